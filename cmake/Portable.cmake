@@ -1,0 +1,10 @@
+# Native build of the portable parts, with the sanitizers that MinGW lacks.
+add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -g)
+add_link_options(-fsanitize=address,undefined)
+enable_testing()
+find_package(GTest REQUIRED)
+foreach(part IN ITEMS src/imaging/orientation src/settings/text)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/${part}/Portable.cmake)
+    include(${CMAKE_SOURCE_DIR}/${part}/Portable.cmake)
+  endif()
+endforeach()
