@@ -1,0 +1,30 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+/// Gives the test its own HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE: both are redirected to fresh
+/// keys under the real current user's key for the life of the object, and removed afterwards.
+class PrivateRegistry {
+ public:
+  PrivateRegistry();
+  PrivateRegistry(const PrivateRegistry&) = delete;
+  PrivateRegistry& operator=(const PrivateRegistry&) = delete;
+  ~PrivateRegistry();
+
+  /// Writes a value for the test's set-up; the root is the redirected HKCU or HKLM.
+  static void SetDword(HKEY root, const std::string& key, const std::string& name, DWORD value);
+  static void SetString(HKEY root, const std::string& key, const std::string& name,
+                        const std::string& value);
+  /// Reads back what the code under test stored; false when the value is missing.
+  static bool GetDword(HKEY root, const std::string& key, const std::string& name, DWORD* value);
+  static bool GetString(HKEY root, const std::string& key, const std::string& name,
+                        std::string* value);
+  static bool KeyExists(HKEY root, const std::string& key);
+
+ private:
+  std::string base_;
+  HKEY user_ = nullptr;
+  HKEY machine_ = nullptr;
+};

@@ -1,0 +1,49 @@
+// The main of every test program: GoogleTest plus a watchdog. When the program runs longer than
+// VK_TEST_TIMEOUT seconds (less a margin, so that it speaks before ctest kills it), the watchdog
+// prints the title and text of every window still open, which names the box a test was stuck in,
+// and ends the process with a failure.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "support/windows_under_test.h"
+
+namespace {
+constexpr int kDefaultLimitSeconds = 300;
+constexpr int kMarginSeconds = 10;
+constexpr UINT kTimedOutExitCode = 124;
+
+DWORD WINAPI Watchdog(void* parameter) {
+  DWORD limitMs = static_cast<DWORD>(reinterpret_cast<uintptr_t>(parameter));
+  Sleep(limitMs);
+  std::fprintf(stderr, "\nTIMEOUT: the test program ran past its limit; windows still open:\n");
+  for (HWND window : TopLevelWindowsOfProcess())
+    std::fprintf(stderr, "  [%s] %s\n", WindowText(window).c_str(), BoxText(window).c_str());
+  std::fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), kTimedOutExitCode);
+  return 0;
+}
+
+void StartWatchdog() {
+  int seconds = kDefaultLimitSeconds;
+  if (const char* text = std::getenv("VK_TEST_TIMEOUT")) seconds = std::atoi(text);
+  if (seconds > 2 * kMarginSeconds) seconds -= kMarginSeconds;
+  if (seconds <= 0) return;
+  HANDLE thread = CreateThread(nullptr, 0, Watchdog,
+                               reinterpret_cast<void*>(static_cast<uintptr_t>(seconds) * 1000), 0,
+                               nullptr);
+  if (thread) CloseHandle(thread);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A crash ends the program with its code instead of waiting in a system error box.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+  setvbuf(stdout, nullptr, _IONBF, 0);
+  testing::InitGoogleTest(&argc, argv);
+  StartWatchdog();
+  return RUN_ALL_TESTS();
+}

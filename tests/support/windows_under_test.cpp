@@ -1,0 +1,185 @@
+#include "support/windows_under_test.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <set>
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    // Wake for a message or after a short while; no busy waiting.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
+}
+
+void PumpMessages(std::chrono::milliseconds duration) {
+  WaitUntil([] { return false; }, duration);
+}
+
+namespace {
+BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == GetCurrentProcessId() && IsWindowVisible(window))
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+}  // namespace
+
+std::vector<HWND> TopLevelWindowsOfProcess() {
+  std::vector<HWND> windows;
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+std::string WindowText(HWND window) {
+  char text[1024] = {};
+  // WM_GETTEXT through SendMessageTimeout, so that a busy owner thread cannot stall the watcher.
+  DWORD_PTR length = 0;
+  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                      SMTO_ABORTIFHUNG, 2000, &length);
+  return text;
+}
+
+std::string ControlText(HWND dialog, int id) {
+  HWND control = GetDlgItem(dialog, id);
+  return control ? WindowText(control) : std::string();
+}
+
+void PressButton(HWND dialog, int id) {
+  HWND button = GetDlgItem(dialog, id);
+  if (button && IsWindowEnabled(button)) {
+    PostMessageA(button, BM_CLICK, 0, 0);
+  } else {
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  }
+}
+
+namespace {
+constexpr int kMessageBoxTextId = 0xFFFF;
+
+BOOL CALLBACK FirstStatic(HWND child, LPARAM out) {
+  char className[32] = {};
+  GetClassNameA(child, className, sizeof className);
+  if (lstrcmpiA(className, "Static") == 0) {
+    std::string text = WindowText(child);
+    if (!text.empty()) {
+      *reinterpret_cast<std::string*>(out) = text;
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+bool IsDialogWindow(HWND window) {
+  char className[32] = {};
+  GetClassNameA(window, className, sizeof className);
+  return lstrcmpA(className, "#32770") == 0;
+}
+}  // namespace
+
+std::string BoxText(HWND box) {
+  std::string text = ControlText(box, kMessageBoxTextId);
+  if (text.empty()) EnumChildWindows(box, FirstStatic, reinterpret_cast<LPARAM>(&text));
+  return text;
+}
+
+struct BoxAnswerer::State {
+  mutable std::mutex lock;
+  std::deque<ExpectedBox> expected;
+  std::vector<std::string> seen;
+  std::vector<std::string> unexpected;
+  std::set<HWND> handled;
+  std::set<HWND> present;  // windows that were already open when the answerer started
+  std::atomic<bool> stop{false};
+  bool ignoreOthers = false;
+  HANDLE thread = nullptr;
+};
+
+DWORD WINAPI WatchBoxes(void* parameter) {
+  auto* state = static_cast<BoxAnswerer::State*>(parameter);
+  while (!state->stop) {
+    for (HWND window : TopLevelWindowsOfProcess()) {
+      if (!IsDialogWindow(window)) continue;
+      {
+        std::lock_guard<std::mutex> guard(state->lock);
+        if (state->handled.count(window) || state->present.count(window)) continue;
+      }
+      // A dialog that is still being built has no visible controls yet; let it settle.
+      Sleep(100);
+      std::string description = WindowText(window) + ": " + BoxText(window);
+      ExpectedBox answer;
+      bool expected = false;
+      {
+        std::lock_guard<std::mutex> guard(state->lock);
+        state->handled.insert(window);
+        state->seen.push_back(description);
+        if (!state->expected.empty() &&
+            description.find(state->expected.front().match) != std::string::npos) {
+          answer = state->expected.front();
+          state->expected.pop_front();
+          expected = true;
+        } else if (!state->ignoreOthers) {
+          state->unexpected.push_back(description);
+        } else {
+          state->handled.erase(window);
+          state->present.insert(window);
+          continue;
+        }
+      }
+      if (expected) {
+        if (answer.inspect) answer.inspect(window);
+        PressButton(window, answer.button);
+      } else {
+        PressButton(window, GetDlgItem(window, IDCANCEL) ? IDCANCEL : IDOK);
+      }
+    }
+    Sleep(30);
+  }
+  return 0;
+}
+
+BoxAnswerer::BoxAnswerer() : state_(new State) {
+  for (HWND window : TopLevelWindowsOfProcess()) state_->present.insert(window);
+  state_->thread = CreateThread(nullptr, 0, WatchBoxes, state_, 0, nullptr);
+}
+
+BoxAnswerer::~BoxAnswerer() {
+  state_->stop = true;
+  WaitForSingleObject(state_->thread, INFINITE);
+  CloseHandle(state_->thread);
+  for (const std::string& text : state_->unexpected) ADD_FAILURE() << "unexpected box: " << text;
+  for (const ExpectedBox& box : state_->expected)
+    ADD_FAILURE() << "expected a box with \"" << box.match << "\"; it never came";
+  delete state_;
+}
+
+void BoxAnswerer::Expect(std::string match, int button, std::function<void(HWND)> inspect) {
+  std::lock_guard<std::mutex> guard(state_->lock);
+  state_->expected.push_back({std::move(match), button, std::move(inspect)});
+}
+
+void BoxAnswerer::IgnoreOthers() {
+  std::lock_guard<std::mutex> guard(state_->lock);
+  state_->ignoreOthers = true;
+}
+
+std::vector<std::string> BoxAnswerer::Seen() const {
+  std::lock_guard<std::mutex> guard(state_->lock);
+  return state_->seen;
+}
+
+bool BoxAnswerer::Done() const {
+  std::lock_guard<std::mutex> guard(state_->lock);
+  return state_->expected.empty();
+}

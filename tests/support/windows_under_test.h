@@ -1,0 +1,66 @@
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Driving real windows from a test. Modal dialogs and message boxes run their own loops on the
+// test's thread, so they are answered from a watcher thread that presses their buttons.
+
+using namespace std::chrono_literals;
+
+/// Pumps this thread's messages until the condition holds or the time is up; true when it held.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s);
+
+/// Pumps messages for a while, for windows that must settle before a screenshot.
+void PumpMessages(std::chrono::milliseconds duration = 50ms);
+
+/// The visible top-level windows of this process, newest first.
+std::vector<HWND> TopLevelWindowsOfProcess();
+
+/// The text of a window, and of a dialog's control.
+std::string WindowText(HWND window);
+std::string ControlText(HWND dialog, int id);
+
+/// Presses a button of a dialog as the user would (the button's BM_CLICK).
+void PressButton(HWND dialog, int id);
+
+/// The static text of a message box, or of the first static control of a dialog.
+std::string BoxText(HWND box);
+
+/// One expected box: a window whose title or text contains `match`, answered with `button`.
+struct ExpectedBox {
+  std::string match;
+  int button;
+  /// Runs on the watcher thread with the box before the button is pressed (to tick a check box,
+  /// take a screenshot or read a control).
+  std::function<void(HWND)> inspect;
+};
+
+/// Answers the modal boxes and dialogs that appear while it lives. Expected boxes are answered in
+/// order; any other box is closed (IDCANCEL, else IDOK) and reported as a failure of the test with
+/// its text, so that an unexpected box never hangs a test.
+class BoxAnswerer {
+ public:
+  BoxAnswerer();
+  BoxAnswerer(const BoxAnswerer&) = delete;
+  BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+  /// Reports unexpected boxes and expected ones that never came.
+  ~BoxAnswerer();
+
+  void Expect(std::string match, int button, std::function<void(HWND)> inspect = {});
+  /// The texts of every box seen so far, expected or not, in order.
+  std::vector<std::string> Seen() const;
+  /// True once every expected box was answered.
+  bool Done() const;
+  /// Leaves unexpected boxes alone (for a test that answers them itself).
+  void IgnoreOthers();
+
+ private:
+  struct State;
+  State* state_;
+  friend DWORD WINAPI WatchBoxes(void*);
+};

@@ -1,0 +1,34 @@
+# Sourced by the scripts that run Windows programs: picks the Wine loader and prefix for an
+# architecture. Usage: vk_wine_env x86|x64. Prefixes live outside the source tree, made on first use.
+vk_wine_home() { printf '%s' "${VK_WINE_HOME:-${XDG_CACHE_HOME:-$HOME/.cache}/orvex-scan-wine}"; }
+
+vk_wine_env() {
+  local home shim_dir
+  home=$(vk_wine_home)
+  mkdir -p "$home"
+  export WINEDEBUG=${WINEDEBUG:--all} WINESERVER=/usr/lib/wine/wineserver64
+  export WINEDLLOVERRIDES='mscoree,mshtml=;winedbg.exe,winemenubuilder.exe=d'
+  if [[ $1 == x64 ]]; then
+    export WINEARCH=win64 WINELOADER=/usr/lib/wine/wine64
+  elif /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    export WINEARCH=win32 WINELOADER=/usr/lib/wine/wine
+  else
+    # This kernel cannot start 32-bit programs: run the 32-bit loader under the emulator.
+    export WINEARCH=win32 WINELOADER=$home/wine32-emulated
+    if [[ ! -x $WINELOADER ]]; then
+      shim_dir=$(dirname "${BASH_SOURCE[0]}")
+      gcc -m32 -O2 -fPIC -shared -nostdlib -fno-stack-protector "$shim_dir/qemu-shim.c" -o "$home/qemu-shim.so"
+      cat >"$WINELOADER" <<LOADER
+#!/bin/sh
+EMULATED_LOADER="\$0" WINELOADERNOEXEC=1 exec qemu-i386 -E LD_PRELOAD="$home/qemu-shim.so" /usr/lib/wine/wine "\$@"
+LOADER
+      chmod +x "$WINELOADER"
+    fi
+  fi
+  export WINEPREFIX=$home/$WINEARCH
+  if [[ ! -f $WINEPREFIX/system.reg ]]; then
+    echo "dev: making the $WINEARCH Wine prefix (once)" >&2
+    "$WINELOADER" wineboot -i >"$home/$WINEARCH-boot.log" 2>&1 || true
+    "$WINESERVER" -w
+  fi
+}
