@@ -1,0 +1,16 @@
+// Compiles every shared record once, so that their layout checks run in every build.
+
+#include "records/codes.h"
+#include "records/configuration.h"
+#include "records/file_save.h"
+#include "records/fit_param.h"
+#include "records/format_options.h"
+#include "records/marquee_record.h"
+#include "records/mode_settings.h"
+#include "records/option_item.h"
+#include "records/preview_settings.h"
+#include "records/scan_block.h"
+#include "records/size_entries.h"
+#include "vkui/iui.h"
+#include "vkui/layout.h"
+#include "vkui/twain.h"
