@@ -21,12 +21,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   std::string library = OwnFolder() + "VKUI.dll";
   HMODULE ui = LoadLibraryExA(library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!ui) {
-    MessageBoxA(nullptr, "Cannot find necessary files. Please re-install the software.", "ORVEX Scan",
-                MB_ICONSTOP);
+    MessageBoxA(nullptr, "Cannot find necessary files. Please re-install the software.",
+                "ORVEX Scan", MB_ICONSTOP);
     return 2;
   }
-  auto entry = reinterpret_cast<EntryFromExe>(
-      reinterpret_cast<void*>(GetProcAddress(ui, "UIEntryFromExe")));
+  auto entry =
+      reinterpret_cast<EntryFromExe>(reinterpret_cast<void*>(GetProcAddress(ui, "UIEntryFromExe")));
   BOOL ok = entry ? entry(instance, commandLine) : FALSE;
   FreeLibrary(ui);
   return ok ? 0 : 1;

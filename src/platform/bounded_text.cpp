@@ -32,6 +32,7 @@ bool AppendBounded(std::span<char> buffer, std::string_view text) {
 
 std::string_view FieldText(std::span<const char> field) {
   const void* end = std::memchr(field.data(), '\0', field.size());
-  size_t length = end ? static_cast<size_t>(static_cast<const char*>(end) - field.data()) : field.size();
+  size_t length =
+      end ? static_cast<size_t>(static_cast<const char*>(end) - field.data()) : field.size();
   return std::string_view(field.data(), length);
 }

@@ -12,8 +12,8 @@ TEST(BoundedText, CopiesAndTerminatesWithinTheBuffer) {
     bool whole;
   };
   const Case cases[] = {
-      {"scan", 8, "scan", true},     {"scanner", 5, "scan", false}, {"", 1, "", true},
-      {"abc", 4, "abc", true},       {"abcd", 4, "abc", false},
+      {"scan", 8, "scan", true}, {"scanner", 5, "scan", false}, {"", 1, "", true},
+      {"abc", 4, "abc", true},   {"abcd", 4, "abc", false},
   };
   for (const Case& c : cases) {
     char buffer[16];
@@ -37,7 +37,9 @@ TEST(BoundedText, AppendsAndReadsUnterminatedFields) {
 TEST(BoundedText, NeverSplitsADoubleByteCharacter) {
   // Under a double-byte code page the lead byte 0x82 starts a two-byte character; elsewhere every
   // byte is a character and the cut falls at the limit.
-  const char text[] = "a\x82\xa0" "b";
+  const char text[] =
+      "a\x82\xa0"
+      "b";
   size_t cut = DbcsPrefixLength(text, 2);
   if (IsDBCSLeadByte(0x82)) {
     EXPECT_EQ(cut, 1u);

@@ -10,8 +10,8 @@ const char kTestRoot[] = "Software\\ORVEX Scan Tests";
 
 HKEY CreateKey(HKEY root, const std::string& path) {
   HKEY key = nullptr;
-  LONG status = RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                nullptr);
+  LONG status =
+      RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
   EXPECT_EQ(status, ERROR_SUCCESS) << "cannot create " << path;
   return key;
 }

@@ -61,7 +61,8 @@ std::string SaveScreenshot(HWND window, const std::string& name) {
   if (width <= 0 || height <= 0) return {};
   // Bring the window forward and let it paint before the screen is read.
   SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+  RedrawWindow(window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
   GdiFlush();
   Sleep(150);
 
@@ -81,11 +82,12 @@ std::string SaveScreenshot(HWND window, const std::string& name) {
     BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), rect.left, rect.top, SRCCOPY);
   }
   GdiFlush();
-  std::vector<BYTE> pixels(static_cast<const BYTE*>(bits),
-                           static_cast<const BYTE*>(bits) + static_cast<size_t>(width) * height * 4);
+  std::vector<BYTE> pixels(
+      static_cast<const BYTE*>(bits),
+      static_cast<const BYTE*>(bits) + static_cast<size_t>(width) * height * 4);
   for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0xFF;
 
-  const char* folder = std::getenv("VK_TEST_OUTPUT");
+  const char* folder = std::getenv("ORVEX_TEST_OUTPUT");
   std::string directory = folder && *folder ? std::string(folder) : std::string(".");
   CreateDirectoryA(directory.c_str(), nullptr);
   std::string path = directory + "\\" + name + ".png";

@@ -1,5 +1,5 @@
 // The main of every test program: GoogleTest plus a watchdog. When the program runs longer than
-// VK_TEST_TIMEOUT seconds (less a margin, so that it speaks before ctest kills it), the watchdog
+// ORVEX_TEST_TIMEOUT seconds (less a margin, so that it speaks before ctest kills it), the watchdog
 // prints the title and text of every window still open, which names the box a test was stuck in,
 // and ends the process with a failure.
 #include <windows.h>
@@ -29,12 +29,12 @@ DWORD WINAPI Watchdog(void* parameter) {
 
 void StartWatchdog() {
   int seconds = kDefaultLimitSeconds;
-  if (const char* text = std::getenv("VK_TEST_TIMEOUT")) seconds = std::atoi(text);
+  if (const char* text = std::getenv("ORVEX_TEST_TIMEOUT")) seconds = std::atoi(text);
   if (seconds > 2 * kMarginSeconds) seconds -= kMarginSeconds;
   if (seconds <= 0) return;
-  HANDLE thread = CreateThread(nullptr, 0, Watchdog,
-                               reinterpret_cast<void*>(static_cast<uintptr_t>(seconds) * 1000), 0,
-                               nullptr);
+  HANDLE thread =
+      CreateThread(nullptr, 0, Watchdog,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(seconds) * 1000), 0, nullptr);
   if (thread) CloseHandle(thread);
 }
 }  // namespace

@@ -1,6 +1,11 @@
 # Sourced by the scripts that run Windows programs: picks the Wine loader and prefix for an
 # architecture. Usage: vk_wine_env x86|x64. Prefixes live outside the source tree, made on first use.
-vk_wine_home() { printf '%s' "${VK_WINE_HOME:-${XDG_CACHE_HOME:-$HOME/.cache}/orvex-scan-wine}"; }
+# Each checkout has prefixes of its own, so that runs in two checkouts never share a server.
+vk_wine_home() {
+  local root
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+  printf '%s' "${VK_WINE_HOME:-${XDG_CACHE_HOME:-$HOME/.cache}/orvex-scan-wine/$(printf '%s' "$root" | cksum | cut -d' ' -f1)}"
+}
 
 vk_wine_env() {
   local home shim_dir
@@ -32,3 +37,7 @@ LOADER
     "$WINESERVER" -w
   fi
 }
+
+# Wine does not hand variables whose names start with VK_ to Windows programs (it keeps that prefix
+# for its own graphics layer), so the test programs read ORVEX_* variables, and a program that needs
+# VK_SCANNER gets it set inside the process.
