@@ -17,9 +17,9 @@
 #include "vkres/shell_strings.h"
 
 namespace {
-constexpr int kFolderTree = 14145;           // the browser's tree of folders
-constexpr int kNewStyleNewFolder = 14150;    // the new-style browser's own new-folder button
-constexpr int kOldStyleNewFolder = 2024;     // the button added to older browsers
+constexpr int kFolderTree = 14145;         // the browser's tree of folders
+constexpr int kNewStyleNewFolder = 14150;  // the new-style browser's own new-folder button
+constexpr int kOldStyleNewFolder = 2024;   // the button added to older browsers
 constexpr const char* kPreviousProcedure = "OldWindowProcedure";
 
 OSVERSIONINFOA WindowsVersion() {
@@ -236,8 +236,8 @@ int CItemIDList::FindChildItem(const char* parentPath, const char* name, LPITEMI
   if (!desktop_ || !malloc_ || !parentPath || !name || !list) return kErrorFolderCreate;
   std::wstring wide = Wide(parentPath);
   LPITEMIDLIST parent = nullptr;
-  if (FAILED(desktop_->ParseDisplayName(nullptr, nullptr, wide.data(), nullptr, &parent,
-                                        nullptr)) ||
+  if (FAILED(
+          desktop_->ParseDisplayName(nullptr, nullptr, wide.data(), nullptr, &parent, nullptr)) ||
       !parent)
     return kErrorFolderCreate;
   IShellFolder* folder = nullptr;
@@ -314,7 +314,8 @@ int CALLBACK CBrowseDlg::Callback(HWND window, UINT message, LPARAM lParam, LPAR
   auto* self = reinterpret_cast<CBrowseDlg*>(data);
   if (!self) return 0;
   if (message == BFFM_INITIALIZED) PrepareBrowser(window, self->path_);
-  if (message == BFFM_SELCHANGED) self->OnSelChanged(window, reinterpret_cast<LPCITEMIDLIST>(lParam));
+  if (message == BFFM_SELCHANGED)
+    self->OnSelChanged(window, reinterpret_cast<LPCITEMIDLIST>(lParam));
   return 0;
 }
 
@@ -431,7 +432,8 @@ int CALLBACK CBrowseExDlg::Callback(HWND window, UINT message, LPARAM lParam, LP
   auto* self = reinterpret_cast<CBrowseExDlg*>(data);
   if (!self) return 0;
   if (message == BFFM_INITIALIZED) self->OnInitialized(window);
-  if (message == BFFM_SELCHANGED) self->OnSelChanged(window, reinterpret_cast<LPCITEMIDLIST>(lParam));
+  if (message == BFFM_SELCHANGED)
+    self->OnSelChanged(window, reinterpret_cast<LPCITEMIDLIST>(lParam));
   return 0;
 }
 
@@ -572,8 +574,7 @@ void CBrowseExDlg::OnBeginLabelEdit(HWND, const NMHDR* header) {
   labelEditing_ = 1;
   if (header->code == TVN_BEGINLABELEDITW) {
     auto* info = reinterpret_cast<const NMTVDISPINFOW*>(header);
-    SafeStrCopy(info->item.pszText ? Narrow(info->item.pszText).c_str() : "", name_,
-                sizeof name_);
+    SafeStrCopy(info->item.pszText ? Narrow(info->item.pszText).c_str() : "", name_, sizeof name_);
   } else {
     auto* info = reinterpret_cast<const NMTVDISPINFOA*>(header);
     SafeStrCopy(info->item.pszText ? info->item.pszText : "", name_, sizeof name_);

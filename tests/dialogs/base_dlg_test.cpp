@@ -37,8 +37,8 @@ class ProbeDlg final : public CBaseDlg {
 
 // Controls in a plain window stand in for a dialog's edits and trackbars.
 struct Controls {
-  HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 80, nullptr, nullptr,
-                                nullptr, nullptr);
+  HWND parent =
+      CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 80, nullptr, nullptr, nullptr, nullptr);
   HWND edit = Child("EDIT", 100);
   HWND trackbar = Child(TRACKBAR_CLASSA, 101);
   ~Controls() { DestroyWindow(parent); }
@@ -130,8 +130,8 @@ TEST(EditFilters, TenthsParseAndFormatWithTheirSign) {
     const char* text;
     int tenths;
   };
-  for (const Case& c : {Case{"12.34", 123}, Case{"0.5", 5}, Case{"-0.5", -5}, Case{"-1.5", -15},
-                        Case{"7", 70}})
+  for (const Case& c :
+       {Case{"12.34", 123}, Case{"0.5", 5}, Case{"-0.5", -5}, Case{"-1.5", -15}, Case{"7", 70}})
     EXPECT_EQ(CBaseDlg::ParseTenths(c.text), c.tenths) << c.text;
   char text[16] = {};
   CBaseDlg::FormatTenths(-5, text);

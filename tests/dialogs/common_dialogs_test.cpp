@@ -116,8 +116,7 @@ TEST_F(CommonDialogs, InformingAlertsOfferNoCancel) {
     EXPECT_FALSE(cancelShown) << message;
     EXPECT_EQ(check, Res(4016));
   }
-  EXPECT_EQ(stored, (std::vector<AlertMarker>{AlertMarker::Application,
-                                              AlertMarker::AdfPlasticCard,
+  EXPECT_EQ(stored, (std::vector<AlertMarker>{AlertMarker::Application, AlertMarker::AdfPlasticCard,
                                               AlertMarker::AdfPlasticCard}));
 }
 

@@ -18,10 +18,10 @@
 class ShippedResources : public ::testing::Test {
  protected:
   void SetUp() override {
-    resources_.Reset(LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr,
-                                    LOAD_LIBRARY_AS_DATAFILE));
-    pictures_.Reset(LoadLibraryExA((DistFolder() + "VkcmRes.dll").c_str(), nullptr,
-                                   LOAD_LIBRARY_AS_DATAFILE));
+    resources_.Reset(
+        LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    pictures_.Reset(
+        LoadLibraryExA((DistFolder() + "VkcmRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     ASSERT_TRUE(resources_) << DistFolder() << "VkRes.dll";
     ASSERT_TRUE(pictures_) << DistFolder() << "VkcmRes.dll";
     g_ResInstance = resources_.Get();

@@ -174,11 +174,10 @@ TEST(FileNames, NamesAreBuiltFromPrefixDateTimeAndCounter) {
   longName[251] = '\0';
   EXPECT_TRUE(AppendExtension(longName, "jpg"));
   EXPECT_EQ(std::strlen(longName), 255u);
-  EXPECT_EQ(std::string(GetProcessIdString()),
-            [] {
-              char text[16];
-              wsprintfA(text, "%X", GetCurrentProcessId());
-              return std::string(text);
-            }());
+  EXPECT_EQ(std::string(GetProcessIdString()), [] {
+    char text[16];
+    wsprintfA(text, "%X", GetCurrentProcessId());
+    return std::string(text);
+  }());
   EXPECT_GT(GetDiskFreeBytes("C:\\"), 0);
 }

@@ -36,9 +36,9 @@ TEST(TextUtilities, DecimalsAreRoundedAndNegativeValuesKeepTheirSign) {
     int decimals;
     const char* text;
   };
-  for (const Case& c : {Case{-1.25, 1, "-1.3"}, Case{2.999, 2, "3.00"}, Case{2.9, 0, "2"},
-                        Case{0.0005, 3, "0.001"}, Case{-0.0, 1, "0.0"}, Case{12.04, 1, "12.0"},
-                        Case{1e12, 1, "4294967295.0"}}) {
+  for (const Case& c :
+       {Case{-1.25, 1, "-1.3"}, Case{2.999, 2, "3.00"}, Case{2.9, 0, "2"}, Case{0.0005, 3, "0.001"},
+        Case{-0.0, 1, "0.0"}, Case{12.04, 1, "12.0"}, Case{1e12, 1, "4294967295.0"}}) {
     char buffer[32] = {};
     int length = FormatDecimal(c.value, c.decimals, buffer);
     EXPECT_STREQ(buffer, c.text) << c.value << " with " << c.decimals;
@@ -84,9 +84,9 @@ TEST_F(ResourceText, ByteSizesUseTheUnitWordsAndTruncate) {
     uint32_t unit;
     const char* number;
   };
-  for (const Case& c : {Case{1024, 3013, "1024.0 "}, Case{1536, 3012, "1.5 "},
-                        Case{1.5 * 1024 * 1024, 3011, "1.5 "},
-                        Case{3.99 * 1024 * 1024 * 1024, 3010, "3.9 "}}) {
+  for (const Case& c :
+       {Case{1024, 3013, "1024.0 "}, Case{1536, 3012, "1.5 "},
+        Case{1.5 * 1024 * 1024, 3011, "1.5 "}, Case{3.99 * 1024 * 1024 * 1024, 3010, "3.9 "}}) {
     LoadResString(c.unit, word, sizeof word);
     ASSERT_NE(word[0], '\0') << c.unit;
     char buffer[64] = {};
@@ -102,8 +102,8 @@ TEST_F(ResourceText, ByteSizesUseTheUnitWordsAndTruncate) {
 namespace {
 // An edit control in a plain window, for the byte-limit helpers.
 struct EditFixture {
-  HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 50, nullptr, nullptr,
-                                nullptr, nullptr);
+  HWND parent =
+      CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 50, nullptr, nullptr, nullptr, nullptr);
   HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 180, 20, parent,
                               reinterpret_cast<HMENU>(100), nullptr, nullptr);
   ~EditFixture() { DestroyWindow(parent); }
@@ -117,8 +117,7 @@ TEST(TextUtilities, EditLimitRemovesWhatWasTypedJustBeforeTheCaret) {
   EXPECT_TRUE(LimitEditText(f.parent, 100, 10));
   EXPECT_EQ(ControlText(f.parent, 100), "abcfghijkl");
   DWORD start = 0, end = 0;
-  SendMessageA(f.edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-               reinterpret_cast<LPARAM>(&end));
+  SendMessageA(f.edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   EXPECT_EQ(start, 3u);
   EXPECT_FALSE(LimitEditText(f.parent, 100, 10));
 
