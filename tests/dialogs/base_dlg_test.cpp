@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "dialogs/activation_context.h"
 #include "dialogs/base_dlg.h"
 #include "dialogs/resource_fixture.h"
 #include "dialogs/slider_ex.h"
@@ -195,4 +196,55 @@ TEST(ButtonFaces, ThemeStatesFollowTheItemStateWithTheLaterRulesWinning) {
   EXPECT_EQ(CDrawButton::ThemeStateOf(ODS_SELECTED | ODS_FOCUS), 3);
   EXPECT_EQ(CDrawButton::ThemeStateOf(ODS_SELECTED | ODS_DISABLED), 4);
   EXPECT_EQ(CDrawButton::ThemeStateOf(ODS_CHECKED | ODS_DISABLED), 3);
+}
+
+TEST_F(DialogBase, TooltipsAndComboListsServeTheDialog) {
+  ProbeDlg dialog(nullptr, true);
+  ASSERT_TRUE(dialog.Create());
+  HWND combo =
+      CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 0, 100, 100,
+                      dialog.Window(), reinterpret_cast<HMENU>(300), nullptr, nullptr);
+  ASSERT_TRUE(combo);
+  ASSERT_TRUE(dialog.CreateToolTip());
+  EXPECT_EQ(dialog.AddToolTip(300, 4002), 1);
+  EXPECT_EQ(dialog.AddToolTipFrom(IDC_MESSAGE_TEXT, 4003, g_ResInstance), 1);
+  EXPECT_EQ(SendMessageA(dialog.ToolTip(), TTM_GETTOOLCOUNT, 0, 0), 2);
+
+  OptionItem items[3] = {{1, 10, "300 dpi"}, {0, 11, "-"}, {1, 12, "600 dpi"}};
+  CBaseDlg::FillComboBox(dialog.Window(), 300, 3, items, 2);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(CBaseDlg::FindComboString(dialog.Window(), 300, -1, "300 dpi"), 0);
+  EXPECT_EQ(CBaseDlg::FindComboString(dialog.Window(), 300, 1, "300 dpi"), -1);
+  EXPECT_EQ(CBaseDlg::FindComboString(dialog.Window(), 300, 0, "300"), -1);
+  EXPECT_EQ(CBaseDlg::SelectComboString(dialog.Window(), 300, 0, "-"), 1);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_TRUE(CBaseDlg::IsComboSelectNotify(MAKEWPARAM(300, CBN_SELENDOK)));
+  EXPECT_FALSE(CBaseDlg::IsComboSelectNotify(MAKEWPARAM(300, CBN_DROPDOWN)));
+
+  SetWindowLongPtrA(dialog.Window(), GWL_STYLE,
+                    GetWindowLongPtrA(dialog.Window(), GWL_STYLE) & ~WS_DISABLED);
+  HWND check = CreateWindowExA(0, "BUTTON", "x", WS_CHILD | BS_AUTO3STATE, 0, 0, 20, 20,
+                               dialog.Window(), reinterpret_cast<HMENU>(301), nullptr, nullptr);
+  SendMessageA(check, BM_SETCHECK, BST_INDETERMINATE, 0);
+  dialog.ToggleCheck(301);
+  EXPECT_EQ(SendMessageA(check, BM_GETCHECK, 0, 0), BST_CHECKED);
+  dialog.ToggleCheck(301);
+  EXPECT_EQ(SendMessageA(check, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  dialog.Destroy();
+}
+
+TEST_F(DialogBase, TheLibrarysManifestGivesTheCommonControlsContext) {
+  UseLibraryFolder();
+  UiActivation::Release();  // made again from this library's copy
+  EXPECT_TRUE(UiActivation::Available());
+  {
+    UiActivation active;
+    ACTIVATION_CONTEXT_BASIC_INFORMATION info{};
+    ASSERT_TRUE(QueryActCtxW(QUERY_ACTCTX_FLAG_USE_ACTIVE_ACTCTX, nullptr, nullptr,
+                             ActivationContextBasicInformation, &info, sizeof info, nullptr));
+    EXPECT_NE(info.hActCtx, nullptr);
+    if (info.hActCtx) ReleaseActCtx(info.hActCtx);
+  }
+  UiActivation::Release();
 }

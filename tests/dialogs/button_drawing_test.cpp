@@ -161,8 +161,8 @@ TEST_F(ButtonDrawing, EveryLayoutPlacesCaptionAndPicture) {
   const char* captions[] = {"", "Scan", "Preview", "Settings", "Save"};
   for (int i = 0; i <= 5; ++i) {
     HWND button = CreateWindowExA(
-        0, "BUTTON", i <= 4 ? captions[i] : "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
-        10 + i * 76, 20, i <= 4 ? 70 : 40, i <= 4 ? 64 : 40, window,
+        0, "BUTTON", i <= 4 ? captions[i] : "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 10 + i * 76,
+        20, i <= 4 ? 70 : 40, i <= 4 ? 64 : 40, window,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(i)), windowClass.hInstance, nullptr);
     SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   }

@@ -16,6 +16,7 @@ HGLOBAL MakeImage(int width, int height) {
   uint32_t stride = ((width * 24 + 31) / 32) * 4;
   GlobalBlock block = GlobalBlock::Allocate(sizeof(BITMAPINFOHEADER) + stride * height);
   LockedGlobal<BYTE> data(block.Get());
+  if (!data) return nullptr;
   auto* header = reinterpret_cast<BITMAPINFOHEADER*>(data.Data());
   header->biSize = sizeof(BITMAPINFOHEADER);
   header->biWidth = width;
@@ -47,7 +48,7 @@ std::string Header(uint32_t fileSize, int32_t width, int32_t height, uint16_t bi
 }
 
 SYSTEMTIME fixedTime;
-void FixedClock(SYSTEMTIME* time) { *time = fixedTime; }
+void WINAPI FixedClock(SYSTEMTIME* time) { *time = fixedTime; }
 }  // namespace
 
 TEST(BitmapFiles, AnImageRoundTripsThroughItsFile) {

@@ -15,7 +15,7 @@
 
 namespace {
 LCID testLocale = 0x0409;
-LCID TestLocale() { return testLocale; }
+LCID WINAPI TestLocale() { return testLocale; }
 
 struct HelpCall {
   std::string file;
