@@ -71,7 +71,11 @@ TEST_F(Browsing, TheSaveFolderBrowserReturnsTheChosenFolder) {
   char path[MAX_PATH] = {};
   std::strcpy(path, start.c_str());
   BoxAnswerer answerer;
-  answerer.Expect(Res(3102), IDOK, [](HWND browser) {
+  answerer.Expect(Res(3102), IDOK, [&](HWND browser) {
+    // The browser opens its tree down to the starting folder step by step, and does not always
+    // get there: select it once more, as a user would click it.
+    Sleep(500);
+    SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(start.c_str()));
     Sleep(300);
     SaveScreenshot(browser, "browse-save-folder");
   });
