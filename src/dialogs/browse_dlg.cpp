@@ -609,14 +609,7 @@ void CBrowseExDlg::OnBeginLabelEdit(HWND window, const NMHDR* header) {
   HTREEITEM item = header->code == TVN_BEGINLABELEDITW
                        ? reinterpret_cast<const NMTVDISPINFOW*>(header)->item.hItem
                        : reinterpret_cast<const NMTVDISPINFOA*>(header)->item.hItem;
-  char text[MAX_PATH] = {};
-  TVITEMA query{};
-  query.mask = TVIF_TEXT;
-  query.hItem = item;
-  query.pszText = text;
-  query.cchTextMax = sizeof text;
-  SendMessageA(GetDlgItem(window, kFolderTree), TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&query));
-  SafeStrCopy(text, name_, sizeof name_);
+  SafeStrCopy(ItemText(GetDlgItem(window, kFolderTree), item).c_str(), name_, sizeof name_);
 }
 
 int CBrowseExDlg::OnEndLabelEdit(HWND window, const NMHDR* header) {
