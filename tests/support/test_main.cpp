@@ -16,9 +16,11 @@ constexpr int kDefaultLimitSeconds = 300;
 constexpr int kMarginSeconds = 10;
 constexpr UINT kTimedOutExitCode = 124;
 
+HANDLE g_TestsEnded = nullptr;
+
 DWORD WINAPI Watchdog(void* parameter) {
   DWORD limitMs = static_cast<DWORD>(reinterpret_cast<uintptr_t>(parameter));
-  Sleep(limitMs);
+  if (WaitForSingleObject(g_TestsEnded, limitMs) == WAIT_OBJECT_0) return 0;
   std::fprintf(stderr, "\nTIMEOUT: the test program ran past its limit; windows still open:\n");
   for (HWND window : TopLevelWindowsOfProcess())
     std::fprintf(stderr, "  [%s] %s\n", WindowText(window).c_str(), BoxText(window).c_str());
@@ -44,6 +46,8 @@ int main(int argc, char** argv) {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   setvbuf(stdout, nullptr, _IONBF, 0);
   testing::InitGoogleTest(&argc, argv);
-  StartWatchdog();
-  return RUN_ALL_TESTS();
+  HANDLE watchdog = StartWatchdog();
+  int result = RUN_ALL_TESTS();
+  StopWatchdog(watchdog);
+  return result;
 }
