@@ -29,15 +29,24 @@ DWORD WINAPI Watchdog(void* parameter) {
   return 0;
 }
 
-void StartWatchdog() {
+// The watchdog ends with the tests, so that no thread of ours is left running while the process
+// exits.
+HANDLE StartWatchdog() {
   int seconds = kDefaultLimitSeconds;
   if (const char* text = std::getenv("ORVEX_TEST_TIMEOUT")) seconds = std::atoi(text);
   if (seconds > 2 * kMarginSeconds) seconds -= kMarginSeconds;
-  if (seconds <= 0) return;
-  HANDLE thread =
-      CreateThread(nullptr, 0, Watchdog,
-                   reinterpret_cast<void*>(static_cast<uintptr_t>(seconds) * 1000), 0, nullptr);
-  if (thread) CloseHandle(thread);
+  if (seconds <= 0) return nullptr;
+  g_TestsEnded = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  return CreateThread(nullptr, 0, Watchdog,
+                      reinterpret_cast<void*>(static_cast<uintptr_t>(seconds) * 1000), 0, nullptr);
+}
+
+void StopWatchdog(HANDLE thread) {
+  if (!thread) return;
+  SetEvent(g_TestsEnded);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  CloseHandle(g_TestsEnded);
 }
 }  // namespace
 
