@@ -20,11 +20,11 @@ inline constexpr int kUserFilterStored = 12;
 
 /// A user filter of either kind.
 struct UserColorFilter {
-  uint32_t first;                // not stored
-  uint32_t subjectColorSelect;   // 1: the filter keeps the subject colour
+  uint32_t first;               // not stored
+  uint32_t subjectColorSelect;  // 1: the filter keeps the subject colour
   char name[34];
-  uint32_t paramCount;           // 0 to 5
-  ColorFilterParam* params;      // the filter's five ranges, or null
+  uint32_t paramCount;       // 0 to 5
+  ColorFilterParam* params;  // the filter's five ranges, or null
 };
 
 /// A built-in filter of the scanner, laid out like UserColorFilter.

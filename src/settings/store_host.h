@@ -38,8 +38,8 @@ enum class FilterKind : uint32_t { DropOut, ColorEnhance };
 
 /// The stand-alone command line's setting-file options.
 struct SettingFileOption {
-  bool useFile = false;       // "J": that file alone
-  bool createIfNew = false;   // "JS": the file may not exist yet
+  bool useFile = false;      // "J": that file alone
+  bool createIfNew = false;  // "JS": the file may not exist yet
   std::string path;
 };
 
@@ -71,9 +71,7 @@ class SettingsHost {
   virtual bool FindSourceSizeById(uint16_t, SourceSizeEntry&) const { return false; }
   /// Adds a user size to office mode's source-size list of the scan options.
   virtual bool AddUserSourceSize(const SourceSizeEntry&) { return false; }
-  virtual bool MaxScanArea(uint32_t, uint32_t, uint32_t, double&, double&) const {
-    return false;
-  }
+  virtual bool MaxScanArea(uint32_t, uint32_t, uint32_t, double&, double&) const { return false; }
   virtual bool DefaultMarqueeAde() const { return false; }
 
   // The scanner.
@@ -81,10 +79,10 @@ class SettingsHost {
   virtual bool ModelId(uint16_t&) { return false; }
   virtual bool SourceList(std::vector<uint32_t>&) { return false; }
   virtual bool SetSource(uint32_t) { return false; }
-  virtual bool ReadAutoSizeAnswer(uint8_t&) { return false; }  // slot 77
-  virtual bool CanSetFlatbedOption() { return false; }         // slot 126
-  virtual bool HasFeederOption() { return false; }             // slot 165
-  virtual bool ScannerGamma(double&) { return false; }         // slot 55
+  virtual bool ReadAutoSizeAnswer(uint8_t&) { return false; }     // slot 77
+  virtual bool CanSetFlatbedOption() { return false; }            // slot 126
+  virtual bool HasFeederOption() { return false; }                // slot 165
+  virtual bool ScannerGamma(double&) { return false; }            // slot 55
   virtual bool OverScanRange(double&, double&) { return false; }  // slot 151, inches
 
   // The program.

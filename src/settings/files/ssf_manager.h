@@ -53,8 +53,7 @@ class CSSFManager {
   int32_t ReadUserDropoutSections(FilterSectionImage* image, int32_t side, int32_t n);
   int32_t ReadUserColorEnhanceSections(FilterSectionImage* image, int32_t side, int32_t n);
   int32_t WriteUserDropoutSections(const FilterSectionImage* image, int32_t side, int32_t n);
-  int32_t WriteUserColorEnhanceSections(const FilterSectionImage* image, int32_t side,
-                                        int32_t n);
+  int32_t WriteUserColorEnhanceSections(const FilterSectionImage* image, int32_t side, int32_t n);
   int32_t ReadMarqueeSection(MarqueeSectionImage* image, int32_t side, int32_t n);
   int32_t WriteMarqueeSection(const MarqueeSectionImage* image, int32_t side, int32_t n);
   int32_t ReadConfigSection(ConfigSectionImage* image);
@@ -62,8 +61,7 @@ class CSSFManager {
   /// The plain put step: adds the image's keys to the current setting without comparing.
   int32_t PutConfigSection(const ConfigSectionImage* image);
   int32_t ReadFileSaveSection(FileSaveSectionImage* image, int32_t side);
-  int32_t WriteFileSaveSection(const FileSaveSectionImage* image, int32_t side,
-                               int32_t* changed);
+  int32_t WriteFileSaveSection(const FileSaveSectionImage* image, int32_t side, int32_t* changed);
   int32_t PutFileSaveSection(const FileSaveSectionImage* image, int32_t side);
   int32_t ReadJpegSection(JpegSectionImage* image);
   int32_t ReadTiffSection(TiffSectionImage* image);
@@ -72,8 +70,7 @@ class CSSFManager {
   int32_t ReadPdfSection(PdfSectionImage* image);
   int32_t WriteJpegSection(const JpegSectionImage* image, int32_t side, int32_t* changed);
   int32_t WriteTiffSection(const TiffSectionImage* image, int32_t side, int32_t* changed);
-  int32_t WriteMultiTiffSection(const MultiTiffSectionImage* image, int32_t side,
-                                int32_t* changed);
+  int32_t WriteMultiTiffSection(const MultiTiffSectionImage* image, int32_t side, int32_t* changed);
   int32_t WritePrintMatchJpegSection(const PrintMatchJpegSectionImage* image, int32_t side,
                                      int32_t* changed);
   int32_t WritePdfSection(const PdfSectionImage* image, int32_t side, int32_t* changed);

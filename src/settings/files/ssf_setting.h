@@ -19,14 +19,12 @@ class CSSFSetting {
 
   /// Mode 0 reads an existing file, 1 creates a new one (a file holding only the mark), 2 reads
   /// or starts afresh with the header items when the file is missing or refused.
-  virtual int32_t Open(const char* productId, uint16_t languageId, const char* path,
-                       int32_t mode);
+  virtual int32_t Open(const char* productId, uint16_t languageId, const char* path, int32_t mode);
   /// Builds the setting from multibyte text (below 16383 bytes).
   virtual int32_t OpenText(const char* productId, uint16_t languageId, const char* text,
                            uint32_t length);
   virtual int32_t Save();
-  virtual int32_t GetString(int32_t key, int32_t side, int32_t index, char* buffer,
-                            uint32_t size);
+  virtual int32_t GetString(int32_t key, int32_t side, int32_t index, char* buffer, uint32_t size);
   virtual int32_t GetInt(int32_t key, int32_t side, int32_t index, int32_t* value);
   virtual int32_t SetString(int32_t key, int32_t side, int32_t index, const char* value);
   virtual int32_t SetInt(int32_t key, int32_t side, int32_t index, int32_t value);

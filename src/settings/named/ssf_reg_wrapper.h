@@ -51,19 +51,17 @@ class CSSFRegWrapper : public CRegistory {
   bool GetConfiguration(uint32_t* activeTab, ConfigurationRecord* record) override;
   bool SetConfiguration(uint32_t activeTab, ConfigurationRecord* record) override;
   bool GetFileSaveSettings(FileSaveRecord* record) override;
-  bool SetFileSaveSettings(FileSaveRecord* record, uint32_t withFormat,
-                           uint8_t writeMode) override;
+  bool SetFileSaveSettings(FileSaveRecord* record, uint32_t withFormat, uint8_t writeMode) override;
   bool GetSettingFileSaveSettings(FileSaveRecord* record) override;
   bool GetViewFlags(int32_t view, uint32_t* marqueeCount, uint32_t* active, uint32_t* rotate,
                     uint32_t* mirror, uint32_t* select) override;
   bool GetDefaultMarquee(MarqueeRecord* record) override;
-  bool GetUserSettingMarquee(uint32_t fromPresets, uint32_t presetMarquee,
-                             const char* settingName, const char* marqueeName,
-                             MarqueeRecord* record) override;
+  bool GetUserSettingMarquee(uint32_t fromPresets, uint32_t presetMarquee, const char* settingName,
+                             const char* marqueeName, MarqueeRecord* record) override;
 
   // Slots 202-214.
-  virtual bool GetSettingScanSettings(ModeScanSettings* main, SourceSizeEntry* size,
-                                      int16_t* tab, MarqueeRecord* marquee, uint32_t* count,
+  virtual bool GetSettingScanSettings(ModeScanSettings* main, SourceSizeEntry* size, int16_t* tab,
+                                      MarqueeRecord* marquee, uint32_t* count,
                                       uint32_t* sourceReplaced);
   virtual bool SetDualFileSaveSettings(FileSaveRecord* record, uint32_t withFormat);
   virtual bool GetJpegOptions(JpegOptions* options);
@@ -97,8 +95,8 @@ class CSSFRegWrapper : public CRegistory {
                             SourceSizeEntry* size, MarqueeRecord* marquee, uint32_t* count,
                             int32_t output);
   void RecordsToScanSection(const ModeScanSettings* record, const SourceSizeEntry* size,
-                            const MarqueeRecord* marquee, ScanSectionImage* section,
-                            int32_t output, uint32_t marqueeCount, int32_t unit);
+                            const MarqueeRecord* marquee, ScanSectionImage* section, int32_t output,
+                            uint32_t marqueeCount, int32_t unit);
   bool MarqueeSectionToRecord(const MarqueeSectionImage* section, MarqueeRecord* record,
                               int32_t output);
   void RecordToMarqueeSection(const MarqueeRecord* record, const MarqueeRecord* working,

@@ -148,8 +148,8 @@ class CRegistory {
   virtual bool GetHomeDocumentDefaults(HomeDocumentSettings* settings);
   virtual bool GetHomePhotoSettings(HomePhotoSettings* settings);
   virtual bool SetHomePhotoSettings(HomePhotoSettings* settings);
-  virtual bool GetOfficeSettings(ModeScanSettings* record, SourceSizeEntry* size,
-                                 int16_t* tab, uint32_t unused1, uint32_t unused2);
+  virtual bool GetOfficeSettings(ModeScanSettings* record, SourceSizeEntry* size, int16_t* tab,
+                                 uint32_t unused1, uint32_t unused2);
   virtual bool SetOfficeSettings(ModeScanSettings* record, ModeScanSettings* dual,
                                  SourceSizeEntry* size, int16_t* tab, MarqueeRecord* wholeImage,
                                  CMarqCtl* marquees, uint32_t flags);

@@ -68,8 +68,7 @@ bool SsfNextLine(std::u16string_view text, size_t& pos, size_t maxChars, std::u1
   return true;
 }
 
-bool SsfParseValue(SsfValueType type, std::string_view value, int32_t& number,
-                   std::string& text) {
+bool SsfParseValue(SsfValueType type, std::string_view value, int32_t& number, std::string& text) {
   switch (type) {
     case kSsfShort:
     case kSsfLong: {
@@ -119,7 +118,8 @@ std::string SsfFormatItem(const SsfKey& key, const SsfItem& item) {
   char buffer[32];
   switch (key.type) {
     case kSsfShort:
-      std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(static_cast<int16_t>(item.number)));
+      std::snprintf(buffer, sizeof buffer, "%d",
+                    static_cast<int>(static_cast<int16_t>(item.number)));
       break;
     case kSsfHex:
       std::snprintf(buffer, sizeof buffer, "%#x",
@@ -325,8 +325,8 @@ bool SsfDocument::WriteFile(std::string& bytes, const SsfCodec& codec) const {
   };
   if (!writeSection(kSsfHeader) || !writeSection(kSsfScan) || !writeSection(kSsfScanDual))
     return false;
-  for (int32_t first : {kSsfUserDropout, kSsfUserDropoutDual, kSsfUserColorEnhance,
-                        kSsfUserColorEnhanceDual}) {
+  for (int32_t first :
+       {kSsfUserDropout, kSsfUserDropoutDual, kSsfUserColorEnhance, kSsfUserColorEnhanceDual}) {
     for (int32_t n = 0; n < kSsfFilterSections; ++n) {
       if (HasItems(first + n) && !writeSection(first + n)) return false;
     }

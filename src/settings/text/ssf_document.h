@@ -93,8 +93,7 @@ class SsfDocument {
 
  private:
   SsfCode CheckHeader(const SsfIdentity& identity) const;
-  SsfCode ReadLines(std::u16string_view text, const SsfIdentity& identity,
-                    const SsfCodec& codec);
+  SsfCode ReadLines(std::u16string_view text, const SsfIdentity& identity, const SsfCodec& codec);
   void ParseItemLine(std::string_view line, int32_t section);
 
   std::array<std::vector<SsfItem>, kSsfListCount> lists_;

@@ -5,9 +5,9 @@
 namespace {
 
 constexpr SsfKey kHeaderKeys[] = {
-    {kKeyType, "Type", kSsfString},         {kKeyVersion, "Version", kSsfShort},
+    {kKeyType, "Type", kSsfString},           {kKeyVersion, "Version", kSsfShort},
     {kKeyProductId, "ProductID", kSsfString}, {kKeyLanguageId, "LanguageID", kSsfHex},
-    {kKeyName, "Name", kSsfString},         {kKeyUnit, "Unit", kSsfShort},
+    {kKeyName, "Name", kSsfString},           {kKeyUnit, "Unit", kSsfShort},
 };
 
 constexpr SsfKey kScanKeys[] = {
@@ -276,8 +276,7 @@ int32_t SsfSectionByName(std::string_view line) {
   }
   for (const Family& f : kFamilies) {
     std::string_view word = f.word;
-    if (line.size() <= word.size() + 1 || line.substr(0, word.size()) != word ||
-        line.back() != ']')
+    if (line.size() <= word.size() + 1 || line.substr(0, word.size()) != word || line.back() != ']')
       continue;
     std::string_view digits = line.substr(word.size(), line.size() - word.size() - 1);
     // The decimal number without leading zeros.

@@ -40,12 +40,12 @@ enum SsfSectionId : int32_t {
   kSsfMultiTiff = 11,
   kSsfPrintMatchJpeg = 12,
   kSsfPrintMatchTiff = 13,
-  kSsfUserDropout = 50,          // 50 to 54
-  kSsfUserDropoutDual = 55,      // 55 to 59
-  kSsfUserColorEnhance = 60,     // 60 to 64
-  kSsfUserColorEnhanceDual = 65, // 65 to 69
-  kSsfMarquee = 100,             // 100 to 149
-  kSsfMarqueeDual = 150,         // 150 to 199
+  kSsfUserDropout = 50,           // 50 to 54
+  kSsfUserDropoutDual = 55,       // 55 to 59
+  kSsfUserColorEnhance = 60,      // 60 to 64
+  kSsfUserColorEnhanceDual = 65,  // 65 to 69
+  kSsfMarquee = 100,              // 100 to 149
+  kSsfMarqueeDual = 150,          // 150 to 199
   kSsfNoSection = -1,
 };
 

@@ -88,8 +88,7 @@ TEST(SsfDocument, HeaderRulesRefuseWithTheirCodes) {
       {"Type=\"VKUSF\"\r\nVersion=220\r\nProductID=\"VK0002\"\r\nName=\"N\"\r\nUnit=1",
        kSsfNotAllowed},
       {"Type=\"VKUSF\"\r\nVersion=220\r\nProductID=\"VK000100\"\r\nName=\"N\"\r\nUnit=1", kSsfOk},
-      {"Type=\"VKUSF\"\r\nVersion=220\r\nLanguageID=0x411\r\nName=\"N\"\r\nUnit=1",
-       kSsfNotAllowed},
+      {"Type=\"VKUSF\"\r\nVersion=220\r\nLanguageID=0x411\r\nName=\"N\"\r\nUnit=1", kSsfNotAllowed},
       {"Type=\"VKUSF\"\r\nVersion=220\r\nLanguageID=0X0409\r\nName=\"N\"\r\nUnit=1", kSsfOk},
   };
   for (const Case& c : cases) {
@@ -163,26 +162,25 @@ TEST(SsfDocument, ValuesParseByTheirKeysType) {
 
 TEST(SsfDocument, WriterKeepsTheFixedOrderAndDropsWhatItCannotPlace) {
   SsfDocument doc;
-  ASSERT_EQ(Read(doc, kHeader +
-                          "[Marquee2]\r\nActiveFlag=1\r\n[Marquee0]\r\nActiveFlag=0\r\n"
-                          "[scansettings]\r\nResolution=1\r\n[ScanSettings] \r\nResolution=2\r\n"
-                          "[ScanSettings]\r\nResolution=300\r\nResolution=400\r\n"
-                          "[ConfigSettings]\r\nVBI=1\r\n[FileSaveSettings]\r\n[JPEG]\r\nQuality=1\r\n"),
-            kSsfOk);
+  ASSERT_EQ(
+      Read(doc, kHeader +
+                    "[Marquee2]\r\nActiveFlag=1\r\n[Marquee0]\r\nActiveFlag=0\r\n"
+                    "[scansettings]\r\nResolution=1\r\n[ScanSettings] \r\nResolution=2\r\n"
+                    "[ScanSettings]\r\nResolution=300\r\nResolution=400\r\n"
+                    "[ConfigSettings]\r\nVBI=1\r\n[FileSaveSettings]\r\n[JPEG]\r\nQuality=1\r\n"),
+      kSsfOk);
   EXPECT_EQ(Int(doc, kKeyResolution), 300);
   std::string written;
   ASSERT_TRUE(doc.WriteFile(written, kCodec));
-  EXPECT_EQ(written, Utf16File(kHeader +
-                               "[ScanSettings]\r\nResolution=300\r\nResolution=400\r\n"
-                               "[ScanSettings_Dual]\r\n[Marquee0]\r\nActiveFlag=0\r\n"
-                               "[ConfigSettings]\r\nVBI=1\r\n"));
+  EXPECT_EQ(written, Utf16File(kHeader + "[ScanSettings]\r\nResolution=300\r\nResolution=400\r\n"
+                                         "[ScanSettings_Dual]\r\n[Marquee0]\r\nActiveFlag=0\r\n"
+                                         "[ConfigSettings]\r\nVBI=1\r\n"));
 }
 
 TEST(SsfDocument, FormatSectionsFollowBothOutputsAndAreWrittenOnce) {
   SsfDocument doc;
-  ASSERT_EQ(Read(doc, kHeader +
-                          "[FileSaveSettings]\r\nFormatType=9\r\n[FileSaveSettings_Dual]\r\n"
-                          "FormatType=2\r\n[JPEG]\r\nQuality=5\r\n[PDF]\r\nPDFA=1\r\n"),
+  ASSERT_EQ(Read(doc, kHeader + "[FileSaveSettings]\r\nFormatType=9\r\n[FileSaveSettings_Dual]\r\n"
+                                "FormatType=2\r\n[JPEG]\r\nQuality=5\r\n[PDF]\r\nPDFA=1\r\n"),
             kSsfOk);
   std::string written;
   ASSERT_TRUE(doc.WriteFile(written, kCodec));
@@ -196,9 +194,9 @@ TEST(SsfDocument, FormatSectionsFollowBothOutputsAndAreWrittenOnce) {
   ASSERT_EQ(Read(pdf, kHeader + "[FileSaveSettings]\r\nNameUseDate=1\r\n[PDF]\r\nPDFA=1\r\n"),
             kSsfOk);
   ASSERT_TRUE(pdf.WriteFile(written, kCodec));
-  EXPECT_EQ(written, Utf16File(kHeader +
-                               "[ScanSettings]\r\n[ScanSettings_Dual]\r\n[FileSaveSettings]\r\n"
-                               "NameUseDate=1\r\n[PDF]\r\nPDFA=1\r\n"));
+  EXPECT_EQ(written,
+            Utf16File(kHeader + "[ScanSettings]\r\n[ScanSettings_Dual]\r\n[FileSaveSettings]\r\n"
+                                "NameUseDate=1\r\n[PDF]\r\nPDFA=1\r\n"));
 }
 
 TEST(SsfDocument, LongLineEndsTheReadingAndOddBytesAreIgnored) {
