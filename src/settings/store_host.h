@@ -86,7 +86,7 @@ class SettingsHost {
   virtual bool OverScanRange(double&, double&) { return false; }  // slot 151, inches
 
   // The program.
-  virtual std::string LoadString(uint32_t) const { return {}; }
+  virtual std::string ResourceString(uint32_t) const { return {}; }
   virtual void ShowMessage(uint32_t, uint32_t) {}
   virtual bool HasColorManagement() const { return false; }
   virtual std::string ScreenProfileName() const { return {}; }

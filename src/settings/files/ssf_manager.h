@@ -50,6 +50,9 @@ class CSSFManager {
   int32_t ReadScanSection(ScanSectionImage* image, int32_t side);
   int32_t WriteScanSection(const ScanSectionImage* image, int32_t side);
   int32_t ReplaceScanSection(const ScanSectionImage* image, int32_t side, int32_t alsoCurrent);
+  /// Empties only the current setting's scan section of the side and writes the image there;
+  /// its filter and marquee sections stay.
+  int32_t RewriteScanSection(const ScanSectionImage* image, int32_t side);
   int32_t ReadUserDropoutSections(FilterSectionImage* image, int32_t side, int32_t n);
   int32_t ReadUserColorEnhanceSections(FilterSectionImage* image, int32_t side, int32_t n);
   int32_t WriteUserDropoutSections(const FilterSectionImage* image, int32_t side, int32_t n);
@@ -87,9 +90,9 @@ class CSSFManager {
   static std::string ModelFolder(const char* productId);
 
  private:
-  int32_t CurrentUnit() const;
-  bool IsEntryCurrent() const;
+  bool IsEntryCurrent() const { return current_ && current_ == entry_.get(); }
   int32_t MakeFolder();
+  void SortOut(CSSFSetting* keep);
 
   std::vector<std::unique_ptr<CSSFSetting>> settings_;
   bool hasList_ = false;

@@ -36,7 +36,7 @@ class CSSFSetting {
 
   int32_t GetSettingNumber(int32_t* number) const;
   /// Deletes the file at the path, then frees the data. False when the file stays.
-  bool DeleteFile();
+  bool DeleteSettingFile();
   /// True when the file at the path can be written; a missing file counts as writable when its
   /// folder can take it.
   bool CanWrite() const;

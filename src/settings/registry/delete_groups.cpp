@@ -104,8 +104,8 @@ void DeleteModeGroup(HKEY root, const char* modelPath, const char* group,
     for (;;) {
       char name[260];
       DWORD length = sizeof name;
-      if (RegEnumValueA(key.Get(), valueIndex, name, &length, nullptr, nullptr, nullptr,
-                        nullptr) != ERROR_SUCCESS)
+      if (RegEnumValueA(key.Get(), valueIndex, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+          ERROR_SUCCESS)
         break;
       if (RegDeleteValueA(key.Get(), name) != ERROR_SUCCESS) ++valueIndex;
     }
@@ -163,8 +163,7 @@ void CRegistory::DeletePreview() {
   if (!mainKey_.root) return;
   std::string path = Join(mainKey_.path, "Preview");
   UniqueHKey key;
-  if (RegOpenKeyExA(mainKey_.root, path.c_str(), 0, KEY_ALL_ACCESS, key.Receive()) !=
-      ERROR_SUCCESS)
+  if (RegOpenKeyExA(mainKey_.root, path.c_str(), 0, KEY_ALL_ACCESS, key.Receive()) != ERROR_SUCCESS)
     return;
   std::string child;
   while (FirstSubkey(key.Get(), 0, child)) {
@@ -247,8 +246,7 @@ void CRegistory::DeleteUserSetting(const char* name) {
   if (!name || !mainKey_.root) return;
   std::string path = Join(mainKey_.path, "User Setting");
   UniqueHKey key;
-  if (RegOpenKeyExA(mainKey_.root, path.c_str(), 0, KEY_ALL_ACCESS, key.Receive()) !=
-      ERROR_SUCCESS)
+  if (RegOpenKeyExA(mainKey_.root, path.c_str(), 0, KEY_ALL_ACCESS, key.Receive()) != ERROR_SUCCESS)
     return;
   std::string child;
   for (DWORD index = 0; FirstSubkey(key.Get(), index, child); ++index) {
@@ -256,7 +254,8 @@ void CRegistory::DeleteUserSetting(const char* name) {
     if (RegOpenKeyExA(key.Get(), child.c_str(), 0, KEY_READ, entry.Receive()) != ERROR_SUCCESS)
       return;
     char stored[260] = {};
-    bool match = ReadText(entry.Get(), "Name", stored, sizeof stored) && lstrcmpA(stored, name) == 0;
+    bool match =
+        ReadText(entry.Get(), "Name", stored, sizeof stored) && lstrcmpA(stored, name) == 0;
     entry.Reset();
     if (!match) continue;
     DeleteChildren(mainKey_.root, path + "\\" + child);
@@ -313,14 +312,12 @@ LONG DeleteUserFilters(HKEY root, const char* model, const char* kind, const cha
     }
     key.Reset();
     UniqueHKey parent;
-    if (RegOpenKeyExA(root, listPath.c_str(), 0, KEY_ALL_ACCESS, parent.Receive()) ==
-        ERROR_SUCCESS)
+    if (RegOpenKeyExA(root, listPath.c_str(), 0, KEY_ALL_ACCESS, parent.Receive()) == ERROR_SUCCESS)
       status = RegDeleteKeyA(parent.Get(), (std::string(entry) + " " + std::to_string(i)).c_str());
   }
   UniqueHKey kindKey;
   std::string kindPath = std::string(model) + "\\Color Filter\\" + kind;
-  if (RegOpenKeyExA(root, kindPath.c_str(), 0, KEY_ALL_ACCESS, kindKey.Receive()) ==
-      ERROR_SUCCESS)
+  if (RegOpenKeyExA(root, kindPath.c_str(), 0, KEY_ALL_ACCESS, kindKey.Receive()) == ERROR_SUCCESS)
     status = RegDeleteKeyA(kindKey.Get(), list);
   return status;
 }

@@ -43,23 +43,22 @@ constexpr FilterNames kColorEnhance{"Color Filter\\Color Enhance", "User Color E
 
 }  // namespace
 
-#define VK_COUNT(Getter, Setter, GroupOf, List, Name)                                      \
-  bool CRegistory::Getter(uint32_t mode, uint32_t* count) {                                \
-    const char* group = GroupOf(mode);                                                     \
-    if (!group || !count) return false;                                                    \
-    *count = 0;                                                                            \
-    UniqueHKey key;                                                                        \
-    if (!OpenKey(mainKey_, (std::string(group) + "\\" List).c_str(), key.Receive()))       \
-      return false;                                                                        \
-    DWORD v = 0;                                                                           \
-    if (ReadDword(key.Get(), Name, &v)) *count = v;                                        \
-    return true;                                                                           \
-  }                                                                                        \
-  bool CRegistory::Setter(uint32_t mode, uint32_t count) {                                 \
-    const char* group = GroupOf(mode);                                                     \
-    UniqueHKey key;                                                                        \
-    if (!group || !OpenOrCreateKey2(mainKey_, group, List, key.Receive())) return false;   \
-    return WriteDword(key.Get(), Name, count);                                             \
+#define VK_COUNT(Getter, Setter, GroupOf, List, Name)                                              \
+  bool CRegistory::Getter(uint32_t mode, uint32_t* count) {                                        \
+    const char* group = GroupOf(mode);                                                             \
+    if (!group || !count) return false;                                                            \
+    *count = 0;                                                                                    \
+    UniqueHKey key;                                                                                \
+    if (!OpenKey(mainKey_, (std::string(group) + "\\" List).c_str(), key.Receive())) return false; \
+    DWORD v = 0;                                                                                   \
+    if (ReadDword(key.Get(), Name, &v)) *count = v;                                                \
+    return true;                                                                                   \
+  }                                                                                                \
+  bool CRegistory::Setter(uint32_t mode, uint32_t count) {                                         \
+    const char* group = GroupOf(mode);                                                             \
+    UniqueHKey key;                                                                                \
+    if (!group || !OpenOrCreateKey2(mainKey_, group, List, key.Receive())) return false;           \
+    return WriteDword(key.Get(), Name, count);                                                     \
   }
 
 VK_COUNT(GetTargetSizeCount, SetTargetSizeCount, ModeGroupName, "User Target Size",
@@ -351,8 +350,8 @@ bool ReadFilters(const RegistryKeyPath& model, const FilterNames& names, int32_t
     if (!f.params) continue;
     for (uint32_t j = 0; j < f.paramCount; ++j) {
       UniqueHKey range;
-      if (RegOpenKeyExA(key.Get(), ("Color Filter Param " + std::to_string(j)).c_str(), 0,
-                        KEY_READ, range.Receive()) != ERROR_SUCCESS)
+      if (RegOpenKeyExA(key.Get(), ("Color Filter Param " + std::to_string(j)).c_str(), 0, KEY_READ,
+                        range.Receive()) != ERROR_SUCCESS)
         return false;
       ColorFilterParam& p = f.params[j];
       int32_t* fields[] = {&p.id, &p.rangeMin, &p.rangeMax, &p.sensitivity, &p.intensity};
@@ -428,29 +427,28 @@ uint32_t CRegistory::FindColorEnhanceIndex(int32_t id, const char* name) {
   return FindFilterIndex(FilterKind::ColorEnhance, id, name);
 }
 
-#define VK_FILTERS(CountGet, CountSet, TableGet, TableSet, Names)                                     \
-  bool CRegistory::CountGet(uint32_t* count) {                                             \
-    if (!count) return false;                                                              \
-    *count = 0;                                                                            \
-    UniqueHKey key;                                                                        \
-    if (!OpenKey(mainKey_, (std::string(Names.kindKey) + "\\" + Names.listKey).c_str(),    \
-                 key.Receive()))                                                           \
-      return false;                                                                        \
-    DWORD v = 0;                                                                           \
-    if (ReadDword(key.Get(), Names.countName, &v)) *count = v;                             \
-    return true;                                                                           \
-  }                                                                                        \
-  bool CRegistory::CountSet(uint32_t count) {                                              \
-    UniqueHKey key;                                                                        \
-    if (!OpenOrCreateKey2(mainKey_, Names.kindKey, Names.listKey, key.Receive()))          \
-      return false;                                                                        \
-    return WriteDword(key.Get(), Names.countName, count);                                  \
-  }                                                                                        \
+#define VK_FILTERS(CountGet, CountSet, TableGet, TableSet, Names)                               \
+  bool CRegistory::CountGet(uint32_t* count) {                                                  \
+    if (!count) return false;                                                                   \
+    *count = 0;                                                                                 \
+    UniqueHKey key;                                                                             \
+    if (!OpenKey(mainKey_, (std::string(Names.kindKey) + "\\" + Names.listKey).c_str(),         \
+                 key.Receive()))                                                                \
+      return false;                                                                             \
+    DWORD v = 0;                                                                                \
+    if (ReadDword(key.Get(), Names.countName, &v)) *count = v;                                  \
+    return true;                                                                                \
+  }                                                                                             \
+  bool CRegistory::CountSet(uint32_t count) {                                                   \
+    UniqueHKey key;                                                                             \
+    if (!OpenOrCreateKey2(mainKey_, Names.kindKey, Names.listKey, key.Receive())) return false; \
+    return WriteDword(key.Get(), Names.countName, count);                                       \
+  }                                                                                             \
   bool CRegistory::TableGet(int32_t count, UserColorFilter* table) {                            \
-    return ReadFilters(mainKey_, Names, count, table);                                     \
-  }                                                                                        \
+    return ReadFilters(mainKey_, Names, count, table);                                          \
+  }                                                                                             \
   bool CRegistory::TableSet(int32_t count, const UserColorFilter* table) {                      \
-    return WriteFilters(mainKey_, Names, count, table);                                    \
+    return WriteFilters(mainKey_, Names, count, table);                                         \
   }
 
 VK_FILTERS(GetUserDropOutCount, SetUserDropOutCount, GetUserDropOut, SetUserDropOut, kDropOut)

@@ -57,8 +57,14 @@ struct HomeKind {
   const char* name;
 };
 constexpr HomeKind kHomeKinds[] = {
-    {0, "Photo"},    {1, "Positive Film"}, {2, "Color Negative Film"}, {3, "B & W Negative Film"},
-    {4, "illustration"}, {5, "Magazine"},  {6, "Newspaper"},           {7, "Text/Line Art"},
+    {0, "Photo"},
+    {1, "Positive Film"},
+    {2, "Color Negative Film"},
+    {3, "B & W Negative Film"},
+    {4, "illustration"},
+    {5, "Magazine"},
+    {6, "Newspaper"},
+    {7, "Text/Line Art"},
     {0xFFFFFFFF, "Other"},
 };
 
@@ -104,8 +110,7 @@ const RegField kProfessionalFields[] = {
              1),
     VK_FIELD(ProfessionalSettings, tpuPreviewMode, RegKind::U32, "TPU Preview Mode", 0),
     VK_FIELD(ProfessionalSettings, imageTypeDisclosure, RegKind::U32, "Image Type Disclosure", 1),
-    VK_FIELD(ProfessionalSettings, targetSizeDisclosure, RegKind::U32, "Target Size Disclosure",
-             1),
+    VK_FIELD(ProfessionalSettings, targetSizeDisclosure, RegKind::U32, "Target Size Disclosure", 1),
     VK_FIELD(ProfessionalSettings, descreeningDisclosure, RegKind::U32, "Descreening Disclosure",
              1),
     VK_FIELD(ProfessionalSettings, usmDisclosure, RegKind::U32, "USM Disclosure", 1),
@@ -241,8 +246,8 @@ bool CRegistory::GetGroupScanSettings(uint32_t group, ModeScanSettings* record) 
 
 namespace {
 
-void ReadOfficeValues(CRegistory& store, HKEY key, ModeScanSettings* record,
-                      SourceSizeEntry* size, int16_t* tab, bool bookSpine) {
+void ReadOfficeValues(CRegistory& store, HKEY key, ModeScanSettings* record, SourceSizeEntry* size,
+                      int16_t* tab, bool bookSpine) {
   ReadFields(key, size, kOfficeSizeFields);
   DWORD v = 0;
   if (ReadDword(key, "Image Option Status", &v)) record->imageOptionStatus = v != 0;
@@ -285,8 +290,7 @@ void WriteOfficeValues(HKEY key, const ModeScanSettings* record, const SourceSiz
 
 }  // namespace
 
-bool CRegistory::GetOfficeDefaults(ModeScanSettings* record, SourceSizeEntry* size,
-                                   int16_t* tab) {
+bool CRegistory::GetOfficeDefaults(ModeScanSettings* record, SourceSizeEntry* size, int16_t* tab) {
   if (tab) *tab = 0;
   if (!record || !size) return true;
   std::memset(record, 0, sizeof *record);
@@ -331,8 +335,8 @@ bool CRegistory::GetOfficeSettings(ModeScanSettings* record, SourceSizeEntry* si
 }
 
 bool CRegistory::SetOfficeSettings(ModeScanSettings* record, ModeScanSettings*,
-                                   SourceSizeEntry* size, int16_t* tab, MarqueeRecord*,
-                                   CMarqCtl*, uint32_t) {
+                                   SourceSizeEntry* size, int16_t* tab, MarqueeRecord*, CMarqCtl*,
+                                   uint32_t) {
   UniqueHKey key;
   if (!OpenOrCreateKey(mainKey_, "Office", key.Receive())) return false;
   if (tab) WriteDword(key.Get(), "Active Tab", static_cast<DWORD>(static_cast<int32_t>(*tab)));
@@ -343,8 +347,7 @@ bool CRegistory::SetOfficeSettings(ModeScanSettings* record, ModeScanSettings*,
   return RegCloseKey(key.Release()) == ERROR_SUCCESS;
 }
 
-bool CRegistory::GetPdfNaviSettings(ModeScanSettings* record, SourceSizeEntry* size,
-                                    int16_t* tab) {
+bool CRegistory::GetPdfNaviSettings(ModeScanSettings* record, SourceSizeEntry* size, int16_t* tab) {
   GetOfficeDefaults(record, size, tab);
   UniqueHKey key;
   if (!OpenKey(mainKey_, "PdfNaviSetting", key.Receive())) return false;
@@ -357,8 +360,7 @@ bool CRegistory::GetPdfNaviSettings(ModeScanSettings* record, SourceSizeEntry* s
   return true;
 }
 
-bool CRegistory::SetPdfNaviSettings(ModeScanSettings* record, SourceSizeEntry* size,
-                                    int16_t* tab) {
+bool CRegistory::SetPdfNaviSettings(ModeScanSettings* record, SourceSizeEntry* size, int16_t* tab) {
   if (!record) return false;
   UniqueHKey key;
   if (!OpenOrCreateKey(mainKey_, "PdfNaviSetting", key.Receive())) return false;
@@ -397,7 +399,7 @@ bool CRegistory::GetProfessionalDefaults(ModeScanSettings* record, ProfessionalS
   record->edgeFill = 0;
   record->documentSkew = host.ScanSourceKind() != 0;
   ApplyDefaults(values, kProfessionalFields);
-  CopyBounded(values->settingName, host.LoadString(3003));
+  CopyBounded(values->settingName, host.ResourceString(3003));
   return true;
 }
 
@@ -433,7 +435,7 @@ bool CRegistory::SetProfessionalSettings(ModeScanSettings* record, ProfessionalS
 bool CRegistory::GetFullAutoDefaults(FullAutoSettings* settings) {
   if (!settings) return false;
   ApplyDefaults(settings, kFullAutoFields);
-  settings->autoRotateChecked = ReadsAsOne(GetSettingsHost().LoadString(1191)) ? 1 : 0;
+  settings->autoRotateChecked = ReadsAsOne(GetSettingsHost().ResourceString(1191)) ? 1 : 0;
   return true;
 }
 

@@ -14,15 +14,15 @@
 namespace {
 
 #define VK_ADJ(member, name) VK_FIELD(MarqueeAdjustments, member, RegKind::U32, name, 0)
-#define VK_LEVELS(i, p)                                                                   \
+#define VK_LEVELS(i, p)                                                                     \
   VK_ADJ(levels[i].hilightIn, p " Hilight In"), VK_ADJ(levels[i].shadowIn, p " Shadow In"), \
-      VK_ADJ(levels[i].hilightOut, p " Hilight Out"),                                      \
+      VK_ADJ(levels[i].hilightOut, p " Hilight Out"),                                       \
       VK_ADJ(levels[i].shadowOut, p " Shadow Out"), VK_ADJ(levels[i].gamma, p " Gamma")
-#define VK_GRAY(i, p)                                                                          \
-  VK_ADJ(grayLevels[i].hilightIn, p " Gray Hilight In"),                                     \
-      VK_ADJ(grayLevels[i].shadowIn, p " Gray Shadow In"),                                   \
-      VK_ADJ(grayLevels[i].hilightOut, p " Gray Hilight Out"),                               \
-      VK_ADJ(grayLevels[i].shadowOut, p " Gray Shadow Out"),                                 \
+#define VK_GRAY(i, p)                                          \
+  VK_ADJ(grayLevels[i].hilightIn, p " Gray Hilight In"),       \
+      VK_ADJ(grayLevels[i].shadowIn, p " Gray Shadow In"),     \
+      VK_ADJ(grayLevels[i].hilightOut, p " Gray Hilight Out"), \
+      VK_ADJ(grayLevels[i].shadowOut, p " Gray Shadow Out"),   \
       VK_ADJ(grayLevels[i].gamma, p " Gray Gamma")
 
 // The adjustments a marquee key holds; the curves and halftone values are handled apart.
@@ -99,8 +99,7 @@ const RegField kPreviewFields[] = {
 };
 const RegField kPreviewKept[] = {
     VK_FIELD(PreviewSettings, NormalResolution, RegKind::U32, "Normal Preview Resolution", 0),
-    VK_FIELD(PreviewSettings, ThumbnailResolution, RegKind::U32, "Thumbnail Preview Resolution",
-             0),
+    VK_FIELD(PreviewSettings, ThumbnailResolution, RegKind::U32, "Thumbnail Preview Resolution", 0),
     VK_FIELD(PreviewSettings, HolderType, RegKind::I16, "DTR Holder Type", 0),
     VK_FIELD(PreviewSettings, NormalRotation, RegKind::U16, "Normal Rotation", 0),
 };
@@ -111,8 +110,7 @@ const RegField kLocationFields[] = {
     VK_FIELD(ThumbnailFrameLocation, locateWidth, RegKind::U32, "Location Locate W", 0),
     VK_FIELD(ThumbnailFrameLocation, locateHeight, RegKind::U32, "Location Locate H", 0),
     VK_FIELD(ThumbnailFrameLocation, actualImageWidth, RegKind::U32, "Location Actual Image W", 0),
-    VK_FIELD(ThumbnailFrameLocation, actualImageHeight, RegKind::U32, "Location Actual Image H",
-             0),
+    VK_FIELD(ThumbnailFrameLocation, actualImageHeight, RegKind::U32, "Location Actual Image H", 0),
     VK_FIELD(ThumbnailFrameLocation, tangentX, RegKind::U32, "Location Tangent X", 0),
     VK_FIELD(ThumbnailFrameLocation, tangentY, RegKind::U32, "Location Tangent Y", 0),
     VK_FIELD(ThumbnailFrameLocation, theta, RegKind::Real, "Location Theta", 0),
@@ -192,7 +190,7 @@ bool CRegistory::ReadMarquee(HKEY key, MarqueeRecord* r) {
   char name[128] = {};
   if (ReadText(key, "Target Name", name, sizeof name)) CopyBounded(r->Target.name, name);
   if (host.FindTargetSizeByName(r->Target.name) == 0) {
-    std::string first = host.LoadString(3083);
+    std::string first = host.ResourceString(3083);
     size_t comma = first.find(',');
     if (comma != std::string::npos) first.resize(comma);
     for (char& c : first) {
@@ -305,20 +303,20 @@ bool GetPreviewDword(const CRegistory&, bool opened, HKEY key, const char* name,
 
 }  // namespace
 
-#define VK_PREVIEW_VALUE(Getter, Setter, Name, Preset, AlwaysTrue)                        \
-  bool CRegistory::Getter(uint32_t* out) {                                              \
-    if (!out) return false;                                                          \
-    if (Preset) *out = 0;                                                            \
-    HKEY key = nullptr;                                                              \
-    bool opened = OpenOrCreateKey(mainKey_, "Preview", &key);                        \
-    bool read = GetPreviewDword(*this, opened, key, Name, out);                      \
-    return (AlwaysTrue) ? true : read;                                               \
-  }                                                                                  \
-  bool CRegistory::Setter(uint32_t value) {                                             \
-    UniqueHKey key;                                                                  \
-    if (!OpenOrCreateKey(mainKey_, "Preview", key.Receive())) return false;          \
-    WriteDword(key.Get(), Name, value);                                              \
-    return RegCloseKey(key.Release()) == ERROR_SUCCESS;                              \
+#define VK_PREVIEW_VALUE(Getter, Setter, Name, Preset, AlwaysTrue)          \
+  bool CRegistory::Getter(uint32_t* out) {                                  \
+    if (!out) return false;                                                 \
+    if (Preset) *out = 0;                                                   \
+    HKEY key = nullptr;                                                     \
+    bool opened = OpenOrCreateKey(mainKey_, "Preview", &key);               \
+    bool read = GetPreviewDword(*this, opened, key, Name, out);             \
+    return (AlwaysTrue) ? true : read;                                      \
+  }                                                                         \
+  bool CRegistory::Setter(uint32_t value) {                                 \
+    UniqueHKey key;                                                         \
+    if (!OpenOrCreateKey(mainKey_, "Preview", key.Receive())) return false; \
+    WriteDword(key.Get(), Name, value);                                     \
+    return RegCloseKey(key.Release()) == ERROR_SUCCESS;                     \
   }
 
 VK_PREVIEW_VALUE(GetSaveThumbnailAtNormal, SetSaveThumbnailAtNormal, "Save Thumbnail At Normal",
@@ -464,11 +462,11 @@ bool CRegistory::SetDtrPreviewInfo(const DtrPreviewInfo* info) {
   if (!info) return false;
   UniqueHKey key;
   if (!OpenOrCreateKey(mainKey_, "DTR Preview Info", key.Receive())) return false;
-  const DWORD values[] = {info->modelId,    info->connectedUnitType, info->scannedUnitType,
-                          info->documentSource, info->holderType,  info->lightPath,
+  const DWORD values[] = {info->modelId,        info->connectedUnitType, info->scannedUnitType,
+                          info->documentSource, info->holderType,        info->lightPath,
                           info->autoLayout};
-  const char* const names[] = {"Model ID",    "Connected Unit Type", "Scanned Unit Type",
-                               "Document Source", "Holder Type",     "Light Path",
+  const char* const names[] = {"Model ID",        "Connected Unit Type", "Scanned Unit Type",
+                               "Document Source", "Holder Type",         "Light Path",
                                "Auto Layout"};
   for (int i = 0; i < 7; ++i) {
     if (!WriteDword(key.Get(), names[i], values[i])) return false;

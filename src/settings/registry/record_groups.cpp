@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "platform/bounded_text.h"
-#include "records/codes.h"
 #include "platform/handles.h"
+#include "records/codes.h"
 #include "settings/registry/registory.h"
 #include "settings/registry/registry_values.h"
 #include "settings/store_host.h"
@@ -38,12 +38,13 @@ bool ReadsAsOne(const std::string& text) {
   return end != p && value == 1;
 }
 
-/// The name of the unit whose resource row carries the flag 1: strings 3251 onward, counted by 3250.
+/// The name of the unit whose resource row carries the flag 1: strings 3251 onward, counted by
+/// 3250.
 std::string DefaultUnitName(const SettingsHost& host) {
-  long count = std::strtol(host.LoadString(3250).c_str(), nullptr, 10);
+  long count = std::strtol(host.ResourceString(3250).c_str(), nullptr, 10);
   if (count < 0 || count > 16) count = 0;
   for (long i = 0; i < count; ++i) {
-    std::string row = host.LoadString(static_cast<uint32_t>(3251 + i));
+    std::string row = host.ResourceString(static_cast<uint32_t>(3251 + i));
     size_t comma = row.find(',');
     if (comma == std::string::npos) continue;
     if (std::strtol(row.c_str() + comma + 1, nullptr, 10) == 1) return row.substr(0, comma);
@@ -175,8 +176,9 @@ const RegField kPdfRecognitionFields[] = {
 
 // The key of the scrambled PDF passwords. Its bytes lie between 0x01 and 0x1F, so that a printable
 // character never turns into a line break, a quote or a zero byte.
-constexpr char kPdfKey[33] = "\x13\x07\x1b\x02\x11\x0e\x19\x05\x16\x0b\x1d\x03\x14\x09\x1f\x06"
-                             "\x12\x0c\x17\x01\x1a\x08\x15\x04\x1e\x0d\x18\x0a\x1c\x0f\x10\x11";
+constexpr char kPdfKey[33] =
+    "\x13\x07\x1b\x02\x11\x0e\x19\x05\x16\x0b\x1d\x03\x14\x09\x1f\x06"
+    "\x12\x0c\x17\x01\x1a\x08\x15\x04\x1e\x0d\x18\x0a\x1c\x0f\x10\x11";
 
 }  // namespace
 
@@ -190,7 +192,7 @@ bool CRegistory::GetDefaultProfiles(ConfigurationRecord* record) {
   if (host.HasColorManagement()) {
     CopyBounded(record->displayProfile, host.ScreenProfileName());
     CopyBounded(record->targetProfile, "KQsRGB.icm");
-    CopyBounded(record->targetProfileDescription, host.LoadString(3281));
+    CopyBounded(record->targetProfileDescription, host.ResourceString(3281));
   } else {
     record->displayProfile[0] = '\0';
   }
@@ -204,7 +206,7 @@ bool CRegistory::GetDefaultConfiguration(ConfigurationRecord* record) {
   record->densitometerSamplingArea = 0;
   record->samplingArea = 0;
   record->thumbnailMarginSize = 1;
-  record->autoRotate = ReadsAsOne(host.LoadString(1191)) ? 1 : 0;
+  record->autoRotate = ReadsAsOne(host.ResourceString(1191)) ? 1 : 0;
   if (std::string unit = DefaultUnitName(host); !unit.empty()) {
     for (const ValueItem& item : host.Units()) {
       if (FieldText(item.name) == unit) {
@@ -215,8 +217,8 @@ bool CRegistory::GetDefaultConfiguration(ConfigurationRecord* record) {
   }
   record->icm = 0;
   double gamma = 0;
-  record->gamma = host.ScannerGamma(gamma) ? static_cast<uint32_t>(std::floor(gamma * 10 + 0.5))
-                                           : 22;
+  record->gamma =
+      host.ScannerGamma(gamma) ? static_cast<uint32_t>(std::floor(gamma * 10 + 0.5)) : 22;
   record->autoExposure = 1;
   record->halftonePattern = 0;
   GetDefaultProfiles(record);
@@ -502,8 +504,7 @@ void CRegistory::WritePdfOptions(const PdfOptions* options) {
     struct {
       const char* name;
       const char* field;
-    } passwords[] = {{"DATA1", options->openPassword},
-                     {"DATA2", options->permissionsPassword}};
+    } passwords[] = {{"DATA1", options->openPassword}, {"DATA2", options->permissionsPassword}};
     for (auto& p : passwords) {
       char text[260] = {};
       CopyBounded(text, FieldText(std::span<const char>(p.field, 33)));
@@ -535,8 +536,7 @@ bool CRegistory::SetFormatVersion(uint32_t number) {
 bool CRegistory::GetFormatShowUI(uint32_t kind, uint32_t* show) {
   if (!show || kind > 1) return false;
   UniqueHKey key;
-  if (!OpenKey(mainKey_, kind == 0 ? "FFmt\\PDF" : "FFmt\\MULTI-TIFF", key.Receive()))
-    return false;
+  if (!OpenKey(mainKey_, kind == 0 ? "FFmt\\PDF" : "FFmt\\MULTI-TIFF", key.Receive())) return false;
   DWORD v = 0;
   if (!ReadDword(key.Get(), "ShowUI", &v)) return false;
   *show = v != 0;

@@ -42,20 +42,17 @@ constexpr PositionRow kLevelAdjustment{"Level Adjustment Position", 50, 50, Rule
                                        Rule::Either};
 constexpr PositionRow kToneCorrection{"Tone Correction Position", 100, 50, Rule::Either,
                                       Rule::Either};
-constexpr PositionRow kImageControl{"Image Control Position", 150, 50, Rule::Either,
-                                    Rule::Either};
+constexpr PositionRow kImageControl{"Image Control Position", 150, 50, Rule::Either, Rule::Either};
 constexpr PositionRow kColorPalette{"Color Palette Control Position", 200, 50, Rule::YOnly,
                                     Rule::Either};
-constexpr PositionRow kConfiguration{"Configuration Position", 150, 50, Rule::Either,
-                                     Rule::Either};
+constexpr PositionRow kConfiguration{"Configuration Position", 150, 50, Rule::Either, Rule::Either};
 constexpr PositionRow kTargetSize{"Target Size Position", 150, 50, Rule::Either, Rule::Either};
 constexpr PositionRow kDensitometer{"Densitometer Position", 10, 10, Rule::Key, Rule::YOnly};
 constexpr PositionRow kFocus{"Focus Position", 10, 10, Rule::Key, Rule::Either};
 constexpr PositionRow kFileSave{"File Save Position", 10, 10, Rule::Key, Rule::Key};
 constexpr PositionRow kSourceSize{"Source Size Position", 150, 50, Rule::Either, Rule::Either};
 constexpr PositionRow kFileName{"File Name Position", 0, 0, Rule::Both, Rule::Both};
-constexpr PositionRow kPdfNavigation{"PDF Navigation Position", 10, 10, Rule::Either,
-                                     Rule::Either};
+constexpr PositionRow kPdfNavigation{"PDF Navigation Position", 10, 10, Rule::Either, Rule::Either};
 constexpr PositionRow kPdfSetting{"PDF Setting Position", 10, 10, Rule::Either, Rule::Either};
 constexpr PositionRow kDropout{"Dropout Position", 10, 10, Rule::Key, Rule::Either};
 constexpr PositionRow kColorEnhance{"Color Enhance Position", 10, 10, Rule::Key, Rule::Either};
@@ -107,8 +104,7 @@ bool CRegistory::OpenKey(const RegistryKeyPath& key, const char* subkey, HKEY* o
   return RegOpenKeyExA(key.root, path.c_str(), 0, access, out) == ERROR_SUCCESS;
 }
 
-bool CRegistory::OpenOrCreateKey(const RegistryKeyPath& key, const char* subkey,
-                                 HKEY* out) const {
+bool CRegistory::OpenOrCreateKey(const RegistryKeyPath& key, const char* subkey, HKEY* out) const {
   if (!key.root || !out || key.root != HKEY_CURRENT_USER) return false;
   std::string path = JoinPath(key.path, subkey);
   if (path.size() >= 260) return false;
@@ -117,16 +113,16 @@ bool CRegistory::OpenOrCreateKey(const RegistryKeyPath& key, const char* subkey,
                          nullptr) == ERROR_SUCCESS;
 }
 
-bool CRegistory::OpenOrCreateKey2(const RegistryKeyPath& key, const char* group,
-                                  const char* subkey, HKEY* out) const {
+bool CRegistory::OpenOrCreateKey2(const RegistryKeyPath& key, const char* group, const char* subkey,
+                                  HKEY* out) const {
   HKEY groupKey = nullptr;
   if (!OpenOrCreateKey(key, group, &groupKey)) return false;
   RegCloseKey(groupKey);
   return OpenOrCreateKey(key, JoinPath(group, subkey).c_str(), out);
 }
 
-bool CRegistory::OpenOrCreateKey3(const RegistryKeyPath& key, const char* group,
-                                  const char* subkey, const char* subsubkey, HKEY* out) const {
+bool CRegistory::OpenOrCreateKey3(const RegistryKeyPath& key, const char* group, const char* subkey,
+                                  const char* subsubkey, HKEY* out) const {
   HKEY levelKey = nullptr;
   if (!OpenOrCreateKey2(key, group, subkey, &levelKey)) return false;
   RegCloseKey(levelKey);
@@ -218,17 +214,16 @@ bool CRegistory::SetApplicationMarker() {
   return true;
 }
 
-#define VK_SUB_MARKER(Getter, Setter, Group, Sub)                                             \
+#define VK_SUB_MARKER(Getter, Setter, Group, Sub)                                          \
   bool CRegistory::Getter(uint32_t* set) {                                                 \
-    if (!set) return false;                                                             \
-    HKEY key = nullptr;                                                                 \
-    return MarkerGet(OpenKey(mainKey_, Group "\\" Sub, &key), key, applicationName_, \
-                     set);                                                              \
-  }                                                                                     \
+    if (!set) return false;                                                                \
+    HKEY key = nullptr;                                                                    \
+    return MarkerGet(OpenKey(mainKey_, Group "\\" Sub, &key), key, applicationName_, set); \
+  }                                                                                        \
   bool CRegistory::Setter() {                                                              \
-    UniqueHKey key;                                                                     \
-    if (!OpenOrCreateKey2(mainKey_, Group, Sub, key.Receive())) return false;           \
-    return WriteDword(key.Get(), applicationName_, 1);                                  \
+    UniqueHKey key;                                                                        \
+    if (!OpenOrCreateKey2(mainKey_, Group, Sub, key.Receive())) return false;              \
+    return WriteDword(key.Get(), applicationName_, 1);                                     \
   }
 
 VK_SUB_MARKER(GetAdf, SetAdf, "Environment", "ADF")
@@ -237,16 +232,16 @@ VK_SUB_MARKER(GetMultiImage, SetMultiImage, "Environment", "Multi Image")
 VK_SUB_MARKER(GetHomeResolution, SetHomeResolution, "Home", "Resolution")
 #undef VK_SUB_MARKER
 
-#define VK_ENV_MARKER(Getter, Setter, Name)                                                   \
-  bool CRegistory::Getter(uint32_t* set) {                                                 \
-    if (!set) return false;                                                             \
-    HKEY key = nullptr;                                                                 \
-    return MarkerGet(OpenKey(mainKey_, kEnvironment, &key), key, Name, set);     \
-  }                                                                                     \
-  bool CRegistory::Setter() {                                                              \
-    UniqueHKey key;                                                                     \
-    if (!OpenOrCreateKey(mainKey_, kEnvironment, key.Receive())) return false;          \
-    return WriteDword(key.Get(), Name, 1);                                              \
+#define VK_ENV_MARKER(Getter, Setter, Name)                                    \
+  bool CRegistory::Getter(uint32_t* set) {                                     \
+    if (!set) return false;                                                    \
+    HKEY key = nullptr;                                                        \
+    return MarkerGet(OpenKey(mainKey_, kEnvironment, &key), key, Name, set);   \
+  }                                                                            \
+  bool CRegistory::Setter() {                                                  \
+    UniqueHKey key;                                                            \
+    if (!OpenOrCreateKey(mainKey_, kEnvironment, key.Receive())) return false; \
+    return WriteDword(key.Get(), Name, 1);                                     \
   }
 
 VK_ENV_MARKER(GetOverSize, SetOverSize, "OverSize")
@@ -286,16 +281,15 @@ bool WritePositionValues(HKEY key, const PositionRow& row, LONG left, LONG top, 
 }  // namespace
 
 // Writes a window's left and top edges under a row's names by the row's rule.
-static bool WritePositionImpl(bool opened, HKEY key, const PositionRow& row,
-                              RECT rect, HWND window) {
+static bool WritePositionImpl(bool opened, HKEY key, const PositionRow& row, RECT rect,
+                              HWND window) {
   if (!opened) return false;
   UniqueHKey owner(key);
   if (&row == &kImageAdjustment) {
     int width = GetSystemMetrics(SM_CXSCREEN);
     int height = GetSystemMetrics(SM_CYSCREEN);
     if (rect.left < 0 || rect.left > width) return false;
-    if (!WriteDword(key, Name(row.base, " X").c_str(), static_cast<DWORD>(rect.left)))
-      return false;
+    if (!WriteDword(key, Name(row.base, " X").c_str(), static_cast<DWORD>(rect.left))) return false;
     if (rect.top >= 0 && rect.top <= height)
       WriteDword(key, Name(row.base, " Y").c_str(), static_cast<DWORD>(rect.top));
     return true;
@@ -313,27 +307,27 @@ static bool WritePositionImpl(bool opened, HKEY key, const PositionRow& row,
   return Decide(row.set, true, wx, wy);
 }
 
-#define VK_POSITION(Getter, Setter, Row)                                                       \
-  bool CRegistory::Getter(int32_t* x, int32_t* y) {                                         \
-    if (!x || !y) return false;                                                          \
-    *x = Row.x;                                                                          \
-    *y = Row.y;                                                                          \
-    UniqueHKey key;                                                                      \
-    if (!OpenKey(mainKey_, kEnvironment, key.Receive())) return false;                   \
-    DWORD vx = 0, vy = 0;                                                                \
-    bool gx = ReadDword(key.Get(), Name(Row.base, " X").c_str(), &vx);                   \
-    bool gy = (Row.get != Rule::XOnly || gx) &&                                          \
-              ReadDword(key.Get(), Name(Row.base, " Y").c_str(), &vy);                   \
-    if (gx) *x = static_cast<int32_t>(vx);                                               \
-    if (gy) *y = static_cast<int32_t>(vy);                                               \
-    return Decide(Row.get, true, gx, gy);                                                \
-  }                                                                                      \
-  bool CRegistory::Setter(HWND window) {                                                    \
-    RECT rect{};                                                                         \
-    if (!window || !GetWindowRect(window, &rect)) return false;                          \
-    HKEY key = nullptr;                                                                  \
-    bool opened = OpenOrCreateKey(mainKey_, kEnvironment, &key);                         \
-    return WritePositionImpl(opened, key, Row, rect, window);                      \
+#define VK_POSITION(Getter, Setter, Row)                                                           \
+  bool CRegistory::Getter(int32_t* x, int32_t* y) {                                                \
+    if (!x || !y) return false;                                                                    \
+    *x = Row.x;                                                                                    \
+    *y = Row.y;                                                                                    \
+    UniqueHKey key;                                                                                \
+    if (!OpenKey(mainKey_, kEnvironment, key.Receive())) return false;                             \
+    DWORD vx = 0, vy = 0;                                                                          \
+    bool gx = ReadDword(key.Get(), Name(Row.base, " X").c_str(), &vx);                             \
+    bool gy =                                                                                      \
+        (Row.get != Rule::XOnly || gx) && ReadDword(key.Get(), Name(Row.base, " Y").c_str(), &vy); \
+    if (gx) *x = static_cast<int32_t>(vx);                                                         \
+    if (gy) *y = static_cast<int32_t>(vy);                                                         \
+    return Decide(Row.get, true, gx, gy);                                                          \
+  }                                                                                                \
+  bool CRegistory::Setter(HWND window) {                                                           \
+    RECT rect{};                                                                                   \
+    if (!window || !GetWindowRect(window, &rect)) return false;                                    \
+    HKEY key = nullptr;                                                                            \
+    bool opened = OpenOrCreateKey(mainKey_, kEnvironment, &key);                                   \
+    return WritePositionImpl(opened, key, Row, rect, window);                                      \
   }
 
 VK_POSITION(GetFullAutoPosition, SetFullAutoPosition, kFullAuto)
@@ -617,4 +611,3 @@ bool CRegistory::GetDualScanSettings(ModeScanSettings*, SourceSizeEntry*, void*,
 }
 
 bool CRegistory::GetSettingFileSaveSettings(FileSaveRecord*) { return true; }
-

@@ -65,8 +65,8 @@ bool WriteTextPadded(HKEY key, const char* name, const char* text, DWORD bytes) 
   std::string data(bytes, '\0');
   size_t length = strnlen(text, bytes ? bytes - 1 : 0);
   std::memcpy(data.data(), text, length);
-  return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.data()),
-                        bytes) == ERROR_SUCCESS;
+  return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.data()), bytes) ==
+         ERROR_SUCCESS;
 }
 
 bool ParseReal(const char* text, double* value) {
@@ -82,8 +82,8 @@ bool ParseReal(const char* text, double* value) {
 
 std::string FormatReal(double value, int decimals) {
   char buffer[400];
-  auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                                 decimals);
+  auto [ptr, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   if (ec != std::errc()) return "0";
   return std::string(buffer, ptr);
 }

@@ -26,15 +26,21 @@ struct RegField {
   const char* name;
   RegKind kind;
   uint32_t offset;
-  uint32_t size;      // Text: the field's bytes
-  double value;       // the default of a number
-  const char* text;   // the default of a text, or null
+  uint32_t size;     // Text: the field's bytes
+  double value;      // the default of a number
+  const char* text;  // the default of a text, or null
 };
 
-#define VK_FIELD(Record, member, kind, name, def) \
-  RegField { name, kind, static_cast<uint32_t>(offsetof(Record, member)), sizeof(Record::member), def, nullptr }
-#define VK_TEXT(Record, member, name, def) \
-  RegField { name, RegKind::Text, static_cast<uint32_t>(offsetof(Record, member)), sizeof(Record::member), 0, def }
+#define VK_FIELD(Record, member, kind, name, def)                                             \
+  RegField {                                                                                  \
+    name, kind, static_cast<uint32_t>(offsetof(Record, member)), sizeof(Record::member), def, \
+        nullptr                                                                               \
+  }
+#define VK_TEXT(Record, member, name, def)                                                        \
+  RegField {                                                                                      \
+    name, RegKind::Text, static_cast<uint32_t>(offsetof(Record, member)), sizeof(Record::member), \
+        0, def                                                                                    \
+  }
 
 /// Fills the defaults of every row.
 void ApplyDefaults(void* record, std::span<const RegField> fields);
