@@ -100,6 +100,12 @@ class SettingsHost {
   /// Completes an output folder as the format manager does; false without one.
   virtual bool ValidateOutputFolder(uint32_t, char*, uint32_t&) { return false; }
   virtual bool IsRemoteFolder(const char*) const { return false; }
+  /// The folder of this library, with its trailing backslash: the model's default setting file
+  /// and the preset folder "ssf" lie there.
+  virtual std::string ModuleFolder() const;
+  /// The user's default language identifier.
+  virtual uint16_t LanguageId() const;
+  virtual bool SpecialFolder(int, std::string&) const;
 
   // The marquee control.
   virtual uint32_t MarqueeCount(CMarqCtl*) const { return 0; }

@@ -55,8 +55,7 @@ std::string CSSFManager::ModelFolder(const char* productId) {
   return folder + "\\";
 }
 
-CSSFManager::CSSFManager(const char* productId, uint16_t languageId,
-                         const ModelDefaults* defaults)
+CSSFManager::CSSFManager(const char* productId, uint16_t languageId, const ModelDefaults* defaults)
     : languageId_(languageId) {
   if (productId) std::memcpy(productId_, productId, strnlen(productId, 7));
   if (defaults) defaults_ = *defaults;
@@ -206,8 +205,7 @@ int32_t CSSFManager::SelectSettingById(uint16_t id, int32_t clear) {
     }
     if (number == 0) return kSsfWriteFailed;
     auto setting = std::make_unique<CSSFSetting>();
-    int32_t code =
-        setting->Open(productId_, languageId_, (folder_ + FileName(number)).c_str(), 1);
+    int32_t code = setting->Open(productId_, languageId_, (folder_ + FileName(number)).c_str(), 1);
     if (code != kSsfOk) return code;
     pending_ = std::move(setting);
     current_ = pending_.get();
@@ -389,8 +387,8 @@ int32_t CSSFManager::ClearOtherFormatSections(int32_t format) {
   const struct {
     int32_t format;
     int32_t section;
-  } formats[] = {{2, kSsfJpeg}, {3, kSsfMultiTiff}, {4, kSsfPdf}, {6, kSsfPrintMatchJpeg},
-                 {8, kSsfTiff}};
+  } formats[] = {
+      {2, kSsfJpeg}, {3, kSsfMultiTiff}, {4, kSsfPdf}, {6, kSsfPrintMatchJpeg}, {8, kSsfTiff}};
   for (const auto& f : formats) {
     if (f.format != format) entry_->ClearSection(f.section);
   }

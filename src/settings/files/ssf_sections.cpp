@@ -98,8 +98,9 @@ int32_t ReadScan(CSSFSetting& s, const ModelDefaults& d, ScanSectionImage& out, 
   Reader r(s, side, 0);
   const bool main = side == 0;
   if (main) {
-    r.Required(kKeyDocumentSource, im.documentSource,
-               [](int32_t v) { return OneOf(v, {0, 1, 2, 3, 6, 7, 9}); });
+    r.Required(kKeyDocumentSource, im.documentSource, [](int32_t v) {
+      return OneOf(v, {0, 1, 2, 3, 6, 7, 9});
+    });
     r.Optional(kKeySizePresetIndex, im.sizePreset, kAny);
     if (r.code == kSsfOk) {
       int32_t c = r.Text(kKeySizeName, im.sizeName, 32);
@@ -136,8 +137,9 @@ int32_t ReadScan(CSSFSetting& s, const ModelDefaults& d, ScanSectionImage& out, 
   };
   for (const FilterKeys& f : filters) {
     const bool zero = f.allowZero;
-    r.Optional(f.index, *f.field,
-               [zero](int32_t v) { return v == -1 || v == -2 || In(v, {zero ? 0 : 1, 8}); });
+    r.Optional(f.index, *f.field, [zero](int32_t v) {
+      return v == -1 || v == -2 || In(v, {zero ? 0 : 1, 8});
+    });
     if (r.code != kSsfOk) break;
     int32_t c = r.Text(f.name, f.text, 32);
     if (c != kSsfOk) f.text[0] = '\0';
@@ -195,7 +197,8 @@ int32_t PutScan(CSSFSetting& s, const ScanSectionImage& im, int32_t side) {
   };
   auto text = [&](int32_t key, const char* value, bool mainOnly) {
     if (code == kSsfOk && (main || !mainOnly))
-      code = s.SetString(key, side, 0, std::string(FieldText(std::span<const char>(value, 34))).c_str());
+      code = s.SetString(key, side, 0,
+                         std::string(FieldText(std::span<const char>(value, 34))).c_str());
   };
   put(kKeyDocumentSource, im.documentSource, true);
   put(kKeySizePresetIndex, im.sizePreset, true);
@@ -231,8 +234,7 @@ int32_t PutScan(CSSFSetting& s, const ScanSectionImage& im, int32_t side) {
   return code;
 }
 
-int32_t ReadFilter(CSSFSetting& s, bool dropOut, FilterSectionImage& out, int32_t side,
-                   int32_t n) {
+int32_t ReadFilter(CSSFSetting& s, bool dropOut, FilterSectionImage& out, int32_t side, int32_t n) {
   if (side != 0 && side != 1) return kSsfBadArgument;
   int32_t index = 0;
   if (s.GetInt(dropOut ? kKeyDropoutIndex : kKeyColorEnhanceIndex, side, 0, &index) != kSsfOk ||
@@ -347,10 +349,9 @@ int32_t ReadConfig(CSSFSetting& s, const ModelDefaults& d, ConfigSectionImage& o
   r.Optional(kKeyEdgeFillBottom, im.edgeFillBottom, kAny);
   r.Optional(kKeyEdgeFillLeft, im.edgeFillLeft, kAny);
   r.Optional(kKeyEdgeFillRight, im.edgeFillRight, kAny);
-  const int16_t fallback[4] = {static_cast<int16_t>(inches ? 4 : 100),
-                               static_cast<int16_t>(inches ? 6 : 150),
-                               static_cast<int16_t>(inches ? 2 : 50),
-                               static_cast<int16_t>(inches ? 2 : 50)};
+  const int16_t fallback[4] = {
+      static_cast<int16_t>(inches ? 4 : 100), static_cast<int16_t>(inches ? 6 : 150),
+      static_cast<int16_t>(inches ? 2 : 50), static_cast<int16_t>(inches ? 2 : 50)};
   int16_t* edges[4] = {&im.edgeFillTop, &im.edgeFillBottom, &im.edgeFillLeft, &im.edgeFillRight};
   for (int i = 0; i < 4; ++i) {
     if (!In(*edges[i], edge)) *edges[i] = fallback[i];
@@ -410,8 +411,10 @@ int32_t ReadFileSave(CSSFSetting& s, FileSaveSectionImage& out, int32_t side) {
     int32_t c = r.Text(kKeyFolderAbsolutePath, im.folderPath, 259);
     if (c != kSsfOk) im.folderPath[0] = '\0';
     if (im.folderPreset == 2) {
-      if (c == kSsfMissing) r.code = kSsfMissing;
-      else if (c != kSsfOk || !UsableFolder(im.folderPath)) r.code = kSsfBadFolder;
+      if (c == kSsfMissing)
+        r.code = kSsfMissing;
+      else if (c != kSsfOk || !UsableFolder(im.folderPath))
+        r.code = kSsfBadFolder;
     }
   }
   if (r.code == kSsfOk) {
@@ -445,7 +448,8 @@ int32_t PutFileSave(CSSFSetting& s, const FileSaveSectionImage& im, int32_t side
   };
   put(kKeyFolderPresetIndex, im.folderPreset);
   if (code == kSsfOk)
-    code = s.SetString(kKeyFolderAbsolutePath, side, 0, std::string(FieldText(im.folderPath)).c_str());
+    code =
+        s.SetString(kKeyFolderAbsolutePath, side, 0, std::string(FieldText(im.folderPath)).c_str());
   if (code == kSsfOk)
     code = s.SetString(kKeyNamePrefix, side, 0, std::string(FieldText(im.namePrefix)).c_str());
   put(kKeyNameUseDate, im.useDate);
@@ -483,9 +487,9 @@ struct FormatKey {
   int16_t value;
   Range range;
 };
-constexpr FormatKey kJpegKeys[] = {
-    {kKeyJpegQuality, 84, {0, 99}}, {kKeyJpegEncoding, 0, {0, 1}},
-    {kKeyJpegEmbedIccProfile, 0, {0, 1}}};
+constexpr FormatKey kJpegKeys[] = {{kKeyJpegQuality, 84, {0, 99}},
+                                   {kKeyJpegEncoding, 0, {0, 1}},
+                                   {kKeyJpegEmbedIccProfile, 0, {0, 1}}};
 constexpr FormatKey kTiffKeys[] = {{kKeyTiffByteOrder, 0, {0, 1}},
                                    {kKeyTiffColorGrayCompression, 0, {0, 2}},
                                    {kKeyTiffMonoCompression, 0, {0, 1}},
@@ -514,7 +518,7 @@ int32_t PutFormat(CSSFSetting& s, const FormatKey (&keys)[N], const int16_t* fie
   return kSsfOk;
 }
 
-const int32_t kLanguages[] = {2057, 1036, 1031, 1040, 3082, 2070, 1043,
+const int32_t kLanguages[] = {2057, 1036, 1031, 1040, 3082, 2070,   1043,
                               1049, 1058, 1041, 2052, 1028, 0xFFFF, 1042};
 
 int32_t ReadPdf(CSSFSetting& s, PdfSectionImage& out) {
@@ -677,8 +681,8 @@ int32_t CSSFManager::WriteUserDropoutSections(const FilterSectionImage* image, i
   return PutFilter(*current_, true, *image, side, n);
 }
 
-int32_t CSSFManager::WriteUserColorEnhanceSections(const FilterSectionImage* image,
-                                                   int32_t side, int32_t n) {
+int32_t CSSFManager::WriteUserColorEnhanceSections(const FilterSectionImage* image, int32_t side,
+                                                   int32_t n) {
   if (!image) return kSsfBadArgument;
   if (!current_) return kSsfOther;
   return PutFilter(*current_, false, *image, side, n);
@@ -847,7 +851,9 @@ int32_t CSSFManager::WriteJpegSection(const JpegSectionImage* image, int32_t, in
       [](const JpegSectionImage& a, const JpegSectionImage& b) {
         return std::memcmp(&a, &b, sizeof a) == 0;
       },
-      [](CSSFSetting& s, const JpegSectionImage& im) { return PutFormat(s, kJpegKeys, &im.quality); },
+      [](CSSFSetting& s, const JpegSectionImage& im) {
+        return PutFormat(s, kJpegKeys, &im.quality);
+      },
       *this);
 }
 
@@ -927,7 +933,8 @@ int32_t CSSFManager::PutFormatSection(int32_t format, const void* image) {
       return PutFormat(*current_, kPrintMatchKeys,
                        &static_cast<const PrintMatchJpegSectionImage*>(image)->quality);
     case 8:
-      return PutFormat(*current_, kTiffKeys, &static_cast<const TiffSectionImage*>(image)->byteOrder);
+      return PutFormat(*current_, kTiffKeys,
+                       &static_cast<const TiffSectionImage*>(image)->byteOrder);
     default:
       return kSsfOk;
   }
@@ -947,8 +954,7 @@ int32_t CSSFManager::CopyToCurrentSetting() {
   for (int32_t n = 0; n < kSsfFilterSections; ++n) {
     for (int32_t side = 0; side < 2; ++side) {
       FilterSectionImage f{};
-      if (ReadFilter(from, true, f, side, n) == kSsfOk &&
-          PutFilter(to, true, f, side, n) == kSsfOk)
+      if (ReadFilter(from, true, f, side, n) == kSsfOk && PutFilter(to, true, f, side, n) == kSsfOk)
         ++filterCounts[side][0];
       if (ReadFilter(from, false, f, side, n) == kSsfOk &&
           PutFilter(to, false, f, side, n) == kSsfOk)
@@ -1003,8 +1009,7 @@ bool ReadDefaultSettingFile(const char* path, DefaultSettingBlock* block, const 
         if (manager->ReadUserDropoutSections(&s.dropouts[n], side, n) != kSsfOk) return false;
       }
       for (int32_t n = 0; n < s.scan->userColorEnhanceCount && n < kSsfFilterSections; ++n) {
-        if (manager->ReadUserColorEnhanceSections(&s.enhances[n], side, n) != kSsfOk)
-          return false;
+        if (manager->ReadUserColorEnhanceSections(&s.enhances[n], side, n) != kSsfOk) return false;
       }
       if (side == 0 && manager->ReadConfigSection(&b.config) != kSsfOk) return false;
       for (int32_t n = 0; n < s.scan->marqueeCount && n < kSsfMarqueeSections; ++n) {
