@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <type_traits>
 
 #include "platform/bounded_text.h"
 #include "settings/files/ssf_manager.h"
@@ -28,36 +29,48 @@ bool OneOf(int32_t v, std::initializer_list<int32_t> values) {
 }
 
 /// Reads the values of one setting, keeping the first failure.
+#define VK_READ(how, reader, key, lvalue, ...)                                   \
+  do {                                                                           \
+    int32_t value_ = 0;                                                          \
+    if ((reader).how(key, value_, __VA_ARGS__))                                  \
+      (lvalue) = static_cast<std::remove_reference_t<decltype(lvalue)>>(value_); \
+  } while (0)
+
 class Reader {
  public:
   Reader(CSSFSetting& s, int32_t side, int32_t index) : s_(s), side_(side), index_(index) {}
   int32_t code = kSsfOk;
 
-  template <typename T, typename Allowed>
-  void Required(int32_t key, T& field, Allowed allowed) {
-    if (code != kSsfOk) return;
+  // Values land through plain assignment: the images are packed, so their fields may not be
+  // bound to references.
+  template <typename Allowed>
+  bool Required(int32_t key, int32_t& out, Allowed allowed) {
+    if (code != kSsfOk) return false;
     int32_t v = 0;
     int32_t c = s_.GetInt(key, side_, index_, &v);
     if (c != kSsfOk) {
       code = c;
-    } else if (!allowed(v)) {
-      code = kSsfNotAllowed;
-    } else {
-      field = static_cast<T>(v);
+      return false;
     }
+    if (!allowed(v)) {
+      code = kSsfNotAllowed;
+      return false;
+    }
+    out = v;
+    return true;
   }
-  template <typename T, typename Allowed>
-  void Optional(int32_t key, T& field, Allowed allowed) {
+  template <typename Allowed>
+  bool Optional(int32_t key, int32_t& out, Allowed allowed) {
     int32_t v = 0;
-    if (s_.GetInt(key, side_, index_, &v) == kSsfOk && allowed(v)) field = static_cast<T>(v);
+    if (s_.GetInt(key, side_, index_, &v) != kSsfOk || !allowed(v)) return false;
+    out = v;
+    return true;
   }
-  template <typename T>
-  void Optional(int32_t key, T& field, Range r) {
-    Optional(key, field, [r](int32_t v) { return In(v, r); });
+  bool Optional(int32_t key, int32_t& out, Range r) {
+    return Optional(key, out, [r](int32_t v) { return In(v, r); });
   }
-  template <typename T>
-  void Required(int32_t key, T& field, Range r) {
-    Required(key, field, [r](int32_t v) { return In(v, r); });
+  bool Required(int32_t key, int32_t& out, Range r) {
+    return Required(key, out, [r](int32_t v) { return In(v, r); });
   }
   /// A text with room for `room` characters; returns the code of the read.
   int32_t Text(int32_t key, char* field, uint32_t room) {
@@ -98,29 +111,29 @@ int32_t ReadScan(CSSFSetting& s, const ModelDefaults& d, ScanSectionImage& out, 
   Reader r(s, side, 0);
   const bool main = side == 0;
   if (main) {
-    r.Required(kKeyDocumentSource, im.documentSource, [](int32_t v) {
+    VK_READ(Required, r, kKeyDocumentSource, im.documentSource, [](int32_t v) {
       return OneOf(v, {0, 1, 2, 3, 6, 7, 9});
     });
-    r.Optional(kKeySizePresetIndex, im.sizePreset, kAny);
+    VK_READ(Optional, r, kKeySizePresetIndex, im.sizePreset, kAny);
     if (r.code == kSsfOk) {
       int32_t c = r.Text(kKeySizeName, im.sizeName, 32);
       if (im.sizePreset == -1 && c != kSsfOk) r.code = c;
       if (im.sizePreset == -1 && r.code == kSsfOk && !im.sizeName[0]) r.code = kSsfNotAllowed;
       if (c != kSsfOk) im.sizeName[0] = '\0';
     }
-    r.Required(kKeyPageLayout, im.pageLayout, kBool);
+    VK_READ(Required, r, kKeyPageLayout, im.pageLayout, kBool);
     if (im.sizePreset == -1) {
-      r.Required(kKeySizePageWidth, im.pageWidth, kAny);
-      r.Required(kKeySizePageHeight, im.pageHeight, kAny);
+      VK_READ(Required, r, kKeySizePageWidth, im.pageWidth, kAny);
+      VK_READ(Required, r, kKeySizePageHeight, im.pageHeight, kAny);
     } else {
-      r.Optional(kKeySizePageWidth, im.pageWidth, kAny);
-      r.Optional(kKeySizePageHeight, im.pageHeight, kAny);
+      VK_READ(Optional, r, kKeySizePageWidth, im.pageWidth, kAny);
+      VK_READ(Optional, r, kKeySizePageHeight, im.pageHeight, kAny);
     }
   }
-  r.Required(kKeyImageType, im.imageType, Range{0, 3});
-  r.Optional(kKeyImageOption, im.imageOption, kBool);
-  r.Optional(kKeyImageOptionSetting, im.imageOptionSetting, Range{0, 3});
-  r.Optional(kKeyTextEnhancementLevel, im.textEnhancementLevel, kBool);
+  VK_READ(Required, r, kKeyImageType, im.imageType, Range{0, 3});
+  VK_READ(Optional, r, kKeyImageOption, im.imageOption, kBool);
+  VK_READ(Optional, r, kKeyImageOptionSetting, im.imageOptionSetting, Range{0, 3});
+  VK_READ(Optional, r, kKeyTextEnhancementLevel, im.textEnhancementLevel, kBool);
   struct FilterKeys {
     int32_t index, name;
     int16_t* field;
@@ -137,7 +150,7 @@ int32_t ReadScan(CSSFSetting& s, const ModelDefaults& d, ScanSectionImage& out, 
   };
   for (const FilterKeys& f : filters) {
     const bool zero = f.allowZero;
-    r.Optional(f.index, *f.field, [zero](int32_t v) {
+    VK_READ(Optional, r, f.index, *f.field, [zero](int32_t v) {
       return v == -1 || v == -2 || In(v, {zero ? 0 : 1, 8});
     });
     if (r.code != kSsfOk) break;
@@ -154,25 +167,25 @@ int32_t ReadScan(CSSFSetting& s, const ModelDefaults& d, ScanSectionImage& out, 
       *f.count = n;
     }
   }
-  r.Required(kKeyResolution, im.resolution, Range{50, 1200});
-  r.Optional(kKeyBrightness, im.brightness, kPercent);
-  r.Optional(kKeyContrast, im.contrast, kPercent);
-  r.Optional(kKeyThreshold, im.threshold, kByte);
-  r.Optional(kKeyMoireRemoval, im.moireRemoval, kBool);
-  r.Optional(kKeyUnsharpMask, im.unsharpMask, kBool);
+  VK_READ(Required, r, kKeyResolution, im.resolution, Range{50, 1200});
+  VK_READ(Optional, r, kKeyBrightness, im.brightness, kPercent);
+  VK_READ(Optional, r, kKeyContrast, im.contrast, kPercent);
+  VK_READ(Optional, r, kKeyThreshold, im.threshold, kByte);
+  VK_READ(Optional, r, kKeyMoireRemoval, im.moireRemoval, kBool);
+  VK_READ(Optional, r, kKeyUnsharpMask, im.unsharpMask, kBool);
   if (main) {
-    r.Optional(kKeySpeedPriority, im.speedPriority, kBool);
-    r.Optional(kKeySkewCorrection, im.skewCorrection, kBool);
-    r.Optional(kKeySkewCorrectionType, im.skewCorrectionType, Range{1, 3});
-    r.Optional(kKeyBlankPageSkip, im.blankPageSkip, kBool);
-    r.Optional(kKeyBlankPageSkipLevel, im.blankPageSkipLevel, Range{0, 3});
-    r.Optional(kKeyRotation, im.rotation, Range{0, 4});
-    r.Optional(kKeyBookSpine, im.bookSpine, kBool);
-    r.Optional(kKeyDualImage, im.dualImage, kBool);
+    VK_READ(Optional, r, kKeySpeedPriority, im.speedPriority, kBool);
+    VK_READ(Optional, r, kKeySkewCorrection, im.skewCorrection, kBool);
+    VK_READ(Optional, r, kKeySkewCorrectionType, im.skewCorrectionType, Range{1, 3});
+    VK_READ(Optional, r, kKeyBlankPageSkip, im.blankPageSkip, kBool);
+    VK_READ(Optional, r, kKeyBlankPageSkipLevel, im.blankPageSkipLevel, Range{0, 3});
+    VK_READ(Optional, r, kKeyRotation, im.rotation, Range{0, 4});
+    VK_READ(Optional, r, kKeyBookSpine, im.bookSpine, kBool);
+    VK_READ(Optional, r, kKeyDualImage, im.dualImage, kBool);
   }
-  r.Optional(kKeyEdgeFill, im.edgeFill, kBool);
-  r.Optional(kKeyEdgeFillColor, im.edgeFillColor, kBool);
-  if (main) r.Optional(kKeyStitching, im.stitching, Range{0, 2});
+  VK_READ(Optional, r, kKeyEdgeFill, im.edgeFill, kBool);
+  VK_READ(Optional, r, kKeyEdgeFillColor, im.edgeFillColor, kBool);
+  if (main) VK_READ(Optional, r, kKeyStitching, im.stitching, Range{0, 2});
   if (r.code != kSsfOk) return r.code;
   int32_t source = 0;
   if (s.GetInt(kKeyDocumentSource, 0, 0, &source) == kSsfOk && source != 0 && source != 8) {
@@ -249,10 +262,10 @@ int32_t ReadFilter(CSSFSetting& s, bool dropOut, FilterSectionImage& out, int32_
     FilterSectionImage im{static_cast<int16_t>(i), 0, 0, 0, 0};
     Reader r(s, side, i);
     const int32_t base = dropOut ? kKeyDropRangeMin : kKeyEnhRangeMin;
-    r.Optional(base, im.rangeMin, Range{0, 360});
-    r.Optional(base + 1, im.rangeMax, Range{0, 360});
-    r.Optional(base + 2, im.sensitivity, kPercent);
-    r.Optional(base + 3, im.intensity, kPercent);
+    VK_READ(Optional, r, base, im.rangeMin, Range{0, 360});
+    VK_READ(Optional, r, base + 1, im.rangeMax, Range{0, 360});
+    VK_READ(Optional, r, base + 2, im.sensitivity, kPercent);
+    VK_READ(Optional, r, base + 3, im.intensity, kPercent);
     out = im;
     return kSsfOk;
   }
@@ -283,17 +296,17 @@ int32_t ReadMarquee(CSSFSetting& s, MarqueeSectionImage& out, int32_t side, int3
   im.threshold = 110;
   Reader r(s, side, n);
   if (side == 0) {
-    r.Optional(kKeyMqActiveFlag, im.activeFlag, kBool);
-    r.Optional(kKeyMqOffsetWidth, im.offsetX, kAny);
-    r.Optional(kKeyMqOffsetHeight, im.offsetY, kAny);
-    r.Optional(kKeyMqAreaWidth, im.areaWidth, kAny);
-    r.Optional(kKeyMqAreaHeight, im.areaHeight, kAny);
+    VK_READ(Optional, r, kKeyMqActiveFlag, im.activeFlag, kBool);
+    VK_READ(Optional, r, kKeyMqOffsetWidth, im.offsetX, kAny);
+    VK_READ(Optional, r, kKeyMqOffsetHeight, im.offsetY, kAny);
+    VK_READ(Optional, r, kKeyMqAreaWidth, im.areaWidth, kAny);
+    VK_READ(Optional, r, kKeyMqAreaHeight, im.areaHeight, kAny);
   }
-  r.Optional(kKeyMqMoireRemoval, im.moireRemoval, kBool);
-  r.Optional(kKeyMqUnsharpMask, im.unsharpMask, kBool);
-  r.Optional(kKeyMqBrightness, im.brightness, kPercent);
-  r.Optional(kKeyMqContrast, im.contrast, kPercent);
-  r.Optional(kKeyMqThreshold, im.threshold, kByte);
+  VK_READ(Optional, r, kKeyMqMoireRemoval, im.moireRemoval, kBool);
+  VK_READ(Optional, r, kKeyMqUnsharpMask, im.unsharpMask, kBool);
+  VK_READ(Optional, r, kKeyMqBrightness, im.brightness, kPercent);
+  VK_READ(Optional, r, kKeyMqContrast, im.contrast, kPercent);
+  VK_READ(Optional, r, kKeyMqThreshold, im.threshold, kByte);
   if (side == 0 && preset != 0 && preset != 33 && preset != 100) {
     int32_t width = 0, height = 0, layout = 0;
     if (s.GetInt(kKeySizePageWidth, 0, 0, &width) != kSsfOk ||
@@ -341,14 +354,15 @@ int32_t ReadConfig(CSSFSetting& s, const ModelDefaults& d, ConfigSectionImage& o
   Reader r(s, 0, 0);
   const bool inches = UnitOf(s) == 1;
   const Range edge{0, inches ? 200 : 5080};
-  r.Optional(kKeyColorCorrectionMode, im.colorCorrectionMode, Range{0, 2});
-  r.Optional(kKeyDisplayGamma, im.displayGamma, [](int32_t v) { return v == 18 || v == 22; });
-  r.Optional(kKeyExposureLevel, im.exposureLevel, Range{1, 7});
-  r.Optional(kKeyBindingDirection, im.bindingDirection, kBool);
-  r.Optional(kKeyEdgeFillTop, im.edgeFillTop, kAny);
-  r.Optional(kKeyEdgeFillBottom, im.edgeFillBottom, kAny);
-  r.Optional(kKeyEdgeFillLeft, im.edgeFillLeft, kAny);
-  r.Optional(kKeyEdgeFillRight, im.edgeFillRight, kAny);
+  VK_READ(Optional, r, kKeyColorCorrectionMode, im.colorCorrectionMode, Range{0, 2});
+  VK_READ(Optional, r, kKeyDisplayGamma, im.displayGamma,
+          [](int32_t v) { return v == 18 || v == 22; });
+  VK_READ(Optional, r, kKeyExposureLevel, im.exposureLevel, Range{1, 7});
+  VK_READ(Optional, r, kKeyBindingDirection, im.bindingDirection, kBool);
+  VK_READ(Optional, r, kKeyEdgeFillTop, im.edgeFillTop, kAny);
+  VK_READ(Optional, r, kKeyEdgeFillBottom, im.edgeFillBottom, kAny);
+  VK_READ(Optional, r, kKeyEdgeFillLeft, im.edgeFillLeft, kAny);
+  VK_READ(Optional, r, kKeyEdgeFillRight, im.edgeFillRight, kAny);
   const int16_t fallback[4] = {
       static_cast<int16_t>(inches ? 4 : 100), static_cast<int16_t>(inches ? 6 : 150),
       static_cast<int16_t>(inches ? 2 : 50), static_cast<int16_t>(inches ? 2 : 50)};
@@ -356,14 +370,14 @@ int32_t ReadConfig(CSSFSetting& s, const ModelDefaults& d, ConfigSectionImage& o
   for (int i = 0; i < 4; ++i) {
     if (!In(*edges[i], edge)) *edges[i] = fallback[i];
   }
-  r.Optional(kKeyOverScanMargin, im.overScanMargin, kAny);
-  r.Optional(kKeyDoubleFeedDetection, im.doubleFeedDetection, kBool);
-  r.Optional(kKeyDoubleFeedDetectionLevel, im.doubleFeedDetectionLevel, kBool);
-  r.Optional(kKeyVbi, im.vbi, kBool);
-  r.Optional(kKeyShowTexture, im.showTexture, kBool);
-  r.Optional(kKeyBindingHoleRemoval, im.bindingHoleRemoval, kBool);
-  r.Optional(kKeyUseCompressTransfer, im.useCompressTransfer, kBool);
-  r.Optional(kKeyColorSlipReduction, im.colorSlipReduction, kBool);
+  VK_READ(Optional, r, kKeyOverScanMargin, im.overScanMargin, kAny);
+  VK_READ(Optional, r, kKeyDoubleFeedDetection, im.doubleFeedDetection, kBool);
+  VK_READ(Optional, r, kKeyDoubleFeedDetectionLevel, im.doubleFeedDetectionLevel, kBool);
+  VK_READ(Optional, r, kKeyVbi, im.vbi, kBool);
+  VK_READ(Optional, r, kKeyShowTexture, im.showTexture, kBool);
+  VK_READ(Optional, r, kKeyBindingHoleRemoval, im.bindingHoleRemoval, kBool);
+  VK_READ(Optional, r, kKeyUseCompressTransfer, im.useCompressTransfer, kBool);
+  VK_READ(Optional, r, kKeyColorSlipReduction, im.colorSlipReduction, kBool);
   out = im;
   return kSsfOk;
 }
@@ -406,7 +420,7 @@ int32_t ReadFileSave(CSSFSetting& s, FileSaveSectionImage& out, int32_t side) {
   if (!s.HasSection(side ? kSsfFileSaveDual : kSsfFileSave)) return kSsfNoSectionItems;
   FileSaveSectionImage im = FileSaveDefaults();
   Reader r(s, side, 0);
-  r.Required(kKeyFolderPresetIndex, im.folderPreset, Range{0, 2});
+  VK_READ(Required, r, kKeyFolderPresetIndex, im.folderPreset, Range{0, 2});
   if (r.code == kSsfOk) {
     int32_t c = r.Text(kKeyFolderAbsolutePath, im.folderPath, 259);
     if (c != kSsfOk) im.folderPath[0] = '\0';
@@ -421,20 +435,20 @@ int32_t ReadFileSave(CSSFSetting& s, FileSaveSectionImage& out, int32_t side) {
     char prefix[66] = {};
     if (r.Text(kKeyNamePrefix, prefix, 64) == kSsfOk) CopyBounded(im.namePrefix, prefix);
   }
-  r.Required(kKeyNameUseDate, im.useDate, kBool);
-  r.Optional(kKeyNameUseTime, im.useTime, kBool);
-  r.Required(kKeyNameUseCounter, im.useCounter, kBool);
-  r.Optional(kKeyNameCounterDigits, im.counterDigits, Range{2, 6});
+  VK_READ(Required, r, kKeyNameUseDate, im.useDate, kBool);
+  VK_READ(Optional, r, kKeyNameUseTime, im.useTime, kBool);
+  VK_READ(Required, r, kKeyNameUseCounter, im.useCounter, kBool);
+  VK_READ(Optional, r, kKeyNameCounterDigits, im.counterDigits, Range{2, 6});
   int32_t highest = 1;
   for (int i = 0; i < im.counterDigits; ++i) highest *= 10;
-  r.Optional(kKeyNameCounterStart, im.counterStart, Range{0, highest - 1});
-  r.Optional(kKeyNameCounterProgress, im.counterProgress, kBool);
-  r.Required(kKeyFormatType, im.format, Range{1, 8});
+  VK_READ(Optional, r, kKeyNameCounterStart, im.counterStart, Range{0, highest - 1});
+  VK_READ(Optional, r, kKeyNameCounterProgress, im.counterProgress, kBool);
+  VK_READ(Required, r, kKeyFormatType, im.format, Range{1, 8});
   if (side == 0) {
-    r.Optional(kKeyOptionOverwriteFile, im.overwriteFile, kBool);
-    r.Optional(kKeyOptionOpenSaveSetting, im.openSaveSetting, kBool);
-    r.Optional(kKeyOptionOpenFolder, im.openFolder, kBool);
-    r.Optional(kKeyOptionAskAddPage, im.askAddPage, kBool);
+    VK_READ(Optional, r, kKeyOptionOverwriteFile, im.overwriteFile, kBool);
+    VK_READ(Optional, r, kKeyOptionOpenSaveSetting, im.openSaveSetting, kBool);
+    VK_READ(Optional, r, kKeyOptionOpenFolder, im.openFolder, kBool);
+    VK_READ(Optional, r, kKeyOptionAskAddPage, im.askAddPage, kBool);
   }
   if (r.code != kSsfOk) return r.code;
   out = im;
@@ -506,7 +520,7 @@ void ReadFormat(CSSFSetting& s, const FormatKey (&keys)[N], int16_t* fields) {
   Reader r(s, 0, 0);
   for (size_t i = 0; i < N; ++i) {
     fields[i] = keys[i].value;
-    r.Optional(keys[i].key, fields[i], keys[i].range);
+    VK_READ(Optional, r, keys[i].key, fields[i], keys[i].range);
   }
 }
 
@@ -526,22 +540,23 @@ int32_t ReadPdf(CSSFSetting& s, PdfSectionImage& out) {
   im.recognitionLanguage = static_cast<int16_t>(LANGIDFROMLCID(GetUserDefaultLCID()));
   Reader r(s, 0, 0);
   const Range margin{0, UnitOf(s) == 1 ? 394 : 10000};
-  r.Optional(kKeyPdfPageSize, im.pageSize, Range{0, 8});
-  r.Optional(kKeyPdfPageLayout, im.pageLayout, kBool);
-  r.Optional(kKeyPdfMarginTop, im.marginTop, margin);
-  r.Optional(kKeyPdfMarginLeft, im.marginLeft, margin);
-  r.Optional(kKeyPdfDevidePageCount, im.pagesPerFile, Range{0, 999});
-  r.Optional(kKeyPdfCompression, im.compression, kBool);
-  r.Optional(kKeyPdfA, im.pdfA, kBool);
-  r.Optional(kKeyPdfOcrEngine, im.ocrEngine, Range{0, 3});
-  r.Optional(kKeyPdfEmbedSearchableText, im.searchableText, kBool);
-  r.Optional(kKeyPdfRecognitionLanguage, im.recognitionLanguage, [](int32_t v) {
+  VK_READ(Optional, r, kKeyPdfPageSize, im.pageSize, Range{0, 8});
+  VK_READ(Optional, r, kKeyPdfPageLayout, im.pageLayout, kBool);
+  VK_READ(Optional, r, kKeyPdfMarginTop, im.marginTop, margin);
+  VK_READ(Optional, r, kKeyPdfMarginLeft, im.marginLeft, margin);
+  VK_READ(Optional, r, kKeyPdfDevidePageCount, im.pagesPerFile, Range{0, 999});
+  VK_READ(Optional, r, kKeyPdfCompression, im.compression, kBool);
+  VK_READ(Optional, r, kKeyPdfA, im.pdfA, kBool);
+  VK_READ(Optional, r, kKeyPdfOcrEngine, im.ocrEngine, Range{0, 3});
+  VK_READ(Optional, r, kKeyPdfEmbedSearchableText, im.searchableText, kBool);
+  auto listed = [](int32_t v) {
     for (int32_t l : kLanguages) {
       if (static_cast<int16_t>(l) == static_cast<int16_t>(v)) return true;
     }
     return false;
-  });
-  r.Optional(kKeyPdfAutomaticRotation, im.automaticRotation, kBool);
+  };
+  VK_READ(Optional, r, kKeyPdfRecognitionLanguage, im.recognitionLanguage, listed);
+  VK_READ(Optional, r, kKeyPdfAutomaticRotation, im.automaticRotation, kBool);
   struct Password {
     int32_t enable, scrambled, plain;
     int16_t* on;
@@ -555,14 +570,14 @@ int32_t ReadPdf(CSSFSetting& s, PdfSectionImage& out) {
        im.privilegesPasswordPlain},
   };
   for (const Password& p : passwords) {
-    r.Optional(p.enable, *p.on, kBool);
+    VK_READ(Optional, r, p.enable, *p.on, kBool);
     if (*p.on != 1) continue;
     if (r.Text(p.scrambled, p.scrambledText, 32) != kSsfOk) p.scrambledText[0] = '\0';
     if (r.Text(p.plain, p.plainText, 32) != kSsfOk) p.plainText[0] = '\0';
     if (!p.scrambledText[0] && !p.plainText[0]) return kSsfMissing;
   }
-  r.Optional(kKeyPdfDenyEdit, im.denyEdit, kBool);
-  r.Optional(kKeyPdfDenyPrint, im.denyPrint, kBool);
+  VK_READ(Optional, r, kKeyPdfDenyEdit, im.denyEdit, kBool);
+  VK_READ(Optional, r, kKeyPdfDenyPrint, im.denyPrint, kBool);
   out = im;
   return kSsfOk;
 }

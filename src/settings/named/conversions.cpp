@@ -95,18 +95,32 @@ struct LanguageRow {
   const char* name;
 };
 // Reading takes the first row of an identifier, writing the first row of a name.
-constexpr LanguageRow kLanguagesRead[] = {
-    {0x410, "Italian"}, {0x404, "TraditionalChinese"}, {0x407, "German"},
-    {0x40C, "French"},  {0x422, "Ukrainian"},          {0x411, "Japanese"},
-    {0x412, "Korean"},  {0x413, "Dutch"},              {0x419, "Russian"},
-    {0xC0A, "Spanish"}, {0x804, "SimplifiedChinese"},  {0x816, "PortugueseStandard"},
-    {0xFFFF, "JAMixed"}};
-constexpr LanguageRow kLanguagesWrite[] = {
-    {0x40C, "French"},   {0x407, "German"},  {0x410, "Italian"},
-    {0xC0A, "Spanish"},  {0x816, "PortugueseStandard"}, {0x413, "Dutch"},
-    {0x419, "Russian"},  {0x422, "Ukrainian"}, {0x411, "Japanese"},
-    {0x804, "SimplifiedChinese"}, {0x404, "TraditionalChinese"}, {0xFFFF, "JAMixed"},
-    {0x412, "Korean"}};
+constexpr LanguageRow kLanguagesRead[] = {{0x410, "Italian"},
+                                          {0x404, "TraditionalChinese"},
+                                          {0x407, "German"},
+                                          {0x40C, "French"},
+                                          {0x422, "Ukrainian"},
+                                          {0x411, "Japanese"},
+                                          {0x412, "Korean"},
+                                          {0x413, "Dutch"},
+                                          {0x419, "Russian"},
+                                          {0xC0A, "Spanish"},
+                                          {0x804, "SimplifiedChinese"},
+                                          {0x816, "PortugueseStandard"},
+                                          {0xFFFF, "JAMixed"}};
+constexpr LanguageRow kLanguagesWrite[] = {{0x40C, "French"},
+                                           {0x407, "German"},
+                                           {0x410, "Italian"},
+                                           {0xC0A, "Spanish"},
+                                           {0x816, "PortugueseStandard"},
+                                           {0x413, "Dutch"},
+                                           {0x419, "Russian"},
+                                           {0x422, "Ukrainian"},
+                                           {0x411, "Japanese"},
+                                           {0x804, "SimplifiedChinese"},
+                                           {0x404, "TraditionalChinese"},
+                                           {0xFFFF, "JAMixed"},
+                                           {0x412, "Korean"}};
 
 }  // namespace
 
@@ -122,7 +136,8 @@ bool CSSFRegWrapper::GetPreviewUnits(int32_t* unit) {
   *unit = 0;
   UniqueHKey key;
   DWORD v = 0;
-  if (OpenKey(mainKey_, "Configuration", key.Receive()) && ReadDword(key.Get(), "Preview Units", &v)) {
+  if (OpenKey(mainKey_, "Configuration", key.Receive()) &&
+      ReadDword(key.Get(), "Preview Units", &v)) {
     *unit = v == 2 ? 1 : 0;
     return true;
   }
@@ -216,9 +231,8 @@ bool CSSFRegWrapper::ScanSectionToRecords(const ScanSectionImage* s, ModeScanSet
       if (!LookupValueById(f.table, f.index, v)) return false;
       *f.id = static_cast<uint32_t>(v);
       CopyBounded(std::span<char>(f.recordName, 34), FieldText(std::span<const char>(f.name, 34)));
-      *f.position = f.kind == FilterKind::DropOut
-                        ? FindDropOutIndex(v, f.recordName)
-                        : FindColorEnhanceIndex(v, f.recordName);
+      *f.position = f.kind == FilterKind::DropOut ? FindDropOutIndex(v, f.recordName)
+                                                  : FindColorEnhanceIndex(v, f.recordName);
       if (*f.id == 65535 && *f.position == 0) {
         // The user filter is not listed: the first built-in filter, as the registry does.
         *f.id = 0;
@@ -321,8 +335,8 @@ void CSSFRegWrapper::RecordsToScanSection(const ModeScanSettings* r, const Sourc
     s->skewCorrection = 0;
     s->skewCorrectionType = 2;
     const uint32_t mask = host.ScanSourceKind();
-    bool fits = (code == 0 && (mask & 1)) || ((code == 1 || code == 2 || code == 3) && (mask & 2)) ||
-                (code == 5 && (mask & 3));
+    bool fits = (code == 0 && (mask & 1)) ||
+                ((code == 1 || code == 2 || code == 3) && (mask & 2)) || (code == 5 && (mask & 3));
     if (fits) s->skewCorrectionType = 1;
   }
   if (LookupIdByValue(kTextEnhanceTable, static_cast<int32_t>(r->textEnhanceLevel), v))
@@ -352,9 +366,8 @@ void CSSFRegWrapper::RecordsToScanSection(const ModeScanSettings* r, const Sourc
     char* sectionName;
   } filters[] = {{r->dropOut, r->dropOutPosition, r->dropOutName, kDropOutTable,
                   FilterKind::DropOut, &s->dropoutIndex, s->dropoutFilterName},
-                 {r->colorEnhance, r->colorEnhancePosition, r->colorEnhanceName,
-                  kColorEnhanceTable, FilterKind::ColorEnhance, &s->colorEnhanceIndex,
-                  s->colorEnhanceFilterName}};
+                 {r->colorEnhance, r->colorEnhancePosition, r->colorEnhanceName, kColorEnhanceTable,
+                  FilterKind::ColorEnhance, &s->colorEnhanceIndex, s->colorEnhanceFilterName}};
   for (const Filter& f : filters) {
     CopyBounded(std::span<char>(f.sectionName, 34), FieldText(std::span<const char>(f.name, 34)));
     if (f.id == 65535) {
@@ -389,14 +402,15 @@ void CSSFRegWrapper::RecordsToScanSection(const ModeScanSettings* r, const Sourc
     }
   } else {
     if (ParseReal(unit == 1 ? size->widthInch : size->widthMm, &w)) s->pageWidth = Hundredths(w);
-    if (ParseReal(unit == 1 ? size->heightInch : size->heightMm, &h))
-      s->pageHeight = Hundredths(h);
+    if (ParseReal(unit == 1 ? size->heightInch : size->heightMm, &h)) s->pageHeight = Hundredths(h);
     s->pageLayout = size->location == 1 ? 1 : 0;
   }
   if (marquee) {
     const MarqueeAdjustments& a = output == 0 ? marquee->Adjustments : marquee->SecondAdjustments;
-    s->brightness = static_cast<int16_t>(s->imageOptionSetting == 1 ? a.aasBrightness : a.colorBrightness);
-    s->contrast = static_cast<int16_t>(s->imageOptionSetting == 1 ? a.aasContrast : a.colorContrast);
+    s->brightness =
+        static_cast<int16_t>(s->imageOptionSetting == 1 ? a.aasBrightness : a.colorBrightness);
+    s->contrast =
+        static_cast<int16_t>(s->imageOptionSetting == 1 ? a.aasContrast : a.colorContrast);
     s->threshold = static_cast<int16_t>(a.noneThreshold);
     s->moireRemoval = a.descreening ? 1 : 0;
     s->unsharpMask = a.unsharpnessMask ? 1 : 0;

@@ -334,8 +334,8 @@ void CSSFRegWrapper::SetPdfOptions(const PdfOptions* options, int32_t output) {
   if (status_ == 0 && changed) ResetSettingId();
 }
 
-bool CSSFRegWrapper::GetViewFlags(int32_t view, uint32_t* count, uint32_t* active,
-                                  uint32_t* rotate, uint32_t* mirror, uint32_t* select) {
+bool CSSFRegWrapper::GetViewFlags(int32_t view, uint32_t* count, uint32_t* active, uint32_t* rotate,
+                                  uint32_t* mirror, uint32_t* select) {
   bool result = CRegistory::GetViewFlags(view, count, active, rotate, mirror, select);
   if (group_ != 2 || !manager_) return result;
   ScanSectionImage scan{};
@@ -380,8 +380,8 @@ bool CSSFRegWrapper::GetUserSettingMarquee(uint32_t fromPresets, uint32_t preset
 }
 
 bool CSSFRegWrapper::GetSettingScanSettings(ModeScanSettings* main, SourceSizeEntry* size,
-                                            int16_t* tab, MarqueeRecord* marquee,
-                                            uint32_t* count, uint32_t* sourceReplaced) {
+                                            int16_t* tab, MarqueeRecord* marquee, uint32_t* count,
+                                            uint32_t* sourceReplaced) {
   status_ = 0;
   if (!manager_) return false;
   ScanSectionImage scan{};
@@ -420,9 +420,9 @@ bool CSSFRegWrapper::SetOfficeSettings(ModeScanSettings* record, ModeScanSetting
   return StoreSetting(&info, record, dual, size, wholeImage, marquees, flags);
 }
 
-bool CSSFRegWrapper::StoreSetting(SettingInfo* info, ModeScanSettings* main,
-                                  ModeScanSettings* dual, SourceSizeEntry* size,
-                                  MarqueeRecord* wholeImage, CMarqCtl* marquees, uint32_t flags) {
+bool CSSFRegWrapper::StoreSetting(SettingInfo* info, ModeScanSettings* main, ModeScanSettings* dual,
+                                  SourceSizeEntry* size, MarqueeRecord* wholeImage,
+                                  CMarqCtl* marquees, uint32_t flags) {
   status_ = 0;
   if (!manager_ || !info || !main || !dual || !size || !wholeImage) return false;
   SettingsHost& host = GetSettingsHost();
@@ -508,8 +508,7 @@ bool CSSFRegWrapper::StoreSetting(SettingInfo* info, ModeScanSettings* main,
     ModeScanSettings* records[2] = {main, dual};
     for (int32_t output = 0; output < 2; ++output) {
       ScanSectionImage image = mainImage;
-      if (output == 1)
-        RecordsToScanSection(dual, size, wholeImage, &image, 1, marqueeCount, unit);
+      if (output == 1) RecordsToScanSection(dual, size, wholeImage, &image, 1, marqueeCount, unit);
       FilterSectionImage dropouts[5]{}, enhances[5]{};
       int dropCount = 0, enhanceCount = 0;
       for (int kind = 0; kind < 2; ++kind) {
@@ -527,11 +526,10 @@ bool CSSFRegWrapper::StoreSetting(SettingInfo* info, ModeScanSettings* main,
         FilterSectionImage* target = dropOut ? dropouts : enhances;
         for (uint32_t j = 0; filter.params && j < filter.paramCount && j < 5; ++j) {
           const ColorFilterParam& p = filter.params[j];
-          target[n++] = FilterSectionImage{static_cast<int16_t>(p.id),
-                                           static_cast<int16_t>(p.rangeMin),
-                                           static_cast<int16_t>(p.rangeMax),
-                                           static_cast<int16_t>(p.sensitivity),
-                                           static_cast<int16_t>(p.intensity)};
+          target[n++] = FilterSectionImage{
+              static_cast<int16_t>(p.id), static_cast<int16_t>(p.rangeMin),
+              static_cast<int16_t>(p.rangeMax), static_cast<int16_t>(p.sensitivity),
+              static_cast<int16_t>(p.intensity)};
         }
       }
       if (marquees) image.marqueeCount = static_cast<int16_t>(marqueeCount);
@@ -553,8 +551,8 @@ bool CSSFRegWrapper::StoreSetting(SettingInfo* info, ModeScanSettings* main,
         for (int32_t output = 0; output < 2; ++output) {
           MarqueeSectionImage image{};
           RecordToMarqueeSection(marquee, working, &image, rotation, output, unit);
-          if ((status_ = manager_->WriteMarqueeSection(&image, output,
-                                                       static_cast<int32_t>(i))) != 0)
+          if ((status_ = manager_->WriteMarqueeSection(&image, output, static_cast<int32_t>(i))) !=
+              0)
             fail();
         }
       }

@@ -422,9 +422,9 @@ bool CSSFRegWrapper::ApplySetting(uint16_t id, uint32_t toRegistry) {
         target.paramCount = static_cast<uint32_t>(entries.size());
         target.subjectColorSelect = subject;
         for (size_t j = 0; j < entries.size(); ++j) {
-          target.params[j] = ColorFilterParam{entries[j].sectionNumber, entries[j].rangeMin,
-                                              entries[j].rangeMax, entries[j].sensitivity,
-                                              entries[j].intensity};
+          target.params[j] =
+              ColorFilterParam{entries[j].sectionNumber, entries[j].rangeMin, entries[j].rangeMax,
+                               entries[j].sensitivity, entries[j].intensity};
         }
         if (toRegistry) {
           if (dropOut) {

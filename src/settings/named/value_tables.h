@@ -14,12 +14,12 @@ inline constexpr ValuePair kSourceIdTable[] = {{0, 1}, {2, 2}, {3, 3}, {5, 0},
                                                {6, 6}, {7, 7}, {1, 9}};
 inline constexpr ValuePair kImageTypeTable[] = {{7, 0}, {1, 1}, {4, 2}, {6, 3}};
 inline constexpr ValuePair kImageOptionSettingTable[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
-inline constexpr ValuePair kDropOutTable[] = {{0, 0}, {1, 1},  {2, 2},  {3, 3},     {7, 4},
-                                              {8, 5}, {9, 6},  {10, 7}, {11, 8},    {65535, -1},
-                                              {65535, -2}};
-inline constexpr ValuePair kColorEnhanceTable[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3},     {4, 4},
-                                                   {5, 5}, {6, 6}, {7, 7}, {8, 8},     {65535, -1},
-                                                   {65535, -2}};
+inline constexpr ValuePair kDropOutTable[] = {{0, 0},  {1, 1},      {2, 2},     {3, 3},
+                                              {7, 4},  {8, 5},      {9, 6},     {10, 7},
+                                              {11, 8}, {65535, -1}, {65535, -2}};
+inline constexpr ValuePair kColorEnhanceTable[] = {{0, 0}, {1, 1},      {2, 2},     {3, 3},
+                                                   {4, 4}, {5, 5},      {6, 6},     {7, 7},
+                                                   {8, 8}, {65535, -1}, {65535, -2}};
 inline constexpr ValuePair kTextEnhanceTable[] = {{0, 0}, {1, 1}};
 inline constexpr ValuePair kRotationTable[] = {{0, 0}, {90, 1}, {180, 2}, {270, 3}};
 inline constexpr ValuePair kBlankPageLevelTable[] = {{4, 3}, {1, 0}, {2, 1}, {3, 2}};

@@ -8,13 +8,16 @@
 
 namespace {
 
+// Record fields are read and written through copies: packed records leave them unaligned.
 template <typename T>
-T& At(void* record, uint32_t offset) {
-  return *reinterpret_cast<T*>(static_cast<char*>(record) + offset);
+T Load(const void* record, uint32_t offset) {
+  T value;
+  std::memcpy(&value, static_cast<const char*>(record) + offset, sizeof value);
+  return value;
 }
 template <typename T>
-const T& At(const void* record, uint32_t offset) {
-  return *reinterpret_cast<const T*>(static_cast<const char*>(record) + offset);
+void Store(void* record, uint32_t offset, T value) {
+  std::memcpy(static_cast<char*>(record) + offset, &value, sizeof value);
 }
 
 }  // namespace
@@ -131,23 +134,23 @@ void ApplyDefaults(void* record, std::span<const RegField> fields) {
     switch (f.kind) {
       case RegKind::U32:
       case RegKind::Bool32:
-        At<uint32_t>(record, f.offset) = static_cast<uint32_t>(f.value);
+        Store<uint32_t>(record, f.offset, static_cast<uint32_t>(static_cast<uint32_t>(f.value)));
         break;
       case RegKind::I16:
-        At<int16_t>(record, f.offset) = static_cast<int16_t>(f.value);
+        Store<int16_t>(record, f.offset, static_cast<int16_t>(static_cast<int16_t>(f.value)));
         break;
       case RegKind::U16:
-        At<uint16_t>(record, f.offset) = static_cast<uint16_t>(f.value);
+        Store<uint16_t>(record, f.offset, static_cast<uint16_t>(static_cast<uint16_t>(f.value)));
         break;
       case RegKind::Bool8:
-        At<uint8_t>(record, f.offset) = f.value != 0 ? 1 : 0;
+        Store<uint8_t>(record, f.offset, static_cast<uint8_t>(f.value != 0 ? 1 : 0));
         break;
       case RegKind::Text:
         if (f.text)
           CopyBounded(std::span<char>(static_cast<char*>(record) + f.offset, f.size), f.text);
         break;
       case RegKind::Real:
-        At<double>(record, f.offset) = f.value;
+        Store<double>(record, f.offset, static_cast<double>(f.value));
         break;
     }
   }
@@ -165,17 +168,22 @@ int ReadFields(HKEY key, void* record, std::span<const RegField> fields) {
       case RegKind::Real: {
         double value = 0;
         read = ReadReal(key, f.name, &value);
-        if (read) At<double>(record, f.offset) = value;
+        if (read) Store<double>(record, f.offset, static_cast<double>(value));
         break;
       }
       default:
         read = ReadDword(key, f.name, &number);
         if (!read) break;
-        if (f.kind == RegKind::U32) At<uint32_t>(record, f.offset) = number;
-        if (f.kind == RegKind::Bool32) At<uint32_t>(record, f.offset) = number != 0 ? 1 : 0;
-        if (f.kind == RegKind::I16) At<int16_t>(record, f.offset) = static_cast<int16_t>(number);
-        if (f.kind == RegKind::U16) At<uint16_t>(record, f.offset) = static_cast<uint16_t>(number);
-        if (f.kind == RegKind::Bool8) At<uint8_t>(record, f.offset) = number != 0 ? 1 : 0;
+        if (f.kind == RegKind::U32)
+          Store<uint32_t>(record, f.offset, static_cast<uint32_t>(number));
+        if (f.kind == RegKind::Bool32)
+          Store<uint32_t>(record, f.offset, static_cast<uint32_t>(number != 0 ? 1 : 0));
+        if (f.kind == RegKind::I16)
+          Store<int16_t>(record, f.offset, static_cast<int16_t>(static_cast<int16_t>(number)));
+        if (f.kind == RegKind::U16)
+          Store<uint16_t>(record, f.offset, static_cast<uint16_t>(static_cast<uint16_t>(number)));
+        if (f.kind == RegKind::Bool8)
+          Store<uint8_t>(record, f.offset, static_cast<uint8_t>(number != 0 ? 1 : 0));
         break;
     }
     if (!read) ++missing;
@@ -189,20 +197,20 @@ bool WriteFields(HKEY key, const void* record, std::span<const RegField> fields)
     bool ok = true;
     switch (f.kind) {
       case RegKind::U32:
-        ok = WriteDword(key, f.name, At<uint32_t>(record, f.offset));
+        ok = WriteDword(key, f.name, Load<uint32_t>(record, f.offset));
         break;
       case RegKind::Bool32:
-        ok = WriteDword(key, f.name, At<uint32_t>(record, f.offset) != 0 ? 1 : 0);
+        ok = WriteDword(key, f.name, Load<uint32_t>(record, f.offset) != 0 ? 1 : 0);
         break;
       case RegKind::I16:
         ok = WriteDword(key, f.name,
-                        static_cast<DWORD>(static_cast<int32_t>(At<int16_t>(record, f.offset))));
+                        static_cast<DWORD>(static_cast<int32_t>(Load<int16_t>(record, f.offset))));
         break;
       case RegKind::U16:
-        ok = WriteDword(key, f.name, At<uint16_t>(record, f.offset));
+        ok = WriteDword(key, f.name, Load<uint16_t>(record, f.offset));
         break;
       case RegKind::Bool8:
-        ok = WriteDword(key, f.name, At<uint8_t>(record, f.offset) != 0 ? 1 : 0);
+        ok = WriteDword(key, f.name, Load<uint8_t>(record, f.offset) != 0 ? 1 : 0);
         break;
       case RegKind::Text: {
         std::string_view text =
@@ -211,7 +219,7 @@ bool WriteFields(HKEY key, const void* record, std::span<const RegField> fields)
         break;
       }
       case RegKind::Real:
-        ok = WriteReal(key, f.name, At<double>(record, f.offset));
+        ok = WriteReal(key, f.name, Load<double>(record, f.offset));
         break;
     }
     all = all && ok;

@@ -57,9 +57,9 @@ TEST_F(RegistryStore, ConfigurationRepairsGammaKeepsTheDriveAndStoresEdgesAsShor
             ERROR_SUCCESS);
   char text[16] = {};
   DWORD size = sizeof text, type = 0;
-  ASSERT_EQ(RegQueryValueExA(key, "EdgeFill Left", nullptr, &type,
-                             reinterpret_cast<BYTE*>(text), &size),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegQueryValueExA(key, "EdgeFill Left", nullptr, &type, reinterpret_cast<BYTE*>(text), &size),
+      ERROR_SUCCESS);
   RegCloseKey(key);
   EXPECT_EQ(size, 8u);
   EXPECT_STREQ(text, "0.5");
@@ -75,7 +75,7 @@ TEST_F(RegistryStore, ConfigurationRepairsGammaKeepsTheDriveAndStoresEdgesAsShor
   EXPECT_EQ(gamma, 22u);
   EXPECT_STREQ(read.workPath, "E:\\ORVEXWorkTemp");
   EXPECT_EQ(std::string(read.workFolder).rfind("E:\\ORVEXWorkTemp", 0), 0u);
-  EXPECT_EQ(read.lampSelection, 0);      // written, never read back
+  EXPECT_EQ(read.lampSelection, 0);           // written, never read back
   EXPECT_EQ(read.useCompressionTransfer, 0);  // a missing value turns it off
   // A text that does not fit its field is not read.
   PrivateRegistry::SetString(HKEY_CURRENT_USER, Key("Configuration"), "EdgeFill Top",
@@ -96,13 +96,15 @@ TEST_F(RegistryStore, FileSaveIsReadOnceAndDeferredWritesStayInTheCache) {
   CopyBounded(record.naming.prefix, "scan");
   ASSERT_TRUE(store->SetFileSaveSettings(&record, 0, 0));
   std::string stored;
-  ASSERT_TRUE(PrivateRegistry::GetString(HKEY_CURRENT_USER, Key("File Save"), "File Name", &stored));
+  ASSERT_TRUE(
+      PrivateRegistry::GetString(HKEY_CURRENT_USER, Key("File Save"), "File Name", &stored));
   EXPECT_EQ(stored, "img");
   FileSaveRecord again{};
   ASSERT_TRUE(store->GetFileSaveSettings(&again));
   EXPECT_STREQ(again.naming.prefix, "scan");
   ASSERT_TRUE(store->SetFileSaveSettings(nullptr, 0, 1));
-  ASSERT_TRUE(PrivateRegistry::GetString(HKEY_CURRENT_USER, Key("File Save"), "File Name", &stored));
+  ASSERT_TRUE(
+      PrivateRegistry::GetString(HKEY_CURRENT_USER, Key("File Save"), "File Name", &stored));
   EXPECT_EQ(stored, "scan");
   EXPECT_FALSE(store->SetFileSaveSettings(nullptr, 0, 2));
 }
@@ -143,9 +145,8 @@ TEST_F(RegistryStore, PdfPasswordsAreStoredScrambledOnlyWhenTheWriterSaysSo) {
 
 TEST_F(RegistryStore, StoredIdsBecomePositionsOfTheCurrentLists) {
   host_.lists[SettingsList::DocumentType] = {FakeSettingsHost::Item(0), FakeSettingsHost::Item(1)};
-  host_.lists[SettingsList::DocumentSource] = {FakeSettingsHost::Item(0),
-                                               FakeSettingsHost::Item(2, "", 0),
-                                               FakeSettingsHost::Item(3)};
+  host_.lists[SettingsList::DocumentSource] = {
+      FakeSettingsHost::Item(0), FakeSettingsHost::Item(2, "", 0), FakeSettingsHost::Item(3)};
   host_.builtInDropOuts = {FakeSettingsHost::Choice(0, "None"), FakeSettingsHost::Choice(1, "Red"),
                            FakeSettingsHost::Choice(2, "Green")};
   UserColorFilter first{0, 0, "First", 0, nullptr};
@@ -235,8 +236,8 @@ TEST_F(RegistryStore, DeleteAllSparesTheStandAloneKeyAndTheVersion) {
   EXPECT_FALSE(PrivateRegistry::KeyExists(HKEY_CURRENT_USER, Key("Environment")));
   EXPECT_FALSE(PrivateRegistry::KeyExists(HKEY_CURRENT_USER, Key("FFmt")));
   EXPECT_TRUE(PrivateRegistry::KeyExists(HKEY_CURRENT_USER, Key("DTR Preview Info")));
-  EXPECT_TRUE(PrivateRegistry::KeyExists(HKEY_CURRENT_USER,
-                                         "Software\\ORVEX\\ORVEX Scan\\Stand Alone"));
+  EXPECT_TRUE(
+      PrivateRegistry::KeyExists(HKEY_CURRENT_USER, "Software\\ORVEX\\ORVEX Scan\\Stand Alone"));
   uint32_t version = 0;
   EXPECT_TRUE(store->GetVersionNumber(&version));
   EXPECT_EQ(version, 7u);
