@@ -670,9 +670,9 @@ int32_t CSSFManager::ReplaceScanSection(const ScanSectionImage* image, int32_t s
     current_->ClearSection(side ? kSsfScanDual : kSsfScan);
     if (int32_t code = PutScan(*current_, *image, side); code != kSsfOk) return code;
   }
-  for (int32_t s : side ? std::initializer_list<int32_t>{2, 55, 65, 150}
-                        : std::initializer_list<int32_t>{1, 50, 60, 100})
-    entry_->ClearSection(s);
+  static const int32_t kMain[] = {1, 50, 60, 100};
+  static const int32_t kDual[] = {2, 55, 65, 150};
+  for (int32_t s : side ? kDual : kMain) entry_->ClearSection(s);
   return PutScan(*entry_, *image, side);
 }
 

@@ -1,6 +1,7 @@
 // The scan settings of the modes: the common scan values, the office, professional, home and
 // full-auto records, and the small professional values.
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -129,6 +130,12 @@ const RegField kOfficeSizeFields[] = {
     VK_TEXT(SourceSizeEntry, heightInch, "Target Height(inch)", nullptr),
     VK_FIELD(SourceSizeEntry, location, RegKind::U32, "Target Location", 0),
 };
+
+std::string SavedColorName(uint32_t i) {
+  char name[32];
+  std::snprintf(name, sizeof name, "Save Color %u", static_cast<unsigned>(i));
+  return name;
+}
 
 bool ReadsAsOne(const std::string& text) {
   const char* p = text.c_str();
@@ -567,8 +574,8 @@ bool CRegistory::GetUserColorPalette(UserColorPalette* palette) {
   if (count > 9) count = 9;
   palette->savedCount = count;
   for (DWORD i = 0; i < count; ++i) {
-    if (!ReadBinary(key.Get(), ("Save Color " + std::to_string(i)).c_str(),
-                    &palette->savedColors[i], sizeof(PaletteColor)))
+    if (!ReadBinary(key.Get(), SavedColorName(i).c_str(), &palette->savedColors[i],
+                    sizeof(PaletteColor)))
       return false;
   }
   return true;
@@ -583,8 +590,8 @@ bool CRegistory::SetUserColorPalette(const UserColorPalette* palette) {
   uint32_t count = palette->savedCount > 9 ? 9 : palette->savedCount;
   if (!WriteDword(key.Get(), "Save Color Num", count)) return false;
   for (uint32_t i = 0; i < count; ++i) {
-    if (!WriteBinary(key.Get(), ("Save Color " + std::to_string(i)).c_str(),
-                     &palette->savedColors[i], sizeof(PaletteColor)))
+    if (!WriteBinary(key.Get(), SavedColorName(i).c_str(), &palette->savedColors[i],
+                     sizeof(PaletteColor)))
       return false;
   }
   return true;

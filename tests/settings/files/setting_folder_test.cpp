@@ -133,8 +133,8 @@ TEST(SettingFiles, HeaderAndSectionRulesOfTheSampleVariants) {
        kSsfNotAllowed},
   };
   for (const Case& c : cases) {
-    TempFolder::WriteFile(path, c.mark ? SettingFileBytes(c.text)
-                                       : SettingFileBytes(c.text).substr(2));
+    TempFolder::WriteFile(path,
+                          c.mark ? SettingFileBytes(c.text) : SettingFileBytes(c.text).substr(2));
     CSSFManager manager("VK7101", 0x409, &kDefaults);
     EXPECT_EQ(manager.OpenFile(0, path.c_str()), c.open);
   }
