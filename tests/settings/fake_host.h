@@ -83,6 +83,13 @@ class FakeSettingsHost : public SettingsHost {
   }
   void ShowMessage(uint32_t id, uint32_t) override { messages.push_back(id); }
   std::string ModuleFolder() const override { return moduleFolder; }
+  uint32_t MarqueeCount(CMarqCtl*) const override { return static_cast<uint32_t>(marquees.size()); }
+  const MarqueeRecord* MarqueeAt(CMarqCtl*, uint32_t i) const override {
+    return i < marquees.size() ? &marquees[i] : nullptr;
+  }
+  const MarqueeRecord* WorkingMarquee(CMarqCtl*) const override {
+    return marquees.empty() ? nullptr : &marquees[0];
+  }
   uint16_t LanguageId() const override { return language; }
 
   bool scanOptions = true;
@@ -93,6 +100,7 @@ class FakeSettingsHost : public SettingsHost {
   std::vector<UserColorFilter> userDropOuts;
   std::vector<SourceSizeEntry> sourceSizes;
   std::vector<SourceSizeEntry> addedSizes;
+  std::vector<MarqueeRecord> marquees;
   std::map<uint32_t, std::string> strings;
   std::vector<uint32_t> messages;
   std::vector<uint32_t> sourceCodes{0};

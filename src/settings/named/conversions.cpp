@@ -369,7 +369,9 @@ void CSSFRegWrapper::RecordsToScanSection(const ModeScanSettings* r, const Sourc
                  {r->colorEnhance, r->colorEnhancePosition, r->colorEnhanceName, kColorEnhanceTable,
                   FilterKind::ColorEnhance, &s->colorEnhanceIndex, s->colorEnhanceFilterName}};
   for (const Filter& f : filters) {
-    CopyBounded(std::span<char>(f.sectionName, 34), FieldText(std::span<const char>(f.name, 34)));
+    // Names are written with at most 32 characters, the most a reader takes.
+    CopyBounded(std::span<char>(f.sectionName, 34),
+                FieldText(std::span<const char>(f.name, 34)).substr(0, 32));
     if (f.id == 65535) {
       const size_t builtIn = host.BuiltInFilters(f.kind).size();
       std::span<const UserColorFilter> user = host.UserFilters(f.kind);
@@ -382,7 +384,7 @@ void CSSFRegWrapper::RecordsToScanSection(const ModeScanSettings* r, const Sourc
     }
   }
   s->sizePreset = static_cast<int16_t>(size->sizeId);
-  CopyBounded(s->sizeName, FieldText(size->name).substr(0, 33));
+  CopyBounded(s->sizeName, FieldText(size->name).substr(0, 32));
   double w = 0, h = 0;
   if (size->sizeId == 0xFFFE) {
     if (s->documentSource == 6 || s->documentSource == 7) {

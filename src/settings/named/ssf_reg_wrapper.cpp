@@ -339,6 +339,11 @@ bool CSSFRegWrapper::ApplySetting(uint16_t id, uint32_t toRegistry) {
         }
       }
       if (!matched) {
+        // A full list takes no more sizes.
+        if (count >= kMaxSettings) {
+          status_ = kSsfListFull;
+          return false;
+        }
         SourceSizeEntry entry{};
         ScanSectionToRecords(&main, nullptr, &entry, nullptr, nullptr, 0);
         host.AddUserSourceSize(entry);

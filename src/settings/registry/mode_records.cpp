@@ -170,15 +170,16 @@ bool CRegistory::GetModeScanSettings(HKEY key, uint32_t strict, ModeScanSettings
   DWORD v = 0;
   if (ReadDword(key, "Document Type", &v)) {
     record->documentType = PositionOf(SettingsList::DocumentType, v);
-    if (v == 2 && record->documentType == 0) record->documentType = 1;
     std::span<const OptionItem> types = ListOf(SettingsList::DocumentType);
+    // Position 1 only where the list has one.
+    if (v == 2 && record->documentType == 0 && types.size() > 1) record->documentType = 1;
     if (strict && record->documentType < types.size() && !types[record->documentType].enabled)
       record->documentType = PositionOf(SettingsList::DocumentType, 0);
   }
   if (ReadDword(key, "Document Source", &v)) {
     std::span<const OptionItem> sources = ListOf(SettingsList::DocumentSource);
     if (!strict) {
-      record->documentSource = 1;
+      record->documentSource = sources.size() > 1 ? 1 : 0;
       if (HasId(SettingsList::DocumentSource, v))
         record->documentSource = PositionOf(SettingsList::DocumentSource, v);
     } else {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/bounded_text.h"
 #include "settings/fake_host.h"
 #include "settings/files/ssf_manager.h"
 #include "settings/named/ssf_reg_wrapper.h"
@@ -16,8 +17,8 @@
 namespace {
 
 std::string Header(const std::string& name, int unit = 0) {
-  return "[Header]\r\nType=\"VKUSF\"\r\nVersion=220\r\nName=\"" + name + "\"\r\nUnit=" +
-         std::to_string(unit) + "\r\n";
+  return "[Header]\r\nType=\"VKUSF\"\r\nVersion=220\r\nName=\"" + name +
+         "\"\r\nUnit=" + std::to_string(unit) + "\r\n";
 }
 
 const std::string kScan =
@@ -95,8 +96,8 @@ TEST_F(NamedStore, FirstRunFitsTheModelDefaultToTheScanner) {
   EXPECT_EQ(replaced, 1u);
   ASSERT_TRUE(store.SaveAll(1));
   const std::string file = TempFolder::ReadFile(UserFile("0000.ssf"));
-  for (const char* line : {"DocumentSource=1\r\n", "SizePresetIndex=13\r\n", "DualImage=1\r\n",
-                           "ImageType=1\r\n"})
+  for (const char* line :
+       {"DocumentSource=1\r\n", "SizePresetIndex=13\r\n", "DualImage=1\r\n", "ImageType=1\r\n"})
     EXPECT_EQ(Count(file, Utf16(line)), 1u) << line;
 
   // A lone one-sided feeder gets the feeder's own value.
@@ -201,4 +202,105 @@ TEST_F(NamedStore, ListsAndDeletesNamedSettings) {
   EXPECT_TRUE(store.SaveAll(1));
   EXPECT_FALSE(TempFolder::Exists(UserFile("0000.ssf")));
   EXPECT_TRUE(TempFolder::Exists(UserFile("0001.ssf")));
+}
+
+TEST_F(NamedStore, SampleBecomesRecordsAndIsStoredBackUnderANewNumber) {
+  TempFolder::WriteFile(module_ / "0000.ssf", SettingFileBytes(Header("Default") + kScan));
+  TempFolder::WriteFile(UserFile("0001.ssf"), SettingFileBytes(kSampleSetting));
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, Key("Configuration"), "Preview Units", 2);
+  host_.builtInDropOuts = {FakeSettingsHost::Choice(0, "None")};
+  ColorFilterParam stampRange[5] = {{1, 10, 40, -5, 60}};
+  UserColorFilter stamp{0, 1, "Stamp", 1, stampRange};
+  host_.userDropOuts = {stamp};
+  SourceSizeEntry automatic{};
+  host_.sourceSizes = {automatic};
+  CSSFRegWrapper& store = Start();
+  ASSERT_TRUE(store.SelectSettingGroup(2, 0));
+  ASSERT_TRUE(store.ApplySetting(1, 0));
+
+  ModeScanSettings main{};
+  SourceSizeEntry size{};
+  MarqueeRecord whole{};
+  uint32_t marquees = 0;
+  ASSERT_TRUE(store.GetSettingScanSettings(&main, &size, nullptr, &whole, &marquees, nullptr))
+      << store.GetLastSettingError();
+  EXPECT_EQ(main.previewDocumentSource, 0u);
+  EXPECT_EQ(host_.imageTypes[main.imageType].id, 4u);
+  EXPECT_EQ(main.resolution, 300u);
+  EXPECT_EQ(main.imageOptionStatus, 1);
+  EXPECT_EQ(main.imageOptionRadio, 2u);
+  EXPECT_EQ(main.rotation, 0);
+  EXPECT_EQ(main.autoRotation, 1);
+  EXPECT_EQ(main.blankPageSkipLevel, 4u);
+  EXPECT_EQ(main.dropOut, 65535u);
+  EXPECT_EQ(main.dropOutPosition, 1u);
+  EXPECT_STREQ(main.dropOutName, "Stamp");
+  EXPECT_EQ(main.highSpeed, 1);
+  EXPECT_EQ(main.edgeFill, 1);
+  EXPECT_EQ(main.edgeFillColor, 1);
+  EXPECT_EQ(+whole.Adjustments.colorBrightness, -20);
+  EXPECT_EQ(+whole.Adjustments.noneThreshold, 110u);
+  EXPECT_EQ(+size.sizeId, 65535);
+  EXPECT_STREQ(size.name, "Card");
+  EXPECT_STREQ(size.widthInch, "4.00");
+  EXPECT_STREQ(size.widthMm, "101.6");
+  EXPECT_EQ(+size.units, 2u);
+  EXPECT_EQ(marquees, 1u);
+
+  MarqueeRecord marquee{};
+  ASSERT_TRUE(store.GetUserSettingMarquee(0, 0, "", "0", &marquee));
+  EXPECT_NEAR(marquee.OffsetX, 0.29, 1e-9);
+  EXPECT_NEAR(marquee.OffsetY, 0.50, 1e-9);
+  EXPECT_NEAR(marquee.SizeX, 2.0, 1e-9);
+  EXPECT_NEAR(marquee.SizeY, 3.0, 1e-9);
+  EXPECT_EQ(+marquee.SecondAdjustments.noneThreshold, 90u);
+
+  ConfigurationRecord config{};
+  ASSERT_TRUE(store.GetConfiguration(nullptr, &config));
+  EXPECT_EQ(config.gamma, 18u);
+  EXPECT_EQ(config.exposureLevel, 4);
+  EXPECT_NEAR(config.edgeFillTop, 0.29, 1e-9);
+  EXPECT_NEAR(config.edgeFillBottom, 0.06, 1e-9);
+
+  FileSaveRecord save{}, dual{};
+  ASSERT_TRUE(store.GetFileSaveSettings(&save));
+  EXPECT_EQ(save.selectedFolder, 1u);
+  EXPECT_STREQ(save.naming.prefix, "doc");
+  EXPECT_EQ(save.naming.useDate, 0u);
+  EXPECT_EQ(save.naming.useTime, 1u);
+  EXPECT_EQ(save.naming.counterDigits, 3);
+  EXPECT_EQ(save.naming.startNumber, 7u);
+  EXPECT_STREQ(save.fileFormat, "zqjpg.dll");
+  ASSERT_TRUE(store.GetSettingFileSaveSettings(&dual));
+  EXPECT_STREQ(dual.naming.prefix, "img");
+  EXPECT_STREQ(dual.fileFormat, "zqpdf.dll");
+  JpegOptions jpeg{};
+  ASSERT_TRUE(store.GetJpegOptions(&jpeg));
+  EXPECT_EQ(jpeg.quality, 70u);
+  PdfOptions pdf{};
+  ASSERT_TRUE(store.GetPdfOptions(&pdf));
+  EXPECT_EQ(pdf.paperSizeId, 9u);
+  EXPECT_EQ(pdf.compressionLevel, 1u);
+  EXPECT_EQ(pdf.createAll, 1);
+  EXPECT_STREQ(pdf.languageName, "Japanese");
+
+  // Stored under a new name, the marquee's offset comes back as the same hundredths.
+  host_.marquees = {marquee};
+  host_.marquees[0].SizeX = 4.0;
+  host_.marquees[0].SizeY = 6.0;
+  SettingInfo info{};
+  CopyBounded(info.name, "Stored");
+  int marker = 0;
+  ASSERT_TRUE(store.StoreSetting(&info, &main, &main, &size, &whole,
+                                 reinterpret_cast<CMarqCtl*>(&marker), kStoreMakeCurrent))
+      << store.GetLastSettingError();
+  EXPECT_EQ(info.id, 2);
+  EXPECT_EQ(store.SettingId(), 2u);
+  const std::string stored = TempFolder::ReadFile(UserFile("0002.ssf"));
+  EXPECT_EQ(Count(stored, Utf16("Name=\"Stored\"\r\n")), 1u);
+  // The new setting takes the working entry's unit, millimetres: 0.29 inch is 7.36 mm.
+  EXPECT_EQ(Count(stored, Utf16("Unit=0\r\n")), 1u);
+  EXPECT_EQ(Count(stored, Utf16("SizeScanOffsetWidth=736\r\n")), 1u);
+  EXPECT_EQ(Count(stored, Utf16("SizeScanAreaWidth=5080\r\n")), 1u);
+  EXPECT_EQ(Count(stored, Utf16("DocumentSource=1\r\n")), 1u);
 }
