@@ -258,3 +258,30 @@ TEST_F(RegistryStore, WithoutKeysOrScanOptionsEverythingFailsQuietly) {
   store.DeleteAll();
   EXPECT_TRUE(store.SaveAll(1));
 }
+
+TEST_F(RegistryStore, StartModeFollowsTheScannerTheStoredModeAndTheOfferedModes) {
+  struct Case {
+    std::vector<uint32_t> offered;  // 0 full auto, 1 home, 2 office, 3 professional
+    DWORD stored;                   // 0: none
+    uint32_t mode;
+    bool result;
+  } cases[] = {
+      {{0, 1, 2, 3}, 0, 48, false}, {{1, 2}, 0, 64, false},    {{3}, 0, 16, false},
+      {{1, 2, 3}, 48, 32, true},    {{0, 1, 3}, 64, 48, true}, {{0, 1}, 20, 48, false},
+      {{0, 1, 2, 3}, 16, 16, true},
+  };
+  for (const Case& c : cases) {
+    host_.lists[SettingsList::Modes].clear();
+    for (uint32_t id : c.offered)
+      host_.lists[SettingsList::Modes].push_back(FakeSettingsHost::Item(id));
+    if (c.stored)
+      PrivateRegistry::SetDword(HKEY_CURRENT_USER, Key("Environment"), "Start Mode", c.stored);
+    else
+      Store()->DeleteEnvironment();
+    if (!c.stored) PrivateRegistry::SetDword(HKEY_CURRENT_USER, Key("Environment"), "Other", 1);
+    HostInfo info{};
+    uint32_t mode = 0;
+    EXPECT_EQ(Store()->GetStartMode(&mode, &info), c.result) << c.stored;
+    EXPECT_EQ(mode, c.mode) << c.stored;
+  }
+}
