@@ -1,6 +1,7 @@
 // Compiles every shared record once, so that their layout checks run in every build.
 
 #include "records/codes.h"
+#include "records/color_filter.h"
 #include "records/configuration.h"
 #include "records/file_save.h"
 #include "records/fit_param.h"
@@ -10,6 +11,7 @@
 #include "records/option_item.h"
 #include "records/preview_settings.h"
 #include "records/scan_block.h"
+#include "records/setting_info.h"
 #include "records/size_entries.h"
 #include "vkui/iui.h"
 #include "vkui/layout.h"
