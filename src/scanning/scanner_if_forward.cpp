@@ -10,7 +10,8 @@ bool IsNull(T* pointer) {
 }
 }  // namespace
 
-bool CScannerIF::Open(HWND parent, TW_IDENTITY* dataSource, TW_IDENTITY* application, DataSourceEntry entry) {
+bool CScannerIF::Open(HWND parent, TW_IDENTITY* dataSource, TW_IDENTITY* application,
+                      DataSourceEntry entry) {
   if (!inner_) return false;
   return inner_->Open(parent, dataSource, application, entry);
 }
@@ -230,9 +231,9 @@ bool CScannerIF::Descreening(uint32_t message, uint8_t* on) {
   return inner_->Descreening(message, on);
 }
 
-bool CScannerIF::DescreeningLevel(uint32_t message, uint32_t* level) {
+bool CScannerIF::DescreeningLevel(uint32_t message, void* value) {
   if (!inner_) return false;
-  return inner_->DescreeningLevel(message, level);
+  return inner_->DescreeningLevel(message, value);
 }
 
 bool CScannerIF::Capability45(uint32_t message, void* value) {
@@ -270,9 +271,9 @@ bool CScannerIF::UnsharpMask(uint32_t message, uint8_t* on) {
   return inner_->UnsharpMask(message, on);
 }
 
-bool CScannerIF::UnsharpMaskLevel(uint32_t message, uint32_t* level) {
+bool CScannerIF::UnsharpMaskLevel(uint32_t message, void* value) {
   if (!inner_) return false;
-  return inner_->UnsharpMaskLevel(message, level);
+  return inner_->UnsharpMaskLevel(message, value);
 }
 
 bool CScannerIF::Capability53(uint32_t message, void* value) {
@@ -300,9 +301,9 @@ bool CScannerIF::DustRemoval(uint32_t message, uint8_t* on) {
   return inner_->DustRemoval(message, on);
 }
 
-bool CScannerIF::DustRemovalLevel(uint32_t message, uint32_t* level) {
+bool CScannerIF::DustRemovalLevel(uint32_t message, void* value) {
   if (!inner_) return false;
-  return inner_->DustRemovalLevel(message, level);
+  return inner_->DustRemovalLevel(message, value);
 }
 
 bool CScannerIF::Capability59(uint32_t message, void* value) {
@@ -335,9 +336,9 @@ bool CScannerIF::GrainReduction(uint32_t message, uint8_t* on) {
   return inner_->GrainReduction(message, on);
 }
 
-bool CScannerIF::GrainReductionLevel(uint32_t message, uint32_t* level) {
+bool CScannerIF::GrainReductionLevel(uint32_t message, void* value) {
   if (!inner_) return false;
-  return inner_->GrainReductionLevel(message, level);
+  return inner_->GrainReductionLevel(message, value);
 }
 
 bool CScannerIF::SetFrameCounterText(uint32_t message, const char* text) {
@@ -476,13 +477,15 @@ bool CScannerIF::Capability94(uint32_t message, uint32_t* value, void* arg) {
   return inner_->Capability94(message, value, arg);
 }
 
-bool CScannerIF::Capability95(uint32_t message, IifValue a, IifValue b, IifValue c, void* d, void* e) {
+bool CScannerIF::Capability95(uint32_t message, IifValue a, IifValue b, IifValue c, void* d,
+                              void* e) {
   if (IsNull(d) || IsNull(e)) return false;
   if (!inner_) return false;
   return inner_->Capability95(message, a, b, c, d, e);
 }
 
-bool CScannerIF::Capability96(uint32_t message, IifValue a, IifValue b, IifValue c, void* d, void* e, void* f) {
+bool CScannerIF::Capability96(uint32_t message, IifValue a, IifValue b, IifValue c, void* d,
+                              void* e, void* f) {
   if (IsNull(d) || IsNull(e) || IsNull(f)) return false;
   if (!inner_) return false;
   return inner_->Capability96(message, a, b, c, d, e, f);
@@ -604,9 +607,9 @@ bool CScannerIF::TextEnhance(uint32_t message, void* value) {
   return inner_->TextEnhance(message, value);
 }
 
-bool CScannerIF::BacklightCorrection(uint32_t message, uint32_t* level) {
+bool CScannerIF::BacklightCorrection(uint32_t message, void* value) {
   if (!inner_) return false;
-  return inner_->BacklightCorrection(message, level);
+  return inner_->BacklightCorrection(message, value);
 }
 
 bool CScannerIF::EnhanceChannel(uint32_t message, uint32_t* channel) {
@@ -757,14 +760,14 @@ bool CScannerIF::EdgeFillValue(uint32_t message, void* margins) {
   return inner_->EdgeFillValue(message, margins);
 }
 
-bool CScannerIF::DropOut(uint32_t message, uint32_t* filter) {
+bool CScannerIF::DropOut(uint32_t message, void* value) {
   if (!inner_) return false;
-  return inner_->DropOut(message, filter);
+  return inner_->DropOut(message, value);
 }
 
-bool CScannerIF::ColorEnhance(uint32_t message, uint32_t* filter) {
+bool CScannerIF::ColorEnhance(uint32_t message, void* value) {
   if (!inner_) return false;
-  return inner_->ColorEnhance(message, filter);
+  return inner_->ColorEnhance(message, value);
 }
 
 bool CScannerIF::ColorFilterEntries(uint32_t message, void* list) {
@@ -772,10 +775,10 @@ bool CScannerIF::ColorFilterEntries(uint32_t message, void* list) {
   return inner_->ColorFilterEntries(message, list);
 }
 
-bool CScannerIF::DoubleFeedDetection(uint32_t message, uint32_t* level) {
-  if (IsNull(level)) return false;
+bool CScannerIF::DoubleFeedDetection(uint32_t message, void* value) {
+  if (IsNull(value)) return false;
   if (!inner_) return false;
-  return inner_->DoubleFeedDetection(message, level);
+  return inner_->DoubleFeedDetection(message, value);
 }
 
 bool CScannerIF::Capability149(uint32_t message, HGLOBAL* block) {
