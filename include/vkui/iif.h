@@ -100,6 +100,8 @@ struct ListName {
 };
 
 /// The answer of the mode list (slot 40): the container word the library writes, then the block.
+/// The block's currentIndex may equal its count: the current value then follows the values (0: the
+/// scanner forces no mode).
 struct ModeListAnswer {
   uint32_t container;
   HGLOBAL block;
