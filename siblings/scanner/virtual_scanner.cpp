@@ -91,8 +91,8 @@ void VirtualScanner::ApplyNotation(SlotState& state, const std::string& notation
       if (!halves.empty())
         for (const std::string& v : Split(halves[0], ','))
           if (!Trim(v).empty()) state.list.push_back(Number(v));
-      state.number = halves.size() > 1 ? Number(halves[1])
-                                       : (state.list.empty() ? 0 : state.list.front());
+      state.number =
+          halves.size() > 1 ? Number(halves[1]) : (state.list.empty() ? 0 : state.list.front());
       break;
     }
     case ValueKind::kNames:
@@ -109,9 +109,11 @@ void VirtualScanner::ApplyNotation(SlotState& state, const std::string& notation
     case ValueKind::kRange: {
       std::vector<std::string> parts = Split(notation, ',');
       parts.resize(5, "0");
-      double* fields[] = {&state.range.minimum, &state.range.maximum, &state.range.step,
-                          &state.range.defaultValue, &state.range.current};
-      for (int i = 0; i < 5; ++i) *fields[i] = std::atof(parts[i].c_str());
+      state.range.minimum = std::atof(parts[0].c_str());
+      state.range.maximum = std::atof(parts[1].c_str());
+      state.range.step = std::atof(parts[2].c_str());
+      state.range.defaultValue = std::atof(parts[3].c_str());
+      state.range.current = std::atof(parts[4].c_str());
       state.defaultRange = state.range;
       break;
     }
@@ -212,8 +214,7 @@ bool VirtualScanner::Refuse(uint32_t error, uint32_t deviceError) {
 bool VirtualScanner::Check(uint32_t slot) {
   SlotState& state = slots_[slot];
   if (state.refuseError) return Refuse(state.refuseError, state.refuseDevice);
-  if (!state.present)
-    return Refuse(slot == 148 ? kIifErrorNoDoubleFeed : kIifErrorNotSupported);
+  if (!state.present) return Refuse(slot == 148 ? kIifErrorNoDoubleFeed : kIifErrorNotSupported);
   return true;
 }
 
@@ -284,8 +285,8 @@ bool VirtualScanner::Handle(uint32_t slot, uint32_t message, void* value) {
       } else {
         uint32_t number;
         std::memcpy(&number, value, 4);
-        if (state.strict && std::find(state.list.begin(), state.list.end(), number) ==
-                                state.list.end())
+        if (state.strict &&
+            std::find(state.list.begin(), state.list.end(), number) == state.list.end())
           return Refuse(kIifErrorBadValue);
         state.number = number;
       }
@@ -312,7 +313,8 @@ bool VirtualScanner::Handle(uint32_t slot, uint32_t message, void* value) {
         std::memset(out, 0, 34);
         std::memcpy(out, state.text.data(), std::min<size_t>(state.text.size(), 33));
       } else {
-        state.text = std::string(static_cast<const char*>(value), strnlen(static_cast<const char*>(value), 255));
+        state.text = std::string(static_cast<const char*>(value),
+                                 strnlen(static_cast<const char*>(value), 255));
       }
       return true;
     case ValueKind::kNames:
@@ -331,7 +333,8 @@ bool VirtualScanner::Handle(uint32_t slot, uint32_t message, void* value) {
         std::memset(value, 0, 34);
         std::memcpy(value, state.text.data(), std::min<size_t>(state.text.size(), 33));
       } else {
-        state.text = std::string(static_cast<const char*>(value), strnlen(static_cast<const char*>(value), 33));
+        state.text = std::string(static_cast<const char*>(value),
+                                 strnlen(static_cast<const char*>(value), 33));
       }
       return true;
     case ValueKind::kBlob:
@@ -389,8 +392,11 @@ bool VirtualScanner::HandleByValue(uint32_t slot, uint32_t message, IifValue val
     return true;
   }
   uint32_t number = static_cast<uint32_t>(value);
-  if (state.strict &&
-      std::find(state.list.begin(), state.list.end(), number) == state.list.end())
+  // A source is accepted by its kind: a two-sided feeder also scans one side, 0x10000.
+  auto same = [&](uint32_t listed) {
+    return slot == 6 ? (listed >> 16) == (number >> 16) : listed == number;
+  };
+  if (state.strict && std::none_of(state.list.begin(), state.list.end(), same))
     return Refuse(kIifErrorBadValue);
   state.number = number;
   return true;
