@@ -327,7 +327,7 @@ struct ScanRun {
         cancelled = true;
         return false;
       }
-      host.Write(first, rows, band.data());
+      host.Write(first, rows, band.data(), stride, bits, outW);
       if (scanner.progress_ &&
           scanner.progress_(0, static_cast<uint32_t>((first + rows) * 100ull / outH)) != 0) {
         cancelled = true;
@@ -406,15 +406,21 @@ struct ScanRun {
         WriteFile(file.Get(), &quad, 4, &written, nullptr);
       }
     }
-    void Write(uint32_t first, uint32_t rows, const uint8_t* data) {
+    void Write(uint32_t first, uint32_t rows, const uint8_t* data, uint32_t bandStride,
+               uint32_t bandBits, uint32_t width) {
       if (!file) return;
-      uint32_t sourceStride = stride;  // the band's rows share the layout but for deep pixels
       std::vector<uint8_t> row(stride);
       for (uint32_t r = 0; r < rows; ++r) {
-        const uint8_t* in = data + static_cast<size_t>(r) * sourceStride;
-        std::copy(in, in + stride, row.begin());
+        const uint8_t* in = data + static_cast<size_t>(r) * bandStride;
+        if (bandBits == 48 || bandBits == 16) {
+          // Deep samples are little-endian 16-bit values; the file keeps their high bytes.
+          uint32_t samples = width * (bandBits == 48 ? 3 : 1);
+          for (uint32_t i = 0; i < samples; ++i) row[i] = in[i * 2 + 1];
+        } else {
+          std::copy(in, in + stride, row.begin());
+        }
         if (bits == 24)
-          for (uint32_t x = 0; x + 2 < stride; x += 3) std::swap(row[x], row[x + 2]);
+          for (uint32_t x = 0; x + 2 < width * 3; x += 3) std::swap(row[x], row[x + 2]);
         LONG offset = static_cast<LONG>(headerBytes + (height - 1 - (first + r)) * stride);
         SetFilePointer(file.Get(), offset, nullptr, FILE_BEGIN);
         DWORD written = 0;

@@ -100,6 +100,8 @@ class VirtualScanner final : public IIFObject {
   uint32_t jamPage_ = 0;  // 1-based; 0: no jam
   bool refill_ = true;
   uint32_t buttonAfterMs_ = 0;
+  uint32_t closeAfterPolls_ = 0;  // a close request on this poll of GetCloseRequest; 0: never
+  uint32_t closePolls_ = 0;
   UINT_PTR buttonTimer_ = 0;
   std::string hostOutput_;
   uint32_t hostImages_ = 0;

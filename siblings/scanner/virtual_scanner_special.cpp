@@ -259,8 +259,12 @@ bool VirtualScanner::Capability88(uint32_t message, ColorMatrixRecord* matrix) {
   return true;
 }
 
-bool VirtualScanner::GetCloseRequest(uint32_t message, TW_EVENT*) {
+bool VirtualScanner::GetCloseRequest(uint32_t message, TW_EVENT* event) {
   Log(82, message, "-");
+  if (closeAfterPolls_ && ++closePolls_ == closeAfterPolls_ && event) {
+    Log(82, message, "close request");
+    event->TWMessage = MSG_CLOSEDSREQ;
+  }
   return true;
 }
 

@@ -69,9 +69,9 @@ TEST_F(OptionListsTest, InsertedResolutionBelowEveryItemIsAppended) {
 TEST_F(OptionListsTest, DropOutChoicesFollowChannelsAndFilters) {
   ASSERT_TRUE(Start("flatbed", "[slots]\n70=0,2;3\n145=4,8,0xFFFF;0\n"));
   // Without the enhancement library's colour filters the filter choices 7 to 11 are cut off.
-  EXPECT_EQ(Ids(OptionList<ColorChoiceItem>{scan_->dropOutChoices.count,
-                                            scan_->dropOutChoices.items}),
-            (IdList{0, 1, 3}));
+  EXPECT_EQ(
+      Ids(OptionList<ColorChoiceItem>{scan_->dropOutChoices.count, scan_->dropOutChoices.items}),
+      (IdList{0, 1, 3}));
   EXPECT_EQ(scan_->dropOutChoices.customFilter, 1);
   EXPECT_STREQ(scan_->dropOutChoices.items[1].name, "Red");
   // Image option 2 (drop out green) needs channel 1, which this scanner lacks.

@@ -40,15 +40,14 @@ TEST_F(ScanParametersTest, FinalFilmScanSendsItsSequenceInOrder) {
   EXPECT_EQ(log[1], "61 3 0");
   EXPECT_EQ(log.back().substr(0, 4), "171 ");
   size_t at = 0;
-  for (const char* expected :
-       {"6 3 131076", "102 3 0", "17 3 300", "21 3 2", "7 3 131080", "52 3 1", "12 3 17",
-        "55 3 2.2", "117 3 2", "163 3 1"}) {
+  for (const char* expected : {"6 3 131076", "102 3 0", "17 3 300", "21 3 2", "7 3 131080",
+                               "52 3 1", "12 3 17", "55 3 2.2", "117 3 2", "163 3 1"}) {
     size_t found = Find(log, expected, at);
     EXPECT_NE(found, std::string::npos) << expected << " after line " << at;
     if (found != std::string::npos) at = found;
   }
   EXPECT_EQ(LinesOf(log, 48), std::vector<std::string>{"48 4 -"});  // focus -1 is not sent
-  EXPECT_TRUE(LinesOf(log, 23).empty());  // hosted: no high-speed choice
+  EXPECT_TRUE(LinesOf(log, 23).empty());                            // hosted: no high-speed choice
 }
 
 TEST_F(ScanParametersTest, AutomaticRotationRefusalCountsOnlyWhenSupported) {
@@ -132,8 +131,8 @@ TEST_F(ScanParametersTest, AutomaticSourceWithoutPaperFallsBackToTheFlatbed) {
 TEST_F(ScanParametersTest, ScannerErrorsMapToProgramErrors) {
   CScanInf* scan = new CScanInf;
   const std::pair<uint32_t, ErrorCode> cases[] = {
-      {102, 5}, {118, 2}, {122, 4}, {101, 29}, {104, 29}, {125, 29}, {107, 30}, {108, 30},
-      {126, 30}, {0, 30},
+      {102, 5},  {118, 2},  {122, 4},  {101, 29}, {104, 29},
+      {125, 29}, {107, 30}, {108, 30}, {126, 30}, {0, 30},
   };
   for (auto [scanner, program] : cases) {
     scan->SetLastError(scanner);

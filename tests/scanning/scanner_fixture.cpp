@@ -5,8 +5,8 @@
 #include "end_to_end/dist.h"
 
 TestHost::TestHost() {
-  resources_ = LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr,
-                              LOAD_LIBRARY_AS_DATAFILE);
+  resources_ =
+      LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   g_ScanHost = this;
 }
 

@@ -84,8 +84,8 @@ class VirtualScannerTest : public ScannerTest {
 
   // Starts a scan and waits for the transfer-ready event, as the message loop would.
   bool StartAndWait() {
-    HWND window = CreateWindowA("STATIC", "owner", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                nullptr);
+    HWND window =
+        CreateWindowA("STATIC", "owner", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     if (!g_ScannerIF->StartScan(window, &Receive)) return false;
     bool ready = WaitForScannerEvent(MSG_XFERREADY);
     DestroyWindow(window);
