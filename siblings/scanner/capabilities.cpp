@@ -25,6 +25,7 @@ const std::vector<CapabilityRow>& CapabilityTable() {
       {6, K::kListByValue, P, "0x40000;0", 0, true},
       {7, K::kListByValue, A, "0x10001,0x20008,0x20010,0x30018,0x30030;0x30018", 0, true},
       {8, K::kRange, A, "-1000,1000,1,0,0"}, {9, K::kRange, A, "-1000,1000,1,0,0"},
+      {10, K::kFlag, A, "0"},  // mirror image
       {11, K::kNames, A, "None,Sharp text,Line art,Error diffusion,Dither A,Dither B;0"},
       {12, K::kByValue, A, "0"}, {13, K::kFlag, A, "0"}, {14, K::kRange, A, "0,255,1,110,110"},
       {15, K::kArea, A, "0,0,8.5,11.7"},
@@ -59,7 +60,7 @@ const std::vector<CapabilityRow>& CapabilityTable() {
       {73, K::kNumber, A, "0"}, {74, K::kFlag, D | O, "1"}, {76, K::kSpecial, A, ""},
       {77, K::kFlag, D | O | P, "0"}, {78, K::kBlob, A, "", 768}, {80, K::kSpecial, A, ""},
       {82, K::kSpecial, A, ""}, {84, K::kFlag, A, "0"}, {85, K::kBlob, A, "", 42},
-      {86, K::kNumber, A, "0"}, {87, K::kBlob, A, "", 40}, {88, K::kSpecial, A, ""},
+      {86, K::kNumber, A, "0"}, {87, K::kSpecial, A, ""}, {88, K::kSpecial, A, ""},
       {89, K::kNumber, A, "0"}, {90, K::kSpecial, A, ""}, {91, K::kSpecial, A, ""},
       {93, K::kNumber, A, "0"}, {94, K::kSpecial, M, ""},
       {97, K::kFlag, M, "0"}, {98, K::kArea, M, "0,0,2.4,9"}, {99, K::kArea, M, "0,0,2.4,9"},

@@ -146,8 +146,19 @@ struct ImageSpec {
   double brightness = 0;            // tenths of a percent
   double contrast = 0;
   double threshold = 110;
+  int halftone = 0;  // black and white: 0 threshold, 1 error diffusion, 2 and 3 ordered dither
   bool secondImage = false;
 };
+
+// The halftone of a black-and-white scan, by the name the user interface sent to slot 11.
+int HalftoneOf(const std::string& name) {
+  if (name == "Error diffusion") return 1;
+  if (name == "Dither A") return 2;
+  if (name == "Dither B") return 3;
+  return 0;
+}
+
+constexpr uint8_t kBayer4[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
 uint32_t BitsPerPixel(uint32_t code) {
   uint32_t kind = code >> 16;
@@ -263,6 +274,9 @@ struct ScanRun {
     std::vector<uint8_t> band(static_cast<size_t>(stride) * bandRows);
     double footX = 1.0 / spec.xDpi;
     double footY = 1.0 / spec.yDpi;
+    // Error diffusion carries the error of each row into the next, across bands.
+    std::vector<int> error(outW + 2, 0);
+    std::vector<int> nextError(outW + 2, 0);
     for (uint32_t first = 0; first < outH; first += bandRows) {
       uint32_t rows = std::min(bandRows, outH - first);
       std::fill(band.begin(), band.end(), 0);
@@ -316,10 +330,31 @@ struct ScanRun {
             case 8:
               row[ox] = grey;
               break;
-            default:
-              if (grey >= spec.threshold) row[ox / 8] |= static_cast<uint8_t>(0x80 >> (ox % 8));
+            default: {
+              bool white;
+              if (spec.halftone == 1) {
+                int wanted = grey + error[ox + 1] / 16;
+                white = wanted >= 128;
+                int left = wanted - (white ? 255 : 0);
+                error[ox + 2] += left * 7;
+                nextError[ox] += left * 3;
+                nextError[ox + 1] += left * 5;
+                nextError[ox + 2] += left;
+              } else if (spec.halftone >= 2) {
+                int cell = spec.halftone == 2 ? 1 : 2;  // B uses cells twice as large
+                int level = kBayer4[(oy / cell) % 4][(ox / cell) % 4];
+                white = grey * 16 / 256 > level;
+              } else {
+                white = grey >= spec.threshold;
+              }
+              if (white) row[ox / 8] |= static_cast<uint8_t>(0x80 >> (ox % 8));
               break;
+            }
           }
+        }
+        if (spec.halftone == 1) {
+          error.swap(nextError);
+          std::fill(nextError.begin(), nextError.end(), 0);
         }
       }
       ScanBand description{sizeof(ScanBand), stride, outW, rows, 0, first, stride * rows};
@@ -473,6 +508,7 @@ bool VirtualScanner::RunScan() {
   spec.brightness = slots_[8].range.current;
   spec.contrast = slots_[9].range.current;
   spec.threshold = slots_[14].range.current;
+  spec.halftone = HalftoneOf(slots_[11].text);
   if (outputAreaSet_) {
     // A rectangle of output pixels fixes the image's size: the resolution follows from it.
     double w = outputArea_.right - outputArea_.left;
@@ -510,7 +546,9 @@ bool VirtualScanner::RunScan() {
       lastError_ = kIifErrorOutOfMemory;
       break;
     }
-    if (second && !run.Send(kEventSelectPrimary, nullptr, nullptr)) run.cancelled = true;
+    if (progress_ && progress_(1, index) != 0) run.cancelled = true;
+    if (second && !run.cancelled && !run.Send(kEventSelectPrimary, nullptr, nullptr))
+      run.cancelled = true;
     if (!run.cancelled && !run.Image(spec, index)) break;
     if (second) {
       if (!run.Send(kEventSelectSecondary, nullptr, nullptr)) run.cancelled = true;
@@ -519,6 +557,7 @@ bool VirtualScanner::RunScan() {
     if (run.cancelled) break;
     ++index;
   }
+  if (progress_) progress_(2, run.images);
   uint8_t success = run.failed ? 0 : 1;
   uint32_t images = run.images;
   if (run.cancelled) {

@@ -97,6 +97,7 @@ void VirtualScanner::ApplyNotation(SlotState& state, const std::string& notation
     }
     case ValueKind::kNames:
     case ValueKind::kSpecial: {
+      state.text.clear();
       std::vector<std::string> halves = Split(notation, ';');
       state.names = halves.empty() ? std::vector<std::string>{} : Split(halves[0], ',');
       state.list.clear();

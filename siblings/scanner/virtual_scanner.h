@@ -96,8 +96,9 @@ class VirtualScanner final : public IIFObject {
   bool outputAreaSet_ = false;
   std::vector<uint8_t> secondImage_;  // the second-image record
   std::vector<uint8_t> filterEntries_;
-  size_t nextPage_ = 0;   // the next sheet of the feeder
-  uint32_t jamPage_ = 0;  // 1-based; 0: no jam
+  std::vector<uint8_t> areaImage_;  // the bitmap of slot 87, copied when it is set
+  size_t nextPage_ = 0;             // the next sheet of the feeder
+  uint32_t jamPage_ = 0;            // 1-based; 0: no jam
   bool refill_ = true;
   uint32_t buttonAfterMs_ = 0;
   uint32_t closeAfterPolls_ = 0;  // a close request on this poll of GetCloseRequest; 0: never

@@ -286,10 +286,6 @@ bool VirtualScanner::Capability86(uint32_t message, uint32_t* on) {
   return Handle(86, message, on);
 }
 
-bool VirtualScanner::Capability87(uint32_t message, void* record) {
-  return Handle(87, message, record);
-}
-
 bool VirtualScanner::Capability89(uint32_t message, uint32_t* value) {
   return Handle(89, message, value);
 }

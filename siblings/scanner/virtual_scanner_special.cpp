@@ -250,6 +250,21 @@ bool VirtualScanner::ColorMatrix(uint32_t message, ColorMatrixRecord* matrix) {
   return true;
 }
 
+bool VirtualScanner::Capability87(uint32_t message, void* record) {
+  Log(87, message, "-");
+  if (!Check(87)) return false;
+  areaImage_.clear();
+  if (message != kIifSet || !record) return true;
+  // The record starts with the area's bitmap in global memory; the caller may free it at once.
+  HGLOBAL image = nullptr;
+  std::memcpy(&image, record, sizeof image);
+  if (!image) return true;
+  LockedGlobal<uint8_t> data(image);
+  if (!data) return Refuse(kIifErrorBadValue);
+  areaImage_.assign(data.Data(), data.Data() + GlobalSize(image));
+  return true;
+}
+
 bool VirtualScanner::Capability88(uint32_t message, ColorMatrixRecord* matrix) {
   Log(88, message, "-");
   if (!Check(88)) return false;

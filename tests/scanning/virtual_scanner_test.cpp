@@ -193,6 +193,52 @@ TEST_F(VirtualScannerTest, SecondImageIsWrappedInBusyEvents) {
   EXPECT_EQ(received_.headers[1].secondImage, 1u);
 }
 
+TEST_F(VirtualScannerTest, BlackAndWhiteFollowsTheHalftone) {
+  WritePicture("glass.bmp", 200, 200, RGB(128, 128, 128));
+  struct Case {
+    const char* halftone;
+    int minimumWhite;  // in percent of the first row's pixels, past the red corner
+    int maximumWhite;
+  };
+  const Case cases[] = {{"None", 100, 100}, {"Error diffusion", 30, 70}, {"Dither A", 30, 70}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.halftone);
+    received_ = Received{};
+    ASSERT_TRUE(Connect("flatbed"));
+    Prepare(2, 2, 100);
+    ASSERT_TRUE(g_ScannerIF->ImageType(kIifSet, kImageBlackWhite));
+    char name[34] = {};
+    std::strcpy(name, c.halftone);
+    ASSERT_TRUE(g_ScannerIF->HalftonePattern(kIifSet, name));
+    ASSERT_TRUE(StartAndWait());
+    ASSERT_TRUE(g_ScannerIF->Transfer());
+    ASSERT_EQ(received_.headers.size(), 1u);
+    EXPECT_EQ(received_.headers[0].bitsPerPixel, 1);
+    int white = 0;
+    for (int x = 8; x < 200; ++x) white += (received_.firstRow[x / 8] >> (7 - x % 8)) & 1;
+    EXPECT_GE(white * 100 / 192, c.minimumWhite);
+    EXPECT_LE(white * 100 / 192, c.maximumWhite);
+  }
+}
+
+TEST_F(VirtualScannerTest, HostedScanWritesTheImageForTheHost) {
+  WritePicture("glass.bmp", 100, 100, RGB(0, 128, 0));
+  TempFolder::MakeFolder(folder_ / "host");
+  ASSERT_TRUE(Connect("flatbed", "host_output=" + folder_ / "host" + "\n[events]\nclose=2\n"));
+  Prepare(1, 1, 50);
+  ASSERT_TRUE(g_ScannerIF->StartScan(nullptr, nullptr));
+  ASSERT_TRUE(g_ScannerIF->Transfer());
+  std::string bitmap = TempFolder::ReadFile(folder_ / "host\\image1.bmp");
+  ASSERT_GT(bitmap.size(), 54u);
+  EXPECT_EQ(bitmap.substr(0, 2), "BM");
+  // The second close-request poll asks the user interface to close.
+  TW_EVENT event{nullptr, kIifCloseRequestPoll};
+  ASSERT_TRUE(g_ScannerIF->GetCloseRequest(kIifSet, &event));
+  EXPECT_EQ(event.TWMessage, kIifCloseRequestPoll);
+  ASSERT_TRUE(g_ScannerIF->GetCloseRequest(kIifSet, &event));
+  EXPECT_EQ(event.TWMessage, MSG_CLOSEDSREQ);
+}
+
 TEST_F(VirtualScannerTest, UnreadablePaperIsAScannerError) {
   TempFolder::WriteFile(folder_ / "glass.png", "not a picture");
   EXPECT_FALSE(Connect("flatbed"));
