@@ -13,7 +13,6 @@
 #include "scanning/scan_inf.h"
 #include "scanning/scan_internal.h"
 #include "scanning/scanner_if.h"
-#include "scanning/settings_calls.h"
 #include "vkres/scanning_strings.h"
 
 namespace {

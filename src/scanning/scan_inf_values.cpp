@@ -15,10 +15,8 @@
 #include "scanning/scan_inf.h"
 #include "scanning/scan_internal.h"
 #include "scanning/scanner_if.h"
-#include "scanning/settings_calls.h"
+#include "settings/named/ssf_reg_wrapper.h"
 #include "vkres/scanning_strings.h"
-
-ScanSettings* g_ScanSettings = nullptr;
 
 namespace {
 // The last Scan-button state told to the scanner, and the kept answer of slot 93.
@@ -392,12 +390,13 @@ bool CScanInf::BuildTargetSizeList(uint32_t mode) {
     std::fill_n(userTargetSizes.items, kUserSizeRoom, TargetSizeEntry{});
   }
   userTargetSizes.count = 0;
-  if (g_ScanSettings) {
+  if (g_Settings) {
     uint32_t stored = 0;
-    g_ScanSettings->GetTargetSizeCount(mode, &stored);
+    g_Settings->GetTargetSizeCount(mode, &stored);
     // The store's count may exceed the room; the array holds fifty sizes.
     stored = std::min<uint32_t>(stored, kUserSizeRoom);
-    if (stored && g_ScanSettings->GetTargetSize(mode, stored, userTargetSizes.items))
+    if (stored &&
+        g_Settings->GetTargetSize(mode, static_cast<int32_t>(stored), userTargetSizes.items))
       userTargetSizes.count = static_cast<int32_t>(stored);
   }
   return true;
@@ -439,11 +438,12 @@ bool CScanInf::BuildSourceSizeList() {
     std::fill_n(userSourceSizes.items, kUserSizeRoom, SourceSizeEntry{});
   }
   userSourceSizes.count = 0;
-  if (g_ScanSettings) {
+  if (g_Settings) {
     uint32_t stored = 0;
-    g_ScanSettings->GetSourceSizeCount(kModeOffice, &stored);
+    g_Settings->GetSourceSizeCount(kModeOffice, &stored);
     stored = std::min<uint32_t>(stored, kUserSizeRoom);
-    if (stored && g_ScanSettings->GetSourceSize(kModeOffice, stored, userSourceSizes.items))
+    if (stored &&
+        g_Settings->GetSourceSize(kModeOffice, static_cast<int32_t>(stored), userSourceSizes.items))
       userSourceSizes.count = static_cast<int32_t>(stored);
   }
   return true;
@@ -558,38 +558,38 @@ bool CScanInf::ReadColorEnhanceChoices() {
 
 bool CScanInf::BuildUserFilters(UserFilterTable* table, bool dropOut) {
   if (table->records) {
-    for (int i = 0; i < kUserFilterRecords; ++i) {
-      delete[] table->records[i].colors;
+    for (int i = 0; i < kUserFilterRoom; ++i) {
+      delete[] table->records[i].params;
       table->records[i] = UserColorFilter{};
     }
   } else {
-    table->records = new (std::nothrow) UserColorFilter[kUserFilterRecords]();
+    table->records = new (std::nothrow) UserColorFilter[kUserFilterRoom]();
     if (!table->records) {
       SetLastError(kIifErrorOutOfMemory);
       return false;
     }
   }
   table->count = 0;
-  for (int i = 0; i < kUserFilterRecords; ++i) {
+  for (int i = 0; i < kUserFilterRoom; ++i) {
     UserColorFilter& record = table->records[i];
-    record.firstWord = 1;
-    record.colors = new (std::nothrow) ColorFilterParam[kFilterColorsPerRecord]();
-    if (!record.colors) {
+    record.first = 1;
+    record.params = new (std::nothrow) ColorFilterParam[kColorFilterParams]();
+    if (!record.params) {
       SetLastError(kIifErrorOutOfMemory);
       return false;
     }
-    for (int c = 0; c < kFilterColorsPerRecord; ++c) record.colors[c].id = -1;
+    for (int c = 0; c < kColorFilterParams; ++c) record.params[c].id = -1;
   }
-  if (!g_ScanSettings) return true;
+  if (!g_Settings) return true;
   uint32_t count = 0;
-  bool read = dropOut ? g_ScanSettings->GetUserDropOutCount(&count)
-                      : g_ScanSettings->GetUserColorEnhanceCount(&count);
+  bool read = dropOut ? g_Settings->GetUserDropOutCount(&count)
+                      : g_Settings->GetUserColorEnhanceCount(&count);
   // The thirteenth record is the colour-filter window's working copy: twelve filters at most.
-  count = read ? std::min<uint32_t>(count, kUserFilterLimit) : 0;
+  count = read ? std::min<uint32_t>(count, kUserFilterStored) : 0;
   if (count == 0) return true;
-  bool filled =
-      dropOut ? g_ScanSettings->GetUserDropOut(static_cast<int32_t>(count), table->records)
-              : g_ScanSettings->GetUserColorEnhance(static_cast<int32_t>(count), table->records);
+  bool filled = dropOut
+                    ? g_Settings->GetUserDropOut(static_cast<int32_t>(count), table->records)
+                    : g_Settings->GetUserColorEnhance(static_cast<int32_t>(count), table->records);
   table->count = filled ? count : 0;
   return true;
 }
@@ -603,7 +603,7 @@ bool CScanInf::CheckDdeLibrary() {
     HMODULE self = nullptr;
     GetModuleHandleExA(
         GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-        reinterpret_cast<const char*>(&g_ScanSettings), &self);
+        reinterpret_cast<const char*>(&ScanString), &self);
     std::string path = ModuleFolder(self) + "VkDDE.dll";
     DWORD ignored = 0;
     DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
