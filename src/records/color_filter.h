@@ -2,7 +2,10 @@
 
 // The colour drop-out and colour-enhance filters: the scanner's built-in ones and the user's own.
 
+#include <cstddef>
 #include <cstdint>
+
+#include "vkui/layout.h"
 
 /// One colour range of a user filter; id -1 marks an empty entry.
 struct ColorFilterParam {
@@ -20,16 +23,23 @@ inline constexpr int kUserFilterStored = 12;
 
 /// A user filter of either kind.
 struct UserColorFilter {
-  uint32_t first;               // not stored
+  uint32_t first;               // 1 in a fresh record; not stored
   uint32_t subjectColorSelect;  // 1: the filter keeps the subject colour
   char name[34];
   uint32_t paramCount;       // 0 to 5
   ColorFilterParam* params;  // the filter's five ranges, or null
 };
 
-/// A built-in filter of the scanner, laid out like UserColorFilter.
+/// A built-in filter of the scanner, laid out like UserColorFilter so that both stand in one
+/// combined list.
 struct ColorChoiceItem {
   uint32_t enabled;
-  uint32_t id;
+  uint32_t id;  // position of the choice in its name table
   char name[34];
+  uint32_t paramCount = 0;
+  ColorFilterParam* params = nullptr;
 };
+static_assert(sizeof(ColorChoiceItem) == sizeof(UserColorFilter) &&
+              offsetof(ColorChoiceItem, name) == offsetof(UserColorFilter, name) &&
+              offsetof(ColorChoiceItem, params) == offsetof(UserColorFilter, params));
+VK_LAYOUT_32(sizeof(ColorFilterParam) == 20);
