@@ -1,6 +1,8 @@
-// The alerts' "do not show again" markers go to the settings store; without a store nothing is
-// stored and the alert still closes.
+// What the common dialogs need of the settings store and the scan options. The alerts' "do not
+// show again" markers go to the store; without a store nothing is stored and the alert still
+// closes. The about box asks the scan options how many sources offer Digital ICE.
 #include "dialogs/neighbours.h"
+#include "scanning/scan_base.h"
 #include "settings/named/ssf_reg_wrapper.h"
 
 namespace {
@@ -26,6 +28,12 @@ bool StoreInSettings(AlertMarker marker) {
   }
   return false;
 }
+
+uint32_t CountIceSources() {
+  if (!g_ScanInf || g_ScanInf->digitalIceSources < 0) return 0;
+  return static_cast<uint32_t>(g_ScanInf->digitalIceSources);
+}
 }  // namespace
 
 bool (*g_StoreAlertMarker)(AlertMarker marker) = StoreInSettings;
+uint32_t (*g_CountIceSources)() = CountIceSources;

@@ -1,3 +1,0 @@
-#include "dialogs/neighbours.h"
-
-uint32_t (*g_CountIceSources)() = nullptr;
