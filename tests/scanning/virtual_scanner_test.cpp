@@ -331,7 +331,7 @@ TEST_F(VirtualScannerTest, SampleScannersPreviewTheirOriginals) {
 TEST_F(VirtualScannerTest, UnreadablePaperIsAScannerError) {
   TempFolder::WriteFile(folder_ / "glass.png", "not a picture");
   EXPECT_FALSE(Connect("flatbed"));
-  EXPECT_NE(g_ScannerIF->GetLastError(), 0u);
+  EXPECT_EQ(g_ScannerIF->GetLastError(), 30u);
 }
 
 TEST_F(VirtualScannerTest, ButtonPressArrivesAsTheScannerEvent) {
