@@ -328,6 +328,21 @@ TEST_F(VirtualScannerTest, SampleScannersPreviewTheirOriginals) {
   }
 }
 
+TEST_F(VirtualScannerTest, SlotsTheTableLacksTakeTheirFormFromTheSettings) {
+  ASSERT_TRUE(Connect("flatbed", "[slots]\n124=area:0,0,8.27,11.69\n45=number:7\n161=1\n"));
+  AreaRecord measured{};
+  ASSERT_TRUE(g_ScannerIF->Capability124(kIifGet, &measured));
+  EXPECT_DOUBLE_EQ(measured.right, 8.27);
+  uint32_t value = 0;
+  ASSERT_TRUE(g_ScannerIF->Capability45(kIifList, &value));
+  EXPECT_EQ(value, 7u);
+  uint8_t busy = 0;
+  ASSERT_TRUE(g_ScannerIF->GetBusy(kIifList, &busy));
+  EXPECT_EQ(busy, 1);
+  EXPECT_FALSE(g_ScannerIF->Capability158(kIifList, &value));
+  EXPECT_EQ(g_ScannerIF->GetLastError(), kIifErrorNotSupported);
+}
+
 TEST_F(VirtualScannerTest, UnreadablePaperIsAScannerError) {
   TempFolder::WriteFile(folder_ / "glass.png", "not a picture");
   EXPECT_FALSE(Connect("flatbed"));
