@@ -91,6 +91,8 @@ class FakeSettingsHost : public SettingsHost {
     return marquees.empty() ? nullptr : &marquees[0];
   }
   uint16_t LanguageId() const override { return language; }
+  SettingFileOption CommandLineSettingFile() const override { return commandLine; }
+  void NoteSettingFileExisted() override { fileExisted = true; }
 
   bool scanOptions = true;
   std::map<SettingsList, std::vector<OptionItem>> lists;
@@ -110,4 +112,6 @@ class FakeSettingsHost : public SettingsHost {
   bool autoSizeAnswers = false;
   bool flatbedOption = true;
   std::string moduleFolder;
+  SettingFileOption commandLine;
+  bool fileExisted = false;
 };

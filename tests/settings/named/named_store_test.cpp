@@ -304,3 +304,24 @@ TEST_F(NamedStore, SampleBecomesRecordsAndIsStoredBackUnderANewNumber) {
   EXPECT_EQ(Count(stored, Utf16("SizeScanAreaWidth=5080\r\n")), 1u);
   EXPECT_EQ(Count(stored, Utf16("DocumentSource=1\r\n")), 1u);
 }
+
+TEST_F(NamedStore, CommandLineFileStartsAsACopyOfTheWorkingEntryOrIsKept) {
+  TempFolder::WriteFile(module_ / "0000.ssf", SettingFileBytes(Header("Default") + kScan));
+  const std::string path = module_ / "job.ssf";
+  host_.commandLine = SettingFileOption{true, true, path};
+  {
+    CSSFRegWrapper& store = Start();
+    EXPECT_FALSE(host_.fileExisted);
+    EXPECT_EQ(TempFolder::ReadFile(path), TempFolder::ReadFile(UserFile("0000.ssf")));
+    SettingInfo info{};
+    ASSERT_TRUE(store.GetCurrentSettingInfo(&info));
+    EXPECT_STREQ(info.name, "Default");
+    uint16_t count = 5;
+    ASSERT_TRUE(store.GetSettingList(&count, nullptr));
+    EXPECT_EQ(count, 0);  // one file alone: nothing to choose from
+    EXPECT_FALSE(store.ApplySetting(1, 0));
+  }
+  store_.reset();
+  Start();
+  EXPECT_TRUE(host_.fileExisted);
+}
