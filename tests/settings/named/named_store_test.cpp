@@ -325,3 +325,32 @@ TEST_F(NamedStore, CommandLineFileStartsAsACopyOfTheWorkingEntryOrIsKept) {
   Start();
   EXPECT_TRUE(host_.fileExisted);
 }
+
+TEST_F(NamedStore, ResettingOfficeRestoresTheModelsScanSectionsAndAFullFolderRefusesANewSetting) {
+  TempFolder::WriteFile(module_ / "0000.ssf", SettingFileBytes(Header("Default") + kScan));
+  TempFolder::WriteFile(UserFile("0000.ssf"), SettingFileBytes(kSampleSetting));
+  CSSFRegWrapper& store = Start();
+  store.DeleteOffice(1);
+  ASSERT_TRUE(store.SaveAll(1));
+  const std::string entry = TempFolder::ReadFile(UserFile("0000.ssf"));
+  EXPECT_EQ(Count(entry, Utf16("Resolution=200\r\n")), 2u);
+  EXPECT_EQ(Count(entry, Utf16("[Marquee0]")), 0u);
+  EXPECT_EQ(Count(entry, Utf16("[UserDropout1]")), 0u);
+  EXPECT_EQ(Count(entry, Utf16("[ConfigSettings]")), 1u);  // kept
+
+  for (int n = 10; n < 60; ++n)
+    TempFolder::WriteFile(UserFile("00" + std::to_string(n) + ".ssf"),
+                          SettingFileBytes(Header("x") + kScan));
+  store_.reset();
+  CSSFRegWrapper& full = Start();
+  ModeScanSettings main{};
+  SourceSizeEntry size{};
+  MarqueeRecord whole{};
+  SettingInfo info{};
+  CopyBounded(info.name, "One more");
+  EXPECT_FALSE(full.StoreSetting(&info, &main, &main, &size, &whole, nullptr, kStoreMakeCurrent));
+  EXPECT_EQ(full.GetLastSettingError(), 7);
+  SettingInfo current{};
+  ASSERT_TRUE(full.GetCurrentSettingInfo(&current));
+  EXPECT_EQ(current.id, 0);
+}
