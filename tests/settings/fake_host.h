@@ -87,6 +87,7 @@ class FakeSettingsHost : public SettingsHost {
   const MarqueeRecord* MarqueeAt(CMarqCtl*, uint32_t i) const override {
     return i < marquees.size() ? &marquees[i] : nullptr;
   }
+  int32_t PreviewRotation(CMarqCtl*) const override { return rotation; }
   const MarqueeRecord* WorkingMarquee(CMarqCtl*) const override {
     return marquees.empty() ? nullptr : &marquees[0];
   }
@@ -114,4 +115,5 @@ class FakeSettingsHost : public SettingsHost {
   std::string moduleFolder;
   SettingFileOption commandLine;
   bool fileExisted = false;
+  int32_t rotation = 0;
 };

@@ -354,3 +354,41 @@ TEST_F(NamedStore, ResettingOfficeRestoresTheModelsScanSectionsAndAFullFolderRef
   ASSERT_TRUE(full.GetCurrentSettingInfo(&current));
   EXPECT_EQ(current.id, 0);
 }
+
+TEST_F(NamedStore, StoredMarqueesFollowThePreviewRotationAndAPathFolderKeepsItsPath) {
+  TempFolder::WriteFile(module_ / "0000.ssf", SettingFileBytes(Header("Default", 1) + kScan));
+  CSSFRegWrapper& store = Start();
+  ASSERT_TRUE(store.SelectSettingGroup(2, 0));
+  MarqueeRecord marquee{};
+  marquee.Target.width = 2.0;
+  marquee.Target.height = 3.0;
+  marquee.OffsetX = 0.29;
+  marquee.OffsetY = 0.5;
+  marquee.SizeX = 4.0;
+  marquee.SizeY = 6.0;
+  host_.marquees = {marquee};
+  host_.rotation = 90;
+  ModeScanSettings main{};
+  SourceSizeEntry size{};
+  SettingInfo info{};
+  CopyBounded(info.name, "Turned");
+  int marker = 0;
+  ASSERT_TRUE(store.StoreSetting(&info, &main, &main, &size, &marquee,
+                                 reinterpret_cast<CMarqCtl*>(&marker), kStoreMakeCurrent))
+      << store.GetLastSettingError();
+  const std::string stored = TempFolder::ReadFile(UserFile("0001.ssf"));
+  for (const char* line : {"SizeScanAreaWidth=300\r\n", "SizeScanAreaHeight=200\r\n",
+                           "SizeScanOffsetWidth=50\r\n", "SizeScanOffsetHeight=171\r\n"})
+    EXPECT_EQ(Count(stored, Utf16(line)), 1u) << line;
+
+  // A folder chosen as a path is stored as the user's own folder with that path.
+  FileSaveRecord save{};
+  ASSERT_TRUE(store.GetFileSaveSettings(&save));
+  save.selectedFolder = 4;
+  CopyBounded(save.location, module_.Path());
+  ASSERT_TRUE(store.SetFileSaveSettings(&save, 0, 0));
+  ASSERT_TRUE(store.SaveAll(1));
+  const std::string entry = TempFolder::ReadFile(UserFile("0000.ssf"));
+  EXPECT_EQ(Count(entry, Utf16("FolderPresetIndex=2\r\n")), 1u);
+  EXPECT_EQ(Count(entry, Utf16("FolderAbsolutePath=\"" + module_.Path() + "\"\r\n")), 1u);
+}
