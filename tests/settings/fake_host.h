@@ -87,10 +87,13 @@ class FakeSettingsHost : public SettingsHost {
   const MarqueeRecord* MarqueeAt(CMarqCtl*, uint32_t i) const override {
     return i < marquees.size() ? &marquees[i] : nullptr;
   }
+  int32_t PreviewRotation(CMarqCtl*) const override { return rotation; }
   const MarqueeRecord* WorkingMarquee(CMarqCtl*) const override {
     return marquees.empty() ? nullptr : &marquees[0];
   }
   uint16_t LanguageId() const override { return language; }
+  SettingFileOption CommandLineSettingFile() const override { return commandLine; }
+  void NoteSettingFileExisted() override { fileExisted = true; }
 
   bool scanOptions = true;
   std::map<SettingsList, std::vector<OptionItem>> lists;
@@ -110,4 +113,7 @@ class FakeSettingsHost : public SettingsHost {
   bool autoSizeAnswers = false;
   bool flatbedOption = true;
   std::string moduleFolder;
+  SettingFileOption commandLine;
+  bool fileExisted = false;
+  int32_t rotation = 0;
 };

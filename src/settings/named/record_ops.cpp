@@ -184,16 +184,17 @@ bool CSSFRegWrapper::GetJpegOptions(JpegOptions* options) {
   return true;
 }
 
-void CSSFRegWrapper::SetJpegOptions(const JpegOptions* options, int32_t output) {
-  if (!options) return;
+bool CSSFRegWrapper::SetJpegOptions(const JpegOptions* options, int32_t output) {
+  if (!options) return false;
   jpeg_ = *options;
-  if (!manager_) return;
+  if (!manager_) return true;
   JpegSectionImage image{static_cast<int16_t>(options->quality),
                          static_cast<int16_t>(options->progressive ? 1 : 0),
                          static_cast<int16_t>(options->embedIccProfile ? 1 : 0)};
   int32_t changed = 0;
   status_ = manager_->WriteJpegSection(&image, output, &changed);
   if (status_ == 0 && changed) ResetSettingId();
+  return true;
 }
 
 bool CSSFRegWrapper::GetTiffOptions(TiffOptions* options) {
@@ -236,14 +237,15 @@ TiffSectionImage TiffImage(const TiffOptions& o) {
 
 }  // namespace
 
-void CSSFRegWrapper::SetTiffOptions(const TiffOptions* options, int32_t output) {
-  if (!options) return;
+bool CSSFRegWrapper::SetTiffOptions(const TiffOptions* options, int32_t output) {
+  if (!options) return false;
   tiff_ = *options;
-  if (!manager_) return;
+  if (!manager_) return true;
   TiffSectionImage image = TiffImage(*options);
   int32_t changed = 0;
   status_ = manager_->WriteTiffSection(&image, output, &changed);
   if (status_ == 0 && changed) ResetSettingId();
+  return true;
 }
 
 bool CSSFRegWrapper::GetMultiTiffOptions(MultiTiffOptions* options) {
@@ -267,16 +269,17 @@ bool CSSFRegWrapper::GetMultiTiffOptions(MultiTiffOptions* options) {
   return true;
 }
 
-void CSSFRegWrapper::SetMultiTiffOptions(const MultiTiffOptions* options, int32_t output) {
-  if (!options) return;
+bool CSSFRegWrapper::SetMultiTiffOptions(const MultiTiffOptions* options, int32_t output) {
+  if (!options) return false;
   multiTiff_ = *options;
-  if (!manager_) return;
+  if (!manager_) return true;
   TiffSectionImage tiff = TiffImage(*options);
   MultiTiffSectionImage image{tiff.byteOrder, tiff.colorGrayCompression, tiff.monoCompression,
                               tiff.quality};
   int32_t changed = 0;
   status_ = manager_->WriteMultiTiffSection(&image, output, &changed);
   if (status_ == 0 && changed) ResetSettingId();
+  return true;
 }
 
 bool CSSFRegWrapper::GetPrintMatchJpegOptions(PrintMatchJpegOptions* options) {
@@ -293,15 +296,16 @@ bool CSSFRegWrapper::GetPrintMatchJpegOptions(PrintMatchJpegOptions* options) {
   return true;
 }
 
-void CSSFRegWrapper::SetPrintMatchJpegOptions(const PrintMatchJpegOptions* options,
+bool CSSFRegWrapper::SetPrintMatchJpegOptions(const PrintMatchJpegOptions* options,
                                               int32_t output) {
-  if (!options) return;
+  if (!options) return false;
   printMatchJpeg_ = *options;
-  if (!manager_) return;
+  if (!manager_) return true;
   PrintMatchJpegSectionImage image{static_cast<int16_t>(options->compressRate)};
   int32_t changed = 0;
   status_ = manager_->WritePrintMatchJpegSection(&image, output, &changed);
   if (status_ == 0 && changed) ResetSettingId();
+  return true;
 }
 
 bool CSSFRegWrapper::GetPdfOptions(PdfOptions* options) {
@@ -322,16 +326,17 @@ bool CSSFRegWrapper::GetPdfOptions(PdfOptions* options) {
   }
 }
 
-void CSSFRegWrapper::SetPdfOptions(const PdfOptions* options, int32_t output) {
-  if (!options) return;
+bool CSSFRegWrapper::SetPdfOptions(const PdfOptions* options, int32_t output) {
+  if (!options) return false;
   pdf_ = *options;
-  if (!manager_) return;
+  if (!manager_) return true;
   manager_->SetOptions(options->storedParts);
   PdfSectionImage image{};
   PdfRecordToSection(options, &image, -1);
   int32_t changed = 0;
   status_ = manager_->WritePdfSection(&image, output, &changed);
   if (status_ == 0 && changed) ResetSettingId();
+  return true;
 }
 
 bool CSSFRegWrapper::GetViewFlags(int32_t view, uint32_t* count, uint32_t* active, uint32_t* rotate,

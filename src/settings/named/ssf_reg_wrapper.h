@@ -64,16 +64,18 @@ class CSSFRegWrapper : public CRegistory {
                                       MarqueeRecord* marquee, uint32_t* count,
                                       uint32_t* sourceReplaced);
   virtual bool SetDualFileSaveSettings(FileSaveRecord* record, uint32_t withFormat);
+  // The option setters always take the record as the live one and answer true; a failed write
+  // into the setting file is left in GetLastSettingError.
   virtual bool GetJpegOptions(JpegOptions* options);
-  virtual void SetJpegOptions(const JpegOptions* options, int32_t output);
+  virtual bool SetJpegOptions(const JpegOptions* options, int32_t output);
   virtual bool GetTiffOptions(TiffOptions* options);
-  virtual void SetTiffOptions(const TiffOptions* options, int32_t output);
+  virtual bool SetTiffOptions(const TiffOptions* options, int32_t output);
   virtual bool GetMultiTiffOptions(MultiTiffOptions* options);
-  virtual void SetMultiTiffOptions(const MultiTiffOptions* options, int32_t output);
+  virtual bool SetMultiTiffOptions(const MultiTiffOptions* options, int32_t output);
   virtual bool GetPrintMatchJpegOptions(PrintMatchJpegOptions* options);
-  virtual void SetPrintMatchJpegOptions(const PrintMatchJpegOptions* options, int32_t output);
+  virtual bool SetPrintMatchJpegOptions(const PrintMatchJpegOptions* options, int32_t output);
   virtual bool GetPdfOptions(PdfOptions* options);
-  virtual void SetPdfOptions(const PdfOptions* options, int32_t output);
+  virtual bool SetPdfOptions(const PdfOptions* options, int32_t output);
   virtual bool StoreDefaultMarquee(const MarqueeRecord* record);
 
   // Part of the office mode's source page and of the start-up.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <string>
 
 #include "settings/fake_host.h"
@@ -272,4 +274,54 @@ TEST(SettingFiles, WritersCompareWithTheNamedSettingAndChangeOnlyTheEntry) {
   ASSERT_EQ(manager.WriteJpegSection(&jpeg, 0, &changed), kSsfOk);
   EXPECT_FALSE(manager.Current()->HasSection(kSsfJpeg));
   EXPECT_TRUE(manager.Entry()->HasSection(kSsfJpeg));
+}
+
+TEST(SettingFiles, CopyIntoTheEntryConvertsLengthsAndKnowsTheEntryByIdentity) {
+  FakeSettingsHost host;
+  ModelFolder folder("VKF404");
+  folder.Write("0000.ssf", Header("Current Setting"));  // millimetres
+  folder.Write("0005.ssf", kSampleSetting);             // inches
+  CSSFManager manager("VKF404", 0x409, &kDefaults);
+  ASSERT_EQ(manager.OpenFile(1, ""), kSsfOk);
+  ASSERT_EQ(manager.SelectSettingById(5, 0), kSsfOk);
+  ASSERT_EQ(manager.CopyToCurrentSetting(), kSsfOk);
+  ASSERT_EQ(manager.SelectSettingById(0, 0), kSsfOk);
+  ScanSectionImage scan{};
+  ASSERT_EQ(manager.ReadScanSection(&scan, 0), kSsfOk);
+  EXPECT_EQ(+scan.pageWidth, 10160);  // 4 inches in hundredths of a millimetre
+  EXPECT_EQ(+scan.userDropoutCount, 1);
+  MarqueeSectionImage marquee{};
+  ASSERT_EQ(manager.ReadMarqueeSection(&marquee, 0, 0), kSsfOk);
+  EXPECT_EQ(+marquee.offsetX, 737);
+  EXPECT_EQ(+marquee.areaWidth, 5080);
+
+  // A single file whose name is a number is still the entry: saving leaves its sections.
+  const std::string path = folder.Path() + "0012.ssf";
+  TempFolder::WriteFile(path, SettingFileBytes(kSampleSetting));
+  CSSFManager single("VKF404", 0x409, &kDefaults);
+  ASSERT_EQ(single.OpenFile(0, path.c_str()), kSsfOk);
+  ASSERT_EQ(single.SaveCurrentSetting(), kSsfOk);
+  EXPECT_EQ(TempFolder::ReadFile(path), SettingFileBytes(kSampleSetting));
+}
+
+TEST(SettingFiles, ASettingWhoseFileStaysIsNotDeleted) {
+  FakeSettingsHost host;
+  ModelFolder folder("VKF405");
+  folder.Write("0000.ssf", Header("Current Setting"));
+  folder.Write("0006.ssf", Header("Locked"));
+  const std::string path = folder.Path() + "0006.ssf";
+  CSSFManager manager("VKF405", 0x409, &kDefaults);
+  ASSERT_EQ(manager.OpenFile(1, ""), kSsfOk);
+  ASSERT_EQ(manager.SelectSettingById(6, 0), kSsfOk);
+  // Another program holds the file open without sharing its deletion.
+  HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_NE(manager.DeleteCurrentSetting(), kSsfOk);
+  CloseHandle(held);
+  EXPECT_TRUE(TempFolder::Exists(path));
+  uint16_t count = 0;
+  ASSERT_EQ(manager.GetSettingList(&count, nullptr), kSsfOk);
+  EXPECT_EQ(count, 1);
+  EXPECT_FALSE(manager.IsCurrentSettingSelected());
 }

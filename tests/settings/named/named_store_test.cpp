@@ -304,3 +304,91 @@ TEST_F(NamedStore, SampleBecomesRecordsAndIsStoredBackUnderANewNumber) {
   EXPECT_EQ(Count(stored, Utf16("SizeScanAreaWidth=5080\r\n")), 1u);
   EXPECT_EQ(Count(stored, Utf16("DocumentSource=1\r\n")), 1u);
 }
+
+TEST_F(NamedStore, CommandLineFileStartsAsACopyOfTheWorkingEntryOrIsKept) {
+  TempFolder::WriteFile(module_ / "0000.ssf", SettingFileBytes(Header("Default") + kScan));
+  const std::string path = module_ / "job.ssf";
+  host_.commandLine = SettingFileOption{true, true, path};
+  {
+    CSSFRegWrapper& store = Start();
+    EXPECT_FALSE(host_.fileExisted);
+    EXPECT_EQ(TempFolder::ReadFile(path), TempFolder::ReadFile(UserFile("0000.ssf")));
+    SettingInfo info{};
+    ASSERT_TRUE(store.GetCurrentSettingInfo(&info));
+    EXPECT_STREQ(info.name, "Default");
+    uint16_t count = 5;
+    ASSERT_TRUE(store.GetSettingList(&count, nullptr));
+    EXPECT_EQ(count, 0);  // one file alone: nothing to choose from
+    EXPECT_FALSE(store.ApplySetting(1, 0));
+  }
+  store_.reset();
+  Start();
+  EXPECT_TRUE(host_.fileExisted);
+}
+
+TEST_F(NamedStore, ResettingOfficeRestoresTheModelsScanSectionsAndAFullFolderRefusesANewSetting) {
+  TempFolder::WriteFile(module_ / "0000.ssf", SettingFileBytes(Header("Default") + kScan));
+  TempFolder::WriteFile(UserFile("0000.ssf"), SettingFileBytes(kSampleSetting));
+  CSSFRegWrapper& store = Start();
+  store.DeleteOffice(1);
+  ASSERT_TRUE(store.SaveAll(1));
+  const std::string entry = TempFolder::ReadFile(UserFile("0000.ssf"));
+  EXPECT_EQ(Count(entry, Utf16("Resolution=200\r\n")), 2u);
+  EXPECT_EQ(Count(entry, Utf16("[Marquee0]")), 0u);
+  EXPECT_EQ(Count(entry, Utf16("[UserDropout1]")), 0u);
+  EXPECT_EQ(Count(entry, Utf16("[ConfigSettings]")), 1u);  // kept
+
+  for (int n = 10; n < 60; ++n)
+    TempFolder::WriteFile(UserFile("00" + std::to_string(n) + ".ssf"),
+                          SettingFileBytes(Header("x") + kScan));
+  store_.reset();
+  CSSFRegWrapper& full = Start();
+  ModeScanSettings main{};
+  SourceSizeEntry size{};
+  MarqueeRecord whole{};
+  SettingInfo info{};
+  CopyBounded(info.name, "One more");
+  EXPECT_FALSE(full.StoreSetting(&info, &main, &main, &size, &whole, nullptr, kStoreMakeCurrent));
+  EXPECT_EQ(full.GetLastSettingError(), 7);
+  SettingInfo current{};
+  ASSERT_TRUE(full.GetCurrentSettingInfo(&current));
+  EXPECT_EQ(current.id, 0);
+}
+
+TEST_F(NamedStore, StoredMarqueesFollowThePreviewRotationAndAPathFolderKeepsItsPath) {
+  TempFolder::WriteFile(module_ / "0000.ssf", SettingFileBytes(Header("Default", 1) + kScan));
+  CSSFRegWrapper& store = Start();
+  ASSERT_TRUE(store.SelectSettingGroup(2, 0));
+  MarqueeRecord marquee{};
+  marquee.Target.width = 2.0;
+  marquee.Target.height = 3.0;
+  marquee.OffsetX = 0.29;
+  marquee.OffsetY = 0.5;
+  marquee.SizeX = 4.0;
+  marquee.SizeY = 6.0;
+  host_.marquees = {marquee};
+  host_.rotation = 90;
+  ModeScanSettings main{};
+  SourceSizeEntry size{};
+  SettingInfo info{};
+  CopyBounded(info.name, "Turned");
+  int marker = 0;
+  ASSERT_TRUE(store.StoreSetting(&info, &main, &main, &size, &marquee,
+                                 reinterpret_cast<CMarqCtl*>(&marker), kStoreMakeCurrent))
+      << store.GetLastSettingError();
+  const std::string stored = TempFolder::ReadFile(UserFile("0001.ssf"));
+  for (const char* line : {"SizeScanAreaWidth=300\r\n", "SizeScanAreaHeight=200\r\n",
+                           "SizeScanOffsetWidth=50\r\n", "SizeScanOffsetHeight=171\r\n"})
+    EXPECT_EQ(Count(stored, Utf16(line)), 1u) << line;
+
+  // A folder chosen as a path is stored as the user's own folder with that path.
+  FileSaveRecord save{};
+  ASSERT_TRUE(store.GetFileSaveSettings(&save));
+  save.selectedFolder = 4;
+  CopyBounded(save.location, module_.Path());
+  ASSERT_TRUE(store.SetFileSaveSettings(&save, 0, 0));
+  ASSERT_TRUE(store.SaveAll(1));
+  const std::string entry = TempFolder::ReadFile(UserFile("0000.ssf"));
+  EXPECT_EQ(Count(entry, Utf16("FolderPresetIndex=2\r\n")), 1u);
+  EXPECT_EQ(Count(entry, Utf16("FolderAbsolutePath=\"" + module_.Path() + "\"\r\n")), 1u);
+}
