@@ -51,7 +51,8 @@ struct ImageInfo54 {
   int32_t Y1;
   int32_t X1b;
   int32_t Y1b;
-  uint16_t Kind;  // pixel order: 1 blue-green-red, 2 four bytes with red second, else red-green-blue
+  uint16_t
+      Kind;  // pixel order: 1 blue-green-red, 2 four bytes with red second, else red-green-blue
 };
 
 /// The scanner's default tone values (its reply to the default-tone request), levels on the 8-bit
@@ -72,7 +73,8 @@ VK_LAYOUT_32(sizeof(LevelSettings) == 20);
 VK_LAYOUT_32(sizeof(LutSet) == 768);
 VK_LAYOUT_32(sizeof(ImageInfo54) == 54 && offsetof(ImageInfo54, X0) == 20 &&
              offsetof(ImageInfo54, Kind) == 52);
-static_assert(sizeof(DefaultToneRecord) == 44 && offsetof(DefaultToneRecord, greenHilightIn) == 16 &&
+static_assert(sizeof(DefaultToneRecord) == 44 &&
+              offsetof(DefaultToneRecord, greenHilightIn) == 16 &&
               offsetof(DefaultToneRecord, blueHilightIn) == 30);
 
 /// What the tone-table library needs to analyse an image or build tables. Builders start from a

@@ -67,9 +67,9 @@ struct DdeColorParam {
   uint8_t reserved5;  // 1
   uint8_t dropOutCode;
   uint8_t dropOutCodeAgain;
-  uint32_t level;  // threshold of a one-bit result
-  uint32_t resolution;
-  uint8_t greyResult;  // 1 an 8-bit grey result, 0 a 1-bit result
+  uint32_t resolution;  // dpi
+  uint32_t level;       // threshold of a one-bit result
+  uint8_t greyResult;   // 1 an 8-bit grey result, 0 a 1-bit result
   uint8_t padding[7];
 };
 
@@ -106,7 +106,7 @@ static_assert(sizeof(DdeFormat) == 28 && offsetof(DdeFormat, outputWidth) == 14 
               offsetof(DdeFormat, outputBits) == 26);
 static_assert(sizeof(DdeEnhanceParam) == 24);
 static_assert(sizeof(DdeColorParam) == 24 && offsetof(DdeColorParam, dropOutCode) == 6 &&
-              offsetof(DdeColorParam, level) == 8 && offsetof(DdeColorParam, resolution) == 12 &&
+              offsetof(DdeColorParam, resolution) == 8 && offsetof(DdeColorParam, level) == 12 &&
               offsetof(DdeColorParam, greyResult) == 16);
 static_assert(sizeof(ColorFilterOptions) == 20);
 static_assert(sizeof(ColorFilterBlock) == 88 && offsetof(ColorFilterBlock, hueTo) == 28 &&
@@ -136,8 +136,7 @@ using ImflInitFocusFunction = uint32_t(VK_FILTER_CALL*)(const FilterFormat* form
                                                         const uint32_t settings[3], uint32_t mode,
                                                         IImageFilter** out);
 using ImflInitMoireFunction = uint32_t(VK_FILTER_CALL*)(const void* a, const void* b, uint32_t c,
-                                                        uint32_t d, uint32_t e,
-                                                        IImageFilter** out);
+                                                        uint32_t d, uint32_t e, IImageFilter** out);
 using ImflInitResizeFunction = uint32_t(VK_FILTER_CALL*)(const void* a, const void* b,
                                                          IImageFilter** out);
 using ImflInitDdeEnhanceFunction = uint32_t(VK_FILTER_CALL*)(const FilterFormat* format,
@@ -148,14 +147,14 @@ using ImflInitDdeColorFunction = uint32_t(VK_FILTER_CALL*)(const FilterFormat* f
                                                            IImageFilter** out);
 using ImflInitDdeParamFunction = uint32_t(VK_FILTER_CALL*)(const FilterFormat* format,
                                                            const void* param, IImageFilter** out);
-using ImflInitAberrationFunction = uint32_t(VK_FILTER_CALL*)(const FilterFormat* format,
-                                                             uint32_t a, uint32_t b,
-                                                             IImageFilter** out);
+using ImflInitAberrationFunction = uint32_t(VK_FILTER_CALL*)(const FilterFormat* format, uint32_t a,
+                                                             uint32_t b, IImageFilter** out);
 using ImflCloseFunction = uint32_t(VK_FILTER_CALL*)(IImageFilter* filter);
 using ImflGetVersionFunction = uint16_t(VK_FILTER_CALL*)();
 
 // VkDDE.dll. The source and destination may be the same buffer.
-using DdeAdeNewFunction = uint32_t(VK_FILTER_CALL*)(const DdeEnhanceParam* param, uint32_t reserved);
+using DdeAdeNewFunction = uint32_t(VK_FILTER_CALL*)(const DdeEnhanceParam* param,
+                                                    uint32_t reserved);
 using DdeAdeDoFunction = uint32_t(VK_FILTER_CALL*)(uint8_t* source, uint8_t* destination,
                                                    const DdeFormat* format, uint32_t brightness,
                                                    uint32_t contrast, uint32_t flag);
@@ -165,8 +164,7 @@ using DdeColorFilterNewFunction = uint32_t(VK_FILTER_CALL*)(const ColorFilterOpt
                                                             uint32_t reserved);
 using DdeColorFilterDoFunction = uint32_t(VK_FILTER_CALL*)(const uint8_t* source,
                                                            uint8_t* destination,
-                                                           const DdeFormat* format,
-                                                           uint16_t value);
+                                                           const DdeFormat* format, uint16_t value);
 /// Every Delete entry, and the binarisation and area entries that must exist but are not called.
 using DdeVoidFunction = uint32_t(VK_FILTER_CALL*)();
 }

@@ -13,9 +13,9 @@
 #include "imaging/detection/detection_records.h"
 #include "records/codes.h"
 #include "records/configuration.h"
+#include "records/marquee_record.h"
 #include "records/mode_settings.h"
 #include "records/scan_block.h"
-#include "records/marquee_record.h"
 #include "vkui/fit.h"
 
 class CMarqCtl;

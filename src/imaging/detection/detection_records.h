@@ -178,9 +178,9 @@ struct DocumentTypeEntry {
   uint32_t key;
   uint32_t multiArea;  // the full-auto scan window counts the areas
   uint32_t imageType;
-  uint32_t weightSet;      // the scanner's grey weights, and the fast-scan word of the scan
-  int32_t imageOptionId;   // -1 none
-  uint32_t resolution;     // dpi
-  uint8_t flagA;           // matches no field of the scan block: kept, not sent
+  uint32_t weightSet;     // the scanner's grey weights, and the fast-scan word of the scan
+  int32_t imageOptionId;  // -1 none
+  uint32_t resolution;    // dpi
+  uint8_t flagA;          // matches no field of the scan block: kept, not sent
   uint8_t flagB;
 };

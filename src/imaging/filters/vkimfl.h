@@ -87,7 +87,17 @@ class CVkImFl final : public IVkImFl {
 
  private:
   /// The filters in the order the unload closes them.
-  enum KeptFilter { kFocus, kMoire, kResize, kEnhance, kColor, kBin, kAas, kAberration, kKeptCount };
+  enum KeptFilter {
+    kFocus,
+    kMoire,
+    kResize,
+    kEnhance,
+    kColor,
+    kBin,
+    kAas,
+    kAberration,
+    kKeptCount
+  };
   uint32_t CloseKept(KeptFilter which, ImflCloseFunction close, IImageFilter* filter);
   uint32_t Keep(KeptFilter which, uint32_t status, IImageFilter** out);
 

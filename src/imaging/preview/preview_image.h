@@ -41,8 +41,8 @@ uint32_t GreyDisplay();
 uint8_t GreyFromRgb(uint8_t blue, uint8_t green, uint8_t red, uint32_t weightsRG,
                     uint32_t weightsBD);
 /// The grey value of the channels moved by a signed offset and clamped.
-uint8_t GreyWithOffset(uint8_t blue, uint8_t green, uint8_t red, int32_t offset,
-                       uint32_t weightsRG, uint32_t weightsBD);
+uint8_t GreyWithOffset(uint8_t blue, uint8_t green, uint8_t red, int32_t offset, uint32_t weightsRG,
+                       uint32_t weightsBD);
 
 /// out = S x in, S the saturation matrix of the level (percent). in and out may be the same.
 void MakeSaturationMatrix(int32_t level, const double in[9], double out[9]);
@@ -110,9 +110,10 @@ class CPreviewImage {
   bool ApplyFocusFilter(const FocusLevels* levels, const uint32_t block[8], const LutSet* tables,
                         const uint32_t settings[3], ImageInfo54* image);
   bool RunFocusFilter(const FilterFormat* format, const uint32_t settings[3], uint32_t mode,
-                      const FocusLevels* levels, const uint32_t block[8],
-                      const uint8_t tables[768], FilterImage* source, FilterImage* destination);
-  bool ApplyDDEColor(uint32_t mode, uint8_t choice, uint32_t level, uint32_t resolution,
+                      const FocusLevels* levels, const uint32_t block[8], const uint8_t tables[768],
+                      FilterImage* source, FilterImage* destination);
+  /// Modes 4 (grey) and 6 (one bit) only; the resolution reaches the library before the level.
+  bool ApplyDDEColor(uint32_t mode, uint8_t choice, uint32_t resolution, uint32_t level,
                      ImageInfo54* image);
   bool RunDDEColor(const FilterFormat* format, const DdeColorParam* param, FilterImage* source,
                    FilterImage* destination);
@@ -125,8 +126,8 @@ class CPreviewImage {
                          const LutSet* tables, const DdeFormat* format, uint16_t doValue);
   bool ApplyEnhance(uint32_t resolution, uint32_t x, uint32_t y, ImageInfo54* image, uint32_t z,
                     uint32_t brightness, uint32_t contrast, uint32_t screenGamma);
-  bool RunDDEEnhance(const FilterFormat* format, const DdeEnhanceParam* param,
-                     FilterImage* source, FilterImage* destination);
+  bool RunDDEEnhance(const FilterFormat* format, const DdeEnhanceParam* param, FilterImage* source,
+                     FilterImage* destination);
   uint32_t RunADE(uint8_t* a1, uint8_t* a2, const DdeEnhanceParam* param, const DdeFormat* format,
                   uint32_t brightness, uint32_t contrast, uint32_t flag);
   bool CorrectAberration(ImageInfo54* image);

@@ -93,8 +93,7 @@ class CFIT {
   bool ColorMatrixConv(FitParam* param, const double in[9], double out[9]);
   uint32_t ValueOfScreenGammaConv(uint32_t level, FitParam* param);
   bool GetGamma(uint32_t gammaBlock[3], FitParam* param);
-  bool GetGrayBalance(uint32_t red, uint32_t green, uint32_t blue, uint32_t gray,
-                      FitParam* param);
+  bool GetGrayBalance(uint32_t red, uint32_t green, uint32_t blue, uint32_t gray, FitParam* param);
   bool AdjustSpecifiedColor(FitParam* param, uint32_t a, int32_t b, uint32_t c, int32_t d);
 
  private:
