@@ -35,8 +35,9 @@ bool CVkImFl::Load(HMODULE anchor) {
 
 void CVkImFl::Unload() {
   if (module_) {
-    ImflCloseFunction closes[kKeptCount] = {closeFocus_, closeMoire_, closeResize_, closeEnhance_,
-                                            closeColor_, closeBin_,   closeAas_,    closeAberration_};
+    ImflCloseFunction closes[kKeptCount] = {closeFocus_,   closeMoire_,     closeResize_,
+                                            closeEnhance_, closeColor_,     closeBin_,
+                                            closeAas_,     closeAberration_};
     for (int i = 0; i < kKeptCount; ++i)
       if (kept_[i] && closes[i]) closes[i](kept_[i]);
     module_.Reset();
@@ -77,7 +78,9 @@ uint32_t CVkImFl::InitFocus(const FilterFormat* format, const uint32_t settings[
   return Keep(kFocus, initFocus_(format, settings, mode, out), out);
 }
 
-uint32_t CVkImFl::CloseFocus(IImageFilter* filter) { return CloseKept(kFocus, closeFocus_, filter); }
+uint32_t CVkImFl::CloseFocus(IImageFilter* filter) {
+  return CloseKept(kFocus, closeFocus_, filter);
+}
 
 uint32_t CVkImFl::InitMoire(const void* a, const void* b, uint32_t c, uint32_t d, uint32_t e,
                             IImageFilter** out) {
@@ -86,7 +89,9 @@ uint32_t CVkImFl::InitMoire(const void* a, const void* b, uint32_t c, uint32_t d
   return Keep(kMoire, initMoire_(a, b, c, d, e, out), out);
 }
 
-uint32_t CVkImFl::CloseMoire(IImageFilter* filter) { return CloseKept(kMoire, closeMoire_, filter); }
+uint32_t CVkImFl::CloseMoire(IImageFilter* filter) {
+  return CloseKept(kMoire, closeMoire_, filter);
+}
 
 uint32_t CVkImFl::InitResize(const void* a, const void* b, IImageFilter** out) {
   if (!initResize_) return kFilterMissingEntry;

@@ -13,34 +13,34 @@ namespace {
 
 uint32_t g_greyDisplay = 0;
 
-constexpr uint8_t kMatrix0[64] = {
-    128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128,
-    128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128,
-    128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128,
-    128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128};
-constexpr uint8_t kMatrix1[64] = {
-    131, 136, 136, 131, 124, 119, 119, 124, 136, 149, 149, 136, 119, 106, 106, 119,
-    136, 149, 149, 136, 119, 106, 106, 119, 128, 128, 128, 128, 128, 128, 128, 128,
-    131, 136, 136, 131, 124, 119, 119, 124, 124, 119, 119, 124, 131, 136, 136, 131,
-    119, 106, 106, 119, 136, 149, 149, 136, 124, 119, 119, 124, 131, 136, 136, 131};
+constexpr uint8_t kMatrix0[64] = {128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128,
+                                  128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128,
+                                  128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128,
+                                  128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128,
+                                  128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128};
+constexpr uint8_t kMatrix1[64] = {131, 136, 136, 131, 124, 119, 119, 124, 136, 149, 149, 136, 119,
+                                  106, 106, 119, 136, 149, 149, 136, 119, 106, 106, 119, 128, 128,
+                                  128, 128, 128, 128, 128, 128, 131, 136, 136, 131, 124, 119, 119,
+                                  124, 124, 119, 119, 124, 131, 136, 136, 131, 119, 106, 106, 119,
+                                  136, 149, 149, 136, 124, 119, 119, 124, 131, 136, 136, 131};
 // Row 5 holds 148 and row 8 holds 89 where the pattern would suggest 146 and 82; stored
 // previews were rendered with these values.
-constexpr uint8_t kMatrix2[64] = {
-    146, 173, 173, 146, 109, 82,  82,  109, 173, 236, 236, 173, 82,  19,  19,  82,
-    173, 236, 236, 173, 82,  19,  19,  82,  146, 173, 173, 146, 109, 82,  82,  109,
-    109, 82,  82,  109, 148, 173, 173, 146, 82,  19,  19,  82,  173, 236, 236, 173,
-    82,  19,  19,  82,  173, 236, 236, 173, 109, 89,  82,  109, 146, 173, 173, 146};
+constexpr uint8_t kMatrix2[64] = {146, 173, 173, 146, 109, 82,  82,  109, 173, 236, 236, 173, 82,
+                                  19,  19,  82,  173, 236, 236, 173, 82,  19,  19,  82,  146, 173,
+                                  173, 146, 109, 82,  82,  109, 109, 82,  82,  109, 148, 173, 173,
+                                  146, 82,  19,  19,  82,  173, 236, 236, 173, 82,  19,  19,  82,
+                                  173, 236, 236, 173, 109, 89,  82,  109, 146, 173, 173, 146};
 constexpr uint8_t kMatrix3[16] = {248, 120, 216, 88,  56, 184, 24, 152,
                                   200, 72,  232, 104, 8,  136, 40, 168};
 constexpr uint8_t kMatrix4[16] = {40,  152, 136, 24,  168, 248, 232, 120,
                                   184, 200, 216, 104, 56,  72,  88,  8};
 constexpr uint8_t kMatrix5[16] = {24,  40,  152, 104, 56,  248, 232, 136,
                                   168, 200, 216, 88,  120, 184, 72,  8};
-constexpr uint8_t kMatrix6[64] = {
-    236, 188, 52,  4,   68,  100, 164, 228, 180, 44,  12,  140, 132, 92,  108, 172,
-    36,  20,  148, 212, 204, 124, 84,  76,  28,  156, 220, 252, 244, 196, 116, 60,
-    68,  100, 164, 228, 236, 188, 52,  4,   132, 92,  108, 172, 180, 44,  12,  140,
-    204, 124, 84,  76,  36,  20,  148, 212, 244, 196, 116, 60,  28,  156, 220, 252};
+constexpr uint8_t kMatrix6[64] = {236, 188, 52,  4,   68,  100, 164, 228, 180, 44,  12,  140, 132,
+                                  92,  108, 172, 36,  20,  148, 212, 204, 124, 84,  76,  28,  156,
+                                  220, 252, 244, 196, 116, 60,  68,  100, 164, 228, 236, 188, 52,
+                                  4,   132, 92,  108, 172, 180, 44,  12,  140, 204, 124, 84,  76,
+                                  36,  20,  148, 212, 244, 196, 116, 60,  28,  156, 220, 252};
 
 const HalftoneMode* FindHalftone(uint32_t id) {
   for (const HalftoneMode& mode : kHalftoneModes)
@@ -73,8 +73,8 @@ void SaturationMatrix(int32_t level, double out[9]) {
   for (int i = 0; i < 9; ++i) out[i] = (i % 4 == 0) ? diagonal : other;
 }
 
-constexpr double kCorrection[9] = {1.178,   -0.1969, 0.0189,  -0.0333, 1.038,
-                                   -0.0047, -0.0075, -0.112,  1.1196};
+constexpr double kCorrection[9] = {1.178,   -0.1969, 0.0189, -0.0333, 1.038,
+                                   -0.0047, -0.0075, -0.112, 1.1196};
 
 bool HasPixels(const ImageInfo54* image) {
   return image && image->Pixels && image->Height > 0 && image->Width > 0;
@@ -95,12 +95,13 @@ uint8_t GreyFromRgb(uint8_t blue, uint8_t green, uint8_t red, uint32_t weightsRG
   if (g_greyDisplay == 1) return green;
   uint32_t divisor = weightsBD >> 16;
   if (divisor == 0) return 0;
-  uint32_t sum = (weightsRG & 0xFFFF) * red + (weightsRG >> 16) * green + (weightsBD & 0xFFFF) * blue;
+  uint32_t sum =
+      (weightsRG & 0xFFFF) * red + (weightsRG >> 16) * green + (weightsBD & 0xFFFF) * blue;
   return static_cast<uint8_t>(std::min<uint32_t>(sum / divisor, 255));
 }
 
-uint8_t GreyWithOffset(uint8_t blue, uint8_t green, uint8_t red, int32_t offset,
-                       uint32_t weightsRG, uint32_t weightsBD) {
+uint8_t GreyWithOffset(uint8_t blue, uint8_t green, uint8_t red, int32_t offset, uint32_t weightsRG,
+                       uint32_t weightsBD) {
   return GreyFromRgb(ClampByte(blue + offset), ClampByte(green + offset), ClampByte(red + offset),
                      weightsRG, weightsBD);
 }
@@ -138,15 +139,9 @@ void InvertMatrix3x3(const double in[9], double out[9]) {
   double c01 = m[5] * m[6] - m[3] * m[8];
   double c02 = m[3] * m[7] - m[4] * m[6];
   double determinant = m[0] * c00 + m[1] * c01 + m[2] * c02;
-  double result[9] = {c00,
-                      m[2] * m[7] - m[1] * m[8],
-                      m[1] * m[5] - m[2] * m[4],
-                      c01,
-                      m[0] * m[8] - m[2] * m[6],
-                      m[2] * m[3] - m[0] * m[5],
-                      c02,
-                      m[1] * m[6] - m[0] * m[7],
-                      m[0] * m[4] - m[1] * m[3]};
+  double result[9] = {c00, m[2] * m[7] - m[1] * m[8], m[1] * m[5] - m[2] * m[4],
+                      c01, m[0] * m[8] - m[2] * m[6], m[2] * m[3] - m[0] * m[5],
+                      c02, m[1] * m[6] - m[0] * m[7], m[0] * m[4] - m[1] * m[3]};
   for (double& value : result) value /= determinant;
   std::memcpy(out, result, sizeof(result));
 }
@@ -213,11 +208,11 @@ void CPreviewImage::CopyRegion(const ImageInfo54* target) {
 }
 
 // The pixel loops below visit each row once and index tables directly.
-#define VK_FOR_EACH_PIXEL(image, body)                                        \
+#define VK_FOR_EACH_PIXEL(image, ...)                                         \
   for (int32_t y_ = 0; y_ < (image)->Height; ++y_) {                          \
     uint8_t* p = (image)->Pixels + static_cast<size_t>(y_) * (image)->Stride; \
     for (int32_t x_ = 0; x_ < (image)->Width; ++x_, p += channels_.bytes) {   \
-      body;                                                                   \
+      __VA_ARGS__;                                                            \
     }                                                                         \
   }
 
@@ -351,8 +346,8 @@ uint32_t CPreviewImage::HalftoneErrorDiffusion(uint32_t level, uint32_t modeId,
     for (int32_t x = 0; x < image->Width; ++x, p += channels_.bytes) {
       size_t i = static_cast<size_t>(x) + 2;
       int32_t grey = GreyWithOffset(p[bi], p[gi], p[ri], offset, weightsRG_, weightsBD_);
-      int32_t t = grey + ((e0[i - 2] + e1[i - 1] + e1[i + 1] + e2[i]) >> 3) +
-                  ((e0[i - 1] + e1[i]) >> 2);
+      int32_t t =
+          grey + ((e0[i - 2] + e1[i - 1] + e1[i + 1] + e2[i]) >> 3) + ((e0[i - 1] + e1[i]) >> 2);
       uint8_t out;
       if (t >= row[static_cast<uint32_t>(x) % size]) {
         out = 255;

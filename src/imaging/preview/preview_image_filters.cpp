@@ -25,9 +25,7 @@ bool HasImage(const ImageInfo54* image) {
 
 }  // namespace
 
-uint32_t FilterRowBytes(uint32_t bits, uint32_t width) {
-  return ((bits * width + 31) / 8) & ~3u;
-}
+uint32_t FilterRowBytes(uint32_t bits, uint32_t width) { return ((bits * width + 31) / 8) & ~3u; }
 
 void MakeFilterImages(FilterImage* a, FilterImage* b, const ImageInfo54* image) {
   FilterImage value{};
@@ -107,9 +105,8 @@ void MakeFocusParam(uint32_t channelKind, int32_t screenGamma, uint32_t imageTyp
                      out);
 }
 
-void ConvertFocusLevels(uint32_t, double gamma, uint32_t, const uint8_t* red,
-                        const uint8_t* green, const uint8_t* blue, const uint16_t values[9],
-                        FocusLevels* out) {
+void ConvertFocusLevels(uint32_t, double gamma, uint32_t, const uint8_t* red, const uint8_t* green,
+                        const uint8_t* blue, const uint16_t values[9], FocusLevels* out) {
   if (!red || !green || !blue || !values || !out || gamma == 0.0) return;
   for (int i = 0; i < 4; ++i) {
     double level = std::floor(255.0 * std::pow(values[4 + i] / 1000.0, 1.0 / gamma) + 0.5);
@@ -336,8 +333,9 @@ bool CPreviewImage::RunAberration(const FilterFormat* format, uint32_t a, uint32
       uint32_t n = std::min(perChunk, rowsTotal - produced);
       int32_t k = filter->GetInputRows(n);
       // A filter that asks for more rows than are left gets what is left.
-      if (k > 0) k = static_cast<int32_t>(std::min<uint32_t>(static_cast<uint32_t>(k),
-                                                              rowsTotal - consumed));
+      if (k > 0)
+        k = static_cast<int32_t>(
+            std::min<uint32_t>(static_cast<uint32_t>(k), rowsTotal - consumed));
       if (k > 0) {
         std::vector<uint8_t> chunk;
         try {

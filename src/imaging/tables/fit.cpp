@@ -217,8 +217,7 @@ void CFIT::MakeDefaultParam(FitParam* param) {
 
 void CFIT::MakeFitParam(const MarqueeRecord* marquee, FitParam* out) {
   Current current;
-  if (!marquee || !out || !ReadCurrent(settings_, &current) ||
-      !g_ImagingHost->HasUserInterface())
+  if (!marquee || !out || !ReadCurrent(settings_, &current) || !g_ImagingHost->HasUserInterface())
     return;
   const CurrentOptionIds& ids = current.ids;
   const ConfigurationRecord* config = current.config;
@@ -270,9 +269,8 @@ void CFIT::MakeFitParam(const MarqueeRecord* marquee, FitParam* out) {
     } else if (ids.imageType == 5) {
       out->brightness = adjust.halftoneBrightness;
       out->contrast = adjust.halftoneContrast;
-    } else if (ids.imageType == 6 &&
-               (ids.imageOption == 8 ||
-                (settings_->imageOptionStatus == 1 && settings_->imageOptionRadio == 1))) {
+    } else if (ids.imageType == 6 && (ids.imageOption == 8 || (settings_->imageOptionStatus == 1 &&
+                                                               settings_->imageOptionRadio == 1))) {
       out->brightness = adjust.aasBrightness;
       out->contrast = adjust.aasContrast;
       for (LevelSettings& channel : out->levels) channel = {65535, 0, 65535, 0, 100};
@@ -504,9 +502,8 @@ bool CFIT::MakeScanLut(uint32_t, MarqueeRecord* marquee, ImageInfo54* image) {
   } else if (type == 5) {
     adjust.halftoneBrightness = param.brightness;
     adjust.halftoneContrast = param.contrast;
-  } else if (type == 6 &&
-             (current.ids.imageOption == 8 ||
-              (settings_->imageOptionStatus == 1 && settings_->imageOptionRadio == 1))) {
+  } else if (type == 6 && (current.ids.imageOption == 8 || (settings_->imageOptionStatus == 1 &&
+                                                            settings_->imageOptionRadio == 1))) {
     adjust.aasBrightness = param.brightness;
     adjust.aasContrast = param.contrast;
   }

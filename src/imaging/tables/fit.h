@@ -9,6 +9,7 @@
 
 #include "imaging/detection/detection_records.h"
 #include "platform/handles.h"
+#include "records/codes.h"
 #include "records/marquee_record.h"
 #include "records/mode_settings.h"
 #include "vkui/fit.h"
