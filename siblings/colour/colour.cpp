@@ -2,8 +2,8 @@
 // profiles, names the display's profile and converts 24-bit pixels between two profiles. A
 // platform that refuses a step leaves the pixels as they were and answers 0.
 
-#include <windows.h>
 #include <icm.h>
+#include <windows.h>
 
 #include <cstring>
 #include <string>

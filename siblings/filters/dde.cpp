@@ -67,7 +67,7 @@ bool g_aasPrepared = false;
 
 /// The hue ranges of the built-in filters: 1 red, 2 green, 3 blue, 4 yellow, 5 cyan, 6 magenta.
 [[maybe_unused]] bool BuiltInRange(uint32_t id, uint32_t* from, uint32_t* to) {
-  static const uint32_t kRanges[6][2] = {{330, 30}, {90, 150}, {210, 270},
+  static const uint32_t kRanges[6][2] = {{330, 30}, {90, 150},  {210, 270},
                                          {40, 75},  {165, 200}, {280, 320}};
   if (id < 1 || id > 6) return false;
   *from = kRanges[id - 1][0];
@@ -75,7 +75,8 @@ bool g_aasPrepared = false;
   return true;
 }
 
-[[maybe_unused]] void WriteOutput(uint8_t* row, uint32_t x, uint16_t bits, uint8_t grey, uint32_t level) {
+[[maybe_unused]] void WriteOutput(uint8_t* row, uint32_t x, uint16_t bits, uint8_t grey,
+                                  uint32_t level) {
   if (bits == 8) {
     row[x] = grey;
   } else if (grey >= level) {
@@ -126,7 +127,9 @@ VK_DDE_EXPORT uint32_t VK_FILTER_CALL DDEBinNew() {
   g_binPrepared = true;
   return kStatusOk;
 }
-VK_DDE_EXPORT uint32_t VK_FILTER_CALL DDEBinDo() { return g_binPrepared ? kStatusOk : kStatusNotPrepared; }
+VK_DDE_EXPORT uint32_t VK_FILTER_CALL DDEBinDo() {
+  return g_binPrepared ? kStatusOk : kStatusNotPrepared;
+}
 VK_DDE_EXPORT uint32_t VK_FILTER_CALL DDEBinDelete() {
   g_binPrepared = false;
   return kStatusOk;
@@ -135,7 +138,9 @@ VK_DDE_EXPORT uint32_t VK_FILTER_CALL DDEAASNew() {
   g_aasPrepared = true;
   return kStatusOk;
 }
-VK_DDE_EXPORT uint32_t VK_FILTER_CALL DDEAASDo() { return g_aasPrepared ? kStatusOk : kStatusNotPrepared; }
+VK_DDE_EXPORT uint32_t VK_FILTER_CALL DDEAASDo() {
+  return g_aasPrepared ? kStatusOk : kStatusNotPrepared;
+}
 VK_DDE_EXPORT uint32_t VK_FILTER_CALL DDEAASDelete() {
   g_aasPrepared = false;
   return kStatusOk;
@@ -185,7 +190,8 @@ VK_DDE_EXPORT uint32_t VK_FILTER_CALL DDEColorFilterDo(const uint8_t* source, ui
       HueOf(in, &hue, &saturation);
       bool dropped = false;
       for (int i = 0; i < ranges && !dropped; ++i) {
-        double minimum = sensitivity[i] ? 1.0 - std::min<uint32_t>(sensitivity[i], 100) / 100.0 : 0.25;
+        double minimum =
+            sensitivity[i] ? 1.0 - std::min<uint32_t>(sensitivity[i], 100) / 100.0 : 0.25;
         dropped = saturation >= minimum * 0.5 && InRange(hue, from[i], to[i]);
       }
       uint8_t grey = 255;

@@ -74,7 +74,8 @@ class FocusFilter final : public FilterBase {
       std::memcpy(row, source->pixels + static_cast<size_t>(y) * source->stride, source->stride);
       if (haveTables_)
         for (uint32_t x = 0; x < width; ++x)
-          for (uint32_t c = 0; c < 3; ++c) row[x * bytes + c] = tables_[c * 256 + row[x * bytes + c]];
+          for (uint32_t c = 0; c < 3; ++c)
+            row[x * bytes + c] = tables_[c * 256 + row[x * bytes + c]];
     }
     double share = amount_ / 100.0;
     for (uint32_t y = 0; y < height; ++y) {
@@ -107,8 +108,8 @@ class MoireFilter final : public FilterBase {
   uint32_t Run(FilterImage* source, FilterImage* destination) override {
     if (!Usable(source) || !Usable(destination) || source->bitCount < 24) return kStatusBadArgument;
     uint32_t bytes = BytesPerPixel(source);
-    std::vector<uint8_t> copy(source->pixels,
-                              source->pixels + static_cast<size_t>(source->stride) * source->height);
+    std::vector<uint8_t> copy(
+        source->pixels, source->pixels + static_cast<size_t>(source->stride) * source->height);
     for (uint32_t y = 0; y < source->height; ++y) {
       uint8_t* out = destination->pixels + static_cast<size_t>(y) * destination->stride;
       uint32_t ya = y ? y - 1 : 0, yb = std::min(y + 1, source->height - 1);
@@ -117,7 +118,8 @@ class MoireFilter final : public FilterBase {
         for (uint32_t c = 0; c < bytes; ++c) {
           uint32_t sum = 0;
           for (uint32_t yy : {ya, y, yb})
-            for (uint32_t xx : {xa, x, xb}) sum += copy[static_cast<size_t>(yy) * source->stride + xx * bytes + c];
+            for (uint32_t xx : {xa, x, xb})
+              sum += copy[static_cast<size_t>(yy) * source->stride + xx * bytes + c];
           out[x * bytes + c] = static_cast<uint8_t>((sum + 4) / 9);
         }
       }
@@ -134,14 +136,17 @@ class ResizeFilter final : public FilterBase {
         source->bitCount < 8)
       return kStatusBadArgument;
     uint32_t bytes = BytesPerPixel(source);
-    std::vector<uint8_t> copy(source->pixels,
-                              source->pixels + static_cast<size_t>(source->stride) * source->height);
+    std::vector<uint8_t> copy(
+        source->pixels, source->pixels + static_cast<size_t>(source->stride) * source->height);
     for (uint32_t y = 0; y < destination->height; ++y) {
-      uint32_t sy = static_cast<uint32_t>(static_cast<uint64_t>(y) * source->height / destination->height);
+      uint32_t sy =
+          static_cast<uint32_t>(static_cast<uint64_t>(y) * source->height / destination->height);
       uint8_t* out = destination->pixels + static_cast<size_t>(y) * destination->stride;
       for (uint32_t x = 0; x < destination->width; ++x) {
-        uint32_t sx = static_cast<uint32_t>(static_cast<uint64_t>(x) * source->width / destination->width);
-        std::memcpy(out + x * bytes, copy.data() + static_cast<size_t>(sy) * source->stride + sx * bytes, bytes);
+        uint32_t sx =
+            static_cast<uint32_t>(static_cast<uint64_t>(x) * source->width / destination->width);
+        std::memcpy(out + x * bytes,
+                    copy.data() + static_cast<size_t>(sy) * source->stride + sx * bytes, bytes);
       }
     }
     return kStatusOk;
@@ -194,14 +199,16 @@ class DropOutFilter final : public FilterBase {
     if (outBits != 8 && outBits != 1) return kStatusBadArgument;
     std::vector<uint8_t> row(source->stride);
     for (uint32_t y = 0; y < source->height; ++y) {
-      std::memcpy(row.data(), source->pixels + static_cast<size_t>(y) * source->stride, source->stride);
+      std::memcpy(row.data(), source->pixels + static_cast<size_t>(y) * source->stride,
+                  source->stride);
       uint8_t* out = destination->pixels + static_cast<size_t>(y) * destination->stride;
       if (outBits == 8) {
         for (uint32_t x = 0; x < source->width; ++x) out[x] = row[x * bytes + channel_];
       } else {
         std::memset(out, 0, destination->stride);
         for (uint32_t x = 0; x < source->width; ++x)
-          if (row[x * bytes + channel_] >= level_) out[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+          if (row[x * bytes + channel_] >= level_)
+            out[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
       }
     }
     return kStatusOk;
@@ -225,7 +232,8 @@ class ThresholdFilter final : public FilterBase {
     for (uint32_t y = 0; y < height; ++y) {
       const uint8_t* p = source->pixels + static_cast<size_t>(y) * source->stride;
       for (uint32_t x = 0; x < width; ++x, p += bytes)
-        grey[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>((p[0] + 2 * p[1] + p[2]) / 4);
+        grey[static_cast<size_t>(y) * width + x] =
+            static_cast<uint8_t>((p[0] + 2 * p[1] + p[2]) / 4);
     }
     for (uint32_t y = 0; y < height; ++y) {
       uint8_t* out = destination->pixels + static_cast<size_t>(y) * destination->stride;
@@ -335,13 +343,13 @@ VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_InitDDEColor(const FilterFormat*
   // The destination's depth decides between the grey and the one-bit result.
   return Hand<DropOutFilter>(out, ChannelOfCode(param->dropOutCode), param->level);
 }
-VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_InitDDEBin(const FilterFormat* format,
-                                                           const void*, IImageFilter** out) {
+VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_InitDDEBin(const FilterFormat* format, const void*,
+                                                           IImageFilter** out) {
   if (!format) return kStatusBadArgument;
   return Hand<ThresholdFilter>(out, false);
 }
-VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_InitDDEAas(const FilterFormat* format,
-                                                           const void*, IImageFilter** out) {
+VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_InitDDEAas(const FilterFormat* format, const void*,
+                                                           IImageFilter** out) {
   if (!format) return kStatusBadArgument;
   return Hand<ThresholdFilter>(out, true);
 }
@@ -350,17 +358,27 @@ VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_InitAberration(const FilterForma
   if (!format) return kStatusBadArgument;
   return Hand<AberrationFilter>(out);
 }
-VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_CloseFocus(IImageFilter* f) { return CloseFilter(f); }
-VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_CloseMoire(IImageFilter* f) { return CloseFilter(f); }
-VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_CloseResize(IImageFilter* f) { return CloseFilter(f); }
+VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_CloseFocus(IImageFilter* f) {
+  return CloseFilter(f);
+}
+VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_CloseMoire(IImageFilter* f) {
+  return CloseFilter(f);
+}
+VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_CloseResize(IImageFilter* f) {
+  return CloseFilter(f);
+}
 VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_CloseDDEEnhance(IImageFilter* f) {
   return CloseFilter(f);
 }
 VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_CloseDDEColor(IImageFilter* f) {
   return CloseFilter(f);
 }
-VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_CloseDDEBin(IImageFilter* f) { return CloseFilter(f); }
-VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_CloseDDEAas(IImageFilter* f) { return CloseFilter(f); }
+VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_CloseDDEBin(IImageFilter* f) {
+  return CloseFilter(f);
+}
+VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_CloseDDEAas(IImageFilter* f) {
+  return CloseFilter(f);
+}
 VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_CloseAberration(IImageFilter* f) {
   return CloseFilter(f);
 }

@@ -19,6 +19,7 @@ constexpr uint32_t kMaxLevel = 65535;
 constexpr double kScreenGammaBase = 18.0;  // levels are given for a display gamma of 1.8
 constexpr uint32_t kNoGrayBalance = 0xFFFFFFFF;
 constexpr double kClipFraction = 0.005;  // of the pixels at each end of the histogram
+constexpr int kDullRange = 96;           // levels between the ends of a dull picture
 
 bool IsNegative(const FitParam& param) {
   return param.hilightCurveCode == kFitHilightNegative ||
@@ -107,17 +108,19 @@ VK_FIT_EXPORT uint8_t VK_FIT_CALL FIT3(ImageInfo54* image, FitParam* param, cons
 
   uint32_t histogram[3][256] = {};
   for (int y = y0; y <= y1; ++y) {
-    const uint8_t* p = image->Pixels + static_cast<size_t>(y) * image->Stride +
-                       static_cast<size_t>(x0) * bytes;
+    const uint8_t* p =
+        image->Pixels + static_cast<size_t>(y) * image->Stride + static_cast<size_t>(x0) * bytes;
     for (int x = x0; x <= x1; ++x, p += bytes)
       for (int c = 0; c < 3; ++c) ++histogram[c][p[offsets[c]]];
   }
   uint64_t total = static_cast<uint64_t>(x1 - x0 + 1) * (y1 - y0 + 1);
   bool negative = IsNegative(*param);
+  int narrowest = 255;
   for (int c = 0; c < 3; ++c) {
     int low = Percentile(histogram[c], total, kClipFraction);
     int high = Percentile(histogram[c], total, 1.0 - kClipFraction);
     if (high <= low) high = std::min(255, low + 1);
+    narrowest = std::min(narrowest, high - low);
     double mean = 0;
     for (int i = 0; i < 256; ++i) mean += static_cast<double>(i) * histogram[c][i];
     mean /= static_cast<double>(total);
@@ -147,11 +150,21 @@ VK_FIT_EXPORT uint8_t VK_FIT_CALL FIT3(ImageInfo54* image, FitParam* param, cons
   param->brightness = 0;
   param->contrast = 0;
   std::memset(param->colorBalance, 0, sizeof(param->colorBalance));
-  param->resultCurveCode = 0;
+  // A picture of little range gets a gentle S-curve on top of the stretched levels.
+  bool dull = narrowest < kDullRange;
+  param->resultCurveCode = dull && param->resultMasterCurve ? 1 : 0;
   if (param->resultMasterCurve) {
-    std::memset(param->resultMasterCurve, 0, sizeof(ToneCurve));
-    param->resultMasterCurve->count = 2;
-    param->resultMasterCurve->points[1] = {255, 255};
+    ToneCurve& master = *param->resultMasterCurve;
+    std::memset(&master, 0, sizeof(ToneCurve));
+    if (dull) {
+      master.count = 4;
+      master.points[1] = {64, 56};
+      master.points[2] = {192, 200};
+      master.points[3] = {255, 255};
+    } else {
+      master.count = 2;
+      master.points[1] = {255, 255};
+    }
   }
   if (param->resultChannelCurves) {
     for (int c = 0; c < 3; ++c) {
@@ -186,7 +199,7 @@ VK_FIT_EXPORT uint8_t VK_FIT_CALL MakeFIT3LUTEx(FitParam* param, const double*, 
 }
 
 VK_FIT_EXPORT uint8_t VK_FIT_CALL ColorMatrixConv(FitParam* param, const double in[9],
-                                                   double out[9]) {
+                                                  double out[9]) {
   if (!param || !in || !out) return 0;
   double saturation[9];
   SaturationMatrix(param->saturation, saturation);
@@ -213,7 +226,7 @@ VK_FIT_EXPORT uint8_t VK_FIT_CALL GetGamma(uint32_t gammaBlock[3], FitParam* par
 }
 
 VK_FIT_EXPORT uint8_t VK_FIT_CALL GetGrayBalance(uint32_t red, uint32_t green, uint32_t blue,
-                                                  uint32_t gray, FitParam* param) {
+                                                 uint32_t gray, FitParam* param) {
   if (!param) return 0;
   if (gray == kNoGrayBalance || gray == 0 || gray > 255) return 1;
   const uint32_t values[3] = {red, green, blue};
@@ -229,7 +242,7 @@ VK_FIT_EXPORT uint8_t VK_FIT_CALL GetGrayBalance(uint32_t red, uint32_t green, u
 }
 
 VK_FIT_EXPORT uint8_t VK_FIT_CALL AdjustSpecifiedColor(FitParam* param, uint32_t a, int32_t,
-                                                        uint32_t c, int32_t) {
+                                                       uint32_t c, int32_t) {
   if (!param) return 0;
   // a is the picked colour and c the target, both 0x00BBGGRR.
   for (int channel = 0; channel < 3; ++channel) {
@@ -238,8 +251,7 @@ VK_FIT_EXPORT uint8_t VK_FIT_CALL AdjustSpecifiedColor(FitParam* param, uint32_t
     if (picked <= 0.0 || picked >= 1.0 || target <= 0.0 || target >= 1.0) continue;
     double ratio = std::log(picked) / std::log(target);
     uint32_t gamma = param->levels[channel].gamma ? param->levels[channel].gamma : 100;
-    param->levels[channel].gamma =
-        static_cast<uint32_t>(std::clamp(gamma * ratio, 10.0, 1000.0));
+    param->levels[channel].gamma = static_cast<uint32_t>(std::clamp(gamma * ratio, 10.0, 1000.0));
   }
   return 1;
 }
