@@ -2,8 +2,9 @@
 // profiles, names the display's profile and converts 24-bit pixels between two profiles. A
 // platform that refuses a step leaves the pixels as they were and answers 0.
 
-#include <icm.h>
 #include <windows.h>
+// The colour-management declarations need the base types first.
+#include <icm.h>
 
 #include <cstring>
 #include <string>

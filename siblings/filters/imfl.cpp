@@ -167,13 +167,18 @@ class EnhanceFilter final : public FilterBase {
         ++histogram[(p[0] + p[1] + p[2]) / 3];
     }
     uint64_t total = static_cast<uint64_t>(source->width) * source->height;
+    // The darkest and the lightest level once a hundredth of the pixels is set aside at each end.
     uint64_t sum = 0;
-    int low = 0, high = 255;
+    int low = -1, high = 255;
     for (int i = 0; i < 256; ++i) {
       sum += histogram[i];
-      if (sum <= total / 100) low = i;
-      if (sum <= total - total / 100) high = i;
+      if (low < 0 && sum > total / 100) low = i;
+      if (sum >= total - total / 100) {
+        high = i;
+        break;
+      }
     }
+    low = std::max(low, 0);
     if (high <= low) high = std::min(255, low + 1);
     uint8_t table[256];
     for (int i = 0; i < 256; ++i) table[i] = Clamp((i - low) * 255.0 / (high - low));

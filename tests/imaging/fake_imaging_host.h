@@ -131,7 +131,9 @@ class FakeImagingHost final : public ImagingHost {
     ++convertCalls;
     return onConvertArea && onConvertArea(b);
   }
-  bool GetAreaImageSize(AreaSizeRequest* r) override { return onAreaImageSize && onAreaImageSize(r); }
+  bool GetAreaImageSize(AreaSizeRequest* r) override {
+    return onAreaImageSize && onAreaImageSize(r);
+  }
   bool GetAreaImage(AreaImageRequest* r) override { return onAreaImage && onAreaImage(r); }
   bool FitAreaToDocument(MarqueeRequest* r) override { return onFitArea && onFitArea(r); }
   ErrorCode LastError() override { return lastError; }

@@ -8,12 +8,12 @@ namespace detect {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr uint8_t kColourSpread = 40;    // channel spread that marks a coloured pixel
-constexpr double kColourShare = 0.15;    // share of coloured pixels that makes a colour region
-constexpr double kPaperShare = 0.45;     // share of paper-white pixels that makes a document
-constexpr uint8_t kHolderLevel = 70;     // the film holder reads darker than this
-constexpr double kGapDeviation = 6.0;    // grey spread across a strip at a gap between frames
-constexpr double kStripAspect = 1.8;     // longer than this, a piece of film is a strip
+constexpr uint8_t kColourSpread = 40;  // channel spread that marks a coloured pixel
+constexpr double kColourShare = 0.15;  // share of coloured pixels that makes a colour region
+constexpr double kPaperShare = 0.45;   // share of paper-white pixels that makes a document
+constexpr uint8_t kHolderLevel = 70;   // the film holder reads darker than this
+constexpr double kGapDeviation = 6.0;  // grey spread across a strip at a gap between frames
+constexpr double kStripAspect = 1.8;   // longer than this, a piece of film is a strip
 
 /// Grey and channel spread of the pixel at column x, row y counted from the top.
 struct PixelReader {
@@ -339,8 +339,8 @@ std::vector<Region> FindFilmFrames(const Image& image, const Options& options) {
       }
       if (samples < 2) continue;
       double mean = sum / samples;
-      gap[static_cast<size_t>(t)] = std::sqrt(std::max(0.0, squares / samples - mean * mean)) <
-                                    kGapDeviation;
+      gap[static_cast<size_t>(t)] =
+          std::sqrt(std::max(0.0, squares / samples - mean * mean)) < kGapDeviation;
     }
     int start = -1;
     for (int t = 0; t <= length; ++t) {
