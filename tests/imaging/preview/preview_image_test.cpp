@@ -172,7 +172,7 @@ TEST(PreviewImageTest, CopyImageCutsTheAreaAndCopyRegionPutsItBack) {
   EXPECT_EQ(owner.Width, 3);
   EXPECT_EQ(owner.Height, 2);
   EXPECT_EQ(owner.Stride, 12u);
-  EXPECT_EQ(buffer[2], 21);             // column 2 of row 1
+  EXPECT_EQ(buffer[2], 21);               // column 2 of row 1
   EXPECT_EQ(buffer[12 + 3 * 2 + 2], 42);  // column 4 of row 2
 
   for (int i = 0; i < 3; ++i) buffer[i * 3 + 2] = 200;
