@@ -10,11 +10,11 @@
 
 /// The sample scanners.
 enum class Model : uint32_t {
-  kFlatbed = 1,      // flatbed only
-  kFilm = 2,         // flatbed with a film unit
-  kFeeder = 4,       // flatbed with a two-sided document feeder
-  kFeederOnly = 8,   // a one-sided feeder without flatbed
-  kPhotoFeeder = 16, // a sheet-fed photo scanner (source 0x40000)
+  kFlatbed = 1,       // flatbed only
+  kFilm = 2,          // flatbed with a film unit
+  kFeeder = 4,        // flatbed with a two-sided document feeder
+  kFeederOnly = 8,    // a one-sided feeder without flatbed
+  kPhotoFeeder = 16,  // a sheet-fed photo scanner (source 0x40000)
 };
 inline constexpr uint32_t kAllModels = 31;
 inline constexpr uint32_t kFlatbedModels = 1 | 2 | 4;

@@ -81,9 +81,8 @@ bool VirtualScanner::DecodePicture(const std::string& path, Picture* picture) co
   if (FAILED(decoder->GetFrame(0, &frame))) return false;
   ComPtr<IWICFormatConverter> converter;
   if (FAILED(factory->CreateFormatConverter(&converter)) ||
-      FAILED(converter->Initialize(frame.p, GUID_WICPixelFormat24bppRGB,
-                                   WICBitmapDitherTypeNone, nullptr, 0,
-                                   WICBitmapPaletteTypeCustom)))
+      FAILED(converter->Initialize(frame.p, GUID_WICPixelFormat24bppRGB, WICBitmapDitherTypeNone,
+                                   nullptr, 0, WICBitmapPaletteTypeCustom)))
     return false;
   UINT width = 0;
   UINT height = 0;
@@ -435,15 +434,14 @@ bool VirtualScanner::RunScan() {
     for (size_t i = nextPage_; i < all.size(); ++i) pages.push_back(all[i]);
     nextPage_ = all.size();
   } else {
-    std::vector<std::string> found =
-        [&] {
-          std::vector<std::string> names;
-          WIN32_FIND_DATAA data;
-          const char* pattern = kind == kSourceFilm || kind == kSourceFilmHolder ? "film.*" : "glass.*";
-          UniqueFind find(FindFirstFileA((folder_ + pattern).c_str(), &data));
-          if (find) names.push_back(folder_ + data.cFileName);
-          return names;
-        }();
+    std::vector<std::string> found = [&] {
+      std::vector<std::string> names;
+      WIN32_FIND_DATAA data;
+      const char* pattern = kind == kSourceFilm || kind == kSourceFilmHolder ? "film.*" : "glass.*";
+      UniqueFind find(FindFirstFileA((folder_ + pattern).c_str(), &data));
+      if (find) names.push_back(folder_ + data.cFileName);
+      return names;
+    }();
     pages.push_back(found.empty() ? std::string() : found.front());
   }
 

@@ -91,8 +91,8 @@ void VirtualScanner::ApplyNotation(SlotState& state, const std::string& notation
       if (!halves.empty())
         for (const std::string& v : Split(halves[0], ','))
           if (!Trim(v).empty()) state.list.push_back(Number(v));
-      state.number = halves.size() > 1 ? Number(halves[1])
-                                       : (state.list.empty() ? 0 : state.list.front());
+      state.number =
+          halves.size() > 1 ? Number(halves[1]) : (state.list.empty() ? 0 : state.list.front());
       break;
     }
     case ValueKind::kNames:
@@ -212,8 +212,7 @@ bool VirtualScanner::Refuse(uint32_t error, uint32_t deviceError) {
 bool VirtualScanner::Check(uint32_t slot) {
   SlotState& state = slots_[slot];
   if (state.refuseError) return Refuse(state.refuseError, state.refuseDevice);
-  if (!state.present)
-    return Refuse(slot == 148 ? kIifErrorNoDoubleFeed : kIifErrorNotSupported);
+  if (!state.present) return Refuse(slot == 148 ? kIifErrorNoDoubleFeed : kIifErrorNotSupported);
   return true;
 }
 
@@ -284,8 +283,8 @@ bool VirtualScanner::Handle(uint32_t slot, uint32_t message, void* value) {
       } else {
         uint32_t number;
         std::memcpy(&number, value, 4);
-        if (state.strict && std::find(state.list.begin(), state.list.end(), number) ==
-                                state.list.end())
+        if (state.strict &&
+            std::find(state.list.begin(), state.list.end(), number) == state.list.end())
           return Refuse(kIifErrorBadValue);
         state.number = number;
       }
@@ -312,7 +311,8 @@ bool VirtualScanner::Handle(uint32_t slot, uint32_t message, void* value) {
         std::memset(out, 0, 34);
         std::memcpy(out, state.text.data(), std::min<size_t>(state.text.size(), 33));
       } else {
-        state.text = std::string(static_cast<const char*>(value), strnlen(static_cast<const char*>(value), 255));
+        state.text = std::string(static_cast<const char*>(value),
+                                 strnlen(static_cast<const char*>(value), 255));
       }
       return true;
     case ValueKind::kNames:
@@ -331,7 +331,8 @@ bool VirtualScanner::Handle(uint32_t slot, uint32_t message, void* value) {
         std::memset(value, 0, 34);
         std::memcpy(value, state.text.data(), std::min<size_t>(state.text.size(), 33));
       } else {
-        state.text = std::string(static_cast<const char*>(value), strnlen(static_cast<const char*>(value), 33));
+        state.text = std::string(static_cast<const char*>(value),
+                                 strnlen(static_cast<const char*>(value), 33));
       }
       return true;
     case ValueKind::kBlob:
@@ -389,8 +390,7 @@ bool VirtualScanner::HandleByValue(uint32_t slot, uint32_t message, IifValue val
     return true;
   }
   uint32_t number = static_cast<uint32_t>(value);
-  if (state.strict &&
-      std::find(state.list.begin(), state.list.end(), number) == state.list.end())
+  if (state.strict && std::find(state.list.begin(), state.list.end(), number) == state.list.end())
     return Refuse(kIifErrorBadValue);
   state.number = number;
   return true;

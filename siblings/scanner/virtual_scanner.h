@@ -31,7 +31,7 @@ struct SlotState {
   std::vector<std::string> names;
   std::vector<uint8_t> blob;
   double real = 0;
-  std::string defaults;  // the row's notation, for a reset
+  std::string defaults;      // the row's notation, for a reset
   uint32_t refuseError = 0;  // non-zero: every call is refused with this error
   uint32_t refuseDevice = 0;
 };
@@ -96,7 +96,7 @@ class VirtualScanner final : public IIFObject {
   bool outputAreaSet_ = false;
   std::vector<uint8_t> secondImage_;  // the second-image record
   std::vector<uint8_t> filterEntries_;
-  size_t nextPage_ = 0;  // the next sheet of the feeder
+  size_t nextPage_ = 0;   // the next sheet of the feeder
   uint32_t jamPage_ = 0;  // 1-based; 0: no jam
   bool refill_ = true;
   uint32_t buttonAfterMs_ = 0;

@@ -134,9 +134,7 @@ bool VirtualScanner::ColorCorrection(uint32_t message, IifValue kind) {
   return HandleByValue(42, message, kind);
 }
 
-bool VirtualScanner::Descreening(uint32_t message, uint8_t* on) {
-  return Handle(43, message, on);
-}
+bool VirtualScanner::Descreening(uint32_t message, uint8_t* on) { return Handle(43, message, on); }
 
 bool VirtualScanner::DescreeningLevel(uint32_t message, void* value) {
   return Handle(44, message, value);
@@ -166,9 +164,7 @@ bool VirtualScanner::Capability50(uint32_t message, IifValue value) {
   return HandleByValue(50, message, value);
 }
 
-bool VirtualScanner::UnsharpMask(uint32_t message, uint8_t* on) {
-  return Handle(51, message, on);
-}
+bool VirtualScanner::UnsharpMask(uint32_t message, uint8_t* on) { return Handle(51, message, on); }
 
 bool VirtualScanner::UnsharpMaskLevel(uint32_t message, void* value) {
   return Handle(52, message, value);
@@ -190,9 +186,7 @@ bool VirtualScanner::PrintMatching(uint32_t message, uint8_t* on) {
   return Handle(56, message, on);
 }
 
-bool VirtualScanner::DustRemoval(uint32_t message, uint8_t* on) {
-  return Handle(57, message, on);
-}
+bool VirtualScanner::DustRemoval(uint32_t message, uint8_t* on) { return Handle(57, message, on); }
 
 bool VirtualScanner::DustRemovalLevel(uint32_t message, void* value) {
   return Handle(58, message, value);
@@ -206,9 +200,7 @@ bool VirtualScanner::Capability60(uint32_t message, uint8_t* value) {
   return Handle(60, message, value);
 }
 
-bool VirtualScanner::DigitalIce(uint32_t message, uint8_t* on) {
-  return Handle(61, message, on);
-}
+bool VirtualScanner::DigitalIce(uint32_t message, uint8_t* on) { return Handle(61, message, on); }
 
 bool VirtualScanner::DigitalIceLevel(uint32_t message, void* value) {
   return Handle(62, message, value);
@@ -406,9 +398,7 @@ bool VirtualScanner::Capability132(uint32_t message, void* value) {
   return Handle(132, message, value);
 }
 
-bool VirtualScanner::AasEnabled(uint32_t message, uint8_t* on) {
-  return Handle(133, message, on);
-}
+bool VirtualScanner::AasEnabled(uint32_t message, uint8_t* on) { return Handle(133, message, on); }
 
 bool VirtualScanner::Capability134(uint32_t message, void* value) {
   return Handle(134, message, value);
@@ -446,17 +436,13 @@ bool VirtualScanner::Capability142(uint32_t message, void* value) {
   return Handle(142, message, value);
 }
 
-bool VirtualScanner::EdgeFill(uint32_t message, uint8_t* on) {
-  return Handle(143, message, on);
-}
+bool VirtualScanner::EdgeFill(uint32_t message, uint8_t* on) { return Handle(143, message, on); }
 
 bool VirtualScanner::EdgeFillValue(uint32_t message, void* margins) {
   return Handle(144, message, margins);
 }
 
-bool VirtualScanner::DropOut(uint32_t message, void* value) {
-  return Handle(145, message, value);
-}
+bool VirtualScanner::DropOut(uint32_t message, void* value) { return Handle(145, message, value); }
 
 bool VirtualScanner::ColorEnhance(uint32_t message, void* value) {
   return Handle(146, message, value);
@@ -506,13 +492,9 @@ bool VirtualScanner::Capability158(uint32_t message, void* value) {
   return Handle(158, message, value);
 }
 
-bool VirtualScanner::SecondImage(uint32_t message, uint8_t* on) {
-  return Handle(159, message, on);
-}
+bool VirtualScanner::SecondImage(uint32_t message, uint8_t* on) { return Handle(159, message, on); }
 
-bool VirtualScanner::GetBusy(uint32_t message, uint8_t* busy) {
-  return Handle(161, message, busy);
-}
+bool VirtualScanner::GetBusy(uint32_t message, uint8_t* busy) { return Handle(161, message, busy); }
 
 bool VirtualScanner::Capability162(uint32_t message, void* value) {
   return Handle(162, message, value);

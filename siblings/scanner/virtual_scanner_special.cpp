@@ -66,7 +66,8 @@ bool VirtualScanner::StartScan(HWND owner, ScanEventCallback callback) {
   bool feeder = (source & kSourceKindMask) == kSourceFeeder ||
                 (source & kSourceKindMask) == kSourcePhotoFeeder;
   if (feeder && nextPage_ >= FeederPages().size()) {
-    if (!refill_ || FeederPages().empty()) return Refuse(kIifErrorFeederEmpty, kIifErrorFeederEmpty);
+    if (!refill_ || FeederPages().empty())
+      return Refuse(kIifErrorFeederEmpty, kIifErrorFeederEmpty);
     nextPage_ = 0;
   }
   owner_ = owner;
@@ -308,14 +309,17 @@ bool VirtualScanner::PreviewRect(uint32_t message, PreviewRectRecord* record) {
   return true;
 }
 
-#define VK_DETECTION_SLOT(slot, name)                                                   \
-  bool VirtualScanner::name(uint32_t message, void* value) {                            \
-    Log(slot, message, "-");                                                            \
-    if (!Check(slot)) return false;                                                     \
-    DetectionInput input{preview_.rgb.empty() ? nullptr : preview_.rgb.data(),          \
-                         preview_.width, preview_.height, preview_.width * 3, previewDpi_, \
-                         slots_[6].number};                                             \
-    return AnswerDetection(input, slot, message, value);                                \
+#define VK_DETECTION_SLOT(slot, name)                                          \
+  bool VirtualScanner::name(uint32_t message, void* value) {                   \
+    Log(slot, message, "-");                                                   \
+    if (!Check(slot)) return false;                                            \
+    DetectionInput input{preview_.rgb.empty() ? nullptr : preview_.rgb.data(), \
+                         preview_.width,                                       \
+                         preview_.height,                                      \
+                         preview_.width * 3,                                   \
+                         previewDpi_,                                          \
+                         slots_[6].number};                                    \
+    return AnswerDetection(input, slot, message, value);                       \
   }
 VK_DETECTION_SLOT(109, DetectDocuments)
 VK_DETECTION_SLOT(110, GetDetectionResult)

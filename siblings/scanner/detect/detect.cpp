@@ -25,7 +25,9 @@ struct PixelReader {
   }
   uint8_t Grey(uint32_t x, uint32_t y) const {
     const uint8_t* p = At(x, y);
-    return static_cast<uint8_t>((p[0] * 11 + p[1] * 59 + p[2] * 30) / 100);
+    uint32_t blue = image.redFirst ? p[2] : p[0];
+    uint32_t red = image.redFirst ? p[0] : p[2];
+    return static_cast<uint8_t>((blue * 11 + p[1] * 59 + red * 30) / 100);
   }
   uint8_t Spread(uint32_t x, uint32_t y) const {
     const uint8_t* p = At(x, y);
@@ -382,7 +384,10 @@ bool ExtractRegion(const Image& image, const Region& region, uint32_t width, uin
         target[0] = target[1] = target[2] = 255;
         continue;
       }
-      std::memcpy(target, reader.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)), 3);
+      const uint8_t* source = reader.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+      target[0] = image.redFirst ? source[2] : source[0];
+      target[1] = source[1];
+      target[2] = image.redFirst ? source[0] : source[2];
     }
   }
   return true;

@@ -9,7 +9,7 @@
 
 namespace detect {
 
-/// A preview as the detection reads it: 24-bit blue-green-red (or 32-bit) pixels.
+/// A preview as the detection reads it: 24-bit (or 32-bit) pixels, blue first unless redFirst.
 struct Image {
   const uint8_t* pixels = nullptr;
   uint32_t width = 0;
@@ -17,6 +17,7 @@ struct Image {
   uint32_t stride = 0;         // bytes from one row to the next in memory
   uint32_t bytesPerPixel = 3;  // 3 or 4; blue first
   bool bottomUp = true;        // the first row in memory is the bottom row of the picture
+  bool redFirst = false;
 };
 
 /// A point of the picture, in pixels from its top-left corner.
@@ -62,3 +63,9 @@ bool ExtractRegion(const Image& image, const Region& region, uint32_t width, uin
                    uint32_t rowBytes, uint8_t* out, size_t outBytes);
 
 }  // namespace detect
+
+struct DetectionInput;
+
+/// Answers the scanner's detection requests, slots 109 to 114, from the pixels they hand over
+/// (the scanner's last pre-scan when they hand none). False for a request it cannot answer.
+bool DetectionSlot(const DetectionInput& input, uint32_t slot, uint32_t message, void* value);

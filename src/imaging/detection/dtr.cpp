@@ -439,8 +439,11 @@ ErrorCode CDTR::AreaToPreviewRect(const PreviewImageRef* preview, uint32_t rect[
   if (!g_ImagingHost->FitAreaToDocument(&request)) return ScannerError();
   switch (request.status) {
     case kFitTaken: {
+      // The reply lies unaligned in the packed request.
+      uint32_t reply[4];
+      std::memcpy(reply, request.fitted, sizeof(reply));
       uint32_t fitted[4];
-      FlipRectVertically(preview->height, request.fitted, fitted);
+      FlipRectVertically(preview->height, reply, fitted);
       int32_t minimum = AreaLengthToPixels(0.1, static_cast<int32_t>(preview->resolution), 1);
       if (static_cast<int32_t>(fitted[2] - fitted[0]) < minimum ||
           static_cast<int32_t>(fitted[3] - fitted[1]) < minimum)

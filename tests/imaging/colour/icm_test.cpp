@@ -18,8 +18,7 @@ TEST(IcmTest, OnlyNewEnoughSystemsLoadTheLibrary) {
   const Case cases[] = {
       {VER_PLATFORM_WIN32_WINDOWS, 4, 0, false},  // Windows 95
       {VER_PLATFORM_WIN32_WINDOWS, 4, 10, true},  // Windows 98
-      {VER_PLATFORM_WIN32_NT, 4, 0, false},
-      {VER_PLATFORM_WIN32_NT, 5, 0, true},
+      {VER_PLATFORM_WIN32_NT, 4, 0, false},      {VER_PLATFORM_WIN32_NT, 5, 0, true},
       {VER_PLATFORM_WIN32s, 3, 11, false},
   };
   for (const Case& c : cases) {
