@@ -18,10 +18,6 @@ class FakeImagingHost final : public ImagingHost {
     previous_ = g_ImagingHost;
     g_ImagingHost = this;
     config.gamma = 18;
-    strings[3000] = "4";
-    strings[3002] = "Linear";
-    strings[3004] = "400";
-    strings[28044] = "Automatic";
   }
   ~FakeImagingHost() { g_ImagingHost = previous_; }
   FakeImagingHost(const FakeImagingHost&) = delete;
@@ -45,7 +41,8 @@ class FakeImagingHost final : public ImagingHost {
   bool maxAreaOk = true;
   double maxArea[4] = {0, 0, 8.5, 11.7};
   ErrorCode lastError = 0;
-  std::map<uint32_t, std::string> strings;
+  std::map<uint32_t, std::string> strings{
+      {3000, "4"}, {3002, "Linear"}, {3004, "400"}, {28044, "Automatic"}};
   int32_t orientationStatus = -1;
   int32_t orientationAngle = 0;
   bool applyScanOk = true;
@@ -109,7 +106,7 @@ class FakeImagingHost final : public ImagingHost {
     std::copy(maxArea, maxArea + 4, out);
     return true;
   }
-  std::string ImageOptionName(uint32_t id) override { return "Option " + std::to_string(id); }
+  std::string ImageOptionName(uint32_t id) override { return std::string(1, char('A' + id % 26)); }
   bool ResetParameters() override {
     ++resetCalls;
     return true;
