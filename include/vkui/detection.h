@@ -165,4 +165,3 @@ VK_LAYOUT_32(sizeof(AreaImageRequest) == 94 && offsetof(AreaImageRequest, pixels
 VK_LAYOUT_32(sizeof(MarqueeRequest) == 90 && offsetof(MarqueeRequest, rect) == 44 &&
              offsetof(MarqueeRequest, modelId) == 60 && offsetof(MarqueeRequest, fitted) == 66 &&
              offsetof(MarqueeRequest, status) == 82);
-

@@ -131,8 +131,9 @@ bool AnswerDetection(const DetectionInput& input, DetectionRecord* record) {
     bool strip = regions.size() > 1;
     record->classOrFilmKind = strip ? kFilmStrip : kFilmMounted;
   } else {
-    record->classOrFilmKind =
-        singleText ? kPlacementText : allDocuments ? kPlacementDocuments : kPlacementPhotos;
+    record->classOrFilmKind = singleText     ? kPlacementText
+                              : allDocuments ? kPlacementDocuments
+                                             : kPlacementPhotos;
   }
   size_t bytes = sizeof(uint32_t) + entries.size() * sizeof(DetectionEntry);
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
@@ -155,7 +156,7 @@ bool AnswerConversion(AreaConversionBlock* block) {
   if (area.width == 0 || area.height == 0 || area.imageWidth == 0 || area.imageHeight == 0)
     return false;
   double resolution = block->previewResolution ? block->previewResolution : 150;
-  double marginMm = block->marginSelector == 1 ? kMarginSmallMm
+  double marginMm = block->marginSelector == 1   ? kMarginSmallMm
                     : block->marginSelector == 2 ? kMarginLargeMm
                                                  : 0.0;
   auto margin = static_cast<uint32_t>(std::lround(marginMm / kMillimetresPerInch * resolution));
