@@ -1,5 +1,9 @@
 #include "imaging/detection/scan_engine_host.h"
 
+#if __has_include("imaging/orientation/auto_rotate.h")
+#include "imaging/orientation/auto_rotate.h"
+#define VK_HAS_ORIENTATION 1
+#endif
 #include "platform/bounded_text.h"
 #include "scanning/scan_base.h"
 #include "scanning/scan_inf.h"
@@ -147,4 +151,21 @@ bool ScanEngineImagingHost::FitAreaToDocument(MarqueeRequest* request) {
 ErrorCode ScanEngineImagingHost::LastError() {
   ErrorCode error = g_ScanInf ? g_ScanInf->GetLastErrorCode() : kErrorNone;
   return error != kErrorNone ? error : kErrorReported;
+}
+
+int32_t ScanEngineImagingHost::AnalyseOrientation(const OrientationRequest& request,
+                                                  int32_t* angle) {
+#if defined(VK_HAS_ORIENTATION)
+  CAutoRotate analysis;
+  analysis.SetImage(request.pixels, request.enabled, request.documentType, request.source,
+                    request.width, request.height, request.stride, request.angle);
+  uint32_t found = 0;
+  int32_t status = analysis.GetRotation(&found);
+  if (status == 0 && angle) *angle = static_cast<int32_t>(found);
+  return status;
+#else
+  (void)request;
+  (void)angle;
+  return -1;
+#endif
 }

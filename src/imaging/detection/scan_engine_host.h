@@ -2,7 +2,7 @@
 
 // The half of the image-processing host that the scan engine answers: option ids, scanner values,
 // parameter sets and the detection requests. The user-interface object derives from it and adds
-// the rest (mode, messages, texts, stored state, orientation).
+// the rest (messages, texts, stored state, the marquee and the user interface's own answers).
 
 #include "imaging/imaging_host.h"
 
@@ -36,6 +36,8 @@ class ScanEngineImagingHost : public ImagingHost {
   bool GetAreaImage(AreaImageRequest* request) override;
   bool FitAreaToDocument(MarqueeRequest* request) override;
   ErrorCode LastError() override;
+  /// The orientation engine's answer; -1 (undecided) in a build without the engine.
+  int32_t AnalyseOrientation(const OrientationRequest& request, int32_t* angle) override;
 
  protected:
   ~ScanEngineImagingHost() = default;

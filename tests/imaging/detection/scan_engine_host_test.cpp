@@ -18,7 +18,6 @@ class EngineHost final : public ScanEngineImagingHost {
   void ShowMessage(HWND, uint32_t, uint32_t) override {}
   std::string LoadString(uint32_t) override { return {}; }
   MarqueeRecord* CurrentMarquee(CMarqCtl*) override { return nullptr; }
-  int32_t AnalyseOrientation(const OrientationRequest&, int32_t*) override { return -1; }
 };
 
 template <typename Item>
