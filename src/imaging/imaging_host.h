@@ -64,8 +64,8 @@ class ImagingHost {
   /// The colour matrix of an area kind, source and extra selector; the identity when none.
   virtual bool GetColorMatrix(uint32_t areaKind, uint32_t sourceId, uint32_t extra,
                               double out[9]) = 0;
-  /// The default levels, curve codes and gammas (film flag 1 for feeder sources).
-  virtual bool GetDefaultTone(uint32_t filmFlag, DefaultToneRecord* out) = 0;
+  /// The default levels, curve codes and gammas (the flag is 1 for feeder sources).
+  virtual bool GetDefaultTone(uint32_t sourceFlag, DefaultToneRecord* out) = 0;
   /// The three grey weights of a weight set and their sum.
   virtual bool GetGreyWeights(uint32_t set, uint16_t out[4]) = 0;
   /// The scanner's fixed value that the tone library is told about.

@@ -13,6 +13,7 @@
 #include "records/codes.h"
 #include "records/scan_block.h"
 #include "vkui/fit.h"
+#include "vkui/iif.h"
 
 /// The document kinds of detected areas, by key.
 inline constexpr int kDocumentTypeCount = 9;
@@ -66,6 +67,8 @@ class CDTR {
   bool LoadPreviewInfo();
   bool SavePreviewInfo();
   void SetFromPreviewInfo(const DtrPreviewInfo* info, uint8_t autoLayout, uint8_t keepSource);
+  /// The same from the scanner's preview rectangle record, which begins with the stored state.
+  void SetFromPreviewInfo(const PreviewRectRecord* record, uint8_t autoLayout, uint8_t keepSource);
   const DtrPreviewInfo& PreviewInfo() const { return info_; }
   int32_t PlacementClass() const { return placementClass_; }
   uint16_t FilmKind() const { return filmKind_; }

@@ -61,8 +61,8 @@ bool ScanEngineImagingHost::GetColorMatrix(uint32_t areaKind, uint32_t sourceId,
   return g_ScanInf && g_ScanInf->GetColorMatrix(areaKind, sourceId, extra, 1, out);
 }
 
-bool ScanEngineImagingHost::GetDefaultTone(uint32_t filmFlag, DefaultToneRecord* out) {
-  return g_ScanInf && out && g_ScanInf->GetScreenGammaCode(filmFlag, out);
+bool ScanEngineImagingHost::GetDefaultTone(uint32_t sourceFlag, DefaultToneRecord* out) {
+  return g_ScanInf && out && g_ScanInf->GetScreenGammaCode(sourceFlag, out);
 }
 
 bool ScanEngineImagingHost::GetGreyWeights(uint32_t set, uint16_t out[4]) {
@@ -77,9 +77,7 @@ bool ScanEngineImagingHost::GetExposureLevel(uint32_t* out) {
   return g_ScanInf && ScanInf()->GetCapability103(out);
 }
 
-bool ScanEngineImagingHost::HasFilmCapability() {
-  return g_ScanInf && g_ScanInf->sourceKind != 0;
-}
+bool ScanEngineImagingHost::HasFilmCapability() { return g_ScanInf && g_ScanInf->sourceKind != 0; }
 
 bool ScanEngineImagingHost::CapabilityFlag97() {
   return g_ScanInf && g_ScanInf->GetCapabilityFlag97() == 1;

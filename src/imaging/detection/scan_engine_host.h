@@ -13,9 +13,8 @@ class ScanEngineImagingHost : public ImagingHost {
   bool LookUpOptionIds(const ModeScanSettings& settings, CurrentOptionIds* ids) override;
   int32_t ModeCode() override;
   bool GetBaseColorMatrix(uint32_t kind, uint32_t filmType, double out[9]) override;
-  bool GetColorMatrix(uint32_t areaKind, uint32_t sourceId, uint32_t extra,
-                      double out[9]) override;
-  bool GetDefaultTone(uint32_t filmFlag, DefaultToneRecord* out) override;
+  bool GetColorMatrix(uint32_t areaKind, uint32_t sourceId, uint32_t extra, double out[9]) override;
+  bool GetDefaultTone(uint32_t sourceFlag, DefaultToneRecord* out) override;
   bool GetGreyWeights(uint32_t set, uint16_t out[4]) override;
   bool ScannerFixedValue() override;
   bool GetExposureLevel(uint32_t* out) override;
@@ -23,8 +22,7 @@ class ScanEngineImagingHost : public ImagingHost {
   bool CapabilityFlag97() override;
   bool CapabilityFlag101() override;
   bool HasSource40000() override;
-  bool GetMaxScanArea(uint32_t areaKind, uint32_t sourceId, uint32_t extra,
-                      double out[4]) override;
+  bool GetMaxScanArea(uint32_t areaKind, uint32_t sourceId, uint32_t extra, double out[4]) override;
   std::string ImageOptionName(uint32_t id) override;
   bool ResetParameters() override;
   bool ApplyPreviewSettings(ScanBlock* block) override;

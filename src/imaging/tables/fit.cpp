@@ -20,8 +20,8 @@ constexpr uint32_t kLevelScale = 257;  // 8-bit level to 16-bit
 bool IsFilm(uint32_t documentType) { return documentType >= 1 && documentType <= 3; }
 /// Image types whose tables come from the colour adjustments.
 bool IsToneImageType(uint32_t imageType) { return imageType <= 4 || imageType == 7; }
-/// Feeder sources take the scanner's other default tone.
-uint32_t FilmFlagOfSource(uint32_t sourceId) {
+/// The sources 1, 2, 3, 6 and 7 are feeders, which take the scanner's other default tone.
+uint32_t FeederFlagOfSource(uint32_t sourceId) {
   return sourceId == 1 || sourceId == 2 || sourceId == 3 || sourceId == 6 || sourceId == 7;
 }
 
@@ -58,10 +58,10 @@ void AutomaticChannel(uint16_t hi, uint16_t ho, uint16_t si, uint16_t so, uint16
 }
 
 /// Fills three channels of automatic levels and the curve codes; false when the scanner refuses.
-bool AutomaticSet(uint32_t filmFlag, bool matched, LevelSettings levels[3], uint16_t* hilightCode,
+bool AutomaticSet(uint32_t sourceFlag, bool matched, LevelSettings levels[3], uint16_t* hilightCode,
                   uint16_t* shadowCode) {
   DefaultToneRecord tone{};
-  if (!g_ImagingHost->GetDefaultTone(filmFlag, &tone)) return false;
+  if (!g_ImagingHost->GetDefaultTone(sourceFlag, &tone)) return false;
   AutomaticChannel(tone.redHilightIn, tone.redHilightOut, tone.redShadowIn, tone.redShadowOut,
                    tone.redGamma, matched, &levels[0]);
   AutomaticChannel(tone.greenHilightIn, tone.greenHilightOut, tone.greenShadowIn,
@@ -183,11 +183,11 @@ void CFIT::ConvertDefaultLevels(LevelSettings* levels, bool negative, FitParam* 
   levels->shadowOut = negative ? 65535 - shadowOut : shadowOut;
 }
 
-bool CFIT::FillDefaultSet(ToneKind kind, uint32_t filmFlag, FitParam* param) {
+bool CFIT::FillDefaultSet(ToneKind kind, uint32_t sourceFlag, FitParam* param) {
   if (kind == kToneAutomatic) {
     const ConfigurationRecord* config = g_ImagingHost->Configuration();
     bool matched = config && config->icm == 1 && !g_ImagingHost->IsColorImage();
-    if (!AutomaticSet(filmFlag, matched, param->levels, &param->hilightCurveCode,
+    if (!AutomaticSet(sourceFlag, matched, param->levels, &param->hilightCurveCode,
                       &param->shadowCurveCode))
       return false;
     for (LevelSettings& channel : param->levels) ConvertDefaultLevels(&channel, false, param);
@@ -212,7 +212,7 @@ void CFIT::MakeDefaultParam(FitParam* param) {
   std::memset(param->colorBalance, 0, sizeof(param->colorBalance));
   param->saturation = 0;
   if (!current.config || !g_ImagingHost->HasUserInterface()) return;
-  FillDefaultSet(GetImageKind(), FilmFlagOfSource(current.ids.documentSource), param);
+  FillDefaultSet(GetImageKind(), FeederFlagOfSource(current.ids.documentSource), param);
 }
 
 void CFIT::MakeFitParam(const MarqueeRecord* marquee, FitParam* out) {
@@ -308,7 +308,7 @@ void CFIT::SetDefaultLevels(MarqueeRecord* marquee) {
     uint16_t hilightCode = 0;
     uint16_t shadowCode = 0;
     bool matched = current.config->icm == 1 && !g_ImagingHost->IsColorImage();
-    if (!AutomaticSet(FilmFlagOfSource(current.ids.documentSource), matched, levels, &hilightCode,
+    if (!AutomaticSet(FeederFlagOfSource(current.ids.documentSource), matched, levels, &hilightCode,
                       &shadowCode))
       return;
     std::memcpy(adjust.levels, levels, sizeof(levels));

@@ -193,6 +193,14 @@ TEST_F(DtrTest, StoredStateSignExtendsItsSource) {
   EXPECT_EQ(dtr.GetDocumentKind(), 4);
   EXPECT_TRUE(dtr.IsReady());
   EXPECT_EQ(dtr.PreviewInfo().autoLayout, 1);
+
+  // The scanner's preview rectangle begins with the same state.
+  PreviewRectRecord record{};
+  record.documentSource = 1;
+  record.lightPath = 1;
+  dtr.SetFromPreviewInfo(&record, 0, 0);
+  EXPECT_EQ(dtr.GetSource(), 1);
+  EXPECT_EQ(dtr.PreviewInfo().lightPath, 1);
 }
 
 class AreaScanTest : public DtrTest {

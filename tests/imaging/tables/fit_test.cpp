@@ -121,6 +121,13 @@ TEST_F(FitTest, MissingLibraryAnswersFalseWithoutTouchingTheTables) {
   EXPECT_FALSE(missing.FIT3(&empty, &param, nullptr));
 }
 
+TEST_F(FitTest, LevelsTheScannerLeftEmptyGiveStraightTables) {
+  FitParam param{};
+  LutSet tables{};
+  ASSERT_TRUE(fit.MakeFIT3LUTEx(&param, nullptr, &tables));
+  for (int i = 0; i < 256; i += 15) EXPECT_EQ(tables.blue[i], i);
+}
+
 /// A packed bottom-up 24-bit bitmap of a dull grey ramp: a picture that needs more contrast.
 std::vector<uint8_t> DullDib(int width, int height) {
   uint32_t stride = (width * 24 + 31) / 32 * 4;
