@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "detect.h"
@@ -25,6 +28,9 @@ enum AreaClass : uint16_t { kClassMono = 0, kClassColour = 1, kClassText = 2 };
 enum Placement : uint16_t { kPlacementDocuments = 0, kPlacementPhotos = 1, kPlacementText = 3 };
 enum FilmKind : uint16_t { kFilmStrip = 0, kFilmMounted = 2 };
 enum FitStatus : uint32_t { kFitTaken = 0, kFitRefused = 1 };
+
+/// Hands the entries over as the reply's result block: a count, then the entries.
+bool StoreEntries(DetectionRecord* record, const std::vector<DetectionEntry>& entries);
 
 /// The pixels a request hands over (bottom-up blue-green-red, as the preview keeps them), or the
 /// scanner's own last pre-scan.
@@ -135,20 +141,8 @@ bool AnswerDetection(const DetectionInput& input, DetectionRecord* record) {
                               : allDocuments ? kPlacementDocuments
                                              : kPlacementPhotos;
   }
-  size_t bytes = sizeof(uint32_t) + entries.size() * sizeof(DetectionEntry);
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-  auto* data = static_cast<uint8_t*>(block ? GlobalLock(block) : nullptr);
-  if (!data) {
-    if (block) GlobalFree(block);
-    return false;
-  }
-  auto count = static_cast<uint32_t>(entries.size());
-  std::memcpy(data, &count, sizeof(count));
-  std::memcpy(data + sizeof(count), entries.data(), entries.size() * sizeof(DetectionEntry));
-  GlobalUnlock(block);
-  record->result = block;
   record->status = 0;
-  return true;
+  return StoreEntries(record, entries);
 }
 
 bool AnswerConversion(AreaConversionBlock* block) {
@@ -239,10 +233,112 @@ bool AnswerFit(const DetectionInput& input, MarqueeRequest* request) {
   return true;
 }
 
+/// Replies written down for a test, in the file that VK_DETECTION_SCRIPT names. Lines:
+///   area CLASS LEFT TOP WIDTH HEIGHT [IMAGE_WIDTH IMAGE_HEIGHT SKEW_DEGREES ROTATION]
+///   kind VALUE        the placement class or film kind of the reply
+///   status VALUE      the reply's status (2: nothing detected)
+///   film 0|1          the answer to the source request
+///   refuse SLOT       the slot refuses every request
+struct Script {
+  bool present = false;
+  std::vector<DetectionEntry> entries;
+  int kind = -1;
+  uint16_t status = 0;
+  int film = -1;
+  std::vector<uint32_t> refused;
+};
+
+Script ReadScript() {
+  Script script;
+  char path[MAX_PATH] = {};
+  DWORD length = GetEnvironmentVariableA("VK_DETECTION_SCRIPT", path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return script;
+  std::ifstream file(path);
+  if (!file) return script;
+  script.present = true;
+  std::string line;
+  while (std::getline(file, line)) {
+    std::istringstream words(line);
+    std::string word;
+    if (!(words >> word) || word[0] == '#') continue;
+    if (word == "area") {
+      uint32_t areaClass = 0, left = 0, top = 0, width = 0, height = 0;
+      words >> areaClass >> left >> top >> width >> height;
+      uint32_t imageWidth = width, imageHeight = height, rotation = 0;
+      double skew = 0;
+      words >> imageWidth >> imageHeight >> skew >> rotation;
+      DetectionEntry entry{};
+      entry.area.left = left;
+      entry.area.top = top;
+      entry.area.width = width;
+      entry.area.height = height;
+      entry.area.imageWidth = imageWidth;
+      entry.area.imageHeight = imageHeight;
+      entry.area.furtherSize1 = imageWidth;
+      entry.area.furtherSize2 = imageHeight;
+      entry.area.skewAngle = skew * 3.14159265358979323846 / 180;
+      entry.areaClass = static_cast<uint16_t>(areaClass);
+      entry.rotation = rotation;
+      script.entries.push_back(entry);
+    } else if (word == "kind") {
+      words >> script.kind;
+    } else if (word == "status") {
+      words >> script.status;
+    } else if (word == "film") {
+      words >> script.film;
+    } else if (word == "refuse") {
+      uint32_t slot = 0;
+      if (words >> slot) script.refused.push_back(slot);
+    }
+  }
+  return script;
+}
+
+bool StoreEntries(DetectionRecord* record, const std::vector<DetectionEntry>& entries) {
+  size_t bytes = sizeof(uint32_t) + entries.size() * sizeof(DetectionEntry);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+  auto* data = static_cast<uint8_t*>(block ? GlobalLock(block) : nullptr);
+  if (!data) {
+    if (block) GlobalFree(block);
+    return false;
+  }
+  auto count = static_cast<uint32_t>(entries.size());
+  std::memcpy(data, &count, sizeof(count));
+  if (count) std::memcpy(data + sizeof(count), entries.data(), bytes - sizeof(count));
+  GlobalUnlock(block);
+  record->result = block;
+  return true;
+}
+
+/// The scripted reply of a slot; false when the script leaves the slot to the detector.
+bool Scripted(const Script& script, uint32_t slot, void* value, bool* answer) {
+  if (!script.present) return false;
+  if (std::find(script.refused.begin(), script.refused.end(), slot) != script.refused.end()) {
+    *answer = false;
+    return true;
+  }
+  if (slot == 109 && script.film >= 0) {
+    static_cast<SourceRequest*>(value)->foundFilm = static_cast<uint8_t>(script.film);
+    *answer = true;
+    return true;
+  }
+  if (slot == 110) {
+    auto* record = static_cast<DetectionRecord*>(value);
+    record->status = script.status;
+    record->result = nullptr;
+    if (script.kind >= 0) record->classOrFilmKind = static_cast<uint16_t>(script.kind);
+    *answer = script.status == kNothingDetected || StoreEntries(record, script.entries);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool DetectionSlot(const DetectionInput& input, uint32_t slot, uint32_t message, void* value) {
   if (!value || message != kMessageGet) return false;
+  bool answer = false;
+  if (Scripted(ReadScript(), slot, value, &answer)) return answer;
   switch (slot) {
     case 109:
       return AnswerSource(input, static_cast<SourceRequest*>(value));

@@ -11,6 +11,7 @@
 #include "imaging/detection/dtr.h"
 #include "imaging/detection/glass.h"
 #include "imaging/fake_imaging_host.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -154,6 +155,33 @@ TEST_F(DetectionSlotsTest, FilmStripInTheHolderGivesStripFrames) {
   EXPECT_EQ(dtr.GetAreaCount(), 4);
   EXPECT_EQ(dtr.GetSource(), 2);
   EXPECT_EQ(Value(dtr.GetArea(0)->key), 6u);
+}
+
+TEST_F(DetectionSlotsTest, ScriptedRepliesStandInForTheDetector) {
+  TempFolder folder;
+  std::string script = folder / "detection.txt";
+  TempFolder::WriteFile(script,
+                        "# a text page and a colour photo\n"
+                        "kind 3\n"
+                        "area 2 10 20 100 120\n"
+                        "area 1 150 20 90 60 88 58 4.5 90\n");
+  SetEnvironmentVariableA("VK_DETECTION_SCRIPT", script.c_str());
+  glass::Glass g(300, 300, 247);  // an empty glass: the script decides
+  ImageInfo54 preview = Preview(g);
+  ErrorCode result = dtr.Detect(&preview, -1, 3, 0, 0, 0, 0, 0);
+  SetEnvironmentVariableA("VK_DETECTION_SCRIPT", nullptr);
+  ASSERT_EQ(result, kErrorNone);
+  ASSERT_EQ(dtr.GetAreaCount(), 2);
+  EXPECT_EQ(Value(dtr.GetArea(0)->key), 3u);  // class 2 takes the placement class
+  EXPECT_EQ(Value(dtr.GetArea(1)->key), 4u);  // colour beside an unknown placement: a document
+  EXPECT_EQ(Value(dtr.GetArea(1)->rotation), 90u);
+  EXPECT_NEAR(Value(dtr.GetArea(1)->area.skewAngle) * 180 / glass::kPi, 4.5, 1e-9);
+
+  TempFolder::WriteFile(script, "refuse 111\narea 1 10 20 100 120\nkind 1\n");
+  SetEnvironmentVariableA("VK_DETECTION_SCRIPT", script.c_str());
+  result = dtr.Detect(&preview, -1, 3, 0, 0, 0, 0, 0);
+  SetEnvironmentVariableA("VK_DETECTION_SCRIPT", nullptr);
+  EXPECT_NE(result, kErrorNone);
 }
 
 }  // namespace
