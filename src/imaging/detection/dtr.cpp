@@ -242,6 +242,9 @@ void CDTR::SourceFromFilmKind() {
 ErrorCode CDTR::Analyze(DetectionRecord* record) {
   if (!record) return kErrorNoRecord;
   if (!g_ImagingHost->GetDetectionResult(record)) return ScannerError();
+  // The result block is ours from here on, whatever the reply says.
+  GlobalBlock result(record->result);
+  record->result = nullptr;
   if (record->status == kNothingDetected) return kErrorNothingDetected;
   if (info_.lightPath == 0) {
     placementClass_ = record->classOrFilmKind == 2 ? 0 : record->classOrFilmKind;
@@ -252,15 +255,15 @@ ErrorCode CDTR::Analyze(DetectionRecord* record) {
   UpdatePreviewResolution();
   info_.holderType = record->holderType;
 
-  GlobalBlock result(record->result);
   LockedGlobal<uint8_t> locked(result.Get());
   if (!locked) return result ? kErrorGeneral : kErrorReported;
+  if (result.Size() < sizeof(uint32_t)) return kErrorReported;
   uint32_t count = 0;
   std::memcpy(&count, locked.Data(), sizeof(count));
   if (count == 0) return kErrorNothingDetected;
   // A count that runs past the block is a broken reply, not a list.
   size_t available = (result.Size() - sizeof(uint32_t)) / sizeof(DetectionEntry);
-  if (result.Size() < sizeof(uint32_t) || count > available) return kErrorReported;
+  if (count > available) return kErrorReported;
   std::vector<DetectedArea> areas;
   try {
     areas.resize(count);

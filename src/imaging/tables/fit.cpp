@@ -183,10 +183,11 @@ void CFIT::ConvertDefaultLevels(LevelSettings* levels, bool negative, FitParam* 
   levels->shadowOut = negative ? 65535 - shadowOut : shadowOut;
 }
 
-bool CFIT::FillDefaultSet(ToneKind kind, uint32_t sourceFlag, FitParam* param) {
+bool CFIT::FillDefaultSet(ToneKind kind, uint32_t sourceFlag, FitParam* param, bool forArea) {
   if (kind == kToneAutomatic) {
+    // A detected area takes the scanner's values as they are.
     const ConfigurationRecord* config = g_ImagingHost->Configuration();
-    bool matched = config && config->icm == 1 && !g_ImagingHost->IsColorImage();
+    bool matched = !forArea && config && config->icm == 1 && !g_ImagingHost->IsColorImage();
     if (!AutomaticSet(sourceFlag, matched, param->levels, &param->hilightCurveCode,
                       &param->shadowCurveCode))
       return false;
@@ -534,7 +535,7 @@ void CFIT::MakeAreaParam(uint32_t source, const DetectedArea* area, FitParam* ou
   ToneKind kind = kTonePlain;
   if (key == 6 || key == 7) kind = kToneNegativeType3;
   if (key >= 2 && key <= 5) kind = kToneAutomatic;
-  if (!FillDefaultSet(kind, 0, out)) return;
+  if (!FillDefaultSet(kind, 0, out, true)) return;
   uint32_t exposure = 0;
   if (g_ImagingHost->GetExposureLevel(&exposure)) out->exposureLevel = exposure;
 }

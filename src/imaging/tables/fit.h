@@ -104,7 +104,7 @@ class CFIT {
   void PointAtDefaults(FitParam* param) const;
   /// Converts default levels for the screen gamma as the set demands.
   void ConvertDefaultLevels(LevelSettings* levels, bool negative, FitParam* param);
-  bool FillDefaultSet(ToneKind kind, uint32_t sourceFlag, FitParam* param);
+  bool FillDefaultSet(ToneKind kind, uint32_t sourceFlag, FitParam* param, bool forArea = false);
 
   UniqueModule module_;
   DefaultCurveSet defaults_{};
