@@ -228,11 +228,47 @@ void Characterise(const PixelReader& reader, Region* region, uint8_t paper) {
   region->document = white > count * kPaperShare;
 }
 
+/// Whether a piece reaches the edge of the picture, as the lid or the holder around film does.
+bool TouchesEdge(const std::vector<uint32_t>& piece, uint32_t width, uint32_t height) {
+  for (uint32_t i : piece) {
+    uint32_t x = i % width, y = i / width;
+    if (x == 0 || y == 0 || x + 1 == width || y + 1 == height) return true;
+  }
+  return false;
+}
+
+/// Drops the regions that lie within a larger one: the picture inside a photo's white border.
+void DropNested(std::vector<Region>* regions) {
+  std::vector<Region> kept;
+  for (const Region& region : *regions) {
+    bool nested = false;
+    for (const Region& other : *regions)
+      if (&other != &region && other.width * other.height > region.width * region.height &&
+          Inside(other, region.centre.x, region.centre.y))
+        nested = true;
+    if (!nested) kept.push_back(region);
+  }
+  *regions = std::move(kept);
+}
+
+/// The level below which a pixel is not the lid: a little under the lid's own, most common light
+/// level.
+uint8_t LidThreshold(const PixelReader& reader) {
+  uint32_t histogram[256] = {};
+  for (uint32_t y = 0; y < reader.image.height; y += 2)
+    for (uint32_t x = 0; x < reader.image.width; x += 2) ++histogram[reader.Grey(x, y)];
+  int lid = 255;
+  for (int i = 255; i >= 200; --i)
+    if (histogram[i] > histogram[lid]) lid = i;
+  return static_cast<uint8_t>(std::clamp(lid - 4, 200, 252));
+}
+
 std::vector<Region> RegionsOf(const Mask& mask, uint32_t width, uint32_t height,
-                              uint32_t minimumSide) {
+                              uint32_t minimumSide, bool skipEdges) {
   std::vector<Region> regions;
   for (const std::vector<uint32_t>& piece : Components(mask, width, height)) {
     if (piece.size() < static_cast<size_t>(minimumSide) * minimumSide / 2) continue;
+    if (skipEdges && TouchesEdge(piece, width, height)) continue;
     Region region = MinimumRectangle(ConvexHull(OutlineOf(piece, width)));
     if (region.width < minimumSide || region.height < minimumSide) continue;
     region.right = std::min(region.right, width - 1);
@@ -278,17 +314,20 @@ std::vector<Region> FindDocuments(const Image& image, const Options& options) {
   if (!Usable(image)) return {};
   PixelReader reader{image};
   uint32_t width = image.width, height = image.height;
+  uint8_t lid = options.backgroundLevel ? options.backgroundLevel : LidThreshold(reader);
   Mask mask(static_cast<size_t>(width) * height);
   for (uint32_t y = 0; y < height; ++y)
     for (uint32_t x = 0; x < width; ++x)
       mask[static_cast<size_t>(y) * width + x] =
-          reader.Grey(x, y) < options.backgroundLevel || reader.Spread(x, y) > kColourSpread;
+          reader.Grey(x, y) < lid || reader.Spread(x, y) > kColourSpread;
   // Closing joins the light parts of a photo or the lines of a page into one piece.
   uint32_t radius = std::max<uint32_t>(1, options.resolution / 40);
   mask = Morph(Morph(mask, width, height, radius, true), width, height, radius, false);
   auto minimumSide = static_cast<uint32_t>(options.minimumSideInches * options.resolution);
-  std::vector<Region> regions = RegionsOf(mask, width, height, std::max<uint32_t>(minimumSide, 4));
-  for (Region& region : regions) Characterise(reader, &region, options.backgroundLevel);
+  std::vector<Region> regions =
+      RegionsOf(mask, width, height, std::max<uint32_t>(minimumSide, 4), false);
+  DropNested(&regions);
+  for (Region& region : regions) Characterise(reader, &region, lid);
   std::sort(regions.begin(), regions.end(), [](const Region& a, const Region& b) {
     return a.width * a.height > b.width * b.height;
   });
@@ -315,7 +354,11 @@ std::vector<Region> FindFilmFrames(const Image& image, const Options& options) {
       mask[static_cast<size_t>(y) * width + x] = reader.Grey(x, y) >= kHolderLevel;
   auto minimumSide = static_cast<uint32_t>(options.minimumSideInches * options.resolution);
   std::vector<Region> frames;
-  for (const Region& piece : RegionsOf(mask, width, height, std::max<uint32_t>(minimumSide, 4))) {
+  // What reaches the picture's edge is the holder or the light around the film, not a frame.
+  std::vector<Region> pieces =
+      RegionsOf(mask, width, height, std::max<uint32_t>(minimumSide, 4), true);
+  DropNested(&pieces);
+  for (const Region& piece : pieces) {
     double longSide = std::max(piece.width, piece.height);
     double shortSide = std::min(piece.width, piece.height);
     if (longSide < shortSide * kStripAspect) {

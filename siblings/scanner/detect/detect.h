@@ -4,6 +4,7 @@
 // photos and documents on the white lid, and the frames of film strips in the dark holder. Plain
 // functions over pixels; the scanner's detection requests are answered from their results.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -44,7 +45,7 @@ struct Region {
 struct Options {
   uint32_t resolution = 150;       // dpi of the preview
   double minimumSideInches = 0.4;  // smaller things are dust or shadows
-  uint8_t backgroundLevel = 232;   // the lid reads lighter than this
+  uint8_t backgroundLevel = 0;     // the lid reads lighter than this; 0 measures the lid
 };
 
 /// The photos and documents on a white lid, largest first.
