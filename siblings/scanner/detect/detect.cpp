@@ -308,6 +308,59 @@ Region Slice(const Region& strip, double a, double b) {
   return MinimumRectangle(ConvexHull(corners));
 }
 
+/// An upright region of a box, rows counted from the top.
+Region BoxRegion(double left, double top, double right, double bottom) {
+  std::vector<Point> corners = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+  return MinimumRectangle(ConvexHull(corners));
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+/// The frames of one strip share their size and their spacing. A frame that came out short,
+/// because part of its picture is as dark as the film, is given the common length, grown away
+/// from the edge that keeps the common spacing to its neighbour.
+void EvenOutFrames(std::vector<Region>* frames) {
+  if (frames->size() < 3) return;
+  for (const Region& frame : *frames)
+    if (std::abs(frame.angle) > kPi / 180) return;
+  // Frames stacked down a strip or along it.
+  const Region& first = frames->front();
+  const Region& second = (*frames)[1];
+  bool down =
+      std::abs(second.centre.y - first.centre.y) > std::abs(second.centre.x - first.centre.x);
+  auto start = [down](const Region& r) { return down ? double(r.top) : double(r.left); };
+  auto end = [down](const Region& r) { return down ? r.bottom + 1.0 : r.right + 1.0; };
+  std::vector<double> lengths, gaps;
+  for (size_t i = 0; i < frames->size(); ++i) {
+    lengths.push_back(end((*frames)[i]) - start((*frames)[i]));
+    if (i > 0) gaps.push_back(start((*frames)[i]) - end((*frames)[i - 1]));
+  }
+  double length = Median(lengths);
+  double pitch = Median(lengths) + Median(gaps);
+  for (size_t i = 0; i < frames->size(); ++i) {
+    Region& frame = (*frames)[i];
+    double a = start(frame), b = end(frame);
+    if (b - a >= 0.85 * length) continue;
+    // Keep the edge that lies where the neighbour's spacing puts it.
+    bool keepStart;
+    if (i > 0)
+      keepStart = std::abs(a - (start((*frames)[i - 1]) + pitch)) < 0.1 * length;
+    else
+      keepStart = std::abs(b - (end((*frames)[i + 1]) - pitch)) >= 0.1 * length;
+    if (keepStart)
+      b = a + length;
+    else
+      a = b - length;
+    if (down)
+      frame = BoxRegion(frame.left, a, frame.right + 1.0, b);
+    else
+      frame = BoxRegion(a, frame.top, b, frame.bottom + 1.0);
+  }
+}
+
 }  // namespace
 
 std::vector<Region> FindDocuments(const Image& image, const Options& options) {
@@ -351,7 +404,8 @@ std::vector<Region> FindFilmFrames(const Image& image, const Options& options) {
   Mask mask(static_cast<size_t>(width) * height);
   for (uint32_t y = 0; y < height; ++y)
     for (uint32_t x = 0; x < width; ++x)
-      mask[static_cast<size_t>(y) * width + x] = reader.Grey(x, y) >= kHolderLevel;
+      mask[static_cast<size_t>(y) * width + x] =
+          reader.Grey(x, y) >= kHolderLevel || reader.Spread(x, y) > kColourSpread;
   auto minimumSide = static_cast<uint32_t>(options.minimumSideInches * options.resolution);
   std::vector<Region> frames;
   // What reaches the picture's edge is the holder or the light around the film, not a frame.
@@ -403,6 +457,7 @@ std::vector<Region> FindFilmFrames(const Image& image, const Options& options) {
     if (std::abs(rowA - rowB) > tolerance) return rowA < rowB;
     return a.centre.x < b.centre.x;
   });
+  EvenOutFrames(&frames);
   for (Region& frame : frames) Characterise(reader, &frame, 255);
   return frames;
 }
