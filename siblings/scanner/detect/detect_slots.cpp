@@ -166,8 +166,10 @@ bool AnswerConversion(AreaConversionBlock* block) {
     uint32_t top = area.top > margin ? area.top - margin : 0;
     uint32_t right = area.left + area.width + margin;
     uint32_t bottom = area.top + area.height + margin;
-    if (block->previewWidth) right = std::min(right, block->previewWidth);
-    if (block->previewHeight) bottom = std::min(bottom, block->previewHeight);
+    uint32_t previewWidth = block->previewWidth;  // read by value from the packed block
+    uint32_t previewHeight = block->previewHeight;
+    if (previewWidth) right = std::min(right, previewWidth);
+    if (previewHeight) bottom = std::min(bottom, previewHeight);
     area.left = left;
     area.top = top;
     area.width = right - left;

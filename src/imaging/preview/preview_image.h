@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "records/color_filter.h"
 #include "vkui/fit.h"
 #include "vkui/imagefilters.h"
 
@@ -22,16 +23,6 @@ struct HalftoneMode {
 };
 inline constexpr int kHalftoneModeCount = 7;
 extern const HalftoneMode kHalftoneModes[kHalftoneModeCount];
-
-/// One colour range of a user colour filter, laid out as the filter record keeps it.
-struct ColorFilterRange {
-  int32_t id;  // -1 an empty entry
-  int32_t hueFrom;
-  int32_t hueTo;
-  int32_t intensity;
-  int32_t secondLevel;
-};
-static_assert(sizeof(ColorFilterRange) == 20);
 
 /// The grey-display flag of every grey conversion: 1 takes green unchanged (film type 4).
 void SetGreyDisplay(uint32_t flag);
@@ -117,10 +108,11 @@ class CPreviewImage {
                      ImageInfo54* image);
   bool RunDDEColor(const FilterFormat* format, const DdeColorParam* param, FilterImage* source,
                    FilterImage* destination);
+  /// The user filter is null for a built-in filter.
   bool ApplyColorFilter(uint32_t mode, uint32_t firstOption, uint32_t secondOption,
-                        uint32_t headerValue, uint32_t filterId, uint32_t rangeCount,
-                        const ColorFilterRange* ranges, uint16_t doValue, const LutSet* tables,
-                        ImageInfo54* image, uint32_t scannerValue);
+                        uint32_t headerValue, uint32_t filterId, const UserColorFilter* filter,
+                        uint16_t doValue, const LutSet* tables, ImageInfo54* image,
+                        uint32_t scannerValue);
   bool RunDDEColorFilter(const uint8_t* source, uint8_t* destination,
                          const ColorFilterOptions* options, const ColorFilterBlock* block,
                          const LutSet* tables, const DdeFormat* format, uint16_t doValue);

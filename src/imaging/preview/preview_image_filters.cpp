@@ -215,8 +215,8 @@ bool CPreviewImage::RunDDEColorFilter(const uint8_t* source, uint8_t* destinatio
 }
 
 bool CPreviewImage::ApplyColorFilter(uint32_t mode, uint32_t firstOption, uint32_t secondOption,
-                                     uint32_t headerValue, uint32_t filterId, uint32_t rangeCount,
-                                     const ColorFilterRange* ranges, uint16_t doValue,
+                                     uint32_t headerValue, uint32_t filterId,
+                                     const UserColorFilter* filter, uint16_t doValue,
                                      const LutSet* tables, ImageInfo54* image,
                                      uint32_t scannerValue) {
   if (!HasImage(image)) return false;
@@ -236,13 +236,19 @@ bool CPreviewImage::ApplyColorFilter(uint32_t mode, uint32_t firstOption, uint32
   ColorFilterBlock block{};
   block.header = headerValue;
   block.filterId = filterId;
-  uint32_t count = ranges ? std::min<uint32_t>(rangeCount, 5) : 0;
+  // The record is packed: its fields are read by value, never bound to a reference.
+  const ColorFilterParam* colors = filter ? filter->colors : nullptr;
+  uint32_t colorCount = filter ? filter->colorCount : 0;
+  uint32_t count = colors ? std::min<uint32_t>(colorCount, 5) : 0;
   for (uint32_t i = 0; i < count; ++i) {
-    block.hueFrom[i] = static_cast<uint32_t>(ranges[i].hueFrom);
-    block.hueTo[i] = static_cast<uint32_t>(ranges[i].hueTo);
+    // The record keeps a range's sensitivity where the library takes its intensity.
+    ColorFilterParam color;
+    std::memcpy(&color, &colors[i], sizeof(color));
+    block.hueFrom[i] = static_cast<uint32_t>(color.rangeMinimum);
+    block.hueTo[i] = static_cast<uint32_t>(color.rangeMaximum);
     if (filterId == kUserFilterId) {
-      block.intensity[i] = static_cast<uint32_t>(ranges[i].intensity);
-      block.secondLevel[i] = static_cast<uint32_t>(ranges[i].secondLevel);
+      block.intensity[i] = static_cast<uint32_t>(color.sensitivity);
+      block.secondLevel[i] = static_cast<uint32_t>(color.intensity);
     }
   }
   ColorFilterOptions options{scannerValue, firstOption, 0, secondOption, 1};

@@ -1,7 +1,7 @@
 // The detection on the virtual scanner's own sample originals, as the build renders them.
 
-#include <windows.h>
 #include <wincodec.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -35,9 +35,8 @@ Decoded Decode(const std::string& path) {
                                                    WICDecodeMetadataCacheOnLoad, &decoder)) &&
       SUCCEEDED(decoder->GetFrame(0, &frame)) &&
       SUCCEEDED(factory->CreateFormatConverter(&converter)) &&
-      SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat24bppBGR,
-                                      WICBitmapDitherTypeNone, nullptr, 0,
-                                      WICBitmapPaletteTypeCustom))) {
+      SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone,
+                                      nullptr, 0, WICBitmapPaletteTypeCustom))) {
     UINT width = 0, height = 0;
     converter->GetSize(&width, &height);
     out.width = width;

@@ -154,7 +154,7 @@ TEST(FiltersTest, EnhancementLibraryVersionsDecideTheColourFilter) {
   SplitImage image(6);
   std::vector<uint8_t> before = image.pixels;
   LutSet tables{};
-  EXPECT_FALSE(processor.ApplyColorFilter(4, 0, 0, 0, 1, 0, nullptr, 128, &tables, &image.info, 0));
+  EXPECT_FALSE(processor.ApplyColorFilter(4, 0, 0, 0, 1, nullptr, 128, &tables, &image.info, 0));
   EXPECT_EQ(image.pixels, before);
 }
 
@@ -175,7 +175,7 @@ TEST(FiltersTest, ColourFilterDropsTheChosenColourOut) {
   LutSet tables;
   for (int i = 0; i < 256; ++i) tables.red[i] = tables.green[i] = tables.blue[i] = i;
   // The built-in filter 1 drops red; mode 6 gives a one-bit result.
-  ASSERT_TRUE(processor.ApplyColorFilter(6, 0, 0, 0, 1, 0, nullptr, 128, &tables, &image.info, 0));
+  ASSERT_TRUE(processor.ApplyColorFilter(6, 0, 0, 0, 1, nullptr, 128, &tables, &image.info, 0));
   EXPECT_EQ(image.At(1, 0)[2], 255);
   EXPECT_EQ(image.At(6, 1)[0], 0);
 
@@ -186,9 +186,11 @@ TEST(FiltersTest, ColourFilterDropsTheChosenColourOut) {
       uint8_t* p = green.At(x, y);
       p[0] = 30, p[1] = x < 2 ? 200 : 30, p[2] = 30;
     }
-  const ColorFilterRange ranges[1] = {{0, 100, 140, 50, 0}};
-  ASSERT_TRUE(
-      processor.ApplyColorFilter(4, 0, 0, 0, 65535, 1, ranges, 128, &tables, &green.info, 0));
+  ColorFilterParam colors[1] = {{0, 100, 140, 50, 0}};
+  UserColorFilter filter{};
+  filter.colorCount = 1;
+  filter.colors = colors;
+  ASSERT_TRUE(processor.ApplyColorFilter(4, 0, 0, 0, 65535, &filter, 128, &tables, &green.info, 0));
   EXPECT_EQ(green.At(0, 0)[1], 255);
   EXPECT_LT(green.At(3, 0)[1], 60);
 }
