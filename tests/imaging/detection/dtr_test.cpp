@@ -284,6 +284,25 @@ TEST_F(AreaScanTest, FilmAreaIsScaledToTheTargetLength) {
   EXPECT_EQ(CalcFilmScanResolution(300, 300, 0, 283), -1);
 }
 
+TEST_F(AreaScanTest, AreaImageRefusesRepliesThatDoNotFit) {
+  Prepare(0, 0);
+  Answer({Entry(1, 50, 100, 200, 150)}, 1);
+  ASSERT_EQ(dtr.Detect(&image, -1, 3, 0, 0, 0, 0, 0), kErrorNone);
+  HGLOBAL fits = dtr.MakeAreaImage(&image, 0);
+  ASSERT_NE(fits, nullptr);
+  GlobalFree(fits);
+  EXPECT_EQ(dtr.MakeAreaImage(&image, 1), nullptr);
+  // A reply larger than the buffer it was given is not taken.
+  host.onAreaImage = [](AreaImageRequest* request) {
+    request->width = request->area.imageWidth * 2;
+    request->height = request->area.imageHeight;
+    return true;
+  };
+  EXPECT_EQ(dtr.MakeAreaImage(&image, 0), nullptr);
+  host.onAreaImage = nullptr;
+  EXPECT_EQ(dtr.MakeAreaImage(&image, 0), nullptr);
+}
+
 TEST_F(AreaScanTest, DetectionPrescanNeedsTheMaximumArea) {
   Prepare(0, 0);
   ASSERT_TRUE(dtr.PrepareScanBlock());
