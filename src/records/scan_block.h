@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "records/marquee_record.h"
+#include "vkui/detection.h"
 #include "vkui/layout.h"
 
 #pragma pack(push, 2)
@@ -24,20 +25,6 @@ struct ColorFilterEntry {
 struct ColorFilterEntryList {
   uint32_t count;  // 0 to 5
   const ColorFilterEntry* entries;
-};
-
-/// The first 42 bytes of a detection entry of the scanner: a detected area and its skew.
-struct DetectionArea {
-  uint16_t header;  // not interpreted
-  uint32_t top;     // preview pixels
-  uint32_t left;
-  uint32_t width;
-  uint32_t height;
-  uint32_t imageWidth;  // the area image, pixels
-  uint32_t imageHeight;
-  uint32_t furtherSize1;
-  uint32_t furtherSize2;
-  double skewAngle;  // radians; 0 = not skewed
 };
 
 /// What the preview supplies for an image-type-2 pass: the preview image and the area's corners.
@@ -161,9 +148,6 @@ struct ScanBlock {
 #pragma pack(pop)
 VK_LAYOUT_32(sizeof(ColorFilterEntry) == 16);
 VK_LAYOUT_32(sizeof(ColorFilterEntryList) == 8);
-VK_LAYOUT_32(sizeof(DetectionArea) == 42 && offsetof(DetectionArea, width) == 10 &&
-             offsetof(DetectionArea, imageHeight) == 22 &&
-             offsetof(DetectionArea, skewAngle) == 34);
 VK_LAYOUT_32(sizeof(AreaImageRecord) == 40);
 VK_LAYOUT_32(sizeof(EdgeFillMargins) == 50);
 VK_LAYOUT_32(sizeof(SecondImageRecord) == 126 && offsetof(SecondImageRecord, imageTypeId) == 4 &&
