@@ -10,15 +10,15 @@
 
 /// The scan events and their data.
 enum ScanEventCode : uint32_t {
-  kScanImageHeader = 0,   // data1 ScanImageRecord, data2 WriterPalette
-  kScanBand = 1,          // data1 pixel bytes, data2 ScanBandRecord
-  kScanImageEnd = 2,      // data1 pointer to the pending-image count (u16, 0xFFFF unknown)
-  kScanEnd = 3,           // data1 pointer to a byte, 1 when the scan ended normally; may be null
-  kScanPageSetup = 16,    // data1 ScanImageRecord
+  kScanImageHeader = 0,  // data1 ScanImageRecord, data2 WriterPalette
+  kScanBand = 1,         // data1 pixel bytes, data2 ScanBandRecord
+  kScanImageEnd = 2,     // data1 pointer to the pending-image count (u16, 0xFFFF unknown)
+  kScanEnd = 3,          // data1 pointer to a byte, 1 when the scan ended normally; may be null
+  kScanPageSetup = 16,   // data1 ScanImageRecord
   kScanStartWarning = 17,
   kScanSelectPrimary = 18,
   kScanSelectSecondary = 19,
-  kScanBeginBoth = 20,    // the events up to 21 go to the current output only
+  kScanBeginBoth = 20,  // the events up to 21 go to the current output only
   kScanEndBoth = 21,
   kScanReportError = 23,
   kScanPageSetupBoth = 24,  // data1 primary's ScanImageRecord, data2 secondary's

@@ -86,35 +86,35 @@ enum WriterOptionKind : int16_t {
 #pragma pack(push, 1)
 /// What the program and the writer tell each other about the writer.
 struct WriterInfoBlock {
-  char caption[64];          // for the writer's windows
-  char displayName[128];     // written by the writer: "JPEG (*.jpg)"
-  uint8_t hasOptions;        // written by the writer: command 1 shows a dialog
-  char optionSummary[323];   // written by the writer: one line for the file-save dialogs
-  HWND owner;                // owner of the writer's dialogs
+  char caption[64];         // for the writer's windows
+  char displayName[128];    // written by the writer: "JPEG (*.jpg)"
+  uint8_t hasOptions;       // written by the writer: command 1 shows a dialog
+  char optionSummary[323];  // written by the writer: one line for the file-save dialogs
+  HWND owner;               // owner of the writer's dialogs
   WriterPageSplitCallback pageSplit;
-  char workFolder[264];      // of the configuration, set before commands 2, 4 and 3
+  char workFolder[264];  // of the configuration, set before commands 2, 4 and 3
   uint32_t programVersion;
-  uint32_t closeKind;        // command 7: 0 the scan ended normally, 1 otherwise
+  uint32_t closeKind;  // command 7: 0 the scan ended normally, 1 otherwise
   WriterSettingsCallback settings;
-  void* settingsContext;     // handed back to the settings callback
-  char sessionFolder[256];   // work folder of the multi-page session, set before command 9
+  void* settingsContext;    // handed back to the settings callback
+  char sessionFolder[256];  // work folder of the multi-page session, set before command 9
 };
 
 /// The per-writer part: the output path and the record of the current command.
 struct WriterOptionPart {
   char outputPath[256];
   uint8_t reserved0[4];
-  char extension[8];          // written by the writer, without the point: "jpg"
-  void* record;               // the record of the current command, see WriterCommand
-  uint8_t documentWriter;     // written by the writer: all pages of a document go in one file
-  uint8_t needsIcmOff;        // written by the writer: colour management must be off
+  char extension[8];       // written by the writer, without the point: "jpg"
+  void* record;            // the record of the current command, see WriterCommand
+  uint8_t documentWriter;  // written by the writer: all pages of a document go in one file
+  uint8_t needsIcmOff;     // written by the writer: colour management must be off
   uint8_t reserved1;
-  uint8_t collectPages;       // written by the writer: pages go through a multi-page session
-  uint8_t collectSecond;      // with collectThird, the same as collectPages
+  uint8_t collectPages;   // written by the writer: pages go through a multi-page session
+  uint8_t collectSecond;  // with collectThird, the same as collectPages
   uint8_t collectThird;
-  uint8_t hasScannerText;     // 1 when scannerText points to the scanner's text
+  uint8_t hasScannerText;  // 1 when scannerText points to the scanner's text
   uint8_t reserved2;
-  const char* scannerText;    // up to 130 bytes, or null
+  const char* scannerText;  // up to 130 bytes, or null
 };
 
 /// What OVScanEntry receives: the info block followed by the address of the option part.
@@ -127,7 +127,7 @@ struct WriterBlock {
 struct WriterImageInfo {
   int32_t xResolution;  // dots per inch
   int32_t yResolution;
-  uint32_t width;       // pixels
+  uint32_t width;  // pixels
   uint32_t height;
   uint32_t samplesPerPixel;
   uint16_t bitsPerSample[8];
@@ -139,7 +139,7 @@ struct WriterImageInfo {
   uint8_t continued;     // this page continues the current document
   uint8_t orientationOk;
   uint16_t scannerValue;
-  double extra;          // handed on from the scanner unchanged
+  double extra;  // handed on from the scanner unchanged
 };
 
 /// A run of rows on its way to a writer library.
@@ -175,7 +175,7 @@ struct WriterSizeRecord {
   uint64_t workBytesPerPage;  // extra bytes per page in the work folder
   uint64_t destBytesPerPage;  // bytes per page at the destination
   uint64_t reserved1;
-  uint64_t documentMarker;    // non-zero: one document is built from many pages
+  uint64_t documentMarker;  // non-zero: one document is built from many pages
 };
 #pragma pack(pop)
 

@@ -19,8 +19,7 @@ int16_t ValidCounterDigits(int32_t digits);
 uint32_t ValidStartNumber(uint32_t number, int16_t digits);
 /// The file name of a naming record at the given local time, without extension; false when it
 /// does not fit in size bytes.
-bool MakeNamingFileName(const NamingRecord& naming, const SYSTEMTIME& time, char* out,
-                        size_t size);
+bool MakeNamingFileName(const NamingRecord& naming, const SYSTEMTIME& time, char* out, size_t size);
 
 class CFileNamingDlg {
  public:
@@ -61,7 +60,8 @@ class CFileSaveDlg {
   /// The part after the last backslash, the whole text when there is none or it ends the text.
   static std::string GetFolderLeaf(const char* folder);
   /// 0, 19 (too long) or 28 (nothing can be created there).
-  static int32_t CheckFolder(const char* folder, const char* sampleName);
+  static int32_t CheckFolder(const char* folder, const char* sampleName,
+                             const char* probeName = "1.~tm");
   HWND Window() const { return window_; }
   const FileSaveRecord& Record() const { return record_; }
 

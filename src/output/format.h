@@ -62,8 +62,8 @@ class CFormat {
   void CopyTableFrom(const CFormat& other);
 
   uint16_t PrepareScanOutput(HWND owner, uint32_t documentMode, int32_t runImageCount,
-                             int32_t runImageIndex, double width, double height,
-                             uint32_t imageKind, uint8_t forcedSize);
+                             int32_t runImageIndex, double width, double height, uint32_t imageKind,
+                             uint8_t forcedSize);
   bool MakeOutputFileName(WriterEntry* entry, FileSaveRecord* record, uint16_t* status);
   uint16_t CheckNextFileName(FileSaveRecord* record);
   void AdvanceCounter();
@@ -199,6 +199,5 @@ class CFormat {
   static uint8_t pendingSplitDisabled_;
   static uint32_t pendingPagesPerFile_;
   static int __cdecl OnWriterPageSplit(uint8_t splitDisabled, uint32_t pagesPerFile);
-  static int __cdecl OnWriterSettings(int16_t kind, int16_t operation, void* context,
-                                      void* record);
+  static int __cdecl OnWriterSettings(int16_t kind, int16_t operation, void* context, void* record);
 };

@@ -38,9 +38,9 @@ class CFormatMgr {
   bool LoadOutputSettings(FileSaveRecord* record, const CMltPgSaveWin* window);
   bool SaveOutputSettings(const FileSaveRecord& record, const CMltPgSaveWin* window);
   int32_t PrepareOutputImage(HWND owner, uint32_t documentMode, int32_t runImageCount,
-                             int32_t runImageIndex, double width, double height,
-                             uint32_t imageKind, uint8_t forcedSize, double secondWidth,
-                             double secondHeight, uint32_t secondImageKind);
+                             int32_t runImageIndex, double width, double height, uint32_t imageKind,
+                             uint8_t forcedSize, double secondWidth, double secondHeight,
+                             uint32_t secondImageKind);
   bool FinishDocument();
   void CloseOutputFiles();
   uint16_t CheckNextFileName(FileSaveRecord* record);

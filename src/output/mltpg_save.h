@@ -90,10 +90,9 @@ class CMltPgSaveMgr {
   uint64_t GetTotalSize(uint64_t base) const;
   uint16_t CheckPageLimit(uint32_t limit) const;
   uint16_t CallCreateMltPgFile(const char* caption, FFmtKeyRecord* key, MltPgPageRecord* first,
-                               const char** writerPath, uint32_t writerKind,
-                               const char* workFolder, uint32_t editRequest,
-                               OutputTarget* target, MltPgHelpCallback help, HWND owner,
-                               const char** filterPath, const uint8_t* scannerValue,
+                               const char** writerPath, uint32_t writerKind, const char* workFolder,
+                               uint32_t editRequest, OutputTarget* target, MltPgHelpCallback help,
+                               HWND owner, const char** filterPath, const uint8_t* scannerValue,
                                MltPgDestinationCallback destination);
 
  protected:
@@ -115,8 +114,7 @@ class CMltPgSaveWin : public CMltPgSaveMgr {
   uint16_t MakeMultiPageFile(uint32_t arg1, HWND owner, uint32_t editRequest,
                              MltPgDestinationCallback destination) override;
   uint32_t ShowPrompt(HWND owner, int32_t kind) override;
-  uint16_t MakePageFileName(const char* folder, const char* stem, char* path,
-                            size_t size) override;
+  uint16_t MakePageFileName(const char* folder, const char* stem, char* path, size_t size) override;
   uint16_t CreateWorkFolder(char* path, size_t size) override;
   uint16_t SetPath(MltPgPageRecord* page, const char* path) override;
   uint16_t CreatePageFile(const char* path) override;

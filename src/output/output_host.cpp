@@ -1,12 +1,12 @@
+#include "output/bscwin.h"
+#include "output/file_cntl.h"
+#include "output/file_dialogs.h"
+#include "output/format_mgr.h"
+#include "output/upward_calls.h"
 #include "vkui/bookspine.h"
 #include "vkui/multipage.h"
 #include "vkui/scan_event.h"
 #include "vkui/writer.h"
-#include "output/file_dialogs.h"
-#include "output/file_cntl.h"
-#include "output/format_mgr.h"
-#include "output/bscwin.h"
-#include "output/upward_calls.h"
 
 OutputHost* g_OutputHost = nullptr;
 CFormatMgr* g_FormatMgr = nullptr;

@@ -45,6 +45,9 @@ class OutputHost {
   virtual bool IsFullAutoMode() = 0;
   virtual bool IsPdfLaunch() = 0;
   virtual HWND GetDialogWindow() = 0;
+  /// The folder of VKUI.dll with a trailing backslash: "FFmt", VKMPS.DLL and the book-spine
+  /// window sit there.
+  virtual std::string LibraryFolder() = 0;
   virtual uint32_t GetProgramVersion() = 0;
   virtual HINSTANCE ResourceInstance() = 0;         // VkRes.dll
   virtual HINSTANCE CommandResourceInstance() = 0;  // VkcmRes.dll
@@ -68,14 +71,15 @@ class OutputHost {
     int32_t startNumber = -1;  // -1 when not given
     std::string folder;
     uint32_t format = 0;
-    bool leaveAlone = false;   // the run was told to leave the output settings alone
+    bool leaveAlone = false;  // the run was told to leave the output settings alone
   };
   virtual bool GetCommandLineOutput(CommandLineOutput* output) = 0;
   /// Marks the command line's choices as taken over for this run.
   virtual void MarkCommandLineApplied() = 0;
 
   // The scanner.
-  /// A capability of the scanner-access interface by its slot: message 0 list, 2 get, 3 set.
+  /// A capability of the scanner-access interface by its slot: message 0 list, 2 get, 3 set. For
+  /// a list of values, data receives the first value; a range record arrives whole.
   virtual bool ScannerCapability(uint32_t slot, uint32_t message, void* data, uint32_t size) = 0;
   /// Hands the scanner-access interface an empty message; answers the event code it reports.
   virtual uint32_t PollScannerEvent() = 0;
