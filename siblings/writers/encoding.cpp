@@ -108,7 +108,9 @@ class BmpEncoder : public PageEncoder {
     format_ = format;
     bits_ = format.bitsPerPixel == 48 ? 24 : format.bitsPerPixel == 16 ? 8 : format.bitsPerPixel;
     stride_ = Stride4(format.width, bits_);
-    colors_ = bits_ <= 8 ? (format.colors.empty() ? (1u << bits_) : static_cast<uint32_t>(format.colors.size())) : 0;
+    colors_ = bits_ <= 8 ? (format.colors.empty() ? (1u << bits_)
+                                                  : static_cast<uint32_t>(format.colors.size()))
+                         : 0;
     offset_ = 54 + 4 * colors_;
     row_ = 0;
     if (!file_.Open()) return false;
@@ -167,7 +169,9 @@ class BmpEncoder : public PageEncoder {
       // Rows that never came stay white rather than leaving the file short.
       std::vector<uint8_t> blank(stride_, 0xFF);
       for (; row_ < format_.height; ++row_)
-        if (!file_.WriteAt(offset_ + uint64_t{format_.height - 1 - row_} * stride_, blank.data(), blank.size())) return false;
+        if (!file_.WriteAt(offset_ + uint64_t{format_.height - 1 - row_} * stride_, blank.data(),
+                           blank.size()))
+          return false;
     }
     pages_ = 1;
     return file_.Commit();
@@ -209,8 +213,10 @@ class JpegEncoder : public PageEncoder {
             break;
           case 8:
             if (format_.palette && !format_.colors.empty()) {
-              const RGBQUAD& q = format_.colors[std::min<size_t>(src[x], format_.colors.size() - 1)];
-              pixels_.push_back(static_cast<uint8_t>((q.rgbRed * 30 + q.rgbGreen * 59 + q.rgbBlue * 11) / 100));
+              const RGBQUAD& q =
+                  format_.colors[std::min<size_t>(src[x], format_.colors.size() - 1)];
+              pixels_.push_back(
+                  static_cast<uint8_t>((q.rgbRed * 30 + q.rgbGreen * 59 + q.rgbBlue * 11) / 100));
             } else {
               pixels_.push_back(src[x]);
             }
@@ -238,7 +244,8 @@ class JpegEncoder : public PageEncoder {
     pixels_.shrink_to_fit();
     // The resolution goes into the JFIF header: units 1 (dots per inch), then both densities.
     if (jpeg.size() > 18 && jpeg[2] == 0xFF && jpeg[3] == 0xE0) {
-      auto x = static_cast<uint16_t>(format_.xDpi + 0.5), y = static_cast<uint16_t>(format_.yDpi + 0.5);
+      auto x = static_cast<uint16_t>(format_.xDpi + 0.5),
+           y = static_cast<uint16_t>(format_.yDpi + 0.5);
       jpeg[13] = 1;
       jpeg[14] = static_cast<uint8_t>(x >> 8);
       jpeg[15] = static_cast<uint8_t>(x);
@@ -344,7 +351,8 @@ class TiffEncoder : public PageEncoder {
     if (settings_.deflate) {
       uLongf length = compressBound(static_cast<uLong>(bytes.size()));
       std::vector<uint8_t> packed(length);
-      if (compress2(packed.data(), &length, bytes.data(), static_cast<uLong>(bytes.size()), 6) != Z_OK)
+      if (compress2(packed.data(), &length, bytes.data(), static_cast<uLong>(bytes.size()), 6) !=
+          Z_OK)
         return false;
       packed.resize(length);
       bytes.swap(packed);
@@ -432,7 +440,8 @@ class TiffEncoder : public PageEncoder {
       addData(320, 3, 768, d);
     }
     if (settings_.deflate) add(317, 3, 1, 1);
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
     uint64_t directorySize = 2 + entries.size() * 12 + 4;
     uint64_t dataAt = base + directorySize;
     std::vector<uint8_t> directory, tail;
@@ -508,11 +517,11 @@ class PdfEncoder : public PageEncoder {
     imageObject_ = NewObject();
     lengthObject_ = imageObject_ + 1;
     offsets_.push_back(0);
-    std::string head = std::to_string(imageObject_) + " 0 obj\n<< /Type /XObject /Subtype /Image /Width " +
-                       std::to_string(format.width) + " /Height " + std::to_string(format.height) +
-                       " /ColorSpace " + colorSpace + " /BitsPerComponent " + std::to_string(bpc) +
-                       " /Filter /FlateDecode /Length " + std::to_string(lengthObject_) +
-                       " 0 R >>\nstream\n";
+    std::string head =
+        std::to_string(imageObject_) + " 0 obj\n<< /Type /XObject /Subtype /Image /Width " +
+        std::to_string(format.width) + " /Height " + std::to_string(format.height) +
+        " /ColorSpace " + colorSpace + " /BitsPerComponent " + std::to_string(bpc) +
+        " /Filter /FlateDecode /Length " + std::to_string(lengthObject_) + " 0 R >>\nstream\n";
     if (!Put(head)) return false;
     streamStart_ = file_.Position();
     std::memset(&zip_, 0, sizeof zip_);
@@ -554,8 +563,8 @@ class PdfEncoder : public PageEncoder {
     std::snprintf(size, sizeof size, "%.2f 0 0 %.2f 0 0 cm", width, height);
     std::string content = std::string("q ") + size + " /Im0 Do Q";
     uint32_t contentObject = NewObject();
-    if (!Put(std::to_string(contentObject) + " 0 obj\n<< /Length " + std::to_string(content.size()) +
-             " >>\nstream\n" + content + "\nendstream\nendobj\n"))
+    if (!Put(std::to_string(contentObject) + " 0 obj\n<< /Length " +
+             std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream\nendobj\n"))
       return false;
     uint32_t pageObject = NewObject();
     char box[96];
@@ -577,8 +586,8 @@ class PdfEncoder : public PageEncoder {
     std::string kids;
     for (uint32_t page : pages_) kids += std::to_string(page) + " 0 R ";
     offsets_[2] = file_.Position();
-    if (!Put("2 0 obj\n<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages_.size()) +
-             " >>\nendobj\n"))
+    if (!Put("2 0 obj\n<< /Type /Pages /Kids [" + kids + "] /Count " +
+             std::to_string(pages_.size()) + " >>\nendobj\n"))
       return false;
     offsets_[1] = file_.Position();
     if (!Put("1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n")) return false;
@@ -586,11 +595,12 @@ class PdfEncoder : public PageEncoder {
     std::string table = "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
     char line[32];
     for (size_t i = 1; i < offsets_.size(); ++i) {
-      std::snprintf(line, sizeof line, "%010llu 00000 n \n", static_cast<unsigned long long>(offsets_[i]));
+      std::snprintf(line, sizeof line, "%010llu 00000 n \n",
+                    static_cast<unsigned long long>(offsets_[i]));
       table += line;
     }
-    table += "trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root 1 0 R >>\nstartxref\n" +
-             std::to_string(xref) + "\n%%EOF\n";
+    table += "trailer\n<< /Size " + std::to_string(offsets_.size()) +
+             " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     if (!Put(table)) return false;
     return file_.Commit();
   }

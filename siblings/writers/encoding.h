@@ -23,7 +23,9 @@ struct PageFormat {
   double yDpi = 0;
   std::vector<RGBQUAD> colors;  // for palette and 1-bit images
   /// Bytes of one packed row: bits rounded up to whole bytes.
-  uint32_t PackedRow() const { return static_cast<uint32_t>((uint64_t{width} * bitsPerPixel + 7) / 8); }
+  uint32_t PackedRow() const {
+    return static_cast<uint32_t>((uint64_t{width} * bitsPerPixel + 7) / 8);
+  }
 };
 
 /// A file that takes its final name only when it is whole; destroyed unfinished, it is removed.

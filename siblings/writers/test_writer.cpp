@@ -32,10 +32,11 @@ extern "C" __declspec(dllexport) void __cdecl TestWriter_Log(char* out, uint32_t
   if (size) lstrcpynA(out, text.c_str(), static_cast<int>(size));
 }
 
-extern "C" __declspec(dllexport) uint32_t __cdecl OVScanEntry(uint32_t command, WriterBlock* block,
-                                                             void* extra) {
+extern "C" __declspec(dllexport) uint32_t
+    __cdecl OVScanEntry(uint32_t command, WriterBlock* block, void* extra) {
   if (!block || !block->options) return kStatusMissing;
-  Log(command == kWriterClose ? "7:" + std::to_string(block->info.closeKind) : std::to_string(command));
+  Log(command == kWriterClose ? "7:" + std::to_string(block->info.closeKind)
+                              : std::to_string(command));
   uint16_t scripted = command < 12 ? g_script.statusFor[command] : 0;
   if (scripted) return scripted;
   WriterOptionPart& options = *block->options;

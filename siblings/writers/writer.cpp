@@ -14,7 +14,15 @@
 
 namespace {
 
-enum Format { kBmp = 1, kJpeg = 2, kMultiTiff = 3, kPdf = 4, kPrintJpeg = 6, kPrintTiff = 7, kTiff = 8 };
+enum Format {
+  kBmp = 1,
+  kJpeg = 2,
+  kMultiTiff = 3,
+  kPdf = 4,
+  kPrintJpeg = 6,
+  kPrintTiff = 7,
+  kTiff = 8
+};
 constexpr Format kFormat = static_cast<Format>(VK_WRITER);
 
 struct FormatFacts {
@@ -119,11 +127,13 @@ uint16_t Query(WriterBlock* block) {
   lstrcpynA(info.displayName, facts.displayName, sizeof info.displayName);
   info.hasOptions = facts.hasOptions ? 1 : 0;
   WriterSettings settings = ReadSettings(block, kFormat);
-  lstrcpynA(info.optionSummary, SettingsSummary(settings, kFormat).c_str(), sizeof info.optionSummary);
+  lstrcpynA(info.optionSummary, SettingsSummary(settings, kFormat).c_str(),
+            sizeof info.optionSummary);
   lstrcpynA(options.extension, facts.extension, sizeof options.extension);
   options.documentWriter = facts.document ? 1 : 0;
   options.needsIcmOff = facts.needsIcmOff ? 1 : 0;
-  if (kFormat == kPdf && info.pageSplit) info.pageSplit(settings.pdfAllInOne ? 1 : 0, settings.pdfPagesPerFile);
+  if (kFormat == kPdf && info.pageSplit)
+    info.pageSplit(settings.pdfAllInOne ? 1 : 0, settings.pdfPagesPerFile);
   return kStatusOk;
 }
 
@@ -210,8 +220,8 @@ uint16_t ExchangeSizes(WriterBlock* block, void* extra) {
 
 }  // namespace
 
-extern "C" __declspec(dllexport) uint32_t __cdecl OVScanEntry(uint32_t command, WriterBlock* block,
-                                                             void* extra) {
+extern "C" __declspec(dllexport) uint32_t
+    __cdecl OVScanEntry(uint32_t command, WriterBlock* block, void* extra) {
   if (!block || !block->options) return kStatusMissing;
   try {
     Channel& channel = g_channels[block];

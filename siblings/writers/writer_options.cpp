@@ -58,7 +58,8 @@ class TemplateBuilder {
     Word(8);
     Text(L"MS Shell Dlg");
   }
-  void Add(DWORD style, short x, short y, short cx, short cy, WORD id, WORD kind, const wchar_t* text) {
+  void Add(DWORD style, short x, short y, short cx, short cy, WORD id, WORD kind,
+           const wchar_t* text) {
     Align(4);
     DLGITEMTEMPLATE item = {};
     item.style = style | WS_CHILD | WS_VISIBLE;
@@ -111,8 +112,11 @@ INT_PTR CALLBACK OptionsProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         SetDlgItemInt(window, kValue, static_cast<UINT>(state->settings.jpegQuality), FALSE);
         SendDlgItemMessageW(window, kValue, EM_LIMITTEXT, 3, 0);
       } else if (state->format == 4) {
-        CheckRadioButton(window, kAllInOne, kSplit, state->settings.pdfAllInOne ? kAllInOne : kSplit);
-        SetDlgItemInt(window, kValue, state->settings.pdfPagesPerFile ? state->settings.pdfPagesPerFile : 10, FALSE);
+        CheckRadioButton(window, kAllInOne, kSplit,
+                         state->settings.pdfAllInOne ? kAllInOne : kSplit);
+        SetDlgItemInt(window, kValue,
+                      state->settings.pdfPagesPerFile ? state->settings.pdfPagesPerFile : 10,
+                      FALSE);
         EnableWindow(GetDlgItem(window, kValue), !state->settings.pdfAllInOne);
       } else {
         CheckDlgButton(window, kCheck, state->settings.tiffDeflate ? BST_CHECKED : BST_UNCHECKED);
@@ -122,7 +126,8 @@ INT_PTR CALLBACK OptionsProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       switch (LOWORD(wParam)) {
         case kAllInOne:
         case kSplit:
-          EnableWindow(GetDlgItem(window, kValue), IsDlgButtonChecked(window, kSplit) == BST_CHECKED);
+          EnableWindow(GetDlgItem(window, kValue),
+                       IsDlgButtonChecked(window, kSplit) == BST_CHECKED);
           return TRUE;
         case IDOK: {
           BOOL ok = FALSE;
@@ -137,7 +142,8 @@ INT_PTR CALLBACK OptionsProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             state->settings.pdfAllInOne = IsDlgButtonChecked(window, kAllInOne) == BST_CHECKED;
             if (!state->settings.pdfAllInOne) {
               if (!ok || value < 1 || value > 999) {
-                MessageBoxW(window, L"Enter a number of pages from 1 to 999.", L"PDF", MB_ICONEXCLAMATION);
+                MessageBoxW(window, L"Enter a number of pages from 1 to 999.", L"PDF",
+                            MB_ICONEXCLAMATION);
                 return TRUE;
               }
               state->settings.pdfPagesPerFile = value;
@@ -189,8 +195,9 @@ std::string SettingsSummary(const WriterSettings& settings, int format) {
     case 6:
       return "Quality " + std::to_string(settings.jpegQuality);
     case 4:
-      return settings.pdfAllInOne ? "All pages in one file"
-                                  : "A new file every " + std::to_string(settings.pdfPagesPerFile) + " pages";
+      return settings.pdfAllInOne
+                 ? "All pages in one file"
+                 : "A new file every " + std::to_string(settings.pdfPagesPerFile) + " pages";
     default:
       return settings.tiffDeflate ? "Compressed (Deflate)" : "Not compressed";
   }
@@ -219,7 +226,8 @@ bool ShowOptionsDialog(WriterBlock* block, int format) {
     dialog->Add(WS_BORDER | WS_TABSTOP | ES_NUMBER, 70, 7, 40, 12, kValue, kEdit, L"");
   } else if (format == 4) {
     dialog = std::make_unique<TemplateBuilder>(L"PDF Options", 180, 66);
-    dialog->Add(BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 7, 7, 166, 10, kAllInOne, kButton, L"&All pages in one file");
+    dialog->Add(BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 7, 7, 166, 10, kAllInOne, kButton,
+                L"&All pages in one file");
     dialog->Add(BS_AUTORADIOBUTTON, 7, 21, 100, 10, kSplit, kButton, L"A &new file every");
     dialog->Add(WS_BORDER | WS_TABSTOP | ES_NUMBER | WS_GROUP, 108, 20, 30, 12, kValue, kEdit, L"");
     dialog->Add(0, 142, 22, 30, 8, 0xFFFF, kStatic, L"pages");
@@ -227,15 +235,19 @@ bool ShowOptionsDialog(WriterBlock* block, int format) {
     return false;
   } else {
     dialog = std::make_unique<TemplateBuilder>(L"TIFF Options", 160, 54);
-    dialog->Add(BS_AUTOCHECKBOX | WS_TABSTOP, 7, 9, 146, 10, kCheck, kButton, L"&Compress (Deflate, lossless)");
+    dialog->Add(BS_AUTOCHECKBOX | WS_TABSTOP, 7, 9, 146, 10, kCheck, kButton,
+                L"&Compress (Deflate, lossless)");
   }
   short bottom = format == 4 ? 45 : 33;
   short right = format == 4 ? 180 : 160;
-  dialog->Add(BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, static_cast<short>(right - 114), bottom, 50, 14, IDOK, kButton, L"OK");
-  dialog->Add(WS_TABSTOP, static_cast<short>(right - 57), bottom, 50, 14, IDCANCEL, kButton, L"Cancel");
+  dialog->Add(BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, static_cast<short>(right - 114), bottom, 50,
+              14, IDOK, kButton, L"OK");
+  dialog->Add(WS_TABSTOP, static_cast<short>(right - 57), bottom, 50, 14, IDCANCEL, kButton,
+              L"Cancel");
   HMODULE self = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&ShowOptionsDialog), &self);
+  GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&ShowOptionsDialog), &self);
   if (DialogBoxIndirectParamW(self, dialog->Get(), block->info.owner, &OptionsProc,
                               reinterpret_cast<LPARAM>(&state)) != IDOK)
     return false;
