@@ -6,9 +6,9 @@
 
 #include "vkui/bookspine.h"
 
-extern "C" __declspec(dllexport) uint32_t __cdecl BSC_SplitPage(const uint8_t* bits, uint32_t width,
-                                                                uint32_t height, uint32_t stride,
-                                                                uint32_t bitsPerPixel) {
+extern "C" __declspec(dllexport) uint32_t
+    __cdecl BSC_SplitPage(const uint8_t* bits, uint32_t width, uint32_t height, uint32_t stride,
+                          uint32_t bitsPerPixel) {
   if (!bits || width < 4 || height == 0 || (bitsPerPixel != 24 && bitsPerPixel != 8)) return 0;
   uint32_t bytes = bitsPerPixel / 8;
   // The spine is the darkest column of the middle third; ties go to the one nearest the middle.

@@ -19,11 +19,14 @@ struct Bitmap {
   BITMAPINFOHEADER header = {};
   std::vector<RGBQUAD> colors;
   std::vector<uint8_t> bits;  // bottom-up
-  uint32_t Stride() const { return (static_cast<uint32_t>(header.biWidth) * header.biBitCount + 31) / 32 * 4; }
+  uint32_t Stride() const {
+    return (static_cast<uint32_t>(header.biWidth) * header.biBitCount + 31) / 32 * 4;
+  }
 };
 
 bool ReadBitmap(const char* path, Bitmap* bitmap) {
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file =
+      CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD size = GetFileSize(file, nullptr), read = 0;
   std::vector<uint8_t> bytes(size);
@@ -32,7 +35,8 @@ bool ReadBitmap(const char* path, Bitmap* bitmap) {
   if (!ok || bytes[0] != 'B' || bytes[1] != 'M') return false;
   std::memcpy(&bitmap->header, bytes.data() + 14, 40);
   const BITMAPINFOHEADER& h = bitmap->header;
-  if (h.biWidth <= 0 || h.biHeight <= 0 || h.biWidth > 0x10000 || h.biHeight > 0x10000) return false;
+  if (h.biWidth <= 0 || h.biHeight <= 0 || h.biWidth > 0x10000 || h.biHeight > 0x10000)
+    return false;
   uint32_t colors = h.biBitCount <= 8 ? (h.biClrUsed ? h.biClrUsed : 1u << h.biBitCount) : 0;
   if (colors > 256) return false;
   uint64_t image = uint64_t{bitmap->Stride()} * static_cast<uint32_t>(h.biHeight);
@@ -58,7 +62,8 @@ bool WriteBitmap(const std::string& path, const Bitmap& bitmap) {
   bool ok = WriteFile(file, &fileHeader, 14, &written, nullptr) &&
             WriteFile(file, &header, 40, &written, nullptr) &&
             (colors == 0 || WriteFile(file, bitmap.colors.data(), colors * 4, &written, nullptr)) &&
-            WriteFile(file, bitmap.bits.data(), static_cast<DWORD>(bitmap.bits.size()), &written, nullptr);
+            WriteFile(file, bitmap.bits.data(), static_cast<DWORD>(bitmap.bits.size()), &written,
+                      nullptr);
   ok = CloseHandle(file) && ok;
   if (!ok) DeleteFileA(path.c_str());
   return ok;
@@ -72,8 +77,8 @@ Bitmap Columns(const Bitmap& source, uint32_t from, uint32_t to) {
   uint32_t stride = part.Stride(), bytes = source.header.biBitCount / 8;
   part.bits.assign(uint64_t{stride} * static_cast<uint32_t>(source.header.biHeight), 0);
   for (LONG y = 0; y < source.header.biHeight; ++y)
-    std::memcpy(&part.bits[uint64_t(y) * stride], &source.bits[uint64_t(y) * source.Stride() + from * bytes],
-                (to - from) * bytes);
+    std::memcpy(&part.bits[uint64_t(y) * stride],
+                &source.bits[uint64_t(y) * source.Stride() + from * bytes], (to - from) * bytes);
   return part;
 }
 
@@ -99,7 +104,8 @@ INT_PTR CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       int x = r.left + (r.right - r.left - dw) / 2, y = r.top + (r.bottom - r.top - dh) / 2;
       SetStretchBltMode(draw->hDC, HALFTONE);
       StretchDIBits(draw->hDC, x, y, dw, dh, 0, 0, w, h, state->bitmap.bits.data(),
-                    reinterpret_cast<const BITMAPINFO*>(state->info.data()), DIB_RGB_COLORS, SRCCOPY);
+                    reinterpret_cast<const BITMAPINFO*>(state->info.data()), DIB_RGB_COLORS,
+                    SRCCOPY);
       return TRUE;
     }
     case WM_COMMAND:
@@ -126,7 +132,8 @@ class TemplateBuilder {
     Word(8);
     Text(L"MS Shell Dlg");
   }
-  void Add(DWORD style, short x, short y, short cx, short cy, WORD id, WORD kind, const wchar_t* text) {
+  void Add(DWORD style, short x, short y, short cx, short cy, WORD id, WORD kind,
+           const wchar_t* text) {
     while (bytes_.size() % 4) bytes_.push_back(0);
     DLGITEMTEMPLATE item = {};
     item.style = style | WS_CHILD | WS_VISIBLE;
@@ -159,10 +166,10 @@ class TemplateBuilder {
 
 }  // namespace
 
-extern "C" __declspec(dllexport) uint32_t __cdecl BSCWin_Start(HINSTANCE, HINSTANCE, const char*,
-                                                              const char*, BookSpineResultPaths* results,
-                                                              const char* inputBmp, const char* companionPath,
-                                                              uint32_t* resultCount, HWND owner) {
+extern "C" __declspec(dllexport) uint32_t
+    __cdecl BSCWin_Start(HINSTANCE, HINSTANCE, const char*, const char*,
+                         BookSpineResultPaths* results, const char* inputBmp,
+                         const char* companionPath, uint32_t* resultCount, HWND owner) {
   if (!results || !inputBmp || !resultCount) return 1;
   *resultCount = 0;
   // The first path is always filled: with no result it names the input, which the caller removes.
@@ -180,8 +187,9 @@ extern "C" __declspec(dllexport) uint32_t __cdecl BSCWin_Start(HINSTANCE, HINSTA
   dialog.Add(WS_TABSTOP, 186, 199, 50, 14, kSplit, kButton, L"&Split in Two");
   dialog.Add(WS_TABSTOP, 243, 199, 50, 14, IDCANCEL, kButton, L"Cancel");
   HMODULE self = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&BSCWin_Start), &self);
+  GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&BSCWin_Start), &self);
   INT_PTR choice = DialogBoxIndirectParamW(self, dialog.Get(), owner, &WindowProc,
                                            reinterpret_cast<LPARAM>(&state));
   if (choice == IDCANCEL || choice <= 0) return 0;
@@ -191,13 +199,16 @@ extern "C" __declspec(dllexport) uint32_t __cdecl BSCWin_Start(HINSTANCE, HINSTA
   // Pages of less than a byte per pixel are kept whole.
   if (choice == kSplit && state.bitmap.header.biBitCount >= 8) {
     uint32_t column = 0;
-    HMODULE companion = companionPath ? LoadLibraryExA(companionPath, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH) : nullptr;
-    auto split = companion ? reinterpret_cast<BSCSplitPageFunction>(
-                                 reinterpret_cast<void*>(GetProcAddress(companion, kBookSpineSplitName)))
+    HMODULE companion = companionPath
+                            ? LoadLibraryExA(companionPath, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)
+                            : nullptr;
+    auto split = companion ? reinterpret_cast<BSCSplitPageFunction>(reinterpret_cast<void*>(
+                                 GetProcAddress(companion, kBookSpineSplitName)))
                            : nullptr;
     if (split)
-      column = split(state.bitmap.bits.data(), width, static_cast<uint32_t>(state.bitmap.header.biHeight),
-                     state.bitmap.Stride(), state.bitmap.header.biBitCount);
+      column = split(state.bitmap.bits.data(), width,
+                     static_cast<uint32_t>(state.bitmap.header.biHeight), state.bitmap.Stride(),
+                     state.bitmap.header.biBitCount);
     if (companion) FreeLibrary(companion);
     if (column == 0 || column >= width) column = width / 2;
     std::string left = base + "L.bmp", right = base + "R.bmp";

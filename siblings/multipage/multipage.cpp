@@ -22,7 +22,9 @@ uint32_t PowerOfTen(int digits) {
   return value;
 }
 
-std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+std::string FieldText(const char* field, size_t size) {
+  return std::string(field, strnlen(field, size));
+}
 
 std::string NameFor(const NamingRecord& naming, uint32_t number, const SYSTEMTIME& now) {
   std::string name = FieldText(naming.prefix, sizeof naming.prefix);
@@ -60,8 +62,9 @@ std::string OutputPath(const OutputTarget& target) {
     std::string path = folder + NameFor(naming, number, now) + "." + extension;
     if (path.size() > 255) return "";
     DWORD attributes = GetFileAttributesA(path.c_str());
-    bool clash = attributes != INVALID_FILE_ATTRIBUTES &&
-                 (!target.overwrite || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)));
+    bool clash =
+        attributes != INVALID_FILE_ATTRIBUTES &&
+        (!target.overwrite || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)));
     if (!clash) return path;
     if (!naming.useCounter) {
       if (target.overwrite) return "";
@@ -99,7 +102,8 @@ void TurnPage(WriterImageInfo* info, uint32_t* bytesPerRow, std::vector<uint8_t>
       uint32_t nx = h - 1 - y, ny = x;
       if (bits >= 8) {
         uint32_t px = bits / 8;
-        std::memcpy(&turned[uint64_t{ny} * newRow + nx * px], &(*bytes)[uint64_t{y} * *bytesPerRow + x * px], px);
+        std::memcpy(&turned[uint64_t{ny} * newRow + nx * px],
+                    &(*bytes)[uint64_t{y} * *bytesPerRow + x * px], px);
       } else {
         bool bit = ((*bytes)[uint64_t{y} * *bytesPerRow + x / 8] >> (7 - x % 8)) & 1;
         uint8_t& target = turned[uint64_t{ny} * newRow + nx / 8];
@@ -149,8 +153,9 @@ uint16_t WritePages(HMODULE writer, const std::vector<PageEntry>& pages, const s
     if (status == 0) status = static_cast<uint16_t>(entry(kWriterSetPalette, &block, nullptr));
     for (uint32_t row = 0; status == 0 && row < info.height; row += kBandRows) {
       uint32_t rows = info.height - row < kBandRows ? info.height - row : kBandRows;
-      WriterBand band = {0, bytesPerRow, info.width, rows, 0, row, rows * bytesPerRow,
-                         bytes.data() + uint64_t{row} * bytesPerRow};
+      WriterBand band = {
+          0, bytesPerRow, info.width,         rows,
+          0, row,         rows * bytesPerRow, bytes.data() + uint64_t{row} * bytesPerRow};
       options.record = &band;
       status = static_cast<uint16_t>(entry(kWriterWriteBand, &block, nullptr));
     }
@@ -167,11 +172,13 @@ uint16_t WritePages(HMODULE writer, const std::vector<PageEntry>& pages, const s
 
 }  // namespace
 
-extern "C" __declspec(dllexport) uint32_t __cdecl CreateMltPgFile(
-    const char* caption, FFmtKeyRecord* key, MltPgPageRecord* firstPage, const char** writerPath,
-    uint32_t writerKind, const char* workFolder, uint32_t editRequest, OutputTarget* target,
-    MltPgHelpCallback help, uint32_t, HWND owner, const char** filterPath, const uint8_t*,
-    const uint8_t* scannerValue, uint32_t, MltPgDestinationCallback destination) {
+extern "C" __declspec(dllexport) uint32_t
+    __cdecl CreateMltPgFile(const char* caption, FFmtKeyRecord* key, MltPgPageRecord* firstPage,
+                            const char** writerPath, uint32_t writerKind, const char* workFolder,
+                            uint32_t editRequest, OutputTarget* target, MltPgHelpCallback help,
+                            uint32_t, HWND owner, const char** filterPath, const uint8_t*,
+                            const uint8_t* scannerValue, uint32_t,
+                            MltPgDestinationCallback destination) {
   if (!key || !firstPage || !writerPath || !*writerPath || !workFolder || !target || !help ||
       !owner || !filterPath || !scannerValue || !destination)
     return kStatusMissing;

@@ -27,7 +27,8 @@ class TemplateBuilder {
     Word(8);
     Text(L"MS Shell Dlg");
   }
-  void Add(DWORD style, short x, short y, short cx, short cy, WORD id, WORD kind, const wchar_t* text) {
+  void Add(DWORD style, short x, short y, short cx, short cy, WORD id, WORD kind,
+           const wchar_t* text) {
     while (bytes_.size() % 4) bytes_.push_back(0);
     DLGITEMTEMPLATE item = {};
     item.style = style | WS_CHILD | WS_VISIBLE;
@@ -77,9 +78,11 @@ void Refill(HWND window, State* state, int select) {
   HWND list = GetDlgItem(window, kList);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
   for (size_t i = 0; i < state->pages.size(); ++i)
-    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Describe(state->pages[i], i).c_str()));
+    SendMessageA(list, LB_ADDSTRING, 0,
+                 reinterpret_cast<LPARAM>(Describe(state->pages[i], i).c_str()));
   if (!state->pages.empty()) {
-    if (select >= static_cast<int>(state->pages.size())) select = static_cast<int>(state->pages.size()) - 1;
+    if (select >= static_cast<int>(state->pages.size()))
+      select = static_cast<int>(state->pages.size()) - 1;
     SendMessageA(list, LB_SETCURSEL, select < 0 ? 0 : select, 0);
   }
   bool any = !state->pages.empty();
@@ -138,8 +141,8 @@ bool EditPageList(HWND owner, const char* caption, std::vector<PageEntry>* pages
   State state{*pages, caption};
   TemplateBuilder dialog(L"Arrange Pages", 250, 150);
   dialog.Add(0, 7, 7, 180, 8, 0xFFFF, kStatic, L"&Pages, in the order they are saved:");
-  dialog.Add(WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 7, 18, 179, 125,
-             kList, kListBox, L"");
+  dialog.Add(WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 7, 18, 179,
+             125, kList, kListBox, L"");
   dialog.Add(WS_TABSTOP, 193, 18, 50, 14, kUp, kButton, L"Move &Up");
   dialog.Add(WS_TABSTOP, 193, 36, 50, 14, kDown, kButton, L"Move &Down");
   dialog.Add(WS_TABSTOP, 193, 54, 50, 14, kTurn, kButton, L"&Turn Right");
@@ -147,9 +150,11 @@ bool EditPageList(HWND owner, const char* caption, std::vector<PageEntry>* pages
   dialog.Add(BS_DEFPUSHBUTTON | WS_TABSTOP, 193, 111, 50, 14, IDOK, kButton, L"Save");
   dialog.Add(WS_TABSTOP, 193, 129, 50, 14, IDCANCEL, kButton, L"Cancel");
   HMODULE self = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&EditPageList), &self);
-  if (DialogBoxIndirectParamW(self, dialog.Get(), owner, &ListProc, reinterpret_cast<LPARAM>(&state)) != IDOK)
+  GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&EditPageList), &self);
+  if (DialogBoxIndirectParamW(self, dialog.Get(), owner, &ListProc,
+                              reinterpret_cast<LPARAM>(&state)) != IDOK)
     return false;
   *pages = state.pages;
   return true;

@@ -109,7 +109,7 @@ int32_t WritePageBmp(const MltPgPageRecord& page, const std::vector<uint8_t>& pa
   return 0;
 }
 
-bool ReadBmpFile(const char* path, uint16_t expectedBits, BmpImage* image) {
+bool ReadPageBmpFile(const char* path, uint16_t expectedBits, BmpImage* image) {
   std::vector<uint8_t> bytes;
   int32_t code = 0;
   if (!image || !ReadWholeFile(path, &bytes, &code) || bytes.size() < 54) return false;
@@ -238,7 +238,7 @@ int32_t CBSCWin::ReadBackPage(BookSpineResultPaths* results, uint32_t n, uint32_
   // Every result is read before the page's own file goes, so that a bad result loses nothing.
   BmpImage images[2];
   for (uint32_t i = 0; i < count; ++i)
-    if (!ReadBmpFile((*results)[i], static_cast<uint16_t>(page->info.bitsPerPixel), &images[i]))
+    if (!ReadPageBmpFile((*results)[i], static_cast<uint16_t>(page->info.bitsPerPixel), &images[i]))
       return 5;
   status = CFileCntl::Delete(page->path);
   if (status != 0) return g_OutputHost ? g_OutputHost->ErrorToCode(status) : 30;
@@ -293,7 +293,7 @@ int32_t CBSCWin::ReadBackPages(BookSpineResultPaths* results, uint32_t n, uint32
   if (count > 2) count = 2;
   BmpImage images[2];
   for (uint32_t i = 0; i < count; ++i)
-    if (!ReadBmpFile((*results)[i], static_cast<uint16_t>(page->info.bitsPerPixel), &images[i]))
+    if (!ReadPageBmpFile((*results)[i], static_cast<uint16_t>(page->info.bitsPerPixel), &images[i]))
       return 5;
   status = CFileCntl::Delete(page->path);
   if (status != 0) return g_OutputHost ? g_OutputHost->ErrorToCode(status) : 30;

@@ -29,7 +29,7 @@ int32_t WritePageBmp(const MltPgPageRecord& page, const std::vector<uint8_t>& pa
                      const char* path);
 /// Reads a BMP file back; refuses sizes that are not positive or overflow, a depth other than
 /// expectedBits (when not 0) and a file whose size does not match its headers.
-bool ReadBmpFile(const char* path, uint16_t expectedBits, BmpImage* image);
+bool ReadPageBmpFile(const char* path, uint16_t expectedBits, BmpImage* image);
 /// Dots per inch from pixels per metre, rounded to the nearest whole number.
 uint32_t DpiFromPixelsPerMetre(int32_t pixelsPerMetre);
 

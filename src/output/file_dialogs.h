@@ -17,9 +17,6 @@ int32_t CheckNamePrefix(const char* prefix);
 int16_t ValidCounterDigits(int32_t digits);
 /// The start number kept for a number of digits: 1 to 10^digits - 1, else 1.
 uint32_t ValidStartNumber(uint32_t number, int16_t digits);
-/// The file name of a naming record at the given local time, without extension; false when it
-/// does not fit in size bytes.
-bool MakeNamingFileName(const NamingRecord& naming, const SYSTEMTIME& time, char* out, size_t size);
 
 class CFileNamingDlg {
  public:

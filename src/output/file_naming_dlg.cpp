@@ -4,13 +4,13 @@
 
 #include <windowsx.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "output/file_dialogs.h"
 #include "output/upward_calls.h"
 #include "platform/bounded_text.h"
+#include "shell/util/files.h"
 #include "vkres/file_naming_ids.h"
 
 namespace {
@@ -51,40 +51,17 @@ int32_t CheckNamePrefix(const char* prefix) {
   return 0;
 }
 
-bool MakeNamingFileName(const NamingRecord& naming, const SYSTEMTIME& time, char* out,
-                        size_t size) {
-  if (!out || size == 0) return false;
-  std::string name(FieldText(naming.prefix));
-  char part[64];
-  if (naming.useDate) {
-    std::snprintf(part, sizeof part, "%04d%02d%02d", time.wYear, time.wMonth, time.wDay);
-    name += part;
-    if (naming.useTime) {
-      std::snprintf(part, sizeof part, "_%02d%02d%02d%02d", time.wHour, time.wMinute, time.wSecond,
-                    time.wMilliseconds / 10);
-      name += part;
-    }
-  }
-  if (naming.useCounter) {
-    int16_t digits = ValidCounterDigits(naming.counterDigits);
-    std::snprintf(part, sizeof part, "_%0*u", digits, ValidStartNumber(naming.startNumber, digits));
-    name += part;
-  }
-  if (name.size() + 1 > size) return false;
-  return CopyBounded(std::span<char>(out, size), name);
-}
-
 void CFileNamingDlg::MakeSampleName(const NamingRecord* naming, const char* extension, char* out) {
   if (!out) return;
   out[0] = 0;
   if (!naming || !extension) return;
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  char name[260];
-  if (!MakeNamingFileName(*naming, now, name, sizeof name)) return;
-  std::string sample = std::string(name) + "." + extension;
-  if (sample.size() > 255) sample = name;
-  CopyBounded(std::span<char>(out, 256), sample);
+  NamingRecord valid = *naming;
+  valid.counterDigits = ValidCounterDigits(valid.counterDigits);
+  valid.startNumber = ValidStartNumber(valid.startNumber, valid.counterDigits);
+  char name[256] = {};
+  if (!MakeFileName(&valid, name)) return;
+  AppendExtension(name, extension);
+  CopyBounded(std::span<char>(out, 256), name);
 }
 
 INT_PTR CFileNamingDlg::DoModal(NamingRecord* naming, const char* extension) {

@@ -16,6 +16,7 @@
 #include "platform/bounded_text.h"
 #include "platform/module.h"
 #include "records/format_options.h"
+#include "shell/util/files.h"
 
 namespace {
 
@@ -409,15 +410,14 @@ bool CFormat::MakeOutputFileName(WriterEntry* entry, FileSaveRecord* record, uin
   uint32_t number = ValidStartNumber(naming.startNumber, digits);
   naming.counterDigits = digits;
   naming.startNumber = number;
-  SYSTEMTIME now;
-  GetLocalTime(&now);
   std::string folder(FieldText(record->location));
   // A folder given without a final backslash still names a folder.
   if (!folder.empty() && folder.back() != '\\') folder += '\\';
   auto build = [&](char(&path)[256]) -> uint16_t {
-    char name[260];
-    if (!MakeNamingFileName(naming, now, name, sizeof name)) return 18;
-    std::string full = folder + name + "." + std::string(FieldText(record->fileExtension));
+    char name[256] = {};
+    if (!MakeFileName(&naming, name)) return 18;
+    if (!AppendExtension(name, std::string(FieldText(record->fileExtension)).c_str())) return 19;
+    std::string full = folder + name;
     if (full.size() > 255 || !CopyBounded(path, full)) return 19;
     return 0;
   };
