@@ -24,7 +24,9 @@ class FormatTest : public OutputTest {
   void RunOfThree() {
     TestImage image;
     for (int i = 0; i < 3; ++i) {
-      ASSERT_EQ(manager_->PrepareOutputImage(nullptr, 0, 3, i, image.width, image.height, 1, 0, 0, 0, 1), 0);
+      ASSERT_EQ(
+          manager_->PrepareOutputImage(nullptr, 0, 3, i, image.width, image.height, 1, 0, 0, 0, 1),
+          0);
       ASSERT_EQ(ScanImage(image), 1u) << "image " << i;
     }
   }
@@ -37,12 +39,13 @@ TEST_F(FormatTest, ARunCountsOnWrapsPastTheLimitAndClosesTheWriterOnce) {
   TempFolder::WriteFile(output_ + "img_9999.jpg", "taken");
   StartManager("zqtst.dll", "jpg");
   RunOfThree();
-  EXPECT_EQ(FilesIn(output_, "*.jpg"),
-            (std::vector<std::string>{"img_0001.jpg", "img_0002.jpg", "img_9998.jpg", "img_9999.jpg"}));
+  EXPECT_EQ(FilesIn(output_, "*.jpg"), (std::vector<std::string>{"img_0001.jpg", "img_0002.jpg",
+                                                                 "img_9998.jpg", "img_9999.jpg"}));
   EXPECT_EQ(TempFolder::ReadFile(output_ + "img_9999.jpg"), "taken");
   EXPECT_EQ(host_.primary.naming.startNumber, 3u);
   std::string log = WriterLog();
-  EXPECT_EQ(log.substr(0, log.find('|')), "0 0 2 4 3 5 5 6 2 4 3 5 5 6 2 4 3 5 5 6 7:0") << "one query per channel, no close between images";
+  EXPECT_EQ(log.substr(0, log.find('|')), "0 0 2 4 3 5 5 6 2 4 3 5 5 6 2 4 3 5 5 6 7:0")
+      << "one query per channel, no close between images";
 }
 
 TEST_F(FormatTest, AFixedStartCountsOnWithinTheRunAndRestartsAtTheNextScan) {
@@ -66,7 +69,8 @@ TEST_F(FormatTest, ARefusedImageShowsTheAlertClosesAsAbortedAndLeavesNoFile) {
   Script(script);
   StartManager("zqtst.dll", "jpg");
   TestImage image;
-  ASSERT_EQ(manager_->PrepareOutputImage(nullptr, 0, 1, 0, image.width, image.height, 1, 0, 0, 0, 1), 0);
+  ASSERT_EQ(
+      manager_->PrepareOutputImage(nullptr, 0, 1, 0, image.width, image.height, 1, 0, 0, 0, 1), 0);
   EXPECT_EQ(FilesIn(output_).size(), 1u) << "the placeholder reserves the name";
   EXPECT_EQ(ScanImage(image), 0u);
   EXPECT_EQ(host_.messages, (std::vector<std::string>{"alert 235"}));
@@ -86,17 +90,17 @@ TEST_F(FormatTest, ImageSizeLimitsFollowTheDepthAndTheOrientation) {
     int32_t result;
     const char* message;
   } cases[] = {
-      {10501, 100, 0, 30, "box 28056"},
-      {10500, 100, 0, 0, nullptr},
-      {21001, 100, 1, 30, "box 28058"},
-      {21000, 36000, 1, 0, nullptr},
+      {10501, 100, 0, 30, "box 28056"}, {10500, 100, 0, 0, nullptr},
+      {21001, 100, 1, 30, "box 28058"}, {21000, 36000, 1, 0, nullptr},
       {100, 36001, 1, 30, "box 28058"},
   };
   for (const Case& c : cases) {
     host_.messages.clear();
-    EXPECT_EQ(manager_->PrepareOutputImage(nullptr, 0, 1, 0, c.width, c.height, c.kind, 0, 0, 0, 1), c.result)
+    EXPECT_EQ(manager_->PrepareOutputImage(nullptr, 0, 1, 0, c.width, c.height, c.kind, 0, 0, 0, 1),
+              c.result)
         << c.width << " x " << c.height;
-    EXPECT_EQ(host_.messages, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+    EXPECT_EQ(host_.messages,
+              c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
     manager_->CloseOutputFiles();
   }
   EXPECT_TRUE(FilesIn(output_).empty());
@@ -113,14 +117,16 @@ TEST_F(FormatTest, ARunThatDoesNotFitIsTriedForOnePageAndOtherwiseRefusedWithOne
   StartManager("zqtst.dll", "jpg");
   TestImage image;
   image.pagesToCome = 10;
-  ASSERT_EQ(manager_->PrepareOutputImage(nullptr, 1, 10, 0, image.width, image.height, 1, 0, 0, 0, 1), 0);
+  ASSERT_EQ(
+      manager_->PrepareOutputImage(nullptr, 1, 10, 0, image.width, image.height, 1, 0, 0, 0, 1), 0);
   EXPECT_EQ(PageSetup(image), 1u) << "room for one page starts the scan";
   manager_->CloseOutputFiles();
 
   script.destBytesPerPage = static_cast<uint64_t>(free) * 4;
   Script(script);
   manager_->ResetSizeCounters();
-  ASSERT_EQ(manager_->PrepareOutputImage(nullptr, 1, 10, 0, image.width, image.height, 1, 0, 0, 0, 1), 0);
+  ASSERT_EQ(
+      manager_->PrepareOutputImage(nullptr, 1, 10, 0, image.width, image.height, 1, 0, 0, 0, 1), 0);
   EXPECT_EQ(PageSetup(image), 0u);
   EXPECT_EQ(manager_->GetLastStatus(), kStatusDestinationFull);
   EXPECT_TRUE(CFormatMgr::OnScanEvent(kScanReportError, nullptr, nullptr) & 0xFF);
@@ -147,7 +153,8 @@ TEST_F(FormatTest, NamesTakeAFolderWithoutBackslashAndRepairStoredCounters) {
 
   // Every number of two digits taken: the search ends with 18 instead of running forever.
   record.naming.counterDigits = 2;
-  for (int n = 1; n < 100; ++n) TempFolder::WriteFile(output_ + "img_" + (n < 10 ? "0" : "") + std::to_string(n) + ".tif", "");
+  for (int n = 1; n < 100; ++n)
+    TempFolder::WriteFile(output_ + "img_" + (n < 10 ? "0" : "") + std::to_string(n) + ".tif", "");
   EXPECT_FALSE(manager_->Primary()->MakeOutputFileName(row, &record, &status));
   EXPECT_EQ(status, 18);
 
@@ -184,7 +191,8 @@ TEST_F(FormatTest, WriterStatusesBecomeProgramCodes) {
   struct Case {
     uint16_t status;
     int32_t code;
-  } cases[] = {{0xFFFF, 5}, {0, 0}, {201, 4}, {202, 29}, {212, 29}, {213, 2}, {214, 100}, {233, 33}, {221, 30}};
+  } cases[] = {{0xFFFF, 5}, {0, 0},     {201, 4},  {202, 29}, {212, 29},
+               {213, 2},    {214, 100}, {233, 33}, {221, 30}};
   for (const Case& c : cases) EXPECT_EQ(CFormat::MapWriterStatus(c.status), c.code) << c.status;
   const char* name = nullptr;
   EXPECT_TRUE(CFormat::GetFormatName("4", &name));
@@ -194,7 +202,8 @@ TEST_F(FormatTest, WriterStatusesBecomeProgramCodes) {
 }
 
 TEST_F(FormatTest, AFailingWriterOrNoWriterStopsInitialisation) {
-  for (const char* writer : {"zqbmp.dll", "zqjpg.dll", "zqmtf.dll", "zqpdf.dll", "zqpmj.dll", "zqpmt.dll", "zqtif.dll"})
+  for (const char* writer :
+       {"zqbmp.dll", "zqjpg.dll", "zqmtf.dll", "zqpdf.dll", "zqpmj.dll", "zqpmt.dll", "zqtif.dll"})
     DeleteFileA((host_.libraryFolder + "FFmt\\" + writer).c_str());
   TestWriterScript script = DefaultScript();
   script.statusFor[kWriterQuery] = kStatusStopLoading;

@@ -25,22 +25,26 @@ bool TestHost::GetFormatOptions(int16_t kind, void* record) {
 }
 
 bool TestHost::SetFormatOptions(int16_t kind, const void* record, int) {
-  size_t size = kind == kOptionsPdf ? sizeof(PdfOptions) : kind == kOptionsJpeg ? sizeof(JpegOptions)
-                : kind == kOptionsPrintMatchJpeg                             ? sizeof(PrintMatchJpegOptions)
-                                                                             : sizeof(TiffOptions);
+  size_t size = kind == kOptionsPdf              ? sizeof(PdfOptions)
+                : kind == kOptionsJpeg           ? sizeof(JpegOptions)
+                : kind == kOptionsPrintMatchJpeg ? sizeof(PrintMatchJpegOptions)
+                                                 : sizeof(TiffOptions);
   auto* bytes = static_cast<const uint8_t*>(record);
   formatOptions[kind].assign(bytes, bytes + size);
   return true;
 }
 
 HINSTANCE TestHost::ResourceInstance() {
-  if (!resources) resources = LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!resources)
+    resources =
+        LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   return resources;
 }
 
 HINSTANCE TestHost::CommandResourceInstance() {
   if (!commandResources)
-    commandResources = LoadLibraryExA((DistFolder() + "VkcmRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    commandResources =
+        LoadLibraryExA((DistFolder() + "VkcmRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   return commandResources;
 }
 
@@ -75,8 +79,8 @@ std::vector<uint8_t> TestImage::Pixels() const {
   std::vector<uint8_t> pixels(uint64_t{RowBytes()} * height, 0);
   for (uint32_t y = 0; y < height; ++y)
     for (uint32_t b = 0; b < PackedRow(); ++b)
-      pixels[uint64_t{y} * RowBytes() + b] = static_cast<uint8_t>(bitsPerPixel == 1 ? (y % 2 ? 0xF0 : 0x0F)
-                                                                                   : (y * 40 + b * 7) & 0xFF);
+      pixels[uint64_t{y} * RowBytes() + b] =
+          static_cast<uint8_t>(bitsPerPixel == 1 ? (y % 2 ? 0xF0 : 0x0F) : (y * 40 + b * 7) & 0xFF);
   return pixels;
 }
 
@@ -95,19 +99,25 @@ ScanImageRecord TestImage::Record() const {
 }
 
 void OutputTest::SetUp() {
-  std::string library = temp_ / "lib\\";
+  // Each set-up gets folders of its own: a library once loaded cannot be copied over.
+  std::string round = std::to_string(++rounds_);
+  std::string library = temp_ / ("lib" + round + "\\");
   TempFolder::MakeFolder(library);
   TempFolder::MakeFolder(library + "FFmt");
   std::string dist = DistFolder();
-  for (const char* writer : {"zqbmp.dll", "zqjpg.dll", "zqmtf.dll", "zqpdf.dll", "zqpmj.dll", "zqpmt.dll", "zqtif.dll"})
+  for (const char* writer :
+       {"zqbmp.dll", "zqjpg.dll", "zqmtf.dll", "zqpdf.dll", "zqpmj.dll", "zqpmt.dll", "zqtif.dll"})
     CopyInto(dist + "FFmt\\" + writer, library + "FFmt\\" + writer);
   CopyInto(dist + "..\\test-writers\\zqtst.dll", library + "FFmt\\zqtst.dll");
-  for (const char* file : {"VKMPS.DLL", "VKBSCWTL.dll", "VKBSCDLL.dll"}) CopyInto(dist + file, library + file);
-  output_ = temp_ / "out\\";
+  for (const char* file : {"VKMPS.DLL", "VKBSCWTL.dll", "VKBSCDLL.dll"})
+    CopyInto(dist + file, library + file);
+  output_ = temp_ / ("out" + round + "\\");
   TempFolder::MakeFolder(output_);
-  host_.libraryFolder = library;
-  host_.workFolder = temp_ / "work";
+  std::string libraryFolder = library;
+  host_ = TestHost();
+  host_.workFolder = temp_ / ("work" + round);
   TempFolder::MakeFolder(host_.workFolder);
+  host_.libraryFolder = libraryFolder;
   CopyBounded(host_.config.workFolder, host_.workFolder);
   host_.config.gamma = 22;
   g_OutputHost = &host_;
@@ -147,8 +157,8 @@ uint32_t OutputTest::ScanImage(const TestImage& image, bool endScan, uint32_t ca
   if (image.bitsPerPixel == 8) {
     palette.colorCount = 256;
     for (int i = 0; i < 256; ++i)
-      palette.entries[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i),
-                            static_cast<uint8_t>(i)};
+      palette.entries[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i),
+                            static_cast<uint8_t>(i), static_cast<uint8_t>(i)};
   }
   if (!(CFormatMgr::OnScanEvent(kScanImageHeader, &record, &palette) & 0xFF)) return 0;
   std::vector<uint8_t> pixels = image.Pixels();
@@ -161,7 +171,9 @@ uint32_t OutputTest::ScanImage(const TestImage& image, bool endScan, uint32_t ca
     }
     uint32_t rows = std::min(bandRows, image.height - row);
     ScanBandRecord band = {0, image.RowBytes(), image.width, rows, 0, row, rows * image.RowBytes()};
-    if (!(CFormatMgr::OnScanEvent(kScanBand, pixels.data() + uint64_t{row} * image.RowBytes(), &band) & 0xFF))
+    if (!(CFormatMgr::OnScanEvent(kScanBand, pixels.data() + uint64_t{row} * image.RowBytes(),
+                                  &band) &
+          0xFF))
       return 0;
   }
   uint16_t pending = 0;
@@ -171,13 +183,15 @@ uint32_t OutputTest::ScanImage(const TestImage& image, bool endScan, uint32_t ca
   return CFormatMgr::OnScanEvent(kScanEnd, &normal, nullptr) & 0xFF;
 }
 
-std::vector<std::string> OutputTest::FilesIn(const std::string& folder, const std::string& pattern) {
+std::vector<std::string> OutputTest::FilesIn(const std::string& folder,
+                                             const std::string& pattern) {
   std::vector<std::string> names;
   WIN32_FIND_DATAA found;
   HANDLE find = FindFirstFileA((folder + pattern).c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) return names;
   do {
-    if (std::strcmp(found.cFileName, ".") && std::strcmp(found.cFileName, "..")) names.push_back(found.cFileName);
+    if (std::strcmp(found.cFileName, ".") && std::strcmp(found.cFileName, ".."))
+      names.push_back(found.cFileName);
   } while (FindNextFileA(find, &found));
   FindClose(find);
   std::sort(names.begin(), names.end());
@@ -208,7 +222,8 @@ void OutputTest::Script(const TestWriterScript& script) {
 std::string OutputTest::WriterLog() {
   HMODULE writer = GetModuleHandleA((host_.libraryFolder + "FFmt\\zqtst.dll").c_str());
   if (!writer) return "";
-  auto log = reinterpret_cast<TestWriterLogFunction>(reinterpret_cast<void*>(GetProcAddress(writer, "TestWriter_Log")));
+  auto log = reinterpret_cast<TestWriterLogFunction>(
+      reinterpret_cast<void*>(GetProcAddress(writer, "TestWriter_Log")));
   char text[8192] = {};
   log(text, sizeof text);
   return text;

@@ -87,7 +87,9 @@ class TestHost : public OutputHost {
   HINSTANCE ResourceInstance() override;
   HINSTANCE CommandResourceInstance() override;
   std::string LoadResString(uint32_t id) override;
-  void ShowError(HWND, int32_t code) override { messages.push_back("error " + std::to_string(code)); }
+  void ShowError(HWND, int32_t code) override {
+    messages.push_back("error " + std::to_string(code));
+  }
   int MessageBoxById(HWND, uint32_t id, UINT) override {
     messages.push_back("box " + std::to_string(id));
     return IDOK;
@@ -155,6 +157,7 @@ class OutputTest : public ::testing::Test {
   std::string WriterLog();
 
   TempFolder temp_;
+  int rounds_ = 0;
   std::string output_;  // the destination folder, with its backslash
   TestHost host_;
   std::unique_ptr<CFormatMgr> manager_;
