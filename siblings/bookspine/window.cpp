@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "dialog_template.h"
 #include "vkui/bookspine.h"
 
 namespace {
 
 constexpr WORD kPicture = 100, kKeep = 101, kSplit = 102;
-constexpr WORD kButton = 0x0080, kStatic = 0x0082;
 
 struct Bitmap {
   BITMAPINFOHEADER header = {};
@@ -118,52 +118,6 @@ INT_PTR CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   return FALSE;
 }
 
-class TemplateBuilder {
- public:
-  TemplateBuilder(const wchar_t* caption, short cx, short cy) {
-    DLGTEMPLATE header = {};
-    header.style = DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    header.cx = cx;
-    header.cy = cy;
-    Append(&header, sizeof header);
-    Word(0);
-    Word(0);
-    Text(caption);
-    Word(8);
-    Text(L"MS Shell Dlg");
-  }
-  void Add(DWORD style, short x, short y, short cx, short cy, WORD id, WORD kind,
-           const wchar_t* text) {
-    while (bytes_.size() % 4) bytes_.push_back(0);
-    DLGITEMTEMPLATE item = {};
-    item.style = style | WS_CHILD | WS_VISIBLE;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    item.id = id;
-    Append(&item, sizeof item);
-    Word(0xFFFF);
-    Word(kind);
-    Text(text);
-    Word(0);
-    WORD count;
-    std::memcpy(&count, bytes_.data() + offsetof(DLGTEMPLATE, cdit), 2);
-    ++count;
-    std::memcpy(bytes_.data() + offsetof(DLGTEMPLATE, cdit), &count, 2);
-  }
-  const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(bytes_.data()); }
-
- private:
-  void Append(const void* data, size_t size) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    bytes_.insert(bytes_.end(), p, p + size);
-  }
-  void Word(WORD w) { Append(&w, 2); }
-  void Text(const wchar_t* text) { Append(text, (wcslen(text) + 1) * 2); }
-  std::vector<uint8_t> bytes_;
-};
-
 }  // namespace
 
 extern "C" __declspec(dllexport) uint32_t
@@ -181,15 +135,13 @@ extern "C" __declspec(dllexport) uint32_t
   std::memcpy(state.info.data(), &state.bitmap.header, 40);
   if (!state.bitmap.colors.empty())
     std::memcpy(state.info.data() + 40, state.bitmap.colors.data(), state.bitmap.colors.size() * 4);
-  TemplateBuilder dialog(L"Book Spine Correction", 300, 220);
-  dialog.Add(SS_OWNERDRAW, 7, 7, 286, 180, kPicture, kStatic, L"");
-  dialog.Add(BS_DEFPUSHBUTTON | WS_TABSTOP, 129, 199, 50, 14, kKeep, kButton, L"&Keep Page");
-  dialog.Add(WS_TABSTOP, 186, 199, 50, 14, kSplit, kButton, L"&Split in Two");
-  dialog.Add(WS_TABSTOP, 243, 199, 50, 14, IDCANCEL, kButton, L"Cancel");
-  HMODULE self = nullptr;
-  GetModuleHandleExW(
-      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCWSTR>(&BSCWin_Start), &self);
+  DialogTemplate dialog(L"Book Spine Correction", 300, 220);
+  dialog.Add(SS_OWNERDRAW, 7, 7, 286, 180, kPicture, DialogTemplate::kStatic, L"");
+  dialog.Add(BS_DEFPUSHBUTTON | WS_TABSTOP, 129, 199, 50, 14, kKeep, DialogTemplate::kButton,
+             L"&Keep Page");
+  dialog.Add(WS_TABSTOP, 186, 199, 50, 14, kSplit, DialogTemplate::kButton, L"&Split in Two");
+  dialog.Add(WS_TABSTOP, 243, 199, 50, 14, IDCANCEL, DialogTemplate::kButton, L"Cancel");
+  HMODULE self = ModuleOf(reinterpret_cast<const void*>(&BSCWin_Start));
   INT_PTR choice = DialogBoxIndirectParamW(self, dialog.Get(), owner, &WindowProc,
                                            reinterpret_cast<LPARAM>(&state));
   if (choice == IDCANCEL || choice <= 0) return 0;

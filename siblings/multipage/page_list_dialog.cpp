@@ -6,58 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "dialog_template.h"
 #include "page_list.h"
 
 namespace {
 
 constexpr WORD kList = 100, kUp = 101, kDown = 102, kTurn = 103, kDelete = 104;
-constexpr WORD kButton = 0x0080, kListBox = 0x0083, kStatic = 0x0082;
-
-class TemplateBuilder {
- public:
-  TemplateBuilder(const wchar_t* caption, short cx, short cy) {
-    DLGTEMPLATE header = {};
-    header.style = DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    header.cx = cx;
-    header.cy = cy;
-    Append(&header, sizeof header);
-    Word(0);
-    Word(0);
-    Text(caption);
-    Word(8);
-    Text(L"MS Shell Dlg");
-  }
-  void Add(DWORD style, short x, short y, short cx, short cy, WORD id, WORD kind,
-           const wchar_t* text) {
-    while (bytes_.size() % 4) bytes_.push_back(0);
-    DLGITEMTEMPLATE item = {};
-    item.style = style | WS_CHILD | WS_VISIBLE;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    item.id = id;
-    Append(&item, sizeof item);
-    Word(0xFFFF);
-    Word(kind);
-    Text(text);
-    Word(0);
-    WORD count;
-    std::memcpy(&count, bytes_.data() + offsetof(DLGTEMPLATE, cdit), 2);
-    ++count;
-    std::memcpy(bytes_.data() + offsetof(DLGTEMPLATE, cdit), &count, 2);
-  }
-  const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(bytes_.data()); }
-
- private:
-  void Append(const void* data, size_t size) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    bytes_.insert(bytes_.end(), p, p + size);
-  }
-  void Word(WORD w) { Append(&w, 2); }
-  void Text(const wchar_t* text) { Append(text, (wcslen(text) + 1) * 2); }
-  std::vector<uint8_t> bytes_;
-};
 
 struct State {
   std::vector<PageEntry> pages;
@@ -139,20 +93,19 @@ INT_PTR CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 bool EditPageList(HWND owner, const char* caption, std::vector<PageEntry>* pages) {
   State state{*pages, caption};
-  TemplateBuilder dialog(L"Arrange Pages", 250, 150);
-  dialog.Add(0, 7, 7, 180, 8, 0xFFFF, kStatic, L"&Pages, in the order they are saved:");
+  DialogTemplate dialog(L"Arrange Pages", 250, 150);
+  dialog.Add(0, 7, 7, 180, 8, 0xFFFF, DialogTemplate::kStatic,
+             L"&Pages, in the order they are saved:");
   dialog.Add(WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 7, 18, 179,
-             125, kList, kListBox, L"");
-  dialog.Add(WS_TABSTOP, 193, 18, 50, 14, kUp, kButton, L"Move &Up");
-  dialog.Add(WS_TABSTOP, 193, 36, 50, 14, kDown, kButton, L"Move &Down");
-  dialog.Add(WS_TABSTOP, 193, 54, 50, 14, kTurn, kButton, L"&Turn Right");
-  dialog.Add(WS_TABSTOP, 193, 72, 50, 14, kDelete, kButton, L"De&lete");
-  dialog.Add(BS_DEFPUSHBUTTON | WS_TABSTOP, 193, 111, 50, 14, IDOK, kButton, L"Save");
-  dialog.Add(WS_TABSTOP, 193, 129, 50, 14, IDCANCEL, kButton, L"Cancel");
-  HMODULE self = nullptr;
-  GetModuleHandleExW(
-      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCWSTR>(&EditPageList), &self);
+             125, kList, DialogTemplate::kListBox, L"");
+  dialog.Add(WS_TABSTOP, 193, 18, 50, 14, kUp, DialogTemplate::kButton, L"Move &Up");
+  dialog.Add(WS_TABSTOP, 193, 36, 50, 14, kDown, DialogTemplate::kButton, L"Move &Down");
+  dialog.Add(WS_TABSTOP, 193, 54, 50, 14, kTurn, DialogTemplate::kButton, L"&Turn Right");
+  dialog.Add(WS_TABSTOP, 193, 72, 50, 14, kDelete, DialogTemplate::kButton, L"De&lete");
+  dialog.Add(BS_DEFPUSHBUTTON | WS_TABSTOP, 193, 111, 50, 14, IDOK, DialogTemplate::kButton,
+             L"Save");
+  dialog.Add(WS_TABSTOP, 193, 129, 50, 14, IDCANCEL, DialogTemplate::kButton, L"Cancel");
+  HMODULE self = ModuleOf(reinterpret_cast<const void*>(&EditPageList));
   if (DialogBoxIndirectParamW(self, dialog.Get(), owner, &ListProc,
                               reinterpret_cast<LPARAM>(&state)) != IDOK)
     return false;

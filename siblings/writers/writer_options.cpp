@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_template.h"
 #include "vkui/format_options.h"
 
 namespace {
@@ -42,59 +43,7 @@ int ClampQuality(uint32_t quality) {
 }
 
 // ---- A small dialog built in memory: this library carries no resources of its own.
-class TemplateBuilder {
- public:
-  TemplateBuilder(const wchar_t* caption, short cx, short cy) {
-    Align(4);
-    DLGTEMPLATE header = {};
-    header.style = DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    header.cx = cx;
-    header.cy = cy;
-    Append(&header, sizeof header);
-    countAt_ = offsetof(DLGTEMPLATE, cdit);
-    Word(0);
-    Word(0);
-    Text(caption);
-    Word(8);
-    Text(L"MS Shell Dlg");
-  }
-  void Add(DWORD style, short x, short y, short cx, short cy, WORD id, WORD kind,
-           const wchar_t* text) {
-    Align(4);
-    DLGITEMTEMPLATE item = {};
-    item.style = style | WS_CHILD | WS_VISIBLE;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    item.id = id;
-    Append(&item, sizeof item);
-    Word(0xFFFF);
-    Word(kind);
-    Text(text);
-    Word(0);
-    WORD count;
-    std::memcpy(&count, bytes_.data() + countAt_, 2);
-    ++count;
-    std::memcpy(bytes_.data() + countAt_, &count, 2);
-  }
-  const DLGTEMPLATE* Get() { return reinterpret_cast<const DLGTEMPLATE*>(bytes_.data()); }
 
- private:
-  void Align(size_t n) {
-    while (bytes_.size() % n) bytes_.push_back(0);
-  }
-  void Append(const void* data, size_t size) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    bytes_.insert(bytes_.end(), p, p + size);
-  }
-  void Word(WORD w) { Append(&w, 2); }
-  void Text(const wchar_t* text) { Append(text, (wcslen(text) + 1) * 2); }
-  std::vector<uint8_t> bytes_;
-  size_t countAt_ = 0;
-};
-
-constexpr WORD kButton = 0x0080, kEdit = 0x0081, kStatic = 0x0082;
 constexpr WORD kValue = 100, kCheck = 101, kAllInOne = 102, kSplit = 103;
 
 struct DialogState {
@@ -219,35 +168,35 @@ bool PdfOptionsAllowed(WriterBlock* block, std::string* refusal) {
 
 bool ShowOptionsDialog(WriterBlock* block, int format) {
   DialogState state = {format, ReadSettings(block, format)};
-  std::unique_ptr<TemplateBuilder> dialog;
+  std::unique_ptr<DialogTemplate> dialog;
   if (format == 2 || format == 6) {
-    dialog = std::make_unique<TemplateBuilder>(L"JPEG Options", 160, 54);
-    dialog->Add(0, 7, 9, 60, 8, 0xFFFF, kStatic, L"&Quality (1-100):");
-    dialog->Add(WS_BORDER | WS_TABSTOP | ES_NUMBER, 70, 7, 40, 12, kValue, kEdit, L"");
+    dialog = std::make_unique<DialogTemplate>(L"JPEG Options", 160, 54);
+    dialog->Add(0, 7, 9, 60, 8, 0xFFFF, DialogTemplate::kStatic, L"&Quality (1-100):");
+    dialog->Add(WS_BORDER | WS_TABSTOP | ES_NUMBER, 70, 7, 40, 12, kValue, DialogTemplate::kEdit,
+                L"");
   } else if (format == 4) {
-    dialog = std::make_unique<TemplateBuilder>(L"PDF Options", 180, 66);
-    dialog->Add(BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 7, 7, 166, 10, kAllInOne, kButton,
-                L"&All pages in one file");
-    dialog->Add(BS_AUTORADIOBUTTON, 7, 21, 100, 10, kSplit, kButton, L"A &new file every");
-    dialog->Add(WS_BORDER | WS_TABSTOP | ES_NUMBER | WS_GROUP, 108, 20, 30, 12, kValue, kEdit, L"");
-    dialog->Add(0, 142, 22, 30, 8, 0xFFFF, kStatic, L"pages");
+    dialog = std::make_unique<DialogTemplate>(L"PDF Options", 180, 66);
+    dialog->Add(BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 7, 7, 166, 10, kAllInOne,
+                DialogTemplate::kButton, L"&All pages in one file");
+    dialog->Add(BS_AUTORADIOBUTTON, 7, 21, 100, 10, kSplit, DialogTemplate::kButton,
+                L"A &new file every");
+    dialog->Add(WS_BORDER | WS_TABSTOP | ES_NUMBER | WS_GROUP, 108, 20, 30, 12, kValue,
+                DialogTemplate::kEdit, L"");
+    dialog->Add(0, 142, 22, 30, 8, 0xFFFF, DialogTemplate::kStatic, L"pages");
   } else if (format == 1) {
     return false;
   } else {
-    dialog = std::make_unique<TemplateBuilder>(L"TIFF Options", 160, 54);
-    dialog->Add(BS_AUTOCHECKBOX | WS_TABSTOP, 7, 9, 146, 10, kCheck, kButton,
+    dialog = std::make_unique<DialogTemplate>(L"TIFF Options", 160, 54);
+    dialog->Add(BS_AUTOCHECKBOX | WS_TABSTOP, 7, 9, 146, 10, kCheck, DialogTemplate::kButton,
                 L"&Compress (Deflate, lossless)");
   }
   short bottom = format == 4 ? 45 : 33;
   short right = format == 4 ? 180 : 160;
   dialog->Add(BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, static_cast<short>(right - 114), bottom, 50,
-              14, IDOK, kButton, L"OK");
-  dialog->Add(WS_TABSTOP, static_cast<short>(right - 57), bottom, 50, 14, IDCANCEL, kButton,
-              L"Cancel");
-  HMODULE self = nullptr;
-  GetModuleHandleExW(
-      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCWSTR>(&ShowOptionsDialog), &self);
+              14, IDOK, DialogTemplate::kButton, L"OK");
+  dialog->Add(WS_TABSTOP, static_cast<short>(right - 57), bottom, 50, 14, IDCANCEL,
+              DialogTemplate::kButton, L"Cancel");
+  HMODULE self = ModuleOf(reinterpret_cast<const void*>(&ShowOptionsDialog));
   if (DialogBoxIndirectParamW(self, dialog->Get(), block->info.owner, &OptionsProc,
                               reinterpret_cast<LPARAM>(&state)) != IDOK)
     return false;

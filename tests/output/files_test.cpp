@@ -10,8 +10,8 @@
 
 #include "output/output_fixture.h"
 #include "platform/bounded_text.h"
-#include "support/windows_under_test.h"
 #include "records/format_options.h"
+#include "support/windows_under_test.h"
 
 namespace {
 
@@ -26,14 +26,16 @@ struct Decoded {
 bool Decode(const std::string& path, Decoded* out) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   IWICImagingFactory* factory = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory))))
+  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_PPV_ARGS(&factory))))
     return false;
   std::wstring wide(path.begin(), path.end());
   IWICBitmapDecoder* decoder = nullptr;
   bool ok = SUCCEEDED(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
                                                          WICDecodeMetadataCacheOnDemand, &decoder));
   IWICBitmapFrameDecode* frame = nullptr;
-  if (ok) ok = SUCCEEDED(decoder->GetFrameCount(&out->frames)) && SUCCEEDED(decoder->GetFrame(0, &frame));
+  if (ok)
+    ok = SUCCEEDED(decoder->GetFrameCount(&out->frames)) && SUCCEEDED(decoder->GetFrame(0, &frame));
   if (ok) {
     frame->GetSize(&out->width, &out->height);
     frame->GetResolution(&out->dpiX, &out->dpiY);
@@ -50,10 +52,12 @@ bool Decode(const std::string& path, Decoded* out) {
     }
     IWICFormatConverter* converter = nullptr;
     if (SUCCEEDED(factory->CreateFormatConverter(&converter)) &&
-        SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0,
+        SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppBGRA,
+                                        WICBitmapDitherTypeNone, nullptr, 0,
                                         WICBitmapPaletteTypeCustom))) {
       out->rgb.resize(uint64_t{out->width} * out->height * 4);
-      ok = SUCCEEDED(converter->CopyPixels(nullptr, out->width * 4, static_cast<UINT>(out->rgb.size()), out->rgb.data()));
+      ok = SUCCEEDED(converter->CopyPixels(nullptr, out->width * 4,
+                                           static_cast<UINT>(out->rgb.size()), out->rgb.data()));
     }
     if (converter) converter->Release();
     frame->Release();
@@ -80,14 +84,15 @@ std::string KeptFolder() {
 class FilesTest : public OutputTest {
  protected:
   // Scans the images as one run and answers the files written.
-  std::vector<std::string> Scan(const char* writer, const char* extension, const std::vector<TestImage>& images,
-                                const std::string& keepAs) {
+  std::vector<std::string> Scan(const char* writer, const char* extension,
+                                const std::vector<TestImage>& images, const std::string& keepAs) {
     CopyBounded(host_.primary.naming.prefix, keepAs);
     StartManager(writer, extension);
     for (size_t i = 0; i < images.size(); ++i) {
       const TestImage& image = images[i];
-      EXPECT_EQ(manager_->PrepareOutputImage(nullptr, 0, static_cast<int32_t>(images.size()), static_cast<int32_t>(i),
-                                             image.width, image.height, image.bitsPerPixel == 48 ? 0 : 1, 0, 0, 0, 1),
+      EXPECT_EQ(manager_->PrepareOutputImage(nullptr, 0, static_cast<int32_t>(images.size()),
+                                             static_cast<int32_t>(i), image.width, image.height,
+                                             image.bitsPerPixel == 48 ? 0 : 1, 0, 0, 0, 1),
                 0);
       EXPECT_EQ(ScanImage(image), 1u) << keepAs << " image " << i;
     }
@@ -146,7 +151,8 @@ TEST_F(FilesTest, BitmapsJpegsAndTiffsReadBackWithTheirSizeResolutionAndColours)
     const uint8_t* row1 = pixels.data() + c.image.RowBytes();
     const uint8_t* back = decoded.rgb.data() + decoded.width * 4;
     if (c.image.bitsPerPixel == 24) {
-      for (int k = 0; k < 3; ++k) EXPECT_NEAR(back[2 - k], row1[k], c.exact ? 0 : 28) << files[0] << " sample " << k;
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(back[2 - k], row1[k], c.exact ? 0 : 28) << files[0] << " sample " << k;
     } else if (c.image.bitsPerPixel == 8) {
       EXPECT_NEAR(back[0], row1[0], c.exact ? 0 : 28) << files[0];
     } else if (c.image.bitsPerPixel == 1) {
@@ -165,7 +171,8 @@ TEST_F(FilesTest, DocumentsHoldEveryPageOfTheRun) {
 
   TearDown();
   SetUp();
-  std::vector<TestImage> pdfPages = {Image(24, 3, 2, 72), Image(48, 3, 2), Image(8, 1, 1), Image(1, 1, 0)};
+  std::vector<TestImage> pdfPages = {Image(24, 3, 2, 72), Image(48, 3, 2), Image(8, 1, 1),
+                                     Image(1, 1, 0)};
   files = Scan("zqpdf.dll", "pdf", pdfPages, "doc");
   ASSERT_EQ(files.size(), 1u);
   std::string pdf = TempFolder::ReadFile(output_ + files[0]);
@@ -186,7 +193,8 @@ TEST_F(FilesTest, APdfWriterAskedForProtectionRefusesVisiblyAndWritesNothing) {
   boxes.Expect("password", IDOK);
   StartManager("zqpdf.dll", "pdf");
   TestImage image = Image(24, 3, 2);
-  ASSERT_EQ(manager_->PrepareOutputImage(nullptr, 0, 1, 0, image.width, image.height, 1, 0, 0, 0, 1), 0);
+  ASSERT_EQ(
+      manager_->PrepareOutputImage(nullptr, 0, 1, 0, image.width, image.height, 1, 0, 0, 0, 1), 0);
   EXPECT_EQ(ScanImage(image), 0u);
   EXPECT_TRUE(WaitUntil([&] { return boxes.Done(); }));
   EXPECT_TRUE(FilesIn(output_).empty());
@@ -197,9 +205,11 @@ TEST_F(FilesTest, ACancelInTheMiddleOfADocumentKeepsThePagesBeforeIt) {
   StartManager("zqpdf.dll", "pdf");
   TestImage image = Image(24, 3, 2);
   image.height = 12;
-  ASSERT_EQ(manager_->PrepareOutputImage(nullptr, 0, 2, 0, image.width, image.height, 1, 0, 0, 0, 1), 0);
+  ASSERT_EQ(
+      manager_->PrepareOutputImage(nullptr, 0, 2, 0, image.width, image.height, 1, 0, 0, 0, 1), 0);
   ASSERT_EQ(ScanImage(image), 1u);
-  ASSERT_EQ(manager_->PrepareOutputImage(nullptr, 0, 2, 1, image.width, image.height, 1, 0, 0, 0, 1), 0);
+  ASSERT_EQ(
+      manager_->PrepareOutputImage(nullptr, 0, 2, 1, image.width, image.height, 1, 0, 0, 0, 1), 0);
   EXPECT_EQ(ScanImage(image, true, 6), 0u);
   std::vector<std::string> files = FilesIn(output_);
   ASSERT_EQ(files.size(), 1u) << "no temporary or empty file stays";
