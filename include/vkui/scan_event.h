@@ -61,6 +61,3 @@ VK_LAYOUT_32(sizeof(ScanBandRecord) == 28);
 
 /// The pixel-type code of the scan records for a TWAIN pixel type.
 constexpr uint32_t ScanPixelTypeCode(uint32_t twainType) { return (twainType + 1) * 0x10000; }
-
-/// The event callback of a final scan; the low byte of the answer is a truth value, 0 stops it.
-using ScanEventCallback = uint32_t(__cdecl*)(uint32_t event, void* data1, void* data2);

@@ -42,7 +42,7 @@ bool ReadBitmap(const char* path, Bitmap* bitmap) {
   uint64_t image = uint64_t{bitmap->Stride()} * static_cast<uint32_t>(h.biHeight);
   if (54 + colors * 4 + image > size) return false;
   bitmap->colors.resize(colors);
-  std::memcpy(bitmap->colors.data(), bytes.data() + 54, colors * 4);
+  if (colors) std::memcpy(bitmap->colors.data(), bytes.data() + 54, colors * 4);
   bitmap->bits.assign(bytes.begin() + 54 + colors * 4, bytes.begin() + 54 + colors * 4 + image);
   return true;
 }

@@ -49,7 +49,6 @@ INT_PTR CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   if (message == WM_INITDIALOG) {
     state = reinterpret_cast<State*>(lParam);
     SetWindowLongPtrW(window, DWLP_USER, lParam);
-    if (!state->caption.empty()) SetWindowTextA(window, state->caption.c_str());
     Refill(window, state, 0);
     return TRUE;
   }

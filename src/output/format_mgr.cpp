@@ -50,9 +50,9 @@ void CFormatMgr::Select(uint16_t index) {
 
 void CFormatMgr::SelectWriter(int index) { Select(index == 1 && secondaryEnabled_ ? 1 : 0); }
 
-uint32_t __cdecl CFormatMgr::OnScanEvent(uint32_t event, void* data1, void* data2) {
+uint8_t WINAPI CFormatMgr::OnScanEvent(uint32_t event, void* data1, void* data2) {
   if (!g_FormatMgr) return 0;
-  return g_FormatMgr->RouteEvent(event, data1, data2);
+  return static_cast<uint8_t>(g_FormatMgr->RouteEvent(event, data1, data2) & 0xFF);
 }
 
 uint32_t CFormatMgr::RouteEvent(uint32_t event, void* data1, void* data2) {

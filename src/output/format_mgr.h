@@ -24,8 +24,9 @@ class CFormatMgr {
   void UnloadWriters();
   void DeleteWriters();
 
-  /// The scan-event router, handed to the scanner as the event callback of a final scan.
-  static uint32_t __cdecl OnScanEvent(uint32_t event, void* data1, void* data2);
+  /// The scan-event router, handed to the scanner as the event callback of a final scan: a plain
+  /// stdcall function whose byte answer is a truth value; 0 stops the scan.
+  static uint8_t WINAPI OnScanEvent(uint32_t event, void* data1, void* data2);
   uint32_t RouteEvent(uint32_t event, void* data1, void* data2);
   /// Events of the book-spine correction window: straight to the single-file handlers.
   uint32_t RouteScanEvent(uint32_t event, void* data1, void* data2);
