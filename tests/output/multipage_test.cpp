@@ -128,12 +128,14 @@ TEST_F(MultiPageTest, PromptsAnswerTheirButtonsAndTheScannerButton) {
   EXPECT_EQ(session->ShowPrompt(nullptr, 0), kAnswerNone);
   {
     BoxAnswerer boxes;
-    boxes.Expect("Multi-Page File", IDC_PROMPT_EDIT_SAVE, [](HWND window) { SaveScreenshot(window, "multipage_prompt"); });
+    boxes.Expect("Multi-Page File", IDC_PROMPT_EDIT_SAVE,
+                 [](HWND window) { SaveScreenshot(window, "multipage_prompt"); });
     EXPECT_EQ(session->ShowPrompt(owner_, 0), kAnswerEditAndSave);
   }
   {
     BoxAnswerer boxes;
-    boxes.Expect("Document Feeder", IDC_PROMPT_SAVE, [](HWND window) { SaveScreenshot(window, "continue_prompt"); });
+    boxes.Expect("Document Feeder", IDC_PROMPT_SAVE,
+                 [](HWND window) { SaveScreenshot(window, "continue_prompt"); });
     EXPECT_EQ(session->ShowPrompt(owner_, kPromptContinueScanning), kAnswerSave);
   }
   host_.scannerEvent = 0x8002;
@@ -212,7 +214,8 @@ TEST(BookSpineTest, PagesTravelAsBitmapsWithTheirSizeResolutionAndColours) {
   EXPECT_EQ(back.width, 301);
   EXPECT_EQ(back.stride, 904u);
   for (uint32_t y = 0; y < 100; y += 33)
-    EXPECT_EQ(std::memcmp(back.rows.data() + y * 904, rows.data() + y * 903, 903), 0) << "row " << y;
+    EXPECT_EQ(std::memcmp(back.rows.data() + y * 904, rows.data() + y * 903, 903), 0)
+        << "row " << y;
   EXPECT_FALSE(ReadPageBmpFile(path.c_str(), 8, &back)) << "another depth than the page's";
   TempFolder::WriteFile(path, file.substr(0, file.size() - 1));
   EXPECT_FALSE(ReadPageBmpFile(path.c_str(), 24, &back)) << "one byte short";
@@ -229,7 +232,8 @@ TEST(BookSpineTest, PagesTravelAsBitmapsWithTheirSizeResolutionAndColours) {
   page.info.width = 10;
   page.bytesPerRow = 10;
   page.palette.colorCount = 256;
-  for (int i = 0; i < 256; ++i) page.palette.entries[i] = {uint8_t(i), uint8_t(i), uint8_t(i), uint8_t(i)};
+  for (int i = 0; i < 256; ++i)
+    page.palette.entries[i] = {uint8_t(i), uint8_t(i), uint8_t(i), uint8_t(i)};
   rows.assign(10 * 100, 0);
   for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(i);
   ASSERT_EQ(WritePageBmp(page, rows, path.c_str()), 0);
@@ -253,8 +257,11 @@ TEST_F(MultiPageTest, ASplitSpreadBecomesTwoPagesNamedLikeTheFirst) {
   uint32_t count = 0;
   {
     BoxAnswerer boxes;
-    boxes.Expect("Book Spine Correction", 102, [](HWND window) { SaveScreenshot(window, "book_spine"); });
-    ASSERT_EQ(bridge.Run(host_.ResourceInstance(), host_.CommandResourceInstance(), &results, bmp, &count), 0);
+    boxes.Expect("Book Spine Correction", 102,
+                 [](HWND window) { SaveScreenshot(window, "book_spine"); });
+    ASSERT_EQ(bridge.Run(host_.ResourceInstance(), host_.CommandResourceInstance(), &results, bmp,
+                         &count),
+              0);
   }
   ASSERT_EQ(count, 2u);
   ASSERT_EQ(bridge.ReadBackPages(&results, 1, count), 0);
