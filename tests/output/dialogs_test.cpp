@@ -10,6 +10,7 @@
 #include "output/file_dialogs.h"
 #include "output/output_fixture.h"
 #include "platform/bounded_text.h"
+#include "records/format_options.h"
 #include "support/screenshot.h"
 #include "support/windows_under_test.h"
 #include "vkres/file_naming_ids.h"
@@ -26,6 +27,12 @@ class DialogsTest : public OutputTest {
     host_.primary.nextShow = 1;
   }
 };
+
+// A click handled before the call returns, so that the next step sees its effect.
+void ClickNow(HWND dialog, int id) {
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
 
 void TypeInto(HWND dialog, int id, const char* text) {
   HWND edit = GetDlgItem(dialog, id);
@@ -46,10 +53,11 @@ TEST_F(DialogsTest, TheNamingDialogRefusesBadPrefixesAndCorrectsCounters) {
     sampleBefore = ControlText(dialog, IDC_NAMING_SAMPLE);
     SaveScreenshot(dialog, "file_naming");
     TypeInto(dialog, IDC_NAMING_PREFIX, "a.b");
-    PressButton(dialog, IDOK);
+    ClickNow(dialog, IDOK);
     TypeInto(dialog, IDC_NAMING_PREFIX, "");
-    PressButton(dialog, IDOK);
-    SendMessageA(GetDlgItem(dialog, IDC_NAMING_DIGITS), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("7"));
+    ClickNow(dialog, IDOK);
+    SendMessageA(GetDlgItem(dialog, IDC_NAMING_DIGITS), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>("7"));
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_NAMING_DIGITS, EN_UPDATE),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_NAMING_DIGITS)));
     digitsAfterSeven = ControlText(dialog, IDC_NAMING_DIGITS);
@@ -77,7 +85,8 @@ TEST_F(DialogsTest, TheFileSaveDialogFollowsTheFormatAndLocksColourManagementFor
     LRESULT row = SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                reinterpret_cast<LPARAM>("Chromalink II (TIFF) (*.tif)"));
     SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_SAVE_FORMAT, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_SAVE_FORMAT, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
     sampleAfter = ControlText(dialog, IDC_SAVE_SAMPLE);
   });
   host_.config.icm = 1;
@@ -105,7 +114,7 @@ TEST_F(DialogsTest, TheFileSaveDialogIsSkippedWhenNotWantedAndKeepsAnUnwritableF
   BoxAnswerer boxes;
   boxes.Expect("File Save Settings", IDCANCEL, [&](HWND dialog) {
     TempFolder::RemoveTree(output_);
-    PressButton(dialog, IDOK);
+    ClickNow(dialog, IDOK);
   });
   CFileSaveDlg dialog(nullptr);
   EXPECT_EQ(dialog.DoModal(0, 1), 2);
@@ -161,6 +170,59 @@ TEST(CommandLineOutputTest, FormatNumbersOutsideTheTableLeaveTheWriterAlone) {
   EXPECT_EQ(record.selectedFolder, 1u) << "no pictures folder";
   EXPECT_EQ(CFileSaveDlg::GetFolderLeaf("C:\\a\\scans"), "scans");
   EXPECT_EQ(CFileSaveDlg::GetFolderLeaf("C:\\"), "C:\\");
+}
+
+}  // namespace
+
+namespace {
+
+class WriterOptionsTest : public OutputTest {};
+
+WriterEntry* RowNamed(CFormatMgr& manager, const char* displayName) {
+  for (int i = 0; i < manager.Primary()->GetWriterCount(); ++i) {
+    WriterEntry* row = manager.GetFormatEntry(i);
+    if (std::string(row->info.displayName) == displayName) return row;
+  }
+  return nullptr;
+}
+
+TEST_F(WriterOptionsTest, EachWriterOffersOnlyTheOptionsThatTakeEffect) {
+  StartManager("zqjpg.dll", "jpg");
+  WriterEntry* jpeg = RowNamed(*manager_, "JPEG (*.jpg)");
+  WriterEntry* pdf = RowNamed(*manager_, "PDF (*.pdf)");
+  WriterEntry* bmp = RowNamed(*manager_, "BITMAP (*.bmp)");
+  ASSERT_TRUE(jpeg && pdf && bmp);
+  EXPECT_EQ(bmp->info.hasOptions, 0);
+  EXPECT_STREQ(bmp->info.optionSummary, "");
+  {
+    BoxAnswerer boxes;
+    boxes.Expect("JPEG Options", IDOK, [](HWND dialog) {
+      SaveScreenshot(dialog, "jpeg_options");
+      SetDlgItemTextA(dialog, 100, "50");
+    });
+    EXPECT_EQ(manager_->ShowWriterOptions(nullptr, jpeg), 0);
+  }
+  JpegOptions stored = {};
+  ASSERT_TRUE(host_.GetFormatOptions(kOptionsJpeg, &stored));
+  EXPECT_EQ(stored.quality, 50u);
+  EXPECT_STREQ(jpeg->info.optionSummary, "Quality 50");
+  {
+    BoxAnswerer boxes;
+    boxes.Expect("PDF Options", IDOK, [](HWND dialog) {
+      SaveScreenshot(dialog, "pdf_options");
+      PressButton(dialog, 103);
+      SetDlgItemTextA(dialog, 100, "5");
+    });
+    EXPECT_EQ(manager_->ShowWriterOptions(nullptr, pdf), 0);
+  }
+  EXPECT_STREQ(pdf->info.optionSummary, "A new file every 5 pages");
+  {
+    BoxAnswerer boxes;
+    boxes.Expect("TIFF Options", IDCANCEL,
+                 [](HWND dialog) { SaveScreenshot(dialog, "tiff_options"); });
+    EXPECT_EQ(manager_->ShowWriterOptions(nullptr, RowNamed(*manager_, "TIFF (*.tif)")), 100)
+        << "cancelled";
+  }
 }
 
 }  // namespace

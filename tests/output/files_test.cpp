@@ -183,6 +183,21 @@ TEST_F(FilesTest, DocumentsHoldEveryPageOfTheRun) {
   EXPECT_NE(pdf.find("/BitsPerComponent 16"), std::string::npos);
 }
 
+TEST_F(FilesTest, APdfWriterAskedForTwoPagesPerFileStartsANewFileEveryTwoPages) {
+  PdfOptions options = {};
+  options.maxPageNumber = 2;
+  auto* bytes = reinterpret_cast<const uint8_t*>(&options);
+  host_.formatOptions[kOptionsPdf].assign(bytes, bytes + sizeof options);
+  std::vector<TestImage> pages(5, Image(24, 3, 2));
+  std::vector<std::string> files = Scan("zqpdf.dll", "pdf", pages, "split");
+  ASSERT_EQ(files,
+            (std::vector<std::string>{"split_0001.pdf", "split_0002.pdf", "split_0003.pdf"}));
+  EXPECT_NE(TempFolder::ReadFile(output_ + files[0]).find("/Count 2"), std::string::npos);
+  EXPECT_NE(TempFolder::ReadFile(output_ + files[1]).find("/Count 2"), std::string::npos);
+  EXPECT_NE(TempFolder::ReadFile(output_ + files[2]).find("/Count 1"), std::string::npos);
+  EXPECT_EQ(host_.primary.naming.startNumber, 4u);
+}
+
 TEST_F(FilesTest, APdfWriterAskedForProtectionRefusesVisiblyAndWritesNothing) {
   PdfOptions options = {};
   lstrcpynA(options.openPassword, "secret", sizeof options.openPassword);
