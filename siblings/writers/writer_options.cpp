@@ -178,11 +178,11 @@ bool ShowOptionsDialog(WriterBlock* block, int format) {
     dialog = std::make_unique<DialogTemplate>(L"PDF Options", 180, 66);
     dialog->Add(BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 7, 7, 166, 10, kAllInOne,
                 DialogTemplate::kButton, L"&All pages in one file");
-    dialog->Add(BS_AUTORADIOBUTTON, 7, 21, 100, 10, kSplit, DialogTemplate::kButton,
+    dialog->Add(BS_AUTORADIOBUTTON, 7, 21, 72, 10, kSplit, DialogTemplate::kButton,
                 L"A &new file every");
-    dialog->Add(WS_BORDER | WS_TABSTOP | ES_NUMBER | WS_GROUP, 108, 20, 30, 12, kValue,
+    dialog->Add(WS_BORDER | WS_TABSTOP | ES_NUMBER | WS_GROUP, 80, 20, 30, 12, kValue,
                 DialogTemplate::kEdit, L"");
-    dialog->Add(0, 142, 22, 30, 8, 0xFFFF, DialogTemplate::kStatic, L"pages");
+    dialog->Add(0, 114, 22, 40, 8, 0xFFFF, DialogTemplate::kStatic, L"pages");
   } else if (format == 1) {
     return false;
   } else {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dialogs/base_dlg.h"
 #include "records/file_save.h"
 
 /// Checks a typed prefix: 0, 13 when empty, 12 when it holds a character that a file name
@@ -18,18 +19,19 @@ int16_t ValidCounterDigits(int32_t digits);
 /// The start number kept for a number of digits: 1 to 10^digits - 1, else 1.
 uint32_t ValidStartNumber(uint32_t number, int16_t digits);
 
-class CFileNamingDlg {
+class CFileNamingDlg final : public CBaseDlg {
  public:
-  explicit CFileNamingDlg(HWND parent) : parent_(parent) {}
+  explicit CFileNamingDlg(HWND parent) : CBaseDlg(parent) {}
+  ~CFileNamingDlg() = default;
+  void DeleteThis(uint32_t flags = 1) override { DestroyAs(this, flags); }
   /// 1 OK (record copied back), 2 Cancel or a missing argument.
   INT_PTR DoModal(NamingRecord* naming, const char* extension);
   /// The sample name: file name, a point and the extension; empty when a part fails.
   static void MakeSampleName(const NamingRecord* naming, const char* extension, char* out);
-  HWND Window() const { return window_; }
+  BOOL OnInitDialog() override;
 
  private:
   static INT_PTR CALLBACK DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  bool OnInitDialog();
   void ShowSample();
   void OnPrefixEdit(WORD code);
   void OnDateClicked();
@@ -41,17 +43,17 @@ class CFileNamingDlg {
   void StorePosition();
   void EnableCounterControls(bool enable);
 
-  HWND parent_;
-  HWND window_ = nullptr;
   NamingRecord naming_ = {};
   char extension_[260] = {};
   uint32_t prefixCommitted_ = 0;
 };
 
 /// The dialog of one output's file-save settings.
-class CFileSaveDlg {
+class CFileSaveDlg final : public CBaseDlg {
  public:
-  explicit CFileSaveDlg(HWND parent) : parent_(parent) {}
+  explicit CFileSaveDlg(HWND parent) : CBaseDlg(parent) {}
+  ~CFileSaveDlg() = default;
+  void DeleteThis(uint32_t flags = 1) override { DestroyAs(this, flags); }
   /// 1 OK or skipped, 2 Cancel, 0 when preparing failed.
   INT_PTR DoModal(uint32_t beforeScan, uint32_t allowNextShow);
   /// The part after the last backslash, the whole text when there is none or it ends the text.
@@ -59,12 +61,11 @@ class CFileSaveDlg {
   /// 0, 19 (too long) or 28 (nothing can be created there).
   static int32_t CheckFolder(const char* folder, const char* sampleName,
                              const char* probeName = "1.~tm");
-  HWND Window() const { return window_; }
   const FileSaveRecord& Record() const { return record_; }
+  BOOL OnInitDialog() override;
 
  private:
   static INT_PTR CALLBACK DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  bool OnInitDialog();
   void ShowOptionsState();
   void ShowSample();
   int SelectedRow() const;
@@ -75,8 +76,6 @@ class CFileSaveDlg {
   bool OnOK();
   void StorePosition();
 
-  HWND parent_;
-  HWND window_ = nullptr;
   FileSaveRecord record_ = {};
   uint32_t beforeScan_ = 0;
   uint32_t allowNextShow_ = 1;
@@ -121,25 +120,29 @@ class CFileSaveSheet {
 };
 
 /// The multi-page prompt with message 5021, 5022 or 5023.
-class CMsgMltPgEditDlg {
+class CMsgMltPgEditDlg final : public CBaseDlg {
  public:
-  explicit CMsgMltPgEditDlg(HWND parent) : parent_(parent) {}
+  explicit CMsgMltPgEditDlg(HWND parent) : CBaseDlg(parent) {}
+  ~CMsgMltPgEditDlg() = default;
+  void DeleteThis(uint32_t flags = 1) override { DestroyAs(this, flags); }
   uint32_t DoModal(uint32_t messageId);
+  BOOL OnInitDialog() override;
 
  private:
   static INT_PTR CALLBACK DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  HWND parent_;
   uint32_t messageId_ = 0;
 };
 
 /// The continue-scanning prompt; it also ends with 1084 when the scanner's button is pressed.
-class CMsgScnContinueDlg {
+class CMsgScnContinueDlg final : public CBaseDlg {
  public:
-  explicit CMsgScnContinueDlg(HWND parent) : parent_(parent) {}
+  explicit CMsgScnContinueDlg(HWND parent) : CBaseDlg(parent) {}
+  ~CMsgScnContinueDlg() = default;
+  void DeleteThis(uint32_t flags = 1) override { DestroyAs(this, flags); }
   uint32_t DoModal();
+  BOOL OnInitDialog() override;
 
  private:
   static INT_PTR CALLBACK DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  HWND parent_;
   UINT_PTR timer_ = 0;
 };

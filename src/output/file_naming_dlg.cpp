@@ -68,21 +68,14 @@ INT_PTR CFileNamingDlg::DoModal(NamingRecord* naming, const char* extension) {
   if (!naming || !extension || !g_OutputHost) return 2;
   naming_ = *naming;
   CopyBounded(extension_, extension);
-  INT_PTR result = DialogBoxParamA(g_OutputHost->ResourceInstance(), "UI_FILE_NAMING", parent_,
-                                   &CFileNamingDlg::DlgProc, reinterpret_cast<LPARAM>(this));
+  INT_PTR result = RunModal("UI_FILE_NAMING", &CFileNamingDlg::DlgProc);
   if (result == 1) *naming = naming_;
   return result == 1 ? 1 : 2;
 }
 
 INT_PTR CALLBACK CFileNamingDlg::DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<CFileNamingDlg*>(GetWindowLongPtrA(window, DWLP_USER));
-  if (message == WM_INITDIALOG) {
-    self = reinterpret_cast<CFileNamingDlg*>(lParam);
-    SetWindowLongPtrA(window, DWLP_USER, lParam);
-    self->window_ = window;
-    if (!self->OnInitDialog()) self->window_ = nullptr;
-    return FALSE;
-  }
+  if (auto handled = CBaseDlg::HandleCommon(window, message, wParam, lParam)) return *handled;
+  auto* self = CBaseDlg::FromWindow<CFileNamingDlg>(window);
   if (!self || !g_OutputHost) return FALSE;
   switch (message) {
     case WM_CLOSE:
@@ -136,7 +129,7 @@ void CFileNamingDlg::EnableCounterControls(bool enable) {
     EnableWindow(GetDlgItem(window_, id), enable);
 }
 
-bool CFileNamingDlg::OnInitDialog() {
+BOOL CFileNamingDlg::OnInitDialog() {
   POINT position;
   if (g_OutputHost->GetWindowPosition(kPositionNaming, &position)) {
     SetWindowPos(window_, nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
@@ -170,7 +163,7 @@ bool CFileNamingDlg::OnInitDialog() {
   CheckDlgButton(window_, IDC_NAMING_START_FIX, naming_.startFix ? BST_CHECKED : BST_UNCHECKED);
   ShowSample();
   SetFocus(GetDlgItem(window_, IDC_NAMING_PREFIX));
-  return true;
+  return TRUE;
 }
 
 void CFileNamingDlg::ShowSample() {

@@ -162,7 +162,7 @@ bool BrowseOther(HWND window, FileSaveRecord* record) {
   return true;
 }
 
-void SetIcons(HWND window) {
+void SetWindowIcons(HWND window) {
   HINSTANCE icons = g_OutputHost->CommandResourceInstance();
   if (!icons) return;
   auto big = static_cast<HICON>(LoadImageA(icons, MAKEINTRESOURCEA(301), IMAGE_ICON, 32, 32, 0));
@@ -322,26 +322,15 @@ INT_PTR CFileSaveDlg::DoModal(uint32_t beforeScan, uint32_t allowNextShow) {
   }
   if (beforeScan == 1 && (record_.nextShow == 0 || allowNextShow == 0)) return 1;
   g_FormatMgr->SelectWriter(0);
-  INT_PTR result = DialogBoxParamA(g_OutputHost->ResourceInstance(), "UI_FILE_SAVE", parent_,
-                                   &CFileSaveDlg::DlgProc, reinterpret_cast<LPARAM>(this));
+  INT_PTR result = RunModal("UI_FILE_SAVE", &CFileSaveDlg::DlgProc);
   return result < 0 ? 0 : result;
 }
 
 INT_PTR CALLBACK CFileSaveDlg::DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<CFileSaveDlg*>(GetWindowLongPtrA(window, DWLP_USER));
-  if (message == WM_INITDIALOG) {
-    self = reinterpret_cast<CFileSaveDlg*>(lParam);
-    SetWindowLongPtrA(window, DWLP_USER, lParam);
-    self->window_ = window;
-    if (!self->OnInitDialog()) self->window_ = nullptr;
-    return FALSE;
-  }
+  if (auto handled = CBaseDlg::HandleCommon(window, message, wParam, lParam)) return *handled;
+  auto* self = CBaseDlg::FromWindow<CFileSaveDlg>(window);
   if (!self || !g_OutputHost) return FALSE;
   switch (message) {
-    case WM_ACTIVATE:
-      if (LOWORD(wParam) == WA_ACTIVE && !IsIconic(window))
-        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-      return FALSE;
     case WM_CLOSE:
       self->StorePosition();
       EndDialog(window, 0);
@@ -386,10 +375,10 @@ INT_PTR CALLBACK CFileSaveDlg::DlgProc(HWND window, UINT message, WPARAM wParam,
   return FALSE;
 }
 
-bool CFileSaveDlg::OnInitDialog() {
+BOOL CFileSaveDlg::OnInitDialog() {
   std::string extension, library;
   bool forced = g_FormatMgr->GetForcedFormatWriter(&extension, &library);
-  SetIcons(window_);
+  SetIcons(301, 301);
   SetDlgItemTextA(window_, IDC_SAVE_OTHER_LEAF, GetFolderLeaf(record_.otherLocation).c_str());
   ShowSampleName(window_, record_, FieldText(record_.fileExtension).data());
   FillFormats(window_, record_);
@@ -406,7 +395,7 @@ bool CFileSaveDlg::OnInitDialog() {
   if (g_OutputHost->IsFullAutoMode() || pdfLaunch)
     EnableWindow(GetDlgItem(window_, IDC_SAVE_ADD_PAGE), FALSE);
   ShowSelectedSample(window_, record_);
-  return true;
+  return TRUE;
 }
 
 void CFileSaveDlg::OnFormatChanged() {
@@ -524,7 +513,7 @@ void FileSaveDlg::ShowOptionsState() {
 }
 
 void FileSaveDlg::OnInitDialog() {
-  SetIcons(GetParent(window_));
+  SetWindowIcons(GetParent(window_));
   if (!ApplyCommandLineOutput(&record_)) return;
   documents_ = SpecialFolder(1);
   pictures_ = SpecialFolder(2);

@@ -43,10 +43,6 @@ INT_PTR CommonMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, L
       return TRUE;
     case WM_DRAWITEM:
       return DrawPromptIcon(lParam, icon);
-    case WM_ACTIVATE:
-      if (LOWORD(wParam) == WA_ACTIVE && !IsIconic(window))
-        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-      return FALSE;
   }
   return FALSE;
 }
@@ -56,46 +52,44 @@ INT_PTR CommonMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, L
 uint32_t CMsgMltPgEditDlg::DoModal(uint32_t messageId) {
   if (!g_OutputHost) return kAnswerNone;
   messageId_ = messageId;
-  INT_PTR result = DialogBoxParamA(g_OutputHost->ResourceInstance(), "UI_MSG_MLTPGEDIT", parent_,
-                                   &CMsgMltPgEditDlg::DlgProc, reinterpret_cast<LPARAM>(this));
+  INT_PTR result = RunModal("UI_MSG_MLTPGEDIT", &CMsgMltPgEditDlg::DlgProc);
   return result <= 0 ? kAnswerNone : static_cast<uint32_t>(result);
+}
+
+BOOL CMsgMltPgEditDlg::OnInitDialog() {
+  uint32_t caption = 5041, body = 5042;
+  if (messageId_ == 5022) caption = 5043, body = 5044;
+  if (messageId_ == 5023) caption = 5045, body = 5046;
+  SetTexts(window_, caption, body);
+  CenterOver(window_, parent_);
+  SetFocus(GetDlgItem(window_, IDC_PROMPT_SAVE));
+  return TRUE;
 }
 
 INT_PTR CALLBACK CMsgMltPgEditDlg::DlgProc(HWND window, UINT message, WPARAM wParam,
                                            LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    auto* self = reinterpret_cast<CMsgMltPgEditDlg*>(lParam);
-    SetWindowLongPtrA(window, DWLP_USER, lParam);
-    uint32_t caption = 5041, body = 5042;
-    if (self->messageId_ == 5022) caption = 5043, body = 5044;
-    if (self->messageId_ == 5023) caption = 5045, body = 5046;
-    SetTexts(window, caption, body);
-    CenterOver(window, self->parent_);
-    SetFocus(GetDlgItem(window, IDC_PROMPT_SAVE));
-    return FALSE;
-  }
+  if (auto handled = CBaseDlg::HandleCommon(window, message, wParam, lParam)) return *handled;
   return CommonMessage(window, message, wParam, lParam, IDI_EXCLAMATION);
 }
 
 uint32_t CMsgScnContinueDlg::DoModal() {
   if (!g_OutputHost) return kAnswerNone;
-  INT_PTR result = DialogBoxParamA(g_OutputHost->ResourceInstance(), "UI_MSG_SCN_CONTINUE", parent_,
-                                   &CMsgScnContinueDlg::DlgProc, reinterpret_cast<LPARAM>(this));
+  INT_PTR result = RunModal("UI_MSG_SCN_CONTINUE", &CMsgScnContinueDlg::DlgProc);
   return result <= 0 ? kAnswerNone : static_cast<uint32_t>(result);
+}
+
+BOOL CMsgScnContinueDlg::OnInitDialog() {
+  SetTexts(window_, 4067, 4068);
+  CenterOver(window_, parent_);
+  SetFocus(GetDlgItem(window_, IDC_PROMPT_SCAN_NEXT));
+  timer_ = SetTimer(window_, kButtonTimer, kButtonPollMs, nullptr);
+  return TRUE;
 }
 
 INT_PTR CALLBACK CMsgScnContinueDlg::DlgProc(HWND window, UINT message, WPARAM wParam,
                                              LPARAM lParam) {
-  auto* self = reinterpret_cast<CMsgScnContinueDlg*>(GetWindowLongPtrA(window, DWLP_USER));
+  if (auto handled = CBaseDlg::HandleCommon(window, message, wParam, lParam)) return *handled;
   switch (message) {
-    case WM_INITDIALOG:
-      self = reinterpret_cast<CMsgScnContinueDlg*>(lParam);
-      SetWindowLongPtrA(window, DWLP_USER, lParam);
-      SetTexts(window, 4067, 4068);
-      CenterOver(window, self->parent_);
-      SetFocus(GetDlgItem(window, IDC_PROMPT_SCAN_NEXT));
-      self->timer_ = SetTimer(window, kButtonTimer, kButtonPollMs, nullptr);
-      return FALSE;
     case WM_TIMER:
       if (wParam != kButtonTimer || g_pollBusy || !g_OutputHost) return TRUE;
       g_pollBusy = true;

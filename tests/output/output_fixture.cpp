@@ -8,6 +8,7 @@
 #include "end_to_end/dist.h"
 #include "platform/bounded_text.h"
 #include "records/format_options.h"
+#include "shell/util/globals.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ void OutputTest::SetUp() {
   CopyBounded(host_.config.workFolder, host_.workFolder);
   host_.config.gamma = 22;
   g_OutputHost = &host_;
+  g_ResInstance = host_.ResourceInstance();
   Script(DefaultScript());
 }
 
