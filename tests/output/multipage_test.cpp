@@ -277,4 +277,48 @@ TEST_F(MultiPageTest, ASplitSpreadBecomesTwoPagesNamedLikeTheFirst) {
   EXPECT_EQ(FilesIn(session_, "*.bmp").size(), 0u) << "the exchange files are gone";
 }
 
+TEST_F(MultiPageTest, OnTheSingleFileRouteASplitSpreadIsWrittenAsTwoFilesAtItsResolution) {
+  host_.bookSpine = true;
+  StartManager("zqbmp.dll", "bmp");
+  OpenSession();
+  TestImage spread = Page();
+  spread.dpi = 360;
+  spread.width = 301;
+  spread.height = 100;
+  spread.bytesPerRow = 903;
+  ASSERT_EQ(
+      manager_->PrepareOutputImage(nullptr, 0, 1, 0, spread.width, spread.height, 1, 0, 0, 0, 1),
+      0);
+  EXPECT_TRUE(FilesIn(output_).empty()) << "no placeholder while the pages wait for the window";
+  ASSERT_EQ(ScanImage(spread), 1u);
+  EXPECT_EQ(manager_->GetSaveMode() & kSaveBookSpine, kSaveBookSpine);
+  ASSERT_EQ(manager_->GetPageCount(), 1u);
+  CBSCWin bridge;
+  char bmp[260] = {};
+  ASSERT_EQ(bridge.PageToBmp(bmp, sizeof bmp, 1), 0);
+  EXPECT_EQ(TempFolder::ReadFile(bmp).size(), 90454u);
+  BookSpineResultPaths results = {};
+  uint32_t count = 0;
+  {
+    BoxAnswerer boxes;
+    boxes.Expect("Book Spine Correction", 102);
+    ASSERT_EQ(bridge.Run(host_.ResourceInstance(), host_.CommandResourceInstance(), &results, bmp,
+                         &count),
+              0);
+  }
+  ASSERT_EQ(count, 2u);
+  EXPECT_EQ(bridge.ReadBackPage(&results, 1, count, owner_), 0);
+  std::vector<std::string> files = FilesIn(output_, "*.bmp");
+  ASSERT_EQ(files, (std::vector<std::string>{"img_0001.bmp", "img_0002.bmp"}));
+  uint32_t widths = 0;
+  for (const std::string& file : files) {
+    std::string bytes = TempFolder::ReadFile(output_ + file);
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, bytes.data() + 14, 40);
+    EXPECT_EQ(header.biXPelsPerMeter, 14173) << file;
+    widths += static_cast<uint32_t>(header.biWidth);
+  }
+  EXPECT_EQ(widths, 301u);
+}
+
 }  // namespace
