@@ -9,6 +9,7 @@
 #include "output/file_cntl.h"
 #include "output/file_dialogs.h"
 #include "output/output_fixture.h"
+#include "platform/bounded_text.h"
 
 namespace {
 
@@ -185,6 +186,31 @@ TEST_F(FormatTest, TheRouterKeepsThePrimaryWhenTheSecondaryIsOffAndReachesItOnly
   CFormatMgr::OnScanEvent(kScanSelectSecondary, nullptr, nullptr);
   EXPECT_EQ(manager_->Current(), manager_->Secondary());
   EXPECT_EQ(CFormatMgr::OnScanEvent(99, nullptr, nullptr), 0u);
+}
+
+TEST_F(FormatTest, AFailingSecondOutputRemovesTheFirstOutputsEmptyFile) {
+  TestWriterScript script = DefaultScript();
+  script.statusFor[kWriterStartImage] = kStatusImageRefused;
+  Script(script);
+  StartManager("zqbmp.dll", "bmp");
+  host_.secondary = host_.primary;
+  CopyBounded(host_.secondary.fileFormat, "zqtst.dll");
+  CopyBounded(host_.secondary.fileExtension, "tst");
+  CopyBounded(host_.secondary.naming.prefix, "second");
+  manager_->SetSecondaryEnabled(true);
+  TestImage image;
+  ASSERT_EQ(manager_->PrepareOutputImage(nullptr, 0, 1, 0, image.width, image.height, 1, 0,
+                                         image.width, image.height, 1),
+            0);
+  EXPECT_EQ(FilesIn(output_), (std::vector<std::string>{"img_0001.bmp", "second_0001.tst"}));
+  ScanImageRecord record = image.Record();
+  WriterPalette palette = {};
+  EXPECT_EQ(CFormatMgr::OnScanEvent(kScanBeginBoth, nullptr, nullptr), 1);
+  EXPECT_EQ(CFormatMgr::OnScanEvent(kScanSelectSecondary, nullptr, nullptr), 1);
+  EXPECT_EQ(CFormatMgr::OnScanEvent(kScanImageHeader, &record, &palette), 0);
+  EXPECT_EQ(CFormatMgr::OnScanEvent(kScanEndBoth, nullptr, nullptr), 1);
+  EXPECT_TRUE(FilesIn(output_).empty()) << "neither output leaves an empty file";
+  EXPECT_EQ(host_.messages, (std::vector<std::string>{"alert 235"}));
 }
 
 TEST_F(FormatTest, WriterStatusesBecomeProgramCodes) {
