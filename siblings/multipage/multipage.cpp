@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "page_list.h"
+#include "vkui/format_options.h"
 #include "vkui/multipage.h"
 #include "vkui/writer.h"
 
@@ -117,10 +118,34 @@ void TurnPage(WriterImageInfo* info, uint32_t* bytesPerRow, std::vector<uint8_t>
   bytes->swap(turned);
 }
 
-int __cdecl NoSettings(int16_t, int16_t, void*, void*) { return 0; }
+// The writers' stored options, read from the key the program named: the writer asks for them
+// through the settings callback as it would ask the program.
+DWORD ReadNumber(const FFmtKeyRecord& key, const char* subKey, const char* name, DWORD fallback) {
+  std::string path = FieldText(key.keyPath, sizeof key.keyPath) + "\\" + subKey;
+  HKEY handle = nullptr;
+  if (RegOpenKeyExA(key.root, path.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return fallback;
+  DWORD value = 0, size = sizeof value, type = 0;
+  LONG result =
+      RegQueryValueExA(handle, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+  RegCloseKey(handle);
+  return result == ERROR_SUCCESS && size > 0 ? value : fallback;
+}
+
+int __cdecl StoredSettings(int16_t kind, int16_t operation, void* context, void* record) {
+  if (operation != 0 || !context || !record) return 0;
+  const auto& key = *static_cast<const FFmtKeyRecord*>(context);
+  if (kind == kOptionsMultiTiff) {
+    TiffOptions options = {};
+    options.compression = ReadNumber(key, "MULTI-TIFF", "Compression", 1);
+    options.compressionColor = ReadNumber(key, "MULTI-TIFF", "CompressionC", 1);
+    std::memcpy(record, &options, sizeof options);
+    return 1;
+  }
+  return 0;
+}
 
 uint16_t WritePages(HMODULE writer, const std::vector<PageEntry>& pages, const std::string& path,
-                    const char* caption, HWND owner, const char* workFolder) {
+                    const char* caption, HWND owner, const char* workFolder, FFmtKeyRecord* key) {
   auto entry = reinterpret_cast<OVScanEntryFunction>(
       reinterpret_cast<void*>(GetProcAddress(writer, kWriterEntryName)));
   if (!entry) return kStatusMissing;
@@ -129,7 +154,8 @@ uint16_t WritePages(HMODULE writer, const std::vector<PageEntry>& pages, const s
   block.options = &options;
   lstrcpynA(block.info.caption, caption, sizeof block.info.caption);
   block.info.owner = owner;
-  block.info.settings = &NoSettings;
+  block.info.settings = &StoredSettings;
+  block.info.settingsContext = key;
   lstrcpynA(block.info.workFolder, workFolder, sizeof block.info.workFolder);
   uint16_t status = static_cast<uint16_t>(entry(kWriterQuery, &block, nullptr));
   if (status != 0) return status;
@@ -193,7 +219,7 @@ extern "C" __declspec(dllexport) uint32_t
   if (path.empty()) return 18;
   HMODULE writer = LoadLibraryExA(*writerPath, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!writer) return kStatusLibraryMissing;
-  uint16_t status = WritePages(writer, pages, path, caption ? caption : "", owner, workFolder);
+  uint16_t status = WritePages(writer, pages, path, caption ? caption : "", owner, workFolder, key);
   FreeLibrary(writer);
   return status;
 }

@@ -122,7 +122,9 @@ WriterSettings ReadSettings(WriterBlock* block, int format) {
     if (Get(block, kind, &options)) settings.jpegQuality = ClampQuality(options.quality);
   } else if (format == 6) {
     PrintMatchJpegOptions options = {};
-    if (Get(block, kind, &options)) settings.jpegQuality = ClampQuality(options.compressRate);
+    // The stored figure is a compression rate: 16 is the quality 84 of the plain JPEG writer.
+    if (Get(block, kind, &options) && options.compressRate < 100)
+      settings.jpegQuality = ClampQuality(100 - options.compressRate);
   } else if (format == 4) {
     PdfOptions options = {};
     if (Get(block, kind, &options)) {
@@ -210,7 +212,7 @@ bool ShowOptionsDialog(WriterBlock* block, int format) {
   if (format == 6) {
     PrintMatchJpegOptions options = {};
     Get(block, kind, &options);
-    options.compressRate = static_cast<uint32_t>(state.settings.jpegQuality);
+    options.compressRate = static_cast<uint32_t>(100 - state.settings.jpegQuality);
     return Set(block, kind, &options);
   }
   if (format == 4) {
