@@ -321,4 +321,21 @@ TEST_F(MultiPageTest, OnTheSingleFileRouteASplitSpreadIsWrittenAsTwoFilesAtItsRe
   EXPECT_EQ(widths, 301u);
 }
 
+TEST_F(MultiPageTest, TheWaitWindowDisablesTheModeDialogWhileItIsOpen) {
+  ShowWindow(owner_, SW_SHOW);
+  CBSCWin bridge;
+  ASSERT_TRUE(bridge.ShowWaitWindow());
+  EXPECT_FALSE(IsWindowEnabled(owner_));
+  HWND wait = nullptr;
+  for (HWND window : TopLevelWindowsOfProcess())
+    if (GetDlgItem(window, 1590)) wait = window;
+  ASSERT_NE(wait, nullptr);
+  EXPECT_EQ(ControlText(wait, 1590), host_.LoadResString(5181));
+  PumpMessages();
+  SaveScreenshot(wait, "book_spine_wait");
+  bridge.CloseWaitWindow();
+  EXPECT_TRUE(IsWindowEnabled(owner_));
+  EXPECT_FALSE(IsWindow(wait));
+}
+
 }  // namespace
