@@ -120,10 +120,8 @@ INT_PTR CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
-extern "C" __declspec(dllexport) uint32_t
-    __cdecl BSCWin_Start(HINSTANCE, HINSTANCE, const char*, const char*,
-                         BookSpineResultPaths* results, const char* inputBmp,
-                         const char* companionPath, uint32_t* resultCount, HWND owner) {
+static uint32_t RunWindow(BookSpineResultPaths* results, const char* inputBmp,
+                          const char* companionPath, uint32_t* resultCount, HWND owner) {
   if (!results || !inputBmp || !resultCount) return 1;
   *resultCount = 0;
   // The first path is always filled: with no result it names the input, which the caller removes.
@@ -141,7 +139,7 @@ extern "C" __declspec(dllexport) uint32_t
              L"&Keep Page");
   dialog.Add(WS_TABSTOP, 186, 199, 50, 14, kSplit, DialogTemplate::kButton, L"&Split in Two");
   dialog.Add(WS_TABSTOP, 243, 199, 50, 14, IDCANCEL, DialogTemplate::kButton, L"Cancel");
-  HMODULE self = ModuleOf(reinterpret_cast<const void*>(&BSCWin_Start));
+  HMODULE self = ModuleOf(reinterpret_cast<const void*>(&RunWindow));
   INT_PTR choice = DialogBoxIndirectParamW(self, dialog.Get(), owner, &WindowProc,
                                            reinterpret_cast<LPARAM>(&state));
   if (choice == IDCANCEL || choice <= 0) return 0;
@@ -178,4 +176,15 @@ extern "C" __declspec(dllexport) uint32_t
   }
   DeleteFileA(inputBmp);
   return 0;
+}
+
+extern "C" __declspec(dllexport) uint32_t
+    __cdecl BSCWin_Start(HINSTANCE, HINSTANCE, const char*, const char*,
+                         BookSpineResultPaths* results, const char* inputBmp,
+                         const char* companionPath, uint32_t* resultCount, HWND owner) {
+  try {
+    return RunWindow(results, inputBmp, companionPath, resultCount, owner);
+  } catch (...) {
+    return 4;
+  }
 }

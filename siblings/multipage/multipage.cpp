@@ -196,6 +196,10 @@ uint16_t WritePages(HMODULE writer, const std::vector<PageEntry>& pages, const s
   return status != 0 ? status : closed;
 }
 
+uint16_t BuildFile(const char* caption, FFmtKeyRecord* key, MltPgPageRecord* firstPage,
+                   const char* writerPath, const char* workFolder, uint32_t editRequest,
+                   OutputTarget* target, HWND owner, MltPgDestinationCallback destination);
+
 }  // namespace
 
 extern "C" __declspec(dllexport) uint32_t
@@ -209,6 +213,19 @@ extern "C" __declspec(dllexport) uint32_t
       !owner || !filterPath || !scannerValue || !destination)
     return kStatusMissing;
   if (writerKind != kMultiPagePdf && writerKind != kMultiPageTiff) return kStatusMissing;
+  try {
+    return BuildFile(caption, key, firstPage, *writerPath, workFolder, editRequest, target, owner,
+                     destination);
+  } catch (...) {
+    return kStatusNoMemory;
+  }
+}
+
+namespace {
+
+uint16_t BuildFile(const char* caption, FFmtKeyRecord* key, MltPgPageRecord* firstPage,
+                   const char* writerPath, const char* workFolder, uint32_t editRequest,
+                   OutputTarget* target, HWND owner, MltPgDestinationCallback destination) {
   std::vector<PageEntry> pages;
   for (const MltPgPageRecord* page = firstPage; page; page = page->next) pages.push_back({page, 0});
   if ((editRequest & 0xFF) == 1 && !EditPageList(owner, caption ? caption : "", &pages))
@@ -217,9 +234,11 @@ extern "C" __declspec(dllexport) uint32_t
   if (!destination(target)) return kStatusCancelled;
   std::string path = OutputPath(*target);
   if (path.empty()) return 18;
-  HMODULE writer = LoadLibraryExA(*writerPath, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  HMODULE writer = LoadLibraryExA(writerPath, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!writer) return kStatusLibraryMissing;
   uint16_t status = WritePages(writer, pages, path, caption ? caption : "", owner, workFolder, key);
   FreeLibrary(writer);
   return status;
 }
+
+}  // namespace
