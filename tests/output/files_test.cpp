@@ -132,6 +132,10 @@ TEST_F(FilesTest, BitmapsJpegsAndTiffsReadBackWithTheirSizeResolutionAndColours)
       {"zqtif.dll", "tif", Image(8, 1, 1), 8, true},
       {"zqtif.dll", "tif", Image(1, 1, 0), 1, true},
       {"zqpmt.dll", "tif", Image(24, 3, 2), 24, true},
+      {"zqtif.dll", "tif", Image(16, 1, 1), 16, false},
+      {"zqtif.dll", "tif", Image(8, 1, 3), 8, true},
+      {"zqbmp.dll", "bmp", Image(8, 1, 3), 8, true},
+      {"zqpmj.dll", "jpg", Image(24, 3, 2), 24, false},
   };
   int n = 0;
   for (const Case& c : cases) {
