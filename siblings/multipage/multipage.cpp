@@ -131,9 +131,33 @@ DWORD ReadNumber(const FFmtKeyRecord& key, const char* subKey, const char* name,
   return result == ERROR_SUCCESS && size > 0 ? value : fallback;
 }
 
+bool HasText(const FFmtKeyRecord& key, const char* subKey, const char* name) {
+  std::string path = FieldText(key.keyPath, sizeof key.keyPath) + "\\" + subKey;
+  HKEY handle = nullptr;
+  if (RegOpenKeyExA(key.root, path.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return false;
+  DWORD size = 0, type = 0;
+  LONG result = RegQueryValueExA(handle, name, nullptr, &type, nullptr, &size);
+  RegCloseKey(handle);
+  return result == ERROR_SUCCESS && size > 1;
+}
+
 int __cdecl StoredSettings(int16_t kind, int16_t operation, void* context, void* record) {
   if (operation != 0 || !context || !record) return 0;
   const auto& key = *static_cast<const FFmtKeyRecord*>(context);
+  if (kind == kOptionsPdf) {
+    PdfOptions options = {};
+    options.createAll = ReadNumber(key, "PDF", "Create all", 1) != 0 ? 1 : 0;
+    options.maxPageNumber = ReadNumber(key, "PDF", "Max page number", 1);
+    // The passwords themselves are not needed: that one is stored is enough for the writer to
+    // refuse a file it cannot protect.
+    if (HasText(key, "PDF", "DATA1")) options.openPassword[0] = '*';
+    if (HasText(key, "PDF", "DATA2")) options.permissionsPassword[0] = '*';
+    DWORD restrictions = ReadNumber(key, "PDF", "CK_SETTING", 0);
+    options.denyEditing = restrictions & 1 ? 1 : 0;
+    options.denyPrinting = restrictions & 2 ? 1 : 0;
+    std::memcpy(record, &options, sizeof options);
+    return 1;
+  }
   if (kind == kOptionsMultiTiff) {
     TiffOptions options = {};
     options.compression = ReadNumber(key, "MULTI-TIFF", "Compression", 1);
@@ -144,7 +168,31 @@ int __cdecl StoredSettings(int16_t kind, int16_t operation, void* context, void*
   return 0;
 }
 
-uint16_t WritePages(HMODULE writer, const std::vector<PageEntry>& pages, const std::string& path,
+uint8_t g_splitDisabled = 1;
+uint32_t g_pagesPerFile = 0;
+
+int __cdecl OnPageSplit(uint8_t splitDisabled, uint32_t pagesPerFile) {
+  g_splitDisabled = splitDisabled;
+  g_pagesPerFile = pagesPerFile;
+  return 1;
+}
+
+// The name of the file-th file of a document that the writer splits, counting from 0.
+std::string SplitPath(const OutputTarget& target, uint32_t file) {
+  if (file == 0) return OutputPath(target);
+  OutputTarget next = target;
+  int digits = next.naming.counterDigits >= 2 && next.naming.counterDigits <= 6
+                   ? next.naming.counterDigits
+                   : 4;
+  uint32_t limit = PowerOfTen(digits);
+  uint32_t number =
+      next.naming.startNumber >= 1 && next.naming.startNumber < limit ? next.naming.startNumber : 1;
+  next.naming.useCounter = 1;
+  next.naming.startNumber = (number - 1 + file) % (limit - 1) + 1;
+  return OutputPath(next);
+}
+
+uint16_t WritePages(HMODULE writer, const std::vector<PageEntry>& pages, const OutputTarget& target,
                     const char* caption, HWND owner, const char* workFolder, FFmtKeyRecord* key) {
   auto entry = reinterpret_cast<OVScanEntryFunction>(
       reinterpret_cast<void*>(GetProcAddress(writer, kWriterEntryName)));
@@ -156,12 +204,28 @@ uint16_t WritePages(HMODULE writer, const std::vector<PageEntry>& pages, const s
   block.info.owner = owner;
   block.info.settings = &StoredSettings;
   block.info.settingsContext = key;
+  block.info.pageSplit = &OnPageSplit;
+  g_splitDisabled = 1;
+  g_pagesPerFile = 0;
   lstrcpynA(block.info.workFolder, workFolder, sizeof block.info.workFolder);
   uint16_t status = static_cast<uint16_t>(entry(kWriterQuery, &block, nullptr));
   if (status != 0) return status;
+  std::string path = OutputPath(target);
+  if (path.empty()) return 18;
   lstrcpynA(options.outputPath, path.c_str(), sizeof options.outputPath);
   bool first = true;
+  uint32_t pageIndex = 0;
   for (const PageEntry& item : pages) {
+    // A writer that asked for a page split gets a new name, and so a new file, every so often.
+    if (!g_splitDisabled && g_pagesPerFile && pageIndex > 0 && pageIndex % g_pagesPerFile == 0) {
+      path = SplitPath(target, pageIndex / g_pagesPerFile);
+      if (path.empty()) {
+        status = 18;
+        break;
+      }
+      lstrcpynA(options.outputPath, path.c_str(), sizeof options.outputPath);
+    }
+    ++pageIndex;
     WriterImageInfo info = item.page->info;
     uint32_t bytesPerRow = item.page->bytesPerRow;
     std::vector<uint8_t> bytes;
@@ -232,11 +296,10 @@ uint16_t BuildFile(const char* caption, FFmtKeyRecord* key, MltPgPageRecord* fir
     return kStatusCancelled;
   if (pages.empty()) return kStatusCancelled;
   if (!destination(target)) return kStatusCancelled;
-  std::string path = OutputPath(*target);
-  if (path.empty()) return 18;
   HMODULE writer = LoadLibraryExA(writerPath, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!writer) return kStatusLibraryMissing;
-  uint16_t status = WritePages(writer, pages, path, caption ? caption : "", owner, workFolder, key);
+  uint16_t status =
+      WritePages(writer, pages, *target, caption ? caption : "", owner, workFolder, key);
   FreeLibrary(writer);
   return status;
 }

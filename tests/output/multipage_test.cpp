@@ -8,6 +8,7 @@
 #include "output/bscwin.h"
 #include "output/output_fixture.h"
 #include "platform/bounded_text.h"
+#include "support/private_registry.h"
 #include "support/screenshot.h"
 #include "support/windows_under_test.h"
 #include "vkres/mltpg_prompt_ids.h"
@@ -336,6 +337,32 @@ TEST_F(MultiPageTest, TheWaitWindowDisablesTheModeDialogWhileItIsOpen) {
   bridge.CloseWaitWindow();
   EXPECT_TRUE(IsWindowEnabled(owner_));
   EXPECT_FALSE(IsWindow(wait));
+}
+
+TEST_F(MultiPageTest, AssembledPdfFilesFollowTheStoredSplitAndRefuseProtection) {
+  PrivateRegistry registry;
+  const std::string pdfKey = "Software\\ORVEX\\ORVEX Scan\\VK0001\\FFmt\\PDF";
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, pdfKey, "Create all", 0);
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, pdfKey, "Max page number", 2);
+  host_.primary.showAddPageDialog = 1;
+  StartManager("zqpdf.dll", "pdf");
+  OpenSession();
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(ScanImage(Page()), 1u);
+  EXPECT_EQ(manager_->SaveAllPages(0, owner_, 0, &AcceptDestination), 0);
+  std::vector<std::string> files = FilesIn(output_);
+  ASSERT_EQ(files, (std::vector<std::string>{"img_0001.pdf", "img_0002.pdf"}));
+  EXPECT_NE(TempFolder::ReadFile(output_ + files[0]).find("/Count 2"), std::string::npos);
+  EXPECT_NE(TempFolder::ReadFile(output_ + files[1]).find("/Count 1"), std::string::npos);
+
+  // A stored restriction: the writer says why and writes nothing; the pages stay for another try.
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, pdfKey, "CK_SETTING", 2);
+  TempFolder::RemoveTree(output_);
+  TempFolder::MakeFolder(output_);
+  BoxAnswerer boxes;
+  boxes.Expect("PDF file was not written", IDOK);
+  EXPECT_NE(manager_->SaveAllPages(0, owner_, 0, &AcceptDestination), 0);
+  EXPECT_TRUE(FilesIn(output_).empty());
+  EXPECT_EQ(manager_->GetPageCount(), 3u);
 }
 
 }  // namespace
