@@ -1,0 +1,278 @@
+// The output channels and the router: names, counters, the writer commands of a run, refusals
+// and the space check, through a scripted writer.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "output/file_cntl.h"
+#include "output/file_dialogs.h"
+#include "output/output_fixture.h"
+#include "platform/bounded_text.h"
+
+namespace {
+
+class FormatTest : public OutputTest {
+ protected:
+  void UseTestWriter(const char* displayName = "JPEG (*.jpg)", const char* extension = "jpg") {
+    TestWriterScript script = DefaultScript();
+    lstrcpynA(script.displayName, displayName, sizeof script.displayName);
+    lstrcpynA(script.extension, extension, sizeof script.extension);
+    Script(script);
+    script_ = script;
+  }
+  void RunOfThree() {
+    TestImage image;
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(
+          manager_->PrepareOutputImage(nullptr, 0, 3, i, image.width, image.height, 1, 0, 0, 0, 1),
+          0);
+      ASSERT_EQ(ScanImage(image), 1u) << "image " << i;
+    }
+  }
+  TestWriterScript script_ = {};
+};
+
+TEST_F(FormatTest, ARunCountsOnWrapsPastTheLimitAndClosesTheWriterOnce) {
+  UseTestWriter();
+  host_.primary.naming.startNumber = 9998;
+  TempFolder::WriteFile(output_ + "img_9999.jpg", "taken");
+  StartManager("zqtst.dll", "jpg");
+  RunOfThree();
+  EXPECT_EQ(FilesIn(output_, "*.jpg"), (std::vector<std::string>{"img_0001.jpg", "img_0002.jpg",
+                                                                 "img_9998.jpg", "img_9999.jpg"}));
+  EXPECT_EQ(TempFolder::ReadFile(output_ + "img_9999.jpg"), "taken");
+  EXPECT_EQ(host_.primary.naming.startNumber, 3u);
+  std::string log = WriterLog();
+  EXPECT_EQ(log.substr(0, log.find('|')), "0 0 2 4 3 5 5 6 2 4 3 5 5 6 2 4 3 5 5 6 7:0")
+      << "one query per channel, no close between images";
+}
+
+TEST_F(FormatTest, AFixedStartCountsOnWithinTheRunAndRestartsAtTheNextScan) {
+  UseTestWriter();
+  host_.primary.naming.startFix = 1;
+  host_.primary.overWrite = 1;
+  StartManager("zqtst.dll", "jpg");
+  RunOfThree();
+  EXPECT_EQ(FilesIn(output_, "*.jpg"),
+            (std::vector<std::string>{"img_0001.jpg", "img_0002.jpg", "img_0003.jpg"}));
+  EXPECT_EQ(host_.primary.naming.startNumber, 1u);
+  RunOfThree();
+  EXPECT_EQ(FilesIn(output_, "*.jpg").size(), 3u) << "the next scan overwrote from 1 again";
+}
+
+TEST_F(FormatTest, ARefusedImageShowsTheAlertClosesAsAbortedAndLeavesNoFile) {
+  TestWriterScript script = DefaultScript();
+  lstrcpynA(script.displayName, "JPEG (*.jpg)", sizeof script.displayName);
+  lstrcpynA(script.extension, "jpg", sizeof script.extension);
+  script.statusFor[kWriterStartImage] = kStatusImageRefused;
+  Script(script);
+  StartManager("zqtst.dll", "jpg");
+  TestImage image;
+  ASSERT_EQ(
+      manager_->PrepareOutputImage(nullptr, 0, 1, 0, image.width, image.height, 1, 0, 0, 0, 1), 0);
+  EXPECT_EQ(FilesIn(output_).size(), 1u) << "the placeholder reserves the name";
+  EXPECT_EQ(ScanImage(image), 0u);
+  EXPECT_EQ(host_.messages, (std::vector<std::string>{"alert 235"}));
+  std::string log = WriterLog();
+  EXPECT_EQ(log.substr(0, log.find('|')), "0 0 2 4 7:1");
+  EXPECT_TRUE(FilesIn(output_).empty());
+}
+
+TEST_F(FormatTest, ImageSizeLimitsFollowTheDepthAndTheOrientation) {
+  UseTestWriter();
+  host_.capabilities[105] = {2, 0, 0, 0};  // the scanner imposes limits
+  host_.capabilities[12] = {0, 0, 0, 0};
+  StartManager("zqtst.dll", "jpg");
+  struct Case {
+    double width, height;
+    uint32_t kind;
+    int32_t result;
+    const char* message;
+  } cases[] = {
+      {10501, 100, 0, 30, "box 28056"}, {10500, 100, 0, 0, nullptr},
+      {21001, 100, 1, 30, "box 28058"}, {21000, 36000, 1, 0, nullptr},
+      {100, 36001, 1, 30, "box 28058"},
+  };
+  for (const Case& c : cases) {
+    host_.messages.clear();
+    EXPECT_EQ(manager_->PrepareOutputImage(nullptr, 0, 1, 0, c.width, c.height, c.kind, 0, 0, 0, 1),
+              c.result)
+        << c.width << " x " << c.height;
+    EXPECT_EQ(host_.messages,
+              c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+    manager_->CloseOutputFiles();
+  }
+  EXPECT_TRUE(FilesIn(output_).empty());
+}
+
+TEST_F(FormatTest, ARunThatDoesNotFitIsTriedForOnePageAndOtherwiseRefusedWithOneAlert) {
+  int64_t free = CFileCntl::DiskFreeSpace(output_.c_str());
+  ASSERT_GT(free, 0);
+  TestWriterScript script = DefaultScript();
+  lstrcpynA(script.displayName, "JPEG (*.jpg)", sizeof script.displayName);
+  lstrcpynA(script.extension, "jpg", sizeof script.extension);
+  script.destBytesPerPage = static_cast<uint64_t>(free / 4);
+  Script(script);
+  StartManager("zqtst.dll", "jpg");
+  TestImage image;
+  image.pagesToCome = 10;
+  ASSERT_EQ(
+      manager_->PrepareOutputImage(nullptr, 1, 10, 0, image.width, image.height, 1, 0, 0, 0, 1), 0);
+  EXPECT_EQ(PageSetup(image), 1u) << "room for one page starts the scan";
+  manager_->CloseOutputFiles();
+
+  script.destBytesPerPage = static_cast<uint64_t>(free) * 4;
+  Script(script);
+  manager_->ResetSizeCounters();
+  ASSERT_EQ(
+      manager_->PrepareOutputImage(nullptr, 1, 10, 0, image.width, image.height, 1, 0, 0, 0, 1), 0);
+  EXPECT_EQ(PageSetup(image), 0u);
+  EXPECT_EQ(manager_->GetLastStatus(), kStatusDestinationFull);
+  EXPECT_TRUE(CFormatMgr::OnScanEvent(kScanReportError, nullptr, nullptr) & 0xFF);
+  EXPECT_TRUE(CFormatMgr::OnScanEvent(kScanReportError, nullptr, nullptr) & 0xFF);
+  EXPECT_EQ(host_.messages, (std::vector<std::string>{"alert 221"}));
+  EXPECT_TRUE(FilesIn(output_).empty()) << "no placeholder is left";
+}
+
+TEST_F(FormatTest, NamesTakeAFolderWithoutBackslashAndRepairStoredCounters) {
+  UseTestWriter("TIFF (*.tif)", "tif");
+  StartManager("zqtst.dll", "tif");
+  WriterEntry* row = manager_->Current()->CurrentEntry();
+  ASSERT_NE(row, nullptr);
+
+  FileSaveRecord record = host_.primary;
+  std::string folder = output_.substr(0, output_.size() - 1);
+  lstrcpynA(record.location, folder.c_str(), sizeof record.location);
+  record.naming.counterDigits = 9;
+  record.naming.startNumber = 0;
+  uint16_t status = 1;
+  ASSERT_TRUE(manager_->Primary()->MakeOutputFileName(row, &record, &status));
+  EXPECT_STREQ(row->options.outputPath, (output_ + "img_0001.tif").c_str());
+  EXPECT_EQ(record.naming.counterDigits, 4);
+
+  // Every number of two digits taken: the search ends with 18 instead of running forever.
+  record.naming.counterDigits = 2;
+  for (int n = 1; n < 100; ++n)
+    TempFolder::WriteFile(output_ + "img_" + (n < 10 ? "0" : "") + std::to_string(n) + ".tif", "");
+  EXPECT_FALSE(manager_->Primary()->MakeOutputFileName(row, &record, &status));
+  EXPECT_EQ(status, 18);
+
+  // Without a counter the first clash switches it on.
+  record.naming.useCounter = 0;
+  record.naming.counterDigits = 4;
+  lstrcpynA(record.naming.prefix, "scan", sizeof record.naming.prefix);
+  TempFolder::WriteFile(output_ + "scan.tif", "");
+  ASSERT_TRUE(manager_->Primary()->MakeOutputFileName(row, &record, &status));
+  EXPECT_STREQ(row->options.outputPath, (output_ + "scan_0001.tif").c_str());
+  EXPECT_EQ(record.naming.useCounter, 1u);
+
+  // A path that does not fit is refused, never cut.
+  std::string deep(240, 'd');
+  lstrcpynA(record.location, (output_ + deep).c_str(), sizeof record.location);
+  EXPECT_FALSE(manager_->Primary()->MakeOutputFileName(row, &record, &status));
+  EXPECT_EQ(status, 19);
+}
+
+TEST_F(FormatTest, TheRouterKeepsThePrimaryWhenTheSecondaryIsOffAndReachesItOnlyAfterSuccess) {
+  UseTestWriter();
+  StartManager("zqtst.dll", "jpg");
+  EXPECT_EQ(CFormatMgr::OnScanEvent(kScanSelectSecondary, nullptr, nullptr), 1u);
+  EXPECT_EQ(manager_->Current(), manager_->Primary());
+  EXPECT_EQ(manager_->ShowMultiPagePrompt(nullptr, 0), kAnswerNone) << "no owner, no prompt";
+  manager_->SetSecondaryEnabled(true);
+  EXPECT_EQ(manager_->ShowMultiPagePrompt(nullptr, 0), kAnswerSave);
+  CFormatMgr::OnScanEvent(kScanSelectSecondary, nullptr, nullptr);
+  EXPECT_EQ(manager_->Current(), manager_->Secondary());
+  EXPECT_EQ(CFormatMgr::OnScanEvent(99, nullptr, nullptr), 0u);
+}
+
+TEST_F(FormatTest, AFailingSecondOutputRemovesTheFirstOutputsEmptyFile) {
+  TestWriterScript script = DefaultScript();
+  script.statusFor[kWriterStartImage] = kStatusImageRefused;
+  Script(script);
+  StartManager("zqbmp.dll", "bmp");
+  host_.secondary = host_.primary;
+  CopyBounded(host_.secondary.fileFormat, "zqtst.dll");
+  CopyBounded(host_.secondary.fileExtension, "tst");
+  CopyBounded(host_.secondary.naming.prefix, "second");
+  manager_->SetSecondaryEnabled(true);
+  TestImage image;
+  ASSERT_EQ(manager_->PrepareOutputImage(nullptr, 0, 1, 0, image.width, image.height, 1, 0,
+                                         image.width, image.height, 1),
+            0);
+  EXPECT_EQ(FilesIn(output_), (std::vector<std::string>{"img_0001.bmp", "second_0001.tst"}));
+  ScanImageRecord record = image.Record();
+  WriterPalette palette = {};
+  EXPECT_EQ(CFormatMgr::OnScanEvent(kScanBeginBoth, nullptr, nullptr), 1);
+  EXPECT_EQ(CFormatMgr::OnScanEvent(kScanSelectSecondary, nullptr, nullptr), 1);
+  EXPECT_EQ(CFormatMgr::OnScanEvent(kScanImageHeader, &record, &palette), 0);
+  EXPECT_EQ(CFormatMgr::OnScanEvent(kScanEndBoth, nullptr, nullptr), 1);
+  EXPECT_TRUE(FilesIn(output_).empty()) << "neither output leaves an empty file";
+  EXPECT_EQ(host_.messages, (std::vector<std::string>{"alert 235"}));
+}
+
+TEST_F(FormatTest, WriterStatusesBecomeProgramCodes) {
+  struct Case {
+    uint16_t status;
+    int32_t code;
+  } cases[] = {{0xFFFF, 5}, {0, 0},     {201, 4},  {202, 29}, {212, 29},
+               {213, 2},    {214, 100}, {233, 33}, {221, 30}};
+  for (const Case& c : cases) EXPECT_EQ(CFormat::MapWriterStatus(c.status), c.code) << c.status;
+  const char* name = nullptr;
+  EXPECT_TRUE(CFormat::GetFormatName("4", &name));
+  EXPECT_STREQ(name, "PDF (*.pdf)");
+  EXPECT_FALSE(CFormat::GetFormatName("9", &name));
+  EXPECT_FALSE(CFormat::GetFormatName("4x", &name));
+}
+
+TEST_F(FormatTest, AFailingWriterOrNoWriterStopsInitialisation) {
+  for (const char* writer :
+       {"zqbmp.dll", "zqjpg.dll", "zqmtf.dll", "zqpdf.dll", "zqpmj.dll", "zqpmt.dll", "zqtif.dll"})
+    DeleteFileA((host_.libraryFolder + "FFmt\\" + writer).c_str());
+  TestWriterScript script = DefaultScript();
+  script.statusFor[kWriterQuery] = kStatusStopLoading;
+  Script(script);
+  CFormatMgr manager("", 2);
+  g_FormatMgr = &manager;
+  EXPECT_EQ(manager.Initialize(nullptr), 5);
+  g_FormatMgr = nullptr;
+}
+
+TEST(FileCntlTest, StatusesOfTheFileOperations) {
+  TempFolder temp;
+  CFileCntl file;
+  EXPECT_EQ(file.Close(), 0);
+  EXPECT_EQ(CFileCntl::Delete(""), kStatusDeleteFailed);
+  EXPECT_EQ(CFileCntl::Delete(nullptr), kStatusDeleteFailed);
+  EXPECT_EQ(file.Open((temp / "missing").c_str(), GENERIC_READ), kStatusOpenFailed);
+  ASSERT_EQ(file.Create((temp / "a").c_str()), 0);
+  EXPECT_EQ(file.Write(3, "abc"), 0);
+  EXPECT_EQ(file.Close(), 0);
+  ASSERT_EQ(file.Open((temp / "a").c_str(), GENERIC_READ), 0);
+  char buffer[8];
+  EXPECT_EQ(file.Read(4, buffer), kStatusReadFailed) << "a short read fails";
+  file.Close();
+  char root[260];
+  ASSERT_TRUE(CFileCntl::VolumeRoot("\\\\server\\share\\folder\\file.tif", root, sizeof root));
+  EXPECT_STREQ(root, "\\\\server\\share\\");
+  ASSERT_TRUE(CFileCntl::VolumeRoot("C:\\scans\\a.tif", root, sizeof root));
+  EXPECT_STREQ(root, "C:\\");
+  EXPECT_GT(CFileCntl::DiskFreeSpace(temp.Path().c_str()), 0);
+}
+
+TEST(NamingTest, PrefixesDigitsAndStartNumbers) {
+  EXPECT_EQ(CheckNamePrefix("a.b"), 12);
+  EXPECT_EQ(CheckNamePrefix(""), 13);
+  EXPECT_EQ(CheckNamePrefix("scan?"), 12);
+  EXPECT_EQ(CheckNamePrefix("scan-2015"), 0);
+  EXPECT_EQ(ValidCounterDigits(7), 4);
+  EXPECT_EQ(ValidCounterDigits(1), 4);
+  EXPECT_EQ(ValidCounterDigits(6), 6);
+  EXPECT_EQ(ValidStartNumber(150, 2), 1u);
+  EXPECT_EQ(ValidStartNumber(0, 4), 1u);
+  EXPECT_EQ(ValidStartNumber(9999, 4), 9999u);
+}
+
+}  // namespace
