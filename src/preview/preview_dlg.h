@@ -1,0 +1,173 @@
+#pragma once
+
+// The modeless preview dialog "UI_PREVIEW" that every mode dialog owns: the preview of the scan
+// area in the normal or the thumbnail view, the tool buttons around it and the status bar. Mode
+// dialogs and views reach the marquees through it; while no view exists its default marquee
+// control stands for the whole scan area.
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "preview/base_preview.h"
+#include "records/marquee_record.h"
+#include "records/preview_settings.h"
+#include "records/size_entries.h"
+
+class CMarqCtl;
+class CNormalDlg;
+class CDensitometerDlg;
+class PreviewOwner;
+struct ModeScanSettings;
+
+class CPreviewDlg {
+ public:
+  CPreviewDlg(HWND parent, PreviewOwner* owner, ModeScanSettings* settings);
+  CPreviewDlg(const CPreviewDlg&) = delete;
+  CPreviewDlg& operator=(const CPreviewDlg&) = delete;
+  virtual ~CPreviewDlg();
+
+  // Opening and closing.
+  uint32_t InitDefaultMarqCtl();
+  uint32_t Create(uint32_t kind);
+  void Close(uint32_t discard, uint32_t endFeed);
+  uint32_t OnInitDialog();
+  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void PreTranslateMessage(MSG* message, uint32_t* a, uint32_t* b);
+  void ComputePlacement(const POINT* position, int width, int height);
+  int MessageBoxById(uint32_t stringId, uint32_t number, uint32_t style, uint32_t refresh);
+  int ShowError(uint32_t code);
+
+  // Routing to the current view, with the default marquee control as the fall-back.
+  CMarqCtl* GetCurrentFrame();
+  CMarqCtl* GetFirstFrame(uint32_t checkedOnly);
+  CMarqCtl* GetFrame(uint32_t index, uint32_t checkedOnly);
+  CMarqCtl* GetFirstFrameAll();
+  CMarqCtl* GetFrameAll(uint32_t index);
+  int GetItemCount();
+  int GetImageInfo(MarqueeRecord* record, ImageInfo54* out);
+  int DeleteMarquee(uint32_t kind);
+  int ResetImageOptions();
+  int UpdateLuts(uint32_t kind, uint32_t reset);
+  int MakeScanLuts(uint32_t kind, uint32_t value);
+  int CanZoom();
+  uint32_t GetViewMode();
+  void SetScanProgress(int32_t index);
+  void GetLastPixelPoint(POINT* out);
+  double GetDisplayRatio();
+  void SetStoredRect(const StoredPreviewRect* rect);
+  void ClearStoredRect();
+  int ThumbnailHasFrame();
+  int NormalHasFrame();
+
+  // State.
+  uint32_t HasWindow() const { return Window != nullptr; }
+  uint32_t IsBlankPreview() const { return BlankPreview; }
+  uint32_t GetPreviewType() const { return Settings.ActiveMode; }
+  uint32_t GetFullAreaFlag() const { return FullAreaFlag; }
+  uint32_t IsOwnerBusy();
+  void SetConfigFlags(uint32_t a, uint32_t b) {
+    ConfigChangeA = a;
+    ConfigChangeB = b;
+  }
+
+  // Owner forwarders.
+  void ShowMarqueeSettings(CMarqCtl* frame);
+  void NotifyMarqueeChanged(CMarqCtl* frame);
+  void RotateOwner(int32_t angle);
+  void GetOwnerRotation(int32_t* out);
+  uint32_t CanScanArea(uint32_t* a, uint32_t* b);
+  void UpdateBookSpineCheck();
+
+  // Picked point, drawing and tables.
+  int SetPickedPoint(const POINT* client, uint32_t c0, uint32_t c1, uint32_t c2);
+  void ClearPickedPoint();
+  uint32_t GetPickedPoint(POINT* out);
+  uint32_t GetPickedColor(uint32_t* out);
+  MarqueeRecord* GetMarqueeAtPickedPoint();
+  void PaintView(uint32_t flag);
+  uint32_t Redraw(uint32_t kind);
+  void MakeMarqueeLut(CMarqCtl* frame, MarqueeRecord* marquee, uint32_t reset);
+  uint32_t SetMarqueeParam(CMarqCtl* frame, TargetSizeEntry* edited, double value, uint32_t kind,
+                           MarqueeRecord** record);
+
+  // Tools and status bar.
+  void EnableTools(uint32_t state, uint32_t flag);
+  void UpdateToolButtons(uint32_t a, uint32_t b);
+  void UpdateStatusBar();
+  void ShowPixelInfo(const POINT* screen);
+
+  // Focus.
+  void ShowFocusDialog();
+  void AutoFocus(const MarqueeRecord* record = nullptr);
+  void ToggleFocusPosition();
+
+  // Densitometer.
+  void ToggleDensitometer(HWND button);
+  void UpdateDensitometer(const POINT* screen);
+
+  HWND Window = nullptr;
+  HWND Parent;
+  uint32_t ImageShown = 0;
+  uint32_t Opened = 0;
+  uint8_t FullAreaFlag = 0;
+  uint32_t ScannerState[2] = {};
+  HWND StatusBar = nullptr;
+  PreviewSettings Settings{};
+  char WorkFolder[MAX_PATH] = {};
+  uint32_t ZoomPrescan = 0;
+  uint32_t FocusSet = 0;
+  uint32_t FocusValue = 0;
+  double FocusBlock[4] = {};
+  uint32_t FocusSupported = 0;
+  uint32_t AutoFocusAvailable = 0;
+  uint32_t FixedFocus = 0;
+  uint32_t BlankPreview = 0;
+  int32_t PreviewRect[4] = {};
+  RECT InitialRect[3] = {};
+  int32_t Placement[4] = {};
+  int32_t MinWidth = 417;
+  int32_t MinHeight = 417;
+  int32_t SavedFullRect[4] = {};
+  int32_t SavedZoomRect[4] = {};
+  int32_t PlacedViewRect[4] = {};
+  CMarqCtl* DefaultMarqCtl = nullptr;
+  CBasePreview* CurrentView = nullptr;
+  PreviewOwner* Owner;
+  CDensitometerDlg* Densitometer = nullptr;
+  ModeScanSettings* ScanSettings;
+  uint32_t PickActive = 0;
+  int32_t PickX = 0;
+  int32_t PickY = 0;
+  uint32_t PickColor[3] = {};
+  HGLOBAL DisplayHandle = nullptr;
+  uint8_t* DisplayData = nullptr;
+  ImageInfo54 DisplayInfo{};
+  HGLOBAL PrescanHandle = nullptr;
+  uint8_t* PrescanData = nullptr;
+  ImageInfo54 PrescanInfo{};
+  uint32_t PlacementStored = 1;
+  RECT ResizeRect{};
+  int32_t StatusParts[3] = {};
+  uint32_t ActiveTab = 0;
+  uint32_t ThumbnailAvailable = 0;
+  CNormalDlg* NormalView = nullptr;
+  CBasePreview* ThumbnailView = nullptr;
+  HGLOBAL KeptHandle = nullptr;
+  uint8_t* KeptData = nullptr;
+  ImageInfo54 KeptInfo{};
+  uint32_t RebuildRequest = 0;
+  uint32_t ConfigChangeA = 0;
+  uint32_t ConfigChangeB = 0;
+  uint32_t SaveThumbnailAtNormal = 0;
+  uint32_t Restoring = 0;
+  uint32_t KeptBacklight = 0;
+  uint32_t KeptColorRestoration = 0;
+  uint32_t UseStoredBuffers = 1;
+  uint32_t UseOwnerRotation = 1;  // 1: the owner's turn applies to the scan; 2: it does not
+  double FullAreaSize[2] = {};
+  uint8_t Closing = 0;
+};
+
+/// The one preview dialog of the process; null when none exists.
+extern CPreviewDlg* g_PreviewDlg;
