@@ -85,8 +85,8 @@ class CBasePreview {
   virtual CMarqCtl* GetFrameAll(uint32_t index) = 0;
   virtual int GetImageInfo(MarqueeRecord* record, ImageInfo54* out) = 0;
   // 40
-  virtual int SetMarqueeParam(CMarqCtl* frame, TargetSizeEntry* edited, double value,
-                              uint32_t kind, MarqueeRecord** out) = 0;
+  virtual int SetMarqueeParam(CMarqCtl* frame, TargetSizeEntry* edited, double value, uint32_t kind,
+                              MarqueeRecord** out) = 0;
   virtual void EnableView(uint32_t) {}
   virtual int GetFrameRect(uint32_t, uint32_t, uint32_t) { return 0; }
   virtual void SetStoredRect(const StoredPreviewRect* rect) = 0;

@@ -139,8 +139,7 @@ class CMarqCtl {
   uint32_t GetHitMode(POINT p, uint32_t flag);
   uint32_t HandleHit(const RECT& rect, POINT p) const;
   void BeginTrack(uint32_t keyFlags, POINT p);
-  void GetMaxAreaClip(int left, int top, int right, int bottom, int startX, int startY,
-                      RECT* out);
+  void GetMaxAreaClip(int left, int top, int right, int bottom, int startX, int startY, RECT* out);
   int Track(const POINT* offset, POINT p, HDC dc, const uint32_t* resolution);
   int EndTrack(HDC dc, const POINT* p);
   bool IsBigEnough(const RECT& rect, double scale) const;
@@ -230,6 +229,9 @@ class CMarqCtl {
   void Unlink(MarqueeRecord* record);
   void RenumberAfter(uint32_t index);
   void CutToArea(MarqueeRecord* record) const;
+  int AfterDelete();
+  void RotateRecordRect(uint32_t angle, MarqueeRecord* record) const;
+  void SetWholeArea(double width, double height);
   void CreatePatternBrushBitmap();
   void DeleteFramePatterns();
   void ConstrainDelta(int w, int h, int* dx, int* dy, RECT* working);
