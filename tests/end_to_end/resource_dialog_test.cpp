@@ -8,7 +8,7 @@
 #include "platform/handles.h"
 #include "support/screenshot.h"
 #include "support/windows_under_test.h"
-#include "vkres/about_ids.h"
+#include "vkres/alert_ids.h"
 
 namespace {
 INT_PTR CALLBACK EndOnButton(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -26,15 +26,15 @@ TEST(ResourceLibrary, DialogOpensAndItsButtonEndsIt) {
       LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
   ASSERT_TRUE(resources) << "cannot load VkRes.dll, error " << GetLastError();
 
-  std::string product;
+  std::string check;
   BoxAnswerer answerer;
-  answerer.Expect("About ORVEX Scan", IDOK, [&](HWND dialog) {
-    product = ControlText(dialog, IDC_ABOUT_PRODUCT);
-    SaveScreenshot(dialog, "about-template");
+  answerer.Expect("ORVEX Scan", IDOK, [&](HWND dialog) {
+    check = ControlText(dialog, IDC_ALERT_DONT_SHOW);
+    SaveScreenshot(dialog, "alert-template");
   });
-  INT_PTR result = DialogBoxParamA(resources.Get(), "UI_ABOUT", nullptr, EndOnButton, 0);
+  INT_PTR result = DialogBoxParamA(resources.Get(), "UI_ALERT", nullptr, EndOnButton, 0);
   EXPECT_EQ(result, IDOK);
-  EXPECT_EQ(product, "ORVEX Scan");
+  EXPECT_EQ(check, "&Do not show this message again");
 }
 
 TEST(ResourceLibrary, IconsAndPicturesLoadFromTheCommandSetLibrary) {

@@ -1,0 +1,10 @@
+#pragma once
+// The alerts "UI_ALERT", "UI_ALERT_THUMBNAIL" and "UI_ALERT_FFMTERROR".
+#define IDC_ALERT_ICON 1011
+#define IDC_ALERT_TEXT 1610
+#define IDC_ALERT_DONT_SHOW 1158
+#define IDC_ALERT_DETAIL 1572  // the detection alert's second text
+#define IDC_HELP_BUTTON 1010
+
+#define HELP_DETECTION_ALERT 16640
+#define HELP_FILE_FORMAT_ALERT 16896
