@@ -88,6 +88,11 @@ class CNormalDlg : public CBasePreview {
 
  private:
   void DrawView();
-  void ViewGeometryToControl();
-  bool InZoomOrBusy() const;
+  bool TranslateMousePoint(HWND window, LPARAM lParam, POINT* out);
+  void UpdateCursor();
+  void OnButtonUp(HWND window, LPARAM lParam);
+  void ZoomCheck();
+  void SelectAll();
+  void DeleteSelected();
+  void DuplicateCurrent();
 };

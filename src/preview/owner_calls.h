@@ -35,6 +35,11 @@ class PreviewOwner {
   virtual void UpdateBookSpineCheck() = 0;
   virtual bool IsColorImage() = 0;
 
+  /// The id of the scanner's document type the mode selects: 0 reflective, 1 to 3 film.
+  virtual uint32_t DocumentTypeId() = 0;
+  /// The configuration's "Fast Preview".
+  virtual bool FastPreview() = 0;
+
   virtual HWND Window() = 0;
   virtual HWND ParentWindow() = 0;
   virtual int32_t ModeCode() = 0;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "dialogs/base_dlg.h"
 #include "preview/base_preview.h"
 #include "records/marquee_record.h"
 #include "records/preview_settings.h"
@@ -20,18 +21,21 @@ class CDensitometerDlg;
 class PreviewOwner;
 struct ModeScanSettings;
 
-class CPreviewDlg {
+class CPreviewDlg : public CBaseDlg {
  public:
   CPreviewDlg(HWND parent, PreviewOwner* owner, ModeScanSettings* settings);
   CPreviewDlg(const CPreviewDlg&) = delete;
   CPreviewDlg& operator=(const CPreviewDlg&) = delete;
-  virtual ~CPreviewDlg();
+  void DeleteThis(uint32_t flags = 1) override {
+    this->~CPreviewDlg();
+    if (flags & 1) ::operator delete(this);
+  }
 
   // Opening and closing.
   uint32_t InitDefaultMarqCtl();
   uint32_t Create(uint32_t kind);
   void Close(uint32_t discard, uint32_t endFeed);
-  uint32_t OnInitDialog();
+  BOOL OnInitDialog() override;
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void PreTranslateMessage(MSG* message, uint32_t* a, uint32_t* b);
   void ComputePlacement(const POINT* position, int width, int height);
@@ -61,7 +65,7 @@ class CPreviewDlg {
   int NormalHasFrame();
 
   // State.
-  uint32_t HasWindow() const { return Window != nullptr; }
+  uint32_t HasWindow() const { return Window() != nullptr; }
   uint32_t IsBlankPreview() const { return BlankPreview; }
   uint32_t GetPreviewType() const { return Settings.ActiveMode; }
   uint32_t GetFullAreaFlag() const { return FullAreaFlag; }
@@ -91,6 +95,17 @@ class CPreviewDlg {
   uint32_t SetMarqueeParam(CMarqCtl* frame, TargetSizeEntry* edited, double value, uint32_t kind,
                            MarqueeRecord** record);
 
+  /// Draws a marquee's part of the displayed image (the whole image for a control's default
+  /// record) from the unprocessed copy through the marquee's tables.
+  void RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee);
+  /// The resolution of a full-view pre-scan: 75 with fast preview, else 150 for reflective
+  /// documents and 300 for film.
+  double PreviewResolutionForFullView();
+  uint32_t ScanResolution();
+  bool IsFilmDocument();
+  /// Lays the view control and the tool column out in the client area.
+  void OnResize();
+
   // Tools and status bar.
   void EnableTools(uint32_t state, uint32_t flag);
   void UpdateToolButtons(uint32_t a, uint32_t b);
@@ -106,8 +121,6 @@ class CPreviewDlg {
   void ToggleDensitometer(HWND button);
   void UpdateDensitometer(const POINT* screen);
 
-  HWND Window = nullptr;
-  HWND Parent;
   uint32_t ImageShown = 0;
   uint32_t Opened = 0;
   uint8_t FullAreaFlag = 0;
@@ -167,6 +180,9 @@ class CPreviewDlg {
   uint32_t UseOwnerRotation = 1;  // 1: the owner's turn applies to the scan; 2: it does not
   double FullAreaSize[2] = {};
   uint8_t Closing = 0;
+
+ protected:
+  ~CPreviewDlg();
 };
 
 /// The one preview dialog of the process; null when none exists.

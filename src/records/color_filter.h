@@ -31,7 +31,7 @@ struct ColorChoiceItem {
   uint32_t enabled;
   uint32_t id;  // position of the choice in its name table
   char name[34];
-  uint32_t colorCount;      // 0
+  uint32_t colorCount;       // 0
   ColorFilterParam* colors;  // null
 };
 #pragma pack(pop)

@@ -3,8 +3,8 @@
 // Device events: whether a scanner button started the program, which scanner and which button,
 // through the still-image service or the scanner-monitor program's command line.
 
-#include <windows.h>
 #include <unknwn.h>
+#include <windows.h>
 
 #include <cstdint>
 

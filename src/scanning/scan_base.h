@@ -179,17 +179,17 @@ class CScanBase {
   double frameWidth = 0, frameHeight = 0;  // slot 15
   double areaSize[2] = {};                 // last GetMaxScanArea
   ConfigurationRecord configuration{};
-  uint8_t printMatching = 0;  // the print-matching output is chosen (runtime only)
+  uint8_t printMatching = 0;        // the print-matching output is chosen (runtime only)
   ModeListAnswer modeListAnswer{};  // the mode block kept for the settings store
   uint32_t capability16Value = 0, capability24Value = 0;
   char productText[34] = {};  // slot 35
   uint32_t modelId = 0;
   uint32_t capability33Value = 0;
-  uint32_t sourceKind = 0;  // slot 30; 3 selects the second document-type strings
-  uint32_t feederKind = 0;  // 1 or 2 for the two kinds of two-sided feeder
-  Matrix3 matricesA[3] = {};  // reflective, film 0x20003, film 0x20004; print matching on
-  Matrix3 matricesB[3] = {};  // print matching off
-  Matrix3 matricesC[3] = {};  // slot 88
+  uint32_t sourceKind = 0;        // slot 30; 3 selects the second document-type strings
+  uint32_t feederKind = 0;        // 1 or 2 for the two kinds of two-sided feeder
+  Matrix3 matricesA[3] = {};      // reflective, film 0x20003, film 0x20004; print matching on
+  Matrix3 matricesB[3] = {};      // print matching off
+  Matrix3 matricesC[3] = {};      // slot 88
   char profileNames[2][34] = {};  // reflective source, film source 0x20003
   UserFilterTable userDropOuts;
   UserFilterTable userColorEnhances;

@@ -13,8 +13,8 @@ class CScanInf final : public CScanBase {
 
   CScanBase* DeleteThis(uint32_t flags) override;
   bool ReadColorMatrices() override;
-  void GetScaleLimits(int32_t resolution, double* minScale, double* maxScale,
-                      int32_t* minPercent, int32_t* maxPercent) override;
+  void GetScaleLimits(int32_t resolution, double* minScale, double* maxScale, int32_t* minPercent,
+                      int32_t* maxPercent) override;
   void GetSourceKinds(uint8_t* hasFeeder, uint8_t* filmAvailable) override;
   bool BuildSourceList(uint32_t mode) override;
   bool BuildTargetSizeList(uint32_t mode) override;

@@ -10,7 +10,8 @@ bool IsNull(T* pointer) {
 }
 }  // namespace
 
-bool CScannerIF::Open(HWND parent, TW_IDENTITY* dataSource, TW_IDENTITY* application, DataSourceEntry entry) {
+bool CScannerIF::Open(HWND parent, TW_IDENTITY* dataSource, TW_IDENTITY* application,
+                      DataSourceEntry entry) {
   if (!inner_) return false;
   return inner_->Open(parent, dataSource, application, entry);
 }
@@ -476,13 +477,15 @@ bool CScannerIF::Capability94(uint32_t message, uint32_t* value, void* arg) {
   return inner_->Capability94(message, value, arg);
 }
 
-bool CScannerIF::Capability95(uint32_t message, IifValue a, IifValue b, IifValue c, void* d, void* e) {
+bool CScannerIF::Capability95(uint32_t message, IifValue a, IifValue b, IifValue c, void* d,
+                              void* e) {
   if (IsNull(d) || IsNull(e)) return false;
   if (!inner_) return false;
   return inner_->Capability95(message, a, b, c, d, e);
 }
 
-bool CScannerIF::Capability96(uint32_t message, IifValue a, IifValue b, IifValue c, void* d, void* e, void* f) {
+bool CScannerIF::Capability96(uint32_t message, IifValue a, IifValue b, IifValue c, void* d,
+                              void* e, void* f) {
   if (IsNull(d) || IsNull(e) || IsNull(f)) return false;
   if (!inner_) return false;
   return inner_->Capability96(message, a, b, c, d, e, f);

@@ -1,0 +1,557 @@
+#include "preview/preview_dlg.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "dialogs/ux_theme.h"
+#include "platform/handles.h"
+#include "preview/marquee/marq_ctl.h"
+#include "preview/normal_dlg.h"
+#include "preview/owner_calls.h"
+#include "records/mode_settings.h"
+#include "shell/util/error_box.h"
+#include "shell/util/globals.h"
+#include "shell/util/help.h"
+#include "shell/util/text.h"
+#include "vkres/preview_ids.h"
+
+CPreviewDlg* g_PreviewDlg = nullptr;
+
+namespace {
+
+constexpr UINT_PTR kAnimationTimer = 10100;
+
+/// The controls of the normal kind, shown together, and those of the thumbnail kind.
+constexpr int kNormalControls[] = {IDC_PREVIEW_ZOOM,         IDC_PREVIEW_FIT,
+                                   IDC_PREVIEW_DUPLICATE,    IDC_PREVIEW_DELETE,
+                                   IDC_PREVIEW_SELECT_ALL,   IDC_PREVIEW_COUNT,
+                                   IDC_PREVIEW_NORMAL_GROUP, IDC_PREVIEW_COUNT_LABEL,
+                                   IDC_PREVIEW_ROTATE_LEFT,  IDC_PREVIEW_ROTATE_RIGHT};
+constexpr int kThumbnailControls[] = {
+    IDC_PREVIEW_THUMB_GROUP,  IDC_PREVIEW_THUMB_MIRROR, IDC_PREVIEW_THUMB_ROTATE,
+    IDC_PREVIEW_THUMB_SELECT_ALL, IDC_PREVIEW_THUMB_DELETE, IDC_PREVIEW_THUMB_GROUP2,
+    IDC_PREVIEW_THUMB_MODE1,  IDC_PREVIEW_THUMB_MODE0,  IDC_PREVIEW_THUMB_ZOOM,
+    IDC_PREVIEW_FULL};
+
+struct ToolTipText {
+  int id;
+  uint32_t text;
+};
+constexpr ToolTipText kToolTips[] = {
+    {IDC_PREVIEW_DENSITOMETER, IDS_PREVIEW_TIP_DENSITOMETER},
+    {IDC_PREVIEW_HELP, IDS_PREVIEW_TIP_HELP},
+    {IDC_PREVIEW_SELECT_ALL, IDS_PREVIEW_TIP_SELECT_ALL},
+    {IDC_PREVIEW_DUPLICATE, IDS_PREVIEW_TIP_DUPLICATE},
+    {IDC_PREVIEW_DELETE, IDS_PREVIEW_TIP_DELETE},
+    {IDC_PREVIEW_FIT, IDS_PREVIEW_TIP_FIT},
+    {IDC_PREVIEW_ZOOM, IDS_PREVIEW_TIP_ZOOM},
+    {IDC_PREVIEW_FULL, IDS_PREVIEW_TIP_FULL},
+    {IDC_PREVIEW_ROTATE_LEFT, IDS_PREVIEW_TIP_ROTATE_LEFT},
+    {IDC_PREVIEW_ROTATE_RIGHT, IDS_PREVIEW_TIP_ROTATE_RIGHT},
+    {IDC_PREVIEW_FOCUS_DIALOG, IDS_PREVIEW_TIP_FOCUS},
+    {IDC_PREVIEW_FOCUS_AUTO, IDS_PREVIEW_TIP_AUTO_FOCUS},
+    {IDC_PREVIEW_FOCUS_TOGGLE, IDS_PREVIEW_TIP_FOCUS_TOGGLE},
+};
+
+}  // namespace
+
+CPreviewDlg::CPreviewDlg(HWND parent, PreviewOwner* owner, ModeScanSettings* settings)
+    : CBaseDlg(parent), Owner(owner), ScanSettings(settings) {
+  g_PreviewDlg = this;
+}
+
+CPreviewDlg::~CPreviewDlg() {
+  if (Window()) {
+    KillTimer(Window(), kAnimationTimer);
+    DestroyWindow(Window());
+  }
+  if (DisplayHandle) GlobalFree(DisplayHandle);
+  delete NormalView;
+  delete ThumbnailView;
+  delete DefaultMarqCtl;
+  if (g_PreviewDlg == this) g_PreviewDlg = nullptr;
+}
+
+uint32_t CPreviewDlg::InitDefaultMarqCtl() {
+  Settings.ActiveMode = kPreviewNormal;
+  Settings.ThumbnailViewMode = 1;
+  ActiveTab = Settings.ActiveMode == 0 ? 1 : 0;
+  DefaultMarqCtl = new (std::nothrow) CMarqCtl;
+  if (!DefaultMarqCtl) {
+    ShowError(kErrorGeneral);
+    return 0;
+  }
+  DefaultMarqCtl->DefaultRecord.ResetFlag = 0;
+  return 1;
+}
+
+uint32_t CPreviewDlg::Create(uint32_t kind) {
+  if (Window() && Settings.ActiveMode != kind) Close(1, 1);
+  Settings.ActiveMode = kind;
+  Closing = 0;
+  if (Window()) return 1;
+  StatusBar = nullptr;
+  if (!CreateModeless("UI_PREVIEW", DialogProc)) {
+    ShowError(kErrorGeneral);
+    return 0;
+  }
+  ClearEndCode();
+  NormalView = new (std::nothrow)
+      CNormalDlg(GetDlgItem(Window(), IDC_PREVIEW_VIEW), this, ScanSettings);
+  if (!NormalView) {
+    ShowError(kErrorGeneral);
+    return 0;
+  }
+  CurrentView = NormalView;
+  NormalView->SetResolution(Settings.NormalResolution);
+  if (DefaultMarqCtl) DefaultMarqCtl->DeleteAllMarquees();
+  CUxTheme().EnableThemeDialogTexture(Window());
+  OnResize();
+  if (DefaultMarqCtl) DefaultMarqCtl->DefaultRecord.Focus = IsFilmDocument() ? 25 : 0;
+  Opened = 1;
+  ShowWindow(Window(), SW_SHOW);
+  return 1;
+}
+
+BOOL CPreviewDlg::OnInitDialog() {
+  SetIcons(301, 301);
+  HMENU menu = GetSystemMenu(Window(), FALSE);
+  if (menu) RemoveMenu(menu, 4, MF_BYPOSITION);
+  HWND tab = GetDlgItem(Window(), IDC_PREVIEW_TAB);
+  RECT tabRect;
+  GetClientRect(tab, &tabRect);
+  TabCtrl_SetItemSize(tab, tabRect.right / 2 - 2, 25);
+  char text[32];
+  TCITEMA item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = text;
+  LoadResString(IDS_PREVIEW_TAB_NORMAL, text, sizeof(text));
+  SendMessageA(tab, TCM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  LoadResString(IDS_PREVIEW_TAB_THUMBNAIL, text, sizeof(text));
+  SendMessageA(tab, TCM_INSERTITEMA, 1, reinterpret_cast<LPARAM>(&item));
+  EnableWindow(tab, FALSE);
+  if (!CreateToolTip()) {
+    return FALSE;
+  }
+  bool normal = Settings.ActiveMode == kPreviewNormal;
+  for (int id : kNormalControls) ShowWindow(GetDlgItem(Window(), id), normal ? SW_SHOW : SW_HIDE);
+  for (int id : kThumbnailControls) {
+    ShowWindow(GetDlgItem(Window(), id), normal ? SW_HIDE : SW_SHOW);
+  }
+  if (normal) ShowWindow(GetDlgItem(Window(), IDC_PREVIEW_FULL), SW_HIDE);
+  // The view control stays disabled, or it would swallow the mouse.
+  EnableWindow(GetDlgItem(Window(), IDC_PREVIEW_VIEW), FALSE);
+  for (const ToolTipText& tip : kToolTips) AddToolTip(tip.id, tip.text);
+  // No focus range is read here yet: the focus group shows only with a scanner that has one.
+  for (int id : {IDC_PREVIEW_FOCUS_DIALOG, IDC_PREVIEW_FOCUS_AUTO, IDC_PREVIEW_FOCUS_TOGGLE,
+                 IDC_PREVIEW_FOCUS_LABEL, IDC_PREVIEW_FOCUS_VALUE}) {
+    ShowWindow(GetDlgItem(Window(), id), FocusSupported ? SW_SHOW : SW_HIDE);
+  }
+  UpdateToolButtons(0, 0);
+  SetTimer(Window(), kAnimationTimer, 300, nullptr);
+  GetWindowRect(Window(), &ResizeRect);
+  return TRUE;
+}
+
+void CPreviewDlg::OnResize() {
+  HWND w = Window();
+  if (!w) return;
+  RECT client;
+  GetClientRect(w, &client);
+  // The tool column keeps its width at the right; the view takes the rest.
+  RECT group;
+  GetWindowRect(GetDlgItem(w, IDC_PREVIEW_NORMAL_GROUP), &group);
+  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&group), 2);
+  RECT unit{0, 0, 7, 7};
+  MapDialogRect(w, &unit);
+  int margin = unit.right;
+  int column = group.right - group.left;
+  int toolsLeft = client.right - margin - column;
+  int dx = toolsLeft - group.left;
+  if (dx != 0) {
+    for (HWND child = GetWindow(w, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      int id = GetDlgCtrlID(child);
+      if (id == IDC_PREVIEW_VIEW || id == IDC_PREVIEW_TAB) continue;
+      RECT r;
+      GetWindowRect(child, &r);
+      MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&r), 2);
+      SetWindowPos(child, nullptr, r.left + dx, r.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  HWND tab = GetDlgItem(w, IDC_PREVIEW_TAB);
+  RECT tabRect;
+  GetWindowRect(tab, &tabRect);
+  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&tabRect), 2);
+  int viewRight = toolsLeft - margin;
+  SetWindowPos(tab, nullptr, margin, tabRect.top, viewRight - margin,
+               tabRect.bottom - tabRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  int top = tabRect.bottom + 2;
+  int width = viewRight - margin, height = client.bottom - margin - top;
+  // The picture keeps the proportions of the area it shows.
+  CMarqCtl* frame = CurrentView ? CurrentView->GetCurrentFrame() : nullptr;
+  if (frame && frame->ViewImage) {
+    const ImageInfo54& shown = frame->DefaultRecord.ImageArea;
+    if (shown.Width > 0 && shown.Height > 0) {
+      int fitted = static_cast<int>(static_cast<double>(height) * shown.Width / shown.Height);
+      if (fitted <= width) {
+        width = fitted;
+      } else {
+        height = static_cast<int>(static_cast<double>(width) * shown.Height / shown.Width);
+      }
+    }
+  }
+  PreviewRect[0] = margin;
+  PreviewRect[1] = top;
+  PreviewRect[2] = width;
+  PreviewRect[3] = height;
+  SetWindowPos(GetDlgItem(w, IDC_PREVIEW_VIEW), nullptr, PreviewRect[0], PreviewRect[1],
+               PreviewRect[2], PreviewRect[3], SWP_NOZORDER | SWP_NOACTIVATE);
+  if (CurrentView) CurrentView->SetScale();
+  InvalidateRect(w, nullptr, TRUE);
+}
+
+void CPreviewDlg::Close(uint32_t discard, uint32_t) {
+  if (Window()) KillTimer(Window(), kAnimationTimer);
+  ImageShown = 0;
+  Closing = 1;
+  if (Opened == 1 && discard == 0 && WorkFolder[0] && CurrentView) {
+    CurrentView->SavePreview(WorkFolder, 1);
+  }
+  UseOwnerRotation = 1;
+  if (NormalView) NormalView->Release();
+  delete NormalView;
+  NormalView = nullptr;
+  delete ThumbnailView;
+  ThumbnailView = nullptr;
+  CurrentView = nullptr;
+  Destroy();
+  Opened = 0;
+  Settings.ActiveMode = kPreviewNormal;
+}
+
+INT_PTR CALLBACK CPreviewDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (auto handled = CBaseDlg::HandleCommon(window, message, wParam, lParam)) return *handled;
+  auto* self = CBaseDlg::FromWindow<CPreviewDlg>(window);
+  if (!self) return 0;
+  if (self->Closing && !self->CurrentView) return 0;
+  CBasePreview* view = self->CurrentView;
+  switch (message) {
+    case WM_SIZE:
+      if (wParam != SIZE_MINIMIZED) self->OnResize();
+      return 1;
+    case WM_GETMINMAXINFO: {
+      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+      info->ptMinTrackSize.x = self->MinWidth;
+      info->ptMinTrackSize.y = self->MinHeight;
+      return 0;
+    }
+    case WM_CLOSE:
+      if (self->MessageBoxById(IDS_PREVIEW_CLOSE_ASK, 0, MB_OKCANCEL | MB_ICONEXCLAMATION, 1) ==
+          IDOK) {
+        self->Close(1, 1);
+        if (self->Owner) self->Owner->ShowMarqueeSettings(self->DefaultMarqCtl, 1);
+        self->UpdateBookSpineCheck();
+      }
+      return 0;
+    case WM_DRAWITEM: {
+      auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+      if (draw->CtlID == IDC_PREVIEW_VIEW) {
+        SetBkMode(draw->hDC, TRANSPARENT);
+        self->PaintView(0);
+        return 1;
+      }
+      return 0;
+    }
+    case WM_CTLCOLORBTN:
+      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(window, IDC_PREVIEW_VIEW)) {
+        return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+      }
+      return 0;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDC_PREVIEW_HELP:
+          ShowHelp(2048);
+          return 0;
+        case IDC_PREVIEW_DENSITOMETER:
+        case IDC_PREVIEW_FOCUS_DIALOG:
+        case IDC_PREVIEW_FOCUS_AUTO:
+        case IDC_PREVIEW_FOCUS_TOGGLE:
+          return 0;
+        default:
+          return view ? view->HandleMessage(window, message, wParam, lParam) : 0;
+      }
+    case WM_SETCURSOR:
+      return view && view->HandleMessage(window, message, wParam, lParam) ? 1 : 0;
+    case WM_EXITSIZEMOVE:
+      if (view) {
+        if (view->SizingFlag == 1) self->Redraw(1);
+        view->SizingFlag = 0;
+      }
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_TIMER:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_NCMOUSEMOVE:
+      return view ? view->HandleMessage(window, message, wParam, lParam) : 0;
+    default:
+      return 0;
+  }
+}
+
+void CPreviewDlg::PreTranslateMessage(MSG* message, uint32_t* a, uint32_t* b) {
+  if (!Window()) return;
+  bool key = message->message == WM_KEYDOWN || message->message == WM_KEYUP ||
+             message->message == WM_SYSKEYDOWN || message->message == WM_SYSKEYUP;
+  if (key && message->hwnd != Window() && GetActiveWindow() == Window()) {
+    DialogProc(Window(), message->message, message->wParam, message->lParam);
+  }
+  uint16_t handled = a ? static_cast<uint16_t>(*a) : 0, code = 0;
+  CBaseDlg::PreTranslateMessage(message, &handled, &code);
+  if (a) *a = handled;
+  if (b) *b = code;
+}
+
+int CPreviewDlg::MessageBoxById(uint32_t stringId, uint32_t number, uint32_t style, uint32_t) {
+  if (Owner) Owner->EnableDialog(0);
+  int answer = ::MessageBoxById(Window() ? Window() : Parent(), stringId, number, style);
+  if (Owner) Owner->EnableDialog(1);
+  return answer;
+}
+
+int CPreviewDlg::ShowError(uint32_t code) {
+  if (Owner) Owner->EnableDialog(0);
+  int result = ::ShowError(Window() ? Window() : Parent(), static_cast<ErrorCode>(code));
+  if (Owner) Owner->EnableDialog(1);
+  return result;
+}
+
+// Routing.
+
+CMarqCtl* CPreviewDlg::GetCurrentFrame() {
+  CMarqCtl* frame = CurrentView ? CurrentView->GetCurrentFrame() : nullptr;
+  return frame ? frame : DefaultMarqCtl;
+}
+CMarqCtl* CPreviewDlg::GetFirstFrame(uint32_t checkedOnly) {
+  CMarqCtl* frame = CurrentView ? CurrentView->GetFirstFrame(checkedOnly) : nullptr;
+  return frame ? frame : DefaultMarqCtl;
+}
+CMarqCtl* CPreviewDlg::GetFrame(uint32_t index, uint32_t checkedOnly) {
+  return CurrentView ? CurrentView->GetFrame(index, checkedOnly) : nullptr;
+}
+CMarqCtl* CPreviewDlg::GetFirstFrameAll() {
+  CMarqCtl* frame = CurrentView ? CurrentView->GetFirstFrameAll() : nullptr;
+  return frame ? frame : DefaultMarqCtl;
+}
+CMarqCtl* CPreviewDlg::GetFrameAll(uint32_t index) {
+  return CurrentView ? CurrentView->GetFrameAll(index) : nullptr;
+}
+int CPreviewDlg::GetItemCount() { return CurrentView ? CurrentView->GetItemCount() : 0; }
+int CPreviewDlg::GetImageInfo(MarqueeRecord* record, ImageInfo54* out) {
+  return CurrentView ? CurrentView->GetImageInfo(record, out) : 0;
+}
+int CPreviewDlg::DeleteMarquee(uint32_t kind) {
+  return CurrentView ? CurrentView->DeleteMarquee(kind) : 0;
+}
+int CPreviewDlg::ResetImageOptions() {
+  if (CurrentView) {
+    CurrentView->ResetImageOptions();
+    return 1;
+  }
+  if (DefaultMarqCtl) CMarqCtl::ResetImageOptions(&DefaultMarqCtl->DefaultRecord);
+  return 1;
+}
+int CPreviewDlg::UpdateLuts(uint32_t kind, uint32_t reset) {
+  if (CurrentView) return CurrentView->UpdateLuts(kind, reset);
+  if (DefaultMarqCtl) MakeMarqueeLut(DefaultMarqCtl, &DefaultMarqCtl->DefaultRecord, reset);
+  return 1;
+}
+int CPreviewDlg::MakeScanLuts(uint32_t kind, uint32_t value) {
+  return CurrentView ? (CurrentView->MakeScanLuts(kind, value) ? 1 : 0) : 1;
+}
+int CPreviewDlg::CanZoom() { return CurrentView && CurrentView->CanZoom() ? 1 : 0; }
+uint32_t CPreviewDlg::GetViewMode() { return CurrentView ? CurrentView->ViewMode : 0; }
+void CPreviewDlg::SetScanProgress(int32_t index) {
+  if (CurrentView) CurrentView->ScanProgressCount = index;
+}
+void CPreviewDlg::GetLastPixelPoint(POINT* out) {
+  if (!out) return;
+  *out = CurrentView ? POINT{CurrentView->LastPixelX, CurrentView->LastPixelY} : POINT{0, 0};
+}
+double CPreviewDlg::GetDisplayRatio() {
+  if (!CurrentView) return 0.0;
+  double resolution = CurrentView->GetPreviewResolution();
+  if (resolution == 0) return 0.0;
+  return static_cast<uint32_t>(CurrentView->GetImagePixelWidth()) / resolution;
+}
+void CPreviewDlg::SetStoredRect(const StoredPreviewRect* rect) {
+  CBasePreview* other = CurrentView == NormalView ? ThumbnailView : NormalView;
+  if (other) other->SetStoredRect(rect);
+  if (CurrentView) CurrentView->SetStoredRect(rect);
+}
+void CPreviewDlg::ClearStoredRect() {
+  CBasePreview* other = CurrentView == NormalView ? ThumbnailView : NormalView;
+  if (other) other->ClearStoredRect();
+  if (CurrentView) CurrentView->ClearStoredRect();
+}
+int CPreviewDlg::ThumbnailHasFrame() {
+  return ThumbnailView && ThumbnailView->GetCurrentFrame() ? 1 : 0;
+}
+int CPreviewDlg::NormalHasFrame() { return NormalView && NormalView->GetCurrentFrame() ? 1 : 0; }
+uint32_t CPreviewDlg::IsOwnerBusy() { return Owner && Owner->Busy() ? 1 : 0; }
+
+void CPreviewDlg::ShowMarqueeSettings(CMarqCtl* frame) {
+  if (Owner) Owner->ShowMarqueeSettings(frame, 0);
+}
+void CPreviewDlg::NotifyMarqueeChanged(CMarqCtl* frame) {
+  if (Owner) Owner->OnMarqueeChanged(frame, 0);
+}
+void CPreviewDlg::RotateOwner(int32_t angle) {
+  if (Owner) Owner->RotateBy(angle);
+}
+void CPreviewDlg::GetOwnerRotation(int32_t* out) {
+  if (!out) return;
+  *out = 0;
+  if (Owner) Owner->GetRotation(out);
+}
+uint32_t CPreviewDlg::CanScanArea(uint32_t* a, uint32_t* b) {
+  return Owner ? Owner->CanScanArea(a, b) : 0;
+}
+void CPreviewDlg::UpdateBookSpineCheck() {
+  if (Owner) Owner->UpdateBookSpineCheck();
+}
+
+double CPreviewDlg::PreviewResolutionForFullView() {
+  if (Owner && Owner->FastPreview()) return 75.0;
+  return IsFilmDocument() ? 300.0 : 150.0;
+}
+uint32_t CPreviewDlg::ScanResolution() { return ScanSettings ? ScanSettings->resolution : 0; }
+bool CPreviewDlg::IsFilmDocument() {
+  uint32_t id = Owner ? Owner->DocumentTypeId() : 0;
+  return id >= 1 && id <= 3;
+}
+
+// Picked point, drawing and tables.
+
+int CPreviewDlg::SetPickedPoint(const POINT* client, uint32_t c0, uint32_t c1, uint32_t c2) {
+  if (!client) return 0;
+  PickActive = 1;
+  PickX = client->x;
+  PickY = client->y;
+  PickColor[0] = c0, PickColor[1] = c1, PickColor[2] = c2;
+  return CurrentView ? CurrentView->DrawPickMark(PickX, PickY) : 0;
+}
+void CPreviewDlg::ClearPickedPoint() {
+  if (PickActive && CurrentView) {
+    PickActive = 0;
+    Redraw(0);
+  }
+  PickActive = 0;
+}
+uint32_t CPreviewDlg::GetPickedPoint(POINT* out) {
+  if (out && PickActive) *out = POINT{PickX, PickY};
+  return PickActive;
+}
+uint32_t CPreviewDlg::GetPickedColor(uint32_t* out) {
+  if (out && PickActive) std::memcpy(out, PickColor, sizeof(PickColor));
+  return PickActive;
+}
+MarqueeRecord* CPreviewDlg::GetMarqueeAtPickedPoint() {
+  CMarqCtl* frame = GetCurrentFrame();
+  if (!PickActive || !frame) return nullptr;
+  // The point is kept in image pixels; the marquees' rectangles are in view pixels.
+  POINT p{PickX, PickY};
+  frame->ImageToView(&p);
+  for (MarqueeRecord* r = frame->GetFirstMarquee(); r; r = frame->GetNextMarquee(r)) {
+    RECT v;
+    frame->GetPixelRect(r, &v, 0);
+    if (PtInRect(&v, p)) return r;
+  }
+  return nullptr;
+}
+void CPreviewDlg::PaintView(uint32_t flag) {
+  if (CurrentView) CurrentView->Paint(flag);
+}
+uint32_t CPreviewDlg::Redraw(uint32_t kind) {
+  if (!CurrentView || !Window()) return 0;
+  if (kind == 1) OnResize();
+  CurrentView->RenderPreview(kind, UseStoredBuffers);
+  CurrentView->Show(kind);
+  if (PickActive) CurrentView->DrawPickMark(PickX, PickY);
+  return 1;
+}
+
+void CPreviewDlg::MakeMarqueeLut(CMarqCtl*, MarqueeRecord* marquee, uint32_t reset) {
+  if (!marquee) return;
+  if (reset) CMarqCtl::ResetImageOptions(marquee);
+  marquee->ResetFlag = 0;
+}
+
+void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {
+  if (!frame || !marquee || !frame->ViewImage2Info.Pixels) return;
+  const ImageInfo54& source = frame->ViewImage2Info;
+  const ImageInfo54& target = frame->DefaultRecord.ImageArea;
+  if (!target.Pixels || source.Width != target.Width || source.Height != target.Height) return;
+  int x0 = 0, x1 = source.Width - 1, y0 = 0, y1 = source.Height - 1;
+  if (marquee != &frame->DefaultRecord) {
+    const ImageInfo54& a = marquee->ImageArea;
+    if (!a.Pixels) return;
+    x0 = std::max(0, a.X0), x1 = std::min(source.Width - 1, a.X1);
+    y0 = std::max(0, a.Y0), y1 = std::min(source.Height - 1, a.Y1);
+  }
+  const LutSet& luts = marquee->Luts;
+  for (int row = y0; row <= y1; ++row) {
+    const uint8_t* in = source.Pixels + static_cast<size_t>(row) * source.Stride;
+    uint8_t* out = target.Pixels + static_cast<size_t>(row) * target.Stride;
+    for (int x = x0; x <= x1; ++x) {
+      out[3 * x] = luts.blue[in[3 * x]];
+      out[3 * x + 1] = luts.green[in[3 * x + 1]];
+      out[3 * x + 2] = luts.red[in[3 * x + 2]];
+    }
+  }
+}
+
+uint32_t CPreviewDlg::SetMarqueeParam(CMarqCtl* frame, TargetSizeEntry* edited, double value,
+                                      uint32_t kind, MarqueeRecord** record) {
+  if (CurrentView) return CurrentView->SetMarqueeParam(frame, edited, value, kind, record);
+  CMarqCtl* ctl = frame ? frame : DefaultMarqCtl;
+  if (!ctl || !record) return 0;
+  uint32_t dpi = ScanResolution();
+  return ctl->SetMarqueeParam(edited, &dpi, value, kind, 1, record);
+}
+
+// Tools and status bar.
+
+void CPreviewDlg::EnableTools(uint32_t state, uint32_t flag) {
+  ZoomPrescan = state == 2 || (state == 0 && flag == 1) ? 1 : 0;
+  UpdateToolButtons(0, 0);
+}
+
+void CPreviewDlg::UpdateToolButtons(uint32_t, uint32_t) {
+  HWND w = Window();
+  if (!w) return;
+  CMarqCtl* frame = CurrentView ? CurrentView->GetCurrentFrame() : nullptr;
+  uint32_t count = frame ? frame->GetMarqueeCount() : 0;
+  bool image = CurrentView && frame;
+  char text[16];
+  std::snprintf(text, sizeof(text), "%u", count);
+  SetDlgItemTextA(w, IDC_PREVIEW_COUNT, text);
+  EnableWindow(GetDlgItem(w, IDC_PREVIEW_SELECT_ALL), count > 0);
+  EnableWindow(GetDlgItem(w, IDC_PREVIEW_DUPLICATE), count > 0 && count < kMaxMarquees);
+  EnableWindow(GetDlgItem(w, IDC_PREVIEW_DELETE), count > 0);
+  EnableWindow(GetDlgItem(w, IDC_PREVIEW_FIT), image);
+  EnableWindow(GetDlgItem(w, IDC_PREVIEW_ZOOM), count > 0);
+  EnableWindow(GetDlgItem(w, IDC_PREVIEW_ROTATE_LEFT), image);
+  EnableWindow(GetDlgItem(w, IDC_PREVIEW_ROTATE_RIGHT), image);
+}

@@ -1,0 +1,195 @@
+// The preview dialog on the shipped resource library, driven with the real pointer.
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include "end_to_end/dist.h"
+#include "preview/marquee/marq_ctl.h"
+#include "preview/normal_dlg.h"
+#include "preview/owner_calls.h"
+#include "preview/preview_dlg.h"
+#include "records/codes.h"
+#include "records/mode_settings.h"
+#include "shell/util/globals.h"
+#include "support/screenshot.h"
+#include "support/windows_under_test.h"
+#include "test_images.h"
+#include "vkres/preview_ids.h"
+
+namespace {
+
+/// A mode dialog reduced to what the preview asks of it.
+class FakeOwner : public PreviewOwner {
+ public:
+  void UpdateScanButton() override {}
+  void EnableDialog(uint32_t) override {}
+  void ShowMarqueeSettings(CMarqCtl*, uint32_t) override { ++shown; }
+  void OnMarqueeChanged(CMarqCtl*, uint32_t) override { ++changed; }
+  void OnPreview() override {}
+  void OnScan() override {}
+  void RotateBy(int32_t) override {}
+  bool IsInitialized() override { return true; }
+  void GetRotation(int32_t* degrees) override { *degrees = 0; }
+  uint32_t GetOrientationFlag() override { return 0; }
+  bool CheckScannerReady() override { return true; }
+  uint32_t CanScanArea(uint32_t*, uint32_t*) override { return 0; }
+  void UpdateBookSpineCheck() override {}
+  bool IsColorImage() override { return true; }
+  uint32_t DocumentTypeId() override { return documentType; }
+  bool FastPreview() override { return fast; }
+  HWND Window() override { return nullptr; }
+  HWND ParentWindow() override { return nullptr; }
+  int32_t ModeCode() override { return kModeProfessional; }
+  bool Busy() override { return false; }
+  bool StartFlag() override { return false; }
+  bool FileSaving() override { return false; }
+
+  int shown = 0;
+  int changed = 0;
+  uint32_t documentType = 0;
+  bool fast = false;
+};
+
+/// Four regions: red top-left, green top-right, blue bottom-left, white bottom-right.
+uint32_t Quadrants(int x, int y, int w, int h) {
+  bool right = x >= w / 2, bottom = y >= h / 2;
+  if (!right && !bottom) return 0xFF0000;
+  if (right && !bottom) return 0x00FF00;
+  if (!right) return 0x0000FF;
+  return 0xFFFFFF;
+}
+
+class PreviewDialog : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_WIN95_CLASSES | ICC_TAB_CLASSES};
+    InitCommonControlsEx(&classes);
+    g_ResInstance = LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr,
+                                   LOAD_LIBRARY_AS_DATAFILE);
+    g_CmdResInstance = LoadLibraryExA((DistFolder() + "VkcmRes.dll").c_str(), nullptr,
+                                      LOAD_LIBRARY_AS_DATAFILE);
+  }
+  void SetUp() override {
+    ASSERT_NE(g_ResInstance, nullptr) << DistFolder();
+    boxes_.IgnoreOthers();  // the preview itself is a top-level dialog
+    settings_.resolution = 300;
+    dlg_ = new CPreviewDlg(nullptr, &owner_, &settings_);
+    ASSERT_EQ(dlg_->InitDefaultMarqCtl(), 1u);
+    ASSERT_EQ(dlg_->Create(kPreviewNormal), 1u);
+    SetWindowPos(dlg_->Window(), HWND_TOP, 20, 20, 640, 560, SWP_SHOWWINDOW);
+    PumpMessages(100ms);
+  }
+  void TearDown() override {
+    if (dlg_) dlg_->DeleteThis();
+    EXPECT_EQ(g_PreviewDlg, nullptr) << "the global pointer outlived its dialog";
+  }
+
+  /// Shows an 8.5 x 11.7 inch picture scanned at 20 dpi.
+  void ShowPicture() {
+    HGLOBAL image = MakePackedBitmap(170, 234, [](int x, int y) { return Quadrants(x, y, 170, 234); });
+    dlg_->NormalView->SetResolution(20);
+    ASSERT_EQ(dlg_->NormalView->BuildPreview(image, nullptr, 1, 1, 0), 1);
+    GlobalFree(image);
+    dlg_->ImageShown = 1;
+    dlg_->Redraw(0);
+    PumpMessages(100ms);
+  }
+
+  /// The screen point of a point in inches on the shown image.
+  POINT ScreenPoint(double x, double y) {
+    CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+    POINT p;
+    ctl->InchesToView(x, y, &p);
+    p.x += 1, p.y += 1;
+    ClientToScreen(dlg_->NormalView->ViewWindow(), &p);
+    return p;
+  }
+
+  void DragWithPointer(POINT from, POINT to) {
+    SetCursorPos(from.x, from.y);
+    PumpMessages(50ms);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    PumpMessages(50ms);
+    for (int i = 1; i <= 5; ++i) {
+      SetCursorPos(from.x + (to.x - from.x) * i / 5, from.y + (to.y - from.y) * i / 5);
+      PumpMessages(30ms);
+    }
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    PumpMessages(100ms);
+  }
+
+  BoxAnswerer boxes_;
+  FakeOwner owner_;
+  ModeScanSettings settings_{};
+  CPreviewDlg* dlg_ = nullptr;
+};
+
+TEST_F(PreviewDialog, AskedResolutionsFollowTheDocumentKind) {
+  EXPECT_DOUBLE_EQ(dlg_->NormalView->GetPreviewResolution(), 150);
+  owner_.fast = true;
+  EXPECT_DOUBLE_EQ(dlg_->NormalView->GetPreviewResolution(), 75);
+  owner_.fast = false;
+  owner_.documentType = 1;
+  EXPECT_DOUBLE_EQ(dlg_->NormalView->GetPreviewResolution(), 300);
+}
+
+TEST_F(PreviewDialog, AMarqueeDrawnWithThePointerIsWhatIsScannedAtEveryTurn) {
+  ShowPicture();
+  ASSERT_NE(dlg_->NormalView->MarqCtl, nullptr);
+  SaveScreenshot(dlg_->Window(), "preview-empty");
+  DragWithPointer(ScreenPoint(1, 2), ScreenPoint(4, 6));
+  ASSERT_EQ(dlg_->NormalView->GetMarqueeCount(), 1);
+  EXPECT_EQ(ControlText(dlg_->Window(), IDC_PREVIEW_COUNT), "1");
+  SaveScreenshot(dlg_->Window(), "preview-marquee");
+
+  double area[4];
+  ASSERT_EQ(dlg_->NormalView->GetMarqueeArea(0, 0, area, nullptr), 1);
+  // The view maps whole pixels, so the frame lands within one view pixel of the press.
+  double slack = 1.5 / dlg_->NormalView->MarqCtl->ViewPpiX;
+  EXPECT_NEAR(area[0], 1, slack);
+  EXPECT_NEAR(area[1], 2, slack);
+  EXPECT_NEAR(area[2], 4, slack);
+  EXPECT_NEAR(area[3], 6, slack);
+
+  // Turning the preview moves the marquee on the screen, not on the glass.
+  for (int turn = 0; turn < 4; ++turn) {
+    PressButton(dlg_->Window(), IDC_PREVIEW_ROTATE_RIGHT);
+    PumpMessages(50ms);
+    double turned[4];
+    ASSERT_EQ(dlg_->NormalView->GetMarqueeArea(0, 0, turned, nullptr), 1);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(turned[i], area[i], 1e-9) << "turn " << turn;
+  }
+  PressButton(dlg_->Window(), IDC_PREVIEW_ROTATE_RIGHT);
+  PumpMessages(50ms);
+  const MarqueeRecord& m = *dlg_->NormalView->MarqCtl->GetCurrentMarquee();
+  EXPECT_NEAR(m.OffsetX, 11.7 - area[3], 1e-9);
+  EXPECT_NEAR(m.OffsetY, area[0], 1e-9);
+  SaveScreenshot(dlg_->Window(), "preview-turned");
+
+  // The marquee's region of the image is the top-left, red part.
+  ImageInfo54 region{};
+  ASSERT_EQ(dlg_->GetImageInfo(dlg_->NormalView->GetSelectedMarquee(0), &region), 1);
+  EXPECT_GT(region.X1, region.X0);
+}
+
+TEST_F(PreviewDialog, DeleteAndSelectAllFromTheTools) {
+  ShowPicture();
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  InchRect a{1, 1, 3, 3}, b{4, 4, 6, 7};
+  ctl->AddMarquee(&a);
+  ctl->AddMarquee(&b);
+  dlg_->UpdateToolButtons(0, 0);
+  PressButton(dlg_->Window(), IDC_PREVIEW_SELECT_ALL);
+  PumpMessages(50ms);
+  EXPECT_EQ(ctl->GetSelectedCount(), 2u);
+  EXPECT_EQ(dlg_->NormalView->GetScanItemCount(), 2);
+  PressButton(dlg_->Window(), IDC_PREVIEW_DELETE);
+  PumpMessages(50ms);
+  EXPECT_EQ(ctl->GetMarqueeCount(), 0u);
+  EXPECT_EQ(ControlText(dlg_->Window(), IDC_PREVIEW_COUNT), "0");
+  EXPECT_EQ(dlg_->NormalView->GetScanItemCount(), 1) << "the whole area is scanned then";
+}
+
+}  // namespace
