@@ -188,8 +188,8 @@ void CNormalDlg::DrawView() {
   auto* info = reinterpret_cast<BITMAPINFO*>(MarqCtl->ViewImage);
   const ImageInfo54& a = MarqCtl->DefaultRecord.ImageArea;
   int bx = GetSystemMetrics(SM_CXBORDER), by = GetSystemMetrics(SM_CYBORDER);
-  StretchDIBits(memory.Get(), bx, by, client.right - 2 - bx, client.bottom - 2 - by, 0, 0,
-                a.Width, a.Height, a.Pixels, info, DIB_RGB_COLORS, SRCCOPY);
+  StretchDIBits(memory.Get(), bx, by, client.right - 2 - bx, client.bottom - 2 - by, 0, 0, a.Width,
+                a.Height, a.Pixels, info, DIB_RGB_COLORS, SRCCOPY);
   if (Owner->IsOwnerBusy()) {
     MarqCtl->DrawFramesChosen(memory.Get(), ScanProgressCount);
   } else {
@@ -274,7 +274,9 @@ int CNormalDlg::DeleteAllMarquees() {
   return 1;
 }
 
-int CNormalDlg::GetMarqueeCount() { return MarqCtl ? static_cast<int>(MarqCtl->GetMarqueeCount()) : 0; }
+int CNormalDlg::GetMarqueeCount() {
+  return MarqCtl ? static_cast<int>(MarqCtl->GetMarqueeCount()) : 0;
+}
 
 int CNormalDlg::DeleteMarquee(uint32_t which) {
   if (!MarqCtl || !MarqCtl->GetMarqueeCount()) return 0;
@@ -374,7 +376,9 @@ int CNormalDlg::PointInImage(POINT screen, uint8_t* bgr) {
   return 1;
 }
 
-int CNormalDlg::GetItemCount() { return MarqCtl ? static_cast<int>(MarqCtl->GetSelectedCount()) : 0; }
+int CNormalDlg::GetItemCount() {
+  return MarqCtl ? static_cast<int>(MarqCtl->GetSelectedCount()) : 0;
+}
 int CNormalDlg::GetSelectionMarqueeCount() { return GetMarqueeCount(); }
 int CNormalDlg::GetScanItemCount() {
   if (!MarqCtl) return 0;

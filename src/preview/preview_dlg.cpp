@@ -9,6 +9,7 @@
 
 #include "dialogs/ux_theme.h"
 #include "platform/handles.h"
+#include "preview/focus_dlg.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/normal_dlg.h"
 #include "preview/owner_calls.h"
@@ -31,11 +32,11 @@ constexpr int kNormalControls[] = {IDC_PREVIEW_ZOOM,         IDC_PREVIEW_FIT,
                                    IDC_PREVIEW_SELECT_ALL,   IDC_PREVIEW_COUNT,
                                    IDC_PREVIEW_NORMAL_GROUP, IDC_PREVIEW_COUNT_LABEL,
                                    IDC_PREVIEW_ROTATE_LEFT,  IDC_PREVIEW_ROTATE_RIGHT};
-constexpr int kThumbnailControls[] = {
-    IDC_PREVIEW_THUMB_GROUP,  IDC_PREVIEW_THUMB_MIRROR, IDC_PREVIEW_THUMB_ROTATE,
-    IDC_PREVIEW_THUMB_SELECT_ALL, IDC_PREVIEW_THUMB_DELETE, IDC_PREVIEW_THUMB_GROUP2,
-    IDC_PREVIEW_THUMB_MODE1,  IDC_PREVIEW_THUMB_MODE0,  IDC_PREVIEW_THUMB_ZOOM,
-    IDC_PREVIEW_FULL};
+constexpr int kThumbnailControls[] = {IDC_PREVIEW_THUMB_GROUP,  IDC_PREVIEW_THUMB_MIRROR,
+                                      IDC_PREVIEW_THUMB_ROTATE, IDC_PREVIEW_THUMB_SELECT_ALL,
+                                      IDC_PREVIEW_THUMB_DELETE, IDC_PREVIEW_THUMB_GROUP2,
+                                      IDC_PREVIEW_THUMB_MODE1,  IDC_PREVIEW_THUMB_MODE0,
+                                      IDC_PREVIEW_THUMB_ZOOM,   IDC_PREVIEW_FULL};
 
 struct ToolTipText {
   int id;
@@ -100,8 +101,8 @@ uint32_t CPreviewDlg::Create(uint32_t kind) {
     return 0;
   }
   ClearEndCode();
-  NormalView = new (std::nothrow)
-      CNormalDlg(GetDlgItem(Window(), IDC_PREVIEW_VIEW), this, ScanSettings);
+  NormalView =
+      new (std::nothrow) CNormalDlg(GetDlgItem(Window(), IDC_PREVIEW_VIEW), this, ScanSettings);
   if (!NormalView) {
     ShowError(kErrorGeneral);
     return 0;
@@ -188,8 +189,8 @@ void CPreviewDlg::OnResize() {
   GetWindowRect(tab, &tabRect);
   MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&tabRect), 2);
   int viewRight = toolsLeft - margin;
-  SetWindowPos(tab, nullptr, margin, tabRect.top, viewRight - margin,
-               tabRect.bottom - tabRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(tab, nullptr, margin, tabRect.top, viewRight - margin, tabRect.bottom - tabRect.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
   int top = tabRect.bottom + 2;
   int width = viewRight - margin, height = client.bottom - margin - top;
   // The picture keeps the proportions of the area it shows.
@@ -277,8 +278,10 @@ INT_PTR CALLBACK CPreviewDlg::DialogProc(HWND window, UINT message, WPARAM wPara
         case IDC_PREVIEW_HELP:
           ShowHelp(2048);
           return 0;
-        case IDC_PREVIEW_DENSITOMETER:
         case IDC_PREVIEW_FOCUS_DIALOG:
+          self->ShowFocusDialog();
+          return 0;
+        case IDC_PREVIEW_DENSITOMETER:
         case IDC_PREVIEW_FOCUS_AUTO:
         case IDC_PREVIEW_FOCUS_TOGGLE:
           return 0;
@@ -554,4 +557,30 @@ void CPreviewDlg::UpdateToolButtons(uint32_t, uint32_t) {
   EnableWindow(GetDlgItem(w, IDC_PREVIEW_ZOOM), count > 0);
   EnableWindow(GetDlgItem(w, IDC_PREVIEW_ROTATE_LEFT), image);
   EnableWindow(GetDlgItem(w, IDC_PREVIEW_ROTATE_RIGHT), image);
+}
+
+// Focus.
+
+void CPreviewDlg::ShowFocusDialog() {
+  CMarqCtl* frame = GetCurrentFrame();
+  if (!frame) return;
+  int32_t value = FocusSet ? static_cast<int32_t>(FocusValue) : frame->GetCurrentMarquee()->Focus;
+  int32_t before = value;
+  if (Owner) Owner->EnableDialog(0);
+  auto* dialog = new (std::nothrow) CFocusDlg(Window(), FocusBlock, &value);
+  INT_PTR result = dialog ? dialog->DoModal() : 0;
+  if (dialog) dialog->DeleteThis();
+  if (Owner) Owner->EnableDialog(1);
+  ShowMarqueeSettings(frame);
+  if (result != IDOK || value == before) return;
+  FocusValue = static_cast<uint32_t>(value);
+  char text[16];
+  FormatTenths(value, text);
+  SetDlgItemTextA(Window(), IDC_PREVIEW_FOCUS_VALUE, text);
+  if (CurrentView == NormalView) {
+    FocusSet = 1;
+    if (Owner) (GetViewMode() == 1 ? Owner->OnScan() : Owner->OnPreview());
+  } else {
+    frame->GetCurrentMarquee()->Focus = value;
+  }
 }

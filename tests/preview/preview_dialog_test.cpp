@@ -66,10 +66,10 @@ class PreviewDialog : public ::testing::Test {
   static void SetUpTestSuite() {
     INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_WIN95_CLASSES | ICC_TAB_CLASSES};
     InitCommonControlsEx(&classes);
-    g_ResInstance = LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr,
-                                   LOAD_LIBRARY_AS_DATAFILE);
-    g_CmdResInstance = LoadLibraryExA((DistFolder() + "VkcmRes.dll").c_str(), nullptr,
-                                      LOAD_LIBRARY_AS_DATAFILE);
+    g_ResInstance =
+        LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    g_CmdResInstance =
+        LoadLibraryExA((DistFolder() + "VkcmRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   }
   void SetUp() override {
     ASSERT_NE(g_ResInstance, nullptr) << DistFolder();
@@ -88,7 +88,8 @@ class PreviewDialog : public ::testing::Test {
 
   /// Shows an 8.5 x 11.7 inch picture scanned at 20 dpi.
   void ShowPicture() {
-    HGLOBAL image = MakePackedBitmap(170, 234, [](int x, int y) { return Quadrants(x, y, 170, 234); });
+    HGLOBAL image =
+        MakePackedBitmap(170, 234, [](int x, int y) { return Quadrants(x, y, 170, 234); });
     dlg_->NormalView->SetResolution(20);
     ASSERT_EQ(dlg_->NormalView->BuildPreview(image, nullptr, 1, 1, 0), 1);
     GlobalFree(image);
