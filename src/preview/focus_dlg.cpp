@@ -63,9 +63,9 @@ INT_PTR CALLBACK CFocusDlg::DialogProc(HWND window, UINT message, WPARAM wParam,
           return TRUE;
         case IDC_FOCUS_VALUE:
           if (HIWORD(wParam) == EN_KILLFOCUS) {
-            self->current_ = self->EditTenthsToSlider(window, IDC_FOCUS_VALUE, IDC_FOCUS_SLIDER,
-                                                      self->Maximum(), self->Minimum(),
-                                                      self->current_);
+            self->current_ =
+                self->EditTenthsToSlider(window, IDC_FOCUS_VALUE, IDC_FOCUS_SLIDER, self->Maximum(),
+                                         self->Minimum(), self->current_);
           } else {
             FilterDecimalEdit(window, IDC_FOCUS_VALUE, HIWORD(wParam));
           }

@@ -554,6 +554,7 @@ LRESULT CNormalDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
         if (!PointInImage(cursor, nullptr)) return 0;
       }
       UpdateCursor();
+      if (LOWORD(lParam) == HTCLIENT) Owner->ShowPixelInfo(nullptr);
       return 1;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:

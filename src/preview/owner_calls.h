@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CMarqCtl;
+struct ConfigurationRecord;
 
 class PreviewOwner {
  public:
@@ -39,6 +40,14 @@ class PreviewOwner {
   virtual uint32_t DocumentTypeId() = 0;
   /// The configuration's "Fast Preview".
   virtual bool FastPreview() = 0;
+
+  /// The id of the mode's current image type (0 to 7; 6 counts as 5 with halftone option 8).
+  virtual uint32_t ImageKind() = 0;
+  /// The red, green and blue grey weights of the mode's image type; false when none are known.
+  virtual bool GreyWeights(double* weights) = 0;
+  /// The configuration the densitometer's sample area lives in, and its storing.
+  virtual ConfigurationRecord* Configuration() = 0;
+  virtual void StoreConfiguration() = 0;
 
   virtual HWND Window() = 0;
   virtual HWND ParentWindow() = 0;

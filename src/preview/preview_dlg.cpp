@@ -9,6 +9,7 @@
 
 #include "dialogs/ux_theme.h"
 #include "platform/handles.h"
+#include "preview/densitometer_dlg.h"
 #include "preview/focus_dlg.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/normal_dlg.h"
@@ -71,6 +72,7 @@ CPreviewDlg::~CPreviewDlg() {
     DestroyWindow(Window());
   }
   if (DisplayHandle) GlobalFree(DisplayHandle);
+  if (Densitometer) Densitometer->DeleteThis();
   delete NormalView;
   delete ThumbnailView;
   delete DefaultMarqCtl;
@@ -224,6 +226,11 @@ void CPreviewDlg::Close(uint32_t discard, uint32_t) {
     CurrentView->SavePreview(WorkFolder, 1);
   }
   UseOwnerRotation = 1;
+  if (Densitometer) {
+    Densitometer->Close();
+    Densitometer->DeleteThis();
+    Densitometer = nullptr;
+  }
   if (NormalView) NormalView->Release();
   delete NormalView;
   NormalView = nullptr;
@@ -282,6 +289,8 @@ INT_PTR CALLBACK CPreviewDlg::DialogProc(HWND window, UINT message, WPARAM wPara
           self->ShowFocusDialog();
           return 0;
         case IDC_PREVIEW_DENSITOMETER:
+          self->ToggleDensitometer(reinterpret_cast<HWND>(lParam));
+          return 0;
         case IDC_PREVIEW_FOCUS_AUTO:
         case IDC_PREVIEW_FOCUS_TOGGLE:
           return 0;
@@ -583,4 +592,48 @@ void CPreviewDlg::ShowFocusDialog() {
   } else {
     frame->GetCurrentMarquee()->Focus = value;
   }
+}
+
+// Densitometer and pixel information.
+
+void CPreviewDlg::ToggleDensitometer(HWND) {
+  if (Densitometer) {
+    Densitometer->Close();
+    Densitometer->DeleteThis();
+    Densitometer = nullptr;
+    Settings.DensitometerOpen = 0;
+    return;
+  }
+  Densitometer = new (std::nothrow) CDensitometerDlg(Window(), ScanSettings, this);
+  if (!Densitometer || !Densitometer->Create()) {
+    if (Densitometer) Densitometer->DeleteThis();
+    Densitometer = nullptr;
+    ShowError(kErrorGeneral);
+    return;
+  }
+  ShowWindow(Densitometer->Window(), SW_SHOWNOACTIVATE);
+  Settings.DensitometerOpen = 1;
+  ShowPixelInfo(nullptr);
+}
+
+void CPreviewDlg::ShowPixelInfo(const POINT* screen) {
+  POINT p;
+  if (screen) {
+    p = *screen;
+  } else {
+    GetCursorPos(&p);
+  }
+  if (Densitometer && Settings.DensitometerOpen) UpdateDensitometer(&p);
+}
+
+void CPreviewDlg::UpdateDensitometer(const POINT* screen) {
+  if (!Densitometer) return;
+  ImageInfo54* raw = nullptr;
+  ImageInfo54* shown = nullptr;
+  POINT p = screen ? *screen : POINT{-1, -1};
+  if (!CurrentView || !CurrentView->GetPixelAt(&p, &raw, &shown)) {
+    Densitometer->Update(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return;
+  }
+  Densitometer->Update(&p, nullptr, raw, shown, nullptr, nullptr);
 }

@@ -109,13 +109,10 @@ class CPreviewDlg : public CBaseDlg {
   // Tools and status bar.
   void EnableTools(uint32_t state, uint32_t flag);
   void UpdateToolButtons(uint32_t a, uint32_t b);
-  void UpdateStatusBar();
   void ShowPixelInfo(const POINT* screen);
 
   // Focus.
   void ShowFocusDialog();
-  void AutoFocus(const MarqueeRecord* record = nullptr);
-  void ToggleFocusPosition();
 
   // Densitometer.
   void ToggleDensitometer(HWND button);

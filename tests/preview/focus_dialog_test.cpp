@@ -28,8 +28,8 @@ int32_t RunFocus(const char* typed, int button, int32_t start = 10) {
 
 TEST(FocusDialog, ConfirmedValuesAreTenthsWithinTheRange) {
   if (!g_ResInstance) {
-    g_ResInstance = LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr,
-                                   LOAD_LIBRARY_AS_DATAFILE);
+    g_ResInstance =
+        LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   }
   ASSERT_NE(g_ResInstance, nullptr);
   EXPECT_EQ(RunFocus("2.5", IDOK), 25);

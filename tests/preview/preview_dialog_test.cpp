@@ -5,17 +5,22 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <vector>
 #include "end_to_end/dist.h"
+#include "preview/densitometer_dlg.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/normal_dlg.h"
 #include "preview/owner_calls.h"
 #include "preview/preview_dlg.h"
+
 #include "records/codes.h"
+#include "records/configuration.h"
 #include "records/mode_settings.h"
 #include "shell/util/globals.h"
 #include "support/screenshot.h"
 #include "support/windows_under_test.h"
 #include "test_images.h"
+#include "vkres/densitometer_ids.h"
 #include "vkres/preview_ids.h"
 
 namespace {
@@ -39,6 +44,13 @@ class FakeOwner : public PreviewOwner {
   bool IsColorImage() override { return true; }
   uint32_t DocumentTypeId() override { return documentType; }
   bool FastPreview() override { return fast; }
+  uint32_t ImageKind() override { return imageKind; }
+  bool GreyWeights(double* weights) override {
+    weights[0] = 0.299, weights[1] = 0.587, weights[2] = 0.114;
+    return true;
+  }
+  ConfigurationRecord* Configuration() override { return &config; }
+  void StoreConfiguration() override { stored.push_back(config.densitometerSamplingArea); }
   HWND Window() override { return nullptr; }
   HWND ParentWindow() override { return nullptr; }
   int32_t ModeCode() override { return kModeProfessional; }
@@ -49,7 +61,10 @@ class FakeOwner : public PreviewOwner {
   int shown = 0;
   int changed = 0;
   uint32_t documentType = 0;
+  uint32_t imageKind = 0;
   bool fast = false;
+  ConfigurationRecord config{};
+  std::vector<uint32_t> stored;
 };
 
 /// Four regions: red top-left, green top-right, blue bottom-left, white bottom-right.
@@ -191,6 +206,62 @@ TEST_F(PreviewDialog, DeleteAndSelectAllFromTheTools) {
   EXPECT_EQ(ctl->GetMarqueeCount(), 0u);
   EXPECT_EQ(ControlText(dlg_->Window(), IDC_PREVIEW_COUNT), "0");
   EXPECT_EQ(dlg_->NormalView->GetScanItemCount(), 1) << "the whole area is scanned then";
+}
+
+TEST_F(PreviewDialog, TheDensitometerMeasuresAndCyclesItsSample) {
+  ShowPicture();
+  PressButton(dlg_->Window(), IDC_PREVIEW_DENSITOMETER);
+  PumpMessages(100ms);
+  ASSERT_NE(dlg_->Densitometer, nullptr);
+  HWND dens = dlg_->Densitometer->Window();
+  ASSERT_NE(dens, nullptr);
+  // The pointer over the red region.
+  POINT red = ScreenPoint(2, 3);
+  SetCursorPos(red.x, red.y);
+  PumpMessages(50ms);
+  dlg_->ShowPixelInfo(&red);
+  EXPECT_EQ(ControlText(dens, IDC_DENS_OUT_RED), "255");
+  EXPECT_EQ(ControlText(dens, IDC_DENS_OUT_GREEN), "0");
+  EXPECT_EQ(ControlText(dens, IDC_DENS_IN_BLUE), "0");
+  EXPECT_EQ(ControlText(dens, IDC_DENS_OUT_GREY), "76");
+  SaveScreenshot(dens, "densitometer");
+
+  // Ctrl+E with the real key.
+  SetForegroundWindow(dens);
+  SetFocus(dens);
+  keybd_event(VK_CONTROL, 0, 0, 0);
+  PumpMessages(50ms);
+  for (int i = 0; i < 3; ++i) SendMessageA(dens, WM_KEYDOWN, 'E', 0);
+  keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+  PumpMessages(50ms);
+  EXPECT_EQ(owner_.stored, (std::vector<uint32_t>{1, 2, 0}));
+  SendMessageA(dens, WM_KEYDOWN, 'E', 0);
+  EXPECT_EQ(owner_.stored.size(), 3u) << "E without Ctrl does nothing";
+
+  // Its close box closes it through the preview.
+  SendMessageA(dens, WM_CLOSE, 0, 0);
+  PumpMessages(50ms);
+  EXPECT_EQ(dlg_->Densitometer, nullptr);
+  EXPECT_EQ(dlg_->Settings.DensitometerOpen, 0u);
+}
+
+TEST(Densitometer, TheSampleIsCutAtTheImageEdges) {
+  HGLOBAL image = MakePackedBitmap(10, 10, [](int x, int y) -> uint32_t {
+    return x < 3 && y < 3 ? 0x000090u : 0x0000FFu;  // blue 0x90 in the corner, 0xFF elsewhere
+  });
+  auto* header = static_cast<uint8_t*>(GlobalLock(image));
+  ImageInfo54 info{};
+  info.Pixels = header + sizeof(BITMAPINFOHEADER);
+  info.Width = 10;
+  info.Height = 10;
+  info.Stride = 32;
+  uint32_t rgb[3];
+  CDensitometerDlg::AverageSample(info, POINT{0, 0}, 2, rgb);
+  EXPECT_EQ(rgb[2], 0x90u) << "only the 3 x 3 pixels inside the image count";
+  CDensitometerDlg::AverageSample(info, POINT{3, 0}, 1, rgb);
+  EXPECT_EQ(rgb[2], (0x90u * 2 + 0xFFu * 4) / 6) << "columns 2 to 4 of the top two rows";
+  GlobalUnlock(image);
+  GlobalFree(image);
 }
 
 }  // namespace
