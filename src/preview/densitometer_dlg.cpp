@@ -15,7 +15,8 @@ namespace {
 
 constexpr int kMagnifierSide = 84;
 constexpr int kMagnifierStride = kMagnifierSide * 3;
-constexpr int kInputIds[] = {IDC_DENS_IN_RED, IDC_DENS_IN_GREEN, IDC_DENS_IN_BLUE, IDC_DENS_IN_GREY};
+constexpr int kInputIds[] = {IDC_DENS_IN_RED, IDC_DENS_IN_GREEN, IDC_DENS_IN_BLUE,
+                             IDC_DENS_IN_GREY};
 constexpr int kOutputIds[] = {IDC_DENS_OUT_RED, IDC_DENS_OUT_GREEN, IDC_DENS_OUT_BLUE,
                               IDC_DENS_OUT_GREY};
 
@@ -310,9 +311,8 @@ INT_PTR CALLBACK CDensitometerDlg::DialogProc(HWND window, UINT message, WPARAM 
         GetDlgItemTextA(window, IDC_DENS_OUT_RED, text, sizeof(text));
         if (*text) {
           FillRect(draw->hDC, &draw->rcItem,
-                   static_cast<HBRUSH>(GetStockObject(std::strcmp(text, "255") == 0
-                                                          ? WHITE_BRUSH
-                                                          : BLACK_BRUSH)));
+                   static_cast<HBRUSH>(
+                       GetStockObject(std::strcmp(text, "255") == 0 ? WHITE_BRUSH : BLACK_BRUSH)));
         }
       }
       return TRUE;

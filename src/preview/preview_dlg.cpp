@@ -14,6 +14,7 @@
 #include "preview/marquee/marq_ctl.h"
 #include "preview/normal_dlg.h"
 #include "preview/owner_calls.h"
+#include "records/configuration.h"
 #include "records/mode_settings.h"
 #include "shell/util/error_box.h"
 #include "shell/util/globals.h"
@@ -461,7 +462,7 @@ int CPreviewDlg::SetPickedPoint(const POINT* client, uint32_t c0, uint32_t c1, u
   PickActive = 1;
   PickX = client->x;
   PickY = client->y;
-  PickColor[0] = c0, PickColor[1] = c1, PickColor[2] = c2;
+  PickedColor[0] = c0, PickedColor[1] = c1, PickedColor[2] = c2;
   return CurrentView ? CurrentView->DrawPickMark(PickX, PickY) : 0;
 }
 void CPreviewDlg::ClearPickedPoint() {
@@ -476,7 +477,7 @@ uint32_t CPreviewDlg::GetPickedPoint(POINT* out) {
   return PickActive;
 }
 uint32_t CPreviewDlg::GetPickedColor(uint32_t* out) {
-  if (out && PickActive) std::memcpy(out, PickColor, sizeof(PickColor));
+  if (out && PickActive) std::memcpy(out, PickedColor, sizeof(PickedColor));
   return PickActive;
 }
 MarqueeRecord* CPreviewDlg::GetMarqueeAtPickedPoint() {
@@ -596,24 +597,29 @@ void CPreviewDlg::ShowFocusDialog() {
 
 // Densitometer and pixel information.
 
-void CPreviewDlg::ToggleDensitometer(HWND) {
-  if (Densitometer) {
-    Densitometer->Close();
-    Densitometer->DeleteThis();
-    Densitometer = nullptr;
+uint32_t CPreviewDlg::ToggleDensitometer(HWND sender) {
+  // The densitometer's own close box names its window; the tool button only ever opens.
+  if (Densitometer && sender == Densitometer->Window() && Settings.DensitometerOpen == 1) {
+    Densitometer->Show(0);
     Settings.DensitometerOpen = 0;
-    return;
+    ShowPixelInfo(nullptr);
+    return 1;
   }
-  Densitometer = new (std::nothrow) CDensitometerDlg(Window(), ScanSettings, this);
-  if (!Densitometer || !Densitometer->Create()) {
-    if (Densitometer) Densitometer->DeleteThis();
-    Densitometer = nullptr;
-    ShowError(kErrorGeneral);
-    return;
+  if (Settings.DensitometerOpen == 0) {
+    if (!Densitometer) {
+      Densitometer = new (std::nothrow) CDensitometerDlg(Window(), ScanSettings, this);
+      if (!Densitometer || !Densitometer->Create()) {
+        if (Densitometer) Densitometer->DeleteThis();
+        Densitometer = nullptr;
+        ShowError(kErrorGeneral);
+        return 0;
+      }
+    }
+    Settings.DensitometerOpen = 1;
+    Densitometer->Show(1);
   }
-  ShowWindow(Densitometer->Window(), SW_SHOWNOACTIVATE);
-  Settings.DensitometerOpen = 1;
   ShowPixelInfo(nullptr);
+  return 1;
 }
 
 void CPreviewDlg::ShowPixelInfo(const POINT* screen) {
@@ -636,4 +642,131 @@ void CPreviewDlg::UpdateDensitometer(const POINT* screen) {
     return;
   }
   Densitometer->Update(&p, nullptr, raw, shown, nullptr, nullptr);
+}
+
+// Colour picking.
+
+namespace {
+
+bool IsInputMessage(UINT m) {
+  return (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
+         (m >= WM_NCMOUSEMOVE && m <= WM_NCXBUTTONDBLCLK);
+}
+
+}  // namespace
+
+int32_t CPreviewDlg::PickColor(uint32_t* colour, uint32_t flags) {
+  CMarqCtl* frame = GetCurrentFrame();
+  if (!frame || !Window() || !CurrentView) return 0;
+  const ImageInfo54& image = frame->GetImageInfo(0);
+  if (!image.Pixels) return 0;
+  CurrentView->CheckCurrentFrame();
+  HCURSOR pick = LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(flags & 1 ? 502 : 500));
+  if (!pick) pick = LoadCursorA(nullptr, IDC_CROSS);
+  HCURSOR previous = SetCursor(pick);
+  SetForegroundWindow(Window());
+  RECT r;
+  CurrentView->GetImageRect(&r);
+  RECT confine = r;
+  bool allowed = true;
+  int bx = GetSystemMetrics(SM_CXBORDER), by = GetSystemMetrics(SM_CYBORDER);
+  if ((flags & 2) && frame->GetMarqueeCount()) {
+    RECT m;
+    frame->GetPixelRect(frame->GetCurrentMarquee(), &m, 0);
+    OffsetRect(&m, r.left, r.top);
+    if (GetViewMode() == 1) {
+      if (m.right - bx >= r.left && m.left + bx <= r.right && m.bottom - by >= r.top &&
+          m.top + by <= r.bottom) {
+        IntersectRect(&confine, &m, &r);
+      } else {
+        SetCursor(LoadCursorA(nullptr, IDC_NO));
+        allowed = false;
+      }
+    } else {
+      confine = m;
+    }
+  }
+  InflateRect(&confine, -bx, -by);
+  ClipCursor(&confine);
+  SetCursorPos(confine.left, confine.top);
+  HWND view = GetDlgItem(Window(), IDC_PREVIEW_VIEW);
+  SetCapture(view);
+
+  // Every message is looked at: the click or Escape that ends the pick is never lost, what is
+  // not input still reaches its window, and a quit request is handed back to the caller's loop.
+  bool picked = false;
+  POINT at{};
+  HWND atWindow = view;
+  MSG msg;
+  for (;;) {
+    BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (got < 0 || GetActiveWindow() != Window()) break;
+    if (msg.message == WM_LBUTTONUP) {
+      if (allowed) {
+        picked = true;
+        at = POINT{LOWORD(msg.lParam), HIWORD(msg.lParam)};
+        atWindow = msg.hwnd;
+      }
+      break;
+    }
+    if (msg.message == WM_KEYUP && msg.wParam == VK_ESCAPE) break;
+    if (msg.message == WM_MOUSEMOVE) {
+      POINT p{static_cast<int16_t>(LOWORD(msg.lParam)), static_cast<int16_t>(HIWORD(msg.lParam))};
+      ClientToScreen(msg.hwnd, &p);
+      ShowPixelInfo(&p);
+      continue;
+    }
+    if (!IsInputMessage(msg.message)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+  auto restore = [&]() {
+    SetCursor(previous);
+    ReleaseCapture();
+    ClipCursor(nullptr);
+  };
+  ClientToScreen(atWindow, &at);
+  if (!picked || !(at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom)) {
+    restore();
+    return 0;
+  }
+  POINT p = at;
+  ScreenToClient(view, &p);
+  p.x -= 1, p.y -= 1;
+  CurrentView->ScreenToImage(&p);
+  uint32_t area = Owner && Owner->Configuration() ? Owner->Configuration()->samplingArea : 0;
+  int n = area == 0 ? 1 : area == 1 ? 3 : area == 2 ? 5 : static_cast<int>(area | 1);
+  int x0 = std::max(0, static_cast<int>(p.x) - n / 2);
+  int x1 = std::min(image.Width - 1, static_cast<int>(p.x) + n / 2);
+  int y0 = std::max(0, static_cast<int>(p.y) - n / 2);
+  int y1 = std::min(image.Height - 1, static_cast<int>(p.y) + n / 2);
+  double sum[3] = {};
+  int count = 0;
+  for (int y = y0; y <= y1; ++y) {
+    const uint8_t* row = image.Pixels + static_cast<size_t>(image.Height - 1 - y) * image.Stride;
+    for (int x = x0; x <= x1; ++x, ++count) {
+      sum[0] += row[3 * x + 2];
+      sum[1] += row[3 * x + 1];
+      sum[2] += row[3 * x];
+    }
+  }
+  if (count == 0) {
+    restore();
+    return 0;
+  }
+  double mean[3] = {sum[0] / count, sum[1] / count, sum[2] / count};
+  if (colour) {
+    for (int c = 0; c < 3; ++c) colour[c] = static_cast<uint32_t>(mean[c] * 257);
+  }
+  if (flags & 2) {
+    SetPickedPoint(&p, static_cast<uint32_t>(mean[0]), static_cast<uint32_t>(mean[1]),
+                   static_cast<uint32_t>(mean[2]));
+  }
+  restore();
+  return 1;
 }

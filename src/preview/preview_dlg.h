@@ -115,7 +115,12 @@ class CPreviewDlg : public CBaseDlg {
   void ShowFocusDialog();
 
   // Densitometer.
-  void ToggleDensitometer(HWND button);
+  /// The tool button opens the densitometer; its own window, as sender, closes it.
+  uint32_t ToggleDensitometer(HWND sender);
+  /// Lets the user click a pixel of the view; colour gets red, green, blue in 0 to 65535. Bit 0
+  /// of flags selects the second cursor, bit 1 keeps the pick in the current marquee and marks
+  /// the point. 1 picked, 0 cancelled.
+  int32_t PickColor(uint32_t* colour, uint32_t flags);
   void UpdateDensitometer(const POINT* screen);
 
   uint32_t ImageShown = 0;
@@ -149,7 +154,7 @@ class CPreviewDlg : public CBaseDlg {
   uint32_t PickActive = 0;
   int32_t PickX = 0;
   int32_t PickY = 0;
-  uint32_t PickColor[3] = {};
+  uint32_t PickedColor[3] = {};  // the three values picked there
   HGLOBAL DisplayHandle = nullptr;
   uint8_t* DisplayData = nullptr;
   ImageInfo54 DisplayInfo{};

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 #include "end_to_end/dist.h"
 #include "preview/densitometer_dlg.h"
@@ -67,13 +68,13 @@ class FakeOwner : public PreviewOwner {
   std::vector<uint32_t> stored;
 };
 
-/// Four regions: red top-left, green top-right, blue bottom-left, white bottom-right.
+/// Four regions: red top-left, green top-right, blue bottom-left, orange bottom-right.
 uint32_t Quadrants(int x, int y, int w, int h) {
   bool right = x >= w / 2, bottom = y >= h / 2;
   if (!right && !bottom) return 0xFF0000;
   if (right && !bottom) return 0x00FF00;
   if (!right) return 0x0000FF;
-  return 0xFFFFFF;
+  return 0xFF8000;  // orange
 }
 
 class PreviewDialog : public ::testing::Test {
@@ -241,8 +242,43 @@ TEST_F(PreviewDialog, TheDensitometerMeasuresAndCyclesItsSample) {
   // Its close box closes it through the preview.
   SendMessageA(dens, WM_CLOSE, 0, 0);
   PumpMessages(50ms);
-  EXPECT_EQ(dlg_->Densitometer, nullptr);
+  ASSERT_NE(dlg_->Densitometer, nullptr);
+  EXPECT_FALSE(IsWindowVisible(dens));
   EXPECT_EQ(dlg_->Settings.DensitometerOpen, 0u);
+}
+
+TEST_F(PreviewDialog, PickingAPixelGivesSixteenBitValues) {
+  ShowPicture();
+  POINT orange = ScreenPoint(7, 10);
+  std::thread clicker([orange] {
+    Sleep(300);
+    SetCursorPos(orange.x, orange.y);
+    Sleep(100);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    Sleep(50);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  });
+  uint32_t colour[3] = {1, 1, 1};
+  int32_t picked = dlg_->PickColor(colour, 0);
+  clicker.join();
+  EXPECT_EQ(picked, 1);
+  EXPECT_EQ(colour[0], 65535u);
+  EXPECT_EQ(colour[1], 32896u);
+  EXPECT_EQ(colour[2], 0u);
+
+  // Escape cancels and leaves the colour as it was.
+  std::thread escaper([] {
+    Sleep(300);
+    keybd_event(VK_ESCAPE, 0, 0, 0);
+    keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+  });
+  uint32_t kept[3] = {7, 7, 7};
+  EXPECT_EQ(dlg_->PickColor(kept, 0), 0);
+  escaper.join();
+  EXPECT_EQ(kept[0], 7u);
+  RECT clip;
+  GetClipCursor(&clip);
+  EXPECT_GE(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN) - 1) << "the clip was released";
 }
 
 TEST(Densitometer, TheSampleIsCutAtTheImageEdges) {
