@@ -1,11 +1,13 @@
 #include "preview/preview_dlg.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "dialogs/ux_theme.h"
 #include "platform/handles.h"
@@ -224,6 +226,7 @@ void CPreviewDlg::Close(uint32_t discard, uint32_t) {
   ImageShown = 0;
   Closing = 1;
   if (Opened == 1 && discard == 0 && WorkFolder[0] && CurrentView) {
+    if (NormalView) Settings.NormalResolution = static_cast<uint32_t>(NormalView->GetResolution(1));
     CurrentView->SavePreview(WorkFolder, 1);
   }
   UseOwnerRotation = 1;
@@ -768,5 +771,65 @@ int32_t CPreviewDlg::PickColor(uint32_t* colour, uint32_t flags) {
                    static_cast<uint32_t>(mean[2]));
   }
   restore();
+  return 1;
+}
+
+// The work folder.
+
+namespace {
+
+bool EnsureFolder(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+  return CreateDirectoryA(path.c_str(), nullptr) != 0;
+}
+
+}  // namespace
+
+uint32_t CPreviewDlg::MakeWorkFolder() {
+  WorkFolder[0] = 0;
+  char base[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, base))) return 0;
+  std::string path = base;
+  path += path.empty() || path.back() != '\\' ? "\\ORVEX" : "ORVEX";
+  if (!EnsureFolder(path)) return 0;
+  path += "\\VKCNDV";
+  if (!EnsureFolder(path)) return 0;
+  char model[16];
+  std::snprintf(model, sizeof(model), "\\VK%04X", ModelId & 0xFFFF);
+  path += model;
+  path += "\\";
+  if (path.size() >= sizeof(WorkFolder) || !EnsureFolder(path)) return 0;
+  std::snprintf(WorkFolder, sizeof(WorkFolder), "%s", path.c_str());
+  return 1;
+}
+
+uint32_t CPreviewDlg::DeleteWorkFiles() {
+  // Without a folder the pattern would name the drive's root.
+  if (!WorkFolder[0]) return 1;
+  std::string folder = WorkFolder;
+  if (folder.back() != '\\') folder += '\\';
+  WIN32_FIND_DATAA found;
+  UniqueFind search(FindFirstFileA((folder + "*.bmp").c_str(), &found));
+  if (!search) return 1;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      DeleteFileA((folder + found.cFileName).c_str());
+    }
+  } while (FindNextFileA(search.Get(), &found));
+  return 1;
+}
+
+uint32_t CPreviewDlg::RestorePreview() {
+  if (!ScanSettings || !WorkFolder[0]) return 0;
+  if (Create(Settings.ActiveMode) != 1 || !NormalView) return 0;
+  if (!NormalView->LoadPreview(WorkFolder, 0, 1)) {
+    Close(1, 0);
+    return 0;
+  }
+  NormalView->RotatePreview(2, 0, 0);
+  ImageShown = 1;
+  OnResize();
+  Redraw(0);
   return 1;
 }

@@ -42,6 +42,13 @@ class CPreviewDlg : public CBaseDlg {
   int MessageBoxById(uint32_t stringId, uint32_t number, uint32_t style, uint32_t refresh);
   int ShowError(uint32_t code);
 
+  /// The per-user folder of the preview's work files, made when missing; 0 when it cannot be.
+  uint32_t MakeWorkFolder();
+  /// Deletes the preview's bitmaps in the work folder; nothing without a folder.
+  uint32_t DeleteWorkFiles();
+  /// Shows the preview kept at the last close, without scanning; 1 when it was shown.
+  uint32_t RestorePreview();
+
   // Routing to the current view, with the default marquee control as the fall-back.
   CMarqCtl* GetCurrentFrame();
   CMarqCtl* GetFirstFrame(uint32_t checkedOnly);
@@ -182,6 +189,7 @@ class CPreviewDlg : public CBaseDlg {
   uint32_t UseOwnerRotation = 1;  // 1: the owner's turn applies to the scan; 2: it does not
   double FullAreaSize[2] = {};
   uint8_t Closing = 0;
+  uint32_t ModelId = 0;  // the scanner's model, which names the work folder
 
  protected:
   ~CPreviewDlg();

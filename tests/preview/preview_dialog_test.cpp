@@ -5,6 +5,9 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 #include "end_to_end/dist.h"
@@ -19,6 +22,7 @@
 #include "records/mode_settings.h"
 #include "shell/util/globals.h"
 #include "support/screenshot.h"
+#include "support/temp_folder.h"
 #include "support/windows_under_test.h"
 #include "test_images.h"
 #include "vkres/densitometer_ids.h"
@@ -279,6 +283,36 @@ TEST_F(PreviewDialog, PickingAPixelGivesSixteenBitValues) {
   RECT clip;
   GetClipCursor(&clip);
   EXPECT_GE(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN) - 1) << "the clip was released";
+}
+
+TEST_F(PreviewDialog, AClosedPreviewIsKeptUnturnedAndComesBackTurned) {
+  TempFolder work;
+  std::snprintf(dlg_->WorkFolder, sizeof(dlg_->WorkFolder), "%s", work.Path().c_str());
+  ShowPicture();
+  PressButton(dlg_->Window(), IDC_PREVIEW_ROTATE_RIGHT);
+  PumpMessages(50ms);
+  dlg_->Close(0, 0);
+  EXPECT_EQ(dlg_->Window(), nullptr);
+  EXPECT_EQ(dlg_->Settings.NormalRotation, 90u);
+  std::string full = TempFolder::ReadFile(work / "FULL.bmp");
+  ASSERT_GT(full.size(), 54u);
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, full.data() + sizeof(BITMAPFILEHEADER), sizeof(header));
+  EXPECT_EQ(header.biWidth, 170) << "kept as scanned";
+  EXPECT_EQ(header.biHeight, 234);
+
+  ASSERT_EQ(dlg_->RestorePreview(), 1u);
+  ASSERT_NE(dlg_->NormalView->MarqCtl, nullptr);
+  EXPECT_EQ(dlg_->NormalView->MarqCtl->Rotation, 90u);
+  EXPECT_EQ(dlg_->NormalView->MarqCtl->DefaultRecord.ImageArea.Width, 234);
+  PumpMessages(50ms);
+  SaveScreenshot(dlg_->Window(), "preview-restored");
+
+  // Without the work file nothing is shown and nothing breaks.
+  dlg_->Close(1, 0);
+  DeleteFileA((work / "FULL.bmp").c_str());
+  EXPECT_EQ(dlg_->RestorePreview(), 0u);
+  EXPECT_EQ(dlg_->Window(), nullptr);
 }
 
 TEST(Densitometer, TheSampleIsCutAtTheImageEdges) {
