@@ -196,6 +196,7 @@ void CPreviewDlg::OnResize() {
   int viewRight = toolsLeft - margin;
   SetWindowPos(tab, nullptr, margin, tabRect.top, viewRight - margin, tabRect.bottom - tabRect.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
+  TabCtrl_SetItemSize(tab, std::max(1, (viewRight - margin) / 2 - 2), 25);
   int top = tabRect.bottom + 2;
   int width = viewRight - margin, height = client.bottom - margin - top;
   // The picture keeps the proportions of the area it shows.
