@@ -285,6 +285,23 @@ TEST_F(PreviewDialog, PickingAPixelGivesSixteenBitValues) {
   EXPECT_GE(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN) - 1) << "the clip was released";
 }
 
+TEST_F(PreviewDialog, APickedPointFindsTheMarqueeUnderIt) {
+  ShowPicture();
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  InchRect r{1, 2, 4, 6};
+  ASSERT_EQ(ctl->AddMarquee(&r), 1);
+  // The point is kept in image pixels (20 per inch here), the frames are laid out in view pixels.
+  POINT inside{2 * 20, 3 * 20};
+  dlg_->SetPickedPoint(&inside, 1, 2, 3);
+  EXPECT_EQ(dlg_->GetMarqueeAtPickedPoint(), ctl->GetCurrentMarquee());
+  POINT outside{7 * 20, 10 * 20};
+  dlg_->SetPickedPoint(&outside, 1, 2, 3);
+  EXPECT_EQ(dlg_->GetMarqueeAtPickedPoint(), nullptr);
+  uint32_t colour[3];
+  ASSERT_EQ(dlg_->GetPickedColor(colour), 1u);
+  EXPECT_EQ(colour[2], 3u);
+}
+
 TEST_F(PreviewDialog, AClosedPreviewIsKeptUnturnedAndComesBackTurned) {
   TempFolder work;
   std::snprintf(dlg_->WorkFolder, sizeof(dlg_->WorkFolder), "%s", work.Path().c_str());
