@@ -80,13 +80,26 @@ int CNormalDlg::BuildPreview(HGLOBAL image, const ImageInfo54*, uint32_t multiMa
                              uint32_t rotate) {
   if (!image) return 0;
   if (ViewMode == 1 && MarqCtl) {
-    MarqueeSizeBlock size{ZoomSizeX, ZoomSizeY, ZoomSizeUnits, ZoomSizeMmX, ZoomSizeMmY};
-    if (!MarqCtl->SetPreviewImage(image, ZoomOffsetX, ZoomOffsetY, size)) {
+    // The zoom scan covers the view area, given in the scanner's orientation.
+    double w = ViewArea[2] - ViewArea[0], h = ViewArea[3] - ViewArea[1];
+    MarqueeSizeBlock size{w, h, MarqCtl->ImageRecord.SizeUnits, w * 25.4, h * 25.4};
+    if (!MarqCtl->SetPreviewImage(image, ViewArea[0], ViewArea[1], size)) {
       Owner->ShowError(kErrorGeneral);
       return 0;
     }
+    if (MarqCtl->Rotation != 0) {
+      MarqueeSizeBlock turned = GetSizeBlock(MarqCtl->ZoomRecord);
+      MarqueeSizeBlock original = GetOriginalBlock(MarqCtl->ZoomRecord);
+      double x = MarqCtl->ZoomRecord.OffsetX, y = MarqCtl->ZoomRecord.OffsetY;
+      MarqCtl->RotateRect(MarqCtl->Rotation, &turned, &original, &x, &y);
+      MarqCtl->ZoomRecord.OffsetX = x;
+      MarqCtl->ZoomRecord.OffsetY = y;
+      PutSizeBlock(&MarqCtl->ZoomRecord, turned);
+      PutOriginalBlock(&MarqCtl->ZoomRecord, original);
+    }
     MarqCtl->ZoomShown = 1;
     MarqCtl->SetZoomImage(1, ZoomResolution, 1);
+    ZoomResolution = MarqCtl->ImageResolution;
   } else {
     LockedGlobal<BITMAPINFOHEADER> header(image);
     if (!header || FullResolution <= 0) return 0;
@@ -94,6 +107,11 @@ int CNormalDlg::BuildPreview(HGLOBAL image, const ImageInfo54*, uint32_t multiMa
     double w = header.Data()->biWidth / dpi, h = header.Data()->biHeight / dpi;
     double fw = FullArea[2] - FullArea[0], fh = FullArea[3] - FullArea[1];
     if (fw > 0 && fh > 0 && std::abs(w - fw) <= 0.05 && std::abs(h - fh) <= 0.05) w = fw, h = fh;
+    if (fw <= 0 || fh <= 0) {
+      FullArea[0] = FullArea[1] = 0;
+      FullArea[2] = w;
+      FullArea[3] = h;
+    }
     if (!MarqCtl) {
       auto* ctl = new (std::nothrow) CMarqCtl;
       CMarqCtl* source = Owner->DefaultMarqCtl;
@@ -305,7 +323,7 @@ void CNormalDlg::ComputeViewArea(const double* maxSize, double* out) {
     std::memcpy(FullArea, ViewArea, sizeof(FullArea));
   } else {
     const MarqueeRecord& m = *MarqCtl->GetCurrentMarquee();
-    double margin = 0.1 * std::max(m.SizeX, m.SizeY);
+    double margin = 0.1 * std::max(+m.SizeX, +m.SizeY);
     ScannerArea(*MarqCtl, m, margin, ViewArea);
     ViewArea[0] = std::max(0.0, ViewArea[0]);
     ViewArea[1] = std::max(0.0, ViewArea[1]);
@@ -462,8 +480,73 @@ int CNormalDlg::SetScale() {
 
 void CNormalDlg::ShowFullView2() {
   ViewMode = 0;
-  ShowFullView();
+  ShowView(0);
+}
+
+bool CNormalDlg::IsZoomMarqueeMoved(const MarqueeRecord& m) const {
+  if (m.ZoomFlag != 1) return false;
+  double half = ZoomResolution > 0 ? 0.5 / ZoomResolution : 0;
+  return std::abs(m.OffsetX - ZoomOffsetX) >= half || std::abs(m.OffsetY - ZoomOffsetY) >= half ||
+         std::abs(m.SizeX - ZoomSizeX) >= half || std::abs(m.SizeY - ZoomSizeY) >= half;
+}
+
+void CNormalDlg::ShowView(uint32_t zoom) {
+  if (!MarqCtl) return;
+  double maxSize[2] = {FullArea[2] - FullArea[0], FullArea[3] - FullArea[1]};
+  if (zoom == 0) {
+    MarqueeRecord* m = MarqCtl->GetCurrentMarquee();
+    if (m->ZoomFlag == 1 && IsZoomMarqueeMoved(*m)) {
+      m->ZoomFlag = 0;
+      MarqCtl->ReleaseZoomImage();
+    }
+    ViewMode = 0;
+    MarqCtl->ZoomShown = 0;
+    ComputeViewArea(maxSize, nullptr);
+    MarqCtl->SetZoomImage(0, FullResolution, 1);
+    Owner->EnableTools(0, MarqCtl->GetMarqueeCount() ? 1 : 0);
+  } else {
+    ViewMode = 1;
+    MarqCtl->ZoomShown = 1;
+    ComputeViewArea(maxSize, nullptr);
+    MarqCtl->SetZoomImage(1, GetResolution(0), 1);
+    Owner->EnableTools(2, 1);
+  }
+  Owner->OnResize();
+  SetScale();
   Owner->Redraw(0);
+  Owner->ShowMarqueeSettings(MarqCtl);
+  Owner->ClearPickedPoint();
+}
+
+void CNormalDlg::ZoomIn() {
+  if (!MarqCtl || !MarqCtl->GetMarqueeCount()) return;
+  MarqueeRecord* m = MarqCtl->GetCurrentMarquee();
+  if (m->ZoomFlag == 1 && MarqCtl->ZoomImage) {
+    ShowView(1);
+    return;
+  }
+  for (MarqueeRecord* r = MarqCtl->GetListHead(); r; r = CMarqCtl::GetNextInList(r)) {
+    r->ZoomFlag = 0;
+  }
+  m->ZoomFlag = 1;
+  ZoomOffsetX = m->OffsetX, ZoomOffsetY = m->OffsetY;
+  ZoomSizeX = m->SizeX, ZoomSizeY = m->SizeY;
+  ZoomSizeUnits = m->SizeUnits;
+  ZoomSizeMmX = m->SizeMmX, ZoomSizeMmY = m->SizeMmY;
+  double maxSize[2] = {FullArea[2] - FullArea[0], FullArea[3] - FullArea[1]};
+  ViewMode = 1;
+  ComputeViewArea(maxSize, nullptr);
+  GetPreviewResolution();
+  if (!Owner->StartZoomPreview()) {
+    m->ZoomFlag = 0;
+    ViewMode = 0;
+    ComputeViewArea(maxSize, nullptr);
+  }
+}
+
+int CNormalDlg::CanZoom() {
+  if (ViewMode == 0 || !MarqCtl || !MarqCtl->GetMarqueeCount()) return 0;
+  return IsZoomMarqueeMoved(*MarqCtl->GetCurrentMarquee()) ? 0 : 1;
 }
 
 double CNormalDlg::GetResolution(uint32_t which) {
@@ -574,6 +657,9 @@ LRESULT CNormalDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
           break;
         case IDC_PREVIEW_FIT:
           FitMarqueesToDocuments();
+          break;
+        case IDC_PREVIEW_ZOOM:
+          ZoomIn();
           break;
         case IDC_PREVIEW_FULL:
           ShowFullView2();

@@ -65,7 +65,7 @@ class CNormalDlg : public CBasePreview {
   void SetResolution(double resolution) override { FullResolution = resolution; }
   double GetResolution(uint32_t which) override;
   int ScreenToImage(POINT* point) override;
-  int CanZoom() override { return ViewMode == 1; }
+  int CanZoom() override;
   void RotatePreview(uint32_t kind, uint32_t angle, uint32_t redraw) override;
   int SetMarqueeFromArea(const PreviewAreaRecord* area) override;
 
@@ -85,6 +85,13 @@ class CNormalDlg : public CBasePreview {
   StoredPreviewRect StoredRect{};
   uint32_t StoredRectPresent = 0;
   uint32_t DetectionInfoPresent = 0;
+
+  /// Zooms into the current marquee: at once with a kept zoom image, else by a zoom pre-scan.
+  void ZoomIn();
+  /// 0 the full view, 1 the zoom view.
+  void ShowView(uint32_t zoom);
+  /// Whether the zoom marquee moved by half a zoom pixel or more since the zoom scan.
+  bool IsZoomMarqueeMoved(const MarqueeRecord& m) const;
 
  private:
   void DrawView();

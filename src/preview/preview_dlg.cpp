@@ -524,8 +524,8 @@ void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {
   if (marquee != &frame->DefaultRecord) {
     const ImageInfo54& a = marquee->ImageArea;
     if (!a.Pixels) return;
-    x0 = std::max(0, a.X0), x1 = std::min(source.Width - 1, a.X1);
-    y0 = std::max(0, a.Y0), y1 = std::min(source.Height - 1, a.Y1);
+    x0 = std::max(0, +a.X0), x1 = std::min(source.Width - 1, +a.X1);
+    y0 = std::max(0, +a.Y0), y1 = std::min(source.Height - 1, +a.Y1);
   }
   const LutSet& luts = marquee->Luts;
   for (int row = y0; row <= y1; ++row) {
@@ -550,6 +550,13 @@ uint32_t CPreviewDlg::SetMarqueeParam(CMarqCtl* frame, TargetSizeEntry* edited, 
 
 // Tools and status bar.
 
+bool CPreviewDlg::StartZoomPreview() {
+  if (Owner && !Owner->CheckScannerReady()) return false;
+  EnableTools(2, 1);
+  if (Owner) Owner->OnScan();
+  return true;
+}
+
 void CPreviewDlg::EnableTools(uint32_t state, uint32_t flag) {
   ZoomPrescan = state == 2 || (state == 0 && flag == 1) ? 1 : 0;
   UpdateToolButtons(0, 0);
@@ -568,7 +575,11 @@ void CPreviewDlg::UpdateToolButtons(uint32_t, uint32_t) {
   EnableWindow(GetDlgItem(w, IDC_PREVIEW_DUPLICATE), count > 0 && count < kMaxMarquees);
   EnableWindow(GetDlgItem(w, IDC_PREVIEW_DELETE), count > 0);
   EnableWindow(GetDlgItem(w, IDC_PREVIEW_FIT), image);
+  bool zoomed = GetViewMode() == 1;
+  ShowWindow(GetDlgItem(w, IDC_PREVIEW_ZOOM), zoomed ? SW_HIDE : SW_SHOW);
+  ShowWindow(GetDlgItem(w, IDC_PREVIEW_FULL), zoomed ? SW_SHOW : SW_HIDE);
   EnableWindow(GetDlgItem(w, IDC_PREVIEW_ZOOM), count > 0);
+  EnableWindow(GetDlgItem(w, IDC_PREVIEW_FULL), zoomed);
   EnableWindow(GetDlgItem(w, IDC_PREVIEW_ROTATE_LEFT), image);
   EnableWindow(GetDlgItem(w, IDC_PREVIEW_ROTATE_RIGHT), image);
 }

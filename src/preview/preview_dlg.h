@@ -113,6 +113,10 @@ class CPreviewDlg : public CBaseDlg {
   /// Lays the view control and the tool column out in the client area.
   void OnResize();
 
+  /// Marks the next pre-scan as the zoom scan and shows the zoom tools; false while the scanner
+  /// is busy.
+  bool StartZoomPreview();
+
   // Tools and status bar.
   void EnableTools(uint32_t state, uint32_t flag);
   void UpdateToolButtons(uint32_t a, uint32_t b);

@@ -38,7 +38,7 @@ class FakeOwner : public PreviewOwner {
   void ShowMarqueeSettings(CMarqCtl*, uint32_t) override { ++shown; }
   void OnMarqueeChanged(CMarqCtl*, uint32_t) override { ++changed; }
   void OnPreview() override {}
-  void OnScan() override {}
+  void OnScan() override { ++zoomScans; }
   void RotateBy(int32_t) override {}
   bool IsInitialized() override { return true; }
   void GetRotation(int32_t* degrees) override { *degrees = 0; }
@@ -65,6 +65,7 @@ class FakeOwner : public PreviewOwner {
 
   int shown = 0;
   int changed = 0;
+  int zoomScans = 0;
   uint32_t documentType = 0;
   uint32_t imageKind = 0;
   bool fast = false;
@@ -283,6 +284,52 @@ TEST_F(PreviewDialog, PickingAPixelGivesSixteenBitValues) {
   RECT clip;
   GetClipCursor(&clip);
   EXPECT_GE(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN) - 1) << "the clip was released";
+}
+
+TEST_F(PreviewDialog, ZoomScansOnceAndAgainOnlyAfterTheMarqueeMoved) {
+  ShowPicture();
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  InchRect m{1, 2, 4, 6};
+  ASSERT_EQ(ctl->AddMarquee(&m), 1);
+  dlg_->UpdateToolButtons(0, 0);
+  PressButton(dlg_->Window(), IDC_PREVIEW_ZOOM);
+  PumpMessages(50ms);
+  ASSERT_EQ(owner_.zoomScans, 1);
+  double area[4];
+  dlg_->NormalView->ComputeViewArea(nullptr, area);
+  EXPECT_NEAR(area[0], 0.6, 1e-9);
+  EXPECT_NEAR(area[1], 1.6, 1e-9);
+  EXPECT_NEAR(area[2], 4.4, 1e-9);
+  EXPECT_NEAR(area[3], 6.4, 1e-9);
+  EXPECT_GE(dlg_->NormalView->GetPreviewResolution(), 25.0);
+
+  // The zoom scan arrives: 3.8 x 4.8 inches at 50 dpi.
+  HGLOBAL zoom = MakePackedBitmap(190, 240, [](int, int) { return 0xFF0000u; });
+  dlg_->NormalView->ZoomResolution = 50;
+  ASSERT_EQ(dlg_->NormalView->BuildPreview(zoom, nullptr, 1, 1, 0), 1);
+  GlobalFree(zoom);
+  dlg_->Redraw(1);
+  PumpMessages(50ms);
+  EXPECT_EQ(ctl->ZoomShown, 1u);
+  EXPECT_EQ(dlg_->CanZoom(), 1);
+  SaveScreenshot(dlg_->Window(), "preview-zoom");
+
+  PressButton(dlg_->Window(), IDC_PREVIEW_FULL);
+  PumpMessages(50ms);
+  EXPECT_EQ(ctl->ZoomShown, 0u);
+  PressButton(dlg_->Window(), IDC_PREVIEW_ZOOM);
+  PumpMessages(50ms);
+  EXPECT_EQ(owner_.zoomScans, 1) << "the kept zoom image is shown without scanning";
+  EXPECT_EQ(ctl->ZoomShown, 1u);
+
+  PressButton(dlg_->Window(), IDC_PREVIEW_FULL);
+  PumpMessages(50ms);
+  DragWithPointer(ScreenPoint(2.5, 4), ScreenPoint(3.5, 5));
+  EXPECT_NEAR(ctl->GetCurrentMarquee()->OffsetX, 2, 0.1) << "the marquee moved";
+  EXPECT_EQ(ctl->ZoomImage, nullptr) << "a moved marquee drops its zoom image";
+  PressButton(dlg_->Window(), IDC_PREVIEW_ZOOM);
+  PumpMessages(50ms);
+  EXPECT_EQ(owner_.zoomScans, 2);
 }
 
 TEST_F(PreviewDialog, APickedPointFindsTheMarqueeUnderIt) {
