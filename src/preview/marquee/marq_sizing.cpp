@@ -7,6 +7,7 @@
 #include "preview/marquee/marq_ctl.h"
 #include "preview/marquee/marq_geometry.h"
 #include "preview/marquee/marquee_services.h"
+#include "shell/util/units.h"
 
 using marq::Thousandths;
 using marq::Trunc;
@@ -20,11 +21,11 @@ bool WithinLimits(double fraction, const ScaleLimits& l) {
 }
 
 double ToInches(uint32_t unit, double value, double dpi) {
-  return ConvertUnits(static_cast<LengthUnit>(unit), kUnitInches, value, dpi);
+  return ConvertLength(unit, kUnitInches, value, dpi);
 }
 
 double FromInches(uint32_t unit, double value, double dpi) {
-  return ConvertUnits(kUnitInches, static_cast<LengthUnit>(unit), value, dpi);
+  return ConvertLength(kUnitInches, unit, value, dpi);
 }
 
 void UpdateOriginalMm(MarqueeRecord* r) {
@@ -265,7 +266,7 @@ int CMarqCtl::SetScaleRule(MarqueeRecord* r, double tw, double th, double dpi, d
   r->Target.height = p / 100 * r->SizeY;
   bool widthSmaller = r->Target.width < r->Target.height;
   double smaller = widthSmaller ? r->Target.width : r->Target.height;
-  double clamped = ClampToUnitRange(kUnitInches, smaller);
+  double clamped = ClampLength(kUnitInches, smaller);
   double side = widthSmaller ? r->SizeX : r->SizeY;
   if (clamped != smaller && clamped != 600 && side > 0) {
     double s = clamped / side;
@@ -293,7 +294,7 @@ int CMarqCtl::SetOutputSide(MarqueeRecord* r, TargetSizeEntry* edited, double tw
   }
   if (!done) {
     double other = kind == kParamOutputWidth ? s * r->SizeY : s * r->SizeX;
-    double clamped = ClampToUnitRange(kUnitInches, other);
+    double clamped = ClampLength(kUnitInches, other);
     if (clamped != other) {
       r->Scale = clamped / (kind == kParamOutputWidth ? r->SizeY : r->SizeX) * 100;
       done = true;

@@ -9,6 +9,7 @@
 #include "preview/marquee/marq_ctl.h"
 #include "preview/marquee/marq_geometry.h"
 #include "preview/marquee/marquee_services.h"
+#include "shell/util/units.h"
 
 using marq::RoundHalfAway;
 using marq::Trunc;
@@ -544,10 +545,8 @@ int CMarqCtl::Track(const POINT* offset, POINT p, HDC dc, const uint32_t* resolu
     } else {
       SetRect(m, in.left, in.top, in.right, in.bottom);
       if (DragMode != kDragNew && m->TargetLock == 1 && m->SizeX > 0 && m->SizeY > 0) {
-        double tw = ConvertUnits(static_cast<LengthUnit>(m->Target.unit), kUnitInches,
-                                 m->Target.width, dpi);
-        double th = ConvertUnits(static_cast<LengthUnit>(m->Target.unit), kUnitInches,
-                                 m->Target.height, dpi);
+        double tw = ConvertLength(m->Target.unit, kUnitInches, m->Target.width, dpi);
+        double th = ConvertLength(m->Target.unit, kUnitInches, m->Target.height, dpi);
         double least = limits.minimum * 100;
         if (tw / m->SizeX * 100 < least || th / m->SizeY * 100 < least) {
           m->Scale = least;
@@ -575,8 +574,8 @@ void CMarqCtl::ApplyTargetShape(MarqueeRecord* m, RECT* r, int dx, int dy, doubl
   if (DragMode < kDragTop || DragMode > kDragBottomRight) return;
   ScaleLimits limits = Services().GetScaleLimits(dpi);
   LengthUnit unit = static_cast<LengthUnit>(m->Target.unit);
-  double tw = ConvertUnits(unit, kUnitInches, m->Target.width, dpi);
-  double th = ConvertUnits(unit, kUnitInches, m->Target.height, dpi);
+  double tw = ConvertLength(unit, kUnitInches, m->Target.width, dpi);
+  double th = ConvertLength(unit, kUnitInches, m->Target.height, dpi);
   double wi = (r->right - r->left) / ViewPpiX, hi = (r->bottom - r->top) / ViewPpiY;
   if (wi <= 0 || hi <= 0 || tw <= 0 || th <= 0) return;
   double s, width, height;

@@ -61,20 +61,3 @@ MarqueeServices& Services() { return *g_services; }
 void SetMarqueeServices(MarqueeServices* services) {
   g_services = services ? services : &g_neutral;
 }
-
-double ConvertUnits(LengthUnit from, LengthUnit to, double value, double resolution) {
-  if (from == to) return value;
-  double inches = value;
-  if (from == kUnitMillimetres) inches = value / 25.4;
-  if (from == kUnitPixels) inches = resolution > 0 ? value / resolution : 0;
-  if (to == kUnitMillimetres) return inches * 25.4;
-  if (to == kUnitPixels) return inches * resolution;
-  return inches;
-}
-
-double ClampToUnitRange(LengthUnit unit, double value) {
-  double low = 0.1, high = 600;
-  if (unit == kUnitPixels) low = 5, high = 30000;
-  if (unit == kUnitMillimetres) low = 2.54, high = 15240;
-  return value < low ? low : (value > high ? high : value);
-}

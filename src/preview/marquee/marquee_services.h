@@ -67,9 +67,3 @@ class MarqueeServices {
 MarqueeServices& Services();
 /// Installs the program's services; null goes back to the neutral ones. The caller keeps ownership.
 void SetMarqueeServices(MarqueeServices* services);
-
-/// A length converted between units; pixels need the resolution.
-double ConvertUnits(LengthUnit from, LengthUnit to, double value, double resolution);
-/// A length held to the range of its unit: pixels 5 to 30000, millimetres 2.54 to 15240, inches
-/// 0.1 to 600.
-double ClampToUnitRange(LengthUnit unit, double value);
