@@ -22,6 +22,7 @@
 #include "shell/util/globals.h"
 #include "shell/util/help.h"
 #include "shell/util/text.h"
+#include "shell/util/units.h"
 #include "vkres/preview_ids.h"
 
 CPreviewDlg* g_PreviewDlg = nullptr;
@@ -29,6 +30,24 @@ CPreviewDlg* g_PreviewDlg = nullptr;
 namespace {
 
 constexpr UINT_PTR kAnimationTimer = 10100;
+
+/// Fills a resource text that may hold up to three %s with the given texts; any other conversion
+/// in the text is written as it stands, so a translated string can never read past its arguments.
+void SafeFormat(char* out, size_t size, const char* format, const char* a, const char* b,
+                const char* c) {
+  const char* args[3] = {a, b, c};
+  int next = 0;
+  std::string text;
+  for (const char* p = format; *p; ++p) {
+    if (p[0] == '%' && p[1] == 's' && next < 3) {
+      text += args[next++];
+      ++p;
+    } else {
+      text += *p;
+    }
+  }
+  std::snprintf(out, size, "%s", text.c_str());
+}
 
 /// The controls of the normal kind, shown together, and those of the thumbnail kind.
 constexpr int kNormalControls[] = {IDC_PREVIEW_ZOOM,         IDC_PREVIEW_FIT,
@@ -115,6 +134,7 @@ uint32_t CPreviewDlg::Create(uint32_t kind) {
   CurrentView = NormalView;
   NormalView->SetResolution(Settings.NormalResolution);
   if (DefaultMarqCtl) DefaultMarqCtl->DeleteAllMarquees();
+  if (!CreateStatusBar()) return 0;
   CUxTheme().EnableThemeDialogTexture(Window());
   OnResize();
   if (DefaultMarqCtl) DefaultMarqCtl->DefaultRecord.Focus = IsFilmDocument() ? 25 : 0;
@@ -198,7 +218,21 @@ void CPreviewDlg::OnResize() {
                SWP_NOZORDER | SWP_NOACTIVATE);
   TabCtrl_SetItemSize(tab, std::max(1, (viewRight - margin) / 2 - 2), 25);
   int top = tabRect.bottom + 2;
-  int width = viewRight - margin, height = client.bottom - margin - top;
+  int statusHeight = 0;
+  if (StatusBar) {
+    SendMessageA(StatusBar, WM_SIZE, 0, 0);
+    RECT bar;
+    GetWindowRect(StatusBar, &bar);
+    statusHeight = bar.bottom - bar.top;
+    // The first part holds the marquee's size, the last the pixel values; the middle the rest.
+    int first = std::max<int>(StatusParts[0], client.right * 3 / 10);
+    int last = std::max<int>(StatusParts[1], client.right / 4);
+    int parts[3] = {first, client.right - last, -1};
+    if (parts[1] <= parts[0]) parts[1] = parts[0] + StatusParts[2];
+    SendMessageA(StatusBar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
+    SendMessageA(StatusBar, SB_SETTEXTA, SBT_OWNERDRAW, 0);
+  }
+  int width = viewRight - margin, height = client.bottom - margin - top - statusHeight;
   // The picture keeps the proportions of the area it shows.
   CMarqCtl* frame = CurrentView ? CurrentView->GetCurrentFrame() : nullptr;
   if (frame && frame->ViewImage) {
@@ -219,7 +253,7 @@ void CPreviewDlg::OnResize() {
   SetWindowPos(GetDlgItem(w, IDC_PREVIEW_VIEW), nullptr, PreviewRect[0], PreviewRect[1],
                PreviewRect[2], PreviewRect[3], SWP_NOZORDER | SWP_NOACTIVATE);
   if (CurrentView) CurrentView->SetScale();
-  InvalidateRect(w, nullptr, TRUE);
+  RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void CPreviewDlg::Close(uint32_t discard, uint32_t) {
@@ -242,6 +276,7 @@ void CPreviewDlg::Close(uint32_t discard, uint32_t) {
   delete ThumbnailView;
   ThumbnailView = nullptr;
   CurrentView = nullptr;
+  DestroyStatusBar();
   Destroy();
   Opened = 0;
   Settings.ActiveMode = kPreviewNormal;
@@ -276,6 +311,10 @@ INT_PTR CALLBACK CPreviewDlg::DialogProc(HWND window, UINT message, WPARAM wPara
       if (draw->CtlID == IDC_PREVIEW_VIEW) {
         SetBkMode(draw->hDC, TRANSPARENT);
         self->PaintView(0);
+        return 1;
+      }
+      if (draw->CtlID == IDC_PREVIEW_STATUS) {
+        self->DrawStatusBar(draw);
         return 1;
       }
       return 0;
@@ -644,7 +683,44 @@ void CPreviewDlg::ShowPixelInfo(const POINT* screen) {
   } else {
     GetCursorPos(&p);
   }
-  if (Densitometer && Settings.DensitometerOpen) UpdateDensitometer(&p);
+  if (Densitometer && Settings.DensitometerOpen) {
+    UpdateDensitometer(&p);
+    if (StatusBar) SendMessageA(StatusBar, SB_SETTEXTA, 2, reinterpret_cast<LPARAM>(""));
+    return;
+  }
+  if (!StatusBar) return;
+  char text[96] = {};
+  ImageInfo54* raw = nullptr;
+  ImageInfo54* shown = nullptr;
+  bool ok = ImageShown && CurrentView && CurrentView->GetPixelAt(&p, &raw, &shown) && shown &&
+            shown->Pixels;
+  uint32_t rgb[3] = {};
+  if (ok) CDensitometerDlg::AverageSample(*shown, p, 0, rgb);
+  uint32_t kind = Owner ? Owner->ImageKind() : 0;
+  char format[64] = {};
+  if (kind <= 2 || kind == 7) {
+    char r[8] = {}, g[8] = {}, b[8] = {};
+    if (ok) {
+      std::snprintf(r, sizeof(r), "%u", rgb[0]);
+      std::snprintf(g, sizeof(g), "%u", rgb[1]);
+      std::snprintf(b, sizeof(b), "%u", rgb[2]);
+    }
+    LoadResString(IDS_PREVIEW_PIXEL_INFO, format, sizeof(format));
+    if (ok) SafeFormat(text, sizeof(text), format, r, g, b);
+  } else {
+    double weights[3] = {0.299, 0.587, 0.114};
+    if (Owner) Owner->GreyWeights(weights);
+    char grey[8] = {};
+    if (ok) {
+      std::snprintf(grey, sizeof(grey), "%u",
+                    static_cast<uint32_t>(rgb[0] * weights[0] + rgb[1] * weights[1] +
+                                          rgb[2] * weights[2] + 0.5));
+    }
+    LoadResString(IDS_PREVIEW_PIXEL_GREY, format, sizeof(format));
+    if (ok) SafeFormat(text, sizeof(text), format, grey, "", "");
+  }
+  SendMessageA(StatusBar, SB_SETTEXTA, 2, reinterpret_cast<LPARAM>(text));
+  InvalidateRect(StatusBar, nullptr, TRUE);
 }
 
 void CPreviewDlg::UpdateDensitometer(const POINT* screen) {
@@ -844,4 +920,74 @@ uint32_t CPreviewDlg::RestorePreview() {
   OnResize();
   Redraw(0);
   return 1;
+}
+
+// The status bar.
+
+uint32_t CPreviewDlg::CreateStatusBar() {
+  if (!Window()) return 0;
+  StatusBar = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, Window(),
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PREVIEW_STATUS)),
+                              nullptr, nullptr);
+  if (!StatusBar) return 0;
+  WindowDc dc(StatusBar);
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(StatusBar, WM_GETFONT, 0, 0));
+  SelectedObject selected(dc.Get(), font ? font : GetStockObject(SYSTEM_FONT));
+  auto width = [&](const char* text) {
+    SIZE size{};
+    GetTextExtentPoint32A(dc.Get(), text, static_cast<int>(std::strlen(text)), &size);
+    return static_cast<int>(size.cx) + 40;
+  };
+  char format[64] = {}, sample[96] = {};
+  LoadResString(IDS_PREVIEW_PIXEL_INFO, format, sizeof(format));
+  std::snprintf(sample, sizeof(sample), "R: 255  G: 255  B: 255");
+  StatusParts[0] = width("888.8 inch 888.8 inch");
+  StatusParts[2] = width("123456 x 123456 pixels 123.12 MB");
+  StatusParts[1] = width(sample);
+  OnResize();
+  return 1;
+}
+
+void CPreviewDlg::DestroyStatusBar() {
+  if (StatusBar) DestroyWindow(StatusBar);
+  StatusBar = nullptr;
+}
+
+void CPreviewDlg::UpdateStatusBar() {
+  if (!StatusBar) return;
+  char text[128] = {};
+  CMarqCtl* frame = GetCurrentFrame();
+  if (frame && ImageShown && CurrentView && CurrentView->GetSelectedFrameCount() == 1) {
+    const MarqueeRecord& m = *frame->GetCurrentMarquee();
+    double dpi = ScanResolution();
+    int w = static_cast<int>(ConvertLength(m.Target.unit, kUnitPixels, m.Target.width, dpi));
+    int h = static_cast<int>(ConvertLength(m.Target.unit, kUnitPixels, m.Target.height, dpi));
+    uint32_t kind = Owner ? Owner->ImageKind() : 1;
+    int bits = kind == 0 ? 48 : kind == 3 ? 16 : kind == 4 ? 8 : kind == 5 || kind == 6 ? 1 : 24;
+    char size[32] = {};
+    FormatSizeWithUnit(static_cast<double>(w) * h * bits / 8, size);
+    std::snprintf(text, sizeof(text), "%d x %d pixels %s", w, h, size);
+  }
+  SendMessageA(StatusBar, SB_SETTEXTA, 1, reinterpret_cast<LPARAM>(text));
+  InvalidateRect(StatusBar, nullptr, TRUE);
+}
+
+void CPreviewDlg::DrawStatusBar(const DRAWITEMSTRUCT* draw) {
+  if (!CurrentView || draw->itemID != 0) return;
+  RECT r = draw->rcItem;
+  FillRect(draw->hDC, &r, GetSysColorBrush(COLOR_BTNFACE));
+  CMarqCtl* frame = GetCurrentFrame();
+  if (!ImageShown || !frame || CurrentView->GetSelectedFrameCount() > 1) return;
+  const MarqueeRecord& m = *frame->GetCurrentMarquee();
+  if (m.SizeX <= 0 || m.SizeY <= 0) return;
+  uint32_t units = Owner && Owner->Configuration() ? Owner->Configuration()->previewUnits : 2;
+  bool mm = units == kUnitMillimetres;
+  char w[32], h[32], text[96];
+  FormatDecimal(mm ? m.SizeX * 25.4 : m.SizeX, mm ? 1 : 2, w);
+  FormatDecimal(mm ? m.SizeY * 25.4 : m.SizeY, mm ? 1 : 2, h);
+  std::snprintf(text, sizeof(text), "%s x %s %s", w, h, mm ? "mm" : "inch");
+  SetTextColor(draw->hDC, GetSysColor(COLOR_WINDOWTEXT));
+  SetBkColor(draw->hDC, GetSysColor(COLOR_BTNFACE));
+  r.left += 4;
+  DrawTextA(draw->hDC, text, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
 }

@@ -118,6 +118,11 @@ class CPreviewDlg : public CBaseDlg {
   bool StartZoomPreview();
 
   // Tools and status bar.
+  uint32_t CreateStatusBar();
+  void DestroyStatusBar();
+  /// The output size of the current marquee in the second part of the status bar.
+  void UpdateStatusBar();
+  void DrawStatusBar(const DRAWITEMSTRUCT* draw);
   void EnableTools(uint32_t state, uint32_t flag);
   void UpdateToolButtons(uint32_t a, uint32_t b);
   void ShowPixelInfo(const POINT* screen);

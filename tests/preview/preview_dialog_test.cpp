@@ -164,6 +164,30 @@ TEST_F(PreviewDialog, AMarqueeDrawnWithThePointerIsWhatIsScannedAtEveryTurn) {
   DragWithPointer(ScreenPoint(1, 2), ScreenPoint(4, 6));
   ASSERT_EQ(dlg_->NormalView->GetMarqueeCount(), 1);
   EXPECT_EQ(ControlText(dlg_->Window(), IDC_PREVIEW_COUNT), "1");
+  POINT red = ScreenPoint(2, 3);
+  dlg_->ShowPixelInfo(&red);
+  dlg_->UpdateStatusBar();
+  char text[128] = {};
+  SendMessageA(dlg_->StatusBar, SB_GETTEXTA, 2, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, "R: 255  G: 0  B: 0");
+  SendMessageA(dlg_->StatusBar, SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(text));
+  int w = 0, h = 0;
+  EXPECT_EQ(std::sscanf(text, "%d x %d pixels", &w, &h), 2) << text;
+  EXPECT_NEAR(w, 900, 10) << "3 inches at 300 dpi";
+  EXPECT_NEAR(h, 1200, 10);
+  PumpMessages(50ms);
+  {
+    RECT bar, client;
+    GetWindowRect(dlg_->StatusBar, &bar);
+    MapWindowPoints(nullptr, dlg_->Window(), reinterpret_cast<POINT*>(&bar), 2);
+    GetClientRect(dlg_->Window(), &client);
+    EXPECT_EQ(bar.bottom, client.bottom) << "the status bar sits on the window's bottom edge";
+    EXPECT_GT(bar.bottom - bar.top, 10);
+    RECT view;
+    GetWindowRect(dlg_->NormalView->ViewWindow(), &view);
+    MapWindowPoints(nullptr, dlg_->Window(), reinterpret_cast<POINT*>(&view), 2);
+    EXPECT_LE(view.bottom, bar.top) << "the view stays clear of the status bar";
+  }
   SaveScreenshot(dlg_->Window(), "preview-marquee");
 
   double area[4];

@@ -56,6 +56,7 @@
 #define IDS_PREVIEW_TIP_ROTATE_RIGHT 4532
 #define IDS_PREVIEW_TIP_ROTATE_LEFT 4533
 #define IDS_PREVIEW_PIXEL_INFO 3530   // three %s: red, green, blue
+#define IDS_PREVIEW_PIXEL_GREY 3531   // one %s: grey
 #define IDS_PREVIEW_CUSTOM_SIZE 3083  // "name,width,height,unit"
 #define IDS_PREVIEW_UNIT_COUNT 3250
 #define IDS_PREVIEW_UNIT_MM 3251
