@@ -8,6 +8,7 @@
 #include "platform/handles.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/marquee/marquee_services.h"
+#include "preview/owner_calls.h"
 #include "preview/preview_dlg.h"
 #include "shell/util/files.h"
 #include "shell/util/globals.h"
@@ -150,6 +151,14 @@ int CNormalDlg::BuildPreview(HGLOBAL image, const ImageInfo54*, uint32_t multiMa
   Owner->OnResize();
   SetScale();
   Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
+  // In professional mode a reflective preview starts with a marquee over the whole image.
+  PreviewOwner* mode = Owner->Owner;
+  if (ViewMode == 0 && mode && mode->ModeCode() == kModeProfessional &&
+      mode->DocumentTypeId() == 0 && MarqCtl->GetSelectedCount() == 0) {
+    const MarqueeRecord& d = MarqCtl->DefaultRecord;
+    PreviewAreaRecord whole{0, 0, d.SizeX, d.SizeY, 0};
+    SetMarqueeFromArea(&whole);
+  }
   return 1;
 }
 

@@ -58,7 +58,7 @@ class FakeOwner : public PreviewOwner {
   void StoreConfiguration() override { stored.push_back(config.densitometerSamplingArea); }
   HWND Window() override { return nullptr; }
   HWND ParentWindow() override { return nullptr; }
-  int32_t ModeCode() override { return kModeProfessional; }
+  int32_t ModeCode() override { return mode; }
   bool Busy() override { return false; }
   bool StartFlag() override { return false; }
   bool FileSaving() override { return false; }
@@ -68,6 +68,7 @@ class FakeOwner : public PreviewOwner {
   int zoomScans = 0;
   uint32_t documentType = 0;
   uint32_t imageKind = 0;
+  int32_t mode = kModeHome;
   bool fast = false;
   ConfigurationRecord config{};
   std::vector<uint32_t> stored;
@@ -354,6 +355,23 @@ TEST_F(PreviewDialog, ZoomScansOnceAndAgainOnlyAfterTheMarqueeMoved) {
   PressButton(dlg_->Window(), IDC_PREVIEW_ZOOM);
   PumpMessages(50ms);
   EXPECT_EQ(owner_.zoomScans, 2);
+}
+
+TEST_F(PreviewDialog, ProfessionalModeStartsWithTheWholeImageFramed) {
+  owner_.mode = kModeProfessional;
+  ShowPicture();
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  ASSERT_EQ(ctl->GetMarqueeCount(), 1u);
+  double area[4];
+  ASSERT_EQ(dlg_->NormalView->GetMarqueeArea(0, 0, area, nullptr), 1);
+  EXPECT_DOUBLE_EQ(area[2], 8.5);
+  EXPECT_DOUBLE_EQ(area[3], 11.7);
+  owner_.documentType = 1;
+  ctl->DeleteAllMarquees();
+  HGLOBAL film = MakePackedBitmap(170, 234);
+  ASSERT_EQ(dlg_->NormalView->BuildPreview(film, nullptr, 1, 1, 0), 1);
+  GlobalFree(film);
+  EXPECT_EQ(ctl->GetMarqueeCount(), 0u) << "film is framed by the user";
 }
 
 TEST_F(PreviewDialog, APickedPointFindsTheMarqueeUnderIt) {
