@@ -1,0 +1,31 @@
+#pragma once
+// The densitometer "UI_DENSITOMETER": the measured pixel, its values before and after the
+// adjustments, a magnified view and the black-and-white swatch.
+#define IDC_DENS_X 1612
+#define IDC_DENS_Y 1613
+#define IDC_DENS_LABEL_RED 1258
+#define IDC_DENS_LABEL_GREEN 1254
+#define IDC_DENS_LABEL_BLUE 1251
+#define IDC_DENS_LABEL_GREY 1255
+#define IDC_DENS_IN_RED 1560
+#define IDC_DENS_IN_GREEN 1561
+#define IDC_DENS_IN_BLUE 1562
+#define IDC_DENS_IN_GREY 1563
+#define IDC_DENS_OUT_RED 1550
+#define IDC_DENS_OUT_GREEN 1551
+#define IDC_DENS_OUT_BLUE 1552
+#define IDC_DENS_OUT_GREY 1553
+#define IDC_DENS_SWATCH 1001
+#define IDC_DENS_MAGNIFIER 1067
+#define IDC_DENS_ANCHOR 1564
+#define IDC_DENS_POSITION_LABEL 1565
+#define IDC_DENS_IN_LABEL 1566
+#define IDC_DENS_OUT_LABEL 1567
+
+#define IDS_DENS_RED 3532
+#define IDS_DENS_GREEN 3533
+#define IDS_DENS_BLUE 3534
+#define IDS_DENS_GREY 3535
+#define IDS_DENS_BLACK_WHITE 3536
+#define IDS_DENS_TIP_MAGNIFIER 4522
+#define IDS_DENS_WARNING_FONT 5207

@@ -1,0 +1,326 @@
+#include "preview/densitometer_dlg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "preview/owner_calls.h"
+#include "preview/preview_dlg.h"
+#include "records/configuration.h"
+#include "shell/util/text.h"
+#include "vkres/densitometer_ids.h"
+
+namespace {
+
+constexpr int kMagnifierSide = 84;
+constexpr int kMagnifierStride = kMagnifierSide * 3;
+constexpr int kInputIds[] = {IDC_DENS_IN_RED, IDC_DENS_IN_GREEN, IDC_DENS_IN_BLUE,
+                             IDC_DENS_IN_GREY};
+constexpr int kOutputIds[] = {IDC_DENS_OUT_RED, IDC_DENS_OUT_GREEN, IDC_DENS_OUT_BLUE,
+                              IDC_DENS_OUT_GREY};
+
+bool IsColourKind(int kind) { return kind == 0 || kind == 1 || kind == 2 || kind == 7; }
+bool IsBlackWhiteKind(int kind) { return kind == 5 || kind == 6; }
+
+uint32_t Weighted(const uint32_t* rgb, const double* w) {
+  return static_cast<uint32_t>(rgb[0] * w[0] + rgb[1] * w[1] + rgb[2] * w[2] + 0.5);
+}
+
+void SetNumber(HWND dialog, int id, uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "%u", value);
+  SetDlgItemTextA(dialog, id, text);
+}
+
+}  // namespace
+
+CDensitometerDlg::CDensitometerDlg(HWND parent, ModeScanSettings* settings, CPreviewDlg* owner)
+    : CBaseDlg(parent), settings_(settings), owner_(owner) {}
+
+CDensitometerDlg::~CDensitometerDlg() {
+  if (Window()) DestroyWindow(Window());
+  if (magnifierHandle_) {
+    GlobalUnlock(magnifierHandle_);
+    GlobalFree(magnifierHandle_);
+  }
+  if (warningFont_) DeleteObject(warningFont_);
+}
+
+bool CDensitometerDlg::Create() {
+  bool made = CreateModeless("UI_DENSITOMETER", DialogProc);
+  ClearEndCode();
+  return made;
+}
+
+void CDensitometerDlg::Close() { Destroy(); }
+
+BOOL CDensitometerDlg::OnInitDialog() {
+  HWND w = Window();
+  SetIcons(350, 350);
+  RECT anchor;
+  GetWindowRect(GetDlgItem(w, IDC_DENS_ANCHOR), &anchor);
+  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&anchor), 2);
+  // The magnifier sits above and to the left of its anchor, clear of the dialog's edge.
+  int left = std::max(2, static_cast<int>(anchor.left) - 8);
+  int top = std::max(2, static_cast<int>(anchor.top) - 87);
+  SetWindowPos(GetDlgItem(w, IDC_DENS_MAGNIFIER), nullptr, left, top, 86, 86,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  magnifierHandle_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 21208);
+  magnifier_ = magnifierHandle_ ? static_cast<uint8_t*>(GlobalLock(magnifierHandle_)) : nullptr;
+  if (!magnifier_) return FALSE;
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof(header);
+  header.biWidth = kMagnifierSide;
+  header.biHeight = kMagnifierSide;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biSizeImage = 21168;
+  std::memcpy(magnifier_, &header, sizeof(header));
+  FillMagnifier(nullptr, nullptr);
+  RECT parent{};
+  if (Parent()) GetWindowRect(Parent(), &parent);
+  RECT own;
+  GetWindowRect(w, &own);
+  int caption = GetSystemMetrics(SM_CYCAPTION);
+  SetWindowPos(w, nullptr, parent.right - caption - (own.right - own.left),
+               parent.bottom - caption - (own.bottom - own.top), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (CreateToolTip()) AddToolTip(IDC_DENS_MAGNIFIER, IDS_DENS_TIP_MAGNIFIER);
+  shownKind_ = -1;
+  return TRUE;
+}
+
+uint32_t CDensitometerDlg::SampleArea() const {
+  PreviewOwner* owner = owner_ ? owner_->Owner : nullptr;
+  ConfigurationRecord* config = owner ? owner->Configuration() : nullptr;
+  return config ? config->densitometerSamplingArea : 0;
+}
+
+void CDensitometerDlg::CycleSampleArea() {
+  PreviewOwner* owner = owner_ ? owner_->Owner : nullptr;
+  ConfigurationRecord* config = owner ? owner->Configuration() : nullptr;
+  if (!config) return;
+  uint32_t& area = config->densitometerSamplingArea;
+  area = area == 0 ? 1 : area == 1 ? 2 : area == 2 ? 0 : 1;
+  owner->StoreConfiguration();
+  if (owner_) owner_->ShowPixelInfo(nullptr);
+  if (Window()) InvalidateRect(GetDlgItem(Window(), IDC_DENS_MAGNIFIER), nullptr, FALSE);
+}
+
+void CDensitometerDlg::AverageSample(const ImageInfo54& image, POINT p, uint32_t area,
+                                     uint32_t* rgb) {
+  int reach = area == 1 ? 1 : area == 2 ? 2 : 0;
+  int x0 = std::max(0, static_cast<int>(p.x) - reach);
+  int x1 = std::min(image.Width - 1, static_cast<int>(p.x) + reach);
+  int y0 = std::max(0, static_cast<int>(p.y) - reach);
+  int y1 = std::min(image.Height - 1, static_cast<int>(p.y) + reach);
+  uint64_t sum[3] = {};
+  uint64_t n = 0;
+  for (int y = y0; y <= y1; ++y) {
+    const uint8_t* row = image.Pixels + static_cast<size_t>(image.Height - 1 - y) * image.Stride;
+    for (int x = x0; x <= x1; ++x) {
+      sum[0] += row[3 * x + 2];
+      sum[1] += row[3 * x + 1];
+      sum[2] += row[3 * x];
+      ++n;
+    }
+  }
+  for (int c = 0; c < 3; ++c) rgb[c] = n ? static_cast<uint32_t>(sum[c] / n) : 0;
+}
+
+void CDensitometerDlg::FillMagnifier(const ImageInfo54* image, const POINT* p) {
+  if (!magnifier_) return;
+  uint8_t* pixels = magnifier_ + 40;
+  for (int j = 0; j < kMagnifierSide; ++j) {
+    for (int i = 0; i < kMagnifierSide; ++i) {
+      uint8_t* out = pixels + j * kMagnifierStride + i * 3;
+      out[0] = out[1] = out[2] = 128;
+      if (!image || !p || !image->Pixels) continue;
+      int x = p->x - 10 + i / 4, y = p->y + 10 - j / 4;
+      if (x < 0 || y < 0 || x >= image->Width || y >= image->Height) continue;
+      const uint8_t* in =
+          image->Pixels + static_cast<size_t>(image->Height - 1 - y) * image->Stride + 3 * x;
+      std::memcpy(out, in, 3);
+    }
+  }
+}
+
+void CDensitometerDlg::ShowKind(int kind) {
+  HWND w = Window();
+  if (kind == shownKind_ || !w) return;
+  shownKind_ = kind;
+  bool colour = IsColourKind(kind), bw = IsBlackWhiteKind(kind);
+  auto show = [w](int id, bool on) {
+    HWND control = GetDlgItem(w, id);
+    ShowWindow(control, on ? SW_SHOW : SW_HIDE);
+    EnableWindow(control, on);
+  };
+  show(IDC_DENS_SWATCH, bw);
+  for (int id : {IDC_DENS_LABEL_GREEN, IDC_DENS_LABEL_BLUE, IDC_DENS_LABEL_GREY}) show(id, colour);
+  for (int i = 1; i < 4; ++i) {
+    show(kInputIds[i], colour);
+    show(kOutputIds[i], colour);
+  }
+  char text[32];
+  uint32_t first = colour ? IDS_DENS_RED : bw ? IDS_DENS_BLACK_WHITE : IDS_DENS_GREY;
+  LoadResString(first, text, sizeof(text));
+  SetDlgItemTextA(w, IDC_DENS_LABEL_RED, text);
+  if (colour) {
+    const uint32_t ids[] = {IDS_DENS_GREEN, IDS_DENS_BLUE, IDS_DENS_GREY};
+    const int controls[] = {IDC_DENS_LABEL_GREEN, IDC_DENS_LABEL_BLUE, IDC_DENS_LABEL_GREY};
+    for (int i = 0; i < 3; ++i) {
+      LoadResString(ids[i], text, sizeof(text));
+      SetDlgItemTextA(w, controls[i], text);
+    }
+  }
+}
+
+bool CDensitometerDlg::Update(const POINT* point, const double*, const ImageInfo54* raw,
+                              const ImageInfo54* shown, const uint32_t* highlight,
+                              const uint32_t* shadow) {
+  HWND w = Window();
+  if (!w || !owner_) return false;
+  PreviewOwner* owner = owner_->Owner;
+  int kind = owner ? static_cast<int>(owner->ImageKind()) : 0;
+  if (highlight) std::memcpy(highlight_, highlight, sizeof(highlight_));
+  if (shadow) std::memcpy(shadow_, shadow, sizeof(shadow_));
+  ShowKind(kind);
+  if (!raw || !shown || !point || !raw->Pixels || !shown->Pixels) {
+    for (int id : {IDC_DENS_X, IDC_DENS_Y}) SetDlgItemTextA(w, id, "");
+    for (int i = 0; i < 4; ++i) {
+      SetDlgItemTextA(w, kInputIds[i], "");
+      SetDlgItemTextA(w, kOutputIds[i], "");
+    }
+    return true;
+  }
+  POINT last;
+  owner_->GetLastPixelPoint(&last);
+  SetNumber(w, IDC_DENS_X, static_cast<uint32_t>(last.x));
+  SetNumber(w, IDC_DENS_Y, static_cast<uint32_t>(last.y));
+  double weights[3];
+  bool haveWeights = owner && owner->GreyWeights(weights);
+  uint32_t area = SampleArea();
+  uint32_t in[3], out[3];
+  AverageSample(*raw, *point, area, in);
+  AverageSample(*shown, *point, area, out);
+  if (IsColourKind(kind)) {
+    for (int c = 0; c < 3; ++c) {
+      SetNumber(w, kInputIds[c], in[c]);
+      SetNumber(w, kOutputIds[c], out[c]);
+    }
+    if (haveWeights) {
+      SetNumber(w, IDC_DENS_IN_GREY, Weighted(in, weights));
+      SetNumber(w, IDC_DENS_OUT_GREY, Weighted(out, weights));
+    }
+  } else if (haveWeights) {
+    SetNumber(w, IDC_DENS_IN_RED, Weighted(in, weights));
+    SetNumber(w, IDC_DENS_OUT_RED, Weighted(out, weights));
+    if (IsBlackWhiteKind(kind)) InvalidateRect(GetDlgItem(w, IDC_DENS_SWATCH), nullptr, TRUE);
+  }
+  FillMagnifier(IsBlackWhiteKind(kind) ? raw : shown, point);
+  InvalidateRect(GetDlgItem(w, IDC_DENS_MAGNIFIER), nullptr, FALSE);
+  return true;
+}
+
+void CDensitometerDlg::DrawMagnifier(HDC dc) {
+  if (!magnifier_) return;
+  auto* info = reinterpret_cast<BITMAPINFO*>(magnifier_);
+  SetDIBitsToDevice(dc, 1, 1, kMagnifierSide, kMagnifierSide, 0, 0, 0, kMagnifierSide,
+                    magnifier_ + 40, info, DIB_RGB_COLORS);
+  int n = SampleArea() == 1 ? 3 : SampleArea() == 2 ? 5 : 1;
+  int k = ((21 - n) * 4) / 2, e = k + n * 4 + 1;
+  POINT square[] = {{k, k}, {e, k}, {e, e}, {k, e}, {k, k}};
+  int old = SetROP2(dc, R2_NOTXORPEN);
+  Polyline(dc, square, 5);
+  SetROP2(dc, old);
+}
+
+HBRUSH CDensitometerDlg::ValueColour(HDC dc, HWND control) {
+  int id = GetDlgCtrlID(control);
+  int channel = -1;
+  for (int i = 0; i < 4; ++i) {
+    if (kOutputIds[i] == id) channel = i;
+  }
+  if (channel < 0) return nullptr;
+  // An opaque face, so that a shorter value never leaves parts of the one before.
+  HBRUSH face = GetSysColorBrush(COLOR_3DFACE);
+  SetBkColor(dc, GetSysColor(COLOR_3DFACE));
+  char text[16] = {};
+  GetWindowTextA(control, text, sizeof(text));
+  SetTextColor(dc, RGB(0, 0, 0));
+  if (!*text) return face;
+  uint32_t value = static_cast<uint32_t>(std::atoi(text));
+  uint32_t low, high;
+  if (channel < 3) {
+    low = shadow_[channel], high = highlight_[channel];
+  } else {
+    low = (shadow_[0] + shadow_[1] + shadow_[2]) / 3;
+    high = (highlight_[0] + highlight_[1] + highlight_[2]) / 3;
+  }
+  if (value < low || value > high) {
+    if (!warningFont_) {
+      LOGFONTA font{};
+      GetObjectA(reinterpret_cast<HFONT>(SendMessageA(Window(), WM_GETFONT, 0, 0)), sizeof(font),
+                 &font);
+      font.lfWeight = FW_BOLD;
+      char faceText[64], *fields[1];
+      LoadResStringFields(IDS_DENS_WARNING_FONT, 1, faceText, sizeof(faceText), fields);
+      if (fields[0] && *fields[0]) std::snprintf(font.lfFaceName, LF_FACESIZE, "%s", fields[0]);
+      warningFont_ = CreateFontIndirectA(&font);
+    }
+    if (warningFont_) SelectObject(dc, warningFont_);
+    SetTextColor(dc, RGB(250, 80, 0));
+  }
+  return face;
+}
+
+void CDensitometerDlg::PreTranslateMessage(MSG* message, uint16_t* handled, uint16_t* code) {
+  HWND w = Window();
+  if (!w) return;
+  UINT m = message->message;
+  bool key = m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP;
+  if (key && message->hwnd != w && IsChild(w, message->hwnd) && GetActiveWindow() == w) {
+    DialogProc(w, m, message->wParam, message->lParam);
+  }
+  CBaseDlg::PreTranslateMessage(message, handled, code);
+}
+
+INT_PTR CALLBACK CDensitometerDlg::DialogProc(HWND window, UINT message, WPARAM wParam,
+                                              LPARAM lParam) {
+  if (auto handled = CBaseDlg::HandleCommon(window, message, wParam, lParam)) return *handled;
+  auto* self = CBaseDlg::FromWindow<CDensitometerDlg>(window);
+  if (!self) return FALSE;
+  switch (message) {
+    case WM_CLOSE:
+      // The preview closes its densitometer; the window tells it which one.
+      SendMessageA(self->Parent(), WM_COMMAND, 1008, reinterpret_cast<LPARAM>(window));
+      return TRUE;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if ((wParam == 'E' || wParam == 'e') && (GetKeyState(VK_CONTROL) & 0x8000)) {
+        self->CycleSampleArea();
+      }
+      return TRUE;
+    case WM_DRAWITEM: {
+      auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+      if (draw->CtlID == IDC_DENS_MAGNIFIER) {
+        self->DrawMagnifier(draw->hDC);
+      } else if (draw->CtlID == IDC_DENS_SWATCH) {
+        char text[16] = {};
+        GetDlgItemTextA(window, IDC_DENS_OUT_RED, text, sizeof(text));
+        if (*text) {
+          FillRect(draw->hDC, &draw->rcItem,
+                   static_cast<HBRUSH>(
+                       GetStockObject(std::strcmp(text, "255") == 0 ? WHITE_BRUSH : BLACK_BRUSH)));
+        }
+      }
+      return TRUE;
+    }
+    case WM_CTLCOLORSTATIC:
+      return reinterpret_cast<INT_PTR>(
+          self->ValueColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
+    default:
+      return FALSE;
+  }
+}

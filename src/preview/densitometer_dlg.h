@@ -1,0 +1,60 @@
+#pragma once
+
+// The modeless densitometer "UI_DENSITOMETER" beside the preview: the pixel under the cursor,
+// its values before and after the adjustments, a magnified view of the 21 x 21 pixels around it
+// with the sample marked, and a swatch for black-and-white images.
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "dialogs/base_dlg.h"
+#include "records/marquee_record.h"
+
+class CPreviewDlg;
+struct ModeScanSettings;
+
+class CDensitometerDlg : public CBaseDlg {
+ public:
+  CDensitometerDlg(HWND parent, ModeScanSettings* settings, CPreviewDlg* owner);
+  void DeleteThis(uint32_t flags = 1) override {
+    this->~CDensitometerDlg();
+    if (flags & 1) ::operator delete(this);
+  }
+  BOOL OnInitDialog() override;
+  bool Create();
+  void Close();
+  /// Measures at an image point (rows from the top) and shows the values; null descriptions
+  /// clear the fields.
+  bool Update(const POINT* point, const double* matrix, const ImageInfo54* raw,
+              const ImageInfo54* shown, const uint32_t* highlight, const uint32_t* shadow);
+  void PreTranslateMessage(MSG* message, uint16_t* handled, uint16_t* code);
+  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  /// 0 one pixel, 1 three by three, 2 five by five; Ctrl+E goes to the next.
+  uint32_t SampleArea() const;
+  void CycleSampleArea();
+
+  /// The integer means of the sample around a point, red, green, blue.
+  static void AverageSample(const ImageInfo54& image, POINT p, uint32_t area, uint32_t* rgb);
+  /// Fills the 84 x 84 magnifier from an image around a point; grey without one.
+  void FillMagnifier(const ImageInfo54* image, const POINT* p);
+  const uint8_t* MagnifierPixels() const { return magnifier_ ? magnifier_ + 40 : nullptr; }
+
+ protected:
+  ~CDensitometerDlg();
+
+ private:
+  void ShowKind(int kind);
+  void DrawMagnifier(HDC dc);
+  HBRUSH ValueColour(HDC dc, HWND control);
+
+  ModeScanSettings* settings_;
+  HGLOBAL magnifierHandle_ = nullptr;
+  uint8_t* magnifier_ = nullptr;
+  int shownKind_ = -1;
+  uint32_t highlight_[3] = {255, 255, 255};
+  uint32_t shadow_[3] = {0, 0, 0};
+  CPreviewDlg* owner_;
+  HFONT warningFont_ = nullptr;
+};

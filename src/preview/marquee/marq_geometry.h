@@ -1,0 +1,30 @@
+#pragma once
+
+// Small arithmetic shared by the marquee control's source files.
+
+#include <cmath>
+#include <cstdint>
+
+#include "records/marquee_record.h"
+
+namespace marq {
+
+inline int Trunc(double v) { return static_cast<int>(v); }
+/// Rounds half away from zero.
+inline int RoundHalfAway(double v) { return static_cast<int>(v < 0 ? v - 0.5 : v + 0.5); }
+inline int64_t Thousandths(double v) { return static_cast<int64_t>(v * 1000.0); }
+inline void UpdateMm(MarqueeRecord* r) {
+  r->SizeMmX = r->SizeX * 25.4;
+  r->SizeMmY = r->SizeY * 25.4;
+}
+/// Exchanges two fields of a packed record; references to such fields may be misaligned.
+#define MARQ_EXCHANGE(a, b) \
+  do {                      \
+    auto kept_ = (a);       \
+    (a) = (b);              \
+    (b) = kept_;            \
+  } while (0)
+
+inline bool QuarterTurn(uint32_t angle) { return angle == 90 || angle == 270; }
+
+}  // namespace marq

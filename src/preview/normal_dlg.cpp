@@ -1,0 +1,794 @@
+#include "preview/normal_dlg.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "platform/handles.h"
+#include "preview/marquee/marq_ctl.h"
+#include "preview/marquee/marquee_services.h"
+#include "preview/owner_calls.h"
+#include "preview/preview_dlg.h"
+#include "shell/util/files.h"
+#include "shell/util/globals.h"
+#include "vkres/preview_ids.h"
+
+namespace {
+
+/// The record of the image a marquee's geometry refers to, turned back to the scanner's view.
+void ScannerArea(const CMarqCtl& ctl, const MarqueeRecord& m, double margin, double* out) {
+  double x = m.OffsetX, y = m.OffsetY, w = m.SizeX, h = m.SizeY;
+  double fw = ctl.ImageRecord.SizeX, fh = ctl.ImageRecord.SizeY;
+  double ax = x, ay = y, aw = w, ah = h;
+  switch (ctl.Rotation) {
+    case 180:
+      ax = fw - w - x, ay = fh - h - y;
+      break;
+    case 90:
+      ax = y, ay = fw - x - w, aw = h, ah = w;
+      break;
+    case 270:
+      ax = fh - h - y, ay = x, aw = h, ah = w;
+      break;
+    default:
+      break;
+  }
+  out[0] = ax - margin;
+  out[1] = ay - margin;
+  out[2] = ax + aw + margin;
+  out[3] = ay + ah + margin;
+}
+
+HCURSOR CursorFor(uint32_t code) {
+  auto system = [](LPCSTR id) { return LoadCursorA(nullptr, id); };
+  switch (code) {
+    case 0:
+      return LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_PREVIEW_CURSOR_DRAW));
+    case kDragNone:
+      return system(IDC_ARROW);
+    case kDragMove: {
+      HCURSOR c = LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_PREVIEW_CURSOR_MOVE));
+      return c ? c : system(IDC_SIZEALL);
+    }
+    case kDragTop:
+    case kDragBottom:
+      return system(IDC_SIZENS);
+    case kDragLeft:
+    case kDragRight:
+      return system(IDC_SIZEWE);
+    case kDragTopLeft:
+    case kDragBottomRight:
+      return system(IDC_SIZENWSE);
+    case kDragBottomLeft:
+    case kDragTopRight:
+      return system(IDC_SIZENESW);
+    default:
+      return system(IDC_CROSS);
+  }
+}
+
+ImageInfo54 g_shownPixel{};
+
+}  // namespace
+
+CNormalDlg::CNormalDlg(HWND viewWindow, CPreviewDlg* owner, ModeScanSettings* settings)
+    : CBasePreview(owner, settings), ViewWindowHandle(viewWindow) {}
+
+CNormalDlg::~CNormalDlg() { delete MarqCtl; }
+
+int CNormalDlg::BuildPreview(HGLOBAL image, const ImageInfo54*, uint32_t multiMarquee, uint32_t,
+                             uint32_t rotate) {
+  if (!image) return 0;
+  if (ViewMode == 1 && MarqCtl) {
+    // The zoom scan covers the view area, given in the scanner's orientation.
+    double w = ViewArea[2] - ViewArea[0], h = ViewArea[3] - ViewArea[1];
+    MarqueeSizeBlock size{w, h, MarqCtl->ImageRecord.SizeUnits, w * 25.4, h * 25.4};
+    if (!MarqCtl->SetPreviewImage(image, ViewArea[0], ViewArea[1], size)) {
+      Owner->ShowError(kErrorGeneral);
+      return 0;
+    }
+    if (MarqCtl->Rotation != 0) {
+      MarqueeSizeBlock turned = GetSizeBlock(MarqCtl->ZoomRecord);
+      MarqueeSizeBlock original = GetOriginalBlock(MarqCtl->ZoomRecord);
+      double x = MarqCtl->ZoomRecord.OffsetX, y = MarqCtl->ZoomRecord.OffsetY;
+      MarqCtl->RotateRect(MarqCtl->Rotation, &turned, &original, &x, &y);
+      MarqCtl->ZoomRecord.OffsetX = x;
+      MarqCtl->ZoomRecord.OffsetY = y;
+      PutSizeBlock(&MarqCtl->ZoomRecord, turned);
+      PutOriginalBlock(&MarqCtl->ZoomRecord, original);
+    }
+    MarqCtl->ZoomShown = 1;
+    MarqCtl->SetZoomImage(1, ZoomResolution, 1);
+    ZoomResolution = MarqCtl->ImageResolution;
+  } else {
+    LockedGlobal<BITMAPINFOHEADER> header(image);
+    if (!header || FullResolution <= 0) return 0;
+    double dpi = static_cast<int>(FullResolution);
+    double w = header.Data()->biWidth / dpi, h = header.Data()->biHeight / dpi;
+    double fw = FullArea[2] - FullArea[0], fh = FullArea[3] - FullArea[1];
+    if (fw > 0 && fh > 0 && std::abs(w - fw) <= 0.05 && std::abs(h - fh) <= 0.05) w = fw, h = fh;
+    if (fw <= 0 || fh <= 0) {
+      FullArea[0] = FullArea[1] = 0;
+      FullArea[2] = w;
+      FullArea[3] = h;
+    }
+    if (!MarqCtl) {
+      auto* ctl = new (std::nothrow) CMarqCtl;
+      CMarqCtl* source = Owner->DefaultMarqCtl;
+      if (!ctl || !ctl->Init(image, multiMarquee, w, h, w, h, 0, 0, 0, 0, 0)) {
+        delete ctl;
+        Owner->ShowError(kErrorGeneral);
+        return 0;
+      }
+      if (source) {
+        ctl->DefaultRecord.Target = source->DefaultRecord.Target;
+        ctl->DefaultRecord.Adjustments = source->DefaultRecord.Adjustments;
+        ctl->DefaultRecord.Focus = source->DefaultRecord.Focus;
+      }
+      MarqCtl = ctl;
+      MarqCtl->ZoomShown = 0;
+      MarqCtl->SetZoomImage(0, FullResolution, 1);
+    } else {
+      MarqCtl->MultiMarquee = multiMarquee;
+      if (!MarqCtl->LoadFullImage(image, w, h)) {
+        Owner->ShowError(kErrorGeneral);
+        return 0;
+      }
+      MarqCtl->ZoomShown = 0;
+      MarqCtl->SetZoomImage(0, FullResolution, 0);
+      for (MarqueeRecord* r = MarqCtl->GetListHead(); r; r = CMarqCtl::GetNextInList(r)) {
+        MarqCtl->UpdatePixelRect(r);
+      }
+    }
+  }
+  if (rotate == 1) {
+    RotatePreview(Owner->UseOwnerRotation == 1 ? 1 : 2, 0, 0);
+    Owner->UseOwnerRotation = 2;
+  }
+  ImagePixelWidth = MarqCtl->DefaultRecord.ImageArea.Width;
+  ImageShownFlag = 1;
+  Owner->OnResize();
+  SetScale();
+  Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
+  // In professional mode a reflective preview starts with a marquee over the whole image.
+  PreviewOwner* mode = Owner->Owner;
+  if (ViewMode == 0 && mode && mode->ModeCode() == kModeProfessional &&
+      mode->DocumentTypeId() == 0 && MarqCtl->GetSelectedCount() == 0) {
+    const MarqueeRecord& d = MarqCtl->DefaultRecord;
+    PreviewAreaRecord whole{0, 0, d.SizeX, d.SizeY, 0};
+    SetMarqueeFromArea(&whole);
+  }
+  return 1;
+}
+
+int CNormalDlg::Release() {
+  if (ViewMode == 1) return 1;
+  delete MarqCtl;
+  MarqCtl = nullptr;
+  ZoomOffsetX = ZoomOffsetY = ZoomSizeX = ZoomSizeY = ZoomSizeMmX = ZoomSizeMmY = 0;
+  ZoomSizeUnits = 0;
+  ImageShownFlag = 0;
+  return 1;
+}
+
+int CNormalDlg::LoadPreview(const char* folder, uint32_t wantZoom, uint32_t multiMarquee) {
+  FullResolution = ZoomResolution = 0;
+  if (!folder || !*folder || wantZoom) return 0;
+  std::string path = std::string(folder) + "FULL.bmp";
+  GlobalBlock image(ReadBmpFile(path.c_str()));
+  if (!image) return 0;
+  {
+    LockedGlobal<BITMAPINFOHEADER> header(image.Get());
+    if (!header || header.Data()->biBitCount != 24) return 0;
+  }
+  FullResolution = Owner->Settings.NormalResolution ? Owner->Settings.NormalResolution : 75;
+  return BuildPreview(image.Get(), nullptr, multiMarquee, 0, 0);
+}
+
+int CNormalDlg::SavePreview(const char* folder, uint32_t save) {
+  // Without a folder, the names below would be those of the drive's root.
+  if (!folder || !*folder) return 0;
+  std::string full = std::string(folder) + "FULL.bmp", zoom = std::string(folder) + "ZOOM.bmp";
+  DeleteFileA(full.c_str());
+  DeleteFileA(zoom.c_str());
+  if (save == 0 || !MarqCtl) return 1;
+  uint32_t kept = MarqCtl->Rotation;
+  RotatePreview(3, 0, 0);
+  bool written = WriteDibToBmpFile(MarqCtl->FullImageHandle, full.c_str());
+  if (kept) RotatePreview(0, kept, 0);
+  Owner->Settings.NormalRotation = static_cast<uint16_t>(kept);
+  return written ? 1 : 0;
+}
+
+void CNormalDlg::DrawView() {
+  if (!MarqCtl || !MarqCtl->ViewImage || !ViewWindowHandle) return;
+  RECT client;
+  GetClientRect(ViewWindowHandle, &client);
+  WindowDc window(ViewWindowHandle);
+  UniqueMemoryDc memory(CreateCompatibleDC(window.Get()));
+  UniqueGdiObject bitmap(CreateCompatibleBitmap(window.Get(), client.right, client.bottom));
+  SelectedObject selected(memory.Get(), bitmap.Get());
+  FillRect(memory.Get(), &client, GetSysColorBrush(COLOR_BTNFACE));
+  SetStretchBltMode(memory.Get(), COLORONCOLOR);
+  SetBkMode(memory.Get(), TRANSPARENT);
+  auto* info = reinterpret_cast<BITMAPINFO*>(MarqCtl->ViewImage);
+  const ImageInfo54& a = MarqCtl->DefaultRecord.ImageArea;
+  int bx = GetSystemMetrics(SM_CXBORDER), by = GetSystemMetrics(SM_CYBORDER);
+  StretchDIBits(memory.Get(), bx, by, client.right - 2 - bx, client.bottom - 2 - by, 0, 0, a.Width,
+                a.Height, a.Pixels, info, DIB_RGB_COLORS, SRCCOPY);
+  if (Owner->IsOwnerBusy()) {
+    MarqCtl->DrawFramesChosen(memory.Get(), ScanProgressCount);
+  } else {
+    MarqCtl->DrawFrames(memory.Get());
+  }
+  BitBlt(window.Get(), 0, 0, client.right, client.bottom, memory.Get(), 0, 0, SRCCOPY);
+  HGDIOBJ pen = SelectObject(window.Get(), GetStockObject(BLACK_PEN));
+  HGDIOBJ brush = SelectObject(window.Get(), GetStockObject(NULL_BRUSH));
+  Rectangle(window.Get(), 0, 0, client.right - 1, client.bottom - 1);
+  SelectObject(window.Get(), pen);
+  SelectObject(window.Get(), brush);
+}
+
+void CNormalDlg::Paint(uint32_t hideFirst) {
+  if (hideFirst == 1 && ViewWindowHandle) ShowWindow(ViewWindowHandle, SW_HIDE);
+  if (ImageShownFlag) DrawView();
+}
+
+int CNormalDlg::Show(uint32_t) {
+  if (SizingFlag == 1) return 1;
+  DrawView();
+  // The view control stays disabled, or it would take the mouse from the dialog.
+  if (ViewWindowHandle) ShowWindow(ViewWindowHandle, SW_SHOW);
+  return 1;
+}
+
+void CNormalDlg::FitMarqueesToDocuments() {}
+
+int CNormalDlg::UpdateLuts(uint32_t kind, uint32_t reset) {
+  if (!MarqCtl) return 0;
+  if (kind == 0) {
+    Owner->MakeMarqueeLut(MarqCtl, &MarqCtl->DefaultRecord, reset);
+    for (MarqueeRecord* r = MarqCtl->GetLastMarquee(); r; r = MarqCtl->GetPrevMarquee(r)) {
+      Owner->MakeMarqueeLut(MarqCtl, r, reset);
+    }
+  } else if (kind == 1) {
+    Owner->MakeMarqueeLut(MarqCtl, MarqCtl->GetCurrentMarquee(), reset);
+  } else if (kind == 2 || kind == 3) {
+    if (!MarqCtl->GetMarqueeCount()) Owner->MakeMarqueeLut(MarqCtl, &MarqCtl->DefaultRecord, reset);
+    for (MarqueeRecord* r = MarqCtl->GetFirstSelected(); r; r = MarqCtl->GetNextSelected(r)) {
+      Owner->MakeMarqueeLut(MarqCtl, r, reset);
+    }
+  }
+  return 1;
+}
+
+void CNormalDlg::ResetImageOptions() {
+  if (!MarqCtl) return;
+  CMarqCtl::ResetImageOptions(&MarqCtl->DefaultRecord);
+  for (MarqueeRecord* r = MarqCtl->GetLastMarquee(); r; r = MarqCtl->GetPrevMarquee(r)) {
+    CMarqCtl::ResetImageOptions(r);
+  }
+}
+
+int CNormalDlg::MakeScanLuts(uint32_t, uint32_t) { return MarqCtl ? 1 : 0; }
+
+int CNormalDlg::RenderPreview(uint32_t kind, uint32_t) {
+  if (!MarqCtl || !MarqCtl->ViewImage2) return 0;
+  auto render = [this](MarqueeRecord* r) { Owner->RenderMarqueeImage(MarqCtl, r); };
+  auto whole = [&]() { render(&MarqCtl->DefaultRecord); };
+  if (kind == 0) {
+    whole();
+    MarqueeRecord* last = MarqCtl->GetSelectedCount() == 1 ? MarqCtl->GetFirstSelected() : nullptr;
+    for (MarqueeRecord* r = MarqCtl->GetLastMarquee(); r; r = MarqCtl->GetPrevMarquee(r)) {
+      if (r != last) render(r);
+    }
+    if (last) render(last);
+  } else if (kind == 1) {
+    render(MarqCtl->GetCurrentMarquee());
+  } else {
+    if (!MarqCtl->GetMarqueeCount()) whole();
+    for (MarqueeRecord* r = MarqCtl->GetFirstSelected(); r; r = MarqCtl->GetNextSelected(r)) {
+      render(r);
+    }
+  }
+  return 1;
+}
+
+int CNormalDlg::DeleteAllMarquees() {
+  if (!MarqCtl) return 0;
+  MarqCtl->DeleteAllMarquees();
+  return 1;
+}
+
+int CNormalDlg::GetMarqueeCount() {
+  return MarqCtl ? static_cast<int>(MarqCtl->GetMarqueeCount()) : 0;
+}
+
+int CNormalDlg::DeleteMarquee(uint32_t which) {
+  if (!MarqCtl || !MarqCtl->GetMarqueeCount()) return 0;
+  if (which == 0) MarqCtl->DeleteAllMarquees();
+  if (which == 1) MarqCtl->DeleteMarquee(MarqCtl->GetCurrentMarquee()->Index);
+  if (which == 2) MarqCtl->DeleteSelectedMarquees();
+  return 1;
+}
+
+void CNormalDlg::ShowFullView() {
+  ViewMode = 0;
+  if (MarqCtl) {
+    MarqCtl->SetZoomImage(0, FullResolution, 1);
+    MarqCtl->ReleaseZoomImage();
+  }
+  SetScale();
+}
+
+void CNormalDlg::ComputeViewArea(const double* maxSize, double* out) {
+  if (ViewMode == 0 || !MarqCtl) {
+    if (maxSize) {
+      ViewArea[0] = ViewArea[1] = 0;
+      ViewArea[2] = maxSize[0];
+      ViewArea[3] = maxSize[1];
+    }
+    std::memcpy(FullArea, ViewArea, sizeof(FullArea));
+  } else {
+    const MarqueeRecord& m = *MarqCtl->GetCurrentMarquee();
+    double margin = 0.1 * std::max(+m.SizeX, +m.SizeY);
+    ScannerArea(*MarqCtl, m, margin, ViewArea);
+    ViewArea[0] = std::max(0.0, ViewArea[0]);
+    ViewArea[1] = std::max(0.0, ViewArea[1]);
+    if (maxSize) {
+      ViewArea[2] = std::min(maxSize[0], ViewArea[2]);
+      ViewArea[3] = std::min(maxSize[1], ViewArea[3]);
+    }
+  }
+  if (out) std::memcpy(out, ViewArea, sizeof(ViewArea));
+}
+
+double CNormalDlg::GetPreviewResolution() {
+  if (ViewMode == 1) {
+    RECT r{};
+    if (ViewWindowHandle) GetClientRect(ViewWindowHandle, &r);
+    double uw = r.right - 2 * GetSystemMetrics(SM_CXBORDER) + 1;
+    double uh = r.bottom - 2 * GetSystemMetrics(SM_CYBORDER) + 1;
+    double aw = ViewArea[2] - ViewArea[0], ah = ViewArea[3] - ViewArea[1];
+    if (MarqCtl && (MarqCtl->Rotation == 90 || MarqCtl->Rotation == 270)) std::swap(aw, ah);
+    double best = std::max(aw > 0 ? uw / aw : 0, ah > 0 ? uh / ah : 0);
+    ZoomResolution = std::max(best + 0.5, 25.0);
+    return ZoomResolution;
+  }
+  FullResolution = Owner->PreviewResolutionForFullView();
+  return FullResolution;
+}
+
+void CNormalDlg::GetImageRect(RECT* out) {
+  if (ViewWindowHandle) GetWindowRect(ViewWindowHandle, out);
+}
+
+int CNormalDlg::GetPixelAt(POINT* point, ImageInfo54** raw, ImageInfo54** shown) {
+  if (!MarqCtl || !point || !ViewWindowHandle) return 0;
+  RECT window;
+  GetWindowRect(ViewWindowHandle, &window);
+  if (!PtInRect(&window, *point)) return 0;
+  POINT p = *point;
+  ScreenToClient(ViewWindowHandle, &p);
+  p.x -= 1, p.y -= 1;
+  RECT client;
+  GetClientRect(ViewWindowHandle, &client);
+  if (p.x < 0 || p.y < 0 || p.x >= client.right || p.y >= client.bottom) return 0;
+  MarqCtl->ViewToImage(&p);
+  *point = p;
+  if (raw) *raw = const_cast<ImageInfo54*>(&MarqCtl->GetImageInfo(0));
+  SetLastPoint(p.x, p.y);
+  g_shownPixel = MarqCtl->DefaultRecord.ImageArea;
+  g_shownPixel.Pixels = MarqCtl->ViewImage2Info.Pixels;
+  if (shown) *shown = &g_shownPixel;
+  return 1;
+}
+
+int CNormalDlg::PointInImage(POINT screen, uint8_t* bgr) {
+  if (!MarqCtl || !ViewWindowHandle) return 0;
+  RECT window;
+  GetWindowRect(ViewWindowHandle, &window);
+  if (!PtInRect(&window, screen)) return 0;
+  if (!bgr) return 1;
+  POINT p = screen;
+  ScreenToClient(ViewWindowHandle, &p);
+  p.x -= 1, p.y -= 1;
+  if (p.x < 0 || p.y < 0) return 1;
+  MarqCtl->ViewToImage(&p);
+  const ImageInfo54& a = MarqCtl->DefaultRecord.ImageArea;
+  if (a.Pixels && p.x < a.Width && p.y < a.Height) {
+    std::memcpy(bgr, a.Pixels + static_cast<size_t>(a.Height - p.y - 1) * a.Stride + 3 * p.x, 3);
+  }
+  return 1;
+}
+
+int CNormalDlg::GetItemCount() {
+  return MarqCtl ? static_cast<int>(MarqCtl->GetSelectedCount()) : 0;
+}
+int CNormalDlg::GetSelectionMarqueeCount() { return GetMarqueeCount(); }
+int CNormalDlg::GetScanItemCount() {
+  if (!MarqCtl) return 0;
+  return std::max<int>(1, static_cast<int>(MarqCtl->GetSelectedCount()));
+}
+
+MarqueeRecord* CNormalDlg::GetSelectedMarquee(uint32_t index) {
+  if (!MarqCtl) return nullptr;
+  if (index == 0xFFFFFFFF || MarqCtl->GetSelectedCount() == 0) return MarqCtl->GetCurrentMarquee();
+  MarqueeRecord* r = MarqCtl->GetLastSelected();
+  for (uint32_t i = 0; r && i < index; ++i) r = MarqCtl->GetPrevSelected(r);
+  return r;
+}
+
+int CNormalDlg::GetMarqueeArea(uint32_t index, uint32_t, double* area, double* extra) {
+  MarqueeRecord* m = GetSelectedMarquee(index);
+  if (!m || !area || !MarqCtl) return 0;
+  ScannerArea(*MarqCtl, *m, 0, area);
+  if (extra) *extra = 0.0;
+  return 1;
+}
+
+int CNormalDlg::GetImageInfo(MarqueeRecord* record, ImageInfo54* out) {
+  if (!MarqCtl || !record || !out) return 0;
+  *out = record->ImageArea;
+  out->Pixels = MarqCtl->GetImageInfo(0).Pixels;
+  return 1;
+}
+
+int CNormalDlg::SetMarqueeParam(CMarqCtl* frame, TargetSizeEntry* edited, double value,
+                                uint32_t kind, MarqueeRecord** out) {
+  CMarqCtl* ctl = frame ? frame : MarqCtl;
+  if (!ctl || !out) return 0;
+  if (ctl->GetMarqueeCount() == 0 && kind == kParamSourceSize) {
+    if (!ctl->DuplicateMarquee(ctl->GetCurrentMarquee())) return 0;
+    MarqueeRecord* made = ctl->GetLastMarquee();
+    ctl->SetCurrent(made->Index);
+    *out = made;
+  }
+  if (!*out) *out = ctl->GetCurrentMarquee();
+  uint32_t dpi = Owner->ScanResolution();
+  return ctl->SetMarqueeParam(edited, &dpi, value, kind, 1, out);
+}
+
+void CNormalDlg::SetStoredRect(const StoredPreviewRect* rect) {
+  if (!rect) return;
+  StoredRect = *rect;
+  StoredRectPresent = 1;
+}
+
+int CNormalDlg::ClearStoredRect() {
+  StoredRect = {};
+  StoredRectPresent = 0;
+  return 0;
+}
+
+int CNormalDlg::DrawPickMark(int x, int y) {
+  POINT p{x, y};
+  if (MarqCtl) MarqCtl->ImageToView(&p);
+  p.x += GetSystemMetrics(SM_CXBORDER);
+  p.y += GetSystemMetrics(SM_CYBORDER);
+  HICON icon = static_cast<HICON>(
+      LoadImageA(g_CmdResInstance, MAKEINTRESOURCEA(373), IMAGE_ICON, 32, 32, 0));
+  if (!icon || !ViewWindowHandle) return 0;
+  WindowDc dc(ViewWindowHandle);
+  DrawIconEx(dc.Get(), p.x - 10, p.y - 21, icon, 32, 32, 0, nullptr, DI_NORMAL);
+  DestroyIcon(icon);
+  return 1;
+}
+
+int CNormalDlg::RefreshScale() { return SetScale(); }
+
+void CNormalDlg::Redisplay() { Owner->Redraw(0); }
+
+int CNormalDlg::SetScale() {
+  if (!MarqCtl || !ViewWindowHandle) return 0;
+  RECT client;
+  GetClientRect(ViewWindowHandle, &client);
+  return MarqCtl->LayoutView(ViewMode, GetResolution(0), 0, 0, client.right, client.bottom);
+}
+
+void CNormalDlg::ShowFullView2() {
+  ViewMode = 0;
+  ShowView(0);
+}
+
+bool CNormalDlg::IsZoomMarqueeMoved(const MarqueeRecord& m) const {
+  if (m.ZoomFlag != 1) return false;
+  double half = ZoomResolution > 0 ? 0.5 / ZoomResolution : 0;
+  return std::abs(m.OffsetX - ZoomOffsetX) >= half || std::abs(m.OffsetY - ZoomOffsetY) >= half ||
+         std::abs(m.SizeX - ZoomSizeX) >= half || std::abs(m.SizeY - ZoomSizeY) >= half;
+}
+
+void CNormalDlg::ShowView(uint32_t zoom) {
+  if (!MarqCtl) return;
+  double maxSize[2] = {FullArea[2] - FullArea[0], FullArea[3] - FullArea[1]};
+  if (zoom == 0) {
+    MarqueeRecord* m = MarqCtl->GetCurrentMarquee();
+    if (m->ZoomFlag == 1 && IsZoomMarqueeMoved(*m)) {
+      m->ZoomFlag = 0;
+      MarqCtl->ReleaseZoomImage();
+    }
+    ViewMode = 0;
+    MarqCtl->ZoomShown = 0;
+    ComputeViewArea(maxSize, nullptr);
+    MarqCtl->SetZoomImage(0, FullResolution, 1);
+    Owner->EnableTools(0, MarqCtl->GetMarqueeCount() ? 1 : 0);
+  } else {
+    ViewMode = 1;
+    MarqCtl->ZoomShown = 1;
+    ComputeViewArea(maxSize, nullptr);
+    MarqCtl->SetZoomImage(1, GetResolution(0), 1);
+    Owner->EnableTools(2, 1);
+  }
+  Owner->OnResize();
+  SetScale();
+  Owner->Redraw(0);
+  Owner->ShowMarqueeSettings(MarqCtl);
+  Owner->ClearPickedPoint();
+}
+
+void CNormalDlg::ZoomIn() {
+  if (!MarqCtl || !MarqCtl->GetMarqueeCount()) return;
+  MarqueeRecord* m = MarqCtl->GetCurrentMarquee();
+  if (m->ZoomFlag == 1 && MarqCtl->ZoomImage) {
+    ShowView(1);
+    return;
+  }
+  for (MarqueeRecord* r = MarqCtl->GetListHead(); r; r = CMarqCtl::GetNextInList(r)) {
+    r->ZoomFlag = 0;
+  }
+  m->ZoomFlag = 1;
+  ZoomOffsetX = m->OffsetX, ZoomOffsetY = m->OffsetY;
+  ZoomSizeX = m->SizeX, ZoomSizeY = m->SizeY;
+  ZoomSizeUnits = m->SizeUnits;
+  ZoomSizeMmX = m->SizeMmX, ZoomSizeMmY = m->SizeMmY;
+  double maxSize[2] = {FullArea[2] - FullArea[0], FullArea[3] - FullArea[1]};
+  ViewMode = 1;
+  ComputeViewArea(maxSize, nullptr);
+  GetPreviewResolution();
+  if (!Owner->StartZoomPreview()) {
+    m->ZoomFlag = 0;
+    ViewMode = 0;
+    ComputeViewArea(maxSize, nullptr);
+  }
+}
+
+int CNormalDlg::CanZoom() {
+  if (ViewMode == 0 || !MarqCtl || !MarqCtl->GetMarqueeCount()) return 0;
+  return IsZoomMarqueeMoved(*MarqCtl->GetCurrentMarquee()) ? 0 : 1;
+}
+
+double CNormalDlg::GetResolution(uint32_t which) {
+  return which == 0 && ViewMode == 1 ? ZoomResolution : FullResolution;
+}
+
+int CNormalDlg::ScreenToImage(POINT* point) {
+  if (!MarqCtl || !point) return 0;
+  MarqCtl->ViewToImage(point);
+  return 1;
+}
+
+void CNormalDlg::RotatePreview(uint32_t kind, uint32_t angle, uint32_t redraw) {
+  if (!MarqCtl) return;
+  uint32_t current = MarqCtl->Rotation, turn = 0, next = current;
+  auto reduce = [](int a) { return static_cast<uint32_t>(((a % 360) + 360) % 360); };
+  switch (kind) {
+    case 0:
+      turn = reduce(static_cast<int>(angle));
+      next = reduce(static_cast<int>(current + angle));
+      break;
+    case 1: {
+      int32_t owner = 0;
+      Owner->GetOwnerRotation(&owner);
+      turn = reduce(owner);
+      next = turn;
+      break;
+    }
+    case 2:
+      next = reduce(Owner->Settings.NormalRotation);
+      turn = reduce(static_cast<int>(next) - static_cast<int>(current));
+      break;
+    case 3:
+      turn = CMarqCtl::InverseRotation(current);
+      next = 0;
+      break;
+    default:
+      return;
+  }
+  if (turn != 0) MarqCtl->RotateAll(turn, turn == 90 || turn == 270 ? 1 : 0);
+  MarqCtl->Rotation = next;
+  Owner->Settings.NormalRotation = static_cast<uint16_t>(next);
+  ImagePixelWidth = MarqCtl->DefaultRecord.ImageArea.Width;
+  Owner->OnResize();
+  SetScale();
+  if (redraw == 1) Owner->Redraw(0);
+}
+
+int CNormalDlg::SetMarqueeFromArea(const PreviewAreaRecord* area) {
+  if (!area || !MarqCtl) return 0;
+  InchRect r{area->left, area->top, area->right, area->bottom};
+  if (!MarqCtl->AddMarquee(&r)) return 0;
+  MarqueeRecord* m = MarqCtl->GetCurrentMarquee();
+  PutOriginalBlock(m, GetSizeBlock(*m));
+  CMarqCtl::InitTarget(m, 0);
+  MarqCtl->SelectMarquee(0, 1, 0, 0);
+  Owner->Redraw(0);
+  return 1;
+}
+
+bool CNormalDlg::TranslateMousePoint(HWND window, LPARAM lParam, POINT* out) {
+  if (!MarqCtl || !ViewWindowHandle) return false;
+  POINT p{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+  ClientToScreen(window, &p);
+  if (!PointInImage(p, nullptr)) return false;
+  ScreenToClient(ViewWindowHandle, &p);
+  out->x = p.x - 1;
+  out->y = p.y - 1;
+  return true;
+}
+
+void CNormalDlg::UpdateCursor() {
+  if (!MarqCtl) return;
+  POINT p;
+  GetCursorPos(&p);
+  ScreenToClient(ViewWindowHandle, &p);
+  p.x -= 1, p.y -= 1;
+  SetCursor(CursorFor(MarqCtl->GetHitMode(p, 1)));
+}
+
+LRESULT CNormalDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SETCURSOR:
+      if (!ImageShownFlag || !MarqCtl) return 0;
+      {
+        POINT cursor;
+        GetCursorPos(&cursor);
+        if (!PointInImage(cursor, nullptr)) return 0;
+      }
+      UpdateCursor();
+      if (LOWORD(lParam) == HTCLIENT) Owner->ShowPixelInfo(nullptr);
+      return 1;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_DELETE) DeleteSelected();
+      if ((wParam == 'A' || wParam == 'a') && (GetKeyState(VK_CONTROL) & 0x8000)) SelectAll();
+      return 0;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDC_PREVIEW_SELECT_ALL:
+          SelectAll();
+          break;
+        case IDC_PREVIEW_DUPLICATE:
+          DuplicateCurrent();
+          break;
+        case IDC_PREVIEW_DELETE:
+          DeleteSelected();
+          break;
+        case IDC_PREVIEW_FIT:
+          FitMarqueesToDocuments();
+          break;
+        case IDC_PREVIEW_ZOOM:
+          ZoomIn();
+          break;
+        case IDC_PREVIEW_FULL:
+          ShowFullView2();
+          break;
+        case IDC_PREVIEW_ROTATE_LEFT:
+          RotatePreview(0, 270, 1);
+          break;
+        case IDC_PREVIEW_ROTATE_RIGHT:
+          RotatePreview(0, 90, 1);
+          break;
+        default:
+          break;
+      }
+      return 0;
+    case WM_TIMER:
+      if (MarqCtl && ImageShownFlag && ViewWindowHandle && !MarqCtl->Tracking) {
+        WindowDc dc(ViewWindowHandle);
+        if (Owner->IsOwnerBusy()) {
+          MarqCtl->AnimateChosen(dc.Get(), ScanProgressCount);
+        } else {
+          MarqCtl->AnimateCurrent(dc.Get());
+        }
+      }
+      return 0;
+    case WM_LBUTTONDOWN: {
+      POINT p;
+      if (!TranslateMousePoint(window, lParam, &p)) return 0;
+      MarqCtl->BeginTrack(static_cast<uint32_t>(wParam), p);
+      RECT clip;
+      GetWindowRect(ViewWindowHandle, &clip);
+      InflateRect(&clip, -1, -1);
+      SetCapture(window);
+      ClipCursor(&clip);
+      return 0;
+    }
+    case WM_MOUSEMOVE: {
+      POINT p;
+      if (!MarqCtl || !MarqCtl->Tracking || !TranslateMousePoint(window, lParam, &p)) return 0;
+      WindowDc dc(ViewWindowHandle);
+      uint32_t dpi = Owner->ScanResolution();
+      if (MarqCtl->Track(nullptr, p, dc.Get(), &dpi)) Owner->NotifyMarqueeChanged(MarqCtl);
+      return 0;
+    }
+    case WM_LBUTTONUP:
+      OnButtonUp(window, lParam);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void CNormalDlg::OnButtonUp(HWND window, LPARAM lParam) {
+  // The capture and the clip always end here, and so does the track, even off the image.
+  ReleaseCapture();
+  ClipCursor(nullptr);
+  if (!MarqCtl || !MarqCtl->Tracking) return;
+  POINT p;
+  if (!TranslateMousePoint(window, lParam, &p)) {
+    POINT raw{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+    ClientToScreen(window, &raw);
+    ScreenToClient(ViewWindowHandle, &raw);
+    RECT v = MarqCtl->ViewRect;
+    p.x = std::clamp<LONG>(raw.x - 1, v.left, v.right);
+    p.y = std::clamp<LONG>(raw.y - 1, v.top, v.bottom);
+  }
+  int result = MarqCtl->EndTrack(nullptr, &p);
+  if (result == kTrackNewMarquee) {
+    MarqueeRecord* m = MarqCtl->GetCurrentMarquee();
+    m->Focus = Owner->IsFilmDocument() ? 25 : 0;
+    UpdateLuts(1, 0);
+    Owner->UpdateBookSpineCheck();
+  } else if (result == kTrackMoved || result == kTrackResized) {
+    UpdateLuts(2, 0);
+  }
+  ZoomCheck();
+  Owner->Redraw(0);
+  Owner->ShowMarqueeSettings(MarqCtl);
+  Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
+}
+
+void CNormalDlg::ZoomCheck() {
+  if (!MarqCtl || ViewMode != 0 || !MarqCtl->ZoomImage) return;
+  MarqueeRecord* m = MarqCtl->GetCurrentMarquee();
+  if (m->ZoomFlag == 1 && !(m->OffsetX == ZoomOffsetX && m->OffsetY == ZoomOffsetY &&
+                            m->SizeX == ZoomSizeX && m->SizeY == ZoomSizeY)) {
+    MarqCtl->ReleaseZoomImage();
+    m->ZoomFlag = 0;
+  }
+}
+
+void CNormalDlg::SelectAll() {
+  if (MarqCtl && MarqCtl->SelectAll()) {
+    Owner->Redraw(0);
+    Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
+    Owner->ShowMarqueeSettings(MarqCtl);
+  }
+}
+
+void CNormalDlg::DeleteSelected() {
+  if (!MarqCtl) return;
+  MarqCtl->DeleteSelectedMarquees();
+  Owner->UpdateBookSpineCheck();
+  ZoomCheck();
+  Owner->Redraw(0);
+  Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
+  Owner->ShowMarqueeSettings(MarqCtl);
+}
+
+void CNormalDlg::DuplicateCurrent() {
+  if (!MarqCtl || !MarqCtl->GetMarqueeCount()) return;
+  if (MarqCtl->DuplicateMarquee(MarqCtl->GetCurrentMarquee())) {
+    Owner->UpdateBookSpineCheck();
+    MarqueeRecord* copy = MarqCtl->GetLastMarquee();
+    MarqCtl->SetCurrent(copy->Index);
+    MarqCtl->SelectMarquee(copy->Index, 1, 1, 1);
+    copy->Focus = Owner->IsFilmDocument() ? 25 : 0;
+    ZoomCheck();
+  }
+  UpdateLuts(1, 0);
+  Owner->Redraw(0);
+  Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
+  Owner->ShowMarqueeSettings(MarqCtl);
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+// The normal view: one preview image of the whole scan area with the user's marquees, and on
+// demand a zoom view of the area around the current marquee at a higher resolution.
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "preview/base_preview.h"
+
+class CDTR;
+
+class CNormalDlg : public CBasePreview {
+ public:
+  CNormalDlg(HWND viewWindow, CPreviewDlg* owner, ModeScanSettings* settings);
+  ~CNormalDlg() override;
+
+  int BuildPreview(HGLOBAL image, const ImageInfo54* info, uint32_t multiMarquee, uint32_t redraw,
+                   uint32_t rotate) override;
+  int Release() override;
+  int LoadPreview(const char* folder, uint32_t wantZoom, uint32_t multiMarquee) override;
+  int SavePreview(const char* folder, uint32_t save) override;
+  void PreTranslateMessage(MSG*, uint32_t*, uint32_t*) override {}
+  LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  void Paint(uint32_t hideFirst) override;
+  void FitMarqueesToDocuments() override;
+  int Show(uint32_t kind) override;
+  int UpdateLuts(uint32_t kind, uint32_t reset) override;
+  void ResetImageOptions() override;
+  int MakeScanLuts(uint32_t kind, uint32_t autoExposure) override;
+  int RenderPreview(uint32_t kind, uint32_t renderAnew) override;
+  int DeleteAllMarquees() override;
+  int GetMarqueeCount() override;
+  int DeleteMarquee(uint32_t which) override;
+  void ShowFullView() override;
+  void SetImageShown(uint32_t flag) override { ImageShownFlag = flag; }
+  void ComputeViewArea(const double* maxSize, double* out) override;
+  double GetPreviewResolution() override;
+  void GetImageRect(RECT* out) override;
+  int GetPixelAt(POINT* point, ImageInfo54** raw, ImageInfo54** shown) override;
+  int PointInImage(POINT screen, uint8_t* bgr) override;
+  int GetItemCount() override;
+  int GetSelectionMarqueeCount() override;
+  int GetScanItemCount() override;
+  MarqueeRecord* GetSelectedMarquee(uint32_t index) override;
+  int GetMarqueeArea(uint32_t index, uint32_t ignored, double* area, double* extra) override;
+  CMarqCtl* GetCurrentFrame() override { return MarqCtl; }
+  CMarqCtl* GetFirstFrame(uint32_t) override { return MarqCtl; }
+  CMarqCtl* GetFrame(uint32_t index, uint32_t) override { return index == 0 ? MarqCtl : nullptr; }
+  CMarqCtl* GetFirstCheckedFrame() override { return MarqCtl; }
+  CMarqCtl* GetCheckedFrame(uint32_t index) override { return index == 0 ? MarqCtl : nullptr; }
+  CMarqCtl* GetFirstFrameAll() override { return MarqCtl; }
+  CMarqCtl* GetFrameAll(uint32_t index) override { return index == 0 ? MarqCtl : nullptr; }
+  int GetImageInfo(MarqueeRecord* record, ImageInfo54* out) override;
+  int SetMarqueeParam(CMarqCtl* frame, TargetSizeEntry* edited, double value, uint32_t kind,
+                      MarqueeRecord** out) override;
+  void SetStoredRect(const StoredPreviewRect* rect) override;
+  int ClearStoredRect() override;
+  int DrawPickMark(int x, int y) override;
+  int RefreshScale() override;
+  void Redisplay() override;
+  int SetScale() override;
+  void ShowFullView2() override;
+  void SetResolution(double resolution) override { FullResolution = resolution; }
+  double GetResolution(uint32_t which) override;
+  int ScreenToImage(POINT* point) override;
+  int CanZoom() override;
+  void RotatePreview(uint32_t kind, uint32_t angle, uint32_t redraw) override;
+  int SetMarqueeFromArea(const PreviewAreaRecord* area) override;
+
+  HWND ViewWindow() const { return ViewWindowHandle; }
+
+  uint32_t ImageShownFlag = 0;
+  double FullResolution = 75.0;
+  double ZoomResolution = 75.0;
+  double ViewArea[4] = {};
+  double FullArea[4] = {};
+  CMarqCtl* MarqCtl = nullptr;
+  double ZoomOffsetX = 0, ZoomOffsetY = 0, ZoomSizeX = 0, ZoomSizeY = 0;
+  uint32_t ZoomSizeUnits = 0;
+  double ZoomSizeMmX = 0, ZoomSizeMmY = 0;
+  HWND ViewWindowHandle;
+  CDTR* Detection = nullptr;
+  StoredPreviewRect StoredRect{};
+  uint32_t StoredRectPresent = 0;
+  uint32_t DetectionInfoPresent = 0;
+
+  /// Zooms into the current marquee: at once with a kept zoom image, else by a zoom pre-scan.
+  void ZoomIn();
+  /// 0 the full view, 1 the zoom view.
+  void ShowView(uint32_t zoom);
+  /// Whether the zoom marquee moved by half a zoom pixel or more since the zoom scan.
+  bool IsZoomMarqueeMoved(const MarqueeRecord& m) const;
+
+ private:
+  void DrawView();
+  bool TranslateMousePoint(HWND window, LPARAM lParam, POINT* out);
+  void UpdateCursor();
+  void OnButtonUp(HWND window, LPARAM lParam);
+  void ZoomCheck();
+  void SelectAll();
+  void DeleteSelected();
+  void DuplicateCurrent();
+};

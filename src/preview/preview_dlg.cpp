@@ -1,0 +1,993 @@
+#include "preview/preview_dlg.h"
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "dialogs/ux_theme.h"
+#include "platform/handles.h"
+#include "preview/densitometer_dlg.h"
+#include "preview/focus_dlg.h"
+#include "preview/marquee/marq_ctl.h"
+#include "preview/normal_dlg.h"
+#include "preview/owner_calls.h"
+#include "records/configuration.h"
+#include "records/mode_settings.h"
+#include "shell/util/error_box.h"
+#include "shell/util/globals.h"
+#include "shell/util/help.h"
+#include "shell/util/text.h"
+#include "shell/util/units.h"
+#include "vkres/preview_ids.h"
+
+CPreviewDlg* g_PreviewDlg = nullptr;
+
+namespace {
+
+constexpr UINT_PTR kAnimationTimer = 10100;
+
+/// Fills a resource text that may hold up to three %s with the given texts; any other conversion
+/// in the text is written as it stands, so a translated string can never read past its arguments.
+void SafeFormat(char* out, size_t size, const char* format, const char* a, const char* b,
+                const char* c) {
+  const char* args[3] = {a, b, c};
+  int next = 0;
+  std::string text;
+  for (const char* p = format; *p; ++p) {
+    if (p[0] == '%' && p[1] == 's' && next < 3) {
+      text += args[next++];
+      ++p;
+    } else {
+      text += *p;
+    }
+  }
+  std::snprintf(out, size, "%s", text.c_str());
+}
+
+/// The controls of the normal kind, shown together, and those of the thumbnail kind.
+constexpr int kNormalControls[] = {IDC_PREVIEW_ZOOM,         IDC_PREVIEW_FIT,
+                                   IDC_PREVIEW_DUPLICATE,    IDC_PREVIEW_DELETE,
+                                   IDC_PREVIEW_SELECT_ALL,   IDC_PREVIEW_COUNT,
+                                   IDC_PREVIEW_NORMAL_GROUP, IDC_PREVIEW_COUNT_LABEL,
+                                   IDC_PREVIEW_ROTATE_LEFT,  IDC_PREVIEW_ROTATE_RIGHT};
+constexpr int kThumbnailControls[] = {IDC_PREVIEW_THUMB_GROUP,  IDC_PREVIEW_THUMB_MIRROR,
+                                      IDC_PREVIEW_THUMB_ROTATE, IDC_PREVIEW_THUMB_SELECT_ALL,
+                                      IDC_PREVIEW_THUMB_DELETE, IDC_PREVIEW_THUMB_GROUP2,
+                                      IDC_PREVIEW_THUMB_MODE1,  IDC_PREVIEW_THUMB_MODE0,
+                                      IDC_PREVIEW_THUMB_ZOOM,   IDC_PREVIEW_FULL};
+
+struct ToolTipText {
+  int id;
+  uint32_t text;
+};
+constexpr ToolTipText kToolTips[] = {
+    {IDC_PREVIEW_DENSITOMETER, IDS_PREVIEW_TIP_DENSITOMETER},
+    {IDC_PREVIEW_HELP, IDS_PREVIEW_TIP_HELP},
+    {IDC_PREVIEW_SELECT_ALL, IDS_PREVIEW_TIP_SELECT_ALL},
+    {IDC_PREVIEW_DUPLICATE, IDS_PREVIEW_TIP_DUPLICATE},
+    {IDC_PREVIEW_DELETE, IDS_PREVIEW_TIP_DELETE},
+    {IDC_PREVIEW_FIT, IDS_PREVIEW_TIP_FIT},
+    {IDC_PREVIEW_ZOOM, IDS_PREVIEW_TIP_ZOOM},
+    {IDC_PREVIEW_FULL, IDS_PREVIEW_TIP_FULL},
+    {IDC_PREVIEW_ROTATE_LEFT, IDS_PREVIEW_TIP_ROTATE_LEFT},
+    {IDC_PREVIEW_ROTATE_RIGHT, IDS_PREVIEW_TIP_ROTATE_RIGHT},
+    {IDC_PREVIEW_FOCUS_DIALOG, IDS_PREVIEW_TIP_FOCUS},
+    {IDC_PREVIEW_FOCUS_AUTO, IDS_PREVIEW_TIP_AUTO_FOCUS},
+    {IDC_PREVIEW_FOCUS_TOGGLE, IDS_PREVIEW_TIP_FOCUS_TOGGLE},
+};
+
+}  // namespace
+
+CPreviewDlg::CPreviewDlg(HWND parent, PreviewOwner* owner, ModeScanSettings* settings)
+    : CBaseDlg(parent), Owner(owner), ScanSettings(settings) {
+  g_PreviewDlg = this;
+}
+
+CPreviewDlg::~CPreviewDlg() {
+  if (Window()) {
+    KillTimer(Window(), kAnimationTimer);
+    DestroyWindow(Window());
+  }
+  if (DisplayHandle) GlobalFree(DisplayHandle);
+  if (Densitometer) Densitometer->DeleteThis();
+  delete NormalView;
+  delete ThumbnailView;
+  delete DefaultMarqCtl;
+  if (g_PreviewDlg == this) g_PreviewDlg = nullptr;
+}
+
+uint32_t CPreviewDlg::InitDefaultMarqCtl() {
+  Settings.ActiveMode = kPreviewNormal;
+  Settings.ThumbnailViewMode = 1;
+  ActiveTab = Settings.ActiveMode == 0 ? 1 : 0;
+  DefaultMarqCtl = new (std::nothrow) CMarqCtl;
+  if (!DefaultMarqCtl) {
+    ShowError(kErrorGeneral);
+    return 0;
+  }
+  DefaultMarqCtl->DefaultRecord.ResetFlag = 0;
+  return 1;
+}
+
+uint32_t CPreviewDlg::Create(uint32_t kind) {
+  if (Window() && Settings.ActiveMode != kind) Close(1, 1);
+  Settings.ActiveMode = kind;
+  Closing = 0;
+  if (Window()) return 1;
+  StatusBar = nullptr;
+  if (!CreateModeless("UI_PREVIEW", DialogProc)) {
+    ShowError(kErrorGeneral);
+    return 0;
+  }
+  ClearEndCode();
+  NormalView =
+      new (std::nothrow) CNormalDlg(GetDlgItem(Window(), IDC_PREVIEW_VIEW), this, ScanSettings);
+  if (!NormalView) {
+    ShowError(kErrorGeneral);
+    return 0;
+  }
+  CurrentView = NormalView;
+  NormalView->SetResolution(Settings.NormalResolution);
+  if (DefaultMarqCtl) DefaultMarqCtl->DeleteAllMarquees();
+  if (!CreateStatusBar()) return 0;
+  CUxTheme().EnableThemeDialogTexture(Window());
+  OnResize();
+  if (DefaultMarqCtl) DefaultMarqCtl->DefaultRecord.Focus = IsFilmDocument() ? 25 : 0;
+  Opened = 1;
+  ShowWindow(Window(), SW_SHOW);
+  return 1;
+}
+
+BOOL CPreviewDlg::OnInitDialog() {
+  SetIcons(301, 301);
+  HMENU menu = GetSystemMenu(Window(), FALSE);
+  if (menu) RemoveMenu(menu, 4, MF_BYPOSITION);
+  HWND tab = GetDlgItem(Window(), IDC_PREVIEW_TAB);
+  RECT tabRect;
+  GetClientRect(tab, &tabRect);
+  TabCtrl_SetItemSize(tab, tabRect.right / 2 - 2, 25);
+  char text[32];
+  TCITEMA item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = text;
+  LoadResString(IDS_PREVIEW_TAB_NORMAL, text, sizeof(text));
+  SendMessageA(tab, TCM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  LoadResString(IDS_PREVIEW_TAB_THUMBNAIL, text, sizeof(text));
+  SendMessageA(tab, TCM_INSERTITEMA, 1, reinterpret_cast<LPARAM>(&item));
+  EnableWindow(tab, FALSE);
+  if (!CreateToolTip()) {
+    return FALSE;
+  }
+  bool normal = Settings.ActiveMode == kPreviewNormal;
+  for (int id : kNormalControls) ShowWindow(GetDlgItem(Window(), id), normal ? SW_SHOW : SW_HIDE);
+  for (int id : kThumbnailControls) {
+    ShowWindow(GetDlgItem(Window(), id), normal ? SW_HIDE : SW_SHOW);
+  }
+  if (normal) ShowWindow(GetDlgItem(Window(), IDC_PREVIEW_FULL), SW_HIDE);
+  // The view control stays disabled, or it would swallow the mouse.
+  EnableWindow(GetDlgItem(Window(), IDC_PREVIEW_VIEW), FALSE);
+  for (const ToolTipText& tip : kToolTips) AddToolTip(tip.id, tip.text);
+  // No focus range is read here yet: the focus group shows only with a scanner that has one.
+  for (int id : {IDC_PREVIEW_FOCUS_DIALOG, IDC_PREVIEW_FOCUS_AUTO, IDC_PREVIEW_FOCUS_TOGGLE,
+                 IDC_PREVIEW_FOCUS_LABEL, IDC_PREVIEW_FOCUS_VALUE}) {
+    ShowWindow(GetDlgItem(Window(), id), FocusSupported ? SW_SHOW : SW_HIDE);
+  }
+  UpdateToolButtons(0, 0);
+  SetTimer(Window(), kAnimationTimer, 300, nullptr);
+  GetWindowRect(Window(), &ResizeRect);
+  return TRUE;
+}
+
+void CPreviewDlg::OnResize() {
+  HWND w = Window();
+  if (!w) return;
+  RECT client;
+  GetClientRect(w, &client);
+  // The tool column keeps its width at the right; the view takes the rest.
+  RECT group;
+  GetWindowRect(GetDlgItem(w, IDC_PREVIEW_NORMAL_GROUP), &group);
+  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&group), 2);
+  RECT unit{0, 0, 7, 7};
+  MapDialogRect(w, &unit);
+  int margin = unit.right;
+  int column = group.right - group.left;
+  int toolsLeft = client.right - margin - column;
+  int dx = toolsLeft - group.left;
+  if (dx != 0) {
+    for (HWND child = GetWindow(w, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      int id = GetDlgCtrlID(child);
+      if (id == IDC_PREVIEW_VIEW || id == IDC_PREVIEW_TAB) continue;
+      RECT r;
+      GetWindowRect(child, &r);
+      MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&r), 2);
+      SetWindowPos(child, nullptr, r.left + dx, r.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  HWND tab = GetDlgItem(w, IDC_PREVIEW_TAB);
+  RECT tabRect;
+  GetWindowRect(tab, &tabRect);
+  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&tabRect), 2);
+  int viewRight = toolsLeft - margin;
+  SetWindowPos(tab, nullptr, margin, tabRect.top, viewRight - margin, tabRect.bottom - tabRect.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  TabCtrl_SetItemSize(tab, std::max(1, (viewRight - margin) / 2 - 2), 25);
+  int top = tabRect.bottom + 2;
+  int statusHeight = 0;
+  if (StatusBar) {
+    SendMessageA(StatusBar, WM_SIZE, 0, 0);
+    RECT bar;
+    GetWindowRect(StatusBar, &bar);
+    statusHeight = bar.bottom - bar.top;
+    // The first part holds the marquee's size, the last the pixel values; the middle the rest.
+    int first = std::max<int>(StatusParts[0], client.right * 3 / 10);
+    int last = std::max<int>(StatusParts[1], client.right / 4);
+    int parts[3] = {first, client.right - last, -1};
+    if (parts[1] <= parts[0]) parts[1] = parts[0] + StatusParts[2];
+    SendMessageA(StatusBar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
+    SendMessageA(StatusBar, SB_SETTEXTA, SBT_OWNERDRAW, 0);
+  }
+  int width = viewRight - margin, height = client.bottom - margin - top - statusHeight;
+  // The picture keeps the proportions of the area it shows.
+  CMarqCtl* frame = CurrentView ? CurrentView->GetCurrentFrame() : nullptr;
+  if (frame && frame->ViewImage) {
+    const ImageInfo54& shown = frame->DefaultRecord.ImageArea;
+    if (shown.Width > 0 && shown.Height > 0) {
+      int fitted = static_cast<int>(static_cast<double>(height) * shown.Width / shown.Height);
+      if (fitted <= width) {
+        width = fitted;
+      } else {
+        height = static_cast<int>(static_cast<double>(width) * shown.Height / shown.Width);
+      }
+    }
+  }
+  PreviewRect[0] = margin;
+  PreviewRect[1] = top;
+  PreviewRect[2] = width;
+  PreviewRect[3] = height;
+  SetWindowPos(GetDlgItem(w, IDC_PREVIEW_VIEW), nullptr, PreviewRect[0], PreviewRect[1],
+               PreviewRect[2], PreviewRect[3], SWP_NOZORDER | SWP_NOACTIVATE);
+  if (CurrentView) CurrentView->SetScale();
+  RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void CPreviewDlg::Close(uint32_t discard, uint32_t) {
+  if (Window()) KillTimer(Window(), kAnimationTimer);
+  ImageShown = 0;
+  Closing = 1;
+  if (Opened == 1 && discard == 0 && WorkFolder[0] && CurrentView) {
+    if (NormalView) Settings.NormalResolution = static_cast<uint32_t>(NormalView->GetResolution(1));
+    CurrentView->SavePreview(WorkFolder, 1);
+  }
+  UseOwnerRotation = 1;
+  if (Densitometer) {
+    Densitometer->Close();
+    Densitometer->DeleteThis();
+    Densitometer = nullptr;
+  }
+  if (NormalView) NormalView->Release();
+  delete NormalView;
+  NormalView = nullptr;
+  delete ThumbnailView;
+  ThumbnailView = nullptr;
+  CurrentView = nullptr;
+  DestroyStatusBar();
+  Destroy();
+  Opened = 0;
+  Settings.ActiveMode = kPreviewNormal;
+}
+
+INT_PTR CALLBACK CPreviewDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (auto handled = CBaseDlg::HandleCommon(window, message, wParam, lParam)) return *handled;
+  auto* self = CBaseDlg::FromWindow<CPreviewDlg>(window);
+  if (!self) return 0;
+  if (self->Closing && !self->CurrentView) return 0;
+  CBasePreview* view = self->CurrentView;
+  switch (message) {
+    case WM_SIZE:
+      if (wParam != SIZE_MINIMIZED) self->OnResize();
+      return 1;
+    case WM_GETMINMAXINFO: {
+      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+      info->ptMinTrackSize.x = self->MinWidth;
+      info->ptMinTrackSize.y = self->MinHeight;
+      return 0;
+    }
+    case WM_CLOSE:
+      if (self->MessageBoxById(IDS_PREVIEW_CLOSE_ASK, 0, MB_OKCANCEL | MB_ICONEXCLAMATION, 1) ==
+          IDOK) {
+        self->Close(1, 1);
+        if (self->Owner) self->Owner->ShowMarqueeSettings(self->DefaultMarqCtl, 1);
+        self->UpdateBookSpineCheck();
+      }
+      return 0;
+    case WM_DRAWITEM: {
+      auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+      if (draw->CtlID == IDC_PREVIEW_VIEW) {
+        SetBkMode(draw->hDC, TRANSPARENT);
+        self->PaintView(0);
+        return 1;
+      }
+      if (draw->CtlID == IDC_PREVIEW_STATUS) {
+        self->DrawStatusBar(draw);
+        return 1;
+      }
+      return 0;
+    }
+    case WM_CTLCOLORBTN:
+      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(window, IDC_PREVIEW_VIEW)) {
+        return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+      }
+      return 0;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDC_PREVIEW_HELP:
+          ShowHelp(2048);
+          return 0;
+        case IDC_PREVIEW_FOCUS_DIALOG:
+          self->ShowFocusDialog();
+          return 0;
+        case IDC_PREVIEW_DENSITOMETER:
+          self->ToggleDensitometer(reinterpret_cast<HWND>(lParam));
+          return 0;
+        case IDC_PREVIEW_FOCUS_AUTO:
+        case IDC_PREVIEW_FOCUS_TOGGLE:
+          return 0;
+        default:
+          return view ? view->HandleMessage(window, message, wParam, lParam) : 0;
+      }
+    case WM_SETCURSOR:
+      return view && view->HandleMessage(window, message, wParam, lParam) ? 1 : 0;
+    case WM_EXITSIZEMOVE:
+      if (view) {
+        if (view->SizingFlag == 1) self->Redraw(1);
+        view->SizingFlag = 0;
+      }
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_TIMER:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_NCMOUSEMOVE:
+      return view ? view->HandleMessage(window, message, wParam, lParam) : 0;
+    default:
+      return 0;
+  }
+}
+
+void CPreviewDlg::PreTranslateMessage(MSG* message, uint32_t* a, uint32_t* b) {
+  if (!Window()) return;
+  bool key = message->message == WM_KEYDOWN || message->message == WM_KEYUP ||
+             message->message == WM_SYSKEYDOWN || message->message == WM_SYSKEYUP;
+  if (key && message->hwnd != Window() && GetActiveWindow() == Window()) {
+    DialogProc(Window(), message->message, message->wParam, message->lParam);
+  }
+  uint16_t handled = a ? static_cast<uint16_t>(*a) : 0, code = 0;
+  CBaseDlg::PreTranslateMessage(message, &handled, &code);
+  if (a) *a = handled;
+  if (b) *b = code;
+}
+
+int CPreviewDlg::MessageBoxById(uint32_t stringId, uint32_t number, uint32_t style, uint32_t) {
+  if (Owner) Owner->EnableDialog(0);
+  int answer = ::MessageBoxById(Window() ? Window() : Parent(), stringId, number, style);
+  if (Owner) Owner->EnableDialog(1);
+  return answer;
+}
+
+int CPreviewDlg::ShowError(uint32_t code) {
+  if (Owner) Owner->EnableDialog(0);
+  int result = ::ShowError(Window() ? Window() : Parent(), static_cast<ErrorCode>(code));
+  if (Owner) Owner->EnableDialog(1);
+  return result;
+}
+
+// Routing.
+
+CMarqCtl* CPreviewDlg::GetCurrentFrame() {
+  CMarqCtl* frame = CurrentView ? CurrentView->GetCurrentFrame() : nullptr;
+  return frame ? frame : DefaultMarqCtl;
+}
+CMarqCtl* CPreviewDlg::GetFirstFrame(uint32_t checkedOnly) {
+  CMarqCtl* frame = CurrentView ? CurrentView->GetFirstFrame(checkedOnly) : nullptr;
+  return frame ? frame : DefaultMarqCtl;
+}
+CMarqCtl* CPreviewDlg::GetFrame(uint32_t index, uint32_t checkedOnly) {
+  return CurrentView ? CurrentView->GetFrame(index, checkedOnly) : nullptr;
+}
+CMarqCtl* CPreviewDlg::GetFirstFrameAll() {
+  CMarqCtl* frame = CurrentView ? CurrentView->GetFirstFrameAll() : nullptr;
+  return frame ? frame : DefaultMarqCtl;
+}
+CMarqCtl* CPreviewDlg::GetFrameAll(uint32_t index) {
+  return CurrentView ? CurrentView->GetFrameAll(index) : nullptr;
+}
+int CPreviewDlg::GetItemCount() { return CurrentView ? CurrentView->GetItemCount() : 0; }
+int CPreviewDlg::GetImageInfo(MarqueeRecord* record, ImageInfo54* out) {
+  return CurrentView ? CurrentView->GetImageInfo(record, out) : 0;
+}
+int CPreviewDlg::DeleteMarquee(uint32_t kind) {
+  return CurrentView ? CurrentView->DeleteMarquee(kind) : 0;
+}
+int CPreviewDlg::ResetImageOptions() {
+  if (CurrentView) {
+    CurrentView->ResetImageOptions();
+    return 1;
+  }
+  if (DefaultMarqCtl) CMarqCtl::ResetImageOptions(&DefaultMarqCtl->DefaultRecord);
+  return 1;
+}
+int CPreviewDlg::UpdateLuts(uint32_t kind, uint32_t reset) {
+  if (CurrentView) return CurrentView->UpdateLuts(kind, reset);
+  if (DefaultMarqCtl) MakeMarqueeLut(DefaultMarqCtl, &DefaultMarqCtl->DefaultRecord, reset);
+  return 1;
+}
+int CPreviewDlg::MakeScanLuts(uint32_t kind, uint32_t value) {
+  return CurrentView ? (CurrentView->MakeScanLuts(kind, value) ? 1 : 0) : 1;
+}
+int CPreviewDlg::CanZoom() { return CurrentView && CurrentView->CanZoom() ? 1 : 0; }
+uint32_t CPreviewDlg::GetViewMode() { return CurrentView ? CurrentView->ViewMode : 0; }
+void CPreviewDlg::SetScanProgress(int32_t index) {
+  if (CurrentView) CurrentView->ScanProgressCount = index;
+}
+void CPreviewDlg::GetLastPixelPoint(POINT* out) {
+  if (!out) return;
+  *out = CurrentView ? POINT{CurrentView->LastPixelX, CurrentView->LastPixelY} : POINT{0, 0};
+}
+double CPreviewDlg::GetDisplayRatio() {
+  if (!CurrentView) return 0.0;
+  double resolution = CurrentView->GetPreviewResolution();
+  if (resolution == 0) return 0.0;
+  return static_cast<uint32_t>(CurrentView->GetImagePixelWidth()) / resolution;
+}
+void CPreviewDlg::SetStoredRect(const StoredPreviewRect* rect) {
+  CBasePreview* other = CurrentView == NormalView ? ThumbnailView : NormalView;
+  if (other) other->SetStoredRect(rect);
+  if (CurrentView) CurrentView->SetStoredRect(rect);
+}
+void CPreviewDlg::ClearStoredRect() {
+  CBasePreview* other = CurrentView == NormalView ? ThumbnailView : NormalView;
+  if (other) other->ClearStoredRect();
+  if (CurrentView) CurrentView->ClearStoredRect();
+}
+int CPreviewDlg::ThumbnailHasFrame() {
+  return ThumbnailView && ThumbnailView->GetCurrentFrame() ? 1 : 0;
+}
+int CPreviewDlg::NormalHasFrame() { return NormalView && NormalView->GetCurrentFrame() ? 1 : 0; }
+uint32_t CPreviewDlg::IsOwnerBusy() { return Owner && Owner->Busy() ? 1 : 0; }
+
+void CPreviewDlg::ShowMarqueeSettings(CMarqCtl* frame) {
+  if (Owner) Owner->ShowMarqueeSettings(frame, 0);
+}
+void CPreviewDlg::NotifyMarqueeChanged(CMarqCtl* frame) {
+  if (Owner) Owner->OnMarqueeChanged(frame, 0);
+}
+void CPreviewDlg::RotateOwner(int32_t angle) {
+  if (Owner) Owner->RotateBy(angle);
+}
+void CPreviewDlg::GetOwnerRotation(int32_t* out) {
+  if (!out) return;
+  *out = 0;
+  if (Owner) Owner->GetRotation(out);
+}
+uint32_t CPreviewDlg::CanScanArea(uint32_t* a, uint32_t* b) {
+  return Owner ? Owner->CanScanArea(a, b) : 0;
+}
+void CPreviewDlg::UpdateBookSpineCheck() {
+  if (Owner) Owner->UpdateBookSpineCheck();
+}
+
+double CPreviewDlg::PreviewResolutionForFullView() {
+  if (Owner && Owner->FastPreview()) return 75.0;
+  return IsFilmDocument() ? 300.0 : 150.0;
+}
+uint32_t CPreviewDlg::ScanResolution() { return ScanSettings ? ScanSettings->resolution : 0; }
+bool CPreviewDlg::IsFilmDocument() {
+  uint32_t id = Owner ? Owner->DocumentTypeId() : 0;
+  return id >= 1 && id <= 3;
+}
+
+// Picked point, drawing and tables.
+
+int CPreviewDlg::SetPickedPoint(const POINT* client, uint32_t c0, uint32_t c1, uint32_t c2) {
+  if (!client) return 0;
+  PickActive = 1;
+  PickX = client->x;
+  PickY = client->y;
+  PickedColor[0] = c0, PickedColor[1] = c1, PickedColor[2] = c2;
+  return CurrentView ? CurrentView->DrawPickMark(PickX, PickY) : 0;
+}
+void CPreviewDlg::ClearPickedPoint() {
+  if (PickActive && CurrentView) {
+    PickActive = 0;
+    Redraw(0);
+  }
+  PickActive = 0;
+}
+uint32_t CPreviewDlg::GetPickedPoint(POINT* out) {
+  if (out && PickActive) *out = POINT{PickX, PickY};
+  return PickActive;
+}
+uint32_t CPreviewDlg::GetPickedColor(uint32_t* out) {
+  if (out && PickActive) std::memcpy(out, PickedColor, sizeof(PickedColor));
+  return PickActive;
+}
+MarqueeRecord* CPreviewDlg::GetMarqueeAtPickedPoint() {
+  CMarqCtl* frame = GetCurrentFrame();
+  if (!PickActive || !frame) return nullptr;
+  // The point is kept in image pixels; the marquees' rectangles are in view pixels.
+  POINT p{PickX, PickY};
+  frame->ImageToView(&p);
+  for (MarqueeRecord* r = frame->GetFirstMarquee(); r; r = frame->GetNextMarquee(r)) {
+    RECT v;
+    frame->GetPixelRect(r, &v, 0);
+    if (PtInRect(&v, p)) return r;
+  }
+  return nullptr;
+}
+void CPreviewDlg::PaintView(uint32_t flag) {
+  if (CurrentView) CurrentView->Paint(flag);
+}
+uint32_t CPreviewDlg::Redraw(uint32_t kind) {
+  if (!CurrentView || !Window()) return 0;
+  if (kind == 1) OnResize();
+  CurrentView->RenderPreview(kind, UseStoredBuffers);
+  CurrentView->Show(kind);
+  if (PickActive) CurrentView->DrawPickMark(PickX, PickY);
+  return 1;
+}
+
+void CPreviewDlg::MakeMarqueeLut(CMarqCtl*, MarqueeRecord* marquee, uint32_t reset) {
+  if (!marquee) return;
+  if (reset) CMarqCtl::ResetImageOptions(marquee);
+  marquee->ResetFlag = 0;
+}
+
+void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {
+  if (!frame || !marquee || !frame->ViewImage2Info.Pixels) return;
+  const ImageInfo54& source = frame->ViewImage2Info;
+  const ImageInfo54& target = frame->DefaultRecord.ImageArea;
+  if (!target.Pixels || source.Width != target.Width || source.Height != target.Height) return;
+  int x0 = 0, x1 = source.Width - 1, y0 = 0, y1 = source.Height - 1;
+  if (marquee != &frame->DefaultRecord) {
+    const ImageInfo54& a = marquee->ImageArea;
+    if (!a.Pixels) return;
+    x0 = std::max(0, +a.X0), x1 = std::min(source.Width - 1, +a.X1);
+    y0 = std::max(0, +a.Y0), y1 = std::min(source.Height - 1, +a.Y1);
+  }
+  const LutSet& luts = marquee->Luts;
+  for (int row = y0; row <= y1; ++row) {
+    const uint8_t* in = source.Pixels + static_cast<size_t>(row) * source.Stride;
+    uint8_t* out = target.Pixels + static_cast<size_t>(row) * target.Stride;
+    for (int x = x0; x <= x1; ++x) {
+      out[3 * x] = luts.blue[in[3 * x]];
+      out[3 * x + 1] = luts.green[in[3 * x + 1]];
+      out[3 * x + 2] = luts.red[in[3 * x + 2]];
+    }
+  }
+}
+
+uint32_t CPreviewDlg::SetMarqueeParam(CMarqCtl* frame, TargetSizeEntry* edited, double value,
+                                      uint32_t kind, MarqueeRecord** record) {
+  if (CurrentView) return CurrentView->SetMarqueeParam(frame, edited, value, kind, record);
+  CMarqCtl* ctl = frame ? frame : DefaultMarqCtl;
+  if (!ctl || !record) return 0;
+  uint32_t dpi = ScanResolution();
+  return ctl->SetMarqueeParam(edited, &dpi, value, kind, 1, record);
+}
+
+// Tools and status bar.
+
+bool CPreviewDlg::StartZoomPreview() {
+  if (Owner && !Owner->CheckScannerReady()) return false;
+  EnableTools(2, 1);
+  if (Owner) Owner->OnScan();
+  return true;
+}
+
+void CPreviewDlg::EnableTools(uint32_t state, uint32_t flag) {
+  ZoomPrescan = state == 2 || (state == 0 && flag == 1) ? 1 : 0;
+  UpdateToolButtons(0, 0);
+}
+
+void CPreviewDlg::UpdateToolButtons(uint32_t, uint32_t) {
+  HWND w = Window();
+  if (!w) return;
+  CMarqCtl* frame = CurrentView ? CurrentView->GetCurrentFrame() : nullptr;
+  uint32_t count = frame ? frame->GetMarqueeCount() : 0;
+  bool image = CurrentView && frame;
+  char text[16];
+  std::snprintf(text, sizeof(text), "%u", count);
+  SetDlgItemTextA(w, IDC_PREVIEW_COUNT, text);
+  EnableWindow(GetDlgItem(w, IDC_PREVIEW_SELECT_ALL), count > 0);
+  EnableWindow(GetDlgItem(w, IDC_PREVIEW_DUPLICATE), count > 0 && count < kMaxMarquees);
+  EnableWindow(GetDlgItem(w, IDC_PREVIEW_DELETE), count > 0);
+  EnableWindow(GetDlgItem(w, IDC_PREVIEW_FIT), image);
+  bool zoomed = GetViewMode() == 1;
+  ShowWindow(GetDlgItem(w, IDC_PREVIEW_ZOOM), zoomed ? SW_HIDE : SW_SHOW);
+  ShowWindow(GetDlgItem(w, IDC_PREVIEW_FULL), zoomed ? SW_SHOW : SW_HIDE);
+  EnableWindow(GetDlgItem(w, IDC_PREVIEW_ZOOM), count > 0);
+  EnableWindow(GetDlgItem(w, IDC_PREVIEW_FULL), zoomed);
+  EnableWindow(GetDlgItem(w, IDC_PREVIEW_ROTATE_LEFT), image);
+  EnableWindow(GetDlgItem(w, IDC_PREVIEW_ROTATE_RIGHT), image);
+}
+
+// Focus.
+
+void CPreviewDlg::ShowFocusDialog() {
+  CMarqCtl* frame = GetCurrentFrame();
+  if (!frame) return;
+  int32_t value = FocusSet ? static_cast<int32_t>(FocusValue) : frame->GetCurrentMarquee()->Focus;
+  int32_t before = value;
+  if (Owner) Owner->EnableDialog(0);
+  auto* dialog = new (std::nothrow) CFocusDlg(Window(), FocusBlock, &value);
+  INT_PTR result = dialog ? dialog->DoModal() : 0;
+  if (dialog) dialog->DeleteThis();
+  if (Owner) Owner->EnableDialog(1);
+  ShowMarqueeSettings(frame);
+  if (result != IDOK || value == before) return;
+  FocusValue = static_cast<uint32_t>(value);
+  char text[16];
+  FormatTenths(value, text);
+  SetDlgItemTextA(Window(), IDC_PREVIEW_FOCUS_VALUE, text);
+  if (CurrentView == NormalView) {
+    FocusSet = 1;
+    if (Owner) (GetViewMode() == 1 ? Owner->OnScan() : Owner->OnPreview());
+  } else {
+    frame->GetCurrentMarquee()->Focus = value;
+  }
+}
+
+// Densitometer and pixel information.
+
+uint32_t CPreviewDlg::ToggleDensitometer(HWND sender) {
+  // The densitometer's own close box names its window; the tool button only ever opens.
+  if (Densitometer && sender == Densitometer->Window() && Settings.DensitometerOpen == 1) {
+    Densitometer->Show(0);
+    Settings.DensitometerOpen = 0;
+    ShowPixelInfo(nullptr);
+    return 1;
+  }
+  if (Settings.DensitometerOpen == 0) {
+    if (!Densitometer) {
+      Densitometer = new (std::nothrow) CDensitometerDlg(Window(), ScanSettings, this);
+      if (!Densitometer || !Densitometer->Create()) {
+        if (Densitometer) Densitometer->DeleteThis();
+        Densitometer = nullptr;
+        ShowError(kErrorGeneral);
+        return 0;
+      }
+    }
+    Settings.DensitometerOpen = 1;
+    Densitometer->Show(1);
+  }
+  ShowPixelInfo(nullptr);
+  return 1;
+}
+
+void CPreviewDlg::ShowPixelInfo(const POINT* screen) {
+  POINT p;
+  if (screen) {
+    p = *screen;
+  } else {
+    GetCursorPos(&p);
+  }
+  if (Densitometer && Settings.DensitometerOpen) {
+    UpdateDensitometer(&p);
+    if (StatusBar) SendMessageA(StatusBar, SB_SETTEXTA, 2, reinterpret_cast<LPARAM>(""));
+    return;
+  }
+  if (!StatusBar) return;
+  char text[96] = {};
+  ImageInfo54* raw = nullptr;
+  ImageInfo54* shown = nullptr;
+  bool ok = ImageShown && CurrentView && CurrentView->GetPixelAt(&p, &raw, &shown) && shown &&
+            shown->Pixels;
+  uint32_t rgb[3] = {};
+  if (ok) CDensitometerDlg::AverageSample(*shown, p, 0, rgb);
+  uint32_t kind = Owner ? Owner->ImageKind() : 0;
+  char format[64] = {};
+  if (kind <= 2 || kind == 7) {
+    char r[8] = {}, g[8] = {}, b[8] = {};
+    if (ok) {
+      std::snprintf(r, sizeof(r), "%u", rgb[0]);
+      std::snprintf(g, sizeof(g), "%u", rgb[1]);
+      std::snprintf(b, sizeof(b), "%u", rgb[2]);
+    }
+    LoadResString(IDS_PREVIEW_PIXEL_INFO, format, sizeof(format));
+    if (ok) SafeFormat(text, sizeof(text), format, r, g, b);
+  } else {
+    double weights[3] = {0.299, 0.587, 0.114};
+    if (Owner) Owner->GreyWeights(weights);
+    char grey[8] = {};
+    if (ok) {
+      std::snprintf(grey, sizeof(grey), "%u",
+                    static_cast<uint32_t>(rgb[0] * weights[0] + rgb[1] * weights[1] +
+                                          rgb[2] * weights[2] + 0.5));
+    }
+    LoadResString(IDS_PREVIEW_PIXEL_GREY, format, sizeof(format));
+    if (ok) SafeFormat(text, sizeof(text), format, grey, "", "");
+  }
+  SendMessageA(StatusBar, SB_SETTEXTA, 2, reinterpret_cast<LPARAM>(text));
+  InvalidateRect(StatusBar, nullptr, TRUE);
+}
+
+void CPreviewDlg::UpdateDensitometer(const POINT* screen) {
+  if (!Densitometer) return;
+  ImageInfo54* raw = nullptr;
+  ImageInfo54* shown = nullptr;
+  POINT p = screen ? *screen : POINT{-1, -1};
+  if (!CurrentView || !CurrentView->GetPixelAt(&p, &raw, &shown)) {
+    Densitometer->Update(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return;
+  }
+  Densitometer->Update(&p, nullptr, raw, shown, nullptr, nullptr);
+}
+
+// Colour picking.
+
+namespace {
+
+bool IsInputMessage(UINT m) {
+  return (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
+         (m >= WM_NCMOUSEMOVE && m <= WM_NCXBUTTONDBLCLK);
+}
+
+}  // namespace
+
+int32_t CPreviewDlg::PickColor(uint32_t* colour, uint32_t flags) {
+  CMarqCtl* frame = GetCurrentFrame();
+  if (!frame || !Window() || !CurrentView) return 0;
+  const ImageInfo54& image = frame->GetImageInfo(0);
+  if (!image.Pixels) return 0;
+  CurrentView->CheckCurrentFrame();
+  HCURSOR pick = LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(flags & 1 ? 502 : 500));
+  if (!pick) pick = LoadCursorA(nullptr, IDC_CROSS);
+  HCURSOR previous = SetCursor(pick);
+  SetForegroundWindow(Window());
+  RECT r;
+  CurrentView->GetImageRect(&r);
+  RECT confine = r;
+  bool allowed = true;
+  int bx = GetSystemMetrics(SM_CXBORDER), by = GetSystemMetrics(SM_CYBORDER);
+  if ((flags & 2) && frame->GetMarqueeCount()) {
+    RECT m;
+    frame->GetPixelRect(frame->GetCurrentMarquee(), &m, 0);
+    OffsetRect(&m, r.left, r.top);
+    if (GetViewMode() == 1) {
+      if (m.right - bx >= r.left && m.left + bx <= r.right && m.bottom - by >= r.top &&
+          m.top + by <= r.bottom) {
+        IntersectRect(&confine, &m, &r);
+      } else {
+        SetCursor(LoadCursorA(nullptr, IDC_NO));
+        allowed = false;
+      }
+    } else {
+      confine = m;
+    }
+  }
+  InflateRect(&confine, -bx, -by);
+  ClipCursor(&confine);
+  SetCursorPos(confine.left, confine.top);
+  HWND view = GetDlgItem(Window(), IDC_PREVIEW_VIEW);
+  SetCapture(view);
+
+  // Every message is looked at: the click or Escape that ends the pick is never lost, what is
+  // not input still reaches its window, and a quit request is handed back to the caller's loop.
+  bool picked = false;
+  POINT at{};
+  HWND atWindow = view;
+  MSG msg;
+  for (;;) {
+    BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (got < 0 || GetActiveWindow() != Window()) break;
+    if (msg.message == WM_LBUTTONUP) {
+      if (allowed) {
+        picked = true;
+        at = POINT{LOWORD(msg.lParam), HIWORD(msg.lParam)};
+        atWindow = msg.hwnd;
+      }
+      break;
+    }
+    if (msg.message == WM_KEYUP && msg.wParam == VK_ESCAPE) break;
+    if (msg.message == WM_MOUSEMOVE) {
+      POINT p{static_cast<int16_t>(LOWORD(msg.lParam)), static_cast<int16_t>(HIWORD(msg.lParam))};
+      ClientToScreen(msg.hwnd, &p);
+      ShowPixelInfo(&p);
+      continue;
+    }
+    if (!IsInputMessage(msg.message)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+  auto restore = [&]() {
+    SetCursor(previous);
+    ReleaseCapture();
+    ClipCursor(nullptr);
+  };
+  ClientToScreen(atWindow, &at);
+  if (!picked || !(at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom)) {
+    restore();
+    return 0;
+  }
+  POINT p = at;
+  ScreenToClient(view, &p);
+  p.x -= 1, p.y -= 1;
+  CurrentView->ScreenToImage(&p);
+  uint32_t area = Owner && Owner->Configuration() ? Owner->Configuration()->samplingArea : 0;
+  int n = area == 0 ? 1 : area == 1 ? 3 : area == 2 ? 5 : static_cast<int>(area | 1);
+  int x0 = std::max(0, static_cast<int>(p.x) - n / 2);
+  int x1 = std::min(image.Width - 1, static_cast<int>(p.x) + n / 2);
+  int y0 = std::max(0, static_cast<int>(p.y) - n / 2);
+  int y1 = std::min(image.Height - 1, static_cast<int>(p.y) + n / 2);
+  double sum[3] = {};
+  int count = 0;
+  for (int y = y0; y <= y1; ++y) {
+    const uint8_t* row = image.Pixels + static_cast<size_t>(image.Height - 1 - y) * image.Stride;
+    for (int x = x0; x <= x1; ++x, ++count) {
+      sum[0] += row[3 * x + 2];
+      sum[1] += row[3 * x + 1];
+      sum[2] += row[3 * x];
+    }
+  }
+  if (count == 0) {
+    restore();
+    return 0;
+  }
+  double mean[3] = {sum[0] / count, sum[1] / count, sum[2] / count};
+  if (colour) {
+    for (int c = 0; c < 3; ++c) colour[c] = static_cast<uint32_t>(mean[c] * 257);
+  }
+  if (flags & 2) {
+    SetPickedPoint(&p, static_cast<uint32_t>(mean[0]), static_cast<uint32_t>(mean[1]),
+                   static_cast<uint32_t>(mean[2]));
+  }
+  restore();
+  return 1;
+}
+
+// The work folder.
+
+namespace {
+
+bool EnsureFolder(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+  return CreateDirectoryA(path.c_str(), nullptr) != 0;
+}
+
+}  // namespace
+
+uint32_t CPreviewDlg::MakeWorkFolder() {
+  WorkFolder[0] = 0;
+  char base[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, base))) return 0;
+  std::string path = base;
+  path += path.empty() || path.back() != '\\' ? "\\ORVEX" : "ORVEX";
+  if (!EnsureFolder(path)) return 0;
+  path += "\\VKCNDV";
+  if (!EnsureFolder(path)) return 0;
+  char model[16];
+  std::snprintf(model, sizeof(model), "\\VK%04X", ModelId & 0xFFFF);
+  path += model;
+  path += "\\";
+  if (path.size() >= sizeof(WorkFolder) || !EnsureFolder(path)) return 0;
+  std::snprintf(WorkFolder, sizeof(WorkFolder), "%s", path.c_str());
+  return 1;
+}
+
+uint32_t CPreviewDlg::DeleteWorkFiles() {
+  // Without a folder the pattern would name the drive's root.
+  if (!WorkFolder[0]) return 1;
+  std::string folder = WorkFolder;
+  if (folder.back() != '\\') folder += '\\';
+  WIN32_FIND_DATAA found;
+  UniqueFind search(FindFirstFileA((folder + "*.bmp").c_str(), &found));
+  if (!search) return 1;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      DeleteFileA((folder + found.cFileName).c_str());
+    }
+  } while (FindNextFileA(search.Get(), &found));
+  return 1;
+}
+
+uint32_t CPreviewDlg::RestorePreview() {
+  if (!ScanSettings || !WorkFolder[0]) return 0;
+  if (Create(Settings.ActiveMode) != 1 || !NormalView) return 0;
+  if (!NormalView->LoadPreview(WorkFolder, 0, 1)) {
+    Close(1, 0);
+    return 0;
+  }
+  NormalView->RotatePreview(2, 0, 0);
+  ImageShown = 1;
+  OnResize();
+  Redraw(0);
+  return 1;
+}
+
+// The status bar.
+
+uint32_t CPreviewDlg::CreateStatusBar() {
+  if (!Window()) return 0;
+  StatusBar = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, Window(),
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PREVIEW_STATUS)),
+                              nullptr, nullptr);
+  if (!StatusBar) return 0;
+  WindowDc dc(StatusBar);
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(StatusBar, WM_GETFONT, 0, 0));
+  SelectedObject selected(dc.Get(), font ? font : GetStockObject(SYSTEM_FONT));
+  auto width = [&](const char* text) {
+    SIZE size{};
+    GetTextExtentPoint32A(dc.Get(), text, static_cast<int>(std::strlen(text)), &size);
+    return static_cast<int>(size.cx) + 40;
+  };
+  char format[64] = {}, sample[96] = {};
+  LoadResString(IDS_PREVIEW_PIXEL_INFO, format, sizeof(format));
+  std::snprintf(sample, sizeof(sample), "R: 255  G: 255  B: 255");
+  StatusParts[0] = width("888.8 inch 888.8 inch");
+  StatusParts[2] = width("123456 x 123456 pixels 123.12 MB");
+  StatusParts[1] = width(sample);
+  OnResize();
+  return 1;
+}
+
+void CPreviewDlg::DestroyStatusBar() {
+  if (StatusBar) DestroyWindow(StatusBar);
+  StatusBar = nullptr;
+}
+
+void CPreviewDlg::UpdateStatusBar() {
+  if (!StatusBar) return;
+  char text[128] = {};
+  CMarqCtl* frame = GetCurrentFrame();
+  if (frame && ImageShown && CurrentView && CurrentView->GetSelectedFrameCount() == 1) {
+    const MarqueeRecord& m = *frame->GetCurrentMarquee();
+    double dpi = ScanResolution();
+    int w = static_cast<int>(ConvertLength(m.Target.unit, kUnitPixels, m.Target.width, dpi));
+    int h = static_cast<int>(ConvertLength(m.Target.unit, kUnitPixels, m.Target.height, dpi));
+    uint32_t kind = Owner ? Owner->ImageKind() : 1;
+    int bits = kind == 0 ? 48 : kind == 3 ? 16 : kind == 4 ? 8 : kind == 5 || kind == 6 ? 1 : 24;
+    char size[32] = {};
+    FormatSizeWithUnit(static_cast<double>(w) * h * bits / 8, size);
+    std::snprintf(text, sizeof(text), "%d x %d pixels %s", w, h, size);
+  }
+  SendMessageA(StatusBar, SB_SETTEXTA, 1, reinterpret_cast<LPARAM>(text));
+  InvalidateRect(StatusBar, nullptr, TRUE);
+}
+
+void CPreviewDlg::DrawStatusBar(const DRAWITEMSTRUCT* draw) {
+  if (!CurrentView || draw->itemID != 0) return;
+  RECT r = draw->rcItem;
+  FillRect(draw->hDC, &r, GetSysColorBrush(COLOR_BTNFACE));
+  CMarqCtl* frame = GetCurrentFrame();
+  if (!ImageShown || !frame || CurrentView->GetSelectedFrameCount() > 1) return;
+  const MarqueeRecord& m = *frame->GetCurrentMarquee();
+  if (m.SizeX <= 0 || m.SizeY <= 0) return;
+  uint32_t units = Owner && Owner->Configuration() ? Owner->Configuration()->previewUnits : 2;
+  bool mm = units == kUnitMillimetres;
+  char w[32], h[32], text[96];
+  FormatDecimal(mm ? m.SizeX * 25.4 : m.SizeX, mm ? 1 : 2, w);
+  FormatDecimal(mm ? m.SizeY * 25.4 : m.SizeY, mm ? 1 : 2, h);
+  std::snprintf(text, sizeof(text), "%s x %s %s", w, h, mm ? "mm" : "inch");
+  SetTextColor(draw->hDC, GetSysColor(COLOR_WINDOWTEXT));
+  SetBkColor(draw->hDC, GetSysColor(COLOR_BTNFACE));
+  r.left += 4;
+  DrawTextA(draw->hDC, text, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+}

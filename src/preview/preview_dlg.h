@@ -1,0 +1,208 @@
+#pragma once
+
+// The modeless preview dialog "UI_PREVIEW" that every mode dialog owns: the preview of the scan
+// area in the normal or the thumbnail view, the tool buttons around it and the status bar. Mode
+// dialogs and views reach the marquees through it; while no view exists its default marquee
+// control stands for the whole scan area.
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "dialogs/base_dlg.h"
+#include "preview/base_preview.h"
+#include "records/marquee_record.h"
+#include "records/preview_settings.h"
+#include "records/size_entries.h"
+
+class CMarqCtl;
+class CNormalDlg;
+class CDensitometerDlg;
+class PreviewOwner;
+struct ModeScanSettings;
+
+class CPreviewDlg : public CBaseDlg {
+ public:
+  CPreviewDlg(HWND parent, PreviewOwner* owner, ModeScanSettings* settings);
+  CPreviewDlg(const CPreviewDlg&) = delete;
+  CPreviewDlg& operator=(const CPreviewDlg&) = delete;
+  void DeleteThis(uint32_t flags = 1) override {
+    this->~CPreviewDlg();
+    if (flags & 1) ::operator delete(this);
+  }
+
+  // Opening and closing.
+  uint32_t InitDefaultMarqCtl();
+  uint32_t Create(uint32_t kind);
+  void Close(uint32_t discard, uint32_t endFeed);
+  BOOL OnInitDialog() override;
+  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void PreTranslateMessage(MSG* message, uint32_t* a, uint32_t* b);
+  void ComputePlacement(const POINT* position, int width, int height);
+  int MessageBoxById(uint32_t stringId, uint32_t number, uint32_t style, uint32_t refresh);
+  int ShowError(uint32_t code);
+
+  /// The per-user folder of the preview's work files, made when missing; 0 when it cannot be.
+  uint32_t MakeWorkFolder();
+  /// Deletes the preview's bitmaps in the work folder; nothing without a folder.
+  uint32_t DeleteWorkFiles();
+  /// Shows the preview kept at the last close, without scanning; 1 when it was shown.
+  uint32_t RestorePreview();
+
+  // Routing to the current view, with the default marquee control as the fall-back.
+  CMarqCtl* GetCurrentFrame();
+  CMarqCtl* GetFirstFrame(uint32_t checkedOnly);
+  CMarqCtl* GetFrame(uint32_t index, uint32_t checkedOnly);
+  CMarqCtl* GetFirstFrameAll();
+  CMarqCtl* GetFrameAll(uint32_t index);
+  int GetItemCount();
+  int GetImageInfo(MarqueeRecord* record, ImageInfo54* out);
+  int DeleteMarquee(uint32_t kind);
+  int ResetImageOptions();
+  int UpdateLuts(uint32_t kind, uint32_t reset);
+  int MakeScanLuts(uint32_t kind, uint32_t value);
+  int CanZoom();
+  uint32_t GetViewMode();
+  void SetScanProgress(int32_t index);
+  void GetLastPixelPoint(POINT* out);
+  double GetDisplayRatio();
+  void SetStoredRect(const StoredPreviewRect* rect);
+  void ClearStoredRect();
+  int ThumbnailHasFrame();
+  int NormalHasFrame();
+
+  // State.
+  uint32_t HasWindow() const { return Window() != nullptr; }
+  uint32_t IsBlankPreview() const { return BlankPreview; }
+  uint32_t GetPreviewType() const { return Settings.ActiveMode; }
+  uint32_t GetFullAreaFlag() const { return FullAreaFlag; }
+  uint32_t IsOwnerBusy();
+  void SetConfigFlags(uint32_t a, uint32_t b) {
+    ConfigChangeA = a;
+    ConfigChangeB = b;
+  }
+
+  // Owner forwarders.
+  void ShowMarqueeSettings(CMarqCtl* frame);
+  void NotifyMarqueeChanged(CMarqCtl* frame);
+  void RotateOwner(int32_t angle);
+  void GetOwnerRotation(int32_t* out);
+  uint32_t CanScanArea(uint32_t* a, uint32_t* b);
+  void UpdateBookSpineCheck();
+
+  // Picked point, drawing and tables.
+  int SetPickedPoint(const POINT* client, uint32_t c0, uint32_t c1, uint32_t c2);
+  void ClearPickedPoint();
+  uint32_t GetPickedPoint(POINT* out);
+  uint32_t GetPickedColor(uint32_t* out);
+  MarqueeRecord* GetMarqueeAtPickedPoint();
+  void PaintView(uint32_t flag);
+  uint32_t Redraw(uint32_t kind);
+  void MakeMarqueeLut(CMarqCtl* frame, MarqueeRecord* marquee, uint32_t reset);
+  uint32_t SetMarqueeParam(CMarqCtl* frame, TargetSizeEntry* edited, double value, uint32_t kind,
+                           MarqueeRecord** record);
+
+  /// Draws a marquee's part of the displayed image (the whole image for a control's default
+  /// record) from the unprocessed copy through the marquee's tables.
+  void RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee);
+  /// The resolution of a full-view pre-scan: 75 with fast preview, else 150 for reflective
+  /// documents and 300 for film.
+  double PreviewResolutionForFullView();
+  uint32_t ScanResolution();
+  bool IsFilmDocument();
+  /// Lays the view control and the tool column out in the client area.
+  void OnResize();
+
+  /// Marks the next pre-scan as the zoom scan and shows the zoom tools; false while the scanner
+  /// is busy.
+  bool StartZoomPreview();
+
+  // Tools and status bar.
+  uint32_t CreateStatusBar();
+  void DestroyStatusBar();
+  /// The output size of the current marquee in the second part of the status bar.
+  void UpdateStatusBar();
+  void DrawStatusBar(const DRAWITEMSTRUCT* draw);
+  void EnableTools(uint32_t state, uint32_t flag);
+  void UpdateToolButtons(uint32_t a, uint32_t b);
+  void ShowPixelInfo(const POINT* screen);
+
+  // Focus.
+  void ShowFocusDialog();
+
+  // Densitometer.
+  /// The tool button opens the densitometer; its own window, as sender, closes it.
+  uint32_t ToggleDensitometer(HWND sender);
+  /// Lets the user click a pixel of the view; colour gets red, green, blue in 0 to 65535. Bit 0
+  /// of flags selects the second cursor, bit 1 keeps the pick in the current marquee and marks
+  /// the point. 1 picked, 0 cancelled.
+  int32_t PickColor(uint32_t* colour, uint32_t flags);
+  void UpdateDensitometer(const POINT* screen);
+
+  uint32_t ImageShown = 0;
+  uint32_t Opened = 0;
+  uint8_t FullAreaFlag = 0;
+  uint32_t ScannerState[2] = {};
+  HWND StatusBar = nullptr;
+  PreviewSettings Settings{};
+  char WorkFolder[MAX_PATH] = {};
+  uint32_t ZoomPrescan = 0;
+  uint32_t FocusSet = 0;
+  uint32_t FocusValue = 0;
+  double FocusBlock[4] = {};
+  uint32_t FocusSupported = 0;
+  uint32_t AutoFocusAvailable = 0;
+  uint32_t FixedFocus = 0;
+  uint32_t BlankPreview = 0;
+  int32_t PreviewRect[4] = {};
+  RECT InitialRect[3] = {};
+  int32_t Placement[4] = {};
+  int32_t MinWidth = 417;
+  int32_t MinHeight = 417;
+  int32_t SavedFullRect[4] = {};
+  int32_t SavedZoomRect[4] = {};
+  int32_t PlacedViewRect[4] = {};
+  CMarqCtl* DefaultMarqCtl = nullptr;
+  CBasePreview* CurrentView = nullptr;
+  PreviewOwner* Owner;
+  CDensitometerDlg* Densitometer = nullptr;
+  ModeScanSettings* ScanSettings;
+  uint32_t PickActive = 0;
+  int32_t PickX = 0;
+  int32_t PickY = 0;
+  uint32_t PickedColor[3] = {};  // the three values picked there
+  HGLOBAL DisplayHandle = nullptr;
+  uint8_t* DisplayData = nullptr;
+  ImageInfo54 DisplayInfo{};
+  HGLOBAL PrescanHandle = nullptr;
+  uint8_t* PrescanData = nullptr;
+  ImageInfo54 PrescanInfo{};
+  uint32_t PlacementStored = 1;
+  RECT ResizeRect{};
+  int32_t StatusParts[3] = {};
+  uint32_t ActiveTab = 0;
+  uint32_t ThumbnailAvailable = 0;
+  CNormalDlg* NormalView = nullptr;
+  CBasePreview* ThumbnailView = nullptr;
+  HGLOBAL KeptHandle = nullptr;
+  uint8_t* KeptData = nullptr;
+  ImageInfo54 KeptInfo{};
+  uint32_t RebuildRequest = 0;
+  uint32_t ConfigChangeA = 0;
+  uint32_t ConfigChangeB = 0;
+  uint32_t SaveThumbnailAtNormal = 0;
+  uint32_t Restoring = 0;
+  uint32_t KeptBacklight = 0;
+  uint32_t KeptColorRestoration = 0;
+  uint32_t UseStoredBuffers = 1;
+  uint32_t UseOwnerRotation = 1;  // 1: the owner's turn applies to the scan; 2: it does not
+  double FullAreaSize[2] = {};
+  uint8_t Closing = 0;
+  uint32_t ModelId = 0;  // the scanner's model, which names the work folder
+
+ protected:
+  ~CPreviewDlg();
+};
+
+/// The one preview dialog of the process; null when none exists.
+extern CPreviewDlg* g_PreviewDlg;

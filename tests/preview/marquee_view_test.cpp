@@ -1,0 +1,204 @@
+// The marquee control on a laid-out view: mapping, drawing by mouse, hit codes and turning.
+
+#include <gtest/gtest.h>
+
+#include "preview/marquee/marq_ctl.h"
+#include "preview/marquee/marquee_services.h"
+#include "services_scope.h"
+#include "test_images.h"
+
+namespace {
+
+/// 300 x 200 pixels for 6 x 4 inches in a client area of 303 x 203: 50 pixels per inch everywhere.
+class MarqueeView : public ::testing::Test {
+ protected:
+  void SetUp() override { Load(300, 200, 6, 4); }
+  void TearDown() override { GlobalFree(image_); }
+
+  void Load(int w, int h, double inchesX, double inchesY,
+            const std::function<uint32_t(int, int)>& colour = nullptr) {
+    if (image_) GlobalFree(image_);
+    image_ = MakePackedBitmap(w, h, colour);
+    ASSERT_EQ(ctl_.Init(image_, 1, inchesX, inchesY, inchesX, inchesY, 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(ctl_.SetZoomImage(0, 50, 0), 1);
+    ctl_.LayoutView(0, 50, 0, 0, w + 3, h + 3);
+  }
+
+  /// Press, drag and release as the normal view does, returning EndTrack's result.
+  int Drag(POINT from, POINT to, uint32_t keys = 0) {
+    ctl_.HitTest(from, 1);
+    ctl_.BeginTrack(keys, from);
+    uint32_t dpi = 300;
+    ctl_.Track(nullptr, to, nullptr, &dpi);
+    return ctl_.EndTrack(nullptr, &to);
+  }
+
+  CMarqCtl ctl_;
+  HGLOBAL image_ = nullptr;
+};
+
+TEST_F(MarqueeView, LaysOutTheImageAtFiftyPixelsPerInch) {
+  EXPECT_DOUBLE_EQ(ctl_.ImageResolution, 50);
+  EXPECT_DOUBLE_EQ(ctl_.ViewPpiX, 50);
+  EXPECT_DOUBLE_EQ(ctl_.ViewPpiY, 50);
+  POINT past{400, 20};
+  ctl_.ViewToImage(&past);
+  EXPECT_EQ(+past.x, 299);
+  POINT back{120, 60};
+  ctl_.ImageToView(&back);
+  EXPECT_EQ(+back.x, 120);
+}
+
+TEST_F(MarqueeView, DrawingAMarqueeGivesItsInchesAndItsPixelRegion) {
+  EXPECT_EQ(Drag({50, 50}, {150, 100}), kTrackNewMarquee);
+  ASSERT_EQ(ctl_.GetMarqueeCount(), 1u);
+  const MarqueeRecord& m = *ctl_.GetCurrentMarquee();
+  EXPECT_DOUBLE_EQ(m.OffsetX, 1);
+  EXPECT_DOUBLE_EQ(m.OffsetY, 1);
+  EXPECT_DOUBLE_EQ(m.SizeX, 2);
+  EXPECT_DOUBLE_EQ(m.SizeY, 1);
+  EXPECT_EQ(+m.ImageArea.X0, 50);
+  EXPECT_EQ(+m.ImageArea.X1, 149);
+  EXPECT_EQ(+m.ImageArea.Y0, 99);
+  EXPECT_EQ(+m.ImageArea.Y1, 148);
+  EXPECT_NE(+m.ImageArea.Pixels, nullptr);
+  EXPECT_EQ(+m.ActiveFlag, 1u);
+
+  // The left edge takes the press two pixels away, not three.
+  EXPECT_EQ(ctl_.GetHitMode({48, 75}, 1), kDragLeft);
+  EXPECT_EQ(ctl_.GetHitMode({47, 75}, 1), kDragNew);
+  EXPECT_EQ(ctl_.GetHitMode({52, 52}, 1), kDragTopLeft);
+  EXPECT_EQ(ctl_.GetHitMode({100, 75}, 1), kDragMove);
+  EXPECT_EQ(ctl_.GetHitMode({400, 75}, 1), kDragNone);
+}
+
+TEST_F(MarqueeView, ATinyDragVanishesAndTheFormerMarqueeIsCurrentAgain) {
+  ASSERT_EQ(Drag({50, 50}, {150, 100}), kTrackNewMarquee);
+  MarqueeRecord* first = ctl_.GetCurrentMarquee();
+  EXPECT_EQ(Drag({200, 150}, {204, 154}), kTrackNothing);
+  EXPECT_EQ(ctl_.GetMarqueeCount(), 1u);
+  EXPECT_EQ(ctl_.GetCurrentMarquee(), first);
+  EXPECT_EQ(+first->ActiveFlag, 1u);
+}
+
+TEST_F(MarqueeView, MovingAndResizingKeepTheMarqueeOnTheImage) {
+  ASSERT_EQ(Drag({50, 50}, {150, 100}), kTrackNewMarquee);
+  EXPECT_EQ(Drag({100, 75}, {400, 75}), kTrackMoved);
+  const MarqueeRecord& m = *ctl_.GetCurrentMarquee();
+  EXPECT_DOUBLE_EQ(m.OffsetX + m.SizeX, 6) << "a move stops at the right edge";
+  EXPECT_DOUBLE_EQ(m.SizeX, 2);
+  // Dragging the bottom edge down by one inch.
+  POINT bottom{250, 100};
+  ASSERT_EQ(ctl_.GetHitMode(bottom, 1), kDragBottom);
+  EXPECT_EQ(Drag(bottom, {250, 150}), kTrackResized);
+  EXPECT_DOUBLE_EQ(m.SizeY, 2);
+  EXPECT_DOUBLE_EQ(m.SizeX, 2);
+  // With Shift a move keeps to the axis chosen first.
+  POINT inside{250, 100};
+  ctl_.HitTest(inside, 1);
+  ctl_.BeginTrack(MK_SHIFT, inside);
+  uint32_t dpi = 300;
+  ctl_.Track(nullptr, {240, 101}, nullptr, &dpi);
+  ctl_.Track(nullptr, {230, 150}, nullptr, &dpi);
+  POINT end{230, 150};
+  EXPECT_EQ(ctl_.EndTrack(nullptr, &end), kTrackMoved);
+  EXPECT_DOUBLE_EQ(m.OffsetY, 1) << "the move stayed horizontal";
+  EXPECT_DOUBLE_EQ(m.OffsetX, 3.6);
+}
+
+TEST_F(MarqueeView, TheFiftyFirstMarqueeCannotBeDrawn) {
+  for (int i = 0; i < 50; ++i) {
+    InchRect r{0.1 * (i % 10), 0.5 * (i / 10), 0.1 * (i % 10) + 0.5, 0.5 * (i / 10) + 0.4};
+    ASSERT_EQ(ctl_.AddMarquee(&r), 1);
+  }
+  EXPECT_EQ(ctl_.GetHitMode({290, 190}, 1), kDragNone);
+  ctl_.DeleteMarquee(0);
+  EXPECT_EQ(ctl_.GetHitMode({290, 190}, 1), kDragNew);
+}
+
+TEST_F(MarqueeView, TheLargestAreaLimitsADrawnMarquee) {
+  struct LargestArea : MarqueeServices {
+    void GetAreaSize(double* w, double* h) override { *w = 1.5, *h = 1; }
+  } services;
+  ServicesScope scope(&services);
+  Load(300, 200, 6, 4);
+  ctl_.SetLimitToMaxArea(1);
+  EXPECT_EQ(Drag({50, 25}, {100, 125}), kTrackNewMarquee);
+  const MarqueeRecord& m = *ctl_.GetCurrentMarquee();
+  EXPECT_DOUBLE_EQ(m.OffsetY, 0.5) << "the top stays at the press";
+  EXPECT_DOUBLE_EQ(m.SizeY, 1);
+}
+
+TEST_F(MarqueeView, AQuarterTurnTurnsPixelsAreaAndMarquees) {
+  // A red top-left pixel and a blue bottom-right one.
+  Load(300, 200, 6, 4, [](int x, int y) -> uint32_t {
+    if (x == 0 && y == 0) return 0xFF0000;
+    if (x == 299 && y == 199) return 0x0000FF;
+    return 0x808080;
+  });
+  InchRect r{1, 1, 3, 2};
+  ASSERT_EQ(ctl_.AddMarquee(&r), 1);
+  ASSERT_EQ(ctl_.RotateAll(90, 1), 1);
+  const ImageInfo54& full = ctl_.ImageRecord.ImageArea;
+  EXPECT_EQ(+full.Width, 200);
+  EXPECT_EQ(+full.Height, 300);
+  EXPECT_EQ(+full.Stride, 600u);
+  EXPECT_EQ(PixelAt(full, 199, 0), 0xFF0000u) << "top-left goes to top-right, clockwise";
+  EXPECT_EQ(PixelAt(full, 0, 299), 0x0000FFu);
+  EXPECT_DOUBLE_EQ(ctl_.AreaInches.right, 4);
+  EXPECT_DOUBLE_EQ(ctl_.AreaInches.bottom, 6);
+  const MarqueeRecord& m = *ctl_.GetCurrentMarquee();
+  // (1, 1) 2 x 1 on 6 x 4 turned clockwise: x = 4 - 1 - 1, y = 1, 1 x 2.
+  EXPECT_DOUBLE_EQ(m.OffsetX, 2);
+  EXPECT_DOUBLE_EQ(m.OffsetY, 1);
+  EXPECT_DOUBLE_EQ(m.SizeX, 1);
+  EXPECT_DOUBLE_EQ(m.SizeY, 2);
+
+  // Turned back through the inverse, the record returns to where it was.
+  MarqueeRecord copy = m;
+  CMarqCtl::RotateRecord(CMarqCtl::InverseRotation(90), ctl_.ImageRecord, &copy);
+  EXPECT_DOUBLE_EQ(copy.OffsetX, 1);
+  EXPECT_DOUBLE_EQ(copy.OffsetY, 1);
+  EXPECT_DOUBLE_EQ(copy.SizeX, 2);
+
+  ASSERT_EQ(ctl_.RotateAll(180, 0), 1);
+  EXPECT_EQ(PixelAt(ctl_.ImageRecord.ImageArea, 0, 299), 0xFF0000u);
+}
+
+TEST_F(MarqueeView, MirroringTwiceRestoresEveryOffset) {
+  InchRect r{0.5, 1, 2, 3};
+  ASSERT_EQ(ctl_.AddMarquee(&r), 1);
+  ASSERT_EQ(ctl_.MirrorAll(), 1);
+  EXPECT_DOUBLE_EQ(ctl_.GetCurrentMarquee()->OffsetX, 4);
+  ASSERT_EQ(ctl_.MirrorAll(), 1);
+  EXPECT_DOUBLE_EQ(ctl_.GetCurrentMarquee()->OffsetX, 0.5);
+}
+
+TEST(MarqueeImages, BitmapsThatAreNotWhole24BitImagesAreRefused) {
+  CMarqCtl ctl;
+  HGLOBAL good = MakePackedBitmap(10, 10);
+  auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(good));
+  header->biBitCount = 8;
+  GlobalUnlock(good);
+  EXPECT_EQ(ctl.Init(good, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0), 0);
+  header = static_cast<BITMAPINFOHEADER*>(GlobalLock(good));
+  header->biBitCount = 24;
+  header->biHeight = 4000;  // more rows than the block holds
+  GlobalUnlock(good);
+  EXPECT_EQ(ctl.Init(good, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0), 0);
+  EXPECT_EQ(+ctl.FullImageHandle, nullptr);
+  GlobalFree(good);
+}
+
+TEST(MarqueeImages, IntegralViewScaleTruncates) {
+  CMarqCtl ctl;
+  HGLOBAL image = MakePackedBitmap(252, 249);
+  ASSERT_EQ(ctl.Init(image, 1, 5, 5, 5, 5, 0, 0, 0, 0, 0), 1);
+  ASSERT_EQ(ctl.SetZoomImage(0, 50, 1), 1);
+  EXPECT_DOUBLE_EQ(ctl.ViewPpiX, 50);
+  EXPECT_DOUBLE_EQ(ctl.ViewPpiY, 49);
+  EXPECT_DOUBLE_EQ(ctl.ImageResolution, 50);
+  GlobalFree(image);
+}
+
+}  // namespace

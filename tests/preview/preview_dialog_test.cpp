@@ -1,0 +1,443 @@
+// The preview dialog on the shipped resource library, driven with the real pointer.
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+#include "end_to_end/dist.h"
+#include "preview/densitometer_dlg.h"
+#include "preview/marquee/marq_ctl.h"
+#include "preview/normal_dlg.h"
+#include "preview/owner_calls.h"
+#include "preview/preview_dlg.h"
+
+#include "records/codes.h"
+#include "records/configuration.h"
+#include "records/mode_settings.h"
+#include "shell/util/globals.h"
+#include "support/screenshot.h"
+#include "support/temp_folder.h"
+#include "support/windows_under_test.h"
+#include "test_images.h"
+#include "vkres/densitometer_ids.h"
+#include "vkres/preview_ids.h"
+
+namespace {
+
+/// A mode dialog reduced to what the preview asks of it.
+class FakeOwner : public PreviewOwner {
+ public:
+  void UpdateScanButton() override {}
+  void EnableDialog(uint32_t) override {}
+  void ShowMarqueeSettings(CMarqCtl*, uint32_t) override { ++shown; }
+  void OnMarqueeChanged(CMarqCtl*, uint32_t) override { ++changed; }
+  void OnPreview() override {}
+  void OnScan() override { ++zoomScans; }
+  void RotateBy(int32_t) override {}
+  bool IsInitialized() override { return true; }
+  void GetRotation(int32_t* degrees) override { *degrees = 0; }
+  uint32_t GetOrientationFlag() override { return 0; }
+  bool CheckScannerReady() override { return true; }
+  uint32_t CanScanArea(uint32_t*, uint32_t*) override { return 0; }
+  void UpdateBookSpineCheck() override {}
+  bool IsColorImage() override { return true; }
+  uint32_t DocumentTypeId() override { return documentType; }
+  bool FastPreview() override { return fast; }
+  uint32_t ImageKind() override { return imageKind; }
+  bool GreyWeights(double* weights) override {
+    weights[0] = 0.299, weights[1] = 0.587, weights[2] = 0.114;
+    return true;
+  }
+  ConfigurationRecord* Configuration() override { return &config; }
+  void StoreConfiguration() override { stored.push_back(config.densitometerSamplingArea); }
+  HWND Window() override { return nullptr; }
+  HWND ParentWindow() override { return nullptr; }
+  int32_t ModeCode() override { return mode; }
+  bool Busy() override { return false; }
+  bool StartFlag() override { return false; }
+  bool FileSaving() override { return false; }
+
+  int shown = 0;
+  int changed = 0;
+  int zoomScans = 0;
+  uint32_t documentType = 0;
+  uint32_t imageKind = 0;
+  int32_t mode = kModeHome;
+  bool fast = false;
+  ConfigurationRecord config{};
+  std::vector<uint32_t> stored;
+};
+
+/// Four regions: red top-left, green top-right, blue bottom-left, orange bottom-right.
+uint32_t Quadrants(int x, int y, int w, int h) {
+  bool right = x >= w / 2, bottom = y >= h / 2;
+  if (!right && !bottom) return 0xFF0000;
+  if (right && !bottom) return 0x00FF00;
+  if (!right) return 0x0000FF;
+  return 0xFF8000;  // orange
+}
+
+class PreviewDialog : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_WIN95_CLASSES | ICC_TAB_CLASSES};
+    InitCommonControlsEx(&classes);
+    g_ResInstance =
+        LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    g_CmdResInstance =
+        LoadLibraryExA((DistFolder() + "VkcmRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  }
+  void SetUp() override {
+    ASSERT_NE(g_ResInstance, nullptr) << DistFolder();
+    boxes_.IgnoreOthers();  // the preview itself is a top-level dialog
+    settings_.resolution = 300;
+    dlg_ = new CPreviewDlg(nullptr, &owner_, &settings_);
+    ASSERT_EQ(dlg_->InitDefaultMarqCtl(), 1u);
+    ASSERT_EQ(dlg_->Create(kPreviewNormal), 1u);
+    SetWindowPos(dlg_->Window(), HWND_TOP, 20, 20, 640, 560, SWP_SHOWWINDOW);
+    PumpMessages(100ms);
+  }
+  void TearDown() override {
+    if (dlg_) dlg_->DeleteThis();
+    EXPECT_EQ(g_PreviewDlg, nullptr) << "the global pointer outlived its dialog";
+  }
+
+  /// Shows an 8.5 x 11.7 inch picture scanned at 20 dpi.
+  void ShowPicture() {
+    HGLOBAL image =
+        MakePackedBitmap(170, 234, [](int x, int y) { return Quadrants(x, y, 170, 234); });
+    dlg_->NormalView->SetResolution(20);
+    ASSERT_EQ(dlg_->NormalView->BuildPreview(image, nullptr, 1, 1, 0), 1);
+    GlobalFree(image);
+    dlg_->ImageShown = 1;
+    dlg_->Redraw(0);
+    PumpMessages(100ms);
+  }
+
+  /// The screen point of a point in inches on the shown image.
+  POINT ScreenPoint(double x, double y) {
+    CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+    POINT p;
+    ctl->InchesToView(x, y, &p);
+    p.x += 1, p.y += 1;
+    ClientToScreen(dlg_->NormalView->ViewWindow(), &p);
+    return p;
+  }
+
+  void DragWithPointer(POINT from, POINT to) {
+    SetCursorPos(from.x, from.y);
+    PumpMessages(50ms);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    PumpMessages(50ms);
+    for (int i = 1; i <= 5; ++i) {
+      SetCursorPos(from.x + (to.x - from.x) * i / 5, from.y + (to.y - from.y) * i / 5);
+      PumpMessages(30ms);
+    }
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    PumpMessages(100ms);
+  }
+
+  BoxAnswerer boxes_;
+  FakeOwner owner_;
+  ModeScanSettings settings_{};
+  CPreviewDlg* dlg_ = nullptr;
+};
+
+TEST_F(PreviewDialog, AskedResolutionsFollowTheDocumentKind) {
+  EXPECT_DOUBLE_EQ(dlg_->NormalView->GetPreviewResolution(), 150);
+  owner_.fast = true;
+  EXPECT_DOUBLE_EQ(dlg_->NormalView->GetPreviewResolution(), 75);
+  owner_.fast = false;
+  owner_.documentType = 1;
+  EXPECT_DOUBLE_EQ(dlg_->NormalView->GetPreviewResolution(), 300);
+}
+
+TEST_F(PreviewDialog, AMarqueeDrawnWithThePointerIsWhatIsScannedAtEveryTurn) {
+  ShowPicture();
+  ASSERT_NE(dlg_->NormalView->MarqCtl, nullptr);
+  SaveScreenshot(dlg_->Window(), "preview-empty");
+  DragWithPointer(ScreenPoint(1, 2), ScreenPoint(4, 6));
+  ASSERT_EQ(dlg_->NormalView->GetMarqueeCount(), 1);
+  EXPECT_EQ(ControlText(dlg_->Window(), IDC_PREVIEW_COUNT), "1");
+  POINT red = ScreenPoint(2, 3);
+  dlg_->ShowPixelInfo(&red);
+  dlg_->UpdateStatusBar();
+  char text[128] = {};
+  SendMessageA(dlg_->StatusBar, SB_GETTEXTA, 2, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, "R: 255  G: 0  B: 0");
+  SendMessageA(dlg_->StatusBar, SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(text));
+  int w = 0, h = 0;
+  EXPECT_EQ(std::sscanf(text, "%d x %d pixels", &w, &h), 2) << text;
+  EXPECT_NEAR(w, 900, 10) << "3 inches at 300 dpi";
+  EXPECT_NEAR(h, 1200, 10);
+  PumpMessages(50ms);
+  {
+    RECT bar, client;
+    GetWindowRect(dlg_->StatusBar, &bar);
+    MapWindowPoints(nullptr, dlg_->Window(), reinterpret_cast<POINT*>(&bar), 2);
+    GetClientRect(dlg_->Window(), &client);
+    EXPECT_EQ(bar.bottom, client.bottom) << "the status bar sits on the window's bottom edge";
+    EXPECT_GT(bar.bottom - bar.top, 10);
+    RECT view;
+    GetWindowRect(dlg_->NormalView->ViewWindow(), &view);
+    MapWindowPoints(nullptr, dlg_->Window(), reinterpret_cast<POINT*>(&view), 2);
+    EXPECT_LE(view.bottom, bar.top) << "the view stays clear of the status bar";
+  }
+  SaveScreenshot(dlg_->Window(), "preview-marquee");
+
+  double area[4];
+  ASSERT_EQ(dlg_->NormalView->GetMarqueeArea(0, 0, area, nullptr), 1);
+  // The view maps whole pixels, so the frame lands within one view pixel of the press.
+  double slack = 1.5 / dlg_->NormalView->MarqCtl->ViewPpiX;
+  EXPECT_NEAR(area[0], 1, slack);
+  EXPECT_NEAR(area[1], 2, slack);
+  EXPECT_NEAR(area[2], 4, slack);
+  EXPECT_NEAR(area[3], 6, slack);
+
+  // Turning the preview moves the marquee on the screen, not on the glass.
+  for (int turn = 0; turn < 4; ++turn) {
+    PressButton(dlg_->Window(), IDC_PREVIEW_ROTATE_RIGHT);
+    PumpMessages(50ms);
+    double turned[4];
+    ASSERT_EQ(dlg_->NormalView->GetMarqueeArea(0, 0, turned, nullptr), 1);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(turned[i], area[i], 1e-9) << "turn " << turn;
+  }
+  PressButton(dlg_->Window(), IDC_PREVIEW_ROTATE_RIGHT);
+  PumpMessages(50ms);
+  const MarqueeRecord& m = *dlg_->NormalView->MarqCtl->GetCurrentMarquee();
+  EXPECT_NEAR(m.OffsetX, 11.7 - area[3], 1e-9);
+  EXPECT_NEAR(m.OffsetY, area[0], 1e-9);
+  SaveScreenshot(dlg_->Window(), "preview-turned");
+
+  // The marquee's region of the image is the top-left, red part.
+  ImageInfo54 region{};
+  ASSERT_EQ(dlg_->GetImageInfo(dlg_->NormalView->GetSelectedMarquee(0), &region), 1);
+  EXPECT_GT(region.X1, region.X0);
+}
+
+TEST_F(PreviewDialog, DeleteAndSelectAllFromTheTools) {
+  ShowPicture();
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  InchRect a{1, 1, 3, 3}, b{4, 4, 6, 7};
+  ctl->AddMarquee(&a);
+  ctl->AddMarquee(&b);
+  dlg_->UpdateToolButtons(0, 0);
+  PressButton(dlg_->Window(), IDC_PREVIEW_SELECT_ALL);
+  PumpMessages(50ms);
+  EXPECT_EQ(ctl->GetSelectedCount(), 2u);
+  EXPECT_EQ(dlg_->NormalView->GetScanItemCount(), 2);
+  PressButton(dlg_->Window(), IDC_PREVIEW_DELETE);
+  PumpMessages(50ms);
+  EXPECT_EQ(ctl->GetMarqueeCount(), 0u);
+  EXPECT_EQ(ControlText(dlg_->Window(), IDC_PREVIEW_COUNT), "0");
+  EXPECT_EQ(dlg_->NormalView->GetScanItemCount(), 1) << "the whole area is scanned then";
+}
+
+TEST_F(PreviewDialog, TheDensitometerMeasuresAndCyclesItsSample) {
+  ShowPicture();
+  PressButton(dlg_->Window(), IDC_PREVIEW_DENSITOMETER);
+  PumpMessages(100ms);
+  ASSERT_NE(dlg_->Densitometer, nullptr);
+  HWND dens = dlg_->Densitometer->Window();
+  ASSERT_NE(dens, nullptr);
+  // The pointer over the red region.
+  POINT red = ScreenPoint(2, 3);
+  SetCursorPos(red.x, red.y);
+  PumpMessages(50ms);
+  dlg_->ShowPixelInfo(&red);
+  EXPECT_EQ(ControlText(dens, IDC_DENS_OUT_RED), "255");
+  EXPECT_EQ(ControlText(dens, IDC_DENS_OUT_GREEN), "0");
+  EXPECT_EQ(ControlText(dens, IDC_DENS_IN_BLUE), "0");
+  EXPECT_EQ(ControlText(dens, IDC_DENS_OUT_GREY), "76");
+  SaveScreenshot(dens, "densitometer");
+
+  // Ctrl+E with the real key.
+  SetForegroundWindow(dens);
+  SetFocus(dens);
+  keybd_event(VK_CONTROL, 0, 0, 0);
+  PumpMessages(50ms);
+  for (int i = 0; i < 3; ++i) SendMessageA(dens, WM_KEYDOWN, 'E', 0);
+  keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+  PumpMessages(50ms);
+  EXPECT_EQ(owner_.stored, (std::vector<uint32_t>{1, 2, 0}));
+  SendMessageA(dens, WM_KEYDOWN, 'E', 0);
+  EXPECT_EQ(owner_.stored.size(), 3u) << "E without Ctrl does nothing";
+
+  // Its close box closes it through the preview.
+  SendMessageA(dens, WM_CLOSE, 0, 0);
+  PumpMessages(50ms);
+  ASSERT_NE(dlg_->Densitometer, nullptr);
+  EXPECT_FALSE(IsWindowVisible(dens));
+  EXPECT_EQ(dlg_->Settings.DensitometerOpen, 0u);
+}
+
+TEST_F(PreviewDialog, PickingAPixelGivesSixteenBitValues) {
+  ShowPicture();
+  POINT orange = ScreenPoint(7, 10);
+  std::thread clicker([orange] {
+    Sleep(300);
+    SetCursorPos(orange.x, orange.y);
+    Sleep(100);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    Sleep(50);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  });
+  uint32_t colour[3] = {1, 1, 1};
+  int32_t picked = dlg_->PickColor(colour, 0);
+  clicker.join();
+  EXPECT_EQ(picked, 1);
+  EXPECT_EQ(colour[0], 65535u);
+  EXPECT_EQ(colour[1], 32896u);
+  EXPECT_EQ(colour[2], 0u);
+
+  // Escape cancels and leaves the colour as it was.
+  std::thread escaper([] {
+    Sleep(300);
+    keybd_event(VK_ESCAPE, 0, 0, 0);
+    keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+  });
+  uint32_t kept[3] = {7, 7, 7};
+  EXPECT_EQ(dlg_->PickColor(kept, 0), 0);
+  escaper.join();
+  EXPECT_EQ(kept[0], 7u);
+  RECT clip;
+  GetClipCursor(&clip);
+  EXPECT_GE(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN) - 1) << "the clip was released";
+}
+
+TEST_F(PreviewDialog, ZoomScansOnceAndAgainOnlyAfterTheMarqueeMoved) {
+  ShowPicture();
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  InchRect m{1, 2, 4, 6};
+  ASSERT_EQ(ctl->AddMarquee(&m), 1);
+  dlg_->UpdateToolButtons(0, 0);
+  PressButton(dlg_->Window(), IDC_PREVIEW_ZOOM);
+  PumpMessages(50ms);
+  ASSERT_EQ(owner_.zoomScans, 1);
+  double area[4];
+  dlg_->NormalView->ComputeViewArea(nullptr, area);
+  EXPECT_NEAR(area[0], 0.6, 1e-9);
+  EXPECT_NEAR(area[1], 1.6, 1e-9);
+  EXPECT_NEAR(area[2], 4.4, 1e-9);
+  EXPECT_NEAR(area[3], 6.4, 1e-9);
+  EXPECT_GE(dlg_->NormalView->GetPreviewResolution(), 25.0);
+
+  // The zoom scan arrives: 3.8 x 4.8 inches at 50 dpi.
+  HGLOBAL zoom = MakePackedBitmap(190, 240, [](int, int) { return 0xFF0000u; });
+  dlg_->NormalView->ZoomResolution = 50;
+  ASSERT_EQ(dlg_->NormalView->BuildPreview(zoom, nullptr, 1, 1, 0), 1);
+  GlobalFree(zoom);
+  dlg_->Redraw(1);
+  PumpMessages(50ms);
+  EXPECT_EQ(ctl->ZoomShown, 1u);
+  EXPECT_EQ(dlg_->CanZoom(), 1);
+  SaveScreenshot(dlg_->Window(), "preview-zoom");
+
+  PressButton(dlg_->Window(), IDC_PREVIEW_FULL);
+  PumpMessages(50ms);
+  EXPECT_EQ(ctl->ZoomShown, 0u);
+  PressButton(dlg_->Window(), IDC_PREVIEW_ZOOM);
+  PumpMessages(50ms);
+  EXPECT_EQ(owner_.zoomScans, 1) << "the kept zoom image is shown without scanning";
+  EXPECT_EQ(ctl->ZoomShown, 1u);
+
+  PressButton(dlg_->Window(), IDC_PREVIEW_FULL);
+  PumpMessages(50ms);
+  DragWithPointer(ScreenPoint(2.5, 4), ScreenPoint(3.5, 5));
+  EXPECT_NEAR(ctl->GetCurrentMarquee()->OffsetX, 2, 0.1) << "the marquee moved";
+  EXPECT_EQ(ctl->ZoomImage, nullptr) << "a moved marquee drops its zoom image";
+  PressButton(dlg_->Window(), IDC_PREVIEW_ZOOM);
+  PumpMessages(50ms);
+  EXPECT_EQ(owner_.zoomScans, 2);
+}
+
+TEST_F(PreviewDialog, ProfessionalModeStartsWithTheWholeImageFramed) {
+  owner_.mode = kModeProfessional;
+  ShowPicture();
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  ASSERT_EQ(ctl->GetMarqueeCount(), 1u);
+  double area[4];
+  ASSERT_EQ(dlg_->NormalView->GetMarqueeArea(0, 0, area, nullptr), 1);
+  EXPECT_DOUBLE_EQ(area[2], 8.5);
+  EXPECT_DOUBLE_EQ(area[3], 11.7);
+  owner_.documentType = 1;
+  ctl->DeleteAllMarquees();
+  HGLOBAL film = MakePackedBitmap(170, 234);
+  ASSERT_EQ(dlg_->NormalView->BuildPreview(film, nullptr, 1, 1, 0), 1);
+  GlobalFree(film);
+  EXPECT_EQ(ctl->GetMarqueeCount(), 0u) << "film is framed by the user";
+}
+
+TEST_F(PreviewDialog, APickedPointFindsTheMarqueeUnderIt) {
+  ShowPicture();
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  InchRect r{1, 2, 4, 6};
+  ASSERT_EQ(ctl->AddMarquee(&r), 1);
+  // The point is kept in image pixels (20 per inch here), the frames are laid out in view pixels.
+  POINT inside{2 * 20, 3 * 20};
+  dlg_->SetPickedPoint(&inside, 1, 2, 3);
+  EXPECT_EQ(dlg_->GetMarqueeAtPickedPoint(), ctl->GetCurrentMarquee());
+  POINT outside{7 * 20, 10 * 20};
+  dlg_->SetPickedPoint(&outside, 1, 2, 3);
+  EXPECT_EQ(dlg_->GetMarqueeAtPickedPoint(), nullptr);
+  uint32_t colour[3];
+  ASSERT_EQ(dlg_->GetPickedColor(colour), 1u);
+  EXPECT_EQ(colour[2], 3u);
+}
+
+TEST_F(PreviewDialog, AClosedPreviewIsKeptUnturnedAndComesBackTurned) {
+  TempFolder work;
+  std::snprintf(dlg_->WorkFolder, sizeof(dlg_->WorkFolder), "%s", work.Path().c_str());
+  ShowPicture();
+  PressButton(dlg_->Window(), IDC_PREVIEW_ROTATE_RIGHT);
+  PumpMessages(50ms);
+  dlg_->Close(0, 0);
+  EXPECT_EQ(dlg_->Window(), nullptr);
+  EXPECT_EQ(dlg_->Settings.NormalRotation, 90u);
+  std::string full = TempFolder::ReadFile(work / "FULL.bmp");
+  ASSERT_GT(full.size(), 54u);
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, full.data() + sizeof(BITMAPFILEHEADER), sizeof(header));
+  EXPECT_EQ(header.biWidth, 170) << "kept as scanned";
+  EXPECT_EQ(header.biHeight, 234);
+
+  ASSERT_EQ(dlg_->RestorePreview(), 1u);
+  ASSERT_NE(dlg_->NormalView->MarqCtl, nullptr);
+  EXPECT_EQ(dlg_->NormalView->MarqCtl->Rotation, 90u);
+  EXPECT_EQ(dlg_->NormalView->MarqCtl->DefaultRecord.ImageArea.Width, 234);
+  PumpMessages(50ms);
+  SaveScreenshot(dlg_->Window(), "preview-restored");
+
+  // Without the work file nothing is shown and nothing breaks.
+  dlg_->Close(1, 0);
+  DeleteFileA((work / "FULL.bmp").c_str());
+  EXPECT_EQ(dlg_->RestorePreview(), 0u);
+  EXPECT_EQ(dlg_->Window(), nullptr);
+}
+
+TEST(Densitometer, TheSampleIsCutAtTheImageEdges) {
+  HGLOBAL image = MakePackedBitmap(10, 10, [](int x, int y) -> uint32_t {
+    return x < 3 && y < 3 ? 0x000090u : 0x0000FFu;  // blue 0x90 in the corner, 0xFF elsewhere
+  });
+  auto* header = static_cast<uint8_t*>(GlobalLock(image));
+  ImageInfo54 info{};
+  info.Pixels = header + sizeof(BITMAPINFOHEADER);
+  info.Width = 10;
+  info.Height = 10;
+  info.Stride = 32;
+  uint32_t rgb[3];
+  CDensitometerDlg::AverageSample(info, POINT{0, 0}, 2, rgb);
+  EXPECT_EQ(rgb[2], 0x90u) << "only the 3 x 3 pixels inside the image count";
+  CDensitometerDlg::AverageSample(info, POINT{3, 0}, 1, rgb);
+  EXPECT_EQ(rgb[2], (0x90u * 2 + 0xFFu * 4) / 6) << "columns 2 to 4 of the top two rows";
+  GlobalUnlock(image);
+  GlobalFree(image);
+}
+
+}  // namespace
