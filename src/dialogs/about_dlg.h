@@ -9,7 +9,7 @@
 
 #include "dialogs/base_dlg.h"
 
-class CAboutDlg : public CBaseDlg {
+class CAboutDlg final : public CBaseDlg {
  public:
   /// autoClose 1 closes the box by itself 2000 ms after it was shown.
   CAboutDlg(HWND parent, BOOL autoClose);
@@ -33,7 +33,6 @@ class CAboutDlg : public CBaseDlg {
   static void MakeVersionText(char* text, size_t size);
 
   BOOL Clicked() const { return clicked_; }
-
 
  private:
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

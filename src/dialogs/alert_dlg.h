@@ -12,7 +12,7 @@
 /// Draws the system's warning icon at (0, 0) at its natural size, unless the item id is -1.
 void DrawWarningIcon(const DRAWITEMSTRUCT* draw);
 
-class CAlertDlg : public CBaseDlg {
+class CAlertDlg final : public CBaseDlg {
  public:
   /// iconFlags: 0x30 warning, 0x40 information (the message-box icon bits).
   CAlertDlg(HWND parent, uint32_t messageId, uint32_t checkTextId, uint32_t iconFlags);
@@ -24,7 +24,6 @@ class CAlertDlg : public CBaseDlg {
   /// True for the alerts that only inform and offer no Cancel (16095, 1917, 1918).
   static bool IsInformationOnly(uint32_t messageId);
 
-
  private:
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   HICON Icon() const;
@@ -35,7 +34,7 @@ class CAlertDlg : public CBaseDlg {
   uint32_t iconFlags_;
 };
 
-class CAlertDtrDlg : public CBaseDlg {
+class CAlertDtrDlg final : public CBaseDlg {
  public:
   CAlertDtrDlg(HWND parent, uint32_t code);
   void DeleteThis(uint32_t flags = 1) override { DestroyAs(this, flags); }
@@ -43,14 +42,13 @@ class CAlertDtrDlg : public CBaseDlg {
   /// The closing command: IDCANCEL, or the help button's id.
   INT_PTR DoModal();
 
-
  private:
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   uint32_t code_;
 };
 
-class CAlertFFmtDlg : public CBaseDlg {
+class CAlertFFmtDlg final : public CBaseDlg {
  public:
   CAlertFFmtDlg(HWND parent, int16_t status);
   void DeleteThis(uint32_t flags = 1) override { DestroyAs(this, flags); }
@@ -61,7 +59,6 @@ class CAlertFFmtDlg : public CBaseDlg {
 
   /// The string of the plain box for a status, or 0 for the dialog or nothing.
   static uint32_t BoxTextOf(int16_t status);
-
 
  private:
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -25,7 +25,7 @@
 /// What a modeless dialog asks its owner to do; mode codes (16, 32, 48, 64) change the mode.
 enum RequestCode : uint32_t {
   kRequestNone = 0,
-  kRequestStepDone = 256,      // a full-auto step has finished
+  kRequestStepDone = 256,       // a full-auto step has finished
   kRequestCancel = 0xFFFFFFFE,  // close the user interface as cancelled (handed out as 0xFFFE)
   kRequestClose = 0xFFFFFFFF,   // close the user interface (handed out as 0xFFFF)
 };
@@ -96,8 +96,8 @@ class CBaseDlg : public CDrawButton {
   void DrawExpandButton(const DRAWITEMSTRUCT* draw, int expanded);
   static int DrawDisabledIcon(HDC dc, int x, int y, int cx, int cy, HICON icon, int sourceX,
                               int sourceY);
-  static int DrawDisabledIconMirrored(HDC dc, int x, int y, int cx, int cy, HICON icon,
-                                      int sourceX, int sourceY);
+  static int DrawDisabledIconMirrored(HDC dc, int x, int y, int cx, int cy, HICON icon, int sourceX,
+                                      int sourceY);
 
   // Numeric edits and their trackbars; decimal values are whole tenths (1.5 is 15).
   static int EditToSlider(HWND dialog, int editId, int trackbarId, int maximum, int minimum,

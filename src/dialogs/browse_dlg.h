@@ -4,12 +4,13 @@
 // special folders (pictures, documents, desktop, application data) the rest of the system uses.
 
 #include <windows.h>
+// (needs the types of windows.h)
 #include <shlobj.h>
 
 #include <cstdint>
 
 /// The shell's item lists, and the ones this object handed out.
-class CItemIDList {
+class CItemIDList final {
  public:
   CItemIDList() = default;
   CItemIDList(const CItemIDList&) = delete;
@@ -39,7 +40,7 @@ class CItemIDList {
 
   IMalloc* Allocator() const { return malloc_; }
 
- protected:
+ public:
   ~CItemIDList();
 
  private:
@@ -54,7 +55,7 @@ class CItemIDList {
 
 /// The work-folder picker: existing, writable folders on fixed drives, none among the network
 /// shortcuts.
-class CBrowseDlg {
+class CBrowseDlg final {
  public:
   explicit CBrowseDlg(HWND parent);
   CBrowseDlg(const CBrowseDlg&) = delete;
@@ -65,7 +66,7 @@ class CBrowseDlg {
   /// Whether OK may confirm this folder.
   static bool AcceptsFolder(const char* path);
 
- protected:
+ public:
   ~CBrowseDlg() = default;
 
  private:
@@ -79,7 +80,7 @@ class CBrowseDlg {
 
 /// The save-folder picker: any existing, writable folder, and new folders named in place. Only
 /// one browses at a time.
-class CBrowseExDlg {
+class CBrowseExDlg final {
  public:
   explicit CBrowseExDlg(HWND parent);
   CBrowseExDlg(const CBrowseExDlg&) = delete;
@@ -95,7 +96,7 @@ class CBrowseExDlg {
   /// The shell's major version; tests replace it to run the older browser.
   static DWORD (*shellMajorVersion)();
 
- protected:
+ public:
   ~CBrowseExDlg();
 
  private:

@@ -38,8 +38,8 @@ class CDrawButton {
   /// The face of a push button for the item state (ODS_ bits).
   void DrawButton(HDC dc, RECT* rect, UINT state, BOOL noParentBackground, HWND parent);
   void DrawThemedButton(HDC dc, RECT* rect, UINT state, BOOL noParentBackground, HWND parent);
-  /// The classic face; a selected face enlarges rect by one pixel on every side, so content
-  /// placed from its left and top lands one pixel lower and further right.
+  /// The classic face; a selected face moves rect one pixel right and down, so that content
+  /// placed from its left and top afterwards looks pressed.
   void DrawClassicButton(HDC dc, RECT* rect, UINT state);
 
   /// The theme state (PBS_) of an item state; the later rules win.

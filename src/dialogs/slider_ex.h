@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-class CSliderEx {
+class CSliderEx final {
  public:
   CSliderEx() = default;
   CSliderEx(const CSliderEx&) = delete;

@@ -4,11 +4,12 @@
 // the library or the function is missing, so callers fall back to the classic look.
 
 #include <windows.h>
+// (needs the types of windows.h)
 #include <uxtheme.h>
 
 #include <cstdint>
 
-class CUxTheme {
+class CUxTheme final {
  public:
   CUxTheme() = default;
   CUxTheme(const CUxTheme&) = delete;

@@ -4,7 +4,7 @@
 // The expand button's arrows: callers pass 1 for a collapsed section, which shows 311.
 #define IDI_SECTION_OPEN 310
 #define IDI_SECTION_CLOSED 311
-#define IDI_CAPTION_ARROW_LEFT 313   // drawn mirrored when enabled, never embossed mirrored
+#define IDI_CAPTION_ARROW_LEFT 313  // drawn mirrored when enabled, never embossed mirrored
 #define IDI_CAPTION_ARROW_RIGHT 314
 #define IDI_ARROW_LEFT 340  // 340 to 343 have mirrored twins 381 to 384
 #define IDI_ARROW_RIGHT 341

@@ -2,8 +2,8 @@
 
 // A minimal reader of the small files beside the library ("Version.dat").
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 
 class CFileIoBase {
  public:
@@ -29,7 +29,7 @@ class CFileIoBase {
   char path_[260] = {};
 };
 
-class CFileIoVer : public CFileIoBase {
+class CFileIoVer final : public CFileIoBase {
  public:
   using CFileIoBase::CFileIoBase;
   void DeleteThis(uint32_t flags = 1) override;

@@ -1,0 +1,252 @@
+#include "dialogs/alert_dlg.h"
+
+#include <string>
+
+#include "dialogs/neighbours.h"
+#include "shell/util/error_box.h"
+#include "shell/util/help.h"
+#include "shell/util/text.h"
+#include "vkres/alert_ids.h"
+#include "vkres/shell_strings.h"
+
+namespace {
+constexpr uint32_t kWarningBits = 0x30;
+constexpr uint32_t kInformationBit = 0x40;
+
+struct MarkerOfMessage {
+  uint32_t message;
+  AlertMarker marker;
+};
+constexpr MarkerOfMessage kMarkers[] = {
+    {IDS_ALERT_FEEDER_LEVER, AlertMarker::FeederLever},
+    {IDS_ALERT_PLASTIC_CARD, AlertMarker::AdfPlasticCard},
+    {IDS_ALERT_PLASTIC_CARD_FEEDER, AlertMarker::AdfPlasticCard},
+    {IDS_ALERT_ADF, AlertMarker::Adf},
+    {IDS_ALERT_HIFI_COLOR, AlertMarker::HifiColor},
+    {IDS_ALERT_MULTI_IMAGE, AlertMarker::MultiImage},
+    {IDS_ALERT_OVER_SIZE, AlertMarker::OverSize},
+    {IDS_ALERT_BOOK_SPINE, AlertMarker::BookSpine},
+    {IDS_ALERT_APPLICATION, AlertMarker::Application},
+};
+
+void StoreMarkerOf(uint32_t messageId) {
+  if (!g_StoreAlertMarker) return;
+  for (const MarkerOfMessage& entry : kMarkers) {
+    // A failed store is not reported: the alert simply comes again next time.
+    if (entry.message == messageId) g_StoreAlertMarker(entry.marker);
+  }
+}
+
+// Sizes an icon control to the icon's own size, keeping its place.
+void FitIconControl(HWND dialog, HICON icon) {
+  ICONINFO info{};
+  if (!icon || !GetIconInfo(icon, &info)) return;
+  BITMAP bitmap{};
+  HBITMAP shape = info.hbmColor ? info.hbmColor : info.hbmMask;
+  if (GetObjectA(shape, sizeof bitmap, &bitmap)) {
+    int height = info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2;
+    SetWindowPos(GetDlgItem(dialog, IDC_ALERT_ICON), HWND_TOPMOST, 0, 0, bitmap.bmWidth, height,
+                 SWP_NOMOVE);
+  }
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+}
+
+void DrawIconAtOrigin(const DRAWITEMSTRUCT* draw, HICON icon) {
+  if (!draw || draw->itemID == static_cast<UINT>(-1) || !icon) return;
+  DrawIconEx(draw->hDC, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
+}
+
+void SetResText(HWND dialog, int id, uint32_t stringId, int size) {
+  std::string text(static_cast<size_t>(size), '\0');
+  LoadResString(stringId, text.data(), size);
+  SetDlgItemTextA(dialog, id, text.c_str());
+}
+}  // namespace
+
+void DrawWarningIcon(const DRAWITEMSTRUCT* draw) {
+  DrawIconAtOrigin(draw, LoadIconA(nullptr, IDI_WARNING));
+}
+
+CAlertDlg::CAlertDlg(HWND parent, uint32_t messageId, uint32_t checkTextId, uint32_t iconFlags)
+    : CBaseDlg(parent), messageId_(messageId), iconFlags_(iconFlags) {
+  LoadResString(messageId, message_, sizeof message_);
+  LoadResString(checkTextId, checkText_, sizeof checkText_);
+}
+
+bool CAlertDlg::IsInformationOnly(uint32_t messageId) {
+  return messageId == IDS_ALERT_APPLICATION || messageId == IDS_ALERT_PLASTIC_CARD ||
+         messageId == IDS_ALERT_PLASTIC_CARD_FEEDER;
+}
+
+HICON CAlertDlg::Icon() const {
+  if (iconFlags_ & kWarningBits) return LoadIconA(nullptr, IDI_WARNING);
+  if (iconFlags_ & kInformationBit) return LoadIconA(nullptr, IDI_INFORMATION);
+  return nullptr;
+}
+
+INT_PTR CAlertDlg::DoModal() { return RunModal("UI_ALERT", DialogProc); }
+
+BOOL CAlertDlg::OnInitDialog() {
+  CheckDlgButton(window_, IDC_ALERT_DONT_SHOW, BST_UNCHECKED);
+  SetDlgItemTextA(window_, IDC_ALERT_TEXT, message_);
+  SetDlgItemTextA(window_, IDC_ALERT_DONT_SHOW, checkText_);
+  FitIconControl(window_, Icon());
+  if (IsInformationOnly(messageId_)) {
+    HWND cancel = GetDlgItem(window_, IDCANCEL);
+    EnableWindow(cancel, FALSE);
+    ShowWindow(cancel, SW_HIDE);
+  }
+  SetFocus(window_);
+  return TRUE;
+}
+
+INT_PTR CALLBACK CAlertDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (auto answer = HandleCommon(window, message, wParam, lParam)) return *answer;
+  auto* self = FromWindow<CAlertDlg>(window);
+  if (!self) return FALSE;
+  switch (message) {
+    case WM_DRAWITEM:
+      if (wParam == IDC_ALERT_ICON) {
+        DrawIconAtOrigin(reinterpret_cast<DRAWITEMSTRUCT*>(lParam), self->Icon());
+        return TRUE;
+      }
+      return FALSE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK:
+          if (IsDlgButtonChecked(window, IDC_ALERT_DONT_SHOW) == BST_CHECKED)
+            StoreMarkerOf(self->messageId_);
+          EndDialog(window, LOWORD(wParam));
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(window, IDCANCEL);
+          return TRUE;
+        default:
+          return FALSE;
+      }
+    default:
+      return FALSE;
+  }
+}
+
+CAlertDtrDlg::CAlertDtrDlg(HWND parent, uint32_t code) : CBaseDlg(parent), code_(code) {}
+
+INT_PTR CAlertDtrDlg::DoModal() { return RunModal("UI_ALERT_THUMBNAIL", DialogProc); }
+
+BOOL CAlertDtrDlg::OnInitDialog() {
+  switch (code_) {
+    case 20:
+      SetResText(window_, IDC_ALERT_TEXT, IDS_DETECTION_NONE, 512);
+      break;
+    case 23:
+      SetResText(window_, IDC_ALERT_TEXT, IDS_DETECTION_FILM, 512);
+      SetResText(window_, IDC_ALERT_DETAIL, IDS_DETECTION_FILM_DETAIL, 512);
+      break;
+    default: {
+      SetResText(window_, IDC_ALERT_TEXT, IDS_DETECTION_PARTIAL, 512);
+      HWND detail = GetDlgItem(window_, IDC_ALERT_DETAIL);
+      ShowWindow(detail, SW_HIDE);
+      EnableWindow(detail, FALSE);
+      break;
+    }
+  }
+  CenterWindow();
+  SetFocus(window_);
+  return TRUE;
+}
+
+INT_PTR CALLBACK CAlertDtrDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (auto answer = HandleCommon(window, message, wParam, lParam)) return *answer;
+  switch (message) {
+    case WM_DRAWITEM:
+      if (wParam != IDC_ALERT_ICON) return FALSE;
+      DrawWarningIcon(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDCANCEL:
+          EndDialog(window, LOWORD(wParam));
+          return TRUE;
+        case IDC_HELP_BUTTON:
+          ShowHelp(HELP_DETECTION_ALERT);
+          EndDialog(window, IDC_HELP_BUTTON);
+          return TRUE;
+        case IDOK:
+          return TRUE;  // Enter does not close the explanation
+        default:
+          return FALSE;
+      }
+    default:
+      return FALSE;
+  }
+}
+
+CAlertFFmtDlg::CAlertFFmtDlg(HWND parent, int16_t status) : CBaseDlg(parent), status_(status) {}
+
+uint32_t CAlertFFmtDlg::BoxTextOf(int16_t status) {
+  switch (status) {
+    case 215:
+    case 216:
+    case 217:
+    case 218:
+    case 231:
+    case 220:
+      return 0;
+    case 219:
+      return IDS_WRITER_219;
+    case 232:
+      return IDS_WRITER_232;
+    case 235:
+      return IDS_WRITER_235;
+    default:
+      if (status >= 221 && status <= 230)
+        return static_cast<uint32_t>(IDS_WRITER_221 + (status - 221));
+      return IDS_WRITER_GENERAL;
+  }
+}
+
+INT_PTR CAlertFFmtDlg::DoModal() {
+  if (status_ == 220) return 0;
+  if (uint32_t text = BoxTextOf(status_)) return MessageBoxById(parent_, text, 0, MB_ICONWARNING);
+  return RunModal("UI_ALERT_FFMTERROR", DialogProc);
+}
+
+BOOL CAlertFFmtDlg::OnInitDialog() {
+  uint32_t text = IDS_WRITER_OTHER;
+  if (status_ == 215) text = IDS_WRITER_215;
+  if (status_ == 216) text = IDS_WRITER_216;
+  if (status_ == 217) text = IDS_WRITER_217;
+  if (status_ == 231) text = IDS_WRITER_231;
+  SetResText(window_, IDC_ALERT_TEXT, text, 300);
+  CenterWindow();
+  SetFocus(window_);
+  return TRUE;
+}
+
+INT_PTR CALLBACK CAlertFFmtDlg::DialogProc(HWND window, UINT message, WPARAM wParam,
+                                           LPARAM lParam) {
+  if (auto answer = HandleCommon(window, message, wParam, lParam)) return *answer;
+  switch (message) {
+    case WM_DRAWITEM:
+      if (wParam != IDC_ALERT_ICON) return FALSE;
+      DrawWarningIcon(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK:
+          EndDialog(window, LOWORD(wParam));
+          return TRUE;
+        case IDC_HELP_BUTTON:
+          ShowHelp(HELP_FILE_FORMAT_ALERT);
+          EndDialog(window, IDC_HELP_BUTTON);
+          return TRUE;
+        case IDCANCEL:
+          return TRUE;  // Escape does not close the report
+        default:
+          return FALSE;
+      }
+    default:
+      return FALSE;
+  }
+}
