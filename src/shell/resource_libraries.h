@@ -7,11 +7,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "records/codes.h"
 
 /// 0 when both libraries are loaded, 1 when VkRes.dll cannot be, 2 when VkcmRes.dll cannot be.
 ErrorCode LoadResourceLibraries();
+/// The same for the libraries beside a given module folder (with its trailing backslash).
+ErrorCode LoadResourceLibrariesFrom(const std::string& moduleFolder);
 void FreeResourceLibraries();
 
 /// Whether the version resource of the file declares a right-to-left language (1025, 1037), or
