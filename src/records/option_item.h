@@ -34,3 +34,12 @@ struct ValueItem {
 };
 #pragma pack(pop)
 VK_LAYOUT_32(sizeof(ValueItem) == 46);
+
+/// One choice of the rotation list of office mode.
+struct RotationItem {
+  uint32_t id;
+  uint32_t degrees;   // 0, 90, 180, 270
+  uint8_t automatic;  // 1: the scanner chooses the orientation
+  char name[65];
+};
+VK_LAYOUT_32(sizeof(RotationItem) == 76 && offsetof(RotationItem, name) == 9);

@@ -1,6 +1,7 @@
 // Compiles every shared record once, so that their layout checks run in every build.
 
 #include "records/codes.h"
+#include "records/color_filter.h"
 #include "records/configuration.h"
 #include "records/file_save.h"
 #include "records/fit_param.h"

@@ -1,0 +1,100 @@
+#pragma once
+
+// Device events: whether a scanner button started the program, which scanner and which button,
+// through the still-image service or the scanner-monitor program's command line.
+
+#include <unknwn.h>
+#include <windows.h>
+
+#include <cstdint>
+
+#include "records/codes.h"
+
+struct IStillImageW;
+
+/// What the front end tells the event sources about itself.
+struct LaunchBlock {
+  char appName[64];  // for the still-image registration
+  char appPath[260];
+  char* commandLine;  // or null
+  HINSTANCE instance;
+};
+
+/// Windows version classes: 0 unknown, 1 NT 3.51, 2 NT 4, 4 Windows 95, 5 98/ME, 6 2000, 7 XP,
+/// 8 Vista and later.
+uint32_t GetWindowsVersionCode();
+/// Like GetWindowsVersionCode, but 6 for every NT version from 5.0 on.
+uint32_t GetWindowsVersionClass();
+
+class CGeneralEvent {
+ public:
+  CGeneralEvent() = default;
+  CGeneralEvent(const CGeneralEvent&) = delete;
+  CGeneralEvent& operator=(const CGeneralEvent&) = delete;
+  virtual CGeneralEvent* DeleteThis(uint32_t flags) = 0;
+  virtual bool Init(LaunchBlock* block) = 0;
+  virtual void Term() = 0;
+  virtual bool Read() = 0;
+  virtual bool GetSourceName(char* buffer, uint16_t size) = 0;
+  virtual uint32_t GetCode() { return code_; }  // a ButtonCode
+
+ protected:
+  virtual ~CGeneralEvent() = default;
+  uint32_t code_ = kButtonNone;
+};
+
+class CStiEvent final : public CGeneralEvent {
+ public:
+  CStiEvent() = default;
+  CGeneralEvent* DeleteThis(uint32_t flags) override;
+  bool Init(LaunchBlock* block) override;
+  void Term() override;
+  bool Read() override;
+  bool GetSourceName(char* buffer, uint16_t size) override;
+
+ private:
+  ~CStiEvent() override;
+  using CreateInstance = HRESULT(WINAPI*)(HINSTANCE, DWORD, IStillImageW**, IUnknown*);
+  CreateInstance createInstance_ = nullptr;
+  HMODULE sti_ = nullptr;
+  IStillImageW* stillImage_ = nullptr;
+  char dataSourceName_[34] = {};
+};
+
+class CMonitorEvent final : public CGeneralEvent {
+ public:
+  CMonitorEvent() = default;
+  CGeneralEvent* DeleteThis(uint32_t flags) override;
+  bool Init(LaunchBlock* block) override;
+  void Term() override;
+  bool Read() override;
+  bool GetSourceName(char* buffer, uint16_t size) override;
+
+ private:
+  ~CMonitorEvent() override;
+  char monitorName_[64] = {};
+  char modelName_[34] = {};
+  char dataSourceName_[34] = {};
+  char* commandLine_ = nullptr;
+};
+
+/// Chooses and owns one event source for one question of the front end.
+class CPushEvent {
+ public:
+  CPushEvent() = default;
+  CPushEvent(const CPushEvent&) = delete;
+  CPushEvent& operator=(const CPushEvent&) = delete;
+  virtual CPushEvent* DeleteThis(uint32_t flags);
+
+  bool Create(LaunchBlock* block);
+  bool Read();
+  bool GetSourceName(char* buffer, uint16_t size);
+  uint32_t GetCode();
+  void Destroy();
+
+ protected:
+  virtual ~CPushEvent() { Destroy(); }
+
+ private:
+  CGeneralEvent* source_ = nullptr;
+};

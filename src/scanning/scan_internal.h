@@ -1,0 +1,31 @@
+#pragma once
+
+// Helpers shared by the scan engine's files: resource strings of the option lists and the
+// scanner's list answers.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// A string of the resource library, empty when missing.
+std::string ScanString(uint32_t id);
+/// The decimal number that a count string holds (0 when missing).
+int32_t ScanCount(uint32_t id);
+/// A resource string cut at its commas into at most maxFields fields; "$" stands for a comma.
+std::vector<std::string> ScanFields(uint32_t id, size_t maxFields);
+
+/// A list answer of the scanner, copied out of its global block.
+struct ListAnswer {
+  std::vector<uint32_t> values;
+  uint32_t currentIndex = 0;
+  bool Holds(uint32_t value) const;
+  uint32_t Current() const;
+};
+
+/// Locks, copies, unlocks and frees a list block; false when it cannot be locked (it is freed).
+bool TakeListBlock(HGLOBAL block, ListAnswer* answer);
+
+/// Copies a text into a fixed field, cut at a character boundary.
+void CopyName(char* field, size_t size, const std::string& text);
