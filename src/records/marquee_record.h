@@ -7,30 +7,10 @@
 #include <cstdint>
 
 #include "records/size_entries.h"
+#include "vkui/fit.h"
 #include "vkui/layout.h"
 
 #pragma pack(push, 2)
-/// A point of a tone curve, 0 to 255 on both axes.
-struct CurvePoint {
-  uint32_t x;
-  uint32_t y;
-};
-
-/// A tone curve as the tone library reads it; the red, green and blue curves lie back to back.
-struct ToneCurve {
-  uint16_t count;  // points in use, at most 16
-  CurvePoint points[16];
-};
-
-/// The level settings of one channel.
-struct LevelSettings {
-  uint32_t hilightIn;  // 16-bit levels, 0 to 65535
-  uint32_t shadowIn;
-  uint32_t hilightOut;
-  uint32_t shadowOut;
-  uint32_t gamma;  // 100 = 1.0
-};
-
 /// The image adjustments of a marquee.
 struct MarqueeAdjustments {
   int16_t hilightCurve;
@@ -78,31 +58,6 @@ struct MarqueeAdjustments {
   uint32_t noneThreshold;
 };
 
-/// The red, green and blue look-up tables of a marquee.
-struct LutSet {
-  uint8_t red[256];
-  uint8_t green[256];
-  uint8_t blue[256];
-};
-
-/// The description of an image or of a region of it.
-struct ImageInfo54 {
-  uint8_t* Pixels;  // the first row of a bitmap, which is its bottom row
-  int32_t Width;
-  int32_t Height;
-  uint32_t Stride;  // ((width x bits + 31) / 32) x 4
-  uint32_t BitCount;
-  int32_t X0;  // first corner, rows counted from the bottom row
-  int32_t Y0;
-  int32_t X0b;  // the same corner again
-  int32_t Y0b;
-  int32_t X1;  // opposite corner, inclusive
-  int32_t Y1;
-  int32_t X1b;
-  int32_t Y1b;
-  uint16_t Kind;  // pixel order: 1 blue-green-red
-};
-
 /// One marquee. Geometry is in inches on the scan area from its top-left corner.
 struct MarqueeRecord {
   uint32_t Preference;  // 1 crops to the target's proportions, other values fit
@@ -143,7 +98,6 @@ struct MarqueeRecord {
   MarqueeAdjustments SecondAdjustments;  // office mode's second output image
 };
 #pragma pack(pop)
-VK_LAYOUT_32(sizeof(ToneCurve) == 130 && offsetof(ToneCurve, points) == 2);
 VK_LAYOUT_32(sizeof(MarqueeAdjustments) == 820 && offsetof(MarqueeAdjustments, levels) == 4 &&
              offsetof(MarqueeAdjustments, rGrayBalance) == 64 &&
              offsetof(MarqueeAdjustments, gammaValues) == 80 &&
@@ -155,9 +109,6 @@ VK_LAYOUT_32(sizeof(MarqueeAdjustments) == 820 && offsetof(MarqueeAdjustments, l
              offsetof(MarqueeAdjustments, descreening) == 736 &&
              offsetof(MarqueeAdjustments, ade) == 792 &&
              offsetof(MarqueeAdjustments, halftoneBrightness) == 796);
-VK_LAYOUT_32(sizeof(LutSet) == 768);
-VK_LAYOUT_32(sizeof(ImageInfo54) == 54 && offsetof(ImageInfo54, X0) == 20 &&
-             offsetof(ImageInfo54, Kind) == 52);
 VK_LAYOUT_32(sizeof(MarqueeRecord) == 3646 && offsetof(MarqueeRecord, Target) == 32 &&
              offsetof(MarqueeRecord, Adjustments) == 128 &&
              offsetof(MarqueeRecord, ImageArea) == 1716 &&
