@@ -5,17 +5,7 @@
 #include <cstdint>
 
 #include "vkui/layout.h"
-
-/// How saved files are named: prefix, then date and time, then a counter.
-struct NamingRecord {
-  char prefix[260];
-  uint32_t useDate;
-  uint32_t useTime;  // only with useDate
-  uint32_t useCounter;
-  int16_t counterDigits;  // 2 to 6
-  uint32_t startNumber;   // the next counter value
-  uint32_t startFix;      // 1: every scan starts counting at startNumber again
-};
+#include "vkui/naming.h"
 
 /// Where and how one output channel saves its files.
 struct FileSaveRecord {
@@ -31,7 +21,5 @@ struct FileSaveRecord {
   NamingRecord naming;
   uint32_t activeTab;
 };
-VK_LAYOUT_32(sizeof(NamingRecord) == 284 && offsetof(NamingRecord, counterDigits) == 272 &&
-             offsetof(NamingRecord, startNumber) == 276);
 VK_LAYOUT_32(sizeof(FileSaveRecord) == 1348 && offsetof(FileSaveRecord, naming) == 1060 &&
              offsetof(FileSaveRecord, activeTab) == 1344);

@@ -1,0 +1,553 @@
+// The writer table of a channel, the writer commands and the output file names.
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "output/file_dialogs.h"
+#include "output/format.h"
+#include "output/format_mgr.h"
+#include "output/upward_calls.h"
+#include "platform/bounded_text.h"
+#include "platform/module.h"
+#include "records/format_options.h"
+
+namespace {
+
+constexpr uint32_t kSlotWriterValue = 125;  // a byte the scanner keeps for the writers
+constexpr uint32_t kSlotPrintMatching = 56;  // tells the scanner colour management is off
+constexpr uint32_t kCaptionString = 3100;
+
+std::string LibraryFolder() { return g_OutputHost ? g_OutputHost->LibraryFolder() : ""; }
+
+std::string FileNameOf(const char* path) {
+  std::string text = path;
+  size_t slash = text.find_last_of('\\');
+  return slash == std::string::npos ? text : text.substr(slash + 1);
+}
+
+// The writer libraries of "FFmt" in name order, so that the table is the same on every system.
+std::vector<std::string> WriterFiles() {
+  std::vector<std::string> files;
+  std::string folder = LibraryFolder() + "FFmt\\";
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA((folder + "*.dll").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return files;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(folder + found.cFileName);
+  } while (FindNextFileA(find, &found));
+  FindClose(find);
+  std::sort(files.begin(), files.end(),
+            [](const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) < 0; });
+  return files;
+}
+
+uint16_t CallWriter(HMODULE module, uint32_t command, WriterBlock* block, void* extra) {
+  auto entry = FindExport<OVScanEntryFunction>(module, kWriterEntryName);
+  if (!entry) return kStatusMissing;
+  return static_cast<uint16_t>(entry(command, block, extra) & 0xFFFF);
+}
+
+const struct {
+  uint32_t code;
+  const char* name;
+} kFormatNames[] = {
+    {1, "BITMAP (*.bmp)"},
+    {2, "JPEG (*.jpg)"},
+    {3, "Multi-TIFF (*.tif)"},
+    {4, "PDF (*.pdf)"},
+    {5, "PICT(*.pct)"},
+    {6, "Chromalink II (JPEG) (*.jpg)"},
+    {7, "Chromalink II (TIFF) (*.tif)"},
+    {8, "TIFF (*.tif)"},
+};
+
+}  // namespace
+
+uint8_t CFormat::pendingSplitDisabled_ = 0;
+uint32_t CFormat::pendingPagesPerFile_ = 0;
+
+CFormat::CFormat(const char* formatNumberText, uint32_t launchKind)
+    : saveWindow_(std::make_unique<CMltPgSaveWin>(this)), launchKind_(launchKind) {
+  CopyBounded(formatNumberText_, formatNumberText ? formatNumberText : "");
+}
+
+CFormat::~CFormat() {
+  saveWindow_.reset();
+  FreeWriters();
+}
+
+int __cdecl CFormat::OnWriterPageSplit(uint8_t splitDisabled, uint32_t pagesPerFile) {
+  pendingSplitDisabled_ = splitDisabled;
+  pendingPagesPerFile_ = pagesPerFile;
+  return 1;
+}
+
+int __cdecl CFormat::OnWriterSettings(int16_t kind, int16_t operation, void* context,
+                                      void* record) {
+  if (!context || !record || !g_OutputHost) return 0;
+  if (operation == 2) return g_OutputHost->GetFormatVersion(static_cast<uint32_t*>(record)) ? 1 : 0;
+  if (operation == 3) return g_OutputHost->SetFormatVersion(*static_cast<uint32_t*>(record)) ? 1 : 0;
+  if (kind < kOptionsJpeg || kind > kOptionsPrintMatchJpeg) return 0;
+  if (operation == 0) return g_OutputHost->GetFormatOptions(kind, record) ? 1 : 0;
+  if (operation == 1) {
+    int channel = g_FormatMgr ? g_FormatMgr->CurrentIndex() : 0;
+    return g_OutputHost->SetFormatOptions(kind, record, channel) ? 1 : 0;
+  }
+  return 0;
+}
+
+WriterOptionPart* CFormat::CurrentOptions() const {
+  return currentEntry_ ? &currentEntry_->options : nullptr;
+}
+
+WriterEntry* CFormat::GetEntry(int32_t index) const {
+  if (!writerTable_ || index < 0 || index >= writerCount_) return nullptr;
+  return &writerTable_[index];
+}
+
+uint16_t CFormat::Command(uint32_t command, void* record, void* extra) {
+  if (!currentEntry_ || !writerModule_) return kStatusMissing;
+  block_.options = &currentEntry_->options;
+  block_.options->record = record;
+  uint16_t status = CallWriter(writerModule_, command, &block_, extra);
+  block_.options->record = nullptr;
+  return status;
+}
+
+int32_t CFormat::CountWriters() {
+  if (writerTable_) return writerCount_;
+  int32_t count = 0;
+  for (const std::string& file : WriterFiles()) {
+    HMODULE module = LoadLibraryByPath(file);
+    if (!module) continue;
+    if (FindExport<OVScanEntryFunction>(module, kWriterEntryName)) ++count;
+    FreeLibrary(module);
+  }
+  return count;
+}
+
+bool CFormat::LoadWriters() {
+  if (!writerTable_) return false;
+  int32_t capacity = static_cast<int32_t>(GlobalSize(writerTableMemory_) / sizeof(WriterEntry));
+  for (int32_t i = 0; i < writerCount_; ++i)
+    if (writerTable_[i].module) FreeLibrary(writerTable_[i].module);
+  std::memset(writerTable_, 0, sizeof(WriterEntry) * capacity);
+  writerCount_ = 0;
+  currentEntry_ = nullptr;
+  writerModule_ = nullptr;
+  bool stopped = false;
+  for (const std::string& file : WriterFiles()) {
+    if (writerCount_ >= capacity) break;
+    WriterEntry& row = writerTable_[writerCount_];
+    std::memset(&row, 0, sizeof row);
+    if (!CopyBounded(row.libraryPath, file)) continue;
+    row.module = LoadLibraryByPath(file);
+    if (!row.module) continue;
+    row.info = block_.info;
+    row.info.programVersion = g_OutputHost ? g_OutputHost->GetProgramVersion() : 0;
+    row.info.pageSplit = &CFormat::OnWriterPageSplit;
+    row.scannerValue = scannerValue_;
+    WriterBlock call = {row.info, &row.options};
+    pendingSplitDisabled_ = splitDisabled_;
+    pendingPagesPerFile_ = pagesPerFile_;
+    uint16_t status = CallWriter(row.module, kWriterQuery, &call, nullptr);
+    if (status == kStatusOk) {
+      row.info = call.info;
+      if (row.info.hasOptions != 1) row.info.optionSummary[0] = 0;
+      splitDisabled_ = pendingSplitDisabled_;
+      pagesPerFile_ = pendingPagesPerFile_;
+      ++writerCount_;
+      continue;
+    }
+    FreeLibrary(row.module);
+    std::memset(&row, 0, sizeof row);
+    if (status == kStatusStopLoading) {
+      stopped = true;
+      break;
+    }
+  }
+  if (stopped) {
+    FreeWriters();
+    return false;
+  }
+  return writerCount_ > 0;
+}
+
+bool CFormat::RequeryWriters() {
+  for (int32_t i = 0; i < writerCount_; ++i) {
+    WriterEntry& row = writerTable_[i];
+    WriterBlock call = {row.info, &row.options};
+    if (CallWriter(row.module, kWriterQuery, &call, nullptr) == kStatusOk) row.info = call.info;
+  }
+  if (currentEntry_) SelectWriterEntry(currentEntry_);
+  return true;
+}
+
+void CFormat::FreeWriters() {
+  if (writerTable_) {
+    for (int32_t i = 0; i < writerCount_; ++i)
+      if (writerTable_[i].module) FreeLibrary(writerTable_[i].module);
+    GlobalUnlock(writerTableMemory_);
+    writerTable_ = nullptr;
+  }
+  if (writerTableMemory_) GlobalFree(writerTableMemory_);
+  writerTableMemory_ = nullptr;
+  writerCount_ = 0;
+  currentEntry_ = nullptr;
+  writerModule_ = nullptr;
+}
+
+void CFormat::CopyTableFrom(const CFormat& other) {
+  if (!writerTable_ || !other.writerTable_) return;
+  int32_t rows = std::min(writerCount_, other.writerCount_);
+  for (int32_t i = 0; i < rows; ++i) {
+    HMODULE module = writerTable_[i].module;
+    writerTable_[i].info = other.writerTable_[i].info;
+    writerTable_[i].options = other.writerTable_[i].options;
+    writerTable_[i].module = module;
+  }
+  if (currentEntry_) SelectWriterEntry(currentEntry_);
+}
+
+void CFormat::SelectWriterEntry(WriterEntry* entry) {
+  if (!entry) return;
+  WriterInfoBlock program = block_.info;
+  block_.info = entry->info;
+  // The program's own fields stay the channel's.
+  std::memcpy(block_.info.caption, program.caption, sizeof program.caption);
+  block_.info.owner = program.owner;
+  block_.info.pageSplit = &CFormat::OnWriterPageSplit;
+  std::memcpy(block_.info.workFolder, program.workFolder, sizeof program.workFolder);
+  block_.info.closeKind = 0;
+  block_.info.settings = &CFormat::OnWriterSettings;
+  block_.info.settingsContext = this;
+  block_.options = &entry->options;
+  currentEntry_ = entry;
+  writerModule_ = entry->module;
+}
+
+int32_t CFormat::ShowWriterOptions(HWND owner, WriterEntry* entry) {
+  if (!entry) return MapWriterStatus(kStatusMissing);
+  SelectWriterEntry(entry);
+  block_.info.owner = owner;
+  pendingSplitDisabled_ = splitDisabled_;
+  pendingPagesPerFile_ = pagesPerFile_;
+  uint16_t status = Command(kWriterOptionsDialog, nullptr, nullptr);
+  if (status == kStatusOk) {
+    WriterInfoBlock updated = block_.info;
+    updated.owner = entry->info.owner;
+    entry->info.hasOptions = updated.hasOptions;
+    std::memcpy(entry->info.optionSummary, updated.optionSummary, sizeof updated.optionSummary);
+    std::memcpy(entry->info.displayName, updated.displayName, sizeof updated.displayName);
+    if (entry->info.hasOptions != 1) entry->info.optionSummary[0] = 0;
+    splitDisabled_ = pendingSplitDisabled_;
+    pagesPerFile_ = pendingPagesPerFile_;
+  }
+  return MapWriterStatus(status);
+}
+
+uint16_t CFormat::IsMultiPageOutput(uint8_t* multiPage) {
+  if (!multiPage) return kStatusNoChannel;
+  return Command(kWriterMultiPageQuery, nullptr, multiPage);
+}
+
+int32_t CFormat::MapWriterStatus(uint16_t status) {
+  switch (status) {
+    case 0xFFFF:
+      return 5;
+    case 0:
+      return 0;
+    case 201:
+      return 4;
+    case 213:
+      return 2;
+    case 214:
+      return 100;
+    case 233:
+      return 33;
+    default:
+      return status >= 202 && status <= 212 ? 29 : 30;
+  }
+}
+
+bool CFormat::GetFormatName(const char* text, const char** name) {
+  if (!text || !name || !*text) return false;
+  char* end = nullptr;
+  unsigned long code = std::strtoul(text, &end, 10);
+  if (*end) return false;
+  for (const auto& row : kFormatNames)
+    if (row.code == code) {
+      *name = row.name;
+      return true;
+    }
+  return false;
+}
+
+bool CFormat::FindFormatWriter(std::string* extension, std::string* libraryName) {
+  const char* name = nullptr;
+  if (!GetFormatName(formatNumberText_, &name)) return false;
+  for (int32_t i = 0; i < writerCount_; ++i) {
+    const WriterEntry& row = writerTable_[i];
+    if (std::string(FieldText(row.info.displayName)) == name) {
+      if (extension) *extension = std::string(FieldText(row.options.extension));
+      if (libraryName) *libraryName = FileNameOf(row.libraryPath);
+      return true;
+    }
+  }
+  return false;
+}
+
+void CFormat::ApplyForcedFormat(FileSaveRecord* record) {
+  std::string extension, library;
+  if (!FindFormatWriter(&extension, &library)) return;
+  CopyBounded(record->fileFormat, library);
+  CopyBounded(record->fileExtension, extension);
+}
+
+void CFormat::RestoreStoredFormat() {
+  if (!formatNumberText_[0] || !g_FormatMgr) return;
+  FileSaveRecord stored;
+  if (!g_FormatMgr->LoadOutputSettings(&stored, saveWindow_.get())) return;
+  std::memcpy(record_.fileFormat, stored.fileFormat, sizeof stored.fileFormat);
+  std::memcpy(record_.fileExtension, stored.fileExtension, sizeof stored.fileExtension);
+}
+
+bool CFormat::ReadRecord() {
+  return g_FormatMgr && g_FormatMgr->LoadOutputSettings(&record_, saveWindow_.get());
+}
+
+void CFormat::StoreRecord() {
+  if (IsRecordKept() || !g_FormatMgr) return;
+  g_FormatMgr->SaveOutputSettings(record_, saveWindow_.get());
+}
+
+bool CFormat::IsRecordKept() const {
+  if (record_.naming.startFix != 0) return true;
+  return g_OutputHost && g_OutputHost->HasOfficeSetting();
+}
+
+bool CFormat::ChooseRow(bool) {
+  if (!writerTable_ || writerCount_ == 0) return false;
+  for (int32_t i = 0; i < writerCount_; ++i) {
+    WriterEntry& row = writerTable_[i];
+    if (lstrcmpiA(FileNameOf(row.libraryPath).c_str(), FieldText(record_.fileFormat).data()) == 0 &&
+        lstrcmpiA(FieldText(row.options.extension).data(), FieldText(record_.fileExtension).data()) ==
+            0) {
+      SelectWriterEntry(&row);
+      return true;
+    }
+  }
+  return false;
+}
+
+void CFormat::ApplyIcmLock() {
+  if (!g_OutputHost || !currentEntry_) return;
+  ConfigurationRecord config;
+  uint8_t off = currentEntry_->options.needsIcmOff == 1 ? 1 : 0;
+  if (g_OutputHost->GetConfiguration(&config)) {
+    config.colorManagementOff = off;
+    if (off) config.icm = 0;
+    g_OutputHost->SetConfiguration(config);
+  }
+  g_OutputHost->ScannerCapability(kSlotPrintMatching, 3, &off, 1);
+}
+
+uint16_t CFormat::Initialize(HWND owner) {
+  FreeWriters();
+  std::memset(&block_, 0, sizeof block_);
+  std::memset(&imageInfo_, 0, sizeof imageInfo_);
+  std::memset(&band_, 0, sizeof band_);
+  ownerWindow_ = owner;
+  block_.info.owner = owner;
+  if (g_OutputHost) CopyBounded(block_.info.caption, g_OutputHost->LoadResString(kCaptionString));
+  block_.info.settings = &CFormat::OnWriterSettings;
+  block_.info.settingsContext = this;
+  int32_t count = CountWriters();
+  if (count <= 0) return 2;
+  writerTableMemory_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(WriterEntry) * count);
+  if (!writerTableMemory_) return 5;
+  writerTable_ = static_cast<WriterEntry*>(GlobalLock(writerTableMemory_));
+  if (!writerTable_) {
+    GlobalFree(writerTableMemory_);
+    writerTableMemory_ = nullptr;
+    return 5;
+  }
+  if (g_OutputHost) g_OutputHost->ScannerCapability(kSlotWriterValue, 0, &scannerValue_, 1);
+  if (!LoadWriters()) {
+    FreeWriters();
+    return 2;
+  }
+  ReadRecord();
+  if (formatNumberText_[0]) ApplyForcedFormat(&record_);
+  if (!ChooseRow(true)) SelectWriterEntry(&writerTable_[0]);
+  ApplyIcmLock();
+  saveWindow_->Reset();
+  HMODULE mps = LoadLibraryByPath(LibraryFolder() + kMultiPageLibraryName);
+  if (!mps) return 2;
+  FreeLibrary(mps);
+  return 0;
+}
+
+bool CFormat::MakeOutputFileName(WriterEntry* entry, FileSaveRecord* record, uint16_t* status) {
+  uint16_t dummy;
+  if (!status) status = &dummy;
+  if (!entry || !record) {
+    *status = 18;
+    return false;
+  }
+  NamingRecord& naming = record->naming;
+  int16_t digits = ValidCounterDigits(naming.counterDigits);
+  uint32_t number = ValidStartNumber(naming.startNumber, digits);
+  naming.counterDigits = digits;
+  naming.startNumber = number;
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  std::string folder(FieldText(record->location));
+  // A folder given without a final backslash still names a folder.
+  if (!folder.empty() && folder.back() != '\\') folder += '\\';
+  auto build = [&](char (&path)[256]) -> uint16_t {
+    char name[260];
+    if (!MakeNamingFileName(naming, now, name, sizeof name)) return 18;
+    std::string full = folder + name + "." + std::string(FieldText(record->fileExtension));
+    if (full.size() > 255 || !CopyBounded(path, full)) return 19;
+    return 0;
+  };
+  char path[256];
+  if ((*status = build(path)) != 0) return false;
+  uint32_t first = naming.startNumber;
+  for (;;) {
+    DWORD attributes = GetFileAttributesA(path);
+    bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    bool clash = exists;
+    if (record->overWrite)
+      clash = exists && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
+    if (!clash) break;
+    if (!naming.useCounter) {
+      if (record->overWrite) {
+        *status = 18;
+        return false;
+      }
+      if (std::strlen(path) + 5 > 255) {
+        *status = 19;
+        return false;
+      }
+      naming.useCounter = 1;
+      naming.counterDigits = 4;
+      naming.startNumber = 1;
+      first = 1;
+    } else {
+      uint32_t limit = 1;
+      for (int i = 0; i < naming.counterDigits; ++i) limit *= 10;
+      naming.startNumber = naming.startNumber + 1 >= limit ? 1 : naming.startNumber + 1;
+      if (naming.startNumber == first) {
+        *status = 18;
+        return false;
+      }
+    }
+    if ((*status = build(path)) != 0) return false;
+  }
+  CopyBounded(entry->options.outputPath, path);
+  if (&entry->options != block_.options || currentEntry_ != entry) SelectWriterEntry(entry);
+  *status = 0;
+  return true;
+}
+
+uint16_t CFormat::CheckNextFileName(FileSaveRecord* record) {
+  uint16_t status = 0;
+  if (!MakeOutputFileName(currentEntry_, record, &status)) return status ? status : 18;
+  return 0;
+}
+
+void CFormat::AdvanceCounter() {
+  NamingRecord& naming = record_.naming;
+  if (!naming.useCounter) return;
+  int16_t digits = ValidCounterDigits(naming.counterDigits);
+  uint32_t limit = 1;
+  for (int i = 0; i < digits; ++i) limit *= 10;
+  naming.startNumber = naming.startNumber >= limit - 1 ? 1 : naming.startNumber + 1;
+  runNumber_ = naming.startNumber;
+  runNumberValid_ = true;
+}
+
+bool CFormat::IsMultiPageWriter() {
+  int32_t kind = saveWindow_->GetWriterKind();
+  return kind == kMultiPagePdf || kind == kMultiPageTiff;
+}
+
+bool CFormat::AppendsRunToDocument() {
+  if (!IsMultiPageWriter()) return false;
+  bool addPage = record_.showAddPageDialog == 1;
+  return !addPage || (g_FormatMgr && g_FormatMgr->IsSecondaryEnabled());
+}
+
+int32_t CFormat::GetPagesWritten() const { return documentMode_ ? documentPages_ : runImageIndex_; }
+
+bool CFormat::FinishDocument() {
+  if (documentMode_ && currentEntry_ && currentEntry_->options.documentWriter == 1 &&
+      !saveWindow_->IsActive()) {
+    AdvanceCounter();
+    uint16_t status;
+    if (MakeOutputFileName(currentEntry_, &record_, &status)) {
+      RestoreStoredFormat();
+      StoreRecord();
+    }
+  }
+  documentPages_ = 0;
+  return true;
+}
+
+bool CFormat::OpenResultFolder(HWND owner) {
+  FileSaveRecord record;
+  if (!g_FormatMgr || !g_FormatMgr->LoadOutputSettings(&record, saveWindow_.get())) return false;
+  if (record.folderOpen != 1) return false;
+  std::string folder(FieldText(record.location));
+  std::string application;
+  if (g_OutputHost && g_OutputHost->GetApplication(&application) && !application.empty() &&
+      launchKind_ != 1) {
+    std::string command = "\"" + application + "\" -folder \"" + folder + "\"";
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back(0);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(application.c_str(), line.data(), nullptr, nullptr, FALSE,
+                        CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &process))
+      return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+  }
+  return reinterpret_cast<INT_PTR>(
+             ShellExecuteA(owner, "open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
+}
+
+bool CFormat::ChooseOutputFolder() {
+  if (!g_OutputHost || !g_FormatMgr) return false;
+  FileSaveRecord record;
+  if (!g_FormatMgr->LoadOutputSettings(&record, saveWindow_.get())) return false;
+  std::string folder(FieldText(record.otherLocation));
+  if (!g_OutputHost->BrowseFolder(ownerWindow_, &folder)) return false;
+  CopyBounded(record.location, folder);
+  CopyBounded(record.otherLocation, folder);
+  record.selectedFolder = 3;
+  g_FormatMgr->SaveOutputSettings(record, saveWindow_.get());
+  return true;
+}
+
+uint16_t CFormat::GetOutputTarget(OutputTarget* target) {
+  if (!target || !g_OutputHost || !g_FormatMgr) return kStatusMissing;
+  FileSaveRecord record;
+  if (!g_FormatMgr->LoadOutputSettings(&record, saveWindow_.get())) return kStatusRecordUnreadable;
+  std::memset(target, 0, sizeof *target);
+  std::memcpy(target->folder, record.location, sizeof target->folder);
+  CopyBounded(target->extension, FieldText(record.fileExtension));
+  target->overwrite = record.overWrite ? 1 : 0;
+  target->naming = record.naming;
+  return 0;
+}
