@@ -4,9 +4,7 @@
 
 #include "dialogs/about_dlg.h"
 
-bool ReadProgramVersionNumber(uint32_t* number) {
-  return CAboutDlg::GetVersionNumber(number) != 0;
-}
+bool ReadProgramVersionNumber(uint32_t* number) { return CAboutDlg::GetVersionNumber(number) != 0; }
 
 bool IsValidFolderName(const char* name) {
   if (!name || !name[0]) return false;

@@ -47,8 +47,8 @@ void LoadCaption(char* buffer, int size) {
 }
 
 // The still-image registration and the launch information name the program that was started.
-ShellLaunchBlock MakeLaunchBlock(HINSTANCE caller, const char* commandLine) {
-  ShellLaunchBlock block{};
+LaunchBlock MakeLaunchBlock(HINSTANCE caller, const char* commandLine) {
+  LaunchBlock block{};
   LoadCaption(block.appName, sizeof block.appName);
   CopyBounded(block.appPath, ModulePath(caller));
   block.commandLine = const_cast<char*>(commandLine);
@@ -165,7 +165,7 @@ void CStandAlone::CheckPushEvent(const char* commandLine) {
   bool fromButton = false;
   if (ShellPushEvent* event =
           g_ShellFactory.createPushEvent ? g_ShellFactory.createPushEvent() : nullptr) {
-    ShellLaunchBlock block = MakeLaunchBlock(caller_, commandLine);
+    LaunchBlock block = MakeLaunchBlock(caller_, commandLine);
     if (event->Create(&block) && event->Read()) {
       fromButton = true;
       uint32_t code = event->GetCode();
@@ -324,7 +324,7 @@ bool CSelectDSDlg::SelectFromPushEvent(HINSTANCE caller, const char* commandLine
   ShellPushEvent* event =
       g_ShellFactory.createPushEvent ? g_ShellFactory.createPushEvent() : nullptr;
   if (!event) return false;
-  ShellLaunchBlock block = MakeLaunchBlock(caller, commandLine);
+  LaunchBlock block = MakeLaunchBlock(caller, commandLine);
   bool found = false;
   if (event->Create(&block) && event->Read()) {
     char name[34] = {};

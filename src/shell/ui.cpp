@@ -9,6 +9,7 @@
 #include "platform/handles.h"
 #include "shell/command_line.h"
 #include "shell/dialog_calls.h"
+#include "shell/shared_objects.h"
 #include "shell/util/error_box.h"
 #include "shell/util/files.h"
 #include "shell/util/globals.h"
@@ -17,18 +18,12 @@
 
 CUI* g_UI = nullptr;
 ShellFormatManager* g_ShellFormatMgr = nullptr;
-ShellFactory g_ShellFactory = {};
 ModeDialogFactories g_ModeDialogFactories = {};
 
 namespace {
 // Stored version numbers whose previews the program no longer restores.
 bool IsOldPreviewVersion(uint32_t version) {
   return version < 380 || (version >= 10001 && version <= 38999);
-}
-
-bool CommandLineGaveJob() {
-  return g_StandAloneOptions &&
-         (g_StandAloneOptions->jobFileGiven || g_StandAloneOptions->settingFileGiven);
 }
 
 template <typename T>
@@ -40,12 +35,20 @@ void DeleteOwned(T*& object) {
 
 CUI::CUI(uint32_t standAlone) : standAlone_(standAlone) {}
 
+bool CUI::IsCommandLineJob() const {
+  return g_StandAloneOptions &&
+         (g_StandAloneOptions->jobFileGiven || g_StandAloneOptions->settingFileGiven);
+}
+
 CUI::~CUI() {
   // The scanner proxy goes without being closed: the host is gone.
   DeleteSharedObjects();
   if (dialog_) dialog_->DeleteThis();
   dialog_ = nullptr;
-  if (g_UI == this) g_UI = nullptr;
+  if (g_UI == this) {
+    g_UI = nullptr;
+    ConnectScanHost(false);
+  }
 }
 
 IUI* CUI::DeleteThis(uint32_t flags) {
@@ -254,6 +257,7 @@ BOOL CUI::Open(HWND parent, const RegistryKeyPair* keys, TW_IDENTITY* dataSource
   hostEntry_ = entry;
   pdfLaunchByte_ = pdfLaunch;
   appIdentity_ = application;
+  ConnectScanHost(true);
   if (!InitObjects(parent, keys, dataSource, application, entry, &hostInfo_) || !settings_)
     return FALSE;
   // A store that the front end made before the model keys were known starts only now.
@@ -266,7 +270,7 @@ BOOL CUI::Open(HWND parent, const RegistryKeyPair* keys, TW_IDENTITY* dataSource
     scanner_->SetDocumentSource(kSourceFourthKind);
     scanner_->SetFourthSourceOption(0);
   }
-  if (CommandLineGaveJob())
+  if (IsCommandLineJob())
     scanOptions_->ResetScanEnabled();
   else
     scanOptions_->SetScanEnabled(1, 1);
@@ -350,6 +354,7 @@ BOOL CUI::Close() {
   if (color_) color_->Unload();
   DeleteOwned(color_);
   DeleteOwned(basicScan_);
+  ConnectScanHost(false);
   CloseHelpWindows();
   return TRUE;
 }

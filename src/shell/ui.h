@@ -36,6 +36,9 @@ class CUI final : public IUI {
   bool IsPhotoshopHost() const { return photoshopHost_ != 0; }
 
   int32_t GetMode() const { return mode_; }
+  bool IsStandAloneRun() const { return standAlone_ != 0; }
+  // The command line gave a job ("J") or a setting file ("JS"): office mode is forced.
+  bool IsCommandLineJob() const;
   uint32_t GetLaunchKind() const { return launchKind_; }
   void SetLaunchKind(uint32_t kind) { launchKind_ = kind; }
   bool IsPdfLaunch() const { return launchKind_ == kLaunchScanToPdf; }

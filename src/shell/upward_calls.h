@@ -13,6 +13,7 @@
 #include "records/codes.h"
 #include "records/configuration.h"
 #include "records/file_save.h"
+#include "scanning/device_events.h"
 #include "vkui/iui.h"
 #include "vkui/twain.h"
 
@@ -203,19 +204,11 @@ inline constexpr uint16_t kStatusNoSpace = 221;
 inline constexpr uint16_t kStatusUnreachable = 224;
 inline constexpr uint16_t kStatusAfterError = 220;
 
-/// What the device events need to tell who launched the program.
-struct ShellLaunchBlock {
-  char appName[64];
-  char appPath[260];
-  char* commandLine;
-  HINSTANCE instance;
-};
-
 /// The device events: was the program started by a scanner button, and which.
 class ShellPushEvent {
  public:
   virtual void DeleteThis() = 0;  // releases the event source first
-  virtual bool Create(ShellLaunchBlock* block) = 0;
+  virtual bool Create(LaunchBlock* block) = 0;
   virtual bool Read() = 0;
   virtual bool GetSourceName(char* name, uint16_t size) = 0;
   virtual uint32_t GetCode() = 0;  // a ButtonCode
