@@ -37,7 +37,8 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes, int32_t* code)
 INT_PTR CALLBACK WaitProc(HWND window, UINT message, WPARAM, LPARAM lParam) {
   if (message != WM_INITDIALOG) return FALSE;
   if (g_OutputHost)
-    SetDlgItemTextA(window, kWaitTextControl, g_OutputHost->LoadResString(kWaitText).substr(0, 255).c_str());
+    SetDlgItemTextA(window, kWaitTextControl,
+                    g_OutputHost->LoadResString(kWaitText).substr(0, 255).c_str());
   EnableWindow(reinterpret_cast<HWND>(lParam), FALSE);
   return TRUE;
 }
@@ -125,7 +126,9 @@ bool ReadBmpFile(const char* path, uint16_t expectedBits, BmpImage* image) {
   uint16_t bits = header.biBitCount;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 48) return false;
   if (expectedBits != 0 && bits != expectedBits) return false;
-  uint64_t colors = bits == 8 ? 256 : bits < 8 ? (header.biClrUsed ? header.biClrUsed : 1u << bits) : 0;
+  uint64_t colors = bits == 8  ? 256
+                    : bits < 8 ? (header.biClrUsed ? header.biClrUsed : 1u << bits)
+                               : 0;
   if (colors > 256) return false;
   uint64_t stride = StrideOf(bits, static_cast<uint32_t>(header.biWidth));
   uint64_t imageBytes = stride * static_cast<uint64_t>(header.biHeight);
@@ -155,8 +158,8 @@ bool CBSCWin::ShowWaitWindow() {
   if (!g_OutputHost) return false;
   owner_ = g_OutputHost->GetDialogWindow();
   if (!owner_) return false;
-  waitWindow_ = CreateDialogParamA(g_OutputHost->ResourceInstance(), "UI_MESSAGE", owner_, &WaitProc,
-                                   reinterpret_cast<LPARAM>(owner_));
+  waitWindow_ = CreateDialogParamA(g_OutputHost->ResourceInstance(), "UI_MESSAGE", owner_,
+                                   &WaitProc, reinterpret_cast<LPARAM>(owner_));
   if (!waitWindow_) return false;
   RECT owner, me;
   GetWindowRect(owner_, &owner);
@@ -215,7 +218,8 @@ int32_t CBSCWin::Run(HINSTANCE resources, HINSTANCE commandResources, BookSpineR
   if (start) {
     ScanButtonPause pause;
     answer = start(resources, commandResources, localHelp.c_str(), help.c_str(), results, inputBmp,
-                   companion.c_str(), resultCount, waitWindow_) & 0xFFFF;
+                   companion.c_str(), resultCount, waitWindow_) &
+             0xFFFF;
     answer = answer == 0 ? 0 : 30;
   }
   FreeLibrary(module_);
@@ -234,7 +238,8 @@ int32_t CBSCWin::ReadBackPage(BookSpineResultPaths* results, uint32_t n, uint32_
   // Every result is read before the page's own file goes, so that a bad result loses nothing.
   BmpImage images[2];
   for (uint32_t i = 0; i < count; ++i)
-    if (!ReadBmpFile((*results)[i], static_cast<uint16_t>(page->info.bitsPerPixel), &images[i])) return 5;
+    if (!ReadBmpFile((*results)[i], static_cast<uint16_t>(page->info.bitsPerPixel), &images[i]))
+      return 5;
   status = CFileCntl::Delete(page->path);
   if (status != 0) return g_OutputHost ? g_OutputHost->ErrorToCode(status) : 30;
   int32_t result = 0;
@@ -252,7 +257,12 @@ int32_t CBSCWin::ReadBackPage(BookSpineResultPaths* results, uint32_t n, uint32_
     record.compression = page->info.compression;
     record.pixelType = ScanPixelTypeCode(page->info.pixelType);
     record.pagesToCome = 1;
-    ScanBandRecord band = {page->info.compression, image.stride, record.width, record.height, 0, 0,
+    ScanBandRecord band = {page->info.compression,
+                           image.stride,
+                           record.width,
+                           record.height,
+                           0,
+                           0,
                            static_cast<uint32_t>(image.rows.size())};
     uint8_t normal = 1;
     WriterPalette palette = page->palette;
@@ -283,7 +293,8 @@ int32_t CBSCWin::ReadBackPages(BookSpineResultPaths* results, uint32_t n, uint32
   if (count > 2) count = 2;
   BmpImage images[2];
   for (uint32_t i = 0; i < count; ++i)
-    if (!ReadBmpFile((*results)[i], static_cast<uint16_t>(page->info.bitsPerPixel), &images[i])) return 5;
+    if (!ReadBmpFile((*results)[i], static_cast<uint16_t>(page->info.bitsPerPixel), &images[i]))
+      return 5;
   status = CFileCntl::Delete(page->path);
   if (status != 0) return g_OutputHost ? g_OutputHost->ErrorToCode(status) : 30;
   if (count == 2) {

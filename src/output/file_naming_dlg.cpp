@@ -60,8 +60,8 @@ bool MakeNamingFileName(const NamingRecord& naming, const SYSTEMTIME& time, char
     std::snprintf(part, sizeof part, "%04d%02d%02d", time.wYear, time.wMonth, time.wDay);
     name += part;
     if (naming.useTime) {
-      std::snprintf(part, sizeof part, "_%02d%02d%02d%02d", time.wHour, time.wMinute,
-                    time.wSecond, time.wMilliseconds / 10);
+      std::snprintf(part, sizeof part, "_%02d%02d%02d%02d", time.wHour, time.wMinute, time.wSecond,
+                    time.wMilliseconds / 10);
       name += part;
     }
   }

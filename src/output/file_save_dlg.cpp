@@ -30,7 +30,8 @@ std::string FileNameOf(const char* path) {
 std::string DisplayName(const std::string& path) {
   if (path.empty()) return "";
   SHFILEINFOA info = {};
-  if (SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, SHGFI_DISPLAYNAME) && info.szDisplayName[0])
+  if (SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, SHGFI_DISPLAYNAME) &&
+      info.szDisplayName[0])
     return info.szDisplayName;
   return CFileSaveDlg::GetFolderLeaf(path.c_str());
 }
@@ -48,8 +49,8 @@ int MatchingRow(const FileSaveRecord& record) {
   for (int i = 0; i < count; ++i) {
     WriterEntry* row = g_FormatMgr->GetFormatEntry(i);
     if (lstrcmpiA(FileNameOf(row->libraryPath).c_str(), FieldText(record.fileFormat).data()) == 0 &&
-        lstrcmpiA(FieldText(row->options.extension).data(), FieldText(record.fileExtension).data()) ==
-            0)
+        lstrcmpiA(FieldText(row->options.extension).data(),
+                  FieldText(record.fileExtension).data()) == 0)
       return i;
   }
   return 0;
@@ -121,7 +122,8 @@ void SetFolderChoices(HWND window, const FileSaveRecord& record, const std::stri
 void SetSwitches(HWND window, const FileSaveRecord& record) {
   CheckDlgButton(window, IDC_SAVE_OVERWRITE, record.overWrite == 1 ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(window, IDC_SAVE_NEXT_SHOW, record.nextShow == 1 ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(window, IDC_SAVE_FOLDER_OPEN, record.folderOpen == 1 ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(window, IDC_SAVE_FOLDER_OPEN,
+                 record.folderOpen == 1 ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(window, IDC_SAVE_ADD_PAGE,
                  record.showAddPageDialog == 1 ? BST_CHECKED : BST_UNCHECKED);
 }
@@ -309,7 +311,8 @@ INT_PTR CFileSaveDlg::DoModal(uint32_t beforeScan, uint32_t allowNextShow) {
   if (!CFormatMgr::ValidateOutputFolder(1, record_.otherLocation, sizeof record_.otherLocation,
                                         &value)) {
     value = 3;
-    CFormatMgr::ValidateOutputFolder(1, record_.otherLocation, sizeof record_.otherLocation, &value);
+    CFormatMgr::ValidateOutputFolder(1, record_.otherLocation, sizeof record_.otherLocation,
+                                     &value);
   }
   g_OutputHost->SetFileSaveSettings(record_);
   std::string extension, library;
@@ -537,7 +540,8 @@ void FileSaveDlg::OnInitDialog() {
   if (!CFormatMgr::ValidateOutputFolder(1, record_.otherLocation, sizeof record_.otherLocation,
                                         &value)) {
     value = 3;
-    CFormatMgr::ValidateOutputFolder(1, record_.otherLocation, sizeof record_.otherLocation, &value);
+    CFormatMgr::ValidateOutputFolder(1, record_.otherLocation, sizeof record_.otherLocation,
+                                     &value);
   }
   SetDlgItemTextA(window_, IDC_SAVE_OTHER_LEAF,
                   CFileSaveDlg::GetFolderLeaf(record_.otherLocation).c_str());
@@ -748,7 +752,8 @@ INT_PTR CFileSaveSheet::DoModal(uint8_t showOnlyWhenAsked, uint8_t askAllowed,
     pages[i].pfnDlgProc = &FileSaveDlg::PageProc;
     pages[i].lParam = reinterpret_cast<LPARAM>(objects[i]);
   }
-  uint32_t first = (primaryRecord_.activeTab == 1 || (primaryRecord_.activeTab == 0 && !secondaryPage_)) ? 0 : 1;
+  uint32_t first =
+      (primaryRecord_.activeTab == 1 || (primaryRecord_.activeTab == 0 && !secondaryPage_)) ? 0 : 1;
   if (first >= static_cast<uint32_t>(count)) first = 0;
   activePage_ = first;
   std::string caption = g_OutputHost->LoadResString(IDS_FILE_SAVE_SHEET);

@@ -101,9 +101,10 @@ uint32_t CFormatMgr::PageSetupBoth(void* primaryImage, void* secondaryImage) {
     if (result) {
       Select(1);
       secondary_->SetSecondPhase();
-      result = secondary_->GetSaveWindow()->IsActive()
-                   ? secondary_->DispatchScanEvent(kScanPageSetupBoth, secondaryImage, nullptr) & 0xFF
-                   : 1;
+      result =
+          secondary_->GetSaveWindow()->IsActive()
+              ? secondary_->DispatchScanEvent(kScanPageSetupBoth, secondaryImage, nullptr) & 0xFF
+              : 1;
       if (!result) {
         if (!primary_->IsMultiPageWriter()) primary_->DeletePlaceholder();
         primary_->SetLastStatus(secondary_->GetLastStatus());
@@ -126,7 +127,8 @@ uint32_t CFormatMgr::RouteScanEvent(uint32_t event, void* data1, void* data2) {
 
 bool CFormatMgr::LoadOutputSettings(FileSaveRecord* record, const CMltPgSaveWin* window) {
   if (!record || !window || !g_OutputHost) return false;
-  if (primary_ && window == primary_->GetSaveWindow()) return g_OutputHost->GetFileSaveSettings(record);
+  if (primary_ && window == primary_->GetSaveWindow())
+    return g_OutputHost->GetFileSaveSettings(record);
   if (secondary_ && secondaryEnabled_ && window == secondary_->GetSaveWindow())
     return g_OutputHost->GetSecondaryFileSaveSettings(record);
   return false;
@@ -134,7 +136,8 @@ bool CFormatMgr::LoadOutputSettings(FileSaveRecord* record, const CMltPgSaveWin*
 
 bool CFormatMgr::SaveOutputSettings(const FileSaveRecord& record, const CMltPgSaveWin* window) {
   if (!window || !g_OutputHost) return false;
-  if (primary_ && window == primary_->GetSaveWindow()) return g_OutputHost->SetFileSaveSettings(record);
+  if (primary_ && window == primary_->GetSaveWindow())
+    return g_OutputHost->SetFileSaveSettings(record);
   if (secondary_ && secondaryEnabled_ && window == secondary_->GetSaveWindow())
     return g_OutputHost->SetSecondaryFileSaveSettings(record);
   return false;
@@ -173,7 +176,8 @@ void CFormatMgr::CloseOutputFiles() {
 uint16_t CFormatMgr::CheckNextFileName(FileSaveRecord* record) {
   if (!primary_ || !record) return 5;
   uint16_t status = primary_->CheckNextFileName(record);
-  if (status == 0 && secondaryEnabled_ && secondary_) status = secondary_->CheckNextFileName(record);
+  if (status == 0 && secondaryEnabled_ && secondary_)
+    status = secondary_->CheckNextFileName(record);
   return status;
 }
 
@@ -428,7 +432,8 @@ uint16_t CFormatMgr::SaveAllPages(uint32_t arg1, HWND owner, uint32_t editReques
   if (status == 0 && secondaryEnabled_) {
     Select(1);
     if (secondary_->IsMultiPageWriter())
-      status = secondary_->GetSaveWindow()->MakeMultiPageFile(arg1, owner, editRequest, destination);
+      status =
+          secondary_->GetSaveWindow()->MakeMultiPageFile(arg1, owner, editRequest, destination);
   }
   return status;
 }

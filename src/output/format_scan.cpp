@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr uint32_t kSlotSizeLimits = 105;    // 1 means the scanner imposes no image-size limits
-constexpr uint32_t kSlotOrientation = 12;    // first value 1 or 3: the long side runs across
-constexpr uint32_t kSlotGammaRange = 55;     // a range record of the output gamma
-constexpr uint32_t kSlotScannerText = 28;    // up to 130 bytes handed to the writer
+constexpr uint32_t kSlotSizeLimits = 105;  // 1 means the scanner imposes no image-size limits
+constexpr uint32_t kSlotOrientation = 12;  // first value 1 or 3: the long side runs across
+constexpr uint32_t kSlotGammaRange = 55;   // a range record of the output gamma
+constexpr uint32_t kSlotScannerText = 28;  // up to 130 bytes handed to the writer
 constexpr uint32_t kMessageStartWarning = 16090;
 constexpr int kWarningAccept = 1081;
 
@@ -40,13 +40,13 @@ void CFormat::FillImageInfo(const ScanImageRecord& image, WriterImageInfo* info)
   info->width = image.width;
   info->height = image.height;
   info->samplesPerPixel = image.samplesPerPixel;
-  for (int i = 0; i < 8; ++i) info->bitsPerSample[i] = static_cast<uint16_t>(image.bitsPerSample[i]);
+  for (int i = 0; i < 8; ++i)
+    info->bitsPerSample[i] = static_cast<uint16_t>(image.bitsPerSample[i]);
   info->bitsPerPixel = image.bitsPerPixel;
   info->planar = image.planar == 1 ? 1 : 0;
   uint32_t code = image.pixelType;
-  info->pixelType = (code % 0x10000 == 0 && code >= 0x10000 && code <= 9 * 0x10000)
-                        ? code / 0x10000 - 1
-                        : 0;
+  info->pixelType =
+      (code % 0x10000 == 0 && code >= 0x10000 && code <= 9 * 0x10000) ? code / 0x10000 - 1 : 0;
   info->compression = image.compression <= 7 ? image.compression : 0;
   info->extra = image.extra;
 }
@@ -147,11 +147,11 @@ uint32_t CFormat::DispatchScanEvent(uint32_t event, void* data1, void* data2) {
     ReadRecord();
     if (IsRecordKept() && runNumberValid_) record_.naming.startNumber = runNumber_;
     bool multi = g_FormatMgr->IsMultiPageFormat();
-    if ((multi && g_FormatMgr->IsAddPageDialogOn()) || (multi && g_FormatMgr->IsSecondaryEnabled()) ||
-        g_FormatMgr->WriterWantsCollect())
+    if ((multi && g_FormatMgr->IsAddPageDialogOn()) ||
+        (multi && g_FormatMgr->IsSecondaryEnabled()) || g_FormatMgr->WriterWantsCollect())
       g_FormatMgr->SetSaveMode(kSaveCollectPages);
-    if (BookSpineOn()) g_FormatMgr->SetSaveMode(multi ? kSaveBookSpine | kSaveCollectPages
-                                                      : kSaveBookSpine);
+    if (BookSpineOn())
+      g_FormatMgr->SetSaveMode(multi ? kSaveBookSpine | kSaveCollectPages : kSaveBookSpine);
   }
   uint16_t mode = g_FormatMgr ? g_FormatMgr->GetSaveMode() : saveMode_;
   return mode != 0 ? OnScanEventMultiPage(event, data1, data2)
@@ -276,7 +276,8 @@ bool CFormat::OnImageBand(const uint8_t* bytes, const ScanBandRecord* band) {
 
 bool CFormat::OnImageEnd(const uint16_t* pendingCount) {
   if (ownerWindow_ && IsWindow(ownerWindow_)) EnableWindow(ownerWindow_, FALSE);
-  WriterEndImage end = {0xFFFF, static_cast<uint8_t>((documentMode_ ? documentPages_ : runImageIndex_) == 0), 0};
+  WriterEndImage end = {
+      0xFFFF, static_cast<uint8_t>((documentMode_ ? documentPages_ : runImageIndex_) == 0), 0};
   HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   uint16_t status = Command(kWriterEndImage, nullptr, &end);
   SetCursor(old);
@@ -401,8 +402,8 @@ bool CFormat::OnPageSetup(const ScanImageRecord* image) {
     lastStatus_ = status;
   }
   bool documentWriter = currentEntry_->options.documentWriter == 1;
-  if ((status == kStatusDocumentLimit || status == kStatusDocumentLimitReported) && documentWriter &&
-      saveWindow_->GetPageCount() > 0) {
+  if ((status == kStatusDocumentLimit || status == kStatusDocumentLimitReported) &&
+      documentWriter && saveWindow_->GetPageCount() > 0) {
     uint64_t total = saveWindow_->GetTotalSize(0);
     bool pdf = saveWindow_->GetWriterKind() == kMultiPagePdf;
     bool over = pdf ? total + 0x60000000ull > 0x180000000ull : total > 0x80000000ull;

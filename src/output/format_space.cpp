@@ -43,9 +43,9 @@ void CFormat::ResetSpaceCounters() {
 
 uint16_t CFormat::GetSpaceInfo(SpaceInfo* info) const {
   if (!info) return kStatusNoChannel;
-  *info = {measured_, workDrive_, workFree_, workPageBytes_, workCommitted_, workBase_,
-           workRunTotal_, destDrive_, destFree_, destPageBytes_, destCommitted_, destBase_,
-           destRunTotal_};
+  *info = {measured_,      workDrive_,    workFree_,    workPageBytes_, workCommitted_,
+           workBase_,      workRunTotal_, destDrive_,   destFree_,      destPageBytes_,
+           destCommitted_, destBase_,     destRunTotal_};
   return 0;
 }
 
@@ -109,7 +109,8 @@ uint16_t CFormat::MeasureFreeSpace(bool firstPass, bool* moved) {
     destPageBytes_ = sizeRecord_.destBytesPerPage;
     workCommitted_ = destCommitted_ = workBase_ = destBase_ = 0;
   } else if (firstPass) {
-    if (saveWindow_->GetPageCount() == 0) workCommitted_ = destCommitted_ = workBase_ = destBase_ = 0;
+    if (saveWindow_->GetPageCount() == 0)
+      workCommitted_ = destCommitted_ = workBase_ = destBase_ = 0;
     workPageBytes_ = CMltPgSaveMgr::EstimateFileSize(sizeRecord_.workBytesPerPage, setupImage_);
     destPageBytes_ = sizeRecord_.destBytesPerPage;
     destBase_ = destCommitted_;
@@ -120,7 +121,8 @@ uint16_t CFormat::MeasureFreeSpace(bool firstPass, bool* moved) {
 
 uint16_t CFormat::CheckDiskSpace(const WriterSizeRecord* size, bool* moved) {
   if (!size) return kStatusMissing;
-  if (g_FormatMgr && g_FormatMgr->IsSecondaryEnabled()) return g_FormatMgr->CheckDiskSpaceBoth(size, moved);
+  if (g_FormatMgr && g_FormatMgr->IsSecondaryEnabled())
+    return g_FormatMgr->CheckDiskSpaceBoth(size, moved);
   // At least one page is asked for, also when the run announced fewer than it counted.
   uint64_t remaining = 1;
   if (pagesToCome_ != 0 && pagesCounted_ < pagesToCome_) remaining = pagesToCome_ - pagesCounted_;

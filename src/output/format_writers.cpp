@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint32_t kSlotWriterValue = 125;  // a byte the scanner keeps for the writers
+constexpr uint32_t kSlotWriterValue = 125;   // a byte the scanner keeps for the writers
 constexpr uint32_t kSlotPrintMatching = 56;  // tells the scanner colour management is off
 constexpr uint32_t kCaptionString = 3100;
 
@@ -39,11 +39,13 @@ std::vector<std::string> WriterFiles() {
   HANDLE find = FindFirstFileA((folder + "*.dll").c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) return files;
   do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(folder + found.cFileName);
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      files.push_back(folder + found.cFileName);
   } while (FindNextFileA(find, &found));
   FindClose(find);
-  std::sort(files.begin(), files.end(),
-            [](const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) < 0; });
+  std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+    return lstrcmpiA(a.c_str(), b.c_str()) < 0;
+  });
   return files;
 }
 
@@ -92,7 +94,8 @@ int __cdecl CFormat::OnWriterSettings(int16_t kind, int16_t operation, void* con
                                       void* record) {
   if (!context || !record || !g_OutputHost) return 0;
   if (operation == 2) return g_OutputHost->GetFormatVersion(static_cast<uint32_t*>(record)) ? 1 : 0;
-  if (operation == 3) return g_OutputHost->SetFormatVersion(*static_cast<uint32_t*>(record)) ? 1 : 0;
+  if (operation == 3)
+    return g_OutputHost->SetFormatVersion(*static_cast<uint32_t*>(record)) ? 1 : 0;
   if (kind < kOptionsJpeg || kind > kOptionsPrintMatchJpeg) return 0;
   if (operation == 0) return g_OutputHost->GetFormatOptions(kind, record) ? 1 : 0;
   if (operation == 1) {
@@ -337,8 +340,8 @@ bool CFormat::ChooseRow(bool) {
   for (int32_t i = 0; i < writerCount_; ++i) {
     WriterEntry& row = writerTable_[i];
     if (lstrcmpiA(FileNameOf(row.libraryPath).c_str(), FieldText(record_.fileFormat).data()) == 0 &&
-        lstrcmpiA(FieldText(row.options.extension).data(), FieldText(record_.fileExtension).data()) ==
-            0) {
+        lstrcmpiA(FieldText(row.options.extension).data(),
+                  FieldText(record_.fileExtension).data()) == 0) {
       SelectWriterEntry(&row);
       return true;
     }
@@ -411,7 +414,7 @@ bool CFormat::MakeOutputFileName(WriterEntry* entry, FileSaveRecord* record, uin
   std::string folder(FieldText(record->location));
   // A folder given without a final backslash still names a folder.
   if (!folder.empty() && folder.back() != '\\') folder += '\\';
-  auto build = [&](char (&path)[256]) -> uint16_t {
+  auto build = [&](char(&path)[256]) -> uint16_t {
     char name[260];
     if (!MakeNamingFileName(naming, now, name, sizeof name)) return 18;
     std::string full = folder + name + "." + std::string(FieldText(record->fileExtension));

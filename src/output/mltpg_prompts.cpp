@@ -14,8 +14,10 @@ bool g_pollBusy = false;  // a tick may pump messages; the next one waits for it
 
 void SetTexts(HWND window, uint32_t caption, uint32_t body) {
   if (!g_OutputHost) return;
-  SetDlgItemTextA(window, IDC_PROMPT_CAPTION, g_OutputHost->LoadResString(caption).substr(0, 255).c_str());
-  SetDlgItemTextA(window, IDC_PROMPT_BODY, g_OutputHost->LoadResString(body).substr(0, 399).c_str());
+  SetDlgItemTextA(window, IDC_PROMPT_CAPTION,
+                  g_OutputHost->LoadResString(caption).substr(0, 255).c_str());
+  SetDlgItemTextA(window, IDC_PROMPT_BODY,
+                  g_OutputHost->LoadResString(body).substr(0, 399).c_str());
 }
 
 void CenterOver(HWND window, HWND owner) {

@@ -148,10 +148,10 @@ uint16_t CMltPgSaveMgr::GetImageCode(const WriterImageInfo& info, uint32_t* code
   static const struct {
     uint32_t bits, samples, type, code;
   } kCodes[] = {
-      {48, 3, kPixelRgb, kPageRgb48},        {24, 3, kPixelRgb, kPageRgb24},
-      {16, 1, kPixelGray, kPageGray16},      {8, 1, kPixelGray, kPageGray8},
-      {4, 1, kPixelGray, kPageGray4},        {1, 1, kPixelBlackWhite, kPageBlackWhite},
-      {8, 1, kPixelPalette, kPagePalette8},  {4, 1, kPixelPalette, kPagePalette4},
+      {48, 3, kPixelRgb, kPageRgb48},       {24, 3, kPixelRgb, kPageRgb24},
+      {16, 1, kPixelGray, kPageGray16},     {8, 1, kPixelGray, kPageGray8},
+      {4, 1, kPixelGray, kPageGray4},       {1, 1, kPixelBlackWhite, kPageBlackWhite},
+      {8, 1, kPixelPalette, kPagePalette8}, {4, 1, kPixelPalette, kPagePalette4},
       {1, 1, kPixelPalette, kPagePalette1},
   };
   for (const auto& row : kCodes)
@@ -254,7 +254,8 @@ uint16_t CMltPgSaveWin::CreateWorkFolder(char* path, size_t size) {
   std::string folder;
   bool moved = false;
   if (!g_OutputHost->GetWorkFolder(&folder, &moved)) return kStatusMissing;
-  if (moved) g_OutputHost->MessageBoxById(g_OutputHost->GetDialogWindow(), 6127, MB_ICONEXCLAMATION);
+  if (moved)
+    g_OutputHost->MessageBoxById(g_OutputHost->GetDialogWindow(), 6127, MB_ICONEXCLAMATION);
   CreateDirectoryA(folder.c_str(), nullptr);
   if (!CopyBounded(std::span<char>(path, size), folder)) return kStatusCreateFailed;
   return 0;
@@ -458,7 +459,8 @@ uint32_t CMltPgSaveWin::ShowPrompt(HWND owner, int32_t kind) {
     }
     case 5: {
       ScanButtonPause pause;
-      return g_OutputHost ? static_cast<uint32_t>(g_OutputHost->MessageBoxById(owner, 5023, MB_ICONEXCLAMATION))
+      return g_OutputHost ? static_cast<uint32_t>(
+                                g_OutputHost->MessageBoxById(owner, 5023, MB_ICONEXCLAMATION))
                           : uint32_t{kAnswerNone};
     }
     case kPromptContinueScanning:

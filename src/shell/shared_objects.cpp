@@ -40,9 +40,7 @@ class ScannerProxy final : public ShellScanner {
     return proxy_->Capability67(kIifSet, &value);
   }
   bool GetModelId(uint32_t* model) override { return proxy_->GetModelId(kIifList, model); }
-  bool GetCloseRequest(TW_EVENT* event) override {
-    return proxy_->GetCloseRequest(kIifSet, event);
-  }
+  bool GetCloseRequest(TW_EVENT* event) override { return proxy_->GetCloseRequest(kIifSet, event); }
   uint32_t GetLastError() override { return proxy_->GetLastError(); }
   void UpdateContinueFlag() override { proxy_->UpdateContinueFlag(); }
   bool TakePendingMessage(uint16_t* code) override {

@@ -45,7 +45,6 @@ class ColorManagement final : public ShellTables {
   CICM* color_;
 };
 
-
 template <typename Wrapper, typename Object>
 ShellTables* Wrap() {
   Object* object = new (std::nothrow) Object();

@@ -204,15 +204,13 @@ bool CDTR::ScanArea(HWND owner, HGLOBAL previewDib, int32_t index, int32_t resto
                 g_ImagingHost->ImageOptionName(static_cast<uint32_t>(entry.imageOptionId)));
 
   bool film = source_ == kDetectionSourceFilm || source_ == kDetectionSourceFilmStrip;
-  int32_t scanResolution =
-      static_cast<int32_t>(film ? filmResolution_ : reflectiveResolution_);
+  int32_t scanResolution = static_cast<int32_t>(film ? filmResolution_ : reflectiveResolution_);
   if (scanResolution < 1) scanResolution = static_cast<int32_t>(entry.resolution);
   double factor = 1.0;
   if (film) {
-    int32_t target = CalcFilmScanResolution(static_cast<int32_t>(previewResolution_),
-                                            scanResolution,
-                                            static_cast<int32_t>(area->area.imageWidth),
-                                            area->area.imageHeight);
+    int32_t target =
+        CalcFilmScanResolution(static_cast<int32_t>(previewResolution_), scanResolution,
+                               static_cast<int32_t>(area->area.imageWidth), area->area.imageHeight);
     factor = static_cast<double>(target) / scanResolution;
   }
   scanResolution_ = scanResolution;
@@ -220,8 +218,8 @@ bool CDTR::ScanArea(HWND owner, HGLOBAL previewDib, int32_t index, int32_t resto
   block_.scale = factor * 100.0;
 
   double matrix[9];
-  g_ImagingHost->GetColorMatrix(block_.documentTypeId, block_.documentSourceId,
-                                block_.filmTypeId, matrix);
+  g_ImagingHost->GetColorMatrix(block_.documentTypeId, block_.documentSourceId, block_.filmTypeId,
+                                matrix);
   g_FIT->ConvertAreaColorMatrix(static_cast<uint32_t>(source_), area, matrix, restoration);
   MakeSaturationMatrix(0, matrix, block_.colorMatrix);
 

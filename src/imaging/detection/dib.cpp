@@ -35,7 +35,8 @@ class LockedDib {
     view_.height = std::abs(view_.header->biHeight);
     view_.rowBytes = RowBytes(view_.width);
     if (view_.width <= 0 ||
-        GlobalSize(dib) < sizeof(BITMAPINFOHEADER) + static_cast<size_t>(view_.rowBytes) * view_.height)
+        GlobalSize(dib) <
+            sizeof(BITMAPINFOHEADER) + static_cast<size_t>(view_.rowBytes) * view_.height)
       return;
     view_.pixels = lock_.Data() + sizeof(BITMAPINFOHEADER);
   }
@@ -204,8 +205,7 @@ int32_t CalcFilmScanResolution(int32_t previewResolution, int32_t scanResolution
                                uint32_t b) {
   if (a == 0 || b == 0) return -1;
   double target = 0;
-  if (g_ImagingHost)
-    target = std::atof(g_ImagingHost->LoadString(kTargetLengthStringId).c_str());
+  if (g_ImagingHost) target = std::atof(g_ImagingHost->LoadString(kTargetLengthStringId).c_str());
   double longer = std::max<double>(a, b);
   return static_cast<int32_t>(
       std::floor(static_cast<double>(previewResolution) * scanResolution * target / longer + 0.5));

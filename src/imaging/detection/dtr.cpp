@@ -226,8 +226,8 @@ ErrorCode CDTR::Detect(const ImageInfo54* preview, int32_t filmKindRequest, uint
   }
   reuseAreas_ = false;
   forceDetect_ = false;
-  return ConvertAreas(static_cast<uint32_t>(preview->Width),
-                      static_cast<uint32_t>(preview->Height), margins);
+  return ConvertAreas(static_cast<uint32_t>(preview->Width), static_cast<uint32_t>(preview->Height),
+                      margins);
 }
 
 void CDTR::SourceFromFilmKind() {
@@ -425,7 +425,8 @@ ErrorCode CDTR::AreaToPreviewRect(const PreviewImageRef* preview, uint32_t rect[
   request.areaHeight = toPixels(area[3]);
   request.areaX = toPixels(area[0]);
   request.areaY = toPixels(area[1]);
-  request.fitsPreview = request.areaWidth <= preview->width && request.areaHeight <= preview->height;
+  request.fitsPreview =
+      request.areaWidth <= preview->width && request.areaHeight <= preview->height;
   request.autoLayout = info_.autoLayout ? 1 : 0;
   std::memcpy(request.rect, flipped, sizeof(flipped));
   request.modelId = info_.modelId;
