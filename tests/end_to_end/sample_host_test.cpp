@@ -18,8 +18,8 @@
 TEST(SampleHost, WithoutItsResourcesTheLibraryHandsOutNothingAndSaysWhy) {
   TempFolder folder;
   ASSERT_TRUE(CopyFileA((DistFolder() + "VKUI.dll").c_str(), (folder / "VKUI.dll").c_str(), FALSE));
-  UniqueModule ui(LoadLibraryExA((folder / "VKUI.dll").c_str(), nullptr,
-                                 LOAD_WITH_ALTERED_SEARCH_PATH));
+  UniqueModule ui(
+      LoadLibraryExA((folder / "VKUI.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   ASSERT_TRUE(ui);
   auto connect = FindExport<UIConnectUIProc>(ui.Get(), "UIConnectUI");
   ASSERT_NE(connect, nullptr);

@@ -493,6 +493,7 @@ class FakeFormatManager final : public ShellFormatManager {
     return g_FormatState.choosesFolder;
   }
   uint16_t GetOutputTarget(void*) override { return 0; }
+  bool ForcedFormat() const { return true; }
   void OpenResultFolders(HWND) override { Log("open folders"); }
 
  private:
@@ -511,6 +512,7 @@ class FakeWorld {
     g_SettingsState = {};
     g_DialogBehaviour = {};
     g_FormatState = {};
+    g_ShellFactory.createPushEvent = nullptr;  // no scanner button launched the test
     g_ShellFactory.createFormatManager = [](const char*, uint32_t) {
       return static_cast<ShellFormatManager*>(new FakeFormatManager());
     };
