@@ -111,9 +111,8 @@ void DrawPicture(HDC dc, HICON icon, int x, int y, int s, bool mirrored) {
 }
 
 bool IsMirroredArrow(int id) {
-  return id == IDI_CAPTION_ARROW_LEFT || id == IDI_CAPTION_ARROW_RIGHT || id == IDI_ARROW_LEFT ||
-         id == IDI_ARROW_RIGHT || id == IDI_ARROW_UP || id == IDI_ARROW_DOWN ||
-         id == IDI_ARROW_ROTATE;
+  return id == IDI_CAPTION_BACK || id == IDI_CAPTION_FORWARD || id == IDI_PREVIOUS ||
+         id == IDI_NEXT || id == IDI_ROTATE_LEFT || id == IDI_ROTATE_RIGHT || id == IDI_BACK;
 }
 }  // namespace
 
@@ -216,8 +215,8 @@ void CBaseDlg::DrawIconButton(const DRAWITEMSTRUCT* draw, int iconId, int size) 
     if (icon) DrawDisabledIcon(draw->hDC, 0, 0, size, size, icon.Get(), 0, 0);
     return;
   }
-  if (g_RTL && iconId >= IDI_ARROW_LEFT && iconId <= IDI_ARROW_DOWN)
-    iconId += IDI_ARROW_LEFT_MIRRORED - IDI_ARROW_LEFT;
+  if (g_RTL && iconId >= IDI_PREVIOUS && iconId <= IDI_ROTATE_RIGHT)
+    iconId += IDI_PREVIOUS_MIRRORED - IDI_PREVIOUS;
   UniqueIcon icon(LoadCommandIcon(iconId, size));
   if (icon) DrawIconEx(draw->hDC, 0, 0, icon.Get(), size, size, 0, nullptr, DI_NORMAL);
 }
@@ -276,7 +275,7 @@ void CBaseDlg::DrawIconTextButton(HWND dialog, const DRAWITEMSTRUCT* draw, int l
   int y = t + iconY;
   (void)dialog;
   if (disabled) {
-    if (g_RTL && iconId != IDI_CAPTION_ARROW_LEFT && iconId != IDI_CAPTION_ARROW_RIGHT) {
+    if (g_RTL && iconId != IDI_CAPTION_BACK && iconId != IDI_CAPTION_FORWARD) {
       DrawDisabledIconMirrored(dc, x, y, s, s, icon.Get(), 0, 0);
     } else {
       DrawDisabledIcon(dc, x, y, s, s, icon.Get(), 0, 0);
@@ -322,19 +321,9 @@ int DrawEmbossed(HDC dc, int x, int y, int cx, int cy, HICON icon, int sourceX, 
   UniqueGdiObject color(info.hbmColor), mask(info.hbmMask);
   if (!color || !mask) return 0;
 
-  struct {
-    BITMAPINFOHEADER header;
-    RGBQUAD colors[2];
-  } mono{};
-  mono.header.biSize = sizeof mono.header;
-  mono.header.biWidth = cx;
-  mono.header.biHeight = cy;
-  mono.header.biPlanes = 1;
-  mono.header.biBitCount = 1;
-  mono.colors[1] = {255, 255, 255, 0};
-  void* bits = nullptr;
-  UniqueGdiObject monoBitmap(CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&mono),
-                                              DIB_RGB_COLORS, &bits, nullptr, 0));
+  // A monochrome bitmap: copied onto a colour target it takes the target's text and background
+  // colours, which is what paints the embossed shape.
+  UniqueGdiObject monoBitmap(CreateBitmap(cx, cy, 1, 1, nullptr));
   if (!monoBitmap) return 0;
   {
     SelectedObject selectedColor(colorDc.Get(), color.Get());

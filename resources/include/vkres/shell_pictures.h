@@ -4,14 +4,14 @@
 // The expand button's arrows: callers pass 1 for a collapsed section, which shows 311.
 #define IDI_SECTION_OPEN 310
 #define IDI_SECTION_CLOSED 311
-#define IDI_CAPTION_ARROW_LEFT 313  // drawn mirrored when enabled, never embossed mirrored
-#define IDI_CAPTION_ARROW_RIGHT 314
-#define IDI_ARROW_LEFT 340  // 340 to 343 have mirrored twins 381 to 384
-#define IDI_ARROW_RIGHT 341
-#define IDI_ARROW_UP 342
-#define IDI_ARROW_DOWN 343
-#define IDI_ARROW_ROTATE 380
-#define IDI_ARROW_LEFT_MIRRORED 381
+#define IDI_CAPTION_BACK 313  // drawn mirrored when enabled, never embossed mirrored
+#define IDI_CAPTION_FORWARD 314
+#define IDI_PREVIOUS 340  // 340 to 343 have mirrored twins 381 to 384
+#define IDI_NEXT 341
+#define IDI_ROTATE_LEFT 342
+#define IDI_ROTATE_RIGHT 343
+#define IDI_BACK 380
+#define IDI_PREVIOUS_MIRRORED 381
 #define IDB_HEADER 100  // the banner of the mode dialogs
 #define IDC_HEADER_BANNER 1046
 #define IDC_HEADER_HELP 1624

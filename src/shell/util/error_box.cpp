@@ -69,9 +69,11 @@ const ErrorBox* FindBox(ErrorCode code) {
 
 int ShowBox(HWND owner, const char* text, const char* title, UINT style) {
   UiActivation activation;
-  return MessageBoxA(owner, text, title, style | ReadingOrderStyle());
+  return g_MessageBoxA(owner, text, title, style | ReadingOrderStyle());
 }
 }  // namespace
+
+int(WINAPI* g_MessageBoxA)(HWND, const char*, const char*, UINT) = MessageBoxA;
 
 UINT ReadingOrderStyle() { return g_RTL ? MB_RIGHT | MB_RTLREADING : 0; }
 

@@ -32,3 +32,6 @@ int MessageBoxById(HWND owner, uint32_t textId, uintptr_t number, UINT style);
 
 /// The style bits every box of the program adds in a right-to-left language.
 UINT ReadingOrderStyle();
+
+/// The message box of the boxes above; tests wrap it to see the style.
+extern int(WINAPI* g_MessageBoxA)(HWND owner, const char* text, const char* title, UINT style);

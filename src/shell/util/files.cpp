@@ -11,7 +11,7 @@
 #include "platform/module.h"
 #include "shell/util/text.h"
 
-void (*g_GetLocalTime)(SYSTEMTIME* time) = GetLocalTime;
+void(WINAPI* g_GetLocalTime)(SYSTEMTIME* time) = GetLocalTime;
 
 namespace {
 constexpr size_t kPath = MAX_PATH;

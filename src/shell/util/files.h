@@ -58,4 +58,4 @@ HGLOBAL ReadBmpFile(const char* fileName);
 LRESULT SendToMonitorWindow(UINT message, WPARAM wParam, LPARAM lParam);
 
 /// The clock that names saved files; tests replace it.
-extern void (*g_GetLocalTime)(SYSTEMTIME* time);
+extern void(WINAPI* g_GetLocalTime)(SYSTEMTIME* time);

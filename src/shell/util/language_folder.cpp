@@ -7,7 +7,7 @@
 #include "platform/handles.h"
 #include "shell/util/text.h"
 
-LCID (*g_GetUserDefaultLcid)() = GetUserDefaultLCID;
+LCID(WINAPI* g_GetUserDefaultLcid)() = GetUserDefaultLCID;
 
 namespace {
 std::string Lower(std::string text) {

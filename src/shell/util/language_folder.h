@@ -10,4 +10,4 @@
 bool FindResourceLanguageFolder(const char* folder, char* name);
 
 /// The user's default locale; tests replace it.
-extern LCID (*g_GetUserDefaultLcid)();
+extern LCID(WINAPI* g_GetUserDefaultLcid)();

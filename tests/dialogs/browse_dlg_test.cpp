@@ -1,0 +1,106 @@
+// Folder names the user types, special folders, and the two folder browsers.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "dialogs/browse_dlg.h"
+#include "dialogs/resource_fixture.h"
+#include "shell/util/text.h"
+#include "support/screenshot.h"
+#include "support/windows_under_test.h"
+
+namespace {
+std::string Res(uint32_t id) {
+  char text[256] = {};
+  LoadResString(id, text, sizeof text);
+  return text;
+}
+
+DWORD OldShell() { return 4; }
+
+class Browsing : public ShippedResources {};
+}  // namespace
+
+TEST_F(Browsing, TypedNamesRefuseSeparatorsPointsAndWildcards) {
+  for (const char* good : {"scans", "Scans 2024", "a-b_c"})
+    EXPECT_EQ(CBrowseExDlg::CheckFolderName(nullptr, good, 1), 1) << good;
+  for (const char* bad : {"scan.old", "a\\b", "a/b", "a|b", "c:", "a*", "a?", "a\"b", "<a>"})
+    EXPECT_EQ(CBrowseExDlg::CheckFolderName(nullptr, bad, 0), 0) << bad;
+  BoxAnswerer answerer;
+  answerer.Expect(Res(5009), IDOK);
+  answerer.Expect(Res(5008), IDOK);
+  EXPECT_EQ(CBrowseExDlg::CheckFolderName(nullptr, "scan.old", 1), 0);
+  EXPECT_EQ(CBrowseExDlg::CheckFolderName(nullptr, "", 1), 0);
+}
+
+TEST_F(Browsing, PathsLoseTheirLastPartButADriveKeepsItsRoot) {
+  char path[MAX_PATH] = "C:\\scans\\2024";
+  CItemIDList::StripLastSeparator(path);
+  EXPECT_STREQ(path, "C:\\scans");
+  CItemIDList::StripLastSeparator(path);
+  EXPECT_STREQ(path, "C:\\");
+  CItemIDList::StripLastSeparator(path);
+  EXPECT_STREQ(path, "C:\\");
+
+  char folder[MAX_PATH] = {};
+  int kind = 3;
+  ASSERT_EQ(CItemIDList::GetSpecialFolder(folder, &kind), 1);
+  EXPECT_EQ(kind, 3);
+  EXPECT_NE(folder[0], '\0');
+  kind = 0;
+  EXPECT_EQ(CItemIDList::GetSpecialFolder(folder, &kind), 1);
+  EXPECT_NE(kind, 3);
+  EXPECT_EQ(CItemIDList::GetSpecialFolder(folder, nullptr), 0);
+  EXPECT_EQ(CItemIDList::GetAppDataFolderPath(folder), 1);
+}
+
+TEST_F(Browsing, OnlyWritableExistingFoldersCanBeConfirmed) {
+  TempFolder folder;
+  std::string path = folder.Path().substr(0, folder.Path().size() - 1);
+  EXPECT_TRUE(CBrowseExDlg::AcceptsFolder(path.c_str()));
+  EXPECT_FALSE(CBrowseExDlg::AcceptsFolder((folder / "missing").c_str()));
+  EXPECT_FALSE(CBrowseDlg::AcceptsFolder((folder / "missing").c_str()));
+}
+
+TEST_F(Browsing, TheSaveFolderBrowserReturnsTheChosenFolder) {
+  TempFolder folder;
+  std::string start = folder.Path().substr(0, folder.Path().size() - 1);
+  char path[MAX_PATH] = {};
+  std::strcpy(path, start.c_str());
+  BoxAnswerer answerer;
+  answerer.Expect(Res(3102), IDOK, [&](HWND browser) {
+    // The browser opens its tree down to the starting folder step by step, and does not always
+    // get there: select it once more, as a user would click it.
+    Sleep(500);
+    SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(start.c_str()));
+    Sleep(300);
+    SaveScreenshot(browser, "browse-save-folder");
+  });
+  CBrowseExDlg browser(nullptr);
+  EXPECT_EQ(browser.Browse(path), 1);
+  EXPECT_STREQ(path, start.c_str());
+}
+
+TEST_F(Browsing, AnOlderShellGetsTheProgramsNewFolderButton) {
+  TempFolder folder;
+  std::string start = folder.Path().substr(0, folder.Path().size() - 1);
+  char path[MAX_PATH] = {};
+  std::strcpy(path, start.c_str());
+  auto saved = CBrowseExDlg::shellMajorVersion;
+  CBrowseExDlg::shellMajorVersion = OldShell;
+  std::string buttonText;
+  BoxAnswerer answerer;
+  answerer.Expect(Res(3102), IDCANCEL, [&](HWND browser) {
+    Sleep(300);
+    buttonText = ControlText(browser, 2024);
+    SaveScreenshot(browser, "browse-older-shell");
+  });
+  CBrowseExDlg browser(nullptr);
+  EXPECT_EQ(browser.Browse(path), 0);
+  EXPECT_STREQ(path, start.c_str());
+  EXPECT_EQ(buttonText, Res(4002));
+  CBrowseExDlg::shellMajorVersion = saved;
+}
