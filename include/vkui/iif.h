@@ -68,7 +68,9 @@ inline constexpr uint16_t kIifButtonPressed = 0x8002;     // press the Scan butt
 inline constexpr uint16_t kIifCloseRequestPoll = 0x8001;  // preset of a GetCloseRequest record
 inline constexpr uint16_t kIifPdfClose = 0x8004;          // close the PDF navigation window
 
-#pragma pack(push, 2)
+// The value records keep their natural alignment, which gives the library's layout in the 32-bit
+// build; doubles stay aligned for both sides.
+
 /// Five reals of a ranged capability. A list call fills all five; a set call passes a record that
 /// is zero but for defaultValue, which carries the value to set.
 struct RangeRecord {
@@ -100,6 +102,8 @@ struct ListName {
 };
 
 /// The answer of the mode list (slot 40): the container word the library writes, then the block.
+/// The block's currentIndex may equal its count: the current value then follows the values (0: the
+/// scanner forces no mode).
 struct ModeListAnswer {
   uint32_t container;
   HGLOBAL block;
@@ -172,7 +176,6 @@ struct ScanBand {
   uint32_t firstRow;
   uint32_t byteCount;
 };
-#pragma pack(pop)
 
 #pragma pack(push, 1)
 /// A short-array block in movable global memory: item type, count, then count 16-bit values.

@@ -529,8 +529,10 @@ bool CScanInf::ReadChoices(uint32_t countString, const uint32_t* names, int32_t 
   if (!CheckDdeLibrary()) {
     uint32_t first = dropOut ? 7 : 4;
     uint32_t last = dropOut ? 11 : 8;
+    int32_t cut = 0;
     for (int32_t i = 0; i < kept; ++i)
-      if (items[i].id >= first && items[i].id <= last) --kept;
+      if (items[i].id >= first && items[i].id <= last) ++cut;
+    kept -= cut;
   }
   list->items = items;
   list->count = kept;

@@ -1,0 +1,571 @@
+// Scanning the paper: the pictures are decoded once per scan and every output row is sampled from
+// them as it is needed, so the output image is never held whole. Bands go to the event callback,
+// or, hosted, straight into a bitmap file for the host program.
+
+#include <wincodec.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/handles.h"
+#include "virtual_scanner.h"
+
+namespace {
+constexpr double kGlassWidth = 8.5;
+constexpr double kGlassHeight = 11.7;
+
+bool IsPicture(const std::string& name) {
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* ext : {".png", ".jpg", ".jpeg", ".bmp", ".tif", ".tiff"}) {
+    size_t n = std::strlen(ext);
+    if (lower.size() > n && lower.compare(lower.size() - n, n, ext) == 0) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> Matching(const std::string& pattern) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA data;
+  UniqueFind find(FindFirstFileA(pattern.c_str(), &data));
+  if (!find) return names;
+  do {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsPicture(data.cFileName))
+      names.emplace_back(data.cFileName);
+  } while (FindNextFileA(find.Get(), &data));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct ComInit {
+  ComInit() : ok(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+  ~ComInit() {
+    if (ok) CoUninitialize();
+  }
+  bool ok;
+};
+
+template <typename T>
+struct ComPtr {
+  T* p = nullptr;
+  ~ComPtr() {
+    if (p) p->Release();
+  }
+  T** operator&() { return &p; }
+  T* operator->() const { return p; }
+};
+
+uint8_t Clamp(double v) { return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0) + 0.5); }
+}  // namespace
+
+std::vector<std::string> VirtualScanner::FeederPages() const {
+  std::vector<std::string> pages;
+  for (const std::string& name : Matching(folder_ + "feeder\\*"))
+    pages.push_back(folder_ + "feeder\\" + name);
+  return pages;
+}
+
+bool VirtualScanner::DecodePicture(const std::string& path, Picture* picture) const {
+  ComInit com;
+  ComPtr<IWICImagingFactory> factory;
+  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))))
+    return false;
+  std::wstring wide(path.begin(), path.end());
+  ComPtr<IWICBitmapDecoder> decoder;
+  if (FAILED(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
+                                                WICDecodeMetadataCacheOnDemand, &decoder)))
+    return false;
+  ComPtr<IWICBitmapFrameDecode> frame;
+  if (FAILED(decoder->GetFrame(0, &frame))) return false;
+  ComPtr<IWICFormatConverter> converter;
+  if (FAILED(factory->CreateFormatConverter(&converter)) ||
+      FAILED(converter->Initialize(frame.p, GUID_WICPixelFormat24bppRGB, WICBitmapDitherTypeNone,
+                                   nullptr, 0, WICBitmapPaletteTypeCustom)))
+    return false;
+  UINT width = 0;
+  UINT height = 0;
+  if (FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0) return false;
+  if (!picture) return true;
+  picture->width = width;
+  picture->height = height;
+  picture->rgb.assign(static_cast<size_t>(width) * height * 3, 0);
+  return SUCCEEDED(converter->CopyPixels(nullptr, width * 3, static_cast<UINT>(picture->rgb.size()),
+                                         picture->rgb.data()));
+}
+
+bool VirtualScanner::LoadPaper(std::string* error) {
+  // Only checks that every picture can be read; the pixels are decoded when a scan needs them.
+  std::vector<std::string> paper;
+  for (const char* pattern : {"glass.*", "film.*"})
+    for (const std::string& name : Matching(folder_ + pattern)) paper.push_back(folder_ + name);
+  for (const std::string& page : FeederPages()) paper.push_back(page);
+  for (const std::string& path : paper) {
+    ComInit com;
+    ComPtr<IWICImagingFactory> factory;
+    ComPtr<IWICBitmapDecoder> decoder;
+    std::wstring wide(path.begin(), path.end());
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))) ||
+        FAILED(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
+                                                  WICDecodeMetadataCacheOnDemand, &decoder))) {
+      *error = path;
+      return false;
+    }
+  }
+  return true;
+}
+
+AreaRecord VirtualScanner::SourceArea(uint32_t source) const {
+  switch (source & kSourceKindMask) {
+    case kSourceFilm:
+    case kSourceFilmHolder:
+      return slots_[100].present ? slots_[100].area : AreaRecord{0, 0, 2.4, 9.0};
+    case kSourceFeeder:
+      return {0, 0, 8.5, 14.0};
+    case kSourcePhotoFeeder:
+      return {0, 0, 5.0, 7.0};
+    default:
+      return {0, 0, kGlassWidth, kGlassHeight};
+  }
+}
+
+namespace {
+// How one image of the scan is made.
+struct ImageSpec {
+  uint32_t typeCode = kImageColor24;
+  uint32_t dropOutChannel = 3;
+  double xDpi = 300;
+  double yDpi = 300;
+  double left = 0, top = 0, right = 1, bottom = 1;  // inches on the paper
+  uint32_t quarterTurns = 0;
+  bool mirror = false;
+  const uint8_t* tables = nullptr;  // three tables of 256 entries, or null
+  const double* matrix = nullptr;   // nine values, or null
+  double brightness = 0;            // tenths of a percent
+  double contrast = 0;
+  double threshold = 110;
+  int halftone = 0;  // black and white: 0 threshold, 1 error diffusion, 2 and 3 ordered dither
+  bool secondImage = false;
+};
+
+// The halftone of a black-and-white scan, by the name the user interface sent to slot 11.
+int HalftoneOf(const std::string& name) {
+  if (name == "Error diffusion") return 1;
+  if (name == "Dither A") return 2;
+  if (name == "Dither B") return 3;
+  return 0;
+}
+
+constexpr uint8_t kBayer4[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+uint32_t BitsPerPixel(uint32_t code) {
+  uint32_t kind = code >> 16;
+  uint32_t bits = code & 0xFFFF;
+  if (kind == 3) return bits >= 48 ? 48 : 24;
+  if (kind == 2) return bits >= 16 ? 16 : 8;
+  return 1;
+}
+}  // namespace
+
+// One scan: all its pages and images, with the events in the order the user interface expects.
+struct ScanRun {
+  VirtualScanner& scanner;
+  Picture paper;
+  bool cancelled = false;
+  bool failed = false;
+  uint32_t images = 0;
+
+  bool Send(uint32_t event, void* first, void* second) {
+    if (!scanner.callback_) return true;
+    return scanner.callback_(event, first, second) != 0;
+  }
+
+  // The colour of the paper at a point in inches, averaged over the footprint of one output pixel.
+  void Sample(double x, double y, double footX, double footY, uint8_t out[3]) const {
+    double dpi = scanner.paperDpi_;
+    int taps = std::clamp(static_cast<int>(std::ceil(std::max(footX, footY) * dpi)), 1, 4);
+    double sum[3] = {0, 0, 0};
+    for (int j = 0; j < taps; ++j) {
+      for (int i = 0; i < taps; ++i) {
+        double px = (x + (i + 0.5) / taps * footX - footX / 2) * dpi;
+        double py = (y + (j + 0.5) / taps * footY - footY / 2) * dpi;
+        int ix = static_cast<int>(std::floor(px));
+        int iy = static_cast<int>(std::floor(py));
+        if (ix < 0 || iy < 0 || ix >= static_cast<int>(paper.width) ||
+            iy >= static_cast<int>(paper.height)) {
+          // The white lid around the picture.
+          sum[0] += 250;
+          sum[1] += 250;
+          sum[2] += 248;
+          continue;
+        }
+        const uint8_t* p = paper.rgb.data() + (static_cast<size_t>(iy) * paper.width + ix) * 3;
+        sum[0] += p[0];
+        sum[1] += p[1];
+        sum[2] += p[2];
+      }
+    }
+    for (int c = 0; c < 3; ++c) out[c] = Clamp(sum[c] / (taps * taps));
+  }
+
+  void Process(const ImageSpec& spec, uint8_t rgb[3]) const {
+    double v[3] = {double(rgb[0]), double(rgb[1]), double(rgb[2])};
+    if (spec.matrix) {
+      double m[3];
+      for (int r = 0; r < 3; ++r)
+        m[r] = spec.matrix[r * 3] * v[0] + spec.matrix[r * 3 + 1] * v[1] +
+               spec.matrix[r * 3 + 2] * v[2];
+      std::copy(m, m + 3, v);
+    }
+    double gain = 1.0 + spec.contrast / 1000.0;
+    double lift = spec.brightness * 255.0 / 1000.0;
+    for (double& c : v) c = (c - 128.0) * gain + 128.0 + lift;
+    for (int c = 0; c < 3; ++c) rgb[c] = Clamp(v[c]);
+    if (spec.tables)
+      for (int c = 0; c < 3; ++c) rgb[c] = spec.tables[c * 256 + rgb[c]];
+  }
+
+  bool Image(const ImageSpec& spec, uint32_t pageIndex) {
+    double width = spec.right - spec.left;
+    double height = spec.bottom - spec.top;
+    uint32_t plainW = std::max<uint32_t>(1, static_cast<uint32_t>(std::lround(width * spec.xDpi)));
+    uint32_t plainH = std::max<uint32_t>(1, static_cast<uint32_t>(std::lround(height * spec.yDpi)));
+    bool swap = spec.quarterTurns % 2 == 1;
+    uint32_t outW = swap ? plainH : plainW;
+    uint32_t outH = swap ? plainW : plainH;
+    uint32_t bits = BitsPerPixel(spec.typeCode);
+    uint32_t stride = (outW * bits + 31) / 32 * 4;
+
+    ScanImageInfo info{};
+    info.structSize = sizeof info;
+    info.pageIndex = pageIndex;
+    info.secondImage = spec.secondImage;
+    info.width = outW;
+    info.height = outH;
+    info.xResolution = swap ? spec.yDpi : spec.xDpi;
+    info.yResolution = swap ? spec.xDpi : spec.yDpi;
+    info.samplesPerPixel = bits >= 24 ? 3 : 1;
+    info.bitsPerSample = bits == 48 || bits == 16 ? 16 : bits >= 8 ? 8 : 1;
+    info.bytesPerRow = stride;
+    info.bitsPerPixel = static_cast<uint16_t>(bits);
+    ScanPalette palette{};
+    bool paletted = bits == 8 || bits == 1;
+    if (paletted) {
+      palette.count = bits == 8 ? 256 : 2;
+      for (uint32_t i = 0; i < palette.count; ++i) {
+        uint8_t g = static_cast<uint8_t>(bits == 8 ? i : i * 255);
+        palette.entries[i] = {0, g, g, g};
+      }
+      info.paletteEntries = static_cast<uint16_t>(palette.count);
+    }
+    if (!Send(kEventPageBegin, nullptr, nullptr)) {
+      Send(kEventPageRefused, nullptr, nullptr);
+      cancelled = true;
+      return false;
+    }
+    if (!Send(kEventImageHeader, &info, paletted ? &palette : nullptr)) {
+      cancelled = true;
+      return false;
+    }
+    HostFile host(scanner, info, paletted ? &palette : nullptr);
+    uint32_t bandRows = std::clamp<uint32_t>(262144 / std::max<uint32_t>(stride, 1), 1, outH);
+    std::vector<uint8_t> band(static_cast<size_t>(stride) * bandRows);
+    double footX = 1.0 / spec.xDpi;
+    double footY = 1.0 / spec.yDpi;
+    // Error diffusion carries the error of each row into the next, across bands.
+    std::vector<int> error(outW + 2, 0);
+    std::vector<int> nextError(outW + 2, 0);
+    for (uint32_t first = 0; first < outH; first += bandRows) {
+      uint32_t rows = std::min(bandRows, outH - first);
+      std::fill(band.begin(), band.end(), 0);
+      for (uint32_t r = 0; r < rows; ++r) {
+        uint8_t* row = band.data() + static_cast<size_t>(r) * stride;
+        uint32_t oy = first + r;
+        for (uint32_t ox = 0; ox < outW; ++ox) {
+          uint32_t ux = ox;
+          uint32_t uy = oy;
+          switch (spec.quarterTurns) {
+            case 1:  // clockwise: the output's rows are the original's columns from the bottom
+              ux = oy;
+              uy = plainH - 1 - ox;
+              break;
+            case 2:
+              ux = plainW - 1 - ox;
+              uy = plainH - 1 - oy;
+              break;
+            case 3:
+              ux = plainW - 1 - oy;
+              uy = ox;
+              break;
+            default:
+              break;
+          }
+          if (spec.mirror) ux = plainW - 1 - ux;
+          uint8_t rgb[3];
+          Sample(spec.left + (ux + 0.5) / spec.xDpi, spec.top + (uy + 0.5) / spec.yDpi, footX,
+                 footY, rgb);
+          Process(spec, rgb);
+          uint8_t grey;
+          if (spec.dropOutChannel <= 2)
+            grey = rgb[spec.dropOutChannel];
+          else
+            grey = Clamp(0.299 * rgb[0] + 0.587 * rgb[1] + 0.114 * rgb[2]);
+          switch (bits) {
+            case 48:
+              for (int c = 0; c < 3; ++c) {
+                uint16_t wide = static_cast<uint16_t>(rgb[c] * 257);
+                std::memcpy(row + ox * 6 + c * 2, &wide, 2);
+              }
+              break;
+            case 24:
+              std::memcpy(row + ox * 3, rgb, 3);
+              break;
+            case 16: {
+              uint16_t wide = static_cast<uint16_t>(grey * 257);
+              std::memcpy(row + ox * 2, &wide, 2);
+              break;
+            }
+            case 8:
+              row[ox] = grey;
+              break;
+            default: {
+              bool white;
+              if (spec.halftone == 1) {
+                int wanted = grey + error[ox + 1] / 16;
+                white = wanted >= 128;
+                int left = wanted - (white ? 255 : 0);
+                error[ox + 2] += left * 7;
+                nextError[ox] += left * 3;
+                nextError[ox + 1] += left * 5;
+                nextError[ox + 2] += left;
+              } else if (spec.halftone >= 2) {
+                int cell = spec.halftone == 2 ? 1 : 2;  // B uses cells twice as large
+                int level = kBayer4[(oy / cell) % 4][(ox / cell) % 4];
+                white = grey * 16 / 256 > level;
+              } else {
+                white = grey >= spec.threshold;
+              }
+              if (white) row[ox / 8] |= static_cast<uint8_t>(0x80 >> (ox % 8));
+              break;
+            }
+          }
+        }
+        if (spec.halftone == 1) {
+          error.swap(nextError);
+          std::fill(nextError.begin(), nextError.end(), 0);
+        }
+      }
+      ScanBand description{sizeof(ScanBand), stride, outW, rows, 0, first, stride * rows};
+      if (!Send(kEventBand, band.data(), &description)) {
+        cancelled = true;
+        return false;
+      }
+      host.Write(first, rows, band.data(), stride, bits, outW);
+      if (scanner.progress_ &&
+          scanner.progress_(0, static_cast<uint32_t>((first + rows) * 100ull / outH)) != 0) {
+        cancelled = true;
+        return false;
+      }
+      if (!spec.secondImage && (scanner.slots_[47].number == 1))
+        KeepPreview(spec, outW, first, rows, band.data(), stride, bits);
+    }
+    uint16_t endCode = 0;
+    Send(kEventImageEnd, &endCode, nullptr);
+    ++images;
+    return true;
+  }
+
+  // The last pre-scan, in colour, for detection.
+  void KeepPreview(const ImageSpec& spec, uint32_t width, uint32_t first, uint32_t rows,
+                   const uint8_t* data, uint32_t stride, uint32_t bits) {
+    if (bits != 24) return;
+    Picture& preview = scanner.preview_;
+    if (first == 0) {
+      preview.width = width;
+      preview.height = 0;
+      preview.rgb.clear();
+      scanner.previewDpi_ = spec.xDpi;
+    }
+    for (uint32_t r = 0; r < rows; ++r)
+      preview.rgb.insert(preview.rgb.end(), data + r * stride, data + r * stride + width * 3);
+    preview.height += rows;
+  }
+
+  // Hosted, the image goes to the host program as a bitmap file.
+  struct HostFile {
+    UniqueFile file;
+    uint32_t stride = 0;
+    uint32_t height = 0;
+    uint32_t headerBytes = 0;
+    uint32_t bits = 0;
+    HostFile(VirtualScanner& owner, const ScanImageInfo& info, const ScanPalette* palette) {
+      if (owner.callback_) return;
+      std::string folder = owner.hostOutput_;
+      if (folder.empty()) {
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        folder = std::string(temp) + "ORVEX virtual scanner";
+      }
+      CreateDirectoryA(folder.c_str(), nullptr);
+      std::string path = folder + "\\image" + std::to_string(++owner.hostImages_) + ".bmp";
+      file.Reset(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+      if (!file) return;
+      owner.Log(3, 0, "host image " + path);
+      bits = info.bitsPerPixel == 48 ? 24 : info.bitsPerPixel == 16 ? 8 : info.bitsPerPixel;
+      stride = (info.width * bits + 31) / 32 * 4;
+      height = info.height;
+      uint32_t colours = palette ? palette->count : 0;
+      headerBytes = 14 + 40 + colours * 4;
+      BITMAPFILEHEADER fileHeader{};
+      fileHeader.bfType = 0x4D42;
+      fileHeader.bfOffBits = headerBytes;
+      fileHeader.bfSize = headerBytes + stride * height;
+      BITMAPINFOHEADER header{};
+      header.biSize = sizeof header;
+      header.biWidth = static_cast<LONG>(info.width);
+      header.biHeight = static_cast<LONG>(info.height);
+      header.biPlanes = 1;
+      header.biBitCount = static_cast<WORD>(bits);
+      header.biClrUsed = colours;
+      header.biXPelsPerMeter = static_cast<LONG>(info.xResolution / 0.0254);
+      header.biYPelsPerMeter = static_cast<LONG>(info.yResolution / 0.0254);
+      DWORD written = 0;
+      WriteFile(file.Get(), &fileHeader, 14, &written, nullptr);
+      WriteFile(file.Get(), &header, sizeof header, &written, nullptr);
+      for (uint32_t i = 0; i < colours; ++i) {
+        RGBQUAD quad{palette->entries[i].blue, palette->entries[i].green, palette->entries[i].red,
+                     0};
+        WriteFile(file.Get(), &quad, 4, &written, nullptr);
+      }
+    }
+    void Write(uint32_t first, uint32_t rows, const uint8_t* data, uint32_t bandStride,
+               uint32_t bandBits, uint32_t width) {
+      if (!file) return;
+      std::vector<uint8_t> row(stride);
+      for (uint32_t r = 0; r < rows; ++r) {
+        const uint8_t* in = data + static_cast<size_t>(r) * bandStride;
+        if (bandBits == 48 || bandBits == 16) {
+          // Deep samples are little-endian 16-bit values; the file keeps their high bytes.
+          uint32_t samples = width * (bandBits == 48 ? 3 : 1);
+          for (uint32_t i = 0; i < samples; ++i) row[i] = in[i * 2 + 1];
+        } else {
+          std::copy(in, in + stride, row.begin());
+        }
+        if (bits == 24)
+          for (uint32_t x = 0; x + 2 < width * 3; x += 3) std::swap(row[x], row[x + 2]);
+        LONG offset = static_cast<LONG>(headerBytes + (height - 1 - (first + r)) * stride);
+        SetFilePointer(file.Get(), offset, nullptr, FILE_BEGIN);
+        DWORD written = 0;
+        WriteFile(file.Get(), row.data(), stride, &written, nullptr);
+      }
+    }
+  };
+};
+
+bool VirtualScanner::RunScan() {
+  ScanRun run{*this, {}, false, false, 0};
+  uint32_t source = slots_[6].number;
+  uint32_t kind = source & kSourceKindMask;
+  std::vector<std::string> pages;
+  if (kind == kSourceFeeder || kind == kSourcePhotoFeeder) {
+    std::vector<std::string> all = FeederPages();
+    for (size_t i = nextPage_; i < all.size(); ++i) pages.push_back(all[i]);
+    nextPage_ = all.size();
+  } else {
+    std::vector<std::string> found = [&] {
+      std::vector<std::string> names;
+      WIN32_FIND_DATAA data;
+      const char* pattern = kind == kSourceFilm || kind == kSourceFilmHolder ? "film.*" : "glass.*";
+      UniqueFind find(FindFirstFileA((folder_ + pattern).c_str(), &data));
+      if (find) names.push_back(folder_ + data.cFileName);
+      return names;
+    }();
+    pages.push_back(found.empty() ? std::string() : found.front());
+  }
+
+  ImageSpec spec;
+  spec.typeCode = slots_[7].number;
+  spec.dropOutChannel = slots_[70].number;
+  double xScale = slots_[21].range.current > 0 ? slots_[21].range.current : 1;
+  double yScale = slots_[22].range.current > 0 ? slots_[22].range.current : 1;
+  spec.xDpi = std::max(1.0, slots_[17].range.current * xScale);
+  spec.yDpi = std::max(1.0, slots_[18].range.current * yScale);
+  AreaRecord area = slots_[76].area;
+  AreaRecord whole = SourceArea(source);
+  if (area.right <= area.left || area.bottom <= area.top) area = whole;
+  spec.left = area.left;
+  spec.top = area.top;
+  spec.right = area.right;
+  spec.bottom = area.bottom;
+  spec.quarterTurns = slots_[12].number & 3;
+  spec.mirror = slots_[10].present && slots_[10].number != 0;
+  if (slots_[49].number == 1 && slots_[78].blob.size() >= 768) spec.tables = slots_[78].blob.data();
+  auto matrix = matrices_.find(80);
+  if (slots_[42].number == 2 && matrix != matrices_.end()) spec.matrix = matrix->second.values;
+  spec.brightness = slots_[8].range.current;
+  spec.contrast = slots_[9].range.current;
+  spec.threshold = slots_[14].range.current;
+  spec.halftone = HalftoneOf(slots_[11].text);
+  if (outputAreaSet_) {
+    // A rectangle of output pixels fixes the image's size: the resolution follows from it.
+    double w = outputArea_.right - outputArea_.left;
+    double h = outputArea_.bottom - outputArea_.top;
+    if (w > 0 && h > 0) {
+      spec.xDpi = w / (spec.right - spec.left);
+      spec.yDpi = h / (spec.bottom - spec.top);
+    }
+  }
+  bool second = slots_[159].number == 1 && secondImage_.size() >= 28;
+  ImageSpec secondSpec = spec;
+  if (second) {
+    secondSpec.secondImage = true;
+    std::memcpy(&secondSpec.typeCode, secondImage_.data() + 4, 4);
+    uint32_t resolution = 0;
+    std::memcpy(&resolution, secondImage_.data() + 8, 4);
+    std::memcpy(&secondSpec.dropOutChannel, secondImage_.data() + 24, 4);
+    if (resolution > 0) secondSpec.xDpi = secondSpec.yDpi = resolution;
+    secondSpec.tables = nullptr;
+    secondSpec.matrix = nullptr;
+  }
+
+  if (second) run.Send(kEventBusyOn, nullptr, nullptr);
+  uint32_t index = 0;
+  for (const std::string& page : pages) {
+    if (jamPage_ && (kind == kSourceFeeder || kind == kSourcePhotoFeeder) &&
+        index + 1 == jamPage_) {
+      run.failed = true;
+      lastError_ = lastDevice_ = kIifErrorFeederJam;
+      break;
+    }
+    run.paper = Picture{};
+    if (!page.empty() && !DecodePicture(page, &run.paper)) {
+      run.failed = true;
+      lastError_ = kIifErrorOutOfMemory;
+      break;
+    }
+    if (progress_ && progress_(1, index) != 0) run.cancelled = true;
+    if (second && !run.cancelled && !run.Send(kEventSelectPrimary, nullptr, nullptr))
+      run.cancelled = true;
+    if (!run.cancelled && !run.Image(spec, index)) break;
+    if (second) {
+      if (!run.Send(kEventSelectSecondary, nullptr, nullptr)) run.cancelled = true;
+      if (!run.cancelled && !run.Image(secondSpec, index)) break;
+    }
+    if (run.cancelled) break;
+    ++index;
+  }
+  if (progress_) progress_(2, run.images);
+  uint8_t success = run.failed ? 0 : 1;
+  uint32_t images = run.images;
+  if (run.cancelled) {
+    lastError_ = 0;
+    run.Send(kEventScanEnd, nullptr, nullptr);
+  } else {
+    run.Send(kEventScanEnd, &success, &images);
+  }
+  if (second) run.Send(kEventBusyOff, nullptr, nullptr);
+  return !run.cancelled && !run.failed;
+}

@@ -1,0 +1,436 @@
+// The operations of the virtual scanner that do more than keep a value: opening, scanning, the
+// event messages, the areas and the records that the user interface reads back.
+
+#include <algorithm>
+#include <cstring>
+
+#include "detection_bridge.h"
+#include "platform/handles.h"
+#include "virtual_scanner.h"
+
+namespace {
+VirtualScanner* g_buttonScanner = nullptr;
+
+HWND Target(HWND owner, HWND parent) { return owner ? owner : parent; }
+
+void PostEvent(HWND window, UINT message) {
+  if (window && IsWindow(window))
+    PostMessageA(window, message, 0, 0);
+  else
+    PostThreadMessageA(GetCurrentThreadId(), message, 0, 0);
+}
+}  // namespace
+
+void CALLBACK ButtonTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  if (g_buttonScanner) {
+    g_buttonScanner->buttonTimer_ = 0;
+    g_buttonScanner->PressButton();
+  }
+}
+
+void VirtualScanner::PressButton() { PostEvent(Target(owner_, parent_), ButtonMessage()); }
+
+bool VirtualScanner::Open(HWND parent, TW_IDENTITY*, TW_IDENTITY*, DataSourceEntry) {
+  Log(0, 0, "-");
+  if (!Check(0)) return false;
+  std::string error;
+  if (!LoadPaper(&error)) {
+    Log(0, 0, "paper: " + error);
+    return Refuse(107);
+  }
+  parent_ = parent;
+  nextPage_ = 0;
+  if (buttonAfterMs_) {
+    g_buttonScanner = this;
+    buttonTimer_ = SetTimer(nullptr, 0, buttonAfterMs_, ButtonTimer);
+  }
+  return true;
+}
+
+bool VirtualScanner::Close() {
+  Log(1, 0, "-");
+  if (buttonTimer_) {
+    KillTimer(nullptr, buttonTimer_);
+    buttonTimer_ = 0;
+  }
+  if (g_buttonScanner == this) g_buttonScanner = nullptr;
+  scanPending_ = false;
+  return true;
+}
+
+bool VirtualScanner::StartScan(HWND owner, ScanEventCallback callback) {
+  Log(2, 0, callback ? "callback" : "host");
+  if (!Check(2)) return false;
+  uint32_t source = slots_[6].number;
+  bool feeder = (source & kSourceKindMask) == kSourceFeeder ||
+                (source & kSourceKindMask) == kSourcePhotoFeeder;
+  if (feeder && nextPage_ >= FeederPages().size()) {
+    if (!refill_ || FeederPages().empty())
+      return Refuse(kIifErrorFeederEmpty, kIifErrorFeederEmpty);
+    nextPage_ = 0;
+  }
+  owner_ = owner;
+  callback_ = callback;
+  scanPending_ = true;
+  PostEvent(Target(owner_, parent_), TransferReadyMessage());
+  return true;
+}
+
+bool VirtualScanner::Transfer() {
+  Log(3, 0, "-");
+  if (!Check(3)) return false;
+  scanPending_ = false;
+  return RunScan();
+}
+
+bool VirtualScanner::ResetParameters() {
+  Log(4, 0, "-");
+  if (!Check(4)) return false;
+  outputAreaSet_ = false;
+  secondImage_.clear();
+  filterEntries_.clear();
+  return true;
+}
+
+uint32_t VirtualScanner::ProcessMessage(TW_EVENT* event) {
+  if (!event || !event->pEvent) return TWRC_NOTDSEVENT;
+  const MSG* message = static_cast<const MSG*>(event->pEvent);
+  if (message->message == 0) return TWRC_NOTDSEVENT;
+  if (message->message == TransferReadyMessage()) {
+    Log(5, 0, "0x101");
+    event->TWMessage = MSG_XFERREADY;
+    return TWRC_DSEVENT;
+  }
+  if (message->message == ButtonMessage()) {
+    Log(5, 0, "0x8002");
+    event->TWMessage = kIifButtonPressed;
+    return TWRC_DSEVENT;
+  }
+  return TWRC_NOTDSEVENT;
+}
+
+bool VirtualScanner::Resolution(uint32_t message, RangeRecord* range, IifValue arg) {
+  Log(19, message, std::to_string(arg));
+  if (!Check(19)) return false;
+  SlotState& state = slots_[19];
+  if (state.kind != ValueKind::kRange) {
+    state.kind = ValueKind::kRange;
+    ApplyNotation(state, state.defaults);
+  }
+  if (!range) return Refuse(kIifErrorBadValue);
+  *range = state.range;
+  return true;
+}
+
+bool VirtualScanner::GetDocumentLoaded(uint32_t message, uint8_t* loaded) {
+  Log(31, message, "-");
+  if (!Check(31) || !loaded) return false;
+  uint32_t kind = slots_[6].number & kSourceKindMask;
+  bool feeder = kind == kSourceFeeder || kind == kSourcePhotoFeeder;
+  *loaded = feeder ? nextPage_ < FeederPages().size() || refill_ : 1;
+  if (feeder && FeederPages().empty()) *loaded = 0;
+  return true;
+}
+
+bool VirtualScanner::SetProgressCallback(uint32_t message, ProgressCallback callback) {
+  Log(38, message, callback ? "callback" : "-");
+  if (!Check(38)) return false;
+  progress_ = message == kIifSet ? callback : nullptr;
+  return true;
+}
+
+bool VirtualScanner::ModeList(uint32_t message, void* value) {
+  SlotState& state = slots_[40];
+  uint32_t number = 0;
+  if (message == kIifSet && value) std::memcpy(&number, value, 4);
+  Log(40, message, message == kIifSet ? std::to_string(number) : "-");
+  if (!Check(40)) return false;
+  if (message == kIifReset) {
+    ApplyNotation(state, state.defaults);
+    return true;
+  }
+  if (!value) return Refuse(kIifErrorBadValue);
+  if (message == kIifList) {
+    GlobalBlock block = GlobalBlock::Allocate(sizeof(ListBlockHeader) + state.list.size() * 4 + 4);
+    LockedGlobal<uint8_t> data(block.Get());
+    if (!data) return Refuse(kIifErrorOutOfMemory);
+    ListBlockHeader header{static_cast<uint32_t>(state.list.size()), 0, 0};
+    std::memcpy(data.Data(), &header, sizeof header);
+    // The block's current value follows the list, so that 0 (no mode forced) can be told.
+    std::memcpy(data.Data() + sizeof header, state.list.data(), state.list.size() * 4);
+    std::memcpy(data.Data() + sizeof header + state.list.size() * 4, &state.number, 4);
+    header.currentIndex = static_cast<uint32_t>(state.list.size());
+    std::memcpy(data.Data(), &header, sizeof header);
+    ModeListAnswer* answer = static_cast<ModeListAnswer*>(value);
+    answer->container = 5;  // an enumeration
+    answer->block = block.Release();
+    return true;
+  }
+  if (message == kIifGet) {
+    std::memcpy(value, &state.number, 4);
+    return true;
+  }
+  state.number = number;
+  return true;
+}
+
+bool VirtualScanner::Capability75(IifValue value) { return HandleByValue(75, kIifSet, value); }
+
+bool VirtualScanner::ScanArea(uint32_t message, AreaRecord* area, uint32_t unit) {
+  std::string text = "-";
+  if (message == kIifSet && area)
+    text = std::to_string(area->left) + "," + std::to_string(area->top) + "," +
+           std::to_string(area->right) + "," + std::to_string(area->bottom) + " unit " +
+           std::to_string(unit);
+  Log(76, message, text);
+  if (!Check(76)) return false;
+  AreaRecord whole = SourceArea(slots_[6].number);
+  SlotState& state = slots_[76];
+  switch (message) {
+    case kIifReset:
+      state.area = whole;
+      outputAreaSet_ = false;
+      return true;
+    case kIifList:
+    case kIifGet:
+      if (!area) return Refuse(kIifErrorBadValue);
+      *area = message == kIifList ? whole : state.area;
+      if (message == kIifGet && state.area.right <= state.area.left) *area = whole;
+      return true;
+    case kIifSet:
+      if (!area) return Refuse(kIifErrorBadValue);
+      if (unit == 5) {
+        outputArea_ = *area;
+        outputAreaSet_ = true;
+        return true;
+      }
+      if (area->left < -1e-6 || area->top < -1e-6 || area->right > whole.right + 1e-6 ||
+          area->bottom > whole.bottom + 1e-6 || area->right <= area->left ||
+          area->bottom <= area->top)
+        return Refuse(kIifErrorBadValue);
+      state.area = *area;
+      return true;
+    default:
+      return Refuse(kIifErrorBadValue);
+  }
+}
+
+namespace {
+ColorMatrixRecord Identity() {
+  ColorMatrixRecord m{};
+  m.values[0] = m.values[4] = m.values[8] = 1.0;
+  return m;
+}
+
+// A slightly different, regular matrix per source, so that the user interface can tell them apart.
+ColorMatrixRecord SourceMatrix(uint32_t source, bool base) {
+  ColorMatrixRecord m = Identity();
+  double tint = ((source & kSourceKindMask) == kSourceFilm ? 0.04 : 0.02) * (base ? 0.5 : 1.0);
+  m.values[0] = m.values[4] = m.values[8] = 1.0 + 2 * tint;
+  m.values[1] = m.values[2] = m.values[3] = m.values[5] = m.values[6] = m.values[7] = -tint;
+  return m;
+}
+}  // namespace
+
+bool VirtualScanner::ColorMatrix(uint32_t message, ColorMatrixRecord* matrix) {
+  Log(80, message, "-");
+  if (!Check(80)) return false;
+  uint32_t source = slots_[6].number;
+  if (message == kIifReset) {
+    matrices_.erase(80);
+    return true;
+  }
+  if (!matrix) return Refuse(kIifErrorBadValue);
+  if (message == kIifSet) {
+    matrices_[80] = *matrix;
+    return true;
+  }
+  *matrix = SourceMatrix(source, false);
+  return true;
+}
+
+bool VirtualScanner::Capability87(uint32_t message, void* record) {
+  Log(87, message, "-");
+  if (!Check(87)) return false;
+  areaImage_.clear();
+  if (message != kIifSet || !record) return true;
+  // The record starts with the area's bitmap in global memory; the caller may free it at once.
+  HGLOBAL image = nullptr;
+  std::memcpy(&image, record, sizeof image);
+  if (!image) return true;
+  LockedGlobal<uint8_t> data(image);
+  if (!data) return Refuse(kIifErrorBadValue);
+  areaImage_.assign(data.Data(), data.Data() + GlobalSize(image));
+  return true;
+}
+
+bool VirtualScanner::Capability88(uint32_t message, ColorMatrixRecord* matrix) {
+  Log(88, message, "-");
+  if (!Check(88)) return false;
+  if (message == kIifReset || message == kIifSet) return true;
+  if (!matrix) return Refuse(kIifErrorBadValue);
+  *matrix = SourceMatrix(slots_[6].number, true);
+  return true;
+}
+
+bool VirtualScanner::GetCloseRequest(uint32_t message, TW_EVENT* event) {
+  Log(82, message, "-");
+  if (closeAfterPolls_ && ++closePolls_ == closeAfterPolls_ && event) {
+    Log(82, message, "close request");
+    event->TWMessage = MSG_CLOSEDSREQ;
+  }
+  return true;
+}
+
+uint32_t VirtualScanner::GetLastError() { return lastError_; }
+uint32_t VirtualScanner::GetLastDeviceError() { return lastDevice_; }
+
+bool VirtualScanner::Capability94(uint32_t message, uint32_t* value, void* arg) {
+  Log(94, message, "-");
+  if (!Check(94)) return false;
+  if (value) *value = 4;  // four film sizes
+  (void)arg;
+  return true;
+}
+
+bool VirtualScanner::Capability95(uint32_t message, IifValue, IifValue, IifValue, void*, void*) {
+  Log(95, message, "-");
+  return Check(95);
+}
+
+bool VirtualScanner::Capability96(uint32_t message, IifValue, IifValue, IifValue, void*, void*,
+                                  void*) {
+  Log(96, message, "-");
+  return Check(96);
+}
+
+bool VirtualScanner::Capability104(IifValue source) {
+  Log(104, kIifSet, std::to_string(source));
+  if (!Check(104)) return false;
+  // Selects the source whose infrared channel slot 63 reports.
+  slots_[63].present = (source & kSourceKindMask) == kSourceFilm && model_ == Model::kFilm;
+  return true;
+}
+
+bool VirtualScanner::Capability105(IifValue value) { return HandleByValue(105, kIifSet, value); }
+
+bool VirtualScanner::PreviewRect(uint32_t message, PreviewRectRecord* record) {
+  Log(108, message, "-");
+  if (!Check(108)) return false;
+  if (!record) return Refuse(kIifErrorBadValue);
+  *record = PreviewRectRecord{};
+  record->modelId = slots_[34].number;
+  record->connectedUnit = model_ == Model::kFilm ? 1 : 0;
+  record->scannedUnit = (slots_[6].number & kSourceKindMask) == kSourceFilm ? 1 : 0;
+  record->documentSource = static_cast<uint16_t>(slots_[6].number >> 16);
+  record->lightPath = record->scannedUnit;
+  return true;
+}
+
+#define VK_DETECTION_SLOT(slot, name)                                          \
+  bool VirtualScanner::name(uint32_t message, void* value) {                   \
+    Log(slot, message, "-");                                                   \
+    if (!Check(slot)) return false;                                            \
+    DetectionInput input{preview_.rgb.empty() ? nullptr : preview_.rgb.data(), \
+                         preview_.width,                                       \
+                         preview_.height,                                      \
+                         preview_.width * 3,                                   \
+                         previewDpi_,                                          \
+                         slots_[6].number};                                    \
+    return AnswerDetection(input, slot, message, value);                       \
+  }
+VK_DETECTION_SLOT(109, DetectDocuments)
+VK_DETECTION_SLOT(110, GetDetectionResult)
+VK_DETECTION_SLOT(111, Capability111)
+VK_DETECTION_SLOT(112, Capability112)
+VK_DETECTION_SLOT(113, Capability113)
+VK_DETECTION_SLOT(114, Capability114)
+#undef VK_DETECTION_SLOT
+
+bool VirtualScanner::TextEnhance(uint32_t message, void* value) {
+  SlotState& state = slots_[116];
+  uint32_t number = 0;
+  if (message == kIifSet && value) std::memcpy(&number, value, 4);
+  Log(116, message, message == kIifSet ? std::to_string(number) : "-");
+  if (!Check(116)) return false;
+  if (message == kIifReset) {
+    state.number = 0;
+    return true;
+  }
+  if (!value) return Refuse(kIifErrorBadValue);
+  if (message == kIifSet) {
+    state.number = number;
+  } else {
+    // Read as the 16-bit default of a marquee.
+    uint16_t current = static_cast<uint16_t>(state.number);
+    std::memcpy(value, &current, 2);
+  }
+  return true;
+}
+
+bool VirtualScanner::Capability123(uint32_t message, IifValue which, uint8_t* value) {
+  Log(123, message, std::to_string(which));
+  if (!Check(123)) return false;
+  if (value) *value = static_cast<uint8_t>(slots_[123].number);
+  return true;
+}
+
+bool VirtualScanner::Capability128(uint32_t message, uint32_t* value) {
+  Log(128, message, "-");
+  if (!Check(128)) return false;
+  if (!value) return Refuse(kIifErrorBadValue);
+  size_t pages = FeederPages().size();
+  *value = static_cast<uint32_t>(nextPage_ < pages ? pages - nextPage_ : 0);
+  return true;
+}
+
+bool VirtualScanner::ColorFilterEntries(uint32_t message, void* list) {
+  Log(147, message, "-");
+  if (!Check(147)) return false;
+  filterEntries_.clear();
+  if (message == kIifSet && list) {
+    // The list holds a count and the address of entries of four 32-bit words.
+    uint32_t count = 0;
+    std::memcpy(&count, list, 4);
+    const uint8_t* entries = nullptr;
+    std::memcpy(&entries, static_cast<const uint8_t*>(list) + 4, sizeof entries);
+    count = std::min<uint32_t>(count, 5);
+    if (entries) filterEntries_.assign(entries, entries + count * 16);
+    Log(147, message, std::to_string(count) + " entries");
+  }
+  return true;
+}
+
+bool VirtualScanner::SecondImageParameters(uint32_t message, void* record) {
+  Log(160, message, "-");
+  if (!Check(160)) return false;
+  if (message == kIifSet && record) {
+    const uint8_t* bytes = static_cast<const uint8_t*>(record);
+    secondImage_.assign(bytes, bytes + 100);
+  } else if (message == kIifReset) {
+    secondImage_.clear();
+  }
+  return true;
+}
+
+bool VirtualScanner::QuietMode(uint32_t message, uint32_t* value) {
+  Log(169, message, message == kIifSet && value ? std::to_string(*value) : "-");
+  if (!Check(169)) return false;
+  SlotState& state = slots_[169];
+  if (message == kIifSet && value) state.number = *value;
+  if ((message == kIifList || message == kIifGet || message == kIifReadMore) && value)
+    *value = state.number;
+  return true;
+}
+
+bool VirtualScanner::Capability172(IifValue film, void* reply) {
+  Log(172, 0, std::to_string(film));
+  if (!Check(172)) return false;
+  if (!reply) return Refuse(kIifErrorBadValue);
+  // The default tone: levels of a rising curve, as 16-bit shadow and highlight pairs.
+  static const uint16_t kReflective[22] = {0, 65535, 0, 65535, 0, 65535, 100, 100, 100, 0, 0};
+  static const uint16_t kFilm[22] = {7710, 51400, 7710, 51400, 7710, 51400, 150, 150, 150, 2, 5};
+  std::memcpy(reply, film ? kFilm : kReflective, 44);
+  return true;
+}

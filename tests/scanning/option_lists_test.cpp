@@ -1,0 +1,151 @@
+// The option lists built from the resource strings and what the scanner reports.
+
+#include <cstring>
+
+#include "scanning/scanner_fixture.h"
+
+namespace {
+class OptionListsTest : public ScannerTest {};
+using IdList = std::vector<uint32_t>;
+
+TEST_F(OptionListsTest, EverySampleScannerStartsAndOffersItsSources) {
+  struct Case {
+    const char* model;
+    IdList sources16;
+    IdList sources64;
+  };
+  const Case cases[] = {
+      {"flatbed", {0}, {0}},
+      {"film", {0}, {0}},
+      {"feeder", {0, 2, 3}, {0, 2, 3, 5, 6, 7}},
+      {"feeder-only", {1}, {1}},
+      {"photo-feeder", {0, 4}, {0, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    ASSERT_TRUE(Start(c.model)) << "program error " << (scan_ ? scan_->lastError : -1);
+    ASSERT_TRUE(scan_->BuildSourceList(kModeProfessional));
+    EXPECT_EQ(Ids(scan_->documentSourceList), c.sources16);
+    ASSERT_TRUE(scan_->BuildSourceList(kModeOffice));
+    EXPECT_EQ(Ids(scan_->documentSourceList), c.sources64);
+  }
+}
+
+TEST_F(OptionListsTest, SourceNamesFollowTheScannerWithoutFlatbed) {
+  ASSERT_TRUE(Start("feeder-only"));
+  ASSERT_TRUE(scan_->BuildSourceList(kModeProfessional));
+  ASSERT_EQ(scan_->documentSourceList.count, 1);
+  EXPECT_STREQ(scan_->documentSourceList.items[0].name, "Document feeder");
+  // Without a feeder the photo feeder's flatbed item stays, but cannot be chosen.
+  ASSERT_TRUE(Start("photo-feeder"));
+  ASSERT_TRUE(scan_->BuildSourceList(kModeProfessional));
+  EXPECT_EQ(scan_->documentSourceList.items[0].enabled, 0u);
+}
+
+TEST_F(OptionListsTest, ProfessionalResolutionsReachTwiceTheMaximum) {
+  ASSERT_TRUE(Start("flatbed", "[slots]\n17=50,1200,1,300,300\n19=1200,1200,1,1200,1200\n"));
+  ASSERT_TRUE(scan_->BuildResolutionList(kModeProfessional));
+  IdList ids = Ids(scan_->resolutionList);
+  ASSERT_GE(ids.size(), 3u);
+  EXPECT_EQ(ids.front(), 50u);
+  // 4800 lies above twice the maximum and is dropped; 1.5 times the maximum is added in order.
+  EXPECT_EQ(IdList(ids.end() - 3, ids.end()), (IdList{1200, 1800, 2400}));
+  // Building twice replaces the items.
+  ASSERT_TRUE(scan_->BuildResolutionList(kModeProfessional));
+  EXPECT_EQ(Ids(scan_->resolutionList), ids);
+  ASSERT_TRUE(scan_->BuildResolutionList(kModeHome));
+  EXPECT_EQ(scan_->resolutionList.items[0].id, 75u);
+}
+
+TEST_F(OptionListsTest, InsertedResolutionBelowEveryItemIsAppended) {
+  ASSERT_TRUE(Start("flatbed"));
+  ASSERT_TRUE(scan_->BuildResolutionList(kModeOffice));
+  int32_t before = scan_->resolutionList.count;
+  scan_->InsertResolution(20);
+  ASSERT_EQ(scan_->resolutionList.count, before + 1);
+  EXPECT_EQ(scan_->resolutionList.items[before].id, 20u);
+}
+
+TEST_F(OptionListsTest, DropOutChoicesFollowChannelsAndFilters) {
+  ASSERT_TRUE(Start("flatbed", "[slots]\n70=0,2;3\n145=4,8,0xFFFF;0\n"));
+  // Without the enhancement library's colour filters the filter choices 7 to 11 are cut off.
+  EXPECT_EQ(
+      Ids(OptionList<ColorChoiceItem>{scan_->dropOutChoices.count, scan_->dropOutChoices.items}),
+      (IdList{0, 1, 3}));
+  EXPECT_EQ(scan_->dropOutChoices.customFilter, 1);
+  EXPECT_STREQ(scan_->dropOutChoices.items[1].name, "Red");
+  // Image option 2 (drop out green) needs channel 1, which this scanner lacks.
+  IdList options = Ids(scan_->imageOptionList);
+  EXPECT_EQ(options, (IdList{0, 1, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(scan_->halftoneList.count, 3);
+}
+
+TEST_F(OptionListsTest, DoubleFeedLevelsCountTheItemsAdded) {
+  ASSERT_TRUE(Start("feeder", "[slots]\n148=1,2;0\n"));
+  EXPECT_EQ(Ids(scan_->doubleFeedList), (IdList{1, 0}));
+  // A scanner that offers only "off" starts with an empty list.
+  ASSERT_TRUE(Start("feeder", "[slots]\n148=0;0\n"));
+  EXPECT_EQ(scan_->doubleFeedList.count, 0);
+}
+
+TEST_F(OptionListsTest, ModeListAndImageTypesFollowTheScanner) {
+  ASSERT_TRUE(Start("flatbed"));
+  // The flatbed offers every mode: full auto, home, office, professional.
+  EXPECT_EQ(Ids(scan_->modeList), (IdList{0, 1, 2, 3}));
+  ASSERT_TRUE(scan_->RefreshForMode(kModeProfessional));
+  EXPECT_EQ(Ids(scan_->imageTypeList), (IdList{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(scan_->imageTypeList.items[0].scannerCode, 0x30030u);
+  ASSERT_TRUE(scan_->RefreshForMode(kModeOffice));
+  EXPECT_EQ(Ids(scan_->imageTypeList), (IdList{7, 1, 4, 6}));
+
+  ASSERT_TRUE(Start("photo-feeder", "[slots]\n40=2;0\n7=0x10001,0x30018;0x30018\n"));
+  EXPECT_EQ(Ids(scan_->modeList), (IdList{0}));  // no office with source 0x40000
+  ASSERT_TRUE(scan_->RefreshForMode(kModeProfessional));
+  EXPECT_EQ(Ids(scan_->imageTypeList), (IdList{1, 2, 4, 5, 6}));
+}
+
+TEST_F(OptionListsTest, LevelListsAndFilmTypes) {
+  ASSERT_TRUE(Start("film", "[slots]\n44=2,4;2\n61=0\n"));
+  EXPECT_EQ(Ids(scan_->descreeningLevels), (IdList{0, 1, 3}));
+  EXPECT_EQ(Ids(scan_->dustRemovalLevels), (IdList{0, 1, 2}));
+  EXPECT_EQ(Ids(scan_->digitalIceLevels), (IdList{0, 1}));
+  EXPECT_EQ(Ids(scan_->filmTypeList), (IdList{0, 3, 4}));
+  EXPECT_EQ(scan_->documentTypeList.items[1].enabled, 1u);
+  ASSERT_TRUE(Start("flatbed"));
+  EXPECT_EQ(scan_->dustRemovalLevels.count, 0);
+  // Without a film unit the first film document type stays but cannot be chosen.
+  EXPECT_EQ(scan_->documentTypeList.items[1].enabled, 0u);
+}
+
+TEST_F(OptionListsTest, SizeListsAndFixedLists) {
+  ASSERT_TRUE(Start("feeder"));
+  ASSERT_TRUE(scan_->BuildTargetSizeList(kModeProfessional));
+  EXPECT_STREQ(scan_->targetSizes.items[0].name, "Original size");
+  EXPECT_EQ(scan_->FindTargetSizeByName(scan_->targetSizes.items[2]), 2);
+  TargetSizeEntry missing{};
+  std::strcpy(missing.name, "No such size");
+  EXPECT_EQ(scan_->FindTargetSizeByName(missing), 0);
+  EXPECT_FALSE(scan_->BuildTargetSizeList(kModeOffice));
+  EXPECT_EQ(scan_->lastError, kErrorFileOperation);
+  ASSERT_TRUE(scan_->BuildSourceSizeList());
+  int32_t count = scan_->sourceSizes.count;
+  uint16_t lastId = scan_->sourceSizes.items[count - 1].sizeId;
+  uint16_t beforeLastId = scan_->sourceSizes.items[count - 2].sizeId;
+  EXPECT_EQ(lastId, 0);
+  EXPECT_EQ(beforeLastId, 65534);
+  EXPECT_STREQ(scan_->sourceSizes.items[count - 1].widthMm, "-1.0");
+  uint16_t index = 0;
+  EXPECT_TRUE(scan_->FindSourceSizeById(3, &index));
+  EXPECT_EQ(index, 2);
+  ASSERT_TRUE(scan_->BuildSourceSizeList());
+  EXPECT_EQ(scan_->sourceSizes.count, count);
+  ASSERT_TRUE(scan_->BuildRotationList());
+  EXPECT_EQ(scan_->rotationList.count, 5);  // the feeder turns pages by itself
+  EXPECT_EQ(scan_->rotationList.items[4].automatic, 1);
+  ASSERT_TRUE(scan_->LoadOfficeLists());
+  EXPECT_EQ(scan_->list1907.count, 3);
+  uint32_t quiet = scan_->list5402.items[1].secondValue;  // packed items: read by value
+  EXPECT_EQ(quiet, 1u);
+  EXPECT_EQ(Ids(scan_->blankPageSkipList), (IdList{0, 4, 1, 2, 3}));
+}
+}  // namespace

@@ -1,0 +1,253 @@
+// Scans from the virtual scanner: the wake-up event, the image events in their order, the pixels
+// and sizes that arrive, cancel, jam and the second image.
+
+#include <cstring>
+
+#include "scanning/scanner_fixture.h"
+
+namespace {
+// What a scan's callback saw.
+struct Received {
+  std::vector<uint32_t> events;
+  std::vector<ScanImageInfo> headers;
+  std::vector<uint8_t> firstRow;  // of the first image
+  uint32_t rows = 0;
+  bool endSuccess = false;
+  bool endNull = false;
+  int cancelAtBand = -1;  // answer false to this band
+  int bands = 0;
+};
+Received* g_received = nullptr;
+
+// Pumps messages, offering each to the scanner first as the message loop does, until the scanner
+// reports the event or the time is up. WaitUntil would dispatch the scanner's messages itself.
+bool WaitForScannerEvent(uint16_t wanted) {
+  DWORD start = GetTickCount();
+  while (GetTickCount() - start < 5000) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TW_EVENT event{&message, 0};
+      if (g_ScannerIF->ProcessMessage(&event) == TWRC_DSEVENT && event.TWMessage == wanted)
+        return true;
+      DispatchMessageA(&message);
+    }
+    Sleep(10);
+  }
+  return false;
+}
+
+uint8_t WINAPI Receive(uint32_t event, void* first, void* second) {
+  Received& r = *g_received;
+  r.events.push_back(event);
+  switch (event) {
+    case kEventImageHeader:
+      r.headers.push_back(*static_cast<ScanImageInfo*>(first));
+      return 1;
+    case kEventBand: {
+      const ScanBand* band = static_cast<const ScanBand*>(second);
+      if (r.headers.size() == 1) {
+        if (band->firstRow == 0)
+          r.firstRow.assign(static_cast<uint8_t*>(first),
+                            static_cast<uint8_t*>(first) + band->bytesPerRow);
+        r.rows += band->rows;
+      }
+      return r.bands++ == r.cancelAtBand ? 0 : 1;
+    }
+    case kEventScanEnd:
+      r.endNull = first == nullptr && second == nullptr;
+      r.endSuccess = first && *static_cast<uint8_t*>(first) == 1 && second;
+      return 1;
+    default:
+      return 1;
+  }
+}
+
+class VirtualScannerTest : public ScannerTest {
+ protected:
+  void SetUp() override { g_received = &received_; }
+  void TearDown() override { g_received = nullptr; }
+
+  // Sets the area and resolution of a colour scan on the current source.
+  void Prepare(double right, double bottom, double dpi, double scale = 1.0) {
+    AreaRecord area{0, 0, right, bottom};
+    RangeRecord resolution{};
+    resolution.defaultValue = dpi;
+    RangeRecord scaling{};
+    scaling.defaultValue = scale;
+    ASSERT_TRUE(g_ScannerIF->ScanArea(kIifSet, &area, 0));
+    ASSERT_TRUE(g_ScannerIF->XResolution(kIifSet, &resolution));
+    ASSERT_TRUE(g_ScannerIF->YResolution(kIifSet, &resolution));
+    ASSERT_TRUE(g_ScannerIF->XScaling(kIifSet, &scaling));
+    ASSERT_TRUE(g_ScannerIF->YScaling(kIifSet, &scaling));
+    ASSERT_TRUE(g_ScannerIF->ImageType(kIifSet, kImageColor24));
+  }
+
+  // Starts a scan and waits for the transfer-ready event, as the message loop would.
+  bool StartAndWait() {
+    HWND window =
+        CreateWindowA("STATIC", "owner", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    if (!g_ScannerIF->StartScan(window, &Receive)) return false;
+    bool ready = WaitForScannerEvent(MSG_XFERREADY);
+    DestroyWindow(window);
+    return ready;
+  }
+
+  Received received_;
+};
+
+TEST_F(VirtualScannerTest, ScanDeliversThePaperInBandsWithItsEvents) {
+  WritePicture("glass.bmp", 200, 100, RGB(0, 0, 255));
+  ASSERT_TRUE(Connect("flatbed"));
+  // An empty poll is never the scanner's event.
+  MSG empty{};
+  TW_EVENT poll{&empty, 0};
+  EXPECT_EQ(g_ScannerIF->ProcessMessage(&poll), TWRC_NOTDSEVENT);
+
+  Prepare(1.0, 0.5, 50, 2.0);  // 100 dpi output of a 100 dpi picture
+  ASSERT_TRUE(StartAndWait());
+  EXPECT_TRUE(received_.events.empty());  // the events come inside Transfer
+  ASSERT_TRUE(g_ScannerIF->Transfer());
+  const std::vector<uint32_t>& events = received_.events;
+  ASSERT_GE(events.size(), 5u);
+  EXPECT_EQ(events[0], kEventPageBegin);
+  EXPECT_EQ(events[1], kEventImageHeader);
+  EXPECT_EQ(events[2], kEventBand);
+  EXPECT_EQ(events[events.size() - 2], kEventImageEnd);
+  EXPECT_EQ(events.back(), kEventScanEnd);
+  EXPECT_TRUE(received_.endSuccess);
+  ASSERT_EQ(received_.headers.size(), 1u);
+  EXPECT_EQ(received_.headers[0].width, 100u);
+  EXPECT_EQ(received_.headers[0].height, 50u);
+  EXPECT_EQ(received_.headers[0].bitsPerPixel, 24);
+  EXPECT_EQ(received_.rows, 50u);
+  ASSERT_GE(received_.firstRow.size(), 6u);
+  EXPECT_EQ(received_.firstRow[0], 255);  // the red top-left pixel, red first
+  EXPECT_EQ(received_.firstRow[2], 0);
+  EXPECT_EQ(received_.firstRow[5], 255);  // then blue
+}
+
+TEST_F(VirtualScannerTest, QuarterTurnSwapsTheSidesAndGreyHasAPalette) {
+  WritePicture("glass.bmp", 200, 100, RGB(0, 0, 255));
+  ASSERT_TRUE(Connect("flatbed"));
+  Prepare(1.0, 0.5, 100);
+  ASSERT_TRUE(g_ScannerIF->Rotation(kIifSet, 1));
+  ASSERT_TRUE(g_ScannerIF->ImageType(kIifSet, kImageGrey8));
+  ASSERT_TRUE(StartAndWait());
+  ASSERT_TRUE(g_ScannerIF->Transfer());
+  ASSERT_EQ(received_.headers.size(), 1u);
+  EXPECT_EQ(received_.headers[0].width, 50u);
+  EXPECT_EQ(received_.headers[0].height, 100u);
+  EXPECT_EQ(received_.headers[0].paletteEntries, 256);
+  // Turned clockwise, the red corner is now the top right.
+  ASSERT_GE(received_.firstRow.size(), 50u);
+  EXPECT_GT(received_.firstRow[49], received_.firstRow[0]);
+}
+
+TEST_F(VirtualScannerTest, CancelledBandEndsTheScanWithoutPointers) {
+  WritePicture("glass.bmp", 850, 1170, RGB(200, 200, 200));
+  ASSERT_TRUE(Connect("flatbed"));
+  Prepare(8.5, 11.7, 100);
+  received_.cancelAtBand = 0;
+  ASSERT_TRUE(StartAndWait());
+  EXPECT_FALSE(g_ScannerIF->Transfer());
+  EXPECT_EQ(received_.events.back(), kEventScanEnd);
+  EXPECT_TRUE(received_.endNull);
+}
+
+TEST_F(VirtualScannerTest, FeederScansEveryPageAndJams) {
+  TempFolder::MakeFolder(folder_ / "feeder");
+  WritePicture("feeder\\1.bmp", 100, 100, RGB(255, 255, 255));
+  WritePicture("feeder\\2.bmp", 100, 100, RGB(255, 255, 255));
+  WritePicture("feeder\\3.bmp", 100, 100, RGB(255, 255, 255));
+  ASSERT_TRUE(Connect("feeder-only", "[feeder]\njam=3\n"));
+  ASSERT_TRUE(g_ScannerIF->DocumentSource(kIifSet, kSourceFeeder));
+  uint32_t pages = 0;
+  ASSERT_TRUE(g_ScannerIF->Capability128(kIifGet, &pages));
+  EXPECT_EQ(pages, 3u);
+  Prepare(1, 1, 50);
+  ASSERT_TRUE(StartAndWait());
+  EXPECT_FALSE(g_ScannerIF->Transfer());
+  EXPECT_EQ(received_.headers.size(), 2u);  // the third sheet jammed
+  EXPECT_EQ(g_ScannerIF->GetLastDeviceError(), 120u);
+  EXPECT_FALSE(received_.endSuccess);
+}
+
+TEST_F(VirtualScannerTest, SecondImageIsWrappedInBusyEvents) {
+  WritePicture("glass.bmp", 100, 100, RGB(10, 200, 10));
+  ASSERT_TRUE(Connect("flatbed"));
+  Prepare(1, 1, 50);
+  uint8_t on = 1;
+  ASSERT_TRUE(g_ScannerIF->SecondImage(kIifSet, &on));
+  uint8_t record[126] = {};
+  uint32_t grey = kImageGrey8;
+  std::memcpy(record + 4, &grey, 4);
+  ASSERT_TRUE(g_ScannerIF->SecondImageParameters(kIifSet, record));
+  ASSERT_TRUE(StartAndWait());
+  ASSERT_TRUE(g_ScannerIF->Transfer());
+  std::vector<uint32_t> outline;
+  for (uint32_t event : received_.events)
+    if (event != kEventBand) outline.push_back(event);
+  EXPECT_EQ(outline, (std::vector<uint32_t>{20, 18, 16, 0, 2, 19, 16, 0, 2, 3, 21}));
+  ASSERT_EQ(received_.headers.size(), 2u);
+  EXPECT_EQ(received_.headers[1].bitsPerPixel, 8);
+  EXPECT_EQ(received_.headers[1].secondImage, 1u);
+}
+
+TEST_F(VirtualScannerTest, BlackAndWhiteFollowsTheHalftone) {
+  WritePicture("glass.bmp", 200, 200, RGB(128, 128, 128));
+  struct Case {
+    const char* halftone;
+    int minimumWhite;  // in percent of the first row's pixels, past the red corner
+    int maximumWhite;
+  };
+  const Case cases[] = {{"None", 100, 100}, {"Error diffusion", 30, 70}, {"Dither A", 30, 70}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.halftone);
+    received_ = Received{};
+    ASSERT_TRUE(Connect("flatbed"));
+    Prepare(2, 2, 100);
+    ASSERT_TRUE(g_ScannerIF->ImageType(kIifSet, kImageBlackWhite));
+    char name[34] = {};
+    std::strcpy(name, c.halftone);
+    ASSERT_TRUE(g_ScannerIF->HalftonePattern(kIifSet, name));
+    ASSERT_TRUE(StartAndWait());
+    ASSERT_TRUE(g_ScannerIF->Transfer());
+    ASSERT_EQ(received_.headers.size(), 1u);
+    EXPECT_EQ(received_.headers[0].bitsPerPixel, 1);
+    int white = 0;
+    for (int x = 8; x < 200; ++x) white += (received_.firstRow[x / 8] >> (7 - x % 8)) & 1;
+    EXPECT_GE(white * 100 / 192, c.minimumWhite);
+    EXPECT_LE(white * 100 / 192, c.maximumWhite);
+  }
+}
+
+TEST_F(VirtualScannerTest, HostedScanWritesTheImageForTheHost) {
+  WritePicture("glass.bmp", 100, 100, RGB(0, 128, 0));
+  TempFolder::MakeFolder(folder_ / "host");
+  ASSERT_TRUE(Connect("flatbed", "host_output=" + folder_ / "host" + "\n[events]\nclose=2\n"));
+  Prepare(1, 1, 50);
+  ASSERT_TRUE(g_ScannerIF->StartScan(nullptr, nullptr));
+  ASSERT_TRUE(g_ScannerIF->Transfer());
+  std::string bitmap = TempFolder::ReadFile(folder_ / "host\\image1.bmp");
+  ASSERT_GT(bitmap.size(), 54u);
+  EXPECT_EQ(bitmap.substr(0, 2), "BM");
+  // The second close-request poll asks the user interface to close.
+  TW_EVENT event{nullptr, kIifCloseRequestPoll};
+  ASSERT_TRUE(g_ScannerIF->GetCloseRequest(kIifSet, &event));
+  EXPECT_EQ(event.TWMessage, kIifCloseRequestPoll);
+  ASSERT_TRUE(g_ScannerIF->GetCloseRequest(kIifSet, &event));
+  EXPECT_EQ(event.TWMessage, MSG_CLOSEDSREQ);
+}
+
+TEST_F(VirtualScannerTest, UnreadablePaperIsAScannerError) {
+  TempFolder::WriteFile(folder_ / "glass.png", "not a picture");
+  EXPECT_FALSE(Connect("flatbed"));
+  EXPECT_NE(g_ScannerIF->GetLastError(), 0u);
+}
+
+TEST_F(VirtualScannerTest, ButtonPressArrivesAsTheScannerEvent) {
+  ASSERT_TRUE(Connect("flatbed", "[events]\nbutton=50\n"));
+  bool pressed = WaitForScannerEvent(kIifButtonPressed);
+  EXPECT_TRUE(pressed);
+}
+}  // namespace
