@@ -61,13 +61,13 @@ _Static_assert(sizeof(HostInfoRecord) == 135, "host information");
 _Static_assert(sizeof(HostTransferStatus) == 10, "transfer status");
 
 typedef uint16_t(WINAPI* HostEntry)(HostIdentity* origin, uint32_t group, uint16_t dat,
-                                     uint16_t msg, void* data);
+                                    uint16_t msg, void* data);
 
 /* The ten slots, in their order. */
 typedef struct UiTable {
-  BOOL(UI_CALL* Open)(void* self, HWND parent, const HostKeyPair* keys, HostIdentity* dataSource,
-                      HostIdentity* application, HostEntry entry, HostInfoRecord* host,
-                      uint8_t pdfLaunch);
+  BOOL(UI_CALL* Open)
+  (void* self, HWND parent, const HostKeyPair* keys, HostIdentity* dataSource,
+   HostIdentity* application, HostEntry entry, HostInfoRecord* host, uint8_t pdfLaunch);
   BOOL(UI_CALL* Close)(void* self);
   BOOL(UI_CALL* GetTransferStatus)(void* self, HostTransferStatus* status);
   BOOL(UI_CALL* EndTransfer)(void* self, int32_t imagesToCome, uint32_t failed);
@@ -170,8 +170,8 @@ int SampleHostRun(const char* libraryPath, const char* modelKey, DWORD maxMillis
   memset(&host, 0, sizeof host);
   lstrcpynA(host.ApplicationName, "Sample Host", sizeof host.ApplicationName);
 
-  report->opened = ui->table->Open(ui, NULL, &keys, &dataSource, &application, DataSourceEntry,
-                                   &host, 0) != 0;
+  report->opened =
+      ui->table->Open(ui, NULL, &keys, &dataSource, &application, DataSourceEntry, &host, 0) != 0;
   started = GetTickCount();
   while (report->opened && !g_closeRequested) {
     MSG message;

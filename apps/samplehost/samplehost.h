@@ -14,12 +14,12 @@ extern "C" {
 
 /* What one run of the host saw. */
 typedef struct SampleHostReport {
-  int connected;       /* UIConnectUI handed out an object */
-  int opened;          /* slot 0 answered true */
-  int transfers;       /* transfer cycles run */
-  int images;          /* images the mode dialog delivered */
-  int closeRequested;  /* the user interface asked to be closed */
-  int closed;          /* slot 1 answered true */
+  int connected;      /* UIConnectUI handed out an object */
+  int opened;         /* slot 0 answered true */
+  int transfers;      /* transfer cycles run */
+  int images;         /* images the mode dialog delivered */
+  int closeRequested; /* the user interface asked to be closed */
+  int closed;         /* slot 1 answered true */
 } SampleHostReport;
 
 /* Loads the library by its full path, opens the user interface under the given registry model
