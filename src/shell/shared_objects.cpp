@@ -136,9 +136,9 @@ ShellFactory g_ShellFactory = {
       if (options && !wrapper) options->DeleteThis(1);
       return wrapper;
     },
-    nullptr,  // the settings store
-    nullptr,  // the basic-scan window bridge
-    nullptr,  // the format manager
+    &CreateSettingsStore,
+    &CreateBasicScan,
+    &CreateFormatManager,
     [] {
       CPushEvent* event = new (std::nothrow) CPushEvent();
       ShellPushEvent* wrapper = event ? new (std::nothrow) PushEvent(event) : nullptr;

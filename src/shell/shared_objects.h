@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The real objects behind the shell's interfaces, and the shell's side of the scan engine's
 // upward calls.
 
@@ -11,3 +13,17 @@ class ShellTables;
 /// The tone tables and colour management of the imaging folder.
 ShellTables* CreateToneTables();
 ShellTables* CreateColorManagement();
+
+struct RegistryKeyPair;
+class ShellSettings;
+
+/// The settings store of the settings folder; null when it cannot be made.
+ShellSettings* CreateSettingsStore(const RegistryKeyPair* keys, const char* applicationName);
+
+class ShellFormatManager;
+class ShellBasicScan;
+
+/// The format manager of the output folder, given the command line's format number and language
+/// number; and the basic-scan window bridge.
+ShellFormatManager* CreateFormatManager(const char* formatText, uint32_t language);
+ShellBasicScan* CreateBasicScan();

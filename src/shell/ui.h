@@ -77,7 +77,8 @@ class CUI final : public IUI {
   ErrorCode SaveAction102(uint8_t* openFolder);
   ErrorCode SaveAction103(uint8_t* openFolder);
   ErrorCode RunPostScanSave(HWND window, uint8_t flag, uint8_t* openFolder);
-  static BOOL FlushPendingPages(void* target);
+  // The multi-page writer calls it before it writes; also called with no target.
+  static int __cdecl FlushPendingPages(OutputTarget* target);
   ErrorCode CloseMultiPageSave();
   ErrorCode BeginPageSession();
   ErrorCode FinishTransferSave(uint8_t* openFolder, uint8_t addPage, uint8_t* continueJob);

@@ -102,14 +102,14 @@ ErrorCode CUI::SaveAction100(uint8_t* openFolder) {
       return kErrorNone;
     }
     if (!addPageMode) return RunPostScanSave(window, 0, openFolder);
-    uint16_t kind = status == kStatusAfterError ? kPromptAfterError : kPromptAfterStatus;
+    uint16_t kind = status == kStatusAfterError ? kAskAfterError : kAskAfterStatus;
     return SaveOnAnswer(formats->ShowMultiPagePrompt(window, kind), openFolder, true);
   }
   uint16_t pageFlag = formats->GetPageFlag();
   formats->ClearPageFlag();
   if (pageFlag) return RunPostScanSave(window, 1, openFolder);
   if (!addPageMode) return RunPostScanSave(window, 0, openFolder);
-  return SaveOnAnswer(formats->ShowMultiPagePrompt(window, kPromptAfterPage), openFolder, true);
+  return SaveOnAnswer(formats->ShowMultiPagePrompt(window, kAskAfterPage), openFolder, true);
 }
 
 ErrorCode CUI::SaveAction101(uint8_t* openFolder, uint8_t addPage, uint8_t* continueScan) {
@@ -121,7 +121,7 @@ ErrorCode CUI::SaveAction101(uint8_t* openFolder, uint8_t addPage, uint8_t* cont
   }
   if (!(formats->GetSaveMode() & kSaveModeAddPage)) return RunPostScanSave(window, 0, openFolder);
   uint16_t answer = kPromptSave;
-  if (addPage == 1) answer = formats->ShowMultiPagePrompt(window, kPromptNextPage);
+  if (addPage == 1) answer = formats->ShowMultiPagePrompt(window, kAskNextPage);
   if (answer < kPromptContinue || answer > kPromptScanAgain) return kErrorReported;
   switch (answer) {
     case kPromptContinue:
@@ -151,7 +151,7 @@ ErrorCode CUI::SaveAction102(uint8_t* openFolder) {
     return kErrorGeneral;
   }
   if (IsPdfLaunch()) return RunPostScanSave(window, 0, openFolder);
-  return SaveOnAnswer(formats->ShowMultiPagePrompt(window, kPromptAtEnd), openFolder, false);
+  return SaveOnAnswer(formats->ShowMultiPagePrompt(window, kAskAtEnd), openFolder, false);
 }
 
 ErrorCode CUI::SaveAction103(uint8_t* openFolder) {
@@ -185,17 +185,16 @@ ErrorCode CUI::RunPostScanSave(HWND window, uint8_t flag, uint8_t* openFolder) {
   ErrorCode writerCode = kErrorNone;
   bool addPageMode = saveMode & kSaveModeAddPage;
   if (!addPageMode && (saveMode & kSaveModeBasicScan)) {
-    char pageFile[MAX_PATH] = {};
+    BookSpineResultPaths results = {};
     char bitmap[MAX_PATH] = {};
     uint32_t count = 1;
     if (basicScan_) {
       basicScan_->ShowWaitWindow();
       basicScanCode = basicScan_->PageToBmp(bitmap, sizeof bitmap, pages);
       if (basicScanCode == kErrorNone)
-        basicScanCode = basicScan_->Run(g_ResInstance, g_CmdResInstance, pageFile, sizeof pageFile,
-                                        bitmap, &count);
+        basicScanCode = basicScan_->Run(g_ResInstance, g_CmdResInstance, &results, bitmap, &count);
       if (basicScanCode == kErrorNone)
-        basicScanCode = basicScan_->ReadBackPage(pageFile, pages, count, window);
+        basicScanCode = basicScan_->ReadBackPage(&results, pages, count, window);
       basicScan_->CloseWaitWindow();
     } else {
       basicScanCode = kErrorGeneral;
@@ -210,18 +209,18 @@ ErrorCode CUI::RunPostScanSave(HWND window, uint8_t flag, uint8_t* openFolder) {
           return kErrorGeneral;
         }
         if (!marked || !basicScan_) continue;
-        char pageFile[MAX_PATH] = {};
+        BookSpineResultPaths results = {};
         char bitmap[MAX_PATH] = {};
         uint32_t count = 1;
         basicScan_->ShowWaitWindow();
         if (basicScan_->PageToBmp(bitmap, sizeof bitmap, page) != kErrorNone ||
-            basicScan_->Run(g_ResInstance, g_CmdResInstance, pageFile, sizeof pageFile, bitmap,
-                            &count) != kErrorNone) {
+            basicScan_->Run(g_ResInstance, g_CmdResInstance, &results, bitmap, &count) !=
+                kErrorNone) {
           basicScan_->CloseWaitWindow();
           *openFolder = 0;
           return kErrorReported;
         }
-        basicScan_->ReadBackPages(pageFile, page, &count);
+        basicScan_->ReadBackPages(&results, page, count);
         if (count == 2) {
           // One page became two: the inserted page is not processed again.
           pages = formats->GetPageCount();
@@ -253,13 +252,13 @@ ErrorCode CUI::RunPostScanSave(HWND window, uint8_t flag, uint8_t* openFolder) {
   return basicScanCode != kErrorNone ? basicScanCode : writerCode;
 }
 
-BOOL CUI::FlushPendingPages(void* target) {
+int __cdecl CUI::FlushPendingPages(OutputTarget* target) {
   ShellFormatManager* formats = g_ShellFormatMgr;
-  if (!formats) return FALSE;
+  if (!formats) return 0;
   bool ok = true;
   ShellSpaceInfo space{};
   int64_t freeBytes = 0;
-  uint32_t drive = 0;
+  uint16_t drive = 0;
   if (formats->GetSpaceInfo(&space) != 0) {
     ok = false;
   } else {
@@ -287,7 +286,7 @@ BOOL CUI::FlushPendingPages(void* target) {
     formats->EndMultiPageSession();
     if (g_UI) g_UI->RefreshModeDialog();
   }
-  return ok;
+  return ok ? 1 : 0;
 }
 
 ErrorCode CUI::CloseMultiPageSave() {

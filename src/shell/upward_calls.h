@@ -14,7 +14,9 @@
 #include "records/configuration.h"
 #include "records/file_save.h"
 #include "scanning/device_events.h"
+#include "vkui/bookspine.h"
 #include "vkui/iui.h"
+#include "vkui/multipage.h"
 #include "vkui/twain.h"
 
 /// The tone- and colour-table object, and colour management, as far as the shell uses them.
@@ -125,11 +127,12 @@ class ShellBasicScan {
   virtual void ShowWaitWindow() = 0;
   virtual void CloseWaitWindow() = 0;
   virtual ErrorCode PageToBmp(char* path, size_t size, uint32_t page) = 0;
-  virtual ErrorCode Run(HINSTANCE resources, HINSTANCE commandResources, char* pageFile,
-                        size_t size, const char* bitmapPath, uint32_t* count) = 0;
-  virtual ErrorCode ReadBackPage(const char* pageFile, uint32_t page, uint32_t count,
+  // The window writes its one or two result pages; count receives how many.
+  virtual ErrorCode Run(HINSTANCE resources, HINSTANCE commandResources,
+                        BookSpineResultPaths* results, const char* bitmapPath, uint32_t* count) = 0;
+  virtual ErrorCode ReadBackPage(BookSpineResultPaths* results, uint32_t page, uint32_t count,
                                  HWND owner) = 0;
-  virtual ErrorCode ReadBackPages(const char* pageFile, uint32_t page, uint32_t* count) = 0;
+  virtual ErrorCode ReadBackPages(BookSpineResultPaths* results, uint32_t page, uint32_t count) = 0;
 
  protected:
   ~ShellBasicScan() = default;
@@ -146,11 +149,11 @@ enum PromptAnswer : uint16_t {
 
 /// The kinds of the multi-page prompt.
 enum PromptKind : uint16_t {
-  kPromptAfterPage = 0,
-  kPromptAfterStatus = 1,
-  kPromptAtEnd = 2,
-  kPromptAfterError = 3,  // writer status 220
-  kPromptNextPage = 101,
+  kAskAfterPage = 0,
+  kAskAfterStatus = 1,
+  kAskAtEnd = 2,
+  kAskAfterError = 3,  // writer status 220
+  kAskNextPage = 101,
 };
 
 /// Save-mode bits of the format manager.
@@ -184,15 +187,14 @@ class ShellFormatManager {
   virtual uint16_t GetPageFlag() = 0;
   virtual void ClearPageFlag() = 0;
   virtual void EndMultiPageSession() = 0;
-  using SpaceCallback = BOOL (*)(void* target);
   virtual int16_t SaveAllPages(uint32_t channel, HWND owner, uint8_t editRequest,
-                               SpaceCallback callback) = 0;
+                               MltPgDestinationCallback callback) = 0;
   virtual uint16_t CreateWorkFolder(char* path) = 0;  // 260 characters
   virtual uint16_t BeginMultiPageSession(const char* folder) = 0;
   virtual uint16_t GetSpaceInfo(ShellSpaceInfo* info) = 0;
-  virtual uint16_t GetOutputFreeSpace(int64_t* freeBytes, uint32_t* drive) = 0;
+  virtual uint16_t GetOutputFreeSpace(int64_t* freeBytes, uint16_t* drive) = 0;
   virtual bool ChooseOutputFolder() = 0;
-  virtual uint16_t GetOutputTarget(void* target) = 0;
+  virtual uint16_t GetOutputTarget(OutputTarget* target) = 0;
   virtual void OpenResultFolders(HWND owner) = 0;
 
  protected:

@@ -310,11 +310,13 @@ class FakeBasicScan final : public ShellBasicScan {
     Log("basic scan page " + std::to_string(page));
     return kErrorNone;
   }
-  ErrorCode Run(HINSTANCE, HINSTANCE, char*, size_t, const char*, uint32_t*) override {
+  ErrorCode Run(HINSTANCE, HINSTANCE, BookSpineResultPaths*, const char*, uint32_t*) override {
     return kErrorNone;
   }
-  ErrorCode ReadBackPage(const char*, uint32_t, uint32_t, HWND) override { return kErrorNone; }
-  ErrorCode ReadBackPages(const char*, uint32_t, uint32_t*) override { return kErrorNone; }
+  ErrorCode ReadBackPage(BookSpineResultPaths*, uint32_t, uint32_t, HWND) override {
+    return kErrorNone;
+  }
+  ErrorCode ReadBackPages(BookSpineResultPaths*, uint32_t, uint32_t) override { return kErrorNone; }
 
  private:
   ~FakeBasicScan() = default;
@@ -462,7 +464,7 @@ class FakeFormatManager final : public ShellFormatManager {
     ++g_FormatState.sessionsEnded;
     g_FormatState.active = false;
   }
-  int16_t SaveAllPages(uint32_t, HWND, uint8_t edit, SpaceCallback callback) override {
+  int16_t SaveAllPages(uint32_t, HWND, uint8_t edit, MltPgDestinationCallback callback) override {
     g_FormatState.saveFlags.push_back(edit);
     if (callback && !callback(nullptr)) return 214;
     return g_FormatState.saveStatus;
@@ -480,7 +482,7 @@ class FakeFormatManager final : public ShellFormatManager {
     info->bytesNeeded = g_FormatState.needed;
     return 0;
   }
-  uint16_t GetOutputFreeSpace(int64_t* freeBytes, uint32_t* drive) override {
+  uint16_t GetOutputFreeSpace(int64_t* freeBytes, uint16_t* drive) override {
     *drive = 2;
     *freeBytes = g_FormatState.freeBytes;
     if (g_FormatState.freeSpaceStatuses.empty()) return 0;
@@ -492,8 +494,7 @@ class FakeFormatManager final : public ShellFormatManager {
     Log("choose folder");
     return g_FormatState.choosesFolder;
   }
-  uint16_t GetOutputTarget(void*) override { return 0; }
-  bool ForcedFormat() const { return true; }
+  uint16_t GetOutputTarget(OutputTarget*) override { return 0; }
   void OpenResultFolders(HWND) override { Log("open folders"); }
 
  private:

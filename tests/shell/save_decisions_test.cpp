@@ -86,7 +86,7 @@ TEST_F(SaveDecisions, AfterATransferTheStatusChoosesThePrompt) {
   g_FormatState.lastStatus = 220;
   g_FormatState.answers = {kPromptDiscard};
   EXPECT_EQ(Action(100), kErrorNone);
-  EXPECT_EQ(g_FormatState.promptKinds, std::vector<uint16_t>{kPromptAfterError});
+  EXPECT_EQ(g_FormatState.promptKinds, std::vector<uint16_t>{kAskAfterError});
   EXPECT_EQ(g_FormatState.sessionsEnded, 1) << "discarding ends the session";
   EXPECT_TRUE(g_FormatState.saveFlags.empty());
 
@@ -99,7 +99,7 @@ TEST_F(SaveDecisions, AfterATransferTheStatusChoosesThePrompt) {
 TEST_F(SaveDecisions, AtTheEndDiscardingKeepsTheSession) {
   g_FormatState.answers = {kPromptDiscard};
   EXPECT_EQ(Action(102), kErrorNone);
-  EXPECT_EQ(g_FormatState.promptKinds, std::vector<uint16_t>{kPromptAtEnd});
+  EXPECT_EQ(g_FormatState.promptKinds, std::vector<uint16_t>{kAskAtEnd});
   EXPECT_EQ(g_FormatState.sessionsEnded, 0);
   EXPECT_EQ(openFolder_, 0);
 }

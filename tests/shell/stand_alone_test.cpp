@@ -20,8 +20,8 @@ namespace {
 class StandAlone : public ::testing::Test {
  protected:
   void SetUp() override {
-    resources_.Reset(LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr,
-                                    LOAD_LIBRARY_AS_DATAFILE));
+    resources_.Reset(
+        LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     ASSERT_TRUE(resources_);
     g_ResInstance = static_cast<HINSTANCE>(resources_.Get());
     // The main window's class belongs to the module that stands for VKUI.dll.
@@ -109,8 +109,7 @@ TEST_F(StandAlone, TheMainWindowRefusesSleepDuringATransferAndNeverRestores) {
   {
     BoxAnswerer answerer;
     answerer.Expect("cannot go to sleep", IDOK);
-    EXPECT_EQ(SendMessageA(main, WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 1),
-              BROADCAST_QUERY_DENY);
+    EXPECT_EQ(SendMessageA(main, WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 1), BROADCAST_QUERY_DENY);
   }
   g_TransferActive = 0;
   EXPECT_NE(SendMessageA(main, WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0), BROADCAST_QUERY_DENY);
