@@ -13,12 +13,13 @@
 
 namespace {
 LCID g_Locale = 0x0409;
+LCID WINAPI TestLocale() { return g_Locale; }
 
 class ResourceLibraries : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = g_GetUserDefaultLcid;
-    g_GetUserDefaultLcid = [] { return g_Locale; };
+    g_GetUserDefaultLcid = &TestLocale;
     g_RTL = 0;
     g_Lang1026Or1087 = 0;
     CopyFileA((DistFolder() + "VkcmRes.dll").c_str(), (temp_ / "VkcmRes.dll").c_str(), FALSE);
@@ -48,7 +49,7 @@ class ResourceLibraries : public ::testing::Test {
   }
 
   TempFolder temp_;
-  LCID (*saved_)() = nullptr;
+  LCID(WINAPI* saved_)() = nullptr;
 };
 
 TEST_F(ResourceLibraries, TheLocaleChoosesAmongTheLanguageFolders) {
