@@ -114,8 +114,7 @@ class BasicScan final : public ShellBasicScan {
                          HWND owner) override {
     return bridge_->ReadBackPage(results, page, count, owner);
   }
-  ErrorCode ReadBackPages(BookSpineResultPaths* results, uint32_t page,
-                          uint32_t count) override {
+  ErrorCode ReadBackPages(BookSpineResultPaths* results, uint32_t page, uint32_t count) override {
     return bridge_->ReadBackPages(results, page, count);
   }
 

@@ -2,9 +2,16 @@
 // until then no store can be made, and opening the user interface reports code 5.
 #include <cstring>
 #include <new>
+#include <string>
 
+#include "platform/bounded_text.h"
 #include "shell/shared_objects.h"
 #include "shell/upward_calls.h"
+#include "vkui/writer.h"
+
+namespace {
+std::string g_UserKeyPath;  // the user's model key of the store in use
+}  // namespace
 
 #if __has_include("settings/named/ssf_reg_wrapper.h")
 #include "settings/named/ssf_reg_wrapper.h"
@@ -14,7 +21,7 @@ class SettingsStore final : public ShellSettings {
  public:
   SettingsStore(const RegistryKeyPair* keys, const char* applicationName)
       : keys_{keys ? keys->machineKey : nullptr, keys ? keys->userKey : nullptr},
-        store_(new(std::nothrow) CSSFRegWrapper(keys_, applicationName)) {
+        store_(new (std::nothrow) CSSFRegWrapper(keys_, applicationName)) {
     if (store_) g_Settings = store_;
   }
   bool Made() const { return store_ != nullptr; }
@@ -25,6 +32,7 @@ class SettingsStore final : public ShellSettings {
   }
   bool Initialize(uint32_t standAlone) override { return store_->Initialize(standAlone); }
   void SetKeys(const RegistryKeyPair* keys) override {
+    if (keys->userKey) g_UserKeyPath = std::string(FieldText(keys->userKey->path));
     keys_[0] = keys->machineKey;
     keys_[1] = keys->userKey;
     store_->SetKeys(keys_);
@@ -99,6 +107,49 @@ class SettingsStore final : public ShellSettings {
 };
 }  // namespace
 
+bool SettingsFormatOptions(int16_t kind, void* record, bool store, int channel) {
+  if (!g_Settings || !record) return false;
+  switch (kind) {
+    case kOptionsJpeg:
+      if (!store) return g_Settings->GetJpegOptions(static_cast<JpegOptions*>(record));
+      g_Settings->SetJpegOptions(static_cast<JpegOptions*>(record), channel);
+      return true;
+    case kOptionsTiff:
+      if (!store) return g_Settings->GetTiffOptions(static_cast<TiffOptions*>(record));
+      g_Settings->SetTiffOptions(static_cast<TiffOptions*>(record), channel);
+      return true;
+    case kOptionsPdf:
+      if (!store) return g_Settings->GetPdfOptions(static_cast<PdfOptions*>(record));
+      g_Settings->SetPdfOptions(static_cast<PdfOptions*>(record), channel);
+      return true;
+    case kOptionsMultiTiff:
+      if (!store) return g_Settings->GetMultiTiffOptions(static_cast<MultiTiffOptions*>(record));
+      g_Settings->SetMultiTiffOptions(static_cast<MultiTiffOptions*>(record), channel);
+      return true;
+    case kOptionsPrintMatchJpeg:
+      if (!store)
+        return g_Settings->GetPrintMatchJpegOptions(static_cast<PrintMatchJpegOptions*>(record));
+      g_Settings->SetPrintMatchJpegOptions(static_cast<PrintMatchJpegOptions*>(record), channel);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool SettingsApplication(std::string* path) {
+  char stored[MAX_PATH] = {};
+  if (!g_Settings || !g_Settings->GetApplication(stored) || !stored[0]) return false;
+  *path = stored;
+  return true;
+}
+
+bool SettingsWindowPosition(int which, POINT* position) {
+  int32_t x = 0, y = 0;
+  if (!g_Settings || which != 0 || !g_Settings->GetFileSavePosition(&x, &y)) return false;
+  *position = POINT{x, y};
+  return true;
+}
+
 ShellSettings* CreateSettingsStore(const RegistryKeyPair* keys, const char* applicationName) {
   SettingsStore* store = new (std::nothrow) SettingsStore(keys, applicationName);
   if (store && !store->Made()) {
@@ -109,4 +160,15 @@ ShellSettings* CreateSettingsStore(const RegistryKeyPair* keys, const char* appl
 }
 #else
 ShellSettings* CreateSettingsStore(const RegistryKeyPair*, const char*) { return nullptr; }
+bool SettingsFormatOptions(int16_t, void*, bool, int) { return false; }
+bool SettingsApplication(std::string*) { return false; }
+bool SettingsWindowPosition(int, POINT*) { return false; }
 #endif
+
+// The writers keep their options under the user's model key that the settings store was given.
+bool SettingsUserKey(std::string* path, HKEY* root) {
+  if (g_UserKeyPath.empty()) return false;
+  *path = g_UserKeyPath;
+  *root = HKEY_CURRENT_USER;
+  return true;
+}

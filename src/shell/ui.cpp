@@ -48,6 +48,7 @@ CUI::~CUI() {
   if (g_UI == this) {
     g_UI = nullptr;
     ConnectScanHost(false);
+    ConnectOutputHost(false);
   }
 }
 
@@ -258,6 +259,7 @@ BOOL CUI::Open(HWND parent, const RegistryKeyPair* keys, TW_IDENTITY* dataSource
   pdfLaunchByte_ = pdfLaunch;
   appIdentity_ = application;
   ConnectScanHost(true);
+  ConnectOutputHost(true);
   if (!InitObjects(parent, keys, dataSource, application, entry, &hostInfo_) || !settings_)
     return FALSE;
   // A store that the front end made before the model keys were known starts only now.
@@ -355,6 +357,7 @@ BOOL CUI::Close() {
   DeleteOwned(color_);
   DeleteOwned(basicScan_);
   ConnectScanHost(false);
+  ConnectOutputHost(false);
   CloseHelpWindows();
   return TRUE;
 }
