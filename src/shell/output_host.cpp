@@ -59,9 +59,7 @@ class ShellOutputHost final : public OutputHost {
     return SettingsWindowPosition(which, position);
   }
   void SetWindowPosition(int, POINT) override {}
-  bool GetUserKey(std::string* path, HKEY* root) override {
-    return SettingsUserKey(path, root);
-  }
+  bool GetUserKey(std::string* path, HKEY* root) override { return SettingsUserKey(path, root); }
 
   bool GetBookSpineCorrection() override { return g_UI && g_UI->GetBookSpineCorrection(); }
   bool HasOfficeSetting() override {
