@@ -62,10 +62,11 @@ enum ProcessResult : uint16_t {
 
 /// The object that VKUI.dll hands to its host. The order of the virtual operations is the contract.
 struct IUI {
-  // settingsOnly is 1 when the host opens the user interface for settings only.
+  // pdfLaunch is 1 when the host starts the user interface to scan to PDF: office mode is
+  // forced and the stored start mode stays as it is.
   virtual BOOL Open(HWND parent, const RegistryKeyPair* keys, TW_IDENTITY* dataSource,
                     TW_IDENTITY* application, DataSourceEntry entry, HostInfo* hostInfo,
-                    uint8_t settingsOnly) = 0;
+                    uint8_t pdfLaunch) = 0;
   virtual BOOL Close() = 0;  // false when the scanner library cannot be unloaded
   virtual BOOL GetTransferStatus(TransferStatus* status) = 0;
   virtual BOOL EndTransfer(int32_t imagesToCome, uint32_t failed) = 0;

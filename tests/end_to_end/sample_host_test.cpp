@@ -1,0 +1,50 @@
+// The shipped VKUI.dll driven the way a data source drives it: through UIConnectUI and the raw
+// table of the user-interface object, by the sample host's own code.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "end_to_end/dist.h"
+#include "platform/handles.h"
+#include "platform/module.h"
+#include "samplehost.h"
+#include "support/private_registry.h"
+#include "support/temp_folder.h"
+#include "support/windows_under_test.h"
+#include "vkui/iui.h"
+
+TEST(SampleHost, WithoutItsResourcesTheLibraryHandsOutNothingAndSaysWhy) {
+  TempFolder folder;
+  ASSERT_TRUE(CopyFileA((DistFolder() + "VKUI.dll").c_str(), (folder / "VKUI.dll").c_str(), FALSE));
+  UniqueModule ui(
+      LoadLibraryExA((folder / "VKUI.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  ASSERT_TRUE(ui);
+  auto connect = FindExport<UIConnectUIProc>(ui.Get(), "UIConnectUI");
+  ASSERT_NE(connect, nullptr);
+
+  std::string title;
+  BoxAnswerer answerer;
+  answerer.Expect("Cannot find necessary files. Please re-install the software.", IDOK,
+                  [&](HWND box) { title = WindowText(box); });
+  IUI* object = reinterpret_cast<IUI*>(1);
+  connect(&object);
+  EXPECT_EQ(object, nullptr);
+  EXPECT_EQ(title, "ORVEX Scan");
+}
+
+TEST(SampleHost, ARefusedOpenIsClosedAndDeletedWithoutHarm) {
+  PrivateRegistry registry;
+  BoxAnswerer answerer;
+  // Until every library of the driver ships beside it, the user interface cannot open and says
+  // so once.
+  answerer.Expect("", IDOK);
+  SampleHostReport report{};
+  EXPECT_EQ(SampleHostRun((DistFolder() + "VKUI.dll").c_str(),
+                          "Software\\ORVEX\\ORVEX Scan\\VK00A1", 3000, &report),
+            0);
+  EXPECT_TRUE(report.connected);
+  EXPECT_TRUE(report.closed);
+  EXPECT_FALSE(report.opened);
+}

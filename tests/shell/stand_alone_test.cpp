@@ -1,0 +1,146 @@
+// The stand-alone front end over stand-ins: the model key, the command line's effect on the run,
+// the main window's answers, one transfer cycle of the message loop, and a second run in the same
+// process.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "end_to_end/dist.h"
+#include "platform/bounded_text.h"
+#include "platform/handles.h"
+#include "shell/command_line.h"
+#include "shell/fakes.h"
+#include "shell/stand_alone.h"
+#include "shell/ui.h"
+#include "shell/util/globals.h"
+#include "support/temp_folder.h"
+#include "support/windows_under_test.h"
+
+namespace {
+class StandAlone : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resources_.Reset(
+        LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    ASSERT_TRUE(resources_);
+    g_ResInstance = static_cast<HINSTANCE>(resources_.Get());
+    // The main window's class belongs to the module that stands for VKUI.dll.
+    g_Instance = GetModuleHandleA(nullptr);
+    CopyBounded(g_SettingsState.configuration.workPath, temp_.Path() + "W");
+    CopyBounded(g_SettingsState.fileSave.location, temp_.Path());
+    g_SettingsState.startMode = kModeHome;
+  }
+  void TearDown() override {
+    if (front_) {
+      front_->DestroyMainWindow();
+      front_->DeleteThis();
+    }
+    if (g_UI) g_UI->DeleteThis(1);
+    g_ResInstance = nullptr;
+    g_Instance = nullptr;
+  }
+  // The steps of UIEntryFromExe up to the open user interface.
+  ErrorCode Start(const std::string& commandLine) {
+    g_UI = new CUI(1);
+    front_ = new CStandAlone();
+    ErrorCode code = front_->Initialize(GetModuleHandleA(nullptr), commandLine.c_str());
+    if (code != kErrorNone) return code;
+    return front_->OpenUI(commandLine.c_str());
+  }
+
+  FakeWorld world_;
+  TempFolder temp_;
+  UniqueModule resources_;
+  CStandAlone* front_ = nullptr;
+};
+
+TEST_F(StandAlone, TheModelNamesTheKeysAndTheStoredScannerIsTaken) {
+  ASSERT_EQ(Start(""), kErrorNone);
+  EXPECT_STREQ(g_SettingsState.userKey.path, "Software\\ORVEX\\ORVEX Scan\\VK00A1");
+  EXPECT_EQ(g_SettingsState.userKey.root, HKEY_CURRENT_USER);
+  EXPECT_STREQ(front_->DataSourceIdentity().ProductName, "Virtual Scanner");
+  EXPECT_STREQ(front_->AppIdentity().Manufacturer, "VOSKE ORVEX Corp.");
+  EXPECT_EQ(g_UI->GetLaunchKind(), kLaunchPlain);
+  EXPECT_TRUE(world_.log.Has("dialog 32 created"));
+  EXPECT_LT(world_.log.IndexOf("settings keys Software\\ORVEX\\ORVEX Scan\\VK00A1"),
+            world_.log.IndexOf("settings initialize 1"))
+      << "the store starts once it knows the model";
+}
+
+TEST_F(StandAlone, AScannerWithoutModelGivesFourZeros) {
+  g_ScannerBehaviour.reportsModel = false;
+  ASSERT_EQ(Start(""), kErrorNone);
+  EXPECT_STREQ(g_SettingsState.userKey.path, "Software\\ORVEX\\ORVEX Scan\\VK0000");
+}
+
+TEST_F(StandAlone, FormatFourIsAPdfLaunchThatKeepsTheStartMode) {
+  ASSERT_EQ(Start("-F 4"), kErrorNone);
+  EXPECT_EQ(g_UI->GetLaunchKind(), kLaunchScanToPdf);
+  EXPECT_EQ(g_UI->GetMode(), kModeOffice);
+  EXPECT_TRUE(world_.log.Has("settings group 4"));
+  EXPECT_TRUE(front_->Finish());
+  EXPECT_EQ(g_SettingsState.stored.count("Start Mode"), 0u);
+}
+
+TEST_F(StandAlone, OtherFormatsAndEmptyLinesSetTheLaunchKind) {
+  ASSERT_EQ(Start("-F 2"), kErrorNone);
+  EXPECT_EQ(g_UI->GetLaunchKind(), kLaunchFormatOrButton);
+}
+
+TEST_F(StandAlone, ABadCommandLineEndsTheRunBeforeAnyModeDialog) {
+  for (const char* line : {"-N \"1000\"", "-P \"a.b\"", "-HWND:0"}) {
+    world_.log.calls.clear();
+    EXPECT_EQ(Start(line), kErrorReported) << line;
+    EXPECT_FALSE(world_.log.Has("dialog 32 created")) << line;
+    EXPECT_TRUE(world_.log.Has("scanner close")) << line;
+    front_->DestroyMainWindow();
+    front_->DeleteThis();
+    front_ = nullptr;
+    g_UI->DeleteThis(1);
+  }
+}
+
+TEST_F(StandAlone, TheMainWindowRefusesSleepDuringATransferAndNeverRestores) {
+  ASSERT_EQ(Start(""), kErrorNone);
+  HWND main = front_->MainWindow();
+  EXPECT_TRUE(IsIconic(main));
+  g_TransferActive = 1;
+  EXPECT_EQ(SendMessageA(main, WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0), BROADCAST_QUERY_DENY);
+  {
+    BoxAnswerer answerer;
+    answerer.Expect("cannot go to sleep", IDOK);
+    EXPECT_EQ(SendMessageA(main, WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 1), BROADCAST_QUERY_DENY);
+  }
+  g_TransferActive = 0;
+  EXPECT_NE(SendMessageA(main, WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0), BROADCAST_QUERY_DENY);
+  SendMessageA(main, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_TRUE(IsIconic(main));
+  g_QuitRequested = 0;
+  SendMessageA(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(g_QuitRequested, 1u);
+  EXPECT_TRUE(IsWindow(main)) << "closing only ends the loop";
+}
+
+TEST_F(StandAlone, ATransferReadyEventRunsOneCycleAndTheLoopEndsOnClose) {
+  ASSERT_EQ(Start(""), kErrorNone);
+  g_ScannerBehaviour.pending = {MSG_XFERREADY};
+  PostMessageA(front_->MainWindow(), WM_NULL, 0, 0);
+  PostMessageA(front_->MainWindow(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(front_->MessageLoop(), 1u);
+  EXPECT_TRUE(world_.log.Has("dialog end transfer 0 0"));
+  EXPECT_TRUE(world_.log.Has("open folders")) << "the last image of a plain scan";
+  EXPECT_TRUE(IsWindowEnabled(front_->MainWindow()));
+  EXPECT_EQ(g_TransferActive, 0u);
+  EXPECT_TRUE(front_->Finish());
+}
+
+TEST_F(StandAlone, ASecondRunInTheSameProcessRegistersItsWindowAgain) {
+  ASSERT_EQ(Start(""), kErrorNone);
+  front_->Finish();
+  front_->DestroyMainWindow();
+  front_->DeleteThis();
+  front_ = nullptr;
+  g_UI->DeleteThis(1);
+  EXPECT_EQ(Start(""), kErrorNone);
+}
+}  // namespace

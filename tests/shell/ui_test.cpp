@@ -1,0 +1,196 @@
+// The user-interface object over stand-ins for the objects it owns: the order in which it opens
+// and closes them, the work folder, the stored start mode and version, mode changes and the
+// answers of ProcessMessage.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "end_to_end/dist.h"
+#include "platform/bounded_text.h"
+#include "platform/handles.h"
+#include "shell/fakes.h"
+#include "shell/ui.h"
+#include "shell/util/files.h"
+#include "shell/util/globals.h"
+#include "support/temp_folder.h"
+#include "support/windows_under_test.h"
+
+namespace {
+class UserInterface : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The program version and the texts come from the shipped folder, as they do for VKUI.dll.
+    library_.Reset(LoadLibraryExA((DistFolder() + "VKUI.dll").c_str(), nullptr,
+                                  LOAD_WITH_ALTERED_SEARCH_PATH));
+    resources_.Reset(
+        LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    ASSERT_TRUE(library_ && resources_);
+    savedInstance_ = g_Instance;
+    g_Instance = static_cast<HINSTANCE>(library_.Get());
+    g_ResInstance = static_cast<HINSTANCE>(resources_.Get());
+    CopyBounded(g_SettingsState.configuration.workPath, temp_.Path() + "ORVEXWorkTemp");
+    g_SettingsState.startMode = kModeHome;
+    CopyBounded(host_.ApplicationName, "Host");
+  }
+  void TearDown() override {
+    if (ui_) ui_->DeleteThis(1);
+    g_Instance = savedInstance_;
+    g_ResInstance = nullptr;
+  }
+  BOOL Open(uint32_t standAlone = 0) {
+    ui_ = new CUI(standAlone);
+    g_UI = ui_;
+    return ui_->Open(nullptr, &keys_, &dataSource_, &application_, nullptr, &host_, 0);
+  }
+  std::string WorkFolder() const { return temp_.Path() + "ORVEXWorkTemp" + GetProcessIdString(); }
+
+  FakeWorld world_;
+  TempFolder temp_;
+  UniqueModule library_;
+  UniqueModule resources_;
+  HINSTANCE savedInstance_ = nullptr;
+  RegistryKeyPath machine_{};
+  RegistryKeyPath user_{};
+  RegistryKeyPair keys_{&machine_, &user_};
+  TW_IDENTITY dataSource_{};
+  TW_IDENTITY application_{};
+  HostInfo host_{};
+  CUI* ui_ = nullptr;
+};
+
+TEST_F(UserInterface, OpensTheScannerThenMakesTheWorkFolderAndClosesInTurn) {
+  ASSERT_TRUE(Open());
+  const CallLog& log = world_.log;
+  EXPECT_LT(log.IndexOf("scanner connect"), log.IndexOf("scanner open"));
+  EXPECT_EQ(log.IndexOf("user interface up 1"), log.IndexOf("scanner open") + 1);
+  EXPECT_TRUE(log.Has("settings group 1")) << "home mode reads the home group";
+  EXPECT_TRUE(log.Has("dialog 32 created"));
+  EXPECT_TRUE(TempFolder::Exists(WorkFolder()));
+  EXPECT_EQ(g_SettingsState.configuration.autoClipSize, 0u) << "set before, so kept";
+
+  // The dialog asks for professional mode.
+  g_DialogBehaviour.request = kModeProfessional;
+  MSG message{};
+  ui_->ProcessMessage(&message);
+  EXPECT_EQ(ui_->GetMode(), kModeProfessional);
+  EXPECT_TRUE(log.Has("dialog 32 deleted"));
+  EXPECT_TRUE(log.Has("dialog 16 created"));
+
+  EXPECT_TRUE(ui_->Close());
+  EXPECT_LT(log.IndexOf("user interface reset"), log.IndexOf("dialog 16 deleted"));
+  EXPECT_LT(log.IndexOf("scan options deleted"), log.IndexOf("scanner close"));
+  EXPECT_TRUE(log.Has("basic scan deleted"));
+  EXPECT_FALSE(TempFolder::Exists(WorkFolder()));
+  EXPECT_EQ(g_SettingsState.stored["Start Mode"], "16");
+  EXPECT_EQ(g_SettingsState.stored["Version number"], "40000");
+  EXPECT_EQ(g_LiveScanners, 0);
+}
+
+TEST_F(UserInterface, AClipSizeNeverSetIsTakenFromTheScanner) {
+  g_SettingsState.configuration.autoClipSize = 0xFFFFFFFF;
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(g_SettingsState.configuration.autoClipSize, 7u);
+}
+
+TEST_F(UserInterface, ARefusedScannerLeavesNothingForCloseOrTheDestructor) {
+  g_ScannerBehaviour.opens = false;
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(g_LiveScanners, 0);
+  EXPECT_EQ(ui_->Scanner(), nullptr);
+  EXPECT_TRUE(ui_->Close());
+  EXPECT_EQ(world_.log.Count("scanner deleted"), 1);
+  ui_->DeleteThis(1);
+  ui_ = nullptr;
+  EXPECT_EQ(g_UI, nullptr) << "the destructor clears the global, so unloading deletes nothing";
+}
+
+TEST_F(UserInterface, ARefusedUnloadKeepsTheObjectsForTheDestructor) {
+  ASSERT_TRUE(Open());
+  g_ScannerBehaviour.unloads = false;
+  EXPECT_FALSE(ui_->Close());
+  EXPECT_EQ(g_LiveScanners, 1);
+  ui_->DeleteThis(1);
+  ui_ = nullptr;
+  EXPECT_EQ(g_LiveScanners, 0);
+}
+
+TEST_F(UserInterface, OldSettingsWithAStoredPreviewAreReported) {
+  g_SettingsState.previewVisible = 1;
+  for (uint32_t version : {379u, 380u, 10001u, 39000u}) {
+    g_SettingsState.storedVersion = version;
+    bool old = version == 379 || version == 10001;
+    BoxAnswerer answerer;
+    if (old) answerer.Expect("earlier version", IDOK);
+    ASSERT_TRUE(Open()) << version;
+    EXPECT_EQ(ui_->IsOldPreviewWarned(), old) << version;
+    ui_->Close();
+    ui_->DeleteThis(1);
+    ui_ = nullptr;
+  }
+}
+
+TEST_F(UserInterface, TheScannersModeWinsWhenTheHostAsksForIt) {
+  host_.UseScannerMode = 1;
+  g_SettingsState.scannerMode = kModeFullAuto;
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(ui_->GetMode(), kModeFullAuto);
+}
+
+TEST_F(UserInterface, ProcessMessageAnswers) {
+  ASSERT_TRUE(Open());
+  MSG timer{};
+  timer.message = WM_TIMER;
+  MSG other{};
+  other.message = WM_KEYDOWN;
+
+  g_DialogBehaviour.handled = 0;
+  EXPECT_EQ(ui_->ProcessMessage(&other), kProcessNotHandled);
+
+  g_DialogBehaviour.handled = 1;
+  world_.log.calls.clear();
+  EXPECT_EQ(ui_->ProcessMessage(&timer), kProcessHandled);
+  EXPECT_FALSE(world_.log.Has("close request polled")) << "hosted timers do not poll";
+  EXPECT_EQ(ui_->ProcessMessage(&other), kProcessHandled);
+  EXPECT_TRUE(world_.log.Has("close request polled"));
+
+  g_ScannerBehaviour.closeRequestAnswer = MSG_CLOSEDSREQ;
+  EXPECT_EQ(ui_->ProcessMessage(&other), kProcessClose);
+  g_ScannerBehaviour.closeRequestAnswer = 0x8001;
+
+  g_DialogBehaviour.request = kHandOutCancel;
+  EXPECT_EQ(ui_->ProcessMessage(&other), kProcessCancelled);
+  EXPECT_EQ(ui_->ProcessMessage(&other), kProcessHandled) << "a request is handed out once";
+
+  g_DialogBehaviour.request = kHandOutStepDone;
+  ui_->ProcessMessage(&other);
+  EXPECT_TRUE(world_.log.Has("dialog end transfer 0 0"));
+  EXPECT_TRUE(world_.log.Has("scanner reset parameters"));
+
+  g_DialogBehaviour.request = kHandOutClose;
+  EXPECT_EQ(ui_->ProcessMessage(&other), kProcessClose);
+}
+
+TEST_F(UserInterface, AFailedChangeOfModeLeavesNoDialog) {
+  ASSERT_TRUE(Open());
+  g_DialogBehaviour.creates = false;
+  g_DialogBehaviour.request = kModeOffice;
+  BoxAnswerer answerer;
+  answerer.Expect("", IDOK);  // the box of the general failure, code 5
+  MSG message{};
+  ui_->ProcessMessage(&message);
+  EXPECT_EQ(ui_->GetMode(), kModeHome);
+  EXPECT_EQ(ui_->Dialog(), nullptr);
+  TransferStatus status{};
+  EXPECT_TRUE(ui_->GetTransferStatus(&status));
+  EXPECT_FALSE(ui_->Transfer());
+  EXPECT_TRUE(ui_->Close());
+}
+
+TEST_F(UserInterface, NoModeMeansNoTransferStatus) {
+  ui_ = new CUI(0);
+  TransferStatus status{};
+  EXPECT_FALSE(ui_->GetTransferStatus(&status));
+  EXPECT_TRUE(ui_->EndTransfer(0, 0));
+  EXPECT_TRUE(ui_->Close()) << "nothing was opened";
+}
+}  // namespace
