@@ -160,6 +160,37 @@ int main(int argc, char** argv) {
   const double cut = MapConfidenceThreshold(kDefaultConfidence);
   std::fprintf(stderr, "%zu calibration cases, cut-off %.4f\n", cases.size(), cut);
 
+  // What any cut-off could reach: cases ranked by the margin of their best score over the next.
+  {
+    const Params plain{{1, 1, 1}, {0, 0, 0}};
+    std::vector<std::pair<double, bool>> ranked;
+    for (const Case& c : cases) {
+      double score[4] = {0, 0, 0, 0};
+      for (int m = 0; m < 4; ++m)
+        for (int t = 0; t < 4; ++t)
+          for (int j = 0; j < 4; ++j)
+            score[(j - m - t + 8) % 4] += 0.25 * Sigmoid(c.component[m][t][j]);
+      for (int t = 0; t < 4; ++t)
+        for (int j = 0; j < 4; ++j)
+          score[(j - t + 4) % 4] += 0.9f * Sigmoid(c.mean[t][j]) + 0.3f * Sigmoid(c.classes[t][j]);
+      const int top = static_cast<int>(std::max_element(score, score + 4) - score);
+      double second = -1;
+      for (int k = 0; k < 4; ++k)
+        if (k != top) second = std::max(second, score[k]);
+      ranked.push_back({score[top] - second, top == c.turn});
+    }
+    std::sort(ranked.begin(), ranked.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    int right = 0, wrong = 0, bestRight = 0;
+    for (const auto& [margin, ok] : ranked) {
+      (ok ? right : wrong) += 1;
+      if (100.0 * wrong / ranked.size() <= allowedWrong) bestRight = right;
+    }
+    std::fprintf(stderr,
+                 "forced right %.1f %%; by margin, at most %.1f %% right within %.1f %% wrong\n",
+                 100.0 * right / std::max<size_t>(ranked.size(), 1),
+                 100.0 * bestRight / std::max<size_t>(ranked.size(), 1), allowedWrong);
+    (void)plain;
+  }
   Params best{{1, 1, 1}, {0, 0, 0}};
   Tally bestTally = Measure(cases, best, cut);
   std::fprintf(stderr, "as trained: right %.1f wrong %.1f undecided %.1f\n", bestTally.right,

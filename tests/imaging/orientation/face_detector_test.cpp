@@ -120,5 +120,47 @@ TEST(FaceDetector, FlatAndOversizedImagesHoldNoFace) {
   ImgDestroy(image);
 }
 
+// A shaded face drawn over a plain background, in the area image's blue-green-red order: skin
+// ellipse, hair, brows, eyes, nose and mouth.
+void DrawFace(OrientationImage* image, int cx, int cy, int size) {
+  for (int y = 0; y < image->height; ++y)
+    for (int x = 0; x < image->width; ++x) {
+      uint8_t* p = image->data + y * image->strideBytes + x * 3;
+      const double u = (x - cx) / (size * 0.5), v = (y - cy) / (size * 0.5);
+      double r = 80, g = 110 + y / 8, b = 90;
+      const double r2 = u * u / 0.8 + v * v;
+      if (r2 < 1.0) {
+        const double shade = 1.0 - 0.25 * r2;
+        r = 215 * shade, g = 165 * shade, b = 135 * shade;
+        auto Darken = [&](double du, double dv, double rx, double ry, double k) {
+          const double a = (u - du) / rx, c = (v - dv) / ry, d = a * a + c * c;
+          if (d < 1) r *= 1 - k * (1 - d), g *= 1 - k * (1 - d), b *= 1 - k * (1 - d);
+        };
+        Darken(-0.35, -0.25, 0.2, 0.1, 0.8);
+        Darken(0.35, -0.25, 0.2, 0.1, 0.8);
+        Darken(-0.35, -0.45, 0.25, 0.06, 0.6);
+        Darken(0.35, -0.45, 0.25, 0.06, 0.6);
+        Darken(0.0, 0.1, 0.08, 0.2, 0.25);
+        Darken(0.0, 0.45, 0.3, 0.07, 0.6);
+        Darken(0.0, -0.95, 1.0, 0.35, 0.85);
+      }
+      p[0] = static_cast<uint8_t>(b);
+      p[1] = static_cast<uint8_t>(g);
+      p[2] = static_cast<uint8_t>(r);
+    }
+}
+
+TEST(FaceDetector, UprightFaceVotesForUpright) {
+  OrientationImage* image = nullptr;
+  ASSERT_EQ(ImgCreate(&image), 0);
+  ASSERT_EQ(ImgAllocate(image, 320, 240, ImgRGB, ImgU8), 0);
+  DrawFace(image, 160, 120, 100);
+  int32_t votes[4] = {};
+  ASSERT_EQ(FaceScoresOverRotations(image, votes), 0);
+  EXPECT_GE(votes[0], 3);  // a face holds at least three detections
+  for (int k = 1; k < 4; ++k) EXPECT_LT(votes[k], votes[0]) << k;
+  ImgDestroy(image);
+}
+
 }  // namespace
 }  // namespace orientation
