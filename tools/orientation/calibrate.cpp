@@ -204,12 +204,12 @@ int main(int argc, char** argv) {
   };
   std::mt19937 random(seed);
   std::uniform_real_distribution<float> uniform(0, 1);
-  for (int trial = 0; trial < 3000; ++trial) {
+  for (int trial = 0; trial < 8000; ++trial) {
     Params p = best;
-    if (trial < 1500) {
+    if (trial < 4000) {
       for (int i = 0; i < 3; ++i) {
-        p.scale[i] = 0.3f + 2.7f * uniform(random);
-        p.shift[i] = -4.0f + 5.0f * uniform(random);
+        p.scale[i] = 0.2f + 3.8f * uniform(random);
+        p.shift[i] = -6.0f + 9.0f * uniform(random);
       }
     } else {
       const int i = static_cast<int>(random() % 3);

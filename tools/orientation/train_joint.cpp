@@ -3,9 +3,11 @@
 // analysis forms them (16 component evaluations, 4 of each colour network) and the networks
 // learn to put the largest score on the true turn (softmax cross-entropy over the scores).
 //
-//   vk_orientation_train_joint SEED EPOCHS RATE COMPONENT.w MEAN.w CLASS.w OUT_PREFIX FEATURES...
+//   vk_orientation_train_joint SEED EPOCHS RATE DECAY COMPONENT.w MEAN.w CLASS.w OUT_PREFIX
+//   FEATURES...
 //
-// Writes OUT_PREFIX.component.w, OUT_PREFIX.mean.w and OUT_PREFIX.class.w.
+// Writes OUT_PREFIX.component.w, OUT_PREFIX.mean.w and OUT_PREFIX.class.w, and the same after
+// every epoch as OUT_PREFIX.eN.component.w and so on.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -165,26 +167,28 @@ bool Sample(const Net* nets, const Group& g, int r, std::vector<float>* grads, d
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 9) {
+  if (argc < 10) {
     std::fprintf(stderr,
-                 "usage: %s SEED EPOCHS RATE COMPONENT.w MEAN.w CLASS.w OUT_PREFIX FEATURES...\n",
+                 "usage: %s SEED EPOCHS RATE DECAY COMPONENT.w MEAN.w CLASS.w OUT_PREFIX "
+                 "FEATURES...\n",
                  argv[0]);
     return 2;
   }
   const uint32_t seed = static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10));
   const int epochs = std::atoi(argv[2]);
   const float rate = static_cast<float>(std::atof(argv[3]));
+  const float decay = static_cast<float>(std::atof(argv[4]));
   Net nets[3] = {
       {kComponentInputs, 60, {}}, {kColourMeanInputs, 80, {}}, {kColourClassInputs, 40, {}}};
   for (int i = 0; i < 3; ++i)
-    if (!Read(argv[4 + i], nets[i])) {
-      std::fprintf(stderr, "cannot read %s\n", argv[4 + i]);
+    if (!Read(argv[5 + i], nets[i])) {
+      std::fprintf(stderr, "cannot read %s\n", argv[5 + i]);
       return 1;
     }
-  const std::string prefix = argv[7];
+  const std::string prefix = argv[8];
 
   std::vector<FeatureRecord> records;
-  for (int a = 8; a < argc; ++a) {
+  for (int a = 9; a < argc; ++a) {
     std::vector<FeatureRecord> more = ReadFeatureRecords(argv[a]);
     records.insert(records.end(), more.begin(), more.end());
   }
@@ -231,7 +235,8 @@ int main(int argc, char** argv) {
         for (size_t k = 0; k < nets[i].w.size(); ++k) {
           float g = 0;
           for (int t = 0; t < kThreads; ++t) g += grads[t][i][k];
-          velocity[i][k] = 0.9f * velocity[i][k] - lr * g / static_cast<float>(end - start);
+          velocity[i][k] = 0.9f * velocity[i][k] - lr * g / static_cast<float>(end - start) -
+                           lr * decay * nets[i].w[k];
           nets[i].w[k] += velocity[i][k];
         }
       for (int t = 0; t < kThreads; ++t) {
@@ -251,6 +256,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "epoch %d loss %.4f forced right %.1f %%, calibration %.1f %%\n", epoch,
                  loss / order.size(), 100.0 * right / order.size(),
                  checked ? 100.0 * checkRight / checked : 0.0);
+    // Every epoch is kept, so that the calibration can pick the one that generalises best.
+    const char* epochNames[3] = {".component.w", ".mean.w", ".class.w"};
+    for (int i = 0; i < 3; ++i)
+      if (!Write(prefix + ".e" + std::to_string(epoch) + epochNames[i], nets[i])) return 1;
   }
   const char* names[3] = {".component.w", ".mean.w", ".class.w"};
   for (int i = 0; i < 3; ++i)
