@@ -43,6 +43,15 @@ int32_t ImgCrop(const OrientationImage* source, const int32_t* rect, int32_t des
   const bool sameType = source->sampleType == destination->sampleType;
   const bool sameFormat = source->colorFormat == destination->colorFormat;
   const int32_t width = static_cast<int32_t>(w);
+  // A pair that no row conversion serves is refused before any pixel changes.
+  const uint8_t probe = 0;
+  uint8_t sink = 0;
+  if (!sameFormat && ImgConvertRow(source->colorFormat, destination->colorFormat,
+                                   source->sampleType, &probe, &sink, 0) < 0)
+    return ImgErrBadFormat;
+  if (!sameType &&
+      ImgConvertSamplesRow(&probe, source->sampleType, &sink, destination->sampleType, 0) < 0)
+    return ImgErrBadSampleType;
   uint8_t* temporary = nullptr;
   if (!sameType && !sameFormat) {
     temporary = static_cast<uint8_t*>(

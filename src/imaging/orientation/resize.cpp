@@ -214,6 +214,8 @@ int32_t RunMode(const OrientationImage* src, OrientationImage* dst, int32_t mode
     case 0:
       return ResizeNearest(src, dst);
     case 1:
+      // The kernel reads each sample's right and lower neighbour.
+      if (src->width < 2 || src->height < 2) return -1;
       switch (src->sampleType) {
         case ImgU8:
           return ResizeBilinearInt<uint8_t>(src, dst);

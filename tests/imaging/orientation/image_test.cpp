@@ -250,11 +250,11 @@ TEST(Rotation, QuarterTurnsRestoreTheImage) {
 TEST(Resampling, BilinearQuarterPixelShiftNearestAndModes) {
   // Every sample sits a quarter pixel above its source row; the last row is clamped.
   Record column;
-  ASSERT_EQ(ImgAllocate(column, 1, 4, ImgGray, ImgU8), 0);
+  ASSERT_EQ(ImgAllocate(column, 2, 4, ImgGray, ImgU8), 0);
   const uint8_t rows[4] = {0, 100, 200, 250};
-  for (int y = 0; y < 4; ++y) column->data[y * column->strideBytes] = rows[y];
+  for (int y = 0; y < 4; ++y) std::memset(column->data + y * column->strideBytes, rows[y], 2);
   Record same;
-  ASSERT_EQ(ImgResize(column, 1, 4, 1, same), 0);
+  ASSERT_EQ(ImgResize(column, 2, 4, 1, same), 0);
   const int expected[4] = {0, 75, 175, 200};
   for (int y = 0; y < 4; ++y) EXPECT_EQ(same->data[y * same->strideBytes], expected[y]) << y;
 
@@ -283,6 +283,7 @@ TEST(Resampling, BilinearQuarterPixelShiftNearestAndModes) {
   EXPECT_EQ(three->width, 3);
   // Sources too small for a kernel, and samples the spline modes do not read, are refused.
   EXPECT_EQ(ImgResize(three, 6, 6, 4, nullptr), -1);
+  EXPECT_EQ(ImgResize(three, 6, 6, 1, nullptr), -1);
   Record words;
   ASSERT_EQ(ImgAllocate(words, 8, 8, ImgGray, ImgU16), 0);
   EXPECT_EQ(ImgResize(words, 4, 4, 3, nullptr), ImgErrBadSampleType);
@@ -328,6 +329,12 @@ TEST(RegionCopy, ClippingAndConversion) {
   ASSERT_EQ(ImgAllocate(luma, 2, 1, ImgGray, ImgU8), 0);
   EXPECT_EQ(ImgCrop(colour, nullptr, 0, 0, luma), 0);
   EXPECT_EQ(luma->data[1], 76);
+  // Unserved pairs are refused and leave the destination as it was.
+  Record cbcr;
+  ASSERT_EQ(ImgAllocate(cbcr, 2, 1, ImgYCbCr, ImgU8), 0);
+  std::memset(cbcr->data, 5, 6);
+  EXPECT_EQ(ImgCrop(luma, nullptr, 0, 0, cbcr), ImgErrBadFormat);
+  EXPECT_EQ(cbcr->data[0], 5);
   Record yiqFloat;
   ASSERT_EQ(ImgAllocate(yiqFloat, 2, 1, ImgYIQ, ImgF32), 0);
   EXPECT_EQ(ImgCrop(colour, nullptr, 0, 0, yiqFloat), 0);
