@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
       for (int cut = 0; cut < cutsHere; ++cut) {
         Picture sample = picture;
         if (cut > 0) {
-          // A random 4:3 or 3:4 cut of 80 to 100 % of the largest one that fits.
+          // A random 4:3 or 3:4 cut of 60 to 100 % of the largest one that fits.
           const bool wide = random() % 2 == 0;
           const double aspect = wide ? 4.0 / 3.0 : 3.0 / 4.0;
           int w = picture.width, h = static_cast<int>(w / aspect);
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
             h = picture.height;
             w = static_cast<int>(h * aspect);
           }
-          const double scale = 0.8 + 0.2 * std::uniform_real_distribution<double>(0, 1)(random);
+          const double scale = 0.6 + 0.4 * std::uniform_real_distribution<double>(0, 1)(random);
           w = std::max(16, static_cast<int>(w * scale));
           h = std::max(16, static_cast<int>(h * scale));
           const int x = static_cast<int>(random() % (picture.width - w + 1));

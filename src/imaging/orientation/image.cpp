@@ -1,18 +1,21 @@
 #include "imaging/orientation/image.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 namespace orientation {
 
 namespace {
-long g_liveAllocations = 0;
-long g_totalAllocations = 0;
+// Relaxed atomics: the engine runs on one thread, but the training tools measure pictures on
+// several at once.
+std::atomic<long> g_liveAllocations{0};
+std::atomic<long> g_totalAllocations{0};
 }  // namespace
 
 void* ImgMalloc(size_t bytes) {
-  ++g_liveAllocations;
-  ++g_totalAllocations;
+  g_liveAllocations.fetch_add(1, std::memory_order_relaxed);
+  g_totalAllocations.fetch_add(1, std::memory_order_relaxed);
   // A zero-byte request still yields a block that ImgFree can hand back.
   return std::malloc(bytes == 0 ? 1 : bytes);
 }
@@ -20,10 +23,10 @@ void* ImgMalloc(size_t bytes) {
 void ImgFree(void* block) {
   if (block == nullptr) return;
   std::free(block);
-  --g_liveAllocations;
+  g_liveAllocations.fetch_sub(1, std::memory_order_relaxed);
 }
 
-long ImgLiveAllocations() { return g_liveAllocations; }
+long ImgLiveAllocations() { return g_liveAllocations.load(std::memory_order_relaxed); }
 
 int32_t ImgFormatChannels(int32_t colorFormat) {
   switch (colorFormat) {
