@@ -1,0 +1,17 @@
+set(VK_ORIENTATION_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/analysis.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/auto_rotate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/confidence_table.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/convert.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/crop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/face_constants.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/face_detector.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/face_scan.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/face_tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/features.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/image.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/net_tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resize.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rotate.cpp
+)

@@ -1,0 +1,258 @@
+// Resampling of records: nearest sample, 12-bit fixed-point bilinear and cubic B-splines.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "imaging/orientation/image.h"
+
+namespace orientation {
+
+namespace {
+
+const float kSplinePole = static_cast<float>(std::sqrt(3.0) - 2.0);
+const float kSplineLambda = kSplinePole / (kSplinePole * kSplinePole - 1.0f);
+
+template <typename T>
+T* RowOf(const OrientationImage* image, int32_t y) {
+  return reinterpret_cast<T*>(image->data + static_cast<ptrdiff_t>(y) * image->strideBytes);
+}
+
+int32_t ResizeNearest(const OrientationImage* src, OrientationImage* dst) {
+  const size_t pixel = static_cast<size_t>(src->channels) * ImgSampleBytes(src->sampleType);
+  int32_t sy = 0;
+  int32_t accY = 0;
+  for (int32_t j = 0; j < dst->height; ++j) {
+    const uint8_t* from = RowOf<uint8_t>(src, sy);
+    uint8_t* to = RowOf<uint8_t>(dst, j);
+    int32_t sx = 0;
+    int32_t accX = 0;
+    for (int32_t i = 0; i < dst->width; ++i) {
+      std::memcpy(to + i * pixel, from + sx * pixel, pixel);
+      accX += src->width;
+      while (accX >= dst->width) {
+        accX -= dst->width;
+        ++sx;
+      }
+      sx = std::min(sx, src->width - 1);
+    }
+    accY += src->height;
+    while (accY >= dst->height) {
+      accY -= dst->height;
+      ++sy;
+    }
+    sy = std::min(sy, src->height - 1);
+  }
+  return 0;
+}
+
+// Positions of one direction: sample index and 7-bit fraction per destination sample.
+void BilinearPositions(int32_t srcSize, int32_t dstSize, std::vector<int32_t>& index,
+                       std::vector<int32_t>& fraction) {
+  index.resize(dstSize);
+  fraction.resize(dstSize);
+  const int32_t step = static_cast<int32_t>((int64_t{srcSize} << 12) / dstSize);
+  const int32_t last = std::max(srcSize - 2, 0) << 12;
+  int32_t pos = -1024;
+  for (int32_t i = 0; i < dstSize; ++i, pos += step) {
+    const int32_t p = std::clamp(pos, 0, last);
+    index[i] = p >> 12;
+    fraction[i] = (p >> 5) & 127;
+  }
+}
+
+template <typename T>
+int32_t ResizeBilinearInt(const OrientationImage* src, OrientationImage* dst) {
+  std::vector<int32_t> ix, fx, iy, fy;
+  BilinearPositions(src->width, dst->width, ix, fx);
+  BilinearPositions(src->height, dst->height, iy, fy);
+  const int32_t ch = src->channels;
+  // A single column or row has no right or lower neighbour: it is its own.
+  const int32_t nextX = src->width > 1 ? ch : 0;
+  const int32_t nextRow = src->height > 1 ? 1 : 0;
+  for (int32_t j = 0; j < dst->height; ++j) {
+    const T* upper = RowOf<T>(src, iy[j]);
+    const T* lower = RowOf<T>(src, iy[j] + nextRow);
+    T* to = RowOf<T>(dst, j);
+    const int64_t wy = fy[j];
+    for (int32_t i = 0; i < dst->width; ++i) {
+      const int32_t at = ix[i] * ch;
+      const int64_t wx = fx[i];
+      for (int32_t c = 0; c < ch; ++c) {
+        const int64_t a = upper[at + c], b = upper[at + nextX + c];
+        const int64_t cc = lower[at + c], d = lower[at + nextX + c];
+        const int64_t top = a + (((b - a) * wx) >> 7);
+        const int64_t bottom = cc + (((d - cc) * wx) >> 7);
+        to[i * ch + c] = static_cast<T>(top + (((bottom - top) * wy) >> 7));
+      }
+    }
+  }
+  return 0;
+}
+
+int32_t ResizeBilinearFloat(const OrientationImage* src, OrientationImage* dst) {
+  const int32_t ch = src->channels;
+  if (dst->width < src->width && dst->height < src->height) {
+    std::vector<double> sum(static_cast<size_t>(dst->width) * ch);
+    std::vector<int32_t> counts(dst->width);
+    int32_t y = 0;
+    for (int32_t j = 0; j < dst->height; ++j) {
+      std::fill(sum.begin(), sum.end(), 0.0);
+      std::fill(counts.begin(), counts.end(), 0);
+      for (; y < src->height && static_cast<int64_t>(y) * dst->height / src->height == j; ++y) {
+        const float* from = RowOf<float>(src, y);
+        for (int32_t x = 0; x < src->width; ++x) {
+          const int32_t i = static_cast<int32_t>(static_cast<int64_t>(x) * dst->width / src->width);
+          ++counts[i];
+          for (int32_t c = 0; c < ch; ++c) sum[i * ch + c] += from[x * ch + c];
+        }
+      }
+      float* to = RowOf<float>(dst, j);
+      for (int32_t i = 0; i < dst->width; ++i)
+        for (int32_t c = 0; c < ch; ++c)
+          to[i * ch + c] = counts[i] ? static_cast<float>(sum[i * ch + c] / counts[i]) : 0.0f;
+    }
+    return 0;
+  }
+  const float stepX = static_cast<float>(src->width) / dst->width;
+  const float stepY = static_cast<float>(src->height) / dst->height;
+  for (int32_t j = 0; j < dst->height; ++j) {
+    const float py = std::min(j * stepY, static_cast<float>(src->height - 1));
+    const int32_t y0 = static_cast<int32_t>(py);
+    const int32_t y1 = std::min(y0 + 1, src->height - 1);
+    const float ty = py - y0;
+    float* to = RowOf<float>(dst, j);
+    for (int32_t i = 0; i < dst->width; ++i) {
+      const float px = std::min(i * stepX, static_cast<float>(src->width - 1));
+      const int32_t x0 = static_cast<int32_t>(px);
+      const int32_t x1 = std::min(x0 + 1, src->width - 1);
+      const float tx = px - x0;
+      for (int32_t c = 0; c < ch; ++c) {
+        const float a = RowOf<float>(src, y0)[x0 * ch + c], b = RowOf<float>(src, y0)[x1 * ch + c];
+        const float d0 = RowOf<float>(src, y1)[x0 * ch + c],
+                    d1 = RowOf<float>(src, y1)[x1 * ch + c];
+        const float top = a + (b - a) * tx;
+        const float bottom = d0 + (d1 - d0) * tx;
+        to[i * ch + c] = top + (bottom - top) * ty;
+      }
+    }
+  }
+  return 0;
+}
+
+void SplineWeights(float t, float w[4]) {
+  const float s = 0.166666f;
+  w[3] = s * t * t * t;
+  w[0] = (t - 1) * (t * 0.5f) + s - w[3];
+  w[2] = t + w[0] - 2 * w[3];
+  w[1] = 1 - w[0] - w[2] - w[3];
+}
+
+void SplinePrefilterLine(float* c, int32_t n, ptrdiff_t step) {
+  for (int32_t k = 0; k < n; ++k) c[k * step] *= 6.0f;
+  for (int32_t k = 1; k < n; ++k) c[k * step] += kSplinePole * c[(k - 1) * step];
+  if (n >= 2)
+    c[(n - 1) * step] = kSplineLambda * (c[(n - 1) * step] + kSplinePole * c[(n - 2) * step]);
+  for (int32_t k = n - 2; k >= 0; --k)
+    c[k * step] = kSplinePole * (c[(k + 1) * step] - c[k * step]);
+}
+
+int32_t ResizeSpline(const OrientationImage* src, OrientationImage* dst, int32_t mode) {
+  if (src->sampleType != ImgU8 || dst->sampleType != ImgU8) return ImgErrBadSampleType;
+  const int32_t ch = src->channels;
+  const int32_t w = src->width;
+  const int32_t h = src->height;
+  // The four-sample kernel needs four samples in each direction.
+  if (w < 4 || h < 4) return -1;
+  auto* coefficients =
+      static_cast<float*>(ImgMalloc(sizeof(float) * static_cast<size_t>(w) * h * ch));
+  if (coefficients == nullptr) return ImgErrNoMemory;
+  const ptrdiff_t rowLength = static_cast<ptrdiff_t>(w) * ch;
+  for (int32_t y = 0; y < h; ++y) {
+    const uint8_t* from = RowOf<uint8_t>(src, y);
+    for (ptrdiff_t i = 0; i < rowLength; ++i) coefficients[y * rowLength + i] = from[i];
+  }
+  if (mode == 4) {
+    for (ptrdiff_t column = 0; column < rowLength; ++column)
+      SplinePrefilterLine(coefficients + column, h, rowLength);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t c = 0; c < ch; ++c) SplinePrefilterLine(coefficients + y * rowLength + c, w, ch);
+  }
+  const float sx = static_cast<float>(dst->width) / w;
+  const float sy = static_cast<float>(dst->height) / h;
+  for (int32_t j = 0; j < dst->height; ++j) {
+    const float py = j / sy - (sy - 1) / (2 * sy);
+    const int32_t by = std::clamp(static_cast<int32_t>(std::trunc(py)) - 1, 0, h - 4);
+    float wy[4];
+    SplineWeights(py - static_cast<float>(by + 1), wy);
+    uint8_t* to = RowOf<uint8_t>(dst, j);
+    for (int32_t i = 0; i < dst->width; ++i) {
+      const float px = i / sx - (sx - 1) / (2 * sx);
+      const int32_t bx = std::clamp(static_cast<int32_t>(std::trunc(px)) - 1, 0, w - 4);
+      float wx[4];
+      SplineWeights(px - static_cast<float>(bx + 1), wx);
+      for (int32_t c = 0; c < ch; ++c) {
+        float value = 0;
+        for (int32_t r = 0; r < 4; ++r)
+          for (int32_t q = 0; q < 4; ++q)
+            value += wy[r] * wx[q] * coefficients[(by + r) * rowLength + (bx + q) * ch + c];
+        to[i * ch + c] = static_cast<uint8_t>(std::clamp(std::rint(value), 0.0f, 255.0f));
+      }
+    }
+  }
+  ImgFree(coefficients);
+  return 0;
+}
+
+int32_t RunMode(const OrientationImage* src, OrientationImage* dst, int32_t mode) {
+  if (mode != 0 && mode != 1 && mode != 3 && mode != 4) return ImgErrUnknownMode;
+  if (mode <= 1 && src->sampleType == ImgComplex) return ImgErrBadSampleType;
+  if (mode >= 3 && src->sampleType != ImgU8) return ImgErrBadSampleType;
+  if (dst->width == 0 || dst->height == 0) return 0;
+  if (src->width < 1 || src->height < 1) return -1;
+  switch (mode) {
+    case 0:
+      return ResizeNearest(src, dst);
+    case 1:
+      // The kernel reads each sample's right and lower neighbour.
+      if (src->width < 2 || src->height < 2) return -1;
+      switch (src->sampleType) {
+        case ImgU8:
+          return ResizeBilinearInt<uint8_t>(src, dst);
+        case ImgU16:
+          return ResizeBilinearInt<uint16_t>(src, dst);
+        case ImgS16:
+          return ResizeBilinearInt<int16_t>(src, dst);
+        case ImgS32:
+          return ResizeBilinearInt<int32_t>(src, dst);
+        case ImgF32:
+          return ResizeBilinearFloat(src, dst);
+        default:
+          return ImgErrBadSampleType;
+      }
+    default:
+      return ResizeSpline(src, dst, mode);
+  }
+}
+
+}  // namespace
+
+int32_t ImgResize(OrientationImage* source, int32_t width, int32_t height, int32_t mode,
+                  OrientationImage* destination) {
+  if (source == nullptr) return ImgErrNullImage;
+  if (destination != nullptr && destination != source) {
+    const int32_t allocated =
+        ImgAllocate(destination, width, height, source->colorFormat, source->sampleType);
+    if (allocated < 0) return allocated;
+    return RunMode(source, destination, mode);
+  }
+  OrientationImage* work = nullptr;
+  if (ImgCreate(&work) != 0) return ImgErrNoMemory;
+  int32_t result = ImgAllocate(work, width, height, source->colorFormat, source->sampleType);
+  if (result >= 0) result = RunMode(source, work, mode);
+  if (result >= 0) ImgSwap(source, work);
+  ImgDestroy(work);
+  return result < 0 ? result : 0;
+}
+
+}  // namespace orientation
