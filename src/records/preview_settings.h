@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "vkui/detection.h"
+
 /// What the preview dialog restores when it opens again.
 struct PreviewSettings {
   uint32_t ActiveMode;  // PreviewType of the current view
@@ -31,13 +33,3 @@ struct ThumbnailFrameLocation {
   double theta;
 };
 
-/// What the last automatic-detection preview was made with.
-struct DtrPreviewInfo {
-  uint32_t modelId;
-  uint16_t connectedUnitType;
-  uint16_t scannedUnitType;
-  uint16_t documentSource;
-  uint16_t holderType;
-  uint16_t lightPath;
-  uint16_t autoLayout;
-};

@@ -237,15 +237,15 @@ bool CPreviewImage::ApplyColorFilter(uint32_t mode, uint32_t firstOption, uint32
   block.header = headerValue;
   block.filterId = filterId;
   // The record is packed: its fields are read by value, never bound to a reference.
-  const ColorFilterParam* colors = filter ? filter->colors : nullptr;
-  uint32_t colorCount = filter ? filter->colorCount : 0;
+  const ColorFilterParam* colors = filter ? filter->params : nullptr;
+  uint32_t colorCount = filter ? filter->paramCount : 0;
   uint32_t count = colors ? std::min<uint32_t>(colorCount, 5) : 0;
   for (uint32_t i = 0; i < count; ++i) {
     // The record keeps a range's sensitivity where the library takes its intensity.
     ColorFilterParam color;
     std::memcpy(&color, &colors[i], sizeof(color));
-    block.hueFrom[i] = static_cast<uint32_t>(color.rangeMinimum);
-    block.hueTo[i] = static_cast<uint32_t>(color.rangeMaximum);
+    block.hueFrom[i] = static_cast<uint32_t>(color.rangeMin);
+    block.hueTo[i] = static_cast<uint32_t>(color.rangeMax);
     if (filterId == kUserFilterId) {
       block.intensity[i] = static_cast<uint32_t>(color.sensitivity);
       block.secondLevel[i] = static_cast<uint32_t>(color.intensity);

@@ -188,8 +188,8 @@ TEST(FiltersTest, ColourFilterDropsTheChosenColourOut) {
     }
   ColorFilterParam colors[1] = {{0, 100, 140, 50, 0}};
   UserColorFilter filter{};
-  filter.colorCount = 1;
-  filter.colors = colors;
+  filter.paramCount = 1;
+  filter.params = colors;
   ASSERT_TRUE(processor.ApplyColorFilter(4, 0, 0, 0, 65535, &filter, 128, &tables, &green.info, 0));
   EXPECT_EQ(green.At(0, 0)[1], 255);
   EXPECT_LT(green.At(3, 0)[1], 60);
