@@ -201,7 +201,7 @@ int32_t FdSetWindowScale(FaceDetector* detector, double scale, bool mirror, int3
   for (int32_t s = firstStage; s < c.stageCount; ++s) {
     for (int32_t k = 0; k < FdStageSizes[s]; ++k, ++index) {
       FdClassifier& classifier = c.stages[s][k];
-      int32_t xs[3], ys[3], ws[3], hs[3];
+      int32_t xs[3] = {}, ys[3] = {}, ws[3] = {}, hs[3] = {};
       float weights[3];
       int32_t shiftX = 0, shiftY = 0;
       for (int32_t j = 0; j < classifier.rectCount; ++j) {
