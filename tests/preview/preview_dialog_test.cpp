@@ -357,6 +357,18 @@ TEST_F(PreviewDialog, ZoomScansOnceAndAgainOnlyAfterTheMarqueeMoved) {
   EXPECT_EQ(owner_.zoomScans, 2);
 }
 
+TEST_F(PreviewDialog, TheCloseBoxAsksFirst) {
+  ShowPicture();
+  boxes_.Expect("Close the preview", IDCANCEL);
+  SendMessageA(dlg_->Window(), WM_CLOSE, 0, 0);
+  EXPECT_NE(dlg_->Window(), nullptr) << "Cancel keeps the preview";
+  boxes_.Expect("Close the preview", IDOK);
+  SendMessageA(dlg_->Window(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(dlg_->Window(), nullptr);
+  EXPECT_EQ(dlg_->CurrentView, nullptr);
+  EXPECT_GE(owner_.shown, 1) << "the owner shows the default marquee's settings again";
+}
+
 TEST_F(PreviewDialog, AReleaseOffThePictureEndsTheDrag) {
   ShowPicture();
   POINT from = ScreenPoint(1, 1);
