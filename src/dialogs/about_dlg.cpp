@@ -68,7 +68,7 @@ BOOL CAboutDlg::OnInitDialog() {
 int CAboutDlg::PictureId() const {
   char text[5] = {};
   LoadResString(IDS_ABOUT_PICTURE_SET, text, sizeof text);
-  int first = std::atoi(text) != 0 ? IDB_ABOUT_ALTERNATE : IDB_ABOUT;
+  int first = std::strtol(text, nullptr, 10) != 0 ? IDB_ABOUT_ALTERNATE : IDB_ABOUT;
   uint32_t iceSources = g_CountIceSources ? g_CountIceSources() : 0;
   if (iceSources == 0) return first;
   return iceSources == 1 ? first + 1 : first + 2;
