@@ -22,6 +22,14 @@ std::string Res(uint32_t id) {
 
 DWORD OldShell() { return 4; }
 
+OSVERSIONINFOA WindowsNt4() {
+  OSVERSIONINFOA version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  version.dwPlatformId = VER_PLATFORM_WIN32_NT;
+  version.dwMajorVersion = 4;
+  return version;
+}
+
 class Browsing : public ShippedResources {};
 }  // namespace
 
@@ -55,6 +63,18 @@ TEST_F(Browsing, PathsLoseTheirLastPartButADriveKeepsItsRoot) {
   EXPECT_EQ(CItemIDList::GetSpecialFolder(folder, &kind), 1);
   EXPECT_NE(kind, 3);
   EXPECT_EQ(CItemIDList::GetSpecialFolder(folder, nullptr), 0);
+
+  // Older Windows finds the pictures folder through SHFolder.dll: the same folder.
+  char pictures[MAX_PATH] = {};
+  kind = 0;
+  ASSERT_EQ(CItemIDList::GetSpecialFolder(pictures, &kind), 1);
+  auto saved = g_GetWindowsVersion;
+  g_GetWindowsVersion = WindowsNt4;
+  char older[MAX_PATH] = {};
+  kind = 0;
+  EXPECT_EQ(CItemIDList::GetSpecialFolder(older, &kind), 1);
+  g_GetWindowsVersion = saved;
+  EXPECT_STREQ(older, pictures);
   EXPECT_EQ(CItemIDList::GetAppDataFolderPath(folder), 1);
 }
 
