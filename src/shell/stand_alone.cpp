@@ -217,7 +217,7 @@ ErrorCode CStandAlone::OpenUI(const char* commandLine) {
     g_UI->Close();
     return kErrorReported;
   }
-  if (g_StandAloneOptions->callerWindowGiven)
+  if (g_StandAloneOptions && g_StandAloneOptions->callerWindowGiven)
     EnableWindow(g_StandAloneOptions->callerWindow, FALSE);
 
   if (settings && g_UI->ScanOptions())
