@@ -86,6 +86,47 @@ void PrepareBrowser(HWND window, const char* path) {
   SendMessageA(window, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path));
 }
 
+constexpr UINT kShowRenamedFolder = WM_APP + 0x56;
+
+std::string ItemText(HWND tree, HTREEITEM item) {
+  char text[MAX_PATH] = {};
+  TVITEMA query{};
+  query.mask = TVIF_TEXT;
+  query.hItem = item;
+  query.pszText = text;
+  query.cchTextMax = sizeof text;
+  SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&query));
+  return text;
+}
+
+bool CompareNoCase(const std::string& a, const std::string& b);
+
+// The browser keeps data of its own with every tree item, so items are never made or changed
+// here: the parent's children are dropped and listed again by the browser, and the child of that
+// name is looked up among them.
+HTREEITEM ListChildrenAgain(HWND tree, HTREEITEM parent, const std::string& name) {
+  auto firstChild = [&] {
+    return reinterpret_cast<HTREEITEM>(
+        SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(parent)));
+  };
+  while (HTREEITEM child = firstChild())
+    SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(child));
+  // Not expanded before, so that expanding asks the browser for the children again.
+  TVITEMA mark{};
+  mark.mask = TVIF_CHILDREN | TVIF_STATE;
+  mark.hItem = parent;
+  mark.cChildren = 1;
+  mark.stateMask = TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+  SendMessageA(tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&mark));
+  SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
+  for (HTREEITEM child = firstChild(); child;
+       child = reinterpret_cast<HTREEITEM>(
+           SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(child)))) {
+    if (CompareNoCase(ItemText(tree, child), name)) return child;
+  }
+  return nullptr;
+}
+
 bool CompareNoCase(const std::string& a, const std::string& b) {
   return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) ==
          CSTR_EQUAL;
@@ -495,6 +536,10 @@ LRESULT CALLBACK CBrowseExDlg::SubclassProc(HWND window, UINT message, WPARAM wP
       }
     }
   }
+  if (self && message == kShowRenamedFolder) {
+    self->ShowRenamedFolder(window);
+    return 0;
+  }
   if (message == WM_COMMAND) {
     WORD id = LOWORD(wParam);
     if (id == IDOK && self && self->labelEditing_) return 0;
@@ -507,6 +552,16 @@ LRESULT CALLBACK CBrowseExDlg::SubclassProc(HWND window, UINT message, WPARAM wP
     if (id == kOldStyleNewFolder && self) self->CreateNewFolder(window);
   }
   return CallWindowProcA(previous, window, message, wParam, lParam);
+}
+
+void CBrowseExDlg::ShowRenamedFolder(HWND window) {
+  HWND tree = GetDlgItem(window, kFolderTree);
+  if (!renamedParent_) return;
+  HTREEITEM item = ListChildrenAgain(tree, renamedParent_, renamedTo_);
+  renamedParent_ = nullptr;
+  if (!item) return;
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+  SendMessageA(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
 }
 
 void CBrowseExDlg::EditSelectedLabel(HWND window) {
@@ -538,30 +593,7 @@ int CBrowseExDlg::CreateNewFolder(HWND window) {
   SafeStrCopy(created.c_str(), path_, sizeof path_);
   if (list) SHChangeNotify(SHCNE_MKDIR, SHCNF_IDLIST | SHCNF_FLUSH, list, nullptr);
 
-  HTREEITEM item = nullptr;
-  auto child = reinterpret_cast<HTREEITEM>(
-      SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(selected)));
-  if (!child) {
-    TVITEMA mark{};
-    mark.mask = TVIF_CHILDREN;
-    mark.hItem = selected;
-    mark.cChildren = 1;
-    SendMessageA(tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&mark));
-    SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(selected));
-    item = reinterpret_cast<HTREEITEM>(
-        SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(selected)));
-  }
-  if (!item) {
-    TVINSERTSTRUCTA insert{};
-    insert.hParent = selected;
-    insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
-    insert.item.pszText = name.data();
-    CItemIDList::GetFileIcons(list, &insert.item);
-    insert.item.lParam = reinterpret_cast<LPARAM>(list);
-    item = reinterpret_cast<HTREEITEM>(
-        SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
-  }
+  HTREEITEM item = ListChildrenAgain(tree, selected, name);
   if (!item) return 0;
   SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
   SendMessageA(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(selected));
@@ -570,15 +602,14 @@ int CBrowseExDlg::CreateNewFolder(HWND window) {
   return 1;
 }
 
-void CBrowseExDlg::OnBeginLabelEdit(HWND, const NMHDR* header) {
+void CBrowseExDlg::OnBeginLabelEdit(HWND window, const NMHDR* header) {
   labelEditing_ = 1;
-  if (header->code == TVN_BEGINLABELEDITW) {
-    auto* info = reinterpret_cast<const NMTVDISPINFOW*>(header);
-    SafeStrCopy(info->item.pszText ? Narrow(info->item.pszText).c_str() : "", name_, sizeof name_);
-  } else {
-    auto* info = reinterpret_cast<const NMTVDISPINFOA*>(header);
-    SafeStrCopy(info->item.pszText ? info->item.pszText : "", name_, sizeof name_);
-  }
+  // The browser's tree supplies its texts on request, so the notification may carry no text of
+  // its own: ask the tree for the item's text.
+  HTREEITEM item = header->code == TVN_BEGINLABELEDITW
+                       ? reinterpret_cast<const NMTVDISPINFOW*>(header)->item.hItem
+                       : reinterpret_cast<const NMTVDISPINFOA*>(header)->item.hItem;
+  SafeStrCopy(ItemText(GetDlgItem(window, kFolderTree), item).c_str(), name_, sizeof name_);
 }
 
 int CBrowseExDlg::OnEndLabelEdit(HWND window, const NMHDR* header) {
@@ -587,12 +618,12 @@ int CBrowseExDlg::OnEndLabelEdit(HWND window, const NMHDR* header) {
   bool hasText = false;
   if (header->code == TVN_ENDLABELEDITW) {
     auto* info = reinterpret_cast<const NMTVDISPINFOW*>(header);
-    hasText = info->item.pszText != nullptr;
+    hasText = info->item.pszText != nullptr && info->item.pszText != LPSTR_TEXTCALLBACKW;
     if (hasText) text = Narrow(info->item.pszText);
     item = info->item.hItem;
   } else {
     auto* info = reinterpret_cast<const NMTVDISPINFOA*>(header);
-    hasText = info->item.pszText != nullptr;
+    hasText = info->item.pszText != nullptr && info->item.pszText != LPSTR_TEXTCALLBACKA;
     if (hasText) text = info->item.pszText;
     item = info->item.hItem;
   }
@@ -624,18 +655,14 @@ int CBrowseExDlg::OnEndLabelEdit(HWND window, const NMHDR* header) {
     ShowError(window, error);
     return 0;
   }
-  TVITEMA update{};
-  update.mask = TVIF_TEXT | TVIF_PARAM;
-  update.hItem = item;
-  update.pszText = text.data();
-  update.lParam = reinterpret_cast<LPARAM>(list);
-  HWND tree = GetDlgItem(window, kFolderTree);
-  if (!SendMessageA(tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&update))) {
-    EditSelectedLabel(window);
-    return 0;
-  }
   SafeStrCopy(target.c_str(), path_, sizeof path_);
   if (list) SHChangeNotify(SHCNE_RENAMEFOLDER, SHCNF_IDLIST | SHCNF_FLUSH, list, nullptr);
+  // The tree is still ending the edit of this item: show the new name once it has finished.
+  HWND tree = GetDlgItem(window, kFolderTree);
+  renamedParent_ = reinterpret_cast<HTREEITEM>(
+      SendMessageA(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(item)));
+  renamedTo_ = text;
+  PostMessageA(window, kShowRenamedFolder, 0, 0);
   labelEditing_ = 0;
   return 1;
 }

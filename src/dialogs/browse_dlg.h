@@ -8,6 +8,7 @@
 #include <shlobj.h>
 
 #include <cstdint>
+#include <string>
 
 /// The shell's item lists, and the ones this object handed out.
 class CItemIDList final {
@@ -108,6 +109,7 @@ class CBrowseExDlg final {
   void OnBeginLabelEdit(HWND window, const NMHDR* header);
   int OnEndLabelEdit(HWND window, const NMHDR* header);
   void EditSelectedLabel(HWND window);
+  void ShowRenamedFolder(HWND window);
 
   CItemIDList* items_ = nullptr;
   HWND parent_;
@@ -115,6 +117,8 @@ class CBrowseExDlg final {
   uint32_t newStyle_ = 0;
   uint32_t labelEditing_ = 0;
   char name_[260] = {};
+  HTREEITEM renamedParent_ = nullptr;  // where a renamed folder is shown again
+  std::string renamedTo_;
 
   static CBrowseExDlg* current_;
 };

@@ -1,8 +1,9 @@
 #pragma once
 
-// The calls the common dialogs make into the settings store and the scan options. Their owners
-// set these when the objects exist; while a pointer is null the dialogs behave as without the
-// object (nothing stored, no Digital ICE source).
+// The calls the common dialogs make into the settings store and the scan options, which lie
+// further down the tree. The shell points them at the objects; tests replace them. While a
+// pointer is null the dialogs behave as without the object (nothing stored, no Digital ICE
+// source).
 
 #include <cstdint>
 
@@ -18,7 +19,7 @@ enum class AlertMarker {
   Application,     // 16095: a value named after the application
 };
 
-/// Stores a marker in the settings store; false when it could not.
+/// Stores a marker in the settings store (g_Settings); false when it could not.
 extern bool (*g_StoreAlertMarker)(AlertMarker marker);
 
 /// The number of document sources that offer the Digital ICE level (scan options).

@@ -1,45 +1,45 @@
 #pragma once
 
-// The colour filters of drop-out and colour enhance: the built-in choices of the scanner and the
-// user's own filters. Both stand in one combined list, so they share one layout.
+// The colour drop-out and colour-enhance filters: the scanner's built-in ones and the user's own.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "vkui/layout.h"
 
-#pragma pack(push, 2)
-/// One colour range of a user filter.
+/// One colour range of a user filter; id -1 marks an empty entry.
 struct ColorFilterParam {
-  int32_t id;  // -1: empty entry
-  int32_t rangeMinimum;
-  int32_t rangeMaximum;
+  int32_t id;  // "Index"
+  int32_t rangeMin;
+  int32_t rangeMax;
   int32_t sensitivity;
   int32_t intensity;
 };
 
-/// One user filter: a name and up to five colour ranges, owned by the record.
+inline constexpr int kColorFilterParams = 5;
+/// The room of a user filter table: twelve filters and the colour-filter window's working copy.
+inline constexpr int kUserFilterRoom = 13;
+inline constexpr int kUserFilterStored = 12;
+
+/// A user filter of either kind.
 struct UserColorFilter {
-  uint32_t firstWord;  // 1 in a fresh record; not stored
-  uint32_t subjectColor;
+  uint32_t first;               // 1 in a fresh record; not stored
+  uint32_t subjectColorSelect;  // 1: the filter keeps the subject colour
   char name[34];
-  uint32_t colorCount;  // at most 5
-  ColorFilterParam* colors;
+  uint32_t paramCount;       // 0 to 5
+  ColorFilterParam* params;  // the filter's five ranges, or null
 };
 
-/// One built-in choice, laid out like UserColorFilter.
+/// A built-in filter of the scanner, laid out like UserColorFilter so that both stand in one
+/// combined list.
 struct ColorChoiceItem {
   uint32_t enabled;
   uint32_t id;  // position of the choice in its name table
   char name[34];
-  uint32_t colorCount;       // 0
-  ColorFilterParam* colors;  // null
+  uint32_t paramCount = 0;
+  ColorFilterParam* params = nullptr;
 };
-#pragma pack(pop)
+static_assert(sizeof(ColorChoiceItem) == sizeof(UserColorFilter) &&
+              offsetof(ColorChoiceItem, name) == offsetof(UserColorFilter, name) &&
+              offsetof(ColorChoiceItem, params) == offsetof(UserColorFilter, params));
 VK_LAYOUT_32(sizeof(ColorFilterParam) == 20);
-VK_LAYOUT_32(sizeof(UserColorFilter) == 50 && offsetof(UserColorFilter, colors) == 46);
-VK_LAYOUT_32(sizeof(ColorChoiceItem) == 50 && offsetof(ColorChoiceItem, colors) == 46);
-
-/// The user filter table of one kind: twelve filters and the colour-filter window's working copy.
-inline constexpr int kUserFilterRecords = 13;
-inline constexpr int kUserFilterLimit = 12;
-inline constexpr int kFilterColorsPerRecord = 5;

@@ -145,3 +145,13 @@ struct UserColorPalette {
   uint32_t savedCount;  // at most 9
   PaletteColor savedColors[9];
 };
+
+/// A named scan set-up of professional mode, or a preset of the same form.
+struct UserSettingEntry {
+  uint32_t leading;  // not stored
+  ModeScanSettings scan;
+  char name[64];
+  uint32_t previewMode;
+  uint32_t marqueeCount;
+  int32_t tpuType;  // film holder kind, -1 none
+};

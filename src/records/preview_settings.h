@@ -17,3 +17,27 @@ struct PreviewSettings {
   uint16_t HolderType;      // stored as a 32-bit value; only the low 16 bits are kept
   uint16_t NormalRotation;  // degrees; likewise
 };
+
+/// Where a detected frame lies in the preview image, kept per view.
+struct ThumbnailFrameLocation {
+  uint32_t topPoint;
+  uint32_t leftPoint;
+  uint32_t locateWidth;
+  uint32_t locateHeight;
+  uint32_t actualImageWidth;
+  uint32_t actualImageHeight;
+  uint32_t tangentX;
+  uint32_t tangentY;
+  double theta;
+};
+
+/// What the last automatic-detection preview was made with.
+struct DtrPreviewInfo {
+  uint32_t modelId;
+  uint16_t connectedUnitType;
+  uint16_t scannedUnitType;
+  uint16_t documentSource;
+  uint16_t holderType;
+  uint16_t lightPath;
+  uint16_t autoLayout;
+};

@@ -11,6 +11,7 @@
 #include "records/option_item.h"
 #include "records/preview_settings.h"
 #include "records/scan_block.h"
+#include "records/setting_info.h"
 #include "records/size_entries.h"
 #include "vkui/iui.h"
 #include "vkui/layout.h"

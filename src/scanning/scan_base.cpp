@@ -30,7 +30,7 @@ void FreeList(OptionList<Item>* list) {
 
 void FreeUserFilters(UserFilterTable* table) {
   if (!table->records) return;
-  for (int i = 0; i < kUserFilterRecords; ++i) delete[] table->records[i].colors;
+  for (int i = 0; i < kUserFilterRoom; ++i) delete[] table->records[i].params;
   delete[] table->records;
   table->records = nullptr;
   table->count = 0;

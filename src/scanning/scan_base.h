@@ -30,7 +30,7 @@ struct ColorChoiceList {
   int32_t count = 0;
 };
 
-/// The user filters of one kind: the count and a table of kUserFilterRecords records.
+/// The user filters of one kind: the count and a table of kUserFilterRoom records.
 struct UserFilterTable {
   uint32_t count = 0;
   UserColorFilter* records = nullptr;

@@ -13,7 +13,7 @@
 #include "scanning/scan_inf.h"
 #include "scanning/scan_internal.h"
 #include "scanning/scanner_if.h"
-#include "scanning/settings_calls.h"
+#include "vkres/scanning_strings.h"
 
 namespace {
 constexpr size_t kShortName = 34;
@@ -112,8 +112,8 @@ bool CScanInf::BuildModeList() {
     SetLastError(0);
     return false;
   }
-  if (!BuildPlainList(3110, kLongName, &modeList)) return false;
-  std::vector<std::string> fields = ScanFields(28061, 4);
+  if (!BuildPlainList(IDS_MODE_COUNT, kLongName, &modeList)) return false;
+  std::vector<std::string> fields = ScanFields(IDS_MODE_FLAG_FIELDS, 4);
   fields.resize(4);
   auto fieldSet = [&](size_t index) { return std::atoi(fields[index].c_str()) != 0; };
   if (modeListAnswer.block) GlobalFree(modeListAnswer.block);
@@ -153,27 +153,30 @@ bool CScanInf::BuildDocumentTypeList() {
   CScannerIF* scanner = g_ScannerIF;
   Release(&documentTypeList);
   if (sourceKind == 3) {
-    if (!BuildPlainList(3420, kLongName, &documentTypeList)) return false;
+    if (!BuildPlainList(IDS_DOCUMENT_TYPE_FILM_KINDS_COUNT, kLongName, &documentTypeList))
+      return false;
   } else if (GetCapabilityFlag97()) {
     documentTypeList.items = Allocate<OptionItem>(3);
     if (!documentTypeList.items) {
       SetLastError(kIifErrorOutOfMemory);
       return false;
     }
-    static constexpr uint32_t kRows[3][2] = {{3124, 0}, {3125, 3}, {3126, 1}};
+    static constexpr uint32_t kRows[3][2] = {{IDS_DOCUMENT_TYPE_GUIDE_REFLECTIVE, 0},
+                                             {IDS_DOCUMENT_TYPE_GUIDE_HOLDER, 3},
+                                             {IDS_DOCUMENT_TYPE_GUIDE_AREA, 1}};
     for (int i = 0; i < 3; ++i) {
       documentTypeList.items[i].enabled = 1;
       documentTypeList.items[i].id = kRows[i][1];
       SetName(documentTypeList.items[i].name, kLongName, kRows[i][0], kLongName);
     }
     documentTypeList.count = 3;
-  } else if (!BuildPlainList(3120, kLongName, &documentTypeList)) {
+  } else if (!BuildPlainList(IDS_DOCUMENT_TYPE_COUNT, kLongName, &documentTypeList)) {
     return false;
   }
-  if (!BuildPlainList(3160, kLongName, &filmTypeList)) return false;
+  if (!BuildPlainList(IDS_FILM_TYPE_COUNT, kLongName, &filmTypeList)) return false;
   for (int32_t i = 1; i < filmTypeList.count; ++i)
     filmTypeList.items[i].id = static_cast<uint32_t>(i + 2);
-  if (!BuildPlainList(3140, kLongName, &autoExposureList)) return false;
+  if (!BuildPlainList(IDS_AUTO_EXPOSURE_COUNT, kLongName, &autoExposureList)) return false;
   ListAnswer sources;
   if (!scanner || !AskList(
                       this,
@@ -200,8 +203,12 @@ bool CScanInf::BuildSourceList(uint32_t mode) {
   CScannerIF* scanner = g_ScannerIF;
   Release(&documentSourceList);
   // The count string is bounded by the table of names.
-  static constexpr uint32_t kNames[] = {3131, 3132, 3133, 3134, 3135, 3136, 1911, 1912};
-  int32_t count = std::clamp(ScanCount(3130), 0, static_cast<int32_t>(std::size(kNames)));
+  static constexpr uint32_t kNames[] = {IDS_SOURCE_FLATBED,       IDS_SOURCE_FEEDER,
+                                        IDS_SOURCE_FEEDER_FRONT,  IDS_SOURCE_FEEDER_DUPLEX,
+                                        IDS_SOURCE_PHOTO_FEEDER,  IDS_SOURCE_AUTOMATIC,
+                                        IDS_SOURCE_OFFICE_FEEDER, IDS_SOURCE_OFFICE_FEEDER_DUPLEX};
+  int32_t count =
+      std::clamp(ScanCount(IDS_SOURCE_COUNT), 0, static_cast<int32_t>(std::size(kNames)));
   OptionList<OptionItem> work;
   work.items = Allocate<OptionItem>(count);
   if (!work.items) {
@@ -242,8 +249,8 @@ bool CScanInf::BuildSourceList(uint32_t mode) {
         RemoveId(&work, 7);
       }
       if (!flatbedFlag) {
-        rename(2, 1913);
-        rename(3, 1914);
+        rename(2, IDS_SOURCE_FEEDER_ONLY);
+        rename(3, IDS_SOURCE_FEEDER_ONLY_DUPLEX);
       }
       feederKind = value & 0xFFFF;
       feederSeen = true;
@@ -251,7 +258,7 @@ bool CScanInf::BuildSourceList(uint32_t mode) {
       for (uint32_t id : {2u, 3u, 4u, 7u}) RemoveId(&work, id);
       if (!flatbedFlag) RemoveId(&work, 0);
       if (!officeFeeder) RemoveId(&work, 6);
-      if (!flatbedFlag) rename(1, 1913);
+      if (!flatbedFlag) rename(1, IDS_SOURCE_FEEDER_ONLY);
       feederSeen = true;
     }
   }
@@ -274,7 +281,7 @@ bool CScanInf::BuildSourceList(uint32_t mode) {
 
 bool CScanInf::BuildImageTypeList() {
   CScannerIF* scanner = g_ScannerIF;
-  if (!BuildPlainList(3150, kLongName, &imageTypeList)) return false;
+  if (!BuildPlainList(IDS_IMAGE_TYPE_COUNT, kLongName, &imageTypeList)) return false;
   for (int32_t i = 0; i < imageTypeList.count; ++i) {
     uint32_t id = imageTypeList.items[i].id;
     imageTypeList.items[i].biLevel = id == 5 || id == 6 || id > 7;
@@ -317,8 +324,9 @@ bool CScanInf::BuildOfficeImageTypeList() {
   for (int32_t i = 0; i < imageTypeList.count; ++i)
     if (imageTypeList.items[i].id > 6) return false;
   // The office list has the four positions of its table, whatever the count string says.
-  static constexpr uint32_t kCopies[3][2] = {{1, 5076}, {4, 5077}, {6, 5078}};
-  int32_t count = std::clamp(ScanCount(5074), 1, 4);
+  static constexpr uint32_t kCopies[3][2] = {
+      {1, IDS_OFFICE_IMAGE_COLOR}, {4, IDS_OFFICE_IMAGE_GREY}, {6, IDS_OFFICE_IMAGE_BLACK_WHITE}};
+  int32_t count = std::clamp(ScanCount(IDS_OFFICE_IMAGE_TYPE_COUNT), 1, 4);
   ImageTypeItem* items = Allocate<ImageTypeItem>(4);
   if (!items) {
     SetLastError(kIifErrorOutOfMemory);
@@ -327,7 +335,7 @@ bool CScanInf::BuildOfficeImageTypeList() {
   items[0].enabled = 1;
   items[0].id = 7;
   items[0].biLevel = 0;
-  SetName(items[0].name, kLongName, 5075, kLongName);
+  SetName(items[0].name, kLongName, IDS_OFFICE_IMAGE_AUTOMATIC, kLongName);
   for (int i = 0; i < 3; ++i) {
     if (ImageTypeItem* item = FindId(&imageTypeList, kCopies[i][0])) {
       items[i + 1] = *item;
@@ -342,9 +350,9 @@ bool CScanInf::BuildOfficeImageTypeList() {
 
 bool CScanInf::BuildImageOptionLists() {
   CScannerIF* scanner = g_ScannerIF;
-  if (!BuildPlainList(5052, kShortName, &imageOptionList)) return false;
-  if (ScanCount(3230) > 0) {
-    if (!BuildPlainList(3230, kLongName, &halftoneList)) return false;
+  if (!BuildPlainList(IDS_IMAGE_OPTION_COUNT, kShortName, &imageOptionList)) return false;
+  if (ScanCount(IDS_HALFTONE_COUNT) > 0) {
+    if (!BuildPlainList(IDS_HALFTONE_COUNT, kLongName, &halftoneList)) return false;
   } else {
     Release(&halftoneList);
   }
@@ -405,10 +413,10 @@ bool CScanInf::BuildImageOptionLists() {
 
 bool CScanInf::BuildResolutionList(uint32_t mode) {
   Release(&resolutionList);
-  uint32_t countString = mode == kModeProfessional ? 3390
-                         : mode == kModeHome       ? 3330
-                         : mode == kModeOffice     ? 3360
-                                                   : 3300;
+  uint32_t countString = mode == kModeProfessional ? IDS_PRO_RESOLUTION_COUNT
+                         : mode == kModeHome       ? IDS_HOME_RESOLUTION_COUNT
+                         : mode == kModeOffice     ? IDS_OFFICE_RESOLUTION_COUNT
+                                                   : IDS_RESOLUTION_COUNT;
   int32_t count = std::max(ScanCount(countString), 0);
   resolutionList.items = Allocate<OptionItem>(count + 4);
   if (!resolutionList.items) {
@@ -459,14 +467,14 @@ void CScanInf::InsertResolution(uint32_t value) {
 
 bool CScanInf::BuildUnitsList() {
   Release(&unitsList);
-  int32_t count = std::max(ScanCount(3240), 0);
+  int32_t count = std::max(ScanCount(IDS_UNITS_COUNT), 0);
   unitsList.items = Allocate<ValueItem>(count);
   if (!unitsList.items) {
     SetLastError(kIifErrorOutOfMemory);
     return false;
   }
   for (int32_t i = 0; i < count; ++i) {
-    std::vector<std::string> fields = ScanFields(3241 + i, 2);
+    std::vector<std::string> fields = ScanFields(IDS_UNITS_FIRST + i, 2);
     fields.resize(2);
     ValueItem& item = unitsList.items[i];
     item.enabled = 1;
@@ -507,25 +515,25 @@ bool CScanInf::BuildAdjustmentLevelLists() {
   static constexpr uint32_t kOneTwoThree[3][2] = {{1, 0}, {2, 1}, {3, 2}};
   static constexpr uint32_t kZeroOneTwo[3][2] = {{0, 0}, {1, 1}, {2, 2}};
   if (!build(
-          3190, &descreeningLevels,
+          IDS_DESCREENING_LEVEL_COUNT, &descreeningLevels,
           [&](HGLOBAL* b) { return scanner->DescreeningLevel(kIifList, b); }, kDescreening, 3))
     return false;
   if (!build(
-          3200, &unsharpMaskLevels,
+          IDS_UNSHARP_LEVEL_COUNT, &unsharpMaskLevels,
           [&](HGLOBAL* b) { return scanner->UnsharpMaskLevel(kIifList, b); }, kOneTwoThree, 3))
     return false;
   uint8_t dust = 0;
   Release(&dustRemovalLevels);
   if (scanner->DustRemoval(kIifList, &dust) &&
       !build(
-          3205, &dustRemovalLevels,
+          IDS_DUST_LEVEL_COUNT, &dustRemovalLevels,
           [&](HGLOBAL* b) { return scanner->DustRemovalLevel(kIifList, b); }, kZeroOneTwo, 3))
     return false;
   uint8_t ice = 0;
   Release(&digitalIceLevels);
   digitalIceSources = 0;
   if (scanner->DigitalIce(kIifList, &ice)) {
-    if (!BuildPlainList(6100, kLongName, &digitalIceLevels)) return false;
+    if (!BuildPlainList(IDS_INFRARED_LEVEL_COUNT, kLongName, &digitalIceLevels)) return false;
     if (!scanner->DocumentSource(kIifSet, kSourceFlatbed)) {
       Release(&digitalIceLevels);
       SetLastError(0);
@@ -557,18 +565,18 @@ bool CScanInf::BuildAdjustmentLevelLists() {
     CanSetDigitalIceLevel(0);
   }
   if (!build(
-          6110, &grainReductionLevels,
+          IDS_GRAIN_LEVEL_COUNT, &grainReductionLevels,
           [&](HGLOBAL* b) { return scanner->GrainReductionLevel(kIifList, b); }, kOneTwoThree, 3))
     return false;
   return build(
-      28052, &backlightLevels,
+      IDS_BACKLIGHT_LEVEL_COUNT, &backlightLevels,
       [&](HGLOBAL* b) { return scanner->BacklightCorrection(kIifList, b); }, kOneTwoThree, 3);
 }
 
 bool CScanInf::BuildRotationList() {
   Release(&rotationList);
   // Five choices at most: the four turns and the automatic one.
-  int32_t count = std::min(ScanCount(5080), 5);
+  int32_t count = std::min(ScanCount(IDS_ROTATION_COUNT), 5);
   if (count < 1) {
     SetLastError(kIifErrorBadValue);
     return false;
@@ -586,7 +594,7 @@ bool CScanInf::BuildRotationList() {
     item.id = static_cast<uint32_t>(i);
     item.degrees = kDegrees[i];
     item.automatic = i == 4;
-    SetName(item.name, sizeof item.name, 5081 + i, kShortName);
+    SetName(item.name, sizeof item.name, IDS_ROTATION_FIRST + i, kShortName);
   }
   rotationList.count = count;
   return true;
@@ -594,7 +602,7 @@ bool CScanInf::BuildRotationList() {
 
 bool CScanInf::BuildOfficeOptionList() {
   Release(&officeOptionList);
-  if (ScanCount(6300) < 1) {
+  if (ScanCount(IDS_OFFICE_OPTION_COUNT) < 1) {
     SetLastError(kIifErrorBadValue);
     return false;
   }
@@ -611,17 +619,21 @@ bool CScanInf::BuildOfficeOptionList() {
     item.id = id;
     SetName(item.name, kLongName, string, kLongName);
   };
-  add(0, 6301);
-  if (feederOptions) add(1, 6302);
-  add(2, 6303);
-  if (feederOptions) add(3, 6304);
+  add(0, IDS_OFFICE_OPTION_TEXT);
+  if (feederOptions) add(1, IDS_OFFICE_OPTION_TEXT_FAST);
+  add(2, IDS_OFFICE_OPTION_MIXED);
+  if (feederOptions) add(3, IDS_OFFICE_OPTION_MIXED_FAST);
   return true;
 }
 
 bool CScanInf::BuildBlankPageSkipList() {
   Release(&blankPageSkipList);
-  static constexpr uint32_t kRows[5][2] = {{1801, 0}, {1805, 4}, {1802, 1}, {1803, 2}, {1804, 3}};
-  int32_t count = ScanCount(1800);
+  static constexpr uint32_t kRows[5][2] = {{IDS_BLANK_SKIP_STANDARD, 0},
+                                           {IDS_BLANK_SKIP_VERY_LOW, 4},
+                                           {IDS_BLANK_SKIP_LOW, 1},
+                                           {IDS_BLANK_SKIP_MEDIUM, 2},
+                                           {IDS_BLANK_SKIP_HIGH, 3}};
+  int32_t count = ScanCount(IDS_BLANK_SKIP_COUNT);
   if (count >= 6) return false;
   count = std::max(count, 0);
   blankPageSkipList.items = Allocate<OptionItem>(count);
@@ -664,7 +676,8 @@ bool CScanInf::ReadDoubleFeedLevels() {
     OptionItem& item = items[count++];
     item.enabled = 1;
     item.id = value == 1 ? 1 : 0;
-    SetName(item.name, kLongName, value == 1 ? 1812 : 1811, kShortName);
+    SetName(item.name, kLongName, value == 1 ? IDS_DOUBLE_FEED_STANDARD : IDS_DOUBLE_FEED_HIGH,
+            kShortName);
   }
   if (count < 1) {
     delete[] items;
@@ -675,14 +688,20 @@ bool CScanInf::ReadDoubleFeedLevels() {
   return true;
 }
 
-bool CScanInf::BuildPreferenceList() { return BuildPlainList(3170, kLongName, &preferenceList); }
-bool CScanInf::BuildTextEnhanceList() { return BuildPlainList(5200, kShortName, &textEnhanceList); }
-bool CScanInf::ReadList1858() { return BuildPlainList(1858, kLongName, &list1858); }
+bool CScanInf::BuildPreferenceList() {
+  return BuildPlainList(IDS_PREFERENCE_COUNT, kLongName, &preferenceList);
+}
+bool CScanInf::BuildTextEnhanceList() {
+  return BuildPlainList(IDS_TEXT_ENHANCE_LEVEL_COUNT, kShortName, &textEnhanceList);
+}
+bool CScanInf::ReadList1858() { return BuildPlainList(IDS_EDGE_FILL_COUNT, kLongName, &list1858); }
 
 bool CScanInf::LoadOfficeLists() {
   Release(&list1907);
-  static constexpr uint32_t kNames[] = {1908, 1909, 1910};
-  int32_t count = std::min(ScanCount(1907), static_cast<int32_t>(std::size(kNames)));
+  static constexpr uint32_t kNames[] = {IDS_BINDING_EDGE_LEFT, IDS_BINDING_EDGE_TOP,
+                                        IDS_BINDING_EDGE_RIGHT};
+  int32_t count =
+      std::min(ScanCount(IDS_BINDING_EDGE_COUNT), static_cast<int32_t>(std::size(kNames)));
   if (count < 1) {
     SetLastError(kIifErrorOutOfMemory);
     return false;
@@ -703,8 +722,8 @@ bool CScanInf::LoadOfficeLists() {
 
 bool CScanInf::ReadList5402() {
   Release(&list5402);
-  static constexpr uint32_t kRows[] = {5403, 5404};
-  int32_t count = std::min(ScanCount(5402), static_cast<int32_t>(std::size(kRows)));
+  static constexpr uint32_t kRows[] = {IDS_QUIET_MODE_NORMAL, IDS_QUIET_MODE_QUIET};
+  int32_t count = std::min(ScanCount(IDS_QUIET_MODE_COUNT), static_cast<int32_t>(std::size(kRows)));
   if (count < 1) {
     SetLastError(kIifErrorOutOfMemory);
     return false;

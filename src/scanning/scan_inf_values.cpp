@@ -15,9 +15,8 @@
 #include "scanning/scan_inf.h"
 #include "scanning/scan_internal.h"
 #include "scanning/scanner_if.h"
-#include "scanning/settings_calls.h"
-
-ScanSettings* g_ScanSettings = nullptr;
+#include "settings/named/ssf_reg_wrapper.h"
+#include "vkres/scanning_strings.h"
 
 namespace {
 // The last Scan-button state told to the scanner, and the kept answer of slot 93.
@@ -300,9 +299,9 @@ bool CScanInf::GetOptionTexts(uint32_t docTypeId, uint8_t* applies, uint8_t* ava
   if (flatbedAvailable) *flatbedAvailable = 0;
   bool film = docTypeId >= 1 && docTypeId <= 3;
   uint32_t source = film ? kSourceFilm : kSourceFlatbed;
-  SetName(text1, 64, film ? 6103 : 6104);
-  SetName(text2, 64, film ? 6105 : 6102);
-  SetName(text3, 64, film ? 6106 : 6101);
+  SetName(text1, 64, film ? IDS_INFRARED_FILM_LABEL : IDS_INFRARED_REFLECTIVE_LABEL);
+  SetName(text2, 64, film ? IDS_INFRARED_FILM_LEVEL_B : IDS_INFRARED_REFLECTIVE_LEVEL_B);
+  SetName(text3, 64, film ? IDS_INFRARED_FILM_LEVEL_A : IDS_INFRARED_REFLECTIVE_LEVEL_A);
   CScannerIF* scanner = g_ScannerIF;
   uint8_t ice = 0;
   if (!scanner || !scanner->DigitalIce(kIifList, &ice)) return true;
@@ -347,9 +346,9 @@ bool CScanInf::BuildTargetSizeList(uint32_t mode) {
   Release(&targetSizes);
   uint32_t countString;
   if (mode == kModeProfessional) {
-    countString = 3060;
+    countString = IDS_PRO_TARGET_SIZE_COUNT;
   } else if (mode == kModeHome) {
-    countString = 3020;
+    countString = IDS_HOME_TARGET_SIZE_COUNT;
   } else {
     SetLastError(kIifErrorMode);
     return false;
@@ -377,7 +376,7 @@ bool CScanInf::BuildTargetSizeList(uint32_t mode) {
     }
     entry.orientation = 2;
   };
-  fill(targetSizes.items[0], 3083);
+  fill(targetSizes.items[0], IDS_TARGET_SIZE_ORIGINAL);
   for (int32_t i = 1; i <= count; ++i) fill(targetSizes.items[i], countString + i);
   targetSizes.count = count + 1;
   if (!userTargetSizes.items) {
@@ -391,12 +390,13 @@ bool CScanInf::BuildTargetSizeList(uint32_t mode) {
     std::fill_n(userTargetSizes.items, kUserSizeRoom, TargetSizeEntry{});
   }
   userTargetSizes.count = 0;
-  if (g_ScanSettings) {
+  if (g_Settings) {
     uint32_t stored = 0;
-    g_ScanSettings->GetTargetSizeCount(mode, &stored);
+    g_Settings->GetTargetSizeCount(mode, &stored);
     // The store's count may exceed the room; the array holds fifty sizes.
     stored = std::min<uint32_t>(stored, kUserSizeRoom);
-    if (stored && g_ScanSettings->GetTargetSize(mode, stored, userTargetSizes.items))
+    if (stored &&
+        g_Settings->GetTargetSize(mode, static_cast<int32_t>(stored), userTargetSizes.items))
       userTargetSizes.count = static_cast<int32_t>(stored);
   }
   return true;
@@ -404,14 +404,14 @@ bool CScanInf::BuildTargetSizeList(uint32_t mode) {
 
 bool CScanInf::BuildSourceSizeList() {
   Release(&sourceSizes);
-  int32_t count = std::max(ScanCount(6000), 0);
+  int32_t count = std::max(ScanCount(IDS_SOURCE_SIZE_COUNT), 0);
   sourceSizes.items = new (std::nothrow) SourceSizeEntry[count + 2]();
   if (!sourceSizes.items) {
     SetLastError(kIifErrorOutOfMemory);
     return false;
   }
   for (int32_t i = 0; i < count; ++i) {
-    std::vector<std::string> fields = ScanFields(6001 + i, 9);
+    std::vector<std::string> fields = ScanFields(IDS_SOURCE_SIZE_FIRST + i, 9);
     fields.resize(9);
     SourceSizeEntry& entry = sourceSizes.items[i];
     entry.sizeId = static_cast<uint16_t>(std::atoi(fields[0].c_str()));
@@ -426,8 +426,8 @@ bool CScanInf::BuildSourceSizeList() {
     entry.displayFlags = static_cast<uint32_t>(std::atoi(fields[8].c_str()));
   }
   sourceSizes.count = count;
-  AddSourceSizeEntry(3084);
-  AddSourceSizeEntry(3081);
+  AddSourceSizeEntry(IDS_SOURCE_SIZE_MAXIMUM);
+  AddSourceSizeEntry(IDS_SOURCE_SIZE_AUTOMATIC);
   if (!userSourceSizes.items) {
     userSourceSizes.items = new (std::nothrow) SourceSizeEntry[kUserSizeRoom]();
     if (!userSourceSizes.items) {
@@ -438,11 +438,12 @@ bool CScanInf::BuildSourceSizeList() {
     std::fill_n(userSourceSizes.items, kUserSizeRoom, SourceSizeEntry{});
   }
   userSourceSizes.count = 0;
-  if (g_ScanSettings) {
+  if (g_Settings) {
     uint32_t stored = 0;
-    g_ScanSettings->GetSourceSizeCount(kModeOffice, &stored);
+    g_Settings->GetSourceSizeCount(kModeOffice, &stored);
     stored = std::min<uint32_t>(stored, kUserSizeRoom);
-    if (stored && g_ScanSettings->GetSourceSize(kModeOffice, stored, userSourceSizes.items))
+    if (stored &&
+        g_Settings->GetSourceSize(kModeOffice, static_cast<int32_t>(stored), userSourceSizes.items))
       userSourceSizes.count = static_cast<int32_t>(stored);
   }
   return true;
@@ -452,8 +453,8 @@ void CScanInf::AddSourceSizeEntry(uint32_t stringId) {
   int32_t at = sourceSizes.count++;
   if (!sourceSizes.items) return;
   SourceSizeEntry& entry = sourceSizes.items[at];
-  if (stringId == 3081) entry.sizeId = 0;
-  if (stringId == 3084) entry.sizeId = 65534;
+  if (stringId == IDS_SOURCE_SIZE_AUTOMATIC) entry.sizeId = 0;
+  if (stringId == IDS_SOURCE_SIZE_MAXIMUM) entry.sizeId = 65534;
   SetName(entry.name, sizeof entry.name, stringId);
   for (char* field : {entry.widthMm, entry.widthInch, entry.heightMm, entry.heightInch})
     CopyName(field, 34, "-1.0");
@@ -540,50 +541,55 @@ bool CScanInf::ReadChoices(uint32_t countString, const uint32_t* names, int32_t 
 }
 
 bool CScanInf::ReadDropOutChoices() {
-  static constexpr uint32_t kNames[] = {5087, 5088, 5089, 5090, 5091, 5092,
-                                        5093, 5094, 5095, 5096, 5097, 5205};
-  return ReadChoices(5086, kNames, 12, &dropOutChoices, true);
+  static constexpr uint32_t kNames[] = {
+      IDS_DROP_OUT_NONE,     IDS_DROP_OUT_RED,        IDS_DROP_OUT_GREEN,     IDS_DROP_OUT_BLUE,
+      IDS_DROP_OUT_RED_FINE, IDS_DROP_OUT_GREEN_FINE, IDS_DROP_OUT_BLUE_FINE, IDS_DROP_OUT_RED_PINK,
+      IDS_DROP_OUT_ORANGE,   IDS_DROP_OUT_YELLOW,     IDS_DROP_OUT_CYAN,      IDS_DROP_OUT_PURPLE};
+  return ReadChoices(IDS_DROP_OUT_COUNT, kNames, 12, &dropOutChoices, true);
 }
 
 bool CScanInf::ReadColorEnhanceChoices() {
-  static constexpr uint32_t kNames[] = {5099, 5100, 5101, 5102, 5103, 5104, 5105, 5106, 5206};
-  return ReadChoices(5098, kNames, 9, &colorEnhanceChoices, false);
+  static constexpr uint32_t kNames[] = {
+      IDS_ENHANCE_NONE,   IDS_ENHANCE_RED,      IDS_ENHANCE_GREEN,
+      IDS_ENHANCE_BLUE,   IDS_ENHANCE_RED_PINK, IDS_ENHANCE_ORANGE,
+      IDS_ENHANCE_YELLOW, IDS_ENHANCE_CYAN,     IDS_ENHANCE_PURPLE};
+  return ReadChoices(IDS_ENHANCE_COUNT, kNames, 9, &colorEnhanceChoices, false);
 }
 
 bool CScanInf::BuildUserFilters(UserFilterTable* table, bool dropOut) {
   if (table->records) {
-    for (int i = 0; i < kUserFilterRecords; ++i) {
-      delete[] table->records[i].colors;
+    for (int i = 0; i < kUserFilterRoom; ++i) {
+      delete[] table->records[i].params;
       table->records[i] = UserColorFilter{};
     }
   } else {
-    table->records = new (std::nothrow) UserColorFilter[kUserFilterRecords]();
+    table->records = new (std::nothrow) UserColorFilter[kUserFilterRoom]();
     if (!table->records) {
       SetLastError(kIifErrorOutOfMemory);
       return false;
     }
   }
   table->count = 0;
-  for (int i = 0; i < kUserFilterRecords; ++i) {
+  for (int i = 0; i < kUserFilterRoom; ++i) {
     UserColorFilter& record = table->records[i];
-    record.firstWord = 1;
-    record.colors = new (std::nothrow) ColorFilterParam[kFilterColorsPerRecord]();
-    if (!record.colors) {
+    record.first = 1;
+    record.params = new (std::nothrow) ColorFilterParam[kColorFilterParams]();
+    if (!record.params) {
       SetLastError(kIifErrorOutOfMemory);
       return false;
     }
-    for (int c = 0; c < kFilterColorsPerRecord; ++c) record.colors[c].id = -1;
+    for (int c = 0; c < kColorFilterParams; ++c) record.params[c].id = -1;
   }
-  if (!g_ScanSettings) return true;
+  if (!g_Settings) return true;
   uint32_t count = 0;
-  bool read = dropOut ? g_ScanSettings->GetUserDropOutCount(&count)
-                      : g_ScanSettings->GetUserColorEnhanceCount(&count);
+  bool read = dropOut ? g_Settings->GetUserDropOutCount(&count)
+                      : g_Settings->GetUserColorEnhanceCount(&count);
   // The thirteenth record is the colour-filter window's working copy: twelve filters at most.
-  count = read ? std::min<uint32_t>(count, kUserFilterLimit) : 0;
+  count = read ? std::min<uint32_t>(count, kUserFilterStored) : 0;
   if (count == 0) return true;
-  bool filled =
-      dropOut ? g_ScanSettings->GetUserDropOut(static_cast<int32_t>(count), table->records)
-              : g_ScanSettings->GetUserColorEnhance(static_cast<int32_t>(count), table->records);
+  bool filled = dropOut
+                    ? g_Settings->GetUserDropOut(static_cast<int32_t>(count), table->records)
+                    : g_Settings->GetUserColorEnhance(static_cast<int32_t>(count), table->records);
   table->count = filled ? count : 0;
   return true;
 }
@@ -597,7 +603,7 @@ bool CScanInf::CheckDdeLibrary() {
     HMODULE self = nullptr;
     GetModuleHandleExA(
         GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-        reinterpret_cast<const char*>(&g_ScanSettings), &self);
+        reinterpret_cast<const char*>(&ScanString), &self);
     std::string path = ModuleFolder(self) + "VkDDE.dll";
     DWORD ignored = 0;
     DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);

@@ -6,5 +6,4 @@
 #include "scanning/scan_base.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
-#include "scanning/settings_calls.h"
 #include "vkui/iif.h"

@@ -1,6 +1,7 @@
 // Folder names the user types, special folders, and the two folder browsers.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -93,14 +94,33 @@ TEST_F(Browsing, AnOlderShellGetsTheProgramsNewFolderButton) {
   CBrowseExDlg::shellMajorVersion = OldShell;
   std::string buttonText;
   BoxAnswerer answerer;
+  std::string created = start + "\\" + Res(4003);
+  bool madeOnDisk = false;
+  bool stillOpen = false;
   answerer.Expect(Res(3102), IDCANCEL, [&](HWND browser) {
+    Sleep(500);
+    SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(start.c_str()));
     Sleep(300);
     buttonText = ControlText(browser, 2024);
+    PressButton(browser, 2024);
+    for (int i = 0; i < 50 && !madeOnDisk; ++i, Sleep(50)) madeOnDisk = TempFolder::Exists(created);
+    Sleep(300);
     SaveScreenshot(browser, "browse-older-shell");
+    // While a name is being typed, OK does not close the browser.
+    HWND tree = GetDlgItem(browser, 14145);
+    NMTVDISPINFOA begin{};
+    begin.hdr = {tree, 14145, TVN_BEGINLABELEDITA};
+    begin.item.hItem =
+        reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    SendMessageA(browser, WM_NOTIFY, 14145, reinterpret_cast<LPARAM>(&begin));
+    SendMessageA(browser, WM_COMMAND, IDOK, 0);
+    stillOpen = IsWindow(browser) && IsWindowVisible(browser);
   });
   CBrowseExDlg browser(nullptr);
   EXPECT_EQ(browser.Browse(path), 0);
   EXPECT_STREQ(path, start.c_str());
   EXPECT_EQ(buttonText, Res(4002));
+  EXPECT_TRUE(madeOnDisk);
+  EXPECT_TRUE(stillOpen);
   CBrowseExDlg::shellMajorVersion = saved;
 }

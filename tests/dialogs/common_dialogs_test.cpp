@@ -12,9 +12,12 @@
 #include "dialogs/message_dlg.h"
 #include "dialogs/neighbours.h"
 #include "dialogs/resource_fixture.h"
+#include "platform/bounded_text.h"
+#include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/error_box.h"
 #include "shell/util/help.h"
 #include "shell/util/text.h"
+#include "support/private_registry.h"
 #include "support/screenshot.h"
 #include "support/windows_under_test.h"
 #include "vkres/about_ids.h"
@@ -50,14 +53,16 @@ class CommonDialogs : public ShippedResources {
     ShippedResources::SetUp();
     stored.clear();
     helpContexts.clear();
+    settingsMarker_ = g_StoreAlertMarker;
     g_StoreAlertMarker = RecordMarker;
     SetHtmlHelpForTesting(RecordHelp);
   }
   void TearDown() override {
-    g_StoreAlertMarker = nullptr;
+    g_StoreAlertMarker = settingsMarker_;
     SetHtmlHelpForTesting(nullptr);
     ShippedResources::TearDown();
   }
+  bool (*settingsMarker_)(AlertMarker) = nullptr;
 };
 }  // namespace
 
@@ -96,6 +101,37 @@ TEST_F(CommonDialogs, ATickedAlertStoresItsMarkerOnlyWhenConfirmed) {
   answerer.Expect(Res(4019), IDOK, [](HWND dialog) { Tick(dialog, IDC_ALERT_DONT_SHOW); });
   CAlertDlg alert(nullptr, 4019, 4016, 0x30);
   EXPECT_EQ(alert.DoModal(), IDOK);
+}
+
+TEST_F(CommonDialogs, TheBookSpineAlertWritesItsValueIntoTheSettingsStore) {
+  PrivateRegistry registry;
+  const char model[] = "Software\\ORVEX\\ORVEX Scan\\VK00A1";
+  RegistryKeyPath machine{}, user{};
+  CopyBounded(machine.path, model);
+  machine.root = HKEY_LOCAL_MACHINE;
+  CopyBounded(user.path, model);
+  user.root = HKEY_CURRENT_USER;
+  RegistryKeyPath* keys[2] = {&machine, &user};
+  CSSFRegWrapper store(keys, "Host App");
+  g_Settings = &store;
+  g_StoreAlertMarker = settingsMarker_;
+  const std::string environment = std::string(model) + "\\Environment";
+  DWORD value = 0;
+  {
+    BoxAnswerer answerer;
+    answerer.Expect(Res(5117), IDCANCEL, [](HWND dialog) { Tick(dialog, IDC_ALERT_DONT_SHOW); });
+    CAlertDlg alert(nullptr, 5117, 4016, 0x30);
+    EXPECT_EQ(alert.DoModal(), IDCANCEL);
+  }
+  EXPECT_FALSE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, environment, "Book Spine", &value));
+  {
+    BoxAnswerer answerer;
+    answerer.Expect(Res(5117), IDOK, [](HWND dialog) { Tick(dialog, IDC_ALERT_DONT_SHOW); });
+    CAlertDlg alert(nullptr, 5117, 4016, 0x30);
+    EXPECT_EQ(alert.DoModal(), IDOK);
+  }
+  EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, environment, "Book Spine", &value));
+  g_Settings = nullptr;
 }
 
 TEST_F(CommonDialogs, InformingAlertsOfferNoCancel) {

@@ -80,6 +80,24 @@ TEST_F(OptionListsTest, DropOutChoicesFollowChannelsAndFilters) {
   EXPECT_EQ(scan_->halftoneList.count, 3);
 }
 
+TEST_F(OptionListsTest, FilterLibraryOfVersionThreeAddsTheColourFilters) {
+  // The library is looked for beside this program.
+  char program[MAX_PATH];
+  GetModuleFileNameA(nullptr, program, MAX_PATH);
+  std::string folder(program, std::strrchr(program, '\\') + 1);
+  std::string beside = folder + "VkDDE.dll";
+  ASSERT_TRUE(CopyFileA((folder + "dde3\\VkDDE.dll").c_str(), beside.c_str(), FALSE));
+  bool started = Start("flatbed", "[slots]\n70=0,2;3\n145=4,8,0xFFFF;0\n");
+  DeleteFileA(beside.c_str());
+  ASSERT_TRUE(started);
+  EXPECT_EQ(
+      Ids(OptionList<ColorChoiceItem>{scan_->dropOutChoices.count, scan_->dropOutChoices.items}),
+      (IdList{0, 1, 3, 7, 11}));
+  EXPECT_EQ(Ids(OptionList<ColorChoiceItem>{scan_->colorEnhanceChoices.count,
+                                            scan_->colorEnhanceChoices.items}),
+            (IdList{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
 TEST_F(OptionListsTest, DoubleFeedLevelsCountTheItemsAdded) {
   ASSERT_TRUE(Start("feeder", "[slots]\n148=1,2;0\n"));
   EXPECT_EQ(Ids(scan_->doubleFeedList), (IdList{1, 0}));

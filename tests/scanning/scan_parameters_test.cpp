@@ -184,5 +184,14 @@ TEST_F(ScanParametersTest, ScanButtonIsToldOnceAndAgainAfterANewObject) {
   scan_->SetScanEnabled(2, 0);
   EXPECT_EQ(scan_->IsScanEnabled(), 2);
   EXPECT_EQ(LinesOf(Log(), 36).size(), 1u);
+  // A stand-alone job from the command line leaves the button alone.
+  host_.standAlone = true;
+  host_.commandLineJob = true;
+  EXPECT_EQ(scan_->SetScanEnabled(1, 1), 0);
+  EXPECT_EQ(scan_->IsScanEnabled(), 2);
+  EXPECT_EQ(LinesOf(Log(), 36).size(), 1u);
+  uint16_t cached = 7;
+  EXPECT_TRUE(scan_->GetCachedCapability93(&cached, 0));
+  EXPECT_EQ(cached, 0);
 }
 }  // namespace

@@ -22,7 +22,7 @@ class TestHost final : public ScanHost {
   bool IsStandAlone() override { return standAlone; }
   bool IsPdfLaunch() override { return false; }
   bool IsColorImage() override { return true; }
-  bool IsCommandLineJob() override { return false; }
+  bool IsCommandLineJob() override { return commandLineJob; }
   uint16_t PollHostEvent() override {
     ++polls;
     return 0;
@@ -30,6 +30,7 @@ class TestHost final : public ScanHost {
   HMODULE ResourceLibrary() override { return resources_; }
 
   bool standAlone = false;
+  bool commandLineJob = false;
   int polls = 0;
 
  private:

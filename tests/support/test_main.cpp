@@ -16,9 +16,11 @@ constexpr int kDefaultLimitSeconds = 300;
 constexpr int kMarginSeconds = 10;
 constexpr UINT kTimedOutExitCode = 124;
 
+HANDLE g_TestsEnded = nullptr;
+
 DWORD WINAPI Watchdog(void* parameter) {
   DWORD limitMs = static_cast<DWORD>(reinterpret_cast<uintptr_t>(parameter));
-  Sleep(limitMs);
+  if (WaitForSingleObject(g_TestsEnded, limitMs) == WAIT_OBJECT_0) return 0;
   std::fprintf(stderr, "\nTIMEOUT: the test program ran past its limit; windows still open:\n");
   for (HWND window : TopLevelWindowsOfProcess())
     std::fprintf(stderr, "  [%s] %s\n", WindowText(window).c_str(), BoxText(window).c_str());
@@ -27,15 +29,24 @@ DWORD WINAPI Watchdog(void* parameter) {
   return 0;
 }
 
-void StartWatchdog() {
+// The watchdog ends with the tests, so that no thread of ours is left running while the process
+// exits.
+HANDLE StartWatchdog() {
   int seconds = kDefaultLimitSeconds;
   if (const char* text = std::getenv("ORVEX_TEST_TIMEOUT")) seconds = std::atoi(text);
   if (seconds > 2 * kMarginSeconds) seconds -= kMarginSeconds;
-  if (seconds <= 0) return;
-  HANDLE thread =
-      CreateThread(nullptr, 0, Watchdog,
-                   reinterpret_cast<void*>(static_cast<uintptr_t>(seconds) * 1000), 0, nullptr);
-  if (thread) CloseHandle(thread);
+  if (seconds <= 0) return nullptr;
+  g_TestsEnded = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  return CreateThread(nullptr, 0, Watchdog,
+                      reinterpret_cast<void*>(static_cast<uintptr_t>(seconds) * 1000), 0, nullptr);
+}
+
+void StopWatchdog(HANDLE thread) {
+  if (!thread) return;
+  SetEvent(g_TestsEnded);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  CloseHandle(g_TestsEnded);
 }
 }  // namespace
 
@@ -44,6 +55,8 @@ int main(int argc, char** argv) {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   setvbuf(stdout, nullptr, _IONBF, 0);
   testing::InitGoogleTest(&argc, argv);
-  StartWatchdog();
-  return RUN_ALL_TESTS();
+  HANDLE watchdog = StartWatchdog();
+  int result = RUN_ALL_TESTS();
+  StopWatchdog(watchdog);
+  return result;
 }

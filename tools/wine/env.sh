@@ -15,10 +15,11 @@ vk_wine_env() {
   export WINEDLLOVERRIDES='mscoree,mshtml=;winedbg.exe,winemenubuilder.exe=d'
   if [[ $1 == x64 ]]; then
     export WINEARCH=win64 WINELOADER=/usr/lib/wine/wine64
-  elif /usr/lib/wine/wine --version >/dev/null 2>&1; then
+  elif [[ ${VK_WINE_EMULATE:-0} != 1 ]] && /usr/lib/wine/wine --version >/dev/null 2>&1; then
     export WINEARCH=win32 WINELOADER=/usr/lib/wine/wine
   else
-    # This kernel cannot start 32-bit programs: run the 32-bit loader under the emulator.
+    # This kernel cannot start 32-bit programs (or VK_WINE_EMULATE=1 asks for it): run the 32-bit
+    # loader under the emulator. Dialog tests are less steady there than on a native loader.
     export WINEARCH=win32 WINELOADER=$home/wine32-emulated
     if [[ ! -x $WINELOADER ]]; then
       shim_dir=$(dirname "${BASH_SOURCE[0]}")

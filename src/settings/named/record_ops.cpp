@@ -1,0 +1,593 @@
+// The record operations of the named-settings store: the records that office mode keeps in the
+// current named setting as well as in, or instead of, the registry.
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/bounded_text.h"
+#include "settings/files/ssf_manager.h"
+#include "settings/named/ssf_reg_wrapper.h"
+#include "settings/named/value_tables.h"
+#include "settings/store_host.h"
+
+bool CSSFRegWrapper::GetConfiguration(uint32_t* activeTab, ConfigurationRecord* record) {
+  if (!record) return false;
+  bool result = CRegistory::GetConfiguration(activeTab, record);
+  if (group_ != 2 || !manager_) return result;
+  status_ = 0;
+  ConfigSectionImage image{};
+  status_ = manager_->ReadConfigSection(&image);
+  if (status_ != 0) return false;
+  return ConfigSectionToRecord(&image, record);
+}
+
+bool CSSFRegWrapper::SetConfiguration(uint32_t activeTab, ConfigurationRecord* record) {
+  if (!record) return false;
+  bool result = CRegistory::SetConfiguration(activeTab, record);
+  if (!manager_) return result;
+  status_ = 0;
+  ConfigSectionImage image{};
+  ConfigRecordToSection(record, &image, -1);
+  int32_t changed = 0;
+  status_ = manager_->WriteConfigSection(&image, &changed);
+  if (status_ != 0) return false;
+  if (changed) ResetSettingId();
+  return result;
+}
+
+bool CSSFRegWrapper::GetFileSaveSettings(FileSaveRecord* record) {
+  if (!record) return false;
+  bool result = CRegistory::GetFileSaveSettings(record);
+  if (group_ != 2 || !manager_) return result;
+  status_ = 0;
+  FileSaveSectionImage image{};
+  status_ = manager_->ReadFileSaveSection(&image, 0);
+  if (status_ == kSsfNoSectionItems) {
+    status_ = 0;
+    return true;
+  }
+  if (status_ != 0) return false;
+  return FileSaveSectionToRecord(&image, record);
+}
+
+namespace {
+
+int32_t FormatOf(const FileSaveRecord& record) {
+  static const struct {
+    const char* library;
+    int32_t format;
+  } rows[] = {{"zqbmp.dll", 1}, {"zqmtf.dll", 3}, {"zqpdf.dll", 4},
+              {"zqchj.dll", 6}, {"zqcht.dll", 7}, {"zqtif.dll", 8}};
+  for (const auto& row : rows) {
+    if (_stricmp(record.fileFormat, row.library) == 0) return row.format;
+  }
+  return 2;
+}
+
+}  // namespace
+
+bool CSSFRegWrapper::SetFileSaveSettings(FileSaveRecord* record, uint32_t withFormat,
+                                         uint8_t writeMode) {
+  bool result = CRegistory::SetFileSaveSettings(record, withFormat, writeMode);
+  if (!record || !manager_) return result;
+  status_ = 0;
+  FileSaveSectionImage image{};
+  FileSaveRecordToSection(record, &image);
+  int32_t changed = 0;
+  status_ = manager_->WriteFileSaveSection(&image, 0, &changed);
+  if (status_ != 0) return false;
+  if (withFormat) {
+    switch (FormatOf(*record)) {
+      case 2:
+        SetJpegOptions(&jpeg_, 0);
+        break;
+      case 3:
+        SetMultiTiffOptions(&multiTiff_, 0);
+        break;
+      case 4:
+        SetPdfOptions(&pdf_, 0);
+        break;
+      case 6:
+        SetPrintMatchJpegOptions(&printMatchJpeg_, 0);
+        break;
+      case 8:
+        SetTiffOptions(&tiff_, 0);
+        break;
+      default:
+        break;
+    }
+    if (status_ != 0) return false;
+  } else if (changed) {
+    ResetSettingId();
+  }
+  return result;
+}
+
+bool CSSFRegWrapper::GetSettingFileSaveSettings(FileSaveRecord* record) {
+  if (!record || !manager_) return false;
+  status_ = 0;
+  FileSaveSectionImage dual{};
+  status_ = manager_->ReadFileSaveSection(&dual, 1);
+  if (status_ == kSsfNoSectionItems) {
+    status_ = 0;
+    return GetFileSaveSettings(record);
+  }
+  if (status_ != 0) return false;
+  FileSaveSectionImage main{};
+  if (manager_->ReadFileSaveSection(&main, 0) == kSsfOk) {
+    dual.overwriteFile = main.overwriteFile;
+    dual.openSaveSetting = main.openSaveSetting;
+    dual.openFolder = main.openFolder;
+    dual.askAddPage = main.askAddPage;
+  }
+  return FileSaveSectionToRecord(&dual, record);
+}
+
+bool CSSFRegWrapper::SetDualFileSaveSettings(FileSaveRecord* record, uint32_t withFormat) {
+  if (!record || !manager_) return false;
+  status_ = 0;
+  FileSaveSectionImage image{};
+  FileSaveRecordToSection(record, &image);
+  int32_t changed = 0;
+  status_ = manager_->WriteFileSaveSection(&image, 1, &changed);
+  if (status_ != 0) return false;
+  if (withFormat) {
+    switch (FormatOf(*record)) {
+      case 2:
+        SetJpegOptions(&jpeg_, 1);
+        break;
+      case 3:
+        SetMultiTiffOptions(&multiTiff_, 1);
+        break;
+      case 4:
+        SetPdfOptions(&pdf_, 1);
+        break;
+      case 6:
+        SetPrintMatchJpegOptions(&printMatchJpeg_, 1);
+        break;
+      case 8:
+        SetTiffOptions(&tiff_, 1);
+        break;
+      default:
+        break;
+    }
+    return status_ == 0;
+  }
+  if (changed) ResetSettingId();
+  return true;
+}
+
+// The option records: the live copy, read over by the current setting's section when it has one.
+
+namespace {
+
+bool HasFormatSection(CSSFManager& manager, int32_t section) {
+  CSSFSetting* current = manager.Current();
+  return current && current->HasSection(section);
+}
+
+}  // namespace
+
+bool CSSFRegWrapper::GetJpegOptions(JpegOptions* options) {
+  if (!options || !manager_) return false;
+  status_ = 0;
+  JpegOptions record = jpeg_;
+  if (HasFormatSection(*manager_, kSsfJpeg)) {
+    JpegSectionImage image{};
+    status_ = manager_->ReadJpegSection(&image);
+    if (status_ != 0 || image.quality < 0) return false;
+    record.quality = static_cast<uint32_t>(image.quality);
+    record.progressive = image.encoding == 1;
+    record.embedIccProfile = image.embedIccProfile == 1;
+  }
+  *options = jpeg_ = record;
+  return true;
+}
+
+void CSSFRegWrapper::SetJpegOptions(const JpegOptions* options, int32_t output) {
+  if (!options) return;
+  jpeg_ = *options;
+  if (!manager_) return;
+  JpegSectionImage image{static_cast<int16_t>(options->quality),
+                         static_cast<int16_t>(options->progressive ? 1 : 0),
+                         static_cast<int16_t>(options->embedIccProfile ? 1 : 0)};
+  int32_t changed = 0;
+  status_ = manager_->WriteJpegSection(&image, output, &changed);
+  if (status_ == 0 && changed) ResetSettingId();
+}
+
+bool CSSFRegWrapper::GetTiffOptions(TiffOptions* options) {
+  if (!options || !manager_) return false;
+  status_ = 0;
+  TiffOptions record = tiff_;
+  if (HasFormatSection(*manager_, kSsfTiff)) {
+    TiffSectionImage image{};
+    status_ = manager_->ReadTiffSection(&image);
+    int32_t order = 0, color = 0, mono = 0;
+    if (status_ != 0 || !LookupValueById(kTiffByteOrderTable, image.byteOrder, order) ||
+        !LookupValueById(kTiffColorTable, image.colorGrayCompression, color) ||
+        !LookupValueById(kTiffMonoTable, image.monoCompression, mono))
+      return false;
+    record.fileType = static_cast<uint32_t>(order);
+    record.compressionColor = static_cast<uint32_t>(color);
+    record.compression = static_cast<uint32_t>(mono);
+    record.embedIccProfile = image.embedIccProfile == 1;
+    record.quality = static_cast<uint32_t>(image.quality);
+  }
+  *options = tiff_ = record;
+  return true;
+}
+
+namespace {
+
+TiffSectionImage TiffImage(const TiffOptions& o) {
+  TiffSectionImage image{};
+  int32_t v = 0;
+  if (LookupIdByValue(kTiffByteOrderTable, static_cast<int32_t>(o.fileType), v))
+    image.byteOrder = static_cast<int16_t>(v);
+  if (LookupIdByValue(kTiffColorTable, static_cast<int32_t>(o.compressionColor), v))
+    image.colorGrayCompression = static_cast<int16_t>(v);
+  if (LookupIdByValue(kTiffMonoTable, static_cast<int32_t>(o.compression), v))
+    image.monoCompression = static_cast<int16_t>(v);
+  image.embedIccProfile = o.embedIccProfile ? 1 : 0;
+  image.quality = static_cast<int16_t>(o.quality);
+  return image;
+}
+
+}  // namespace
+
+void CSSFRegWrapper::SetTiffOptions(const TiffOptions* options, int32_t output) {
+  if (!options) return;
+  tiff_ = *options;
+  if (!manager_) return;
+  TiffSectionImage image = TiffImage(*options);
+  int32_t changed = 0;
+  status_ = manager_->WriteTiffSection(&image, output, &changed);
+  if (status_ == 0 && changed) ResetSettingId();
+}
+
+bool CSSFRegWrapper::GetMultiTiffOptions(MultiTiffOptions* options) {
+  if (!options || !manager_) return false;
+  status_ = 0;
+  MultiTiffOptions record = multiTiff_;
+  if (HasFormatSection(*manager_, kSsfMultiTiff)) {
+    MultiTiffSectionImage image{};
+    status_ = manager_->ReadMultiTiffSection(&image);
+    int32_t order = 0, color = 0, mono = 0;
+    if (status_ != 0 || !LookupValueById(kTiffByteOrderTable, image.byteOrder, order) ||
+        !LookupValueById(kTiffColorTable, image.colorGrayCompression, color) ||
+        !LookupValueById(kTiffMonoTable, image.monoCompression, mono))
+      return false;
+    record.fileType = static_cast<uint32_t>(order);
+    record.compressionColor = static_cast<uint32_t>(color);
+    record.compression = static_cast<uint32_t>(mono);
+    record.quality = static_cast<uint32_t>(image.quality);
+  }
+  *options = multiTiff_ = record;
+  return true;
+}
+
+void CSSFRegWrapper::SetMultiTiffOptions(const MultiTiffOptions* options, int32_t output) {
+  if (!options) return;
+  multiTiff_ = *options;
+  if (!manager_) return;
+  TiffSectionImage tiff = TiffImage(*options);
+  MultiTiffSectionImage image{tiff.byteOrder, tiff.colorGrayCompression, tiff.monoCompression,
+                              tiff.quality};
+  int32_t changed = 0;
+  status_ = manager_->WriteMultiTiffSection(&image, output, &changed);
+  if (status_ == 0 && changed) ResetSettingId();
+}
+
+bool CSSFRegWrapper::GetPrintMatchJpegOptions(PrintMatchJpegOptions* options) {
+  if (!options || !manager_) return false;
+  status_ = 0;
+  PrintMatchJpegOptions record = printMatchJpeg_;
+  if (HasFormatSection(*manager_, kSsfPrintMatchJpeg)) {
+    PrintMatchJpegSectionImage image{};
+    status_ = manager_->ReadPrintMatchJpegSection(&image);
+    if (status_ != 0) return false;
+    record.compressRate = static_cast<uint32_t>(image.quality);
+  }
+  *options = printMatchJpeg_ = record;
+  return true;
+}
+
+void CSSFRegWrapper::SetPrintMatchJpegOptions(const PrintMatchJpegOptions* options,
+                                              int32_t output) {
+  if (!options) return;
+  printMatchJpeg_ = *options;
+  if (!manager_) return;
+  PrintMatchJpegSectionImage image{static_cast<int16_t>(options->compressRate)};
+  int32_t changed = 0;
+  status_ = manager_->WritePrintMatchJpegSection(&image, output, &changed);
+  if (status_ == 0 && changed) ResetSettingId();
+}
+
+bool CSSFRegWrapper::GetPdfOptions(PdfOptions* options) {
+  if (!options || !manager_) return false;
+  status_ = 0;
+  try {
+    PdfOptions record = pdf_;
+    if (HasFormatSection(*manager_, kSsfPdf)) {
+      PdfSectionImage image{};
+      status_ = manager_->ReadPdfSection(&image);
+      if (status_ != 0 || !PdfSectionToRecord(&image, &record)) return false;
+    }
+    *options = pdf_ = record;
+    return true;
+  } catch (...) {
+    status_ = -1;
+    return false;
+  }
+}
+
+void CSSFRegWrapper::SetPdfOptions(const PdfOptions* options, int32_t output) {
+  if (!options) return;
+  pdf_ = *options;
+  if (!manager_) return;
+  manager_->SetOptions(options->storedParts);
+  PdfSectionImage image{};
+  PdfRecordToSection(options, &image, -1);
+  int32_t changed = 0;
+  status_ = manager_->WritePdfSection(&image, output, &changed);
+  if (status_ == 0 && changed) ResetSettingId();
+}
+
+bool CSSFRegWrapper::GetViewFlags(int32_t view, uint32_t* count, uint32_t* active, uint32_t* rotate,
+                                  uint32_t* mirror, uint32_t* select) {
+  bool result = CRegistory::GetViewFlags(view, count, active, rotate, mirror, select);
+  if (group_ != 2 || !manager_) return result;
+  ScanSectionImage scan{};
+  if (manager_->ReadScanSection(&scan, 0) != kSsfOk) return result;
+  if (count && scan.marqueeCount == 0) *count = 0;
+  return true;
+}
+
+bool CSSFRegWrapper::GetDefaultMarquee(MarqueeRecord* record) {
+  if (!record) return false;
+  if (group_ != 2) return CRegistory::GetDefaultMarquee(record);
+  if (!manager_) return false;
+  for (int32_t output = 0; output < 2; ++output) {
+    ScanSectionImage scan{};
+    status_ = manager_->ReadScanSection(&scan, output);
+    if (status_ != 0 || !ScanSectionToRecords(&scan, nullptr, nullptr, record, nullptr, output))
+      return false;
+  }
+  return true;
+}
+
+bool CSSFRegWrapper::StoreDefaultMarquee(const MarqueeRecord* record) {
+  if (group_ != 2) CRegistory::SetDefaultMarquee(record);
+  return true;
+}
+
+bool CSSFRegWrapper::GetUserSettingMarquee(uint32_t fromPresets, uint32_t presetMarquee,
+                                           const char* settingName, const char* marqueeName,
+                                           MarqueeRecord* record) {
+  if (group_ != 2)
+    return CRegistory::GetUserSettingMarquee(fromPresets, presetMarquee, settingName, marqueeName,
+                                             record);
+  if (!record || !marqueeName || !manager_) return false;
+  // In office mode the marquee's name is its number, from 0.
+  const int32_t n = std::atoi(marqueeName);
+  for (int32_t output = 0; output < 2; ++output) {
+    MarqueeSectionImage image{};
+    if (manager_->ReadMarqueeSection(&image, output, n) == kSsfOk)
+      MarqueeSectionToRecord(&image, record, output);
+  }
+  return true;
+}
+
+bool CSSFRegWrapper::GetSettingScanSettings(ModeScanSettings* main, SourceSizeEntry* size,
+                                            int16_t* tab, MarqueeRecord* marquee, uint32_t* count,
+                                            uint32_t* sourceReplaced) {
+  status_ = 0;
+  if (!manager_) return false;
+  ScanSectionImage scan{};
+  status_ = manager_->ReadScanSection(&scan, 0);
+  if (status_ != 0 || !ScanSectionToRecords(&scan, main, size, marquee, count, 0)) return false;
+  if (tab) CRegistory::GetOfficeSettings(nullptr, nullptr, tab, 0, 0);
+  if (sourceReplaced) *sourceReplaced = sourceReplaced_;
+  return true;
+}
+
+bool CSSFRegWrapper::GetDualScanSettings(ModeScanSettings* dual, SourceSizeEntry* size, void*,
+                                         MarqueeRecord* marquee, uint32_t* count) {
+  status_ = 0;
+  if (!manager_) return false;
+  ScanSectionImage scan{};
+  status_ = manager_->ReadScanSection(&scan, 1);
+  return status_ == 0 && ScanSectionToRecords(&scan, dual, size, marquee, count, 1);
+}
+
+bool CSSFRegWrapper::SetOfficeSettings(ModeScanSettings* record, ModeScanSettings* dual,
+                                       SourceSizeEntry* size, int16_t* tab,
+                                       MarqueeRecord* wholeImage, CMarqCtl* marquees,
+                                       uint32_t flags) {
+  status_ = 0;
+  if (!record || !dual || !size || !tab || !wholeImage) {
+    status_ = 1;
+    return false;
+  }
+  if (!manager_) {
+    status_ = -1;
+    return false;
+  }
+  CRegistory::SetOfficeSettings(nullptr, nullptr, nullptr, tab, nullptr, nullptr, 0);
+  WriteSettingId();
+  SettingInfo info{};
+  return StoreSetting(&info, record, dual, size, wholeImage, marquees, flags);
+}
+
+bool CSSFRegWrapper::StoreSetting(SettingInfo* info, ModeScanSettings* main, ModeScanSettings* dual,
+                                  SourceSizeEntry* size, MarqueeRecord* wholeImage,
+                                  CMarqCtl* marquees, uint32_t flags) {
+  status_ = 0;
+  if (!manager_ || !info || !main || !dual || !size || !wholeImage) return false;
+  SettingsHost& host = GetSettingsHost();
+  bool selected = false;
+  try {
+    if (!(flags & kStoreCommandLineFile)) {
+      status_ = manager_->SelectSettingById(0, 0);
+      if (status_ != 0) return false;
+    }
+    int32_t unit = 0;
+    SettingInfo current{};
+    if (info->id == 0 && manager_->GetSettingInfo(-1, &current) == kSsfOk)
+      unit = current.unit == 1 ? 1 : 0;
+    else
+      GetPreviewUnits(&unit);
+    // Everything that goes into the setting is gathered first.
+    ConfigurationRecord config{};
+    CRegistory::GetConfiguration(nullptr, &config);
+    ConfigSectionImage configImage{};
+    ConfigRecordToSection(&config, &configImage, unit);
+    FileSaveRecord saves[2]{};
+    CRegistory::GetFileSaveSettings(&saves[0]);
+    if (!GetSettingFileSaveSettings(&saves[1])) saves[1] = saves[0];
+    FileSaveSectionImage saveImages[2]{};
+    JpegSectionImage jpeg{};
+    TiffSectionImage tiff{};
+    MultiTiffSectionImage multiTiff{};
+    PrintMatchJpegSectionImage printMatch{};
+    PdfSectionImage pdf{};
+    for (int i = 0; i < 2; ++i) {
+      FileSaveRecordToSection(&saves[i], &saveImages[i]);
+      switch (saveImages[i].format) {
+        case 2:
+          jpeg = {static_cast<int16_t>(jpeg_.quality), static_cast<int16_t>(jpeg_.progressive),
+                  static_cast<int16_t>(jpeg_.embedIccProfile)};
+          break;
+        case 3: {
+          TiffSectionImage t = TiffImage(multiTiff_);
+          multiTiff = {t.byteOrder, t.colorGrayCompression, t.monoCompression, t.quality};
+          break;
+        }
+        case 4:
+          PdfRecordToSection(&pdf_, &pdf, unit);
+          break;
+        case 6:
+          printMatch.quality = static_cast<int16_t>(printMatchJpeg_.compressRate);
+          break;
+        case 8:
+          tiff = TiffImage(tiff_);
+          break;
+        default:
+          break;
+      }
+    }
+    const uint32_t marqueeCount = host.MarqueeCount(marquees);
+    ScanSectionImage mainImage{};
+    RecordsToScanSection(main, size, wholeImage, &mainImage, 0, marqueeCount, unit);
+    int32_t v = 0;
+    if ((flags & kStorePreviewExists) && mainImage.documentSource == 0 &&
+        LookupIdByValue(kSourceIdTable, static_cast<int32_t>(main->previewDocumentSource), v))
+      mainImage.documentSource = static_cast<int16_t>(v);
+    // The target.
+    if (flags & kStoreCommandLineFile) {
+      status_ = manager_->ClearSettingSections(1);
+    } else if (info->id == 0 && !(flags & kStoreMakeCurrent)) {
+      if (!manager_->CanWriteSetting(0)) return false;
+      status_ = manager_->SelectSettingById(0, 0);
+      if (status_ == 0) {
+        manager_->GetSettingInfo(-1, info);
+        manager_->ClearSettingSections(1);
+      }
+    } else if (flags & kStoreOverwrite) {
+      if (!manager_->CanWriteSetting(info->id)) return false;
+      status_ = manager_->SelectSettingById(info->id, 1);
+    } else {
+      status_ = manager_->SelectSettingById(0xFFFF, 0);
+    }
+    if (status_ != 0) return false;
+    selected = true;
+    auto fail = [&]() { throw status_; };
+    if ((status_ = manager_->SetSettingHeader(info->name, static_cast<uint16_t>(unit))) != 0)
+      fail();
+    ModeScanSettings* records[2] = {main, dual};
+    for (int32_t output = 0; output < 2; ++output) {
+      ScanSectionImage image = mainImage;
+      if (output == 1) RecordsToScanSection(dual, size, wholeImage, &image, 1, marqueeCount, unit);
+      FilterSectionImage dropouts[5]{}, enhances[5]{};
+      int dropCount = 0, enhanceCount = 0;
+      for (int kind = 0; kind < 2; ++kind) {
+        const bool dropOut = kind == 0;
+        const int16_t choice = dropOut ? image.dropoutIndex : image.colorEnhanceIndex;
+        if (choice != -1 && choice != -2) continue;
+        const FilterKind filterKind = dropOut ? FilterKind::DropOut : FilterKind::ColorEnhance;
+        const size_t builtIn = host.BuiltInFilters(filterKind).size();
+        std::span<const UserColorFilter> user = host.UserFilters(filterKind);
+        const uint32_t position =
+            dropOut ? records[output]->dropOutPosition : records[output]->colorEnhancePosition;
+        if (position < builtIn || position - builtIn >= user.size()) continue;
+        const UserColorFilter& filter = user[position - builtIn];
+        int& n = dropOut ? dropCount : enhanceCount;
+        FilterSectionImage* target = dropOut ? dropouts : enhances;
+        for (uint32_t j = 0; filter.params && j < filter.paramCount && j < 5; ++j) {
+          const ColorFilterParam& p = filter.params[j];
+          target[n++] = FilterSectionImage{
+              static_cast<int16_t>(p.id), static_cast<int16_t>(p.rangeMin),
+              static_cast<int16_t>(p.rangeMax), static_cast<int16_t>(p.sensitivity),
+              static_cast<int16_t>(p.intensity)};
+        }
+      }
+      if (marquees) image.marqueeCount = static_cast<int16_t>(marqueeCount);
+      if ((status_ = manager_->WriteScanSection(&image, output)) != 0) fail();
+      for (int n = 0; n < dropCount; ++n) {
+        if ((status_ = manager_->WriteUserDropoutSections(&dropouts[n], output, n)) != 0) fail();
+      }
+      for (int n = 0; n < enhanceCount; ++n) {
+        if ((status_ = manager_->WriteUserColorEnhanceSections(&enhances[n], output, n)) != 0)
+          fail();
+      }
+    }
+    if (marquees && marqueeCount > 0) {
+      const MarqueeRecord* working = host.WorkingMarquee(marquees);
+      const int32_t rotation = host.PreviewRotation(marquees);
+      for (uint32_t i = 0; i < marqueeCount && i < kSsfMarqueeSections; ++i) {
+        const MarqueeRecord* marquee = host.MarqueeAt(marquees, i);
+        if (!marquee) break;
+        for (int32_t output = 0; output < 2; ++output) {
+          MarqueeSectionImage image{};
+          RecordToMarqueeSection(marquee, working, &image, rotation, output, unit);
+          if ((status_ = manager_->WriteMarqueeSection(&image, output, static_cast<int32_t>(i))) !=
+              0)
+            fail();
+        }
+      }
+    }
+    // The plain put step: this setting is new or emptied, so nothing is compared.
+    if ((status_ = manager_->PutConfigSection(&configImage)) != 0) fail();
+    for (int32_t output = 0; output < 2; ++output) {
+      if ((status_ = manager_->PutFileSaveSection(&saveImages[output], output)) != 0) fail();
+    }
+    for (int i = 0; i < 2; ++i) {
+      const int32_t format = saveImages[i].format;
+      if (i == 1 && format == saveImages[0].format) break;
+      const void* image = format == 2   ? static_cast<const void*>(&jpeg)
+                          : format == 3 ? static_cast<const void*>(&multiTiff)
+                          : format == 4 ? static_cast<const void*>(&pdf)
+                          : format == 6 ? static_cast<const void*>(&printMatch)
+                                        : static_cast<const void*>(&tiff);
+      if ((status_ = manager_->PutFormatSection(format, image)) != 0) fail();
+    }
+    if ((status_ = manager_->SaveCurrentSetting()) != 0) fail();
+    manager_->GetSettingInfo(-1, info);
+    if (flags & kStoreMakeCurrent) {
+      SettingInfo stored{};
+      if (manager_->GetSettingInfo(-1, &stored) == kSsfOk) settingId_ = stored.id;
+    }
+    return true;
+  } catch (...) {
+    if (selected) {
+      manager_->ReloadCurrentSetting();
+      if (flags & kStoreMakeCurrent) {
+        SettingInfo stored{};
+        if (manager_->GetSettingInfo(-1, &stored) == kSsfOk) settingId_ = stored.id;
+      }
+      if (!(flags & kStoreCommandLineFile)) manager_->SelectSettingById(0, 0);
+    }
+    return false;
+  }
+}

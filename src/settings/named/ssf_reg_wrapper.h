@@ -1,0 +1,131 @@
+#pragma once
+
+// The one settings object of the program: the registry store with named setting files on top.
+// Office mode lists, applies and stores named settings; its working values always live in the
+// entry "Current Setting". The object also keeps the live copies of the five file-format option
+// records, read from the registry at start and written back by SaveAll.
+
+#include <cstdint>
+#include <memory>
+
+#include "settings/files/section_images.h"
+#include "settings/registry/registory.h"
+
+class CSSFManager;
+
+/// StoreSetting flags.
+enum StoreSettingFlags : uint32_t {
+  kStoreOverwrite = 1,
+  kStorePreviewExists = 2,
+  kStoreCommandLineFile = 4,
+  kStoreMakeCurrent = 8,
+};
+
+class CSSFRegWrapper : public CRegistory {
+ public:
+  CSSFRegWrapper(RegistryKeyPath** keys, const char* applicationName);
+  ~CSSFRegWrapper() override;
+
+  bool Initialize(uint32_t startArgument) override;
+  bool SaveAll(uint32_t save) override;
+  bool SelectSettingGroup(int32_t group, uint32_t toRegistry) override;
+  int32_t GetLastSettingError() override;
+  bool DeleteCurrentSetting() override;
+  bool GetCurrentSettingInfo(SettingInfo* info) override;
+  bool GetSettingList(uint16_t* count, SettingInfo* entries) override;
+  bool ApplySetting(uint16_t id, uint32_t toRegistry) override;
+  bool StoreSetting(SettingInfo* info, ModeScanSettings* main, ModeScanSettings* dual,
+                    SourceSizeEntry* size, MarqueeRecord* wholeImage, CMarqCtl* marquees,
+                    uint32_t flags) override;
+  bool CopySettingToCurrent() override;
+
+  void DeleteAll() override;
+  void DeleteOffice(uint32_t resetSections) override;
+  bool GetFileSavePosition(int32_t* x, int32_t* y) override;
+  bool SetFileSavePosition(HWND window) override;
+  bool SetOfficeSettings(ModeScanSettings* record, ModeScanSettings* dual, SourceSizeEntry* size,
+                         int16_t* tab, MarqueeRecord* wholeImage, CMarqCtl* marquees,
+                         uint32_t flags) override;
+  bool GetDualScanSettings(ModeScanSettings* dual, SourceSizeEntry* size, void* unused,
+                           MarqueeRecord* marquee, uint32_t* count) override;
+  bool GetConfiguration(uint32_t* activeTab, ConfigurationRecord* record) override;
+  bool SetConfiguration(uint32_t activeTab, ConfigurationRecord* record) override;
+  bool GetFileSaveSettings(FileSaveRecord* record) override;
+  bool SetFileSaveSettings(FileSaveRecord* record, uint32_t withFormat, uint8_t writeMode) override;
+  bool GetSettingFileSaveSettings(FileSaveRecord* record) override;
+  bool GetViewFlags(int32_t view, uint32_t* marqueeCount, uint32_t* active, uint32_t* rotate,
+                    uint32_t* mirror, uint32_t* select) override;
+  bool GetDefaultMarquee(MarqueeRecord* record) override;
+  bool GetUserSettingMarquee(uint32_t fromPresets, uint32_t presetMarquee, const char* settingName,
+                             const char* marqueeName, MarqueeRecord* record) override;
+
+  // Slots 202-214.
+  virtual bool GetSettingScanSettings(ModeScanSettings* main, SourceSizeEntry* size, int16_t* tab,
+                                      MarqueeRecord* marquee, uint32_t* count,
+                                      uint32_t* sourceReplaced);
+  virtual bool SetDualFileSaveSettings(FileSaveRecord* record, uint32_t withFormat);
+  virtual bool GetJpegOptions(JpegOptions* options);
+  virtual void SetJpegOptions(const JpegOptions* options, int32_t output);
+  virtual bool GetTiffOptions(TiffOptions* options);
+  virtual void SetTiffOptions(const TiffOptions* options, int32_t output);
+  virtual bool GetMultiTiffOptions(MultiTiffOptions* options);
+  virtual void SetMultiTiffOptions(const MultiTiffOptions* options, int32_t output);
+  virtual bool GetPrintMatchJpegOptions(PrintMatchJpegOptions* options);
+  virtual void SetPrintMatchJpegOptions(const PrintMatchJpegOptions* options, int32_t output);
+  virtual bool GetPdfOptions(PdfOptions* options);
+  virtual void SetPdfOptions(const PdfOptions* options, int32_t output);
+  virtual bool StoreDefaultMarquee(const MarqueeRecord* record);
+
+  // Part of the office mode's source page and of the start-up.
+  bool ReadDefaultSetting(DefaultSettingBlock* block);
+  bool PrepareUserFolder(const char* modelKey, char* path);
+  bool CheckCurrentSetting();
+  int32_t SettingsGroupValue() const { return group_; }
+  uint32_t SettingId() const { return settingId_; }
+
+ private:
+  bool ReadSettingId(uint32_t* id);
+  bool WriteSettingId();
+  bool DeleteSettingId();
+  void ResetSettingId();
+  bool GetPreviewUnits(int32_t* unit);
+
+  // Conversions between section images and records.
+  bool ScanSectionToRecords(const ScanSectionImage* section, ModeScanSettings* record,
+                            SourceSizeEntry* size, MarqueeRecord* marquee, uint32_t* count,
+                            int32_t output);
+  void RecordsToScanSection(const ModeScanSettings* record, const SourceSizeEntry* size,
+                            const MarqueeRecord* marquee, ScanSectionImage* section, int32_t output,
+                            uint32_t marqueeCount, int32_t unit);
+  bool MarqueeSectionToRecord(const MarqueeSectionImage* section, MarqueeRecord* record,
+                              int32_t output);
+  void RecordToMarqueeSection(const MarqueeRecord* record, const MarqueeRecord* working,
+                              MarqueeSectionImage* section, int32_t rotation, int32_t output,
+                              int32_t unit);
+  bool FileSaveSectionToRecord(const FileSaveSectionImage* section, FileSaveRecord* record);
+  void FileSaveRecordToSection(const FileSaveRecord* record, FileSaveSectionImage* section);
+  bool ConfigSectionToRecord(const ConfigSectionImage* section, ConfigurationRecord* record);
+  void ConfigRecordToSection(const ConfigurationRecord* record, ConfigSectionImage* section,
+                             int32_t unit);
+  bool PdfSectionToRecord(const PdfSectionImage* section, PdfOptions* record);
+  void PdfRecordToSection(const PdfOptions* record, PdfSectionImage* section, int32_t unit);
+  int32_t SettingUnit(int32_t unit);
+
+  std::unique_ptr<DefaultSettingBlock> defaultBlock_;
+  std::unique_ptr<CSSFManager> manager_;
+  int32_t group_ = 0;
+  uint32_t startArgument_ = 0;
+  uint32_t settingId_ = 0;
+  int32_t status_ = 0;
+  uint32_t resetFlag_ = 0;
+  uint32_t sourceReplaced_ = 0;
+  ModelDefaults modelDefaults_{};
+  JpegOptions jpeg_{};
+  TiffOptions tiff_{};
+  MultiTiffOptions multiTiff_{};
+  PrintMatchJpegOptions printMatchJpeg_{};
+  PdfOptions pdf_{};
+};
+
+/// The program's settings store; null until the owner creates it.
+extern CSSFRegWrapper* g_Settings;

@@ -1,0 +1,112 @@
+// The per-user setting folder, the start-up check of "Current Setting" against the scanner and
+// the model's default setting.
+
+#include <shlobj.h>
+#include <windows.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/bounded_text.h"
+#include "settings/files/ssf_manager.h"
+#include "settings/named/ssf_reg_wrapper.h"
+#include "settings/named/value_tables.h"
+#include "settings/store_host.h"
+
+bool CSSFRegWrapper::PrepareUserFolder(const char* modelKey, char* path) {
+  if (!modelKey || !path) return false;
+  std::string folder = CSSFManager::ModelFolder(modelKey);
+  if (folder.empty()) return false;
+  return CopyBounded(std::span<char>(path, 260), folder + "0000.ssf");
+}
+
+bool CSSFRegWrapper::CheckCurrentSetting() {
+  SettingsHost& host = GetSettingsHost();
+  if (!host.HasScanOptions() || !manager_) return false;
+  SettingInfo info{};
+  if (manager_->GetSettingInfo(-1, &info) != kSsfOk) {
+    int32_t unit = 0;
+    GetPreviewUnits(&unit);
+    manager_->SetSettingHeader(host.ResourceString(3003).substr(0, 64).c_str(),
+                               static_cast<uint16_t>(unit));
+    return true;
+  }
+  ScanSectionImage scan{};
+  if (manager_->ReadScanSection(&scan, 0) != kSsfOk) {
+    manager_->ClearSettingSections(1);
+    return true;
+  }
+  std::vector<uint32_t> list;
+  if (!host.SourceList(list)) return false;
+  bool flatbed = false, oneSided = false, twoSided = false, film = false;
+  for (uint32_t v : list) {
+    flatbed = flatbed || v == 0;
+    oneSided = oneSided || v == 0x10000;
+    twoSided = twoSided || v == 0x10001 || v == 0x10002;
+    film = film || v == 0x40000;
+  }
+  const bool feeder = oneSided || twoSided;
+  const bool feederOption = host.HasFeederOption();
+  bool usable[8] = {};
+  usable[0] = flatbed && host.CanSetFlatbedOption();
+  // Code 1 stands for a feeder that scans one side only.
+  usable[1] = feeder && !twoSided;
+  usable[2] = usable[3] = twoSided;
+  usable[4] = film;
+  usable[6] = feeder && feederOption;
+  usable[7] = twoSided && feederOption;
+  usable[5] = usable[0] && feeder && !film;
+  int32_t code = -1;
+  if (!LookupValueById(kSourceIdTable, scan.documentSource, code) || code < 0 || code > 7 ||
+      !usable[code]) {
+    scan.documentSource = usable[0] ? 1 : (twoSided ? 3 : 9);
+    manager_->RewriteScanSection(&scan, 0);
+    sourceReplaced_ = 1;
+  }
+  return true;
+}
+
+bool CSSFRegWrapper::ReadDefaultSetting(DefaultSettingBlock* block) {
+  SettingsHost& host = GetSettingsHost();
+  if (!block || !host.HasScanner()) return false;
+  if (!defaultBlock_) {
+    uint16_t modelId = 0;
+    if (!host.ModelId(modelId)) return false;
+    char key[8];
+    std::snprintf(key, sizeof key, "VK%04X", static_cast<unsigned>(modelId));
+    auto read = std::make_unique<DefaultSettingBlock>();
+    // The store's own model defaults: the reader refuses to work without them.
+    if (!ReadDefaultSettingFile((host.ModuleFolder() + "0000.ssf").c_str(), read.get(), key,
+                                host.LanguageId(), &modelDefaults_))
+      return false;
+    defaultBlock_ = std::move(read);
+  }
+  *block = *defaultBlock_;
+  return true;
+}
+
+void CSSFRegWrapper::DeleteOffice(uint32_t resetSections) {
+  SettingsHost& host = GetSettingsHost();
+  if (manager_ && manager_->SelectSettingById(0, 0) == kSsfOk) {
+    if (resetSections) {
+      manager_->ClearSettingSections(0);
+      uint16_t modelId = 0;
+      if (host.ModelId(modelId)) {
+        char key[8];
+        std::snprintf(key, sizeof key, "VK%04X", static_cast<unsigned>(modelId));
+        CSSFManager defaults(key, host.LanguageId(), &modelDefaults_);
+        if (defaults.OpenFile(0, (host.ModuleFolder() + "0000.ssf").c_str()) == kSsfOk) {
+          for (int32_t side = 0; side < 2; ++side) {
+            ScanSectionImage scan{};
+            if (defaults.ReadScanSection(&scan, side) == kSsfOk)
+              manager_->WriteScanSection(&scan, side);
+          }
+        }
+      }
+    } else {
+      manager_->DeleteCurrentSetting();
+    }
+  }
+  CRegistory::DeleteOffice(resetSections);
+}

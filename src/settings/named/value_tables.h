@@ -1,0 +1,61 @@
+#pragma once
+
+// The pair tables between record values and setting-file values: {record, section}.
+
+#include <cstdint>
+#include <span>
+
+struct ValuePair {
+  int32_t record;
+  int32_t section;
+};
+
+inline constexpr ValuePair kSourceIdTable[] = {{0, 1}, {2, 2}, {3, 3}, {5, 0},
+                                               {6, 6}, {7, 7}, {1, 9}};
+inline constexpr ValuePair kImageTypeTable[] = {{7, 0}, {1, 1}, {4, 2}, {6, 3}};
+inline constexpr ValuePair kImageOptionSettingTable[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
+inline constexpr ValuePair kDropOutTable[] = {{0, 0},  {1, 1},      {2, 2},     {3, 3},
+                                              {7, 4},  {8, 5},      {9, 6},     {10, 7},
+                                              {11, 8}, {65535, -1}, {65535, -2}};
+inline constexpr ValuePair kColorEnhanceTable[] = {{0, 0}, {1, 1},      {2, 2},     {3, 3},
+                                                   {4, 4}, {5, 5},      {6, 6},     {7, 7},
+                                                   {8, 8}, {65535, -1}, {65535, -2}};
+inline constexpr ValuePair kTextEnhanceTable[] = {{0, 0}, {1, 1}};
+inline constexpr ValuePair kRotationTable[] = {{0, 0}, {90, 1}, {180, 2}, {270, 3}};
+inline constexpr ValuePair kBlankPageLevelTable[] = {{4, 3}, {1, 0}, {2, 1}, {3, 2}};
+inline constexpr ValuePair kEdgeFillColorTable[] = {{1, 0}, {2, 1}};
+inline constexpr ValuePair kSkewTypeTable[] = {{1, 1}, {2, 2}, {3, 3}};
+inline constexpr ValuePair kStitchingTable[] = {{0, 0}, {1, 1}, {2, 2}};
+inline constexpr ValuePair kFolderTable[] = {{1, 0}, {2, 1}, {3, 2}};
+inline constexpr ValuePair kPdfCompressionTable[] = {{1, 0}, {8, 1}};
+inline constexpr ValuePair kPdfPageSizeTable[] = {{9, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4},
+                                                  {5, 5}, {6, 6}, {7, 7}, {8, 8}};
+inline constexpr ValuePair kTiffMonoTable[] = {{1, 0}, {4, 1}};
+inline constexpr ValuePair kTiffColorTable[] = {{1, 0}, {5, 2}, {7, 1}};
+inline constexpr ValuePair kTiffByteOrderTable[] = {{0x4949, 0}, {0x4D4D, 1}};
+inline constexpr ValuePair kColorCorrectionTable[] = {{0, 0}, {1, 1}, {2, 2}};
+inline constexpr ValuePair kGammaTable[] = {{18, 18}, {22, 22}};
+inline constexpr ValuePair kBindingTable[] = {{0, 0}, {1, 1}};
+inline constexpr ValuePair kDoubleFeedLevelTable[] = {{0, 0}, {1, 1}};
+
+/// The section value of a record value; false when the table has none.
+inline bool LookupIdByValue(std::span<const ValuePair> table, int32_t record, int32_t& section) {
+  for (const ValuePair& p : table) {
+    if (p.record == record) {
+      section = p.section;
+      return true;
+    }
+  }
+  return false;
+}
+
+/// The record value of a section value, compared as 16-bit numbers; false when none.
+inline bool LookupValueById(std::span<const ValuePair> table, int32_t section, int32_t& record) {
+  for (const ValuePair& p : table) {
+    if (static_cast<int16_t>(p.section) == static_cast<int16_t>(section)) {
+      record = p.record;
+      return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,306 @@
+// The named-settings store over a model's folder: start-up against the scanner, applying a named
+// setting with what it carries, and storing office mode's values without touching named files.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/bounded_text.h"
+#include "settings/fake_host.h"
+#include "settings/files/ssf_manager.h"
+#include "settings/named/ssf_reg_wrapper.h"
+#include "settings/sample_setting.h"
+#include "support/private_registry.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+std::string Header(const std::string& name, int unit = 0) {
+  return "[Header]\r\nType=\"VKUSF\"\r\nVersion=220\r\nName=\"" + name +
+         "\"\r\nUnit=" + std::to_string(unit) + "\r\n";
+}
+
+const std::string kScan =
+    "[ScanSettings]\r\nDocumentSource=1\r\nSizePresetIndex=3\r\nPageLayout=0\r\nImageType=3\r\n"
+    "Resolution=200\r\n[ScanSettings_Dual]\r\nImageType=3\r\nResolution=200\r\n";
+
+class NamedStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_.moduleFolder = module_.Path();
+    TempFolder::MakeFolder(module_ / "ssf");
+    host_.strings[5111] = "Temporary filter named by the resource string, cut";
+    host_.strings[3003] = "Current Setting";
+    host_.lists[SettingsList::DocumentSource] = {FakeSettingsHost::Item(0),
+                                                 FakeSettingsHost::Item(1)};
+    host_.imageTypes = {FakeSettingsHost::Type(1), FakeSettingsHost::Type(4),
+                        FakeSettingsHost::Type(6), FakeSettingsHost::Type(7)};
+    UseModel(0x7E01);
+  }
+  void TearDown() override {
+    store_.reset();
+    TempFolder::RemoveTree(userFolder_);
+  }
+  void UseModel(uint16_t id) {
+    if (!userFolder_.empty()) TempFolder::RemoveTree(userFolder_);
+    host_.modelId = id;
+    char key[8];
+    std::snprintf(key, sizeof key, "VK%04X", id);
+    modelKey_ = key;
+    userFolder_ = CSSFManager::ModelFolder(key);
+    TempFolder::RemoveTree(userFolder_);
+    userFolder_ = CSSFManager::ModelFolder(key);
+  }
+  CSSFRegWrapper& Start() {
+    RegistryKeyPath* none[2] = {nullptr, nullptr};
+    store_ = std::make_unique<CSSFRegWrapper>(none, "Host");
+    EXPECT_TRUE(store_->Initialize(0));
+    return *store_;
+  }
+  std::string UserFile(const std::string& name) const { return userFolder_ + name; }
+  std::string Key(const std::string& sub) const {
+    return "Software\\ORVEX\\ORVEX Scan\\" + modelKey_ + "\\" + sub;
+  }
+
+  PrivateRegistry registry_;
+  FakeSettingsHost host_;
+  TempFolder module_;
+  std::string userFolder_;
+  std::string modelKey_;
+  std::unique_ptr<CSSFRegWrapper> store_;
+};
+
+size_t Count(const std::string& haystack, const std::string& needle) {
+  size_t n = 0;
+  for (size_t at = haystack.find(needle); at != std::string::npos;
+       at = haystack.find(needle, at + 1))
+    ++n;
+  return n;
+}
+
+std::string Utf16(const std::string& text) { return SettingFileBytes(text).substr(2); }
+
+}  // namespace
+
+TEST_F(NamedStore, FirstRunFitsTheModelDefaultToTheScanner) {
+  const std::string defaults = Header("Default") +
+                               "[ScanSettings]\r\nDocumentSource=3\r\nSizePresetIndex=0\r\n"
+                               "PageLayout=0\r\nImageType=0\r\nResolution=300\r\nDualImage=1\r\n"
+                               "[ScanSettings_Dual]\r\nImageType=3\r\nResolution=200\r\n";
+  TempFolder::WriteFile(module_ / "0000.ssf", SettingFileBytes(defaults));
+  host_.sourceCodes = {0};  // a flatbed that does not answer the size question
+  CSSFRegWrapper& store = Start();
+  uint32_t replaced = 0;
+  ASSERT_TRUE(store.GetSettingScanSettings(nullptr, nullptr, nullptr, nullptr, nullptr, &replaced));
+  EXPECT_EQ(replaced, 1u);
+  ASSERT_TRUE(store.SaveAll(1));
+  const std::string file = TempFolder::ReadFile(UserFile("0000.ssf"));
+  for (const char* line :
+       {"DocumentSource=1\r\n", "SizePresetIndex=13\r\n", "DualImage=1\r\n", "ImageType=1\r\n"})
+    EXPECT_EQ(Count(file, Utf16(line)), 1u) << line;
+
+  // A lone one-sided feeder gets the feeder's own value.
+  store_.reset();
+  UseModel(0x7E02);
+  host_.sourceCodes = {0x10000};
+  host_.flatbedOption = false;
+  CSSFRegWrapper& feeder = Start();
+  ASSERT_TRUE(feeder.SaveAll(1));
+  EXPECT_EQ(Count(TempFolder::ReadFile(UserFile("0000.ssf")), Utf16("DocumentSource=9\r\n")), 1u);
+}
+
+TEST_F(NamedStore, ApplyingASettingAddsItsSizeAndFilterOnce) {
+  TempFolder::WriteFile(module_ / "0000.ssf", SettingFileBytes(Header("Default") + kScan));
+  TempFolder::WriteFile(UserFile("0001.ssf"), SettingFileBytes(kSampleSetting));
+  CSSFRegWrapper& store = Start();
+  ASSERT_TRUE(store.ApplySetting(1, 1)) << store.GetLastSettingError();
+  EXPECT_EQ(store.SettingId(), 1u);
+  uint32_t sizes = 0, filters = 0;
+  ASSERT_TRUE(store.GetSourceSizeCount(64, &sizes));
+  EXPECT_EQ(sizes, 1u);
+  SourceSizeEntry size{};
+  ASSERT_TRUE(store.GetSourceSize(64, 1, &size));
+  EXPECT_STREQ(size.name, "Card");
+  EXPECT_STREQ(size.widthInch, "4.00");
+  EXPECT_STREQ(size.heightMm, "152.4");
+  EXPECT_EQ(+size.units, 2u);
+  ASSERT_TRUE(store.GetUserDropOutCount(&filters));
+  ASSERT_EQ(filters, 1u);
+  ColorFilterParam params[5]{};
+  UserColorFilter filter{};
+  filter.params = params;
+  ASSERT_TRUE(store.GetUserDropOut(1, &filter));
+  EXPECT_EQ(std::string(filter.name), host_.strings[5111].substr(0, 32));
+  EXPECT_EQ(filter.subjectColorSelect, 1u);
+  EXPECT_EQ(filter.paramCount, 1u);
+  EXPECT_EQ(params[0].id, 1);
+  EXPECT_EQ(params[0].rangeMin, 10);
+  EXPECT_EQ(params[0].rangeMax, 40);
+
+  ASSERT_TRUE(store.ApplySetting(1, 1));
+  ASSERT_TRUE(store.GetSourceSizeCount(64, &sizes));
+  ASSERT_TRUE(store.GetUserDropOutCount(&filters));
+  EXPECT_EQ(sizes, 1u);
+  EXPECT_EQ(filters, 1u);
+
+  EXPECT_FALSE(store.ApplySetting(12, 1));
+  EXPECT_EQ(store.GetLastSettingError(), 9);
+  EXPECT_EQ(store.SettingId(), 1u);
+}
+
+TEST_F(NamedStore, OfficeKeepsTheAppliedSettingUntilAValueChanges) {
+  TempFolder::WriteFile(module_ / "0000.ssf", SettingFileBytes(Header("Default") + kScan));
+  TempFolder::WriteFile(UserFile("0001.ssf"), SettingFileBytes(kSampleSetting));
+  const std::string named = TempFolder::ReadFile(UserFile("0001.ssf"));
+  {
+    CSSFRegWrapper& store = Start();
+    ASSERT_TRUE(store.SelectSettingGroup(2, 0));
+    ASSERT_TRUE(store.ApplySetting(1, 0));
+    ASSERT_TRUE(store.SaveAll(1));
+  }
+  DWORD id = 0;
+  ASSERT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, Key("Office"), "Setting ID", &id));
+  EXPECT_EQ(id, 1u);
+
+  CSSFRegWrapper& store = Start();
+  ASSERT_TRUE(store.SelectSettingGroup(2, 0));
+  EXPECT_EQ(store.SettingId(), 1u);
+  ConfigurationRecord config{};
+  ASSERT_TRUE(store.GetConfiguration(nullptr, &config));
+  EXPECT_EQ(config.gamma, 18u);
+  ASSERT_TRUE(store.SetConfiguration(0xFFFFFFFF, &config));
+  EXPECT_EQ(store.SettingId(), 1u);
+  config.verticalBandingImprovement = 1;
+  ASSERT_TRUE(store.SetConfiguration(0xFFFFFFFF, &config));
+  EXPECT_EQ(store.SettingId(), 0u);
+  SettingInfo info{};
+  ASSERT_TRUE(store.GetCurrentSettingInfo(&info));
+  EXPECT_EQ(info.id, 0);
+  ASSERT_TRUE(store.SaveAll(1));
+  EXPECT_EQ(TempFolder::ReadFile(UserFile("0001.ssf")), named);
+}
+
+TEST_F(NamedStore, ListsAndDeletesNamedSettings) {
+  TempFolder::WriteFile(module_ / "0000.ssf", SettingFileBytes(Header("Default") + kScan));
+  TempFolder::WriteFile(UserFile("0001.ssf"), SettingFileBytes(Header("a")));
+  TempFolder::WriteFile(UserFile("0003.ssf"), SettingFileBytes(Header("B") + kScan));
+  CSSFRegWrapper& store = Start();
+  uint16_t count = 0;
+  ASSERT_TRUE(store.GetSettingList(&count, nullptr));
+  EXPECT_EQ(count, 2);
+  SettingInfo list[2]{};
+  uint16_t room = 1;
+  EXPECT_FALSE(store.GetSettingList(&room, list));  // the manager's failure is reported
+  EXPECT_EQ(store.GetLastSettingError(), 1);
+  ASSERT_TRUE(store.ApplySetting(3, 0));
+  ASSERT_TRUE(store.DeleteCurrentSetting());
+  EXPECT_EQ(store.SettingId(), 0u);
+  EXPECT_FALSE(TempFolder::Exists(UserFile("0003.ssf")));
+  // Deleting everything removes the user's working entry with the registry groups.
+  store.DeleteAll();
+  EXPECT_TRUE(store.SaveAll(1));
+  EXPECT_FALSE(TempFolder::Exists(UserFile("0000.ssf")));
+  EXPECT_TRUE(TempFolder::Exists(UserFile("0001.ssf")));
+}
+
+TEST_F(NamedStore, SampleBecomesRecordsAndIsStoredBackUnderANewNumber) {
+  TempFolder::WriteFile(module_ / "0000.ssf", SettingFileBytes(Header("Default") + kScan));
+  TempFolder::WriteFile(UserFile("0001.ssf"), SettingFileBytes(kSampleSetting));
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, Key("Configuration"), "Preview Units", 2);
+  host_.builtInDropOuts = {FakeSettingsHost::Choice(0, "None")};
+  ColorFilterParam stampRange[5] = {{1, 10, 40, -5, 60}};
+  UserColorFilter stamp{0, 1, "Stamp", 1, stampRange};
+  host_.userDropOuts = {stamp};
+  SourceSizeEntry automatic{};
+  host_.sourceSizes = {automatic};
+  CSSFRegWrapper& store = Start();
+  ASSERT_TRUE(store.SelectSettingGroup(2, 0));
+  ASSERT_TRUE(store.ApplySetting(1, 0));
+
+  ModeScanSettings main{};
+  SourceSizeEntry size{};
+  MarqueeRecord whole{};
+  uint32_t marquees = 0;
+  ASSERT_TRUE(store.GetSettingScanSettings(&main, &size, nullptr, &whole, &marquees, nullptr))
+      << store.GetLastSettingError();
+  EXPECT_EQ(main.previewDocumentSource, 0u);
+  EXPECT_EQ(host_.imageTypes[main.imageType].id, 4u);
+  EXPECT_EQ(main.resolution, 300u);
+  EXPECT_EQ(main.imageOptionStatus, 1);
+  EXPECT_EQ(main.imageOptionRadio, 2u);
+  EXPECT_EQ(main.rotation, 0);
+  EXPECT_EQ(main.autoRotation, 1);
+  EXPECT_EQ(main.blankPageSkipLevel, 4u);
+  EXPECT_EQ(main.dropOut, 65535u);
+  EXPECT_EQ(main.dropOutPosition, 1u);
+  EXPECT_STREQ(main.dropOutName, "Stamp");
+  EXPECT_EQ(main.highSpeed, 1);
+  EXPECT_EQ(main.edgeFill, 1);
+  EXPECT_EQ(main.edgeFillColor, 1);
+  EXPECT_EQ(+whole.Adjustments.colorBrightness, -20);
+  EXPECT_EQ(+whole.Adjustments.noneThreshold, 110u);
+  EXPECT_EQ(+size.sizeId, 65535);
+  EXPECT_STREQ(size.name, "Card");
+  EXPECT_STREQ(size.widthInch, "4.00");
+  EXPECT_STREQ(size.widthMm, "101.6");
+  EXPECT_EQ(+size.units, 2u);
+  EXPECT_EQ(marquees, 1u);
+
+  MarqueeRecord marquee{};
+  ASSERT_TRUE(store.GetUserSettingMarquee(0, 0, "", "0", &marquee));
+  EXPECT_NEAR(marquee.OffsetX, 0.29, 1e-9);
+  EXPECT_NEAR(marquee.OffsetY, 0.50, 1e-9);
+  EXPECT_NEAR(marquee.SizeX, 2.0, 1e-9);
+  EXPECT_NEAR(marquee.SizeY, 3.0, 1e-9);
+  EXPECT_EQ(+marquee.SecondAdjustments.noneThreshold, 90u);
+
+  ConfigurationRecord config{};
+  ASSERT_TRUE(store.GetConfiguration(nullptr, &config));
+  EXPECT_EQ(config.gamma, 18u);
+  EXPECT_EQ(config.exposureLevel, 4);
+  EXPECT_NEAR(config.edgeFillTop, 0.29, 1e-9);
+  EXPECT_NEAR(config.edgeFillBottom, 0.06, 1e-9);
+
+  FileSaveRecord save{}, dual{};
+  ASSERT_TRUE(store.GetFileSaveSettings(&save));
+  EXPECT_EQ(save.selectedFolder, 1u);
+  EXPECT_STREQ(save.naming.prefix, "doc");
+  EXPECT_EQ(save.naming.useDate, 0u);
+  EXPECT_EQ(save.naming.useTime, 1u);
+  EXPECT_EQ(save.naming.counterDigits, 3);
+  EXPECT_EQ(save.naming.startNumber, 7u);
+  EXPECT_STREQ(save.fileFormat, "zqjpg.dll");
+  ASSERT_TRUE(store.GetSettingFileSaveSettings(&dual));
+  EXPECT_STREQ(dual.naming.prefix, "img");
+  EXPECT_STREQ(dual.fileFormat, "zqpdf.dll");
+  JpegOptions jpeg{};
+  ASSERT_TRUE(store.GetJpegOptions(&jpeg));
+  EXPECT_EQ(jpeg.quality, 70u);
+  PdfOptions pdf{};
+  ASSERT_TRUE(store.GetPdfOptions(&pdf));
+  EXPECT_EQ(pdf.paperSizeId, 9u);
+  EXPECT_EQ(pdf.compressionLevel, 1u);
+  EXPECT_EQ(pdf.createAll, 1);
+  EXPECT_STREQ(pdf.languageName, "Japanese");
+
+  // Stored under a new name, the marquee's offset comes back as the same hundredths.
+  host_.marquees = {marquee};
+  host_.marquees[0].SizeX = 4.0;
+  host_.marquees[0].SizeY = 6.0;
+  SettingInfo info{};
+  CopyBounded(info.name, "Stored");
+  int marker = 0;
+  ASSERT_TRUE(store.StoreSetting(&info, &main, &main, &size, &whole,
+                                 reinterpret_cast<CMarqCtl*>(&marker), kStoreMakeCurrent))
+      << store.GetLastSettingError();
+  EXPECT_EQ(info.id, 2);
+  EXPECT_EQ(store.SettingId(), 2u);
+  const std::string stored = TempFolder::ReadFile(UserFile("0002.ssf"));
+  EXPECT_EQ(Count(stored, Utf16("Name=\"Stored\"\r\n")), 1u);
+  // The new setting takes the working entry's unit, millimetres: 0.29 inch is 7.36 mm.
+  EXPECT_EQ(Count(stored, Utf16("Unit=0\r\n")), 1u);
+  EXPECT_EQ(Count(stored, Utf16("SizeScanOffsetWidth=736\r\n")), 1u);
+  EXPECT_EQ(Count(stored, Utf16("SizeScanAreaWidth=5080\r\n")), 1u);
+  EXPECT_EQ(Count(stored, Utf16("DocumentSource=1\r\n")), 1u);
+}
