@@ -186,6 +186,20 @@ void VirtualScanner::LoadConfiguration() {
       state.present = false;
     } else if (custom != "\x01") {
       state.present = true;
+      // A slot the table lacks can be given its form: "number:5", "area:0,0,8.5,14", ...
+      static const std::pair<const char*, ValueKind> kForms[] = {
+          {"flag:", ValueKind::kFlag}, {"number:", ValueKind::kNumber},
+          {"list:", ValueKind::kList}, {"range:", ValueKind::kRange},
+          {"area:", ValueKind::kArea}, {"text:", ValueKind::kText},
+          {"real:", ValueKind::kReal}, {"blob:", ValueKind::kBlob},
+      };
+      for (const auto& [prefix, kind] : kForms) {
+        if (custom.rfind(prefix, 0) == 0) {
+          state.kind = kind;
+          custom = custom.substr(std::strlen(prefix));
+          break;
+        }
+      }
       state.defaults = custom;
       if (state.kind == ValueKind::kBlob && state.blob.empty()) state.blob.assign(64, 0);
     }

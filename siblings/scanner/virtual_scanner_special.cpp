@@ -36,8 +36,9 @@ bool VirtualScanner::Open(HWND parent, TW_IDENTITY*, TW_IDENTITY*, DataSourceEnt
   if (!Check(0)) return false;
   std::string error;
   if (!LoadPaper(&error)) {
+    // Error 30 is the one for which the user interface tells the user the scanner cannot open.
     Log(0, 0, "paper: " + error);
-    return Refuse(107);
+    return Refuse(30);
   }
   parent_ = parent;
   nextPage_ = 0;

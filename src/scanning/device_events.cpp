@@ -102,7 +102,8 @@ bool CStiEvent::Init(LaunchBlock* block) {
   createInstance_ = reinterpret_cast<CreateInstance>(
       reinterpret_cast<void*>(GetProcAddress(sti_, "StiCreateInstanceW")));
   if (!createInstance_) return false;
-  if (FAILED(createInstance_(block->instance, STI_VERSION, &stillImage_, nullptr)) || !stillImage_)
+  if (FAILED(createInstance_(block->instance, STI_VERSION_REAL, &stillImage_, nullptr)) ||
+      !stillImage_)
     return false;
   if (!block->commandLine || std::strcmp(block->commandLine, "-x") != 0) return true;
   std::wstring name = Wide(block->appName);

@@ -43,6 +43,19 @@ bool ScannerTest::Start(const std::string& model, const std::string& extra, uint
   return true;
 }
 
+bool ScannerTest::StartIn(const std::string& folder) {
+  Disconnect();
+  SetEnvironmentVariableA("VK_SCANNER", folder.c_str());
+  g_ScannerIF = new CScannerIF(0);
+  if (!g_ScannerIF->LoadAndConnect() || !g_ScannerIF->Open(nullptr, nullptr, nullptr, nullptr))
+    return false;
+  scan_ = new CScanInf;
+  g_ScanInf = scan_;
+  if (!scan_->Init()) return false;
+  scan_->configuration.gamma = 22;
+  return true;
+}
+
 void ScannerTest::Disconnect() {
   if (scan_) {
     scan_->DeleteThis(1);

@@ -46,6 +46,8 @@ class ScannerTest : public ::testing::Test {
   /// Connects and builds the scan-options object.
   bool Start(const std::string& model, const std::string& extra = "", uint8_t mode = 0);
   void Disconnect();
+  /// Connects to a ready scanner folder and builds the scan-options object.
+  bool StartIn(const std::string& folder);
   /// Writes a picture of solid colour with a red top-left pixel as a BMP file.
   void WritePicture(const std::string& name, int width, int height, COLORREF colour);
   /// The call log, one "slot message value" line each; ClearLog forgets what came before.

@@ -1,13 +1,17 @@
 // Scans from the virtual scanner: the wake-up event, the image events in their order, the pixels
 // and sizes that arrive, cancel, jam and the second image.
 
+#include <cmath>
 #include <cstring>
 
+#include "end_to_end/dist.h"
 #include "scanning/scanner_fixture.h"
 
 namespace {
 // What a scan's callback saw.
 struct Received {
+  std::vector<uint8_t> pixels;  // every row of the first image, when keepPixels
+  bool keepPixels = false;
   std::vector<uint32_t> events;
   std::vector<ScanImageInfo> headers;
   std::vector<uint8_t> firstRow;  // of the first image
@@ -46,6 +50,9 @@ uint8_t WINAPI Receive(uint32_t event, void* first, void* second) {
     case kEventBand: {
       const ScanBand* band = static_cast<const ScanBand*>(second);
       if (r.headers.size() == 1) {
+        if (r.keepPixels)
+          r.pixels.insert(r.pixels.end(), static_cast<uint8_t*>(first),
+                          static_cast<uint8_t*>(first) + band->byteCount);
         if (band->firstRow == 0)
           r.firstRow.assign(static_cast<uint8_t*>(first),
                             static_cast<uint8_t*>(first) + band->bytesPerRow);
@@ -239,10 +246,107 @@ TEST_F(VirtualScannerTest, HostedScanWritesTheImageForTheHost) {
   EXPECT_EQ(event.TWMessage, MSG_CLOSEDSREQ);
 }
 
+// Writes a received 24-bit image as a bitmap file of the test output, for a person to look at.
+void SaveImage(const ScanImageInfo& info, const std::vector<uint8_t>& rows,
+               const std::string& name) {
+  char folder[MAX_PATH] = {};
+  if (!GetEnvironmentVariableA("ORVEX_TEST_OUTPUT", folder, MAX_PATH)) return;
+  std::string path = folder;
+  if (path.front() == '/') {
+    path = "Z:" + path;
+    for (char& c : path)
+      if (c == '/') c = '\\';
+  }
+  CreateDirectoryA(path.c_str(), nullptr);
+  path += "\\" + name + ".bmp";
+  BITMAPFILEHEADER file{};
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = static_cast<LONG>(info.width);
+  header.biHeight = -static_cast<LONG>(info.height);
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof header;
+  file.bfSize = file.bfOffBits + static_cast<DWORD>(rows.size());
+  std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+  bytes.append(reinterpret_cast<const char*>(&header), sizeof header);
+  std::string pixels(rows.begin(), rows.end());
+  for (uint32_t y = 0; y < info.height; ++y)
+    for (uint32_t x = 0; x < info.width; ++x)
+      std::swap(pixels[y * info.bytesPerRow + x * 3], pixels[y * info.bytesPerRow + x * 3 + 2]);
+  bytes += pixels;
+  TempFolder::WriteFile(path, bytes);
+}
+
+TEST_F(VirtualScannerTest, SampleScannersPreviewTheirOriginals) {
+  struct Case {
+    const char* model;
+    uint32_t sourceId;
+    uint32_t documentType;
+  };
+  const Case cases[] = {{"flatbed", 0, 0},
+                        {"film", 0, 1},
+                        {"feeder", 2, 0},
+                        {"feeder-only", 1, 0},
+                        {"photo-feeder", 4, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    received_ = Received{};
+    received_.keepPixels = true;
+    ASSERT_TRUE(StartIn(DistFolder() + "scanners\\" + c.model));
+    ASSERT_TRUE(scan_->BuildSourceList(kModeProfessional));
+    const double* area = scan_->GetMaxScanArea(c.documentType, c.sourceId, 0);
+    ASSERT_NE(area, nullptr);
+    ScanBlock block{};
+    block.passMarker = 1;
+    block.documentTypeId = c.documentType;
+    block.documentSourceId = c.sourceId;
+    block.resolution = 50;
+    block.area[2] = area[0];
+    block.area[3] = area[1];
+    ASSERT_TRUE(scan_->ApplyPreviewSettings(&block)) << scan_->lastError;
+    ASSERT_TRUE(StartAndWait());
+    ASSERT_TRUE(g_ScannerIF->Transfer());
+    ASSERT_FALSE(received_.headers.empty());
+    const ScanImageInfo& info = received_.headers[0];
+    EXPECT_EQ(info.width, static_cast<uint32_t>(std::lround(area[0] * 50)));
+    // The originals are drawn: a good part of the preview is not the white lid.
+    size_t coloured = 0;
+    for (uint32_t y = 0; y < info.height; ++y)
+      for (uint32_t x = 0; x < info.width; ++x) {
+        const uint8_t* p = received_.pixels.data() + y * info.bytesPerRow + x * 3;
+        if (p[0] + p[1] + p[2] < 600) ++coloured;
+      }
+    EXPECT_GT(coloured * 20, static_cast<size_t>(info.width) * info.height) << coloured;
+    std::vector<uint8_t> rows;
+    for (uint32_t y = 0; y < info.height; ++y) {
+      const uint8_t* row = received_.pixels.data() + y * info.bytesPerRow;
+      rows.insert(rows.end(), row, row + info.bytesPerRow);
+    }
+    SaveImage(info, rows, std::string("sample-") + c.model);
+  }
+}
+
+TEST_F(VirtualScannerTest, SlotsTheTableLacksTakeTheirFormFromTheSettings) {
+  ASSERT_TRUE(Connect("flatbed", "[slots]\n124=area:0,0,8.27,11.69\n45=number:7\n161=1\n"));
+  AreaRecord measured{};
+  ASSERT_TRUE(g_ScannerIF->Capability124(kIifGet, &measured));
+  EXPECT_DOUBLE_EQ(measured.right, 8.27);
+  uint32_t value = 0;
+  ASSERT_TRUE(g_ScannerIF->Capability45(kIifList, &value));
+  EXPECT_EQ(value, 7u);
+  uint8_t busy = 0;
+  ASSERT_TRUE(g_ScannerIF->GetBusy(kIifList, &busy));
+  EXPECT_EQ(busy, 1);
+  EXPECT_FALSE(g_ScannerIF->Capability158(kIifList, &value));
+  EXPECT_EQ(g_ScannerIF->GetLastError(), kIifErrorNotSupported);
+}
+
 TEST_F(VirtualScannerTest, UnreadablePaperIsAScannerError) {
   TempFolder::WriteFile(folder_ / "glass.png", "not a picture");
   EXPECT_FALSE(Connect("flatbed"));
-  EXPECT_NE(g_ScannerIF->GetLastError(), 0u);
+  EXPECT_EQ(g_ScannerIF->GetLastError(), 30u);
 }
 
 TEST_F(VirtualScannerTest, ButtonPressArrivesAsTheScannerEvent) {
