@@ -33,7 +33,9 @@ void DeleteOwned(T*& object) {
 }
 }  // namespace
 
-CUI::CUI(uint32_t standAlone) : standAlone_(standAlone) {}
+// The settings store is asked about the run from the moment the object exists: the front end
+// makes the store before it opens the user interface.
+CUI::CUI(uint32_t standAlone) : standAlone_(standAlone) { ConnectSettingsHost(true); }
 
 bool CUI::IsCommandLineJob() const {
   return g_StandAloneOptions &&
@@ -49,6 +51,7 @@ CUI::~CUI() {
     g_UI = nullptr;
     ConnectScanHost(false);
     ConnectOutputHost(false);
+    ConnectSettingsHost(false);
   }
 }
 
