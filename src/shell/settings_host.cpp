@@ -10,6 +10,7 @@
 #include "imaging/colour/icm.h"
 #include "platform/bounded_text.h"
 #include "platform/handles.h"
+#include "scanning/scan_base.h"
 #include "scanning/scanner_if.h"
 #include "shell/command_line.h"
 #include "shell/shared_objects.h"
@@ -18,8 +19,75 @@
 #include "shell/util/text.h"
 
 namespace {
+template <typename Item>
+std::span<const Item> Items(const OptionList<Item>& list) {
+  if (!list.items || list.count <= 0) return {};
+  return std::span<const Item>(list.items, static_cast<size_t>(list.count));
+}
+
 class ShellSettingsHost final : public SettingsHost {
  public:
+  bool HasScanOptions() const override { return g_ScanInf != nullptr; }
+  std::span<const OptionItem> List(SettingsList list) const override {
+    if (!g_ScanInf) return {};
+    const CScanBase& options = *g_ScanInf;
+    switch (list) {
+      case SettingsList::DocumentType:
+        return Items(options.documentTypeList);
+      case SettingsList::DocumentSource:
+        return Items(options.documentSourceList);
+      case SettingsList::FilmType:
+        return Items(options.filmTypeList);
+      case SettingsList::AutoExposure:
+        return Items(options.autoExposureList);
+      case SettingsList::Halftone:
+        return Items(options.halftoneList);
+      case SettingsList::ImageOption:
+        return Items(options.imageOptionList);
+      case SettingsList::Preference:
+        return Items(options.preferenceList);
+      case SettingsList::TextEnhanceLevel:
+        return Items(options.textEnhanceList);
+      case SettingsList::BlankPageSkipLevel:
+        return Items(options.blankPageSkipList);
+      case SettingsList::Modes:
+        return Items(options.modeList);
+    }
+    return {};
+  }
+  std::span<const ImageTypeItem> ImageTypes() const override {
+    return g_ScanInf ? Items(g_ScanInf->imageTypeList) : std::span<const ImageTypeItem>{};
+  }
+  std::span<const ValueItem> Units() const override {
+    return g_ScanInf ? Items(g_ScanInf->unitsList) : std::span<const ValueItem>{};
+  }
+  std::span<const ColorChoiceItem> BuiltInFilters(FilterKind kind) const override {
+    if (!g_ScanInf) return {};
+    const ColorChoiceList& list =
+        kind == FilterKind::DropOut ? g_ScanInf->dropOutChoices : g_ScanInf->colorEnhanceChoices;
+    if (!list.items || list.count <= 0) return {};
+    return std::span<const ColorChoiceItem>(list.items, static_cast<size_t>(list.count));
+  }
+  std::span<const UserColorFilter> UserFilters(FilterKind kind) const override {
+    if (!g_ScanInf) return {};
+    const UserFilterTable& table =
+        kind == FilterKind::DropOut ? g_ScanInf->userDropOuts : g_ScanInf->userColorEnhances;
+    if (!table.records) return {};
+    return std::span<const UserColorFilter>(table.records, table.count);
+  }
+  uint32_t ScanSourceKind() const override { return g_ScanInf ? g_ScanInf->sourceKind : 0; }
+  bool ReadAutoSizeAnswer(uint8_t& answer) override {
+    return g_ScannerIF && g_ScannerIF->AutoDocumentSize(kIifList, &answer);
+  }
+  bool CanSetFlatbedOption() override {
+    uint8_t value = 0;
+    return g_ScannerIF && g_ScannerIF->Capability126(kIifList, &value);
+  }
+  bool HasFeederOption() override {
+    uint32_t value = 0;
+    return g_ScannerIF && g_ScannerIF->Capability165(kIifList, &value);
+  }
+
   uint32_t CurrentModeCode() const override {
     return g_UI ? static_cast<uint32_t>(g_UI->GetMode()) : 0;
   }
@@ -91,4 +159,6 @@ class ShellSettingsHost final : public SettingsHost {
 ShellSettingsHost g_ShellSettingsHost;
 }  // namespace
 
-void ConnectSettingsHost(bool connect) { SetSettingsHost(connect ? &g_ShellSettingsHost : nullptr); }
+void ConnectSettingsHost(bool connect) {
+  SetSettingsHost(connect ? &g_ShellSettingsHost : nullptr);
+}
