@@ -198,7 +198,17 @@ void CUI::CheckOldPreview() {
 }
 
 void CUI::PrepareWorkFolder(ConfigurationRecord* record, int32_t activeTab) {
+  // Without a stored work path the default one is used, never a folder relative to the current
+  // one.
+  if (!record->workPath[0]) {
+    char temp[MAX_PATH] = {};
+    if (GetTempFolder(temp)) {
+      CopyBounded(record->workPath, FieldText(temp));
+      AppendBounded(record->workPath, "ORVEXWorkTemp");
+    }
+  }
   // The work folder of this process is the work path followed by the process number.
+  if (!record->workPath[0]) return;
   CopyBounded(record->workFolder, FieldText(record->workPath));
   AppendBounded(record->workFolder, GetProcessIdString());
   uint8_t fellBack = 0;
