@@ -104,7 +104,9 @@ INT_PTR CALLBACK CAboutDlg::DialogProc(HWND window, UINT message, WPARAM wParam,
       return 0;
     case WM_NCPAINT:
     case WM_SYNCPAINT:
-      InvalidateRect(window, nullptr, TRUE);
+      // The picture is painted again with the frame. It covers the whole client area, so the
+      // background is not erased first: an erase that came after the picture would hide it.
+      InvalidateRect(window, nullptr, FALSE);
       return 0;
     case WM_CTLCOLORSTATIC:
       if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_ABOUT_VERSION)

@@ -33,7 +33,9 @@ void DeleteOwned(T*& object) {
 }
 }  // namespace
 
-CUI::CUI(uint32_t standAlone) : standAlone_(standAlone) {}
+// The settings store is asked about the run from the moment the object exists: the front end
+// makes the store before it opens the user interface.
+CUI::CUI(uint32_t standAlone) : standAlone_(standAlone) { ConnectSettingsHost(true); }
 
 bool CUI::IsCommandLineJob() const {
   return g_StandAloneOptions &&
@@ -49,6 +51,7 @@ CUI::~CUI() {
     g_UI = nullptr;
     ConnectScanHost(false);
     ConnectOutputHost(false);
+    ConnectSettingsHost(false);
   }
 }
 
@@ -195,7 +198,17 @@ void CUI::CheckOldPreview() {
 }
 
 void CUI::PrepareWorkFolder(ConfigurationRecord* record, int32_t activeTab) {
+  // Without a stored work path the default one is used, never a folder relative to the current
+  // one.
+  if (!record->workPath[0]) {
+    char temp[MAX_PATH] = {};
+    if (GetTempFolder(temp)) {
+      CopyBounded(record->workPath, FieldText(temp));
+      AppendBounded(record->workPath, "ORVEXWorkTemp");
+    }
+  }
   // The work folder of this process is the work path followed by the process number.
+  if (!record->workPath[0]) return;
   CopyBounded(record->workFolder, FieldText(record->workPath));
   AppendBounded(record->workFolder, GetProcessIdString());
   uint8_t fellBack = 0;
