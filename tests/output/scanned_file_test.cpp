@@ -87,9 +87,8 @@ TEST_F(ScannedFileTest, TheVirtualScannersImageLandsInABitmapWithThePixelsOnTheG
   ASSERT_TRUE(scanner_->ImageType(kIifSet, kImageColor24));
 
   StartManager("zqbmp.dll", "bmp");
-  ASSERT_EQ(manager_->PrepareOutputImage(nullptr, 0, 1, 0, kWidth, kHeight, 1, 0, kWidth, kHeight,
-                                         1),
-            0);
+  ASSERT_EQ(
+      manager_->PrepareOutputImage(nullptr, 0, 1, 0, kWidth, kHeight, 1, 0, kWidth, kHeight, 1), 0);
   std::vector<uint32_t> events;
   g_events = &events;
   HWND owner =
