@@ -1,5 +1,6 @@
-// Image processing's host while the user-interface object is open over the virtual scanner: the
-// scan engine's answers, the strings and the user interface's own answers, and no host after.
+// The hosts of the settings store and of image processing while the user-interface object is open
+// over the virtual scanner: the answers of the scan options, the scanner, the strings and the user
+// interface itself, and no image-processing host after.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,8 @@
 #include "imaging/imaging_host.h"
 #include "platform/bounded_text.h"
 #include "platform/handles.h"
+#include "scanning/scan_base.h"
+#include "settings/store_host.h"
 #include "shell/fakes.h"
 #include "shell/ui.h"
 #include "shell/util/globals.h"
@@ -16,14 +19,14 @@
 #include "support/windows_under_test.h"
 
 namespace {
-TEST(ImagingHost, AnswersFromTheOpenUserInterfaceAndIsGoneWithIt) {
+TEST(Hosts, AnswerFromTheOpenUserInterfaceOverTheVirtualScanner) {
   ShellFactory real = g_ShellFactory;
   FakeWorld world;
   TempFolder temp;
   g_ShellFactory.createScanner = real.createScanner;
   g_ShellFactory.createScanOptions = real.createScanOptions;
-  UniqueModule library(LoadLibraryExA((DistFolder() + "VKUI.dll").c_str(), nullptr,
-                                      LOAD_WITH_ALTERED_SEARCH_PATH));
+  UniqueModule library(
+      LoadLibraryExA((DistFolder() + "VKUI.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   ASSERT_TRUE(library);
   HINSTANCE saved = g_Instance;
   g_Instance = static_cast<HINSTANCE>(library.Get());
@@ -54,6 +57,23 @@ TEST(ImagingHost, AnswersFromTheOpenUserInterfaceAndIsGoneWithIt) {
   EXPECT_EQ(g_ImagingHost->CurrentMarquee(nullptr), nullptr);
   DtrPreviewInfo info{};
   EXPECT_FALSE(g_ImagingHost->GetDtrPreviewInfo(&info)) << "no settings store here";
+
+  SettingsHost& settings = GetSettingsHost();
+  // A mode's dialog builds these lists; no dialog opens here.
+  ASSERT_TRUE(g_ScanInf->BuildSourceList(kModeProfessional));
+  ASSERT_TRUE(g_ScanInf->BuildTargetSizeList(kModeProfessional));
+  EXPECT_TRUE(settings.HasScanOptions());
+  EXPECT_FALSE(settings.List(SettingsList::DocumentSource).empty());
+  double width = 0, height = 0;
+  EXPECT_TRUE(settings.MaxScanArea(0, 0, 0, width, height));
+  EXPECT_DOUBLE_EQ(width, area[2] - area[0]);
+  EXPECT_DOUBLE_EQ(height, area[3] - area[1]);
+  const OptionList<TargetSizeEntry>& sizes = g_ScanInf->targetSizes;
+  ASSERT_GE(sizes.count, 2);
+  EXPECT_EQ(settings.FindTargetSizeByName(sizes.items[1].name), 1u);
+  EXPECT_EQ(settings.FindTargetSizeByName("no such size"), 0u);
+  uint16_t model = 0;
+  EXPECT_TRUE(settings.ModelId(model));
 
   EXPECT_TRUE(ui->Close());
   ui->DeleteThis(1);
