@@ -37,8 +37,10 @@ TEST(SampleHost, WithoutItsResourcesTheLibraryHandsOutNothingAndSaysWhy) {
 TEST(SampleHost, ARefusedOpenIsClosedAndDeletedWithoutHarm) {
   PrivateRegistry registry;
   BoxAnswerer answerer;
-  // Until every library of the driver ships beside it, the user interface cannot open and says
-  // so once.
+  // The settings store starts from the shipped model default; the scanner's colour profile is not
+  // installed here, which is said first. Until every library of the driver ships beside it, the
+  // user interface cannot open and says so once.
+  answerer.Expect("colour profile", IDOK);
   answerer.Expect("", IDOK);
   SampleHostReport report{};
   EXPECT_EQ(SampleHostRun((DistFolder() + "VKUI.dll").c_str(),
