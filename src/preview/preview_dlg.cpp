@@ -375,6 +375,11 @@ void CPreviewDlg::PreTranslateMessage(MSG* message, uint32_t* a, uint32_t* b) {
   }
   uint16_t handled = a ? static_cast<uint16_t>(*a) : 0, code = 0;
   CBaseDlg::PreTranslateMessage(message, &handled, &code);
+  if (CurrentView) CurrentView->PreTranslateMessage(message, a, b);
+  if (Settings.DensitometerOpen == 1 && Densitometer) {
+    uint16_t densitometerCode = 0;
+    Densitometer->PreTranslateMessage(message, &handled, &densitometerCode);
+  }
   if (a) *a = handled;
   if (b) *b = code;
 }

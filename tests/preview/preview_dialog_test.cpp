@@ -357,6 +357,38 @@ TEST_F(PreviewDialog, ZoomScansOnceAndAgainOnlyAfterTheMarqueeMoved) {
   EXPECT_EQ(owner_.zoomScans, 2);
 }
 
+TEST_F(PreviewDialog, TheCloseBoxAsksFirst) {
+  ShowPicture();
+  boxes_.Expect("Close the preview", IDCANCEL);
+  SendMessageA(dlg_->Window(), WM_CLOSE, 0, 0);
+  EXPECT_NE(dlg_->Window(), nullptr) << "Cancel keeps the preview";
+  boxes_.Expect("Close the preview", IDOK);
+  SendMessageA(dlg_->Window(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(dlg_->Window(), nullptr);
+  EXPECT_EQ(dlg_->CurrentView, nullptr);
+  EXPECT_GE(owner_.shown, 1) << "the owner shows the default marquee's settings again";
+}
+
+TEST_F(PreviewDialog, AReleaseOffThePictureEndsTheDrag) {
+  ShowPicture();
+  POINT from = ScreenPoint(1, 1);
+  SetCursorPos(from.x, from.y);
+  PumpMessages(50ms);
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  PumpMessages(50ms);
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  ASSERT_EQ(ctl->Tracking, 1u);
+  // The release arrives on the tool column, outside the picture.
+  SendMessageA(dlg_->Window(), WM_LBUTTONUP, 0, MAKELPARAM(600, 300));
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  PumpMessages(50ms);
+  EXPECT_EQ(ctl->Tracking, 0u);
+  EXPECT_EQ(GetCapture(), nullptr);
+  RECT clip;
+  GetClipCursor(&clip);
+  EXPECT_GE(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN) - 1) << "the clip was released";
+}
+
 TEST_F(PreviewDialog, ProfessionalModeStartsWithTheWholeImageFramed) {
   owner_.mode = kModeProfessional;
   ShowPicture();
