@@ -1,8 +1,8 @@
 #pragma once
 
 // The arithmetic of the thumbnail view as functions over values: the grid of tiles, the fitted
-// picture of a tile, the zoom window's layout, scrolling, the shrunk tile picture, and the mapping of
-// a marquee drawn on a turned or mirrored tile back to the scanner's glass and to pixels of the
+// picture of a tile, the zoom window's layout, scrolling, the shrunk tile picture, and the mapping
+// of a marquee drawn on a turned or mirrored tile back to the scanner's glass and to pixels of the
 // frame's full-resolution image. Nothing here touches a window.
 
 #include <windows.h>
@@ -77,8 +77,9 @@ void FrameCorners(const FrameMargins& frame, double iw, double ih, uint32_t rota
 
 /// The scan area on the glass (inches, left, top, right, bottom) and, with `entry`, the detection
 /// entry for the scan at `scanResolution` dpi. `previewResolution` is the preview's dpi; `scale`
-/// is the record's scale in percent; `box` null means the tile has no marquees.
-void MarqueeScanArea(const DetectionArea& area, int previewResolution, int scanResolution,
+/// is the record's scale in percent; `box` null means the tile has no marquees. False for a
+/// preview resolution of 0.
+bool MarqueeScanArea(const DetectionArea& area, int previewResolution, int scanResolution,
                      double scale, const InchBox* box, double out[4], DetectionArea* entry);
 
 /// The zoom window's layout in its client coordinates.
