@@ -31,8 +31,8 @@ Grid ComputeGrid(const RECT& client, int cellWidth, int tiles) {
   int usableHeight = (client.bottom - kGridMargin) - (client.top + kGridMargin);
   Grid grid{0, 0};
   if (usableWidth < 1 || usableHeight < 1 || cellWidth == 0) return grid;
-  grid.columns = static_cast<int>(std::floor(static_cast<float>(usableWidth) /
-                                             static_cast<float>(cellWidth)));
+  grid.columns =
+      static_cast<int>(std::floor(static_cast<float>(usableWidth) / static_cast<float>(cellWidth)));
   if (grid.columns != 0) grid.rows = (tiles + grid.columns - 1) / grid.columns;
   return grid;
 }
@@ -237,8 +237,10 @@ bool MarqueeScanArea(const DetectionArea& area, int r, int scanResolution, doubl
     double x = box->x, y = box->y, w = box->w, h = box->h;
     entry->imageWidth = static_cast<uint32_t>(Round(R * S * w));
     entry->imageHeight = static_cast<uint32_t>(Round(R * S * h));
-    entry->width = static_cast<uint32_t>(Trunc(std::fabs(R * S * h * sn) + std::fabs(R * S * w * cs)));
-    entry->height = static_cast<uint32_t>(Trunc(std::fabs(R * S * h * cs) + std::fabs(R * S * w * sn)));
+    entry->width =
+        static_cast<uint32_t>(Trunc(std::fabs(R * S * h * sn) + std::fabs(R * S * w * cs)));
+    entry->height =
+        static_cast<uint32_t>(Trunc(std::fabs(R * S * h * cs) + std::fabs(R * S * w * sn)));
     if (static_cast<int32_t>(area.furtherSize1) > 0) {
       entry->furtherSize1 = static_cast<uint32_t>(Trunc(R * S * h * sn));
       left += std::fabs((std::fabs((aH - y) * tn) + x) * cs) - std::fabs(h * sn);
@@ -275,7 +277,8 @@ ZoomLayout LayoutZoom(int w, int h, const ZoomControlSizes& s) {
   int ox = (z.cellWidth - picture) / 2;
   int oy = 2 * ((z.cellHeight - picture) / 3);
   z.picture = RECT{z.frame.left + ox, 20 + oy, z.frame.left + ox + picture, 20 + oy + picture};
-  z.label = {z.frame.left + ox + (z.cellWidth - s.marker.cx) / 2, z.frame.bottom - (s.marker.cy + 5)};
+  z.label = {z.frame.left + ox + (z.cellWidth - s.marker.cx) / 2,
+             z.frame.bottom - (s.marker.cy + 5)};
   z.marker = {z.frame.left + z.cellWidth / 2 + s.label.cx + 3, z.frame.bottom - (s.label.cy + 5)};
   z.finalFrame = RECT{7, 7, w - 7, z.frame.bottom + 11};
   return z;

@@ -14,7 +14,6 @@ class CThumbnailDlg;
 class CThumbZoomDlg : public CThumbnailView {
  public:
   CThumbZoomDlg(HWND parent, CPreviewDlg* owner, CThumbnailDlg* view);
-  ~CThumbZoomDlg();
   void DeleteThis(uint32_t flags = 1) override {
     this->~CThumbZoomDlg();
     if (flags & 1) ::operator delete(this);
@@ -31,6 +30,9 @@ class CThumbZoomDlg : public CThumbnailView {
   void OnPaint();
   CThumbnailView* ShownTile() const { return shownTile_; }
   static INT_PTR CALLBACK DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+ protected:
+  ~CThumbZoomDlg();
 
  private:
   bool AttachImage(MarqueeRecord* imageRecord, HGLOBAL enlarged);

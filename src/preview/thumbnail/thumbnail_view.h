@@ -19,7 +19,6 @@ struct MarqueeRecord;
 class CThumbnailView : public CBaseDlg {
  public:
   explicit CThumbnailView(CPreviewDlg* owner);
-  ~CThumbnailView();
   CThumbnailView(const CThumbnailView&) = delete;
   CThumbnailView& operator=(const CThumbnailView&) = delete;
   void DeleteThis(uint32_t flags = 1) override {
@@ -91,6 +90,11 @@ class CThumbnailView : public CBaseDlg {
   double Margins[4] = {};  // top, bottom, left, right
 
  protected:
+  /// Deleted through DeleteThis.
+  ~CThumbnailView();
+  void ReportError(uint32_t code);
+  /// Invalidates the holding window except a w x h rectangle centred on the cell.
+  void InvalidateAroundSize(int w, int h);
   /// The window that holds the tile's controls.
   HWND Holder() const { return holder_; }
   void SetHolder(HWND holder) { holder_ = holder; }

@@ -59,7 +59,7 @@ TEST(ThumbnailPicture, FitsCentredAndIsNeverEnlarged) {
     int iw, ih, cw, ch;
     RECT expected;
   } cases[] = {
-      {100, 50, 192, 192, {46, 71, 146, 121}},  // fits: drawn at its own size
+      {100, 50, 192, 192, {46, 71, 146, 121}},   // fits: drawn at its own size
       {1200, 800, 128, 128, {0, 21, 128, 106}},  // width limits: 128 x 85
       {800, 1200, 128, 128, {21, 0, 106, 128}},  // height limits
       {128, 128, 128, 128, {0, 0, 128, 128}},
@@ -78,12 +78,13 @@ TEST(ThumbnailPicture, FitsCentredAndIsNeverEnlarged) {
 std::vector<uint8_t> SplitBitmap(int w, int h, const uint8_t left[3], const uint8_t right[3]) {
   int stride = (w * 24 + 31) / 32 * 4;
   std::vector<uint8_t> dib(40 + static_cast<size_t>(stride) * h);
-  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
-  header->biSize = 40;
-  header->biWidth = w;
-  header->biHeight = h;
-  header->biPlanes = 1;
-  header->biBitCount = 24;
+  BITMAPINFOHEADER header{};
+  header.biSize = 40;
+  header.biWidth = w;
+  header.biHeight = h;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  std::memcpy(dib.data(), &header, sizeof(header));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       std::memcpy(&dib[40 + static_cast<size_t>(y) * stride + x * 3], x < w / 2 ? left : right, 3);
@@ -95,7 +96,7 @@ TEST(ThumbnailPicture, ShrinkAndEnlargeKeepTheColours) {
   struct Case {
     int w, h, side, nw, nh;
   } cases[] = {
-      {1200, 800, 128, 128, 85},   // a tile of a 1200 x 800 frame
+      {1200, 800, 128, 128, 85},    // a tile of a 1200 x 800 frame
       {600, 400, 1200, 1200, 800},  // the zoom window doubles a 600 x 400 frame
       {800, 1200, 128, 85, 128},
       {4000, 2, 128, 128, 1},  // a sliver keeps one row
@@ -119,7 +120,7 @@ TEST(ThumbnailPicture, ShrinkAndEnlargeKeepTheColours) {
     GlobalFree(out);
   }
   std::vector<uint8_t> grey = SplitBitmap(8, 8, red, red);
-  reinterpret_cast<BITMAPINFOHEADER*>(grey.data())->biBitCount = 8;
+  grey[offsetof(BITMAPINFOHEADER, biBitCount)] = 8;
   EXPECT_EQ(thumb::ShrinkImage(reinterpret_cast<BITMAPINFOHEADER*>(grey.data()), 4), nullptr);
 }
 
@@ -199,10 +200,10 @@ TEST(ThumbnailScanGeometry, MarqueeOnTurnedTileFramesTheSamePixels) {
       SIZE shown = frame.Turn(rotation, mirrored);
       RECT block = frame.ShownBlock();
       const double ppi = TurnedFrame::kPpi;
-      InchBox box = thumb::UnturnRect(block.left / ppi, block.top / ppi,
-                                      (block.right - block.left) / ppi,
-                                      (block.bottom - block.top) / ppi, shown.cx / ppi,
-                                      shown.cy / ppi, rotation, mirrored ? 1 : 0);
+      InchBox box =
+          thumb::UnturnRect(block.left / ppi, block.top / ppi, (block.right - block.left) / ppi,
+                            (block.bottom - block.top) / ppi, shown.cx / ppi, shown.cy / ppi,
+                            rotation, mirrored ? 1 : 0);
       ImageInfo54 corners{};
       thumb::MarqueeCorners(box, shown.cx / ppi, shown.cy / ppi, rotation, pw, ph, &corners);
       SCOPED_TRACE(testing::Message() << rotation << (mirrored ? " mirrored" : ""));
@@ -250,7 +251,7 @@ TEST(ThumbnailScanGeometry, FrameWithoutMarginsForEveryTurn) {
       if (mirrored) CMarqCtl::MirrorFrameMargins(&r);
       CMarqCtl::RotateFrameMargins(&r, rotation);
       bool quarter = rotation == 90 || rotation == 270;
-      thumb::FrameMargins f{r.FrameMarginLeft,  r.FrameMarginTop,   r.FrameMarginRight,
+      thumb::FrameMargins f{r.FrameMarginLeft,   r.FrameMarginTop,  r.FrameMarginRight,
                             r.FrameMarginBottom, r.FrameSize.width, r.FrameSize.height};
       ImageInfo54 corners{};
       thumb::FrameCorners(f, quarter ? 3.5 : 4, quarter ? 4 : 3.5, rotation, mirrored ? 1 : 0, pw,
