@@ -259,8 +259,9 @@ void CThumbnailView::Paint(HDC, uint32_t paintIntoDialog) {
 
 bool CThumbnailView::DrawImage(HDC dc) {
   if (!MarqCtl) return false;
-  const ImageInfo54& view = MarqCtl->ViewImage2Info;
-  if (!MarqCtl->ViewImage || view.Width <= 0 || view.Height <= 0) return true;
+  // The view image is a packed bitmap; its pixels are those the default record describes.
+  const ImageInfo54& view = MarqCtl->DefaultRecord.ImageArea;
+  if (!MarqCtl->ViewImage || !view.Pixels || view.Width <= 0 || view.Height <= 0) return true;
   HWND picture = GetDlgItem(Holder(), static_cast<int>(PictureId));
   RECT client{};
   GetClientRect(picture, &client);
@@ -268,18 +269,13 @@ bool CThumbnailView::DrawImage(HDC dc) {
   HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
   HGDIOBJ kept = SelectObject(memory, bitmap);
   FillRect(memory, &client, GetSysColorBrush(COLOR_BTNFACE));
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = view.Width;
-  info.bmiHeader.biHeight = view.Height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
+  const auto* info = reinterpret_cast<const BITMAPINFO*>(MarqCtl->ViewImage);
   SetStretchBltMode(memory, HALFTONE);
   SetBrushOrgEx(memory, 0, 0, nullptr);
   SetBkMode(memory, TRANSPARENT);
   StretchDIBits(memory, Picture.left, Picture.top, Picture.right - Picture.left,
-                Picture.bottom - Picture.top, 0, 0, view.Width, view.Height, MarqCtl->ViewImage,
-                &info, DIB_RGB_COLORS, SRCCOPY);
+                Picture.bottom - Picture.top, 0, 0, view.Width, view.Height, view.Pixels, info,
+                DIB_RGB_COLORS, SRCCOPY);
   // A black square around the picture's longer side.
   HGDIOBJ pen = SelectObject(memory, GetStockObject(BLACK_PEN));
   HGDIOBJ brush = SelectObject(memory, GetStockObject(NULL_BRUSH));
@@ -300,7 +296,10 @@ bool CThumbnailView::DrawImage(HDC dc) {
     if (r.top < 0) r.top = 0;
     if (r.right > Picture.right - 1) r.right = Picture.right - 1;
     if (r.bottom > Picture.bottom - 1) r.bottom = Picture.bottom - 1;
-    POINT sides[5] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom},
+    POINT sides[5] = {{r.left, r.top},
+                      {r.right, r.top},
+                      {r.right, r.bottom},
+                      {r.left, r.bottom},
                       {r.left, r.top}};
     Polyline(memory, sides, 5);
   }
@@ -409,12 +408,13 @@ void CThumbnailView::InvalidateAroundSize(int w, int h) {
 
 void CThumbnailView::InvalidateAround() {
   if (!MarqCtl) return;
-  InvalidateAroundSize(MarqCtl->ViewImage2Info.Width, MarqCtl->ViewImage2Info.Height);
+  InvalidateAroundSize(MarqCtl->DefaultRecord.ImageArea.Width,
+                       MarqCtl->DefaultRecord.ImageArea.Height);
 }
 
 void CThumbnailView::InvalidateAroundFitted() {
   if (!MarqCtl || !Holder()) return;
-  int w = MarqCtl->ViewImage2Info.Width, h = MarqCtl->ViewImage2Info.Height;
+  int w = MarqCtl->DefaultRecord.ImageArea.Width, h = MarqCtl->DefaultRecord.ImageArea.Height;
   RECT client{};
   GetClientRect(GetDlgItem(Holder(), static_cast<int>(PictureId)), &client);
   int cw = client.right, ch = client.bottom;
@@ -450,9 +450,9 @@ void CThumbnailView::MarqueeImageInfo(const MarqueeRecord* record, int resolutio
   }
   double iw, ih;
   PictureSize(MarqCtl, &iw, &ih);
-  thumb::InchBox box = thumb::UnturnRect(record->OffsetX, record->OffsetY, record->SizeX,
-                                         record->SizeY, iw, ih, MarqCtl->Rotation,
-                                         MarqCtl->Mirrored);
+  thumb::InchBox box =
+      thumb::UnturnRect(record->OffsetX, record->OffsetY, record->SizeX, record->SizeY, iw, ih,
+                        MarqCtl->Rotation, MarqCtl->Mirrored);
   thumb::MarqueeCorners(box, iw, ih, MarqCtl->Rotation, info->Width, info->Height, info);
 }
 
@@ -460,9 +460,9 @@ void CThumbnailView::FrameAreaInfo(const MarqueeRecord* record, int, ImageInfo54
   if (!MarqCtl || !record) return;
   double iw, ih;
   PictureSize(MarqCtl, &iw, &ih);
-  thumb::FrameMargins f{record->FrameMarginLeft,   record->FrameMarginTop,
-                        record->FrameMarginRight,  record->FrameMarginBottom,
-                        record->FrameSize.width,   record->FrameSize.height};
+  thumb::FrameMargins f{record->FrameMarginLeft,  record->FrameMarginTop,
+                        record->FrameMarginRight, record->FrameMarginBottom,
+                        record->FrameSize.width,  record->FrameSize.height};
   thumb::FrameCorners(f, iw, ih, MarqCtl->Rotation, MarqCtl->Mirrored, info->Width, info->Height,
                       info);
 }

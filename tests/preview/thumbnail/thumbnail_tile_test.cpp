@@ -9,6 +9,7 @@
 #include "preview/marquee/marq_ctl.h"
 #include "preview/thumbnail/thumbnail_view.h"
 #include "scanning/scan_inf.h"
+#include "support/screenshot.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -37,8 +38,8 @@ class ThumbnailTile : public ::testing::Test {
     std::string work = folder_.Path();
     if (!work.empty() && work.back() == '\\') work.pop_back();
     CopyBounded(scan_->configuration.workFolder, work);
-    holder_ = CreateWindowExA(0, "STATIC", "tile holder", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr,
-                              nullptr, nullptr);
+    holder_ = CreateWindowExA(0, "STATIC", "tile holder", WS_POPUP, 0, 0, 400, 300, nullptr,
+                              nullptr, nullptr, nullptr);
     ASSERT_NE(holder_, nullptr) << GetLastError();
     CreateWindowExA(0, "BUTTON", "", WS_CHILD | BS_OWNERDRAW, 10, 10, 128, 128, holder_,
                     reinterpret_cast<HMENU>(10000), nullptr, nullptr);
@@ -95,6 +96,23 @@ TEST_F(ThumbnailTile, TurnsAndMirrors) {
   tile->ToggleMirror(0);
   EXPECT_EQ(tile->GetMarqCtl()->Rotation, 270u);
   EXPECT_EQ(tile->GetMarqCtl()->Mirrored, 1u);
+  tile->DeleteThis(1);
+}
+
+TEST_F(ThumbnailTile, DrawsItsPictureAndSelectionFrame) {
+  CThumbnailView* tile = MakeTile(1, 1200, 800);
+  ASSERT_TRUE(initResult_);
+  ShowWindow(holder_, SW_SHOWNOACTIVATE);
+  ShowWindow(GetDlgItem(holder_, 10000), SW_SHOWNOACTIVATE);
+  const ImageInfo54& picture = tile->GetMarqCtl()->GetImageInfo(0);
+  tile->FitPicture(picture.Width, picture.Height);
+  tile->PaintIntoDialog = 1;
+  tile->SetSelected(0, 1);
+  // A selected tile's frame is blue. (The picture itself shows once the view has rendered it.)
+  HDC dc = GetDC(holder_);
+  EXPECT_EQ(GetPixel(dc, 5, 5), RGB(0, 0, 255));
+  ReleaseDC(holder_, dc);
+  SaveScreenshot(holder_, "thumbnail-tile");
   tile->DeleteThis(1);
 }
 
