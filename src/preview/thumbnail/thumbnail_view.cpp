@@ -388,14 +388,14 @@ void CThumbnailView::Rotate90(uint32_t redraw, uint32_t fitted) {
   }
 }
 
-void CThumbnailView::InvalidateAroundSize(int w, int h) {
+void CThumbnailView::InvalidateAroundSize(int w, int h, int cutWidth, int cutHeight) {
   if (!Holder()) return;
   int cellWidth = Cell.right - Cell.left, cellHeight = Cell.bottom - Cell.top;
   RECT keep;
   keep.left = Cell.left + (cellWidth - w) / 2;
   keep.top = Cell.top + (cellHeight - h) / 2 - 4;
-  keep.right = keep.left + w;
-  keep.bottom = keep.top + h - 4;
+  keep.right = keep.left + cutWidth;
+  keep.bottom = keep.top + cutHeight;
   RECT client{};
   GetClientRect(Holder(), &client);
   HRGN all = CreateRectRgnIndirect(&client);
@@ -408,8 +408,8 @@ void CThumbnailView::InvalidateAroundSize(int w, int h) {
 
 void CThumbnailView::InvalidateAround() {
   if (!MarqCtl) return;
-  InvalidateAroundSize(MarqCtl->DefaultRecord.ImageArea.Width,
-                       MarqCtl->DefaultRecord.ImageArea.Height);
+  int w = MarqCtl->DefaultRecord.ImageArea.Width, h = MarqCtl->DefaultRecord.ImageArea.Height;
+  InvalidateAroundSize(w, h, w, h - 4);
 }
 
 void CThumbnailView::InvalidateAroundFitted() {
@@ -425,7 +425,7 @@ void CThumbnailView::InvalidateAroundFitted() {
     fw = cw, fh = static_cast<int>(static_cast<double>(cw) / w * h);
   }
   // The fitted cut-out is four pixels narrower as well as lower.
-  InvalidateAroundSize(fw - 4, fh);
+  InvalidateAroundSize(fw, fh, fw - 4, fh - 4);
 }
 
 int CThumbnailView::DeleteCurrentMarquee() {

@@ -93,8 +93,9 @@ class CThumbnailView : public CBaseDlg {
   /// Deleted through DeleteThis.
   ~CThumbnailView();
   void ReportError(uint32_t code);
-  /// Invalidates the holding window except a w x h rectangle centred on the cell.
-  void InvalidateAroundSize(int w, int h);
+  /// Invalidates the holding window except a cut-out placed as a w x h picture centred on the
+  /// cell (raised by 4 pixels).
+  void InvalidateAroundSize(int w, int h, int cutWidth, int cutHeight);
   /// The window that holds the tile's controls.
   HWND Holder() const { return holder_; }
   void SetHolder(HWND holder) { holder_ = holder; }
