@@ -32,4 +32,3 @@ struct ThumbnailFrameLocation {
   uint32_t tangentY;
   double theta;
 };
-

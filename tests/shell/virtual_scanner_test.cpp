@@ -27,8 +27,8 @@ class OverTheVirtualScanner : public ::testing::Test {
     ASSERT_TRUE(library_);
     saved_ = g_Instance;
     g_Instance = static_cast<HINSTANCE>(library_.Get());
-    resources_.Reset(LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr,
-                                    LOAD_LIBRARY_AS_DATAFILE));
+    resources_.Reset(
+        LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     g_ResInstance = static_cast<HINSTANCE>(resources_.Get());
     SetEnvironmentVariableA("VK_SCANNER", (DistFolder() + "scanners\\flatbed").c_str());
     SetEnvironmentVariableA("VK_SCANNER_LOG", (temp_ / "calls.log").c_str());

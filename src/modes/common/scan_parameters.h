@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 
+#include "records/codes.h"
 #include "records/color_filter.h"
 #include "records/configuration.h"
 #include "records/file_save.h"
@@ -23,14 +24,6 @@
 
 class CMarqCtl;
 struct MarqueeRecord;
-
-/// Mode codes of the dialogs built on the base.
-enum ModeCode : uint32_t {
-  kModeProfessional = 16,
-  kModeHome = 32,
-  kModeFullAuto = 48,
-  kModeOffice = 64,
-};
 
 /// The filter id that stands for a user filter given by its colour ranges.
 inline constexpr uint32_t kUserFilterId = 65535;
@@ -87,7 +80,7 @@ struct AutomaticSourceProbe {
 struct ScanParameterInputs {
   bool prescan = false;
   bool previewWindowOpen = false;
-  uint32_t modeCode = kModeProfessional;
+  int32_t modeCode = kModeProfessional;
   ModeScanSettings* settings = nullptr;  // the preview document source is written back
   const ModeScanSettings* secondSettings = nullptr;
   ScanOptionLists lists;
@@ -137,8 +130,9 @@ uint32_t CopyUserFilterEntries(const UserColorFilter& filter, ColorFilterEntry o
 /// Clears the block and fills every mode-wide field of one pass.
 void BuildScanParameters(const ScanParameterInputs& inputs, ScanBlock* block);
 
-/// The pixel description of an output image type: 1 and 7 colour, 4 grey, others one bit.
-void SetImageFormatFields(uint32_t imageTypeId, ScanImageRecord* record);
+/// The pixel description of an output image type: 1, 2 and 7 colour, 4 grey, 0 and 3 as the
+/// block's pixel format says, the rest one bit.
+void SetImageFormatFields(uint32_t imageTypeId, uint32_t pixelFormat, ScanImageRecord* record);
 
 /// An output geometry computed from a block: resolution x scale / 100; the size from the
 /// scanner's measured page (automatic size) or from the scan area.
@@ -167,7 +161,7 @@ struct WriterSetupInputs {
   ScanImageRecord primary{};
   std::optional<ScanImageRecord> secondary;  // with the second image on
   double scale = 100.0;
-  int32_t maxOpticalResolution = 0;  // 1200 reflective, else the scanner's capability 19
+  int32_t maxOpticalResolution = 0;          // 1200 reflective, else the scanner's capability 19
   std::function<void()> requestOfficeClose;  // a run started with "J"; may be empty
 };
 /// True when none of the triggers is set, or when the writers took the image descriptions.
