@@ -23,7 +23,6 @@
 
 class CMarqCtl;
 class CPreviewDlg;
-struct HomePhotoSettings;
 struct ImageInfo54;
 
 class CMainDlg : public CBaseDlg, public ModeDialog, public PreviewOwner {
@@ -208,6 +207,15 @@ class CMainDlg : public CBaseDlg, public ModeDialog, public PreviewOwner {
   FrameWalk MakeWalk(const std::vector<CMarqCtl*>& frames);
   /// Rebuilds the tables of the marquees of kind k and redraws them.
   void RebuildTables(uint32_t kind);
+  void SetSelected(AdjustmentWord word, uint32_t value, uint32_t checkedFlag = 1);
+  void SetAll(AdjustmentWord word, uint32_t value);
+  int32_t CommonSelected(AdjustmentWord word, bool level);
+  /// Book-spine correction of the mode: home keeps it in its own record.
+  bool BookSpineOn();
+  /// The scale of the first marquee of the first frame, else the block's.
+  double FirstMarqueeScale();
+  /// The writers refused the image descriptions; office mode ends a command-line job here.
+  virtual void OnWriterSetupRefused() {}
 
   uint32_t modeCode_;
   ModeScanSettings current_{};

@@ -136,20 +136,22 @@ void BuildScanParameters(const ScanParameterInputs& in, ScanBlock* block) {
   block->imageTypeId = imageType ? imageType->id : 0;
   block->imageTypeCode = imageType ? imageType->scannerCode : 0;
   block->imageOptionId = IdAt(lists.imageOptions, s.imageOption);
-  if (s.imageOptionStatus && s.imageOptionRadio == kRadioAas) block->imageOptionId = kImageOptionAas;
+  if (s.imageOptionStatus && s.imageOptionRadio == kRadioAas)
+    block->imageOptionId = kImageOptionAas;
   block->capability46Choice = s.fastScan;
   block->resolution = s.resolution;
   if (in.prescan && in.previewWindowOpen) block->documentSourceId = s.previewDocumentSource;
 
-  CopyName(block->halftoneName, HalftoneNameFor(lists.halftones, s.halftone, block->imageTypeId,
-                                                block->imageOptionId));
+  CopyName(block->halftoneName,
+           HalftoneNameFor(lists.halftones, s.halftone, block->imageTypeId, block->imageOptionId));
   const OptionItem* option = ItemAt(lists.imageOptions, s.imageOption);
   CopyName(block->imageOptionName, option ? option->name : "");
 
   if (block->documentTypeId == 0 && block->documentSourceId == kAutomaticSourceId) {
-    uint32_t chosen = ListHoldsId(lists.documentSources, kSourceIdFeederFront) ? kSourceIdFeederFront
-                      : ListHoldsId(lists.documentSources, kSourceIdFeeder)    ? kSourceIdFeeder
-                                                                               : kAutomaticSourceId;
+    uint32_t chosen = ListHoldsId(lists.documentSources, kSourceIdFeederFront)
+                          ? kSourceIdFeederFront
+                      : ListHoldsId(lists.documentSources, kSourceIdFeeder) ? kSourceIdFeeder
+                                                                            : kAutomaticSourceId;
     if (chosen != kAutomaticSourceId) {
       bool loaded = false;
       const AutomaticSourceProbe& probe = in.automaticSource;
@@ -200,9 +202,9 @@ void BuildScanParameters(const ScanParameterInputs& in, ScanBlock* block) {
     block->edgeMargins.edgeFillRight = ConfigLengthToInches(config->edgeFillRight, units);
     block->edgeMargins.edgeFillBottom = ConfigLengthToInches(config->edgeFillBottom, units);
     block->overScanMargin = ConfigLengthToInches(config->overScanMargin, units);
-    bool reflectiveTypes = block->documentTypeId == 0 &&
-                           (block->imageTypeId == 1 || block->imageTypeId == 4 ||
-                            block->imageTypeId == 6);
+    bool reflectiveTypes =
+        block->documentTypeId == 0 &&
+        (block->imageTypeId == 1 || block->imageTypeId == 4 || block->imageTypeId == 6);
     if (office || (in.modeCode == kModeProfessional && reflectiveTypes)) {
       block->punchHoleRemoval = config->punchHoleRemoval;
     }
@@ -291,8 +293,8 @@ double FixedToDouble(uint32_t fixed) {
 }
 
 bool NeedsWriterSetup(const ScanBlock& block) {
-  return block.autoDocumentSize || block.blankPageSkip || block.autoRotation ||
-         block.descreening || block.secondImage || block.imageTypeId == 7;
+  return block.autoDocumentSize || block.blankPageSkip || block.autoRotation || block.descreening ||
+         block.secondImage || block.imageTypeId == 7;
 }
 
 bool SetupWriters(const WriterSetupInputs& in, const ScanEventSink& send) {
@@ -362,7 +364,8 @@ Common CommonOver(const FrameWalk& walk, AdjustmentWord word, bool selectedOnly)
       if (!selectedOnly || r.ActiveFlag == 1) common.Take(r.Adjustments.*word);
     });
     if (common.mixed) return common;
-    if (walk.previewItemCount == 0 && !common.value) common.Take(frame->DefaultRecord.Adjustments.*word);
+    if (walk.previewItemCount == 0 && !common.value)
+      common.Take(frame->DefaultRecord.Adjustments.*word);
   }
   return common;
 }
@@ -409,11 +412,16 @@ int32_t CommonSwitchAll(const FrameWalk& walk, AdjustmentWord word) {
 
 void CopyImageOptionsToAll(const FrameWalk& walk, const MarqueeAdjustments& a) {
   static constexpr AdjustmentWord kCopied[] = {
-      &MarqueeAdjustments::descreening,         &MarqueeAdjustments::descreeningLevel,
-      &MarqueeAdjustments::colorRestoration,    &MarqueeAdjustments::dustRemoval,
-      &MarqueeAdjustments::dustRemovalLevel,    &MarqueeAdjustments::backlightCorrection,
-      &MarqueeAdjustments::backlightCorrectionLevel, &MarqueeAdjustments::digitalIce,
-      &MarqueeAdjustments::digitalIceLevel,     &MarqueeAdjustments::ade,
+      &MarqueeAdjustments::descreening,
+      &MarqueeAdjustments::descreeningLevel,
+      &MarqueeAdjustments::colorRestoration,
+      &MarqueeAdjustments::dustRemoval,
+      &MarqueeAdjustments::dustRemovalLevel,
+      &MarqueeAdjustments::backlightCorrection,
+      &MarqueeAdjustments::backlightCorrectionLevel,
+      &MarqueeAdjustments::digitalIce,
+      &MarqueeAdjustments::digitalIceLevel,
+      &MarqueeAdjustments::ade,
   };
   for (AdjustmentWord word : kCopied) SetAllWord(walk, word, a.*word);
 }

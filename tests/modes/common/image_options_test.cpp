@@ -45,7 +45,8 @@ TEST(ImageOptions, CommonValuesOfSelectedMarquees) {
   struct Case {
     uint32_t first, second;
     int32_t expectSwitch, expectLevel;
-  } cases[] = {{0, 0, 0, 0}, {1, 1, 1, 1}, {0, 1, 2, -1}, {3, 3, 0, 3}, {3, 4, 2, -1}, {5, 5, 0, 5}};
+  } cases[] = {{0, 0, 0, 0}, {1, 1, 1, 1},  {0, 1, 2, -1},
+               {3, 3, 0, 3}, {3, 4, 2, -1}, {5, 5, 0, 5}};
   for (const Case& k : cases) {
     m0->Adjustments.descreening = m0->Adjustments.descreeningLevel = k.first;
     m1->Adjustments.descreening = m1->Adjustments.descreeningLevel = k.second;

@@ -129,12 +129,9 @@ TEST(ScanParameters, CompressionFollowsThePrimaryWriter) {
     uint16_t kind;
     uint16_t quality;
   } cases[] = {
-      {"zqjpg.dll", 0, false, false, false, 6, 84},
-      {"ZQJPG.DLL", 0, true, false, false, 0, 84},
-      {"zqpdf.dll", 0, false, false, false, 6, 37},
-      {"zqpdf.dll", 1, false, false, false, 6, 37},
-      {"zqpdf.dll", 0, false, true, false, 0, 84},
-      {"zqjpg.dll", 0, false, false, true, 0, 84},
+      {"zqjpg.dll", 0, false, false, false, 6, 84}, {"ZQJPG.DLL", 0, true, false, false, 0, 84},
+      {"zqpdf.dll", 0, false, false, false, 6, 37}, {"zqpdf.dll", 1, false, false, false, 6, 37},
+      {"zqpdf.dll", 0, false, true, false, 0, 84},  {"zqjpg.dll", 0, false, false, true, 0, 84},
       {"zqbmp.dll", 0, false, false, false, 0, 84},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,566 @@
+#include "modes/common/main_dlg.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "output/format_mgr.h"
+#include "preview/marquee/marq_ctl.h"
+#include "preview/preview_dlg.h"
+#include "scanning/scan_inf.h"
+#include "scanning/scanner_if.h"
+#include "settings/named/ssf_reg_wrapper.h"
+#include "shell/util/error_box.h"
+#include "platform/bounded_text.h"
+#include "shell/util/text.h"
+
+namespace {
+
+// Walks stop here; a preview holds far fewer frames, so a longer walk is a broken chain.
+constexpr uint32_t kFrameWalkLimit = 1024;
+
+constexpr uint32_t kFlatbedSourceValue = 0x10000;
+constexpr int32_t kReflectiveOpticalResolution = 1200;
+constexpr uint32_t kFrameCounterFormatId = 3560;
+
+template <typename Item>
+std::span<const Item> Span(const OptionList<Item>& list) {
+  if (!list.items || list.count <= 0) return {};
+  return {list.items, static_cast<size_t>(list.count)};
+}
+
+template <typename Item>
+std::span<const Item> Span(const OptionList<Item>& list, int32_t count) {
+  if (!list.items || count <= 0) return {};
+  return {list.items, static_cast<size_t>(std::min(count, list.count))};
+}
+
+std::span<const UserColorFilter> Span(const UserFilterTable& table) {
+  if (!table.records) return {};
+  return {table.records, std::min<size_t>(table.count, kUserFilterRoom)};
+}
+
+}  // namespace
+
+CMainDlg::CMainDlg(HWND parent, HWND owner, uint32_t fileSaving, uint32_t modeCode,
+                   uint32_t restore)
+    : CBaseDlg(parent),
+      modeCode_(modeCode),
+      fileSaving_(fileSaving),
+      restorePreview_(restore),
+      owner_(owner) {
+  std::memset(&current_, 0, sizeof current_);
+  std::memset(&saved_, 0, sizeof saved_);
+  std::memset(&second_, 0, sizeof second_);
+  std::memset(&block_, 0, sizeof block_);
+}
+
+CMainDlg::~CMainDlg() {
+  if (preview_) preview_->DeleteThis(1);
+  preview_ = nullptr;
+}
+
+// Protocol defaults.
+
+void CMainDlg::GetRotation(int32_t* degrees) {
+  if (degrees) *degrees = 0;
+}
+
+uint32_t CMainDlg::GetOrientationFlag(uint32_t a, uint32_t b, const uint32_t* value) {
+  if (!g_ScannerIF || !g_ScanInf) return 0;
+  uint32_t orientation = 0;
+  if (value) {
+    orientation = *value;
+  } else if (!g_ScannerIF->GetOrientation(kIifList, &orientation)) {
+    return 0;
+  }
+  bool flag = orientation == 2;
+  if (b == 1) flag = !flag;
+  if (g_ScanInf->configuration.bindingPosition == 1) flag = !flag;
+  return (a == 1 ? !flag : flag) ? 1 : 0;
+}
+
+bool CMainDlg::GetPreviewType(uint32_t* type) {
+  if (!type) return false;
+  *type = GetPreviewType();
+  return true;
+}
+
+bool CMainDlg::CheckScannerReady() {
+  if (!g_ScannerIF) return true;
+  uint8_t busy = 0;
+  if (g_ScannerIF->GetBusy(kIifList, &busy) && busy) {
+    ShowErrorNoPreview(kErrorScannerBusy);
+    return false;
+  }
+  return true;
+}
+
+uint32_t CMainDlg::CanScanArea(uint32_t* value, uint32_t* kind) {
+  if (!g_ScannerIF || !g_ScanInf) return 0;
+  uint32_t r = GetOrientationFlag(0, 0, value) != 0 ? 1 : 0;
+  if (!g_ScanInf->CheckAreaAndType(value, kind)) return 0;
+  uint32_t type = IdAt(Span(g_ScanInf->documentTypeList), current_.documentType);
+  uint32_t source = IdAt(Span(g_ScanInf->documentSourceList), current_.documentSource);
+  bool feeder = source == kSourceIdFeederDuplex || source == kSourceIdFeederOfficeDuplex;
+  return type == 0 && feeder ? r : 0;
+}
+
+uint32_t CMainDlg::DocumentTypeId() {
+  return g_ScanInf ? IdAt(Span(g_ScanInf->documentTypeList), current_.documentType) : 0;
+}
+
+bool CMainDlg::FastPreview() { return g_ScanInf && g_ScanInf->configuration.fastPreview == 1; }
+
+uint32_t CMainDlg::ImageKind() {
+  if (!g_ScanInf) return 0;
+  const ImageTypeItem* item = ItemAt(Span(g_ScanInf->imageTypeList), current_.imageType);
+  return item ? item->id : 0;
+}
+
+bool CMainDlg::GreyWeights(double* weights) {
+  (void)weights;
+  return false;
+}
+
+ConfigurationRecord* CMainDlg::Configuration() {
+  return g_ScanInf ? &g_ScanInf->configuration : nullptr;
+}
+
+void CMainDlg::StoreConfiguration() {
+  if (g_Settings && g_ScanInf) {
+    // 0xFFFFFFFF leaves the stored page of the configuration sheet as it is.
+    g_Settings->SetConfiguration(0xFFFFFFFF, &g_ScanInf->configuration);
+  }
+}
+
+// Forwarders.
+
+uint32_t CMainDlg::HasPreviewWindow() { return preview_ ? preview_->HasWindow() : 0; }
+uint32_t CMainDlg::IsBlankPreview() { return preview_ ? preview_->IsBlankPreview() : 0; }
+uint32_t CMainDlg::GetPreviewType() { return preview_ ? preview_->GetPreviewType() : 0; }
+
+CMarqCtl* CMainDlg::GetFirstFrame(uint32_t checkedOnly) {
+  return preview_ ? preview_->GetFirstFrame(checkedOnly) : nullptr;
+}
+CMarqCtl* CMainDlg::GetFrame(uint32_t index, uint32_t checkedOnly) {
+  return preview_ ? preview_->GetFrame(index, checkedOnly) : nullptr;
+}
+int32_t CMainDlg::GetPreviewItemCount() { return preview_ ? preview_->GetItemCount() : 0; }
+CMarqCtl* CMainDlg::GetFirstFrameAll() { return preview_ ? preview_->GetFirstFrameAll() : nullptr; }
+CMarqCtl* CMainDlg::GetFrameAll(uint32_t index) {
+  return preview_ ? preview_->GetFrameAll(index) : nullptr;
+}
+
+void CMainDlg::EnablePreview(BOOL enable) {
+  if (preview_ && preview_->Window()) EnableWindow(preview_->Window(), enable);
+}
+void CMainDlg::RedrawPreview(uint32_t kind) {
+  if (preview_) preview_->Redraw(kind);
+}
+void CMainDlg::UpdatePreviewStatusBar() {
+  if (preview_) preview_->UpdateStatusBar();
+}
+void CMainDlg::ClearPixelInfo() {
+  if (preview_) preview_->ShowPixelInfo(nullptr);
+}
+void CMainDlg::ClearPickedPoint() {
+  if (preview_) preview_->ClearPickedPoint();
+}
+CMarqCtl* CMainDlg::GetCurrentFrame() { return preview_ ? preview_->GetCurrentFrame() : nullptr; }
+MarqueeRecord* CMainDlg::GetCurrentMarquee() {
+  CMarqCtl* frame = GetCurrentFrame();
+  return frame ? frame->GetCurrentMarquee() : nullptr;
+}
+int32_t CMainDlg::GetImageInfo(MarqueeRecord* marquee, ImageInfo54* out) {
+  return preview_ ? preview_->GetImageInfo(marquee, out) : 0;
+}
+int32_t CMainDlg::DeletePreviewMarquee(uint32_t kind) {
+  return preview_ ? preview_->DeleteMarquee(kind) : 0;
+}
+int32_t CMainDlg::MakeScanLuts(uint32_t kind, uint32_t value) {
+  return preview_ ? preview_->MakeScanLuts(kind, value) : 0;
+}
+int32_t CMainDlg::UpdateLuts(uint32_t kind, uint32_t reset) {
+  return preview_ ? preview_->UpdateLuts(kind, reset) : 0;
+}
+void CMainDlg::ResetImageOptions() {
+  if (preview_) preview_->ResetImageOptions();
+}
+int32_t CMainDlg::GetActivePreviewTab() {
+  if (!preview_ || !preview_->HasWindow()) return -1;
+  return static_cast<int32_t>(preview_->ActiveTab);
+}
+bool CMainDlg::CanZoom() { return preview_ && preview_->CanZoom() > 0; }
+
+// Shared operations.
+
+int CMainDlg::MessageBoxNoPreview(uint32_t stringId, uint32_t a, uint32_t b) {
+  EnablePreview(FALSE);
+  int answer = ::MessageBoxById(owner_, stringId, a, b);
+  EnablePreview(TRUE);
+  return answer;
+}
+
+int CMainDlg::ShowErrorNoPreview(uint32_t code) {
+  EnablePreview(FALSE);
+  int answer = ::ShowError(owner_, static_cast<ErrorCode>(code));
+  EnablePreview(TRUE);
+  return answer;
+}
+
+void CMainDlg::RefreshPreviewTools() {
+  if (!preview_) return;
+  CMarqCtl* frame = GetCurrentFrame();
+  preview_->UpdateToolButtons(frame ? frame->GetMarqueeCount() : 0,
+                              static_cast<uint32_t>(GetPreviewItemCount()));
+}
+
+const TargetSizeEntry* CMainDlg::GetDocumentSizeEntry(uint32_t index) {
+  if (!g_ScanInf) return nullptr;
+  const auto& builtIn = g_ScanInf->targetSizes;
+  const auto& user = g_ScanInf->userTargetSizes;
+  if (index < static_cast<uint32_t>(std::max(builtIn.count, 0))) return &builtIn.items[index];
+  uint32_t userIndex = index - static_cast<uint32_t>(std::max(builtIn.count, 0));
+  if (user.items && userIndex < static_cast<uint32_t>(std::max(user.count, 0))) {
+    return &user.items[userIndex];
+  }
+  return nullptr;
+}
+
+bool CMainDlg::IsThumbnailAvailable() {
+  if (!g_ScanInf) return false;
+  uint32_t type = DocumentTypeId();
+  if (type == 1 || type == 3) return true;
+  if (type == 2) return false;
+  bool feederKinds = false;
+  for (const OptionItem& item : Span(g_ScanInf->documentSourceList)) {
+    if (item.id == kSourceIdPhotoFeeder) return false;
+    if (item.id != kSourceIdFlatbed && item.id != kAutomaticSourceId) feederKinds = true;
+  }
+  if (!feederKinds) return true;
+  return thumbnailCapability_ == 1 &&
+         IdAt(Span(g_ScanInf->documentSourceList), current_.documentSource) == kSourceIdFlatbed;
+}
+
+bool CMainDlg::SkipsColorMatching() {
+  if (!g_ScanInf) return false;
+  uint32_t film = IdAt(Span(g_ScanInf->filmTypeList), current_.filmType);
+  uint32_t image = ImageKind();
+  if (film == 4 || image == 2 || image == 3 || image == 4) return true;
+  return DocumentTypeId() == 0 &&
+         IdAt(Span(g_ScanInf->autoExposureList), current_.autoExposure) == 1;
+}
+
+uint32_t CMainDlg::SetFrameCounterText(int32_t number) {
+  if (!g_ScannerIF) return 0;
+  char format[34] = {};
+  LoadResString(kFrameCounterFormatId, format, sizeof format);
+  // The text is taken as a format only with exactly one "%s" and no other conversion.
+  std::string_view pattern(format);
+  size_t at = pattern.find("%s");
+  if (at == std::string_view::npos || pattern.find('%') != at ||
+      pattern.find('%', at + 2) != std::string_view::npos) {
+    pattern = "%s";
+    at = 0;
+  }
+  std::string composed(pattern.substr(0, at));
+  composed += std::to_string(number);
+  composed += pattern.substr(at + 2);
+  char text[34] = {};
+  CopyBounded(text, composed);
+  return g_ScannerIF->SetFrameCounterText(kIifSet, text) ? 1 : 0;
+}
+
+// Scan-parameter assembly.
+
+bool CMainDlg::BookSpineOn() {
+  if (HomePhotoSettings* home = GetModeSettings()) return home->bookSpineCorrection != 0;
+  return current_.bookSpineCorrection != 0;
+}
+
+void CMainDlg::BuildScanParameters(uint32_t kind) {
+  if (!g_ScanInf) return;
+  CScanBase& engine = *g_ScanInf;
+  ScanParameterInputs in;
+  in.prescan = kind == 1;
+  in.previewWindowOpen = HasPreviewWindow() != 0;
+  in.modeCode = static_cast<int32_t>(modeCode_);
+  in.settings = &current_;
+  in.secondSettings = &second_;
+  in.lists.documentTypes = Span(engine.documentTypeList);
+  in.lists.documentSources = Span(engine.documentSourceList);
+  in.lists.filmTypes = Span(engine.filmTypeList);
+  in.lists.imageTypes = Span(engine.imageTypeList);
+  in.lists.halftones = Span(engine.halftoneList);
+  in.lists.imageOptions = Span(engine.imageOptionList);
+  in.lists.userDropOuts = Span(engine.userDropOuts);
+  in.lists.userColorEnhances = Span(engine.userColorEnhances);
+  in.lists.builtInDropOuts = engine.dropOutChoices.count;
+  in.lists.builtInColorEnhances = engine.colorEnhanceChoices.count;
+  in.configuration = &engine.configuration;
+  in.maxScanArea = [&engine](const ScanBlock& b) -> std::optional<std::pair<double, double>> {
+    const double* size = engine.GetMaxScanArea(b.documentTypeId, b.documentSourceId, b.filmTypeId);
+    if (!size) return std::nullopt;
+    return std::pair(size[0], size[1]);
+  };
+  in.automaticSource.selectFlatbedSource = [] {
+    return g_ScannerIF && g_ScannerIF->DocumentSource(kIifSet, kFlatbedSourceValue);
+  };
+  in.automaticSource.documentLoaded = [](bool* loaded) {
+    uint8_t answer = 0;
+    if (!g_ScannerIF || !g_ScannerIF->GetDocumentLoaded(kIifList, &answer)) return false;
+    *loaded = answer != 0;
+    return true;
+  };
+  auto choice = [](auto&& ask) {
+    FilterChoice c;
+    ask(&c.position, &c.id);
+    return c;
+  };
+  if (current_.imageOptionStatus && current_.imageOptionRadio == 2) {
+    in.dropOut = choice([this](uint32_t* p, uint32_t* i) { GetDropOutChoice(p, i); });
+  }
+  if (current_.imageOptionStatus && current_.imageOptionRadio == 3) {
+    in.colorEnhance = choice([this](uint32_t* p, uint32_t* i) { GetColorEnhanceChoice(p, i); });
+  }
+  in.sizeOption = QuerySizeOption();
+  in.feederSource = engine.IsFeederSource(current_);
+  in.bookSpineCorrection = BookSpineOn();
+
+  // Kept alive for the call: the compression inputs point into them.
+  FileSaveRecord record{};
+  std::string extension;
+  std::string forcedWriter;
+  JpegOptions jpeg{};
+  if (fileSaving_ && g_Settings && g_Settings->GetJpegOptions(&jpeg) &&
+      g_Settings->GetFileSaveSettings(&record)) {
+    CompressionInputs compression;
+    compression.jpeg = jpeg;
+    // A forced format decides the writer, whatever the stored record names.
+    bool forced = g_FormatMgr && g_FormatMgr->GetForcedFormatWriter(&extension, &forcedWriter);
+    compression.primaryWriter = forced ? forcedWriter.c_str() : record.fileFormat;
+    PdfOptions pdf{};
+    if (g_Settings->GetPdfOptions(&pdf)) compression.pdf = pdf;
+    compression.addPageDialog =
+        g_FormatMgr ? g_FormatMgr->IsAddPageDialogOn() : record.showAddPageDialog == 1;
+    in.compression = compression;
+  }
+  ::BuildScanParameters(in, &block_);
+}
+
+bool CMainDlg::ComputeOutputGeometry(uint32_t channel, ScanImageRecord* record, uint32_t swap) {
+  OutputGeometryInputs in;
+  in.resolution = channel == 0 ? block_.resolution : block_.secondImageBlock.resolution;
+  in.scale = FirstMarqueeScale();
+  in.automaticSize = block_.autoDocumentSize != 0;
+  if (in.automaticSize && g_ScannerIF) {
+    uint32_t measured[2] = {};
+    if (g_ScannerIF->Capability124(kIifList, measured)) {
+      in.measuredSize = std::pair(FixedToDouble(measured[0]), FixedToDouble(measured[1]));
+    }
+  }
+  in.areaWidth = block_.area[2] - block_.area[0];
+  in.areaHeight = block_.area[3] - block_.area[1];
+  in.swap = swap == 1;
+  ::ComputeOutputGeometry(in, record);
+  return false;
+}
+
+void CMainDlg::SetImageFormatFields(uint32_t channel, ScanImageRecord* record) {
+  uint32_t type = channel == 0 ? block_.imageTypeId : block_.secondImageBlock.imageTypeId;
+  ::SetImageFormatFields(type, block_.imageTypeCode, record);
+}
+
+double CMainDlg::FirstMarqueeScale() {
+  CMarqCtl* frame = GetFirstFrame(0);
+  MarqueeRecord* first = frame ? frame->GetFirstMarquee() : nullptr;
+  return first ? first->Scale : block_.scale;
+}
+
+bool CMainDlg::SetupWriters(uint32_t swap) {
+  if (!fileSaving_ || !g_FormatMgr || !NeedsWriterSetup(block_)) return true;
+  WriterSetupInputs in;
+  in.fileSaving = true;
+  in.block = &block_;
+  ComputeOutputGeometry(0, &in.primary, swap);
+  SetImageFormatFields(0, &in.primary);
+  if (block_.secondImage) {
+    ScanImageRecord secondary{};
+    ComputeOutputGeometry(1, &secondary, swap);
+    SetImageFormatFields(1, &secondary);
+    in.secondary = secondary;
+  }
+  in.scale = FirstMarqueeScale();
+  if (block_.documentTypeId == 0) {
+    in.maxOpticalResolution = kReflectiveOpticalResolution;
+  } else if (auto* inf = static_cast<CScanInf*>(g_ScanInf)) {
+    int32_t optical = 0;
+    in.maxOpticalResolution = inf->GetCapability19(&optical, block_.documentTypeId) ? optical : 0;
+  }
+  in.requestOfficeClose = [this] { OnWriterSetupRefused(); };
+  return ::SetupWriters(in, [](uint32_t event, void* data1, void* data2) {
+    return CFormatMgr::OnScanEvent(event, data1, data2) != 0;
+  });
+}
+
+// Image options.
+
+std::vector<CMarqCtl*> CMainDlg::CollectFrames(bool checkedOnly, uint32_t checkedFlag) {
+  std::vector<CMarqCtl*> frames;
+  CMarqCtl* frame = checkedOnly ? GetFirstFrame(checkedFlag) : GetFirstFrameAll();
+  for (uint32_t i = 1; frame && i < kFrameWalkLimit; ++i) {
+    frames.push_back(frame);
+    frame = checkedOnly ? GetFrame(i, checkedFlag) : GetFrameAll(i);
+  }
+  return frames;
+}
+
+FrameWalk CMainDlg::MakeWalk(const std::vector<CMarqCtl*>& frames) {
+  return FrameWalk{frames, GetPreviewItemCount()};
+}
+
+void CMainDlg::RebuildTables(uint32_t kind) {
+  MakeScanLuts(kind, 2);
+  UpdateLuts(kind, 0);
+  RedrawPreview(kind);
+}
+
+namespace {
+constexpr uint32_t kRedrawSelected = 3;
+constexpr uint32_t kRedrawAll = 0;
+}  // namespace
+
+void CMainDlg::SetSelected(AdjustmentWord word, uint32_t value, uint32_t checkedFlag) {
+  auto frames = CollectFrames(true, checkedFlag);
+  SetSelectedWord(MakeWalk(frames), word, value);
+}
+
+void CMainDlg::SetAll(AdjustmentWord word, uint32_t value) {
+  auto frames = CollectFrames(false);
+  SetAllWord(MakeWalk(frames), word, value);
+}
+
+int32_t CMainDlg::CommonSelected(AdjustmentWord word, bool level) {
+  auto frames = CollectFrames(true);
+  return level ? CommonLevel(MakeWalk(frames), word) : CommonSwitch(MakeWalk(frames), word);
+}
+
+void CMainDlg::SetDescreening(uint32_t value, uint32_t checkedFrames) {
+  SetSelected(&MarqueeAdjustments::descreening, value, checkedFrames);
+}
+void CMainDlg::SetDescreeningLevel(uint32_t value) {
+  SetSelected(&MarqueeAdjustments::descreeningLevel, value);
+}
+void CMainDlg::SetUnsharpMask(uint32_t value) {
+  SetSelected(&MarqueeAdjustments::unsharpnessMask, value);
+  RedrawPreview(kRedrawSelected);
+}
+void CMainDlg::SetUnsharpMaskLevel(uint32_t value) {
+  SetSelected(&MarqueeAdjustments::unsharpnessMaskLevel, value);
+  RedrawPreview(kRedrawSelected);
+}
+void CMainDlg::SetColorRestoration(uint32_t value) {
+  SetSelected(&MarqueeAdjustments::colorRestoration, value);
+  RebuildTables(kRedrawSelected);
+}
+void CMainDlg::SetDustRemoval(uint32_t value) {
+  SetSelected(&MarqueeAdjustments::dustRemoval, value);
+}
+void CMainDlg::SetDustRemovalLevel(uint32_t value) {
+  SetSelected(&MarqueeAdjustments::dustRemovalLevel, value);
+}
+void CMainDlg::SetBacklightCorrection(uint32_t value) {
+  SetSelected(&MarqueeAdjustments::backlightCorrection, value);
+  RebuildTables(kRedrawSelected);
+}
+void CMainDlg::SetBacklightCorrectionLevel(uint32_t value) {
+  SetSelected(&MarqueeAdjustments::backlightCorrectionLevel, value);
+  RebuildTables(kRedrawSelected);
+}
+void CMainDlg::SetGrainReduction(uint32_t value) {
+  SetSelected(&MarqueeAdjustments::grainReduction, value);
+}
+void CMainDlg::SetGrainReductionLevel(uint32_t value) {
+  SetSelected(&MarqueeAdjustments::grainReductionLevel, value);
+}
+void CMainDlg::SetDigitalIce(uint32_t value) {
+  SetSelected(&MarqueeAdjustments::digitalIce, value);
+}
+void CMainDlg::SetDigitalIceLevel(uint32_t value) {
+  SetSelected(&MarqueeAdjustments::digitalIceLevel, value);
+}
+
+void CMainDlg::SetDescreeningAll(uint32_t value) { SetAll(&MarqueeAdjustments::descreening, value); }
+void CMainDlg::SetDescreeningLevelAll(uint32_t value) {
+  SetAll(&MarqueeAdjustments::descreeningLevel, value);
+}
+void CMainDlg::SetUnsharpMaskAll(uint32_t value) {
+  SetAll(&MarqueeAdjustments::unsharpnessMask, value);
+  RedrawPreview(kRedrawAll);
+}
+void CMainDlg::SetColorRestorationAll(uint32_t value) {
+  SetAll(&MarqueeAdjustments::colorRestoration, value);
+  if (!deferRedraw_) RebuildTables(kRedrawAll);
+}
+void CMainDlg::SetDustRemovalAll(uint32_t value) { SetAll(&MarqueeAdjustments::dustRemoval, value); }
+void CMainDlg::SetDustRemovalLevelAll(uint32_t value) {
+  SetAll(&MarqueeAdjustments::dustRemovalLevel, value);
+}
+void CMainDlg::SetBacklightCorrectionAll(uint32_t value) {
+  SetAll(&MarqueeAdjustments::backlightCorrection, value);
+  if (!deferRedraw_) RebuildTables(kRedrawAll);
+}
+void CMainDlg::SetBacklightCorrectionLevelAll(uint32_t value) {
+  // The level always rebuilds, deferred or not; callers rely on it after a pre-scan.
+  SetAll(&MarqueeAdjustments::backlightCorrectionLevel, value);
+  RebuildTables(kRedrawAll);
+}
+void CMainDlg::SetDigitalIceAll(uint32_t value) { SetAll(&MarqueeAdjustments::digitalIce, value); }
+void CMainDlg::SetDigitalIceLevelAll(uint32_t value) {
+  SetAll(&MarqueeAdjustments::digitalIceLevel, value);
+}
+void CMainDlg::SetAdeAll(uint32_t value) { SetAll(&MarqueeAdjustments::ade, value); }
+
+int32_t CMainDlg::GetDescreening() { return CommonSelected(&MarqueeAdjustments::descreening, false); }
+int32_t CMainDlg::GetDescreeningLevel() {
+  return CommonSelected(&MarqueeAdjustments::descreeningLevel, true);
+}
+int32_t CMainDlg::GetUnsharpMask() {
+  return CommonSelected(&MarqueeAdjustments::unsharpnessMask, false);
+}
+int32_t CMainDlg::GetUnsharpMaskLevel() {
+  return CommonSelected(&MarqueeAdjustments::unsharpnessMaskLevel, true);
+}
+int32_t CMainDlg::GetColorRestoration() {
+  return CommonSelected(&MarqueeAdjustments::colorRestoration, false);
+}
+int32_t CMainDlg::GetDustRemoval() { return CommonSelected(&MarqueeAdjustments::dustRemoval, false); }
+int32_t CMainDlg::GetDustRemovalLevel() {
+  return CommonSelected(&MarqueeAdjustments::dustRemovalLevel, true);
+}
+int32_t CMainDlg::GetBacklightCorrection() {
+  return CommonSelected(&MarqueeAdjustments::backlightCorrection, false);
+}
+int32_t CMainDlg::GetBacklightCorrectionLevel() {
+  return CommonSelected(&MarqueeAdjustments::backlightCorrectionLevel, true);
+}
+int32_t CMainDlg::GetGrainReduction() {
+  return CommonSelected(&MarqueeAdjustments::grainReduction, false);
+}
+int32_t CMainDlg::GetGrainReductionLevel() {
+  return CommonSelected(&MarqueeAdjustments::grainReductionLevel, true);
+}
+int32_t CMainDlg::GetDigitalIce() { return CommonSelected(&MarqueeAdjustments::digitalIce, false); }
+int32_t CMainDlg::GetDigitalIceLevel() {
+  return CommonSelected(&MarqueeAdjustments::digitalIceLevel, true);
+}
+int32_t CMainDlg::GetDigitalIceAll() {
+  auto frames = CollectFrames(false);
+  return CommonSwitchAll(MakeWalk(frames), &MarqueeAdjustments::digitalIce);
+}
+
+void CMainDlg::ApplyImageOptionsToAll(MarqueeAdjustments adjustments) {
+  auto frames = CollectFrames(false);
+  CopyImageOptionsToAll(MakeWalk(frames), adjustments);
+}
