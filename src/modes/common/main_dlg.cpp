@@ -1,17 +1,18 @@
 #include "modes/common/main_dlg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "output/format_mgr.h"
+#include "platform/bounded_text.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/error_box.h"
-#include "platform/bounded_text.h"
 #include "shell/util/text.h"
 
 namespace {
@@ -491,7 +492,9 @@ void CMainDlg::SetDigitalIceLevel(uint32_t value) {
   SetSelected(&MarqueeAdjustments::digitalIceLevel, value);
 }
 
-void CMainDlg::SetDescreeningAll(uint32_t value) { SetAll(&MarqueeAdjustments::descreening, value); }
+void CMainDlg::SetDescreeningAll(uint32_t value) {
+  SetAll(&MarqueeAdjustments::descreening, value);
+}
 void CMainDlg::SetDescreeningLevelAll(uint32_t value) {
   SetAll(&MarqueeAdjustments::descreeningLevel, value);
 }
@@ -503,7 +506,9 @@ void CMainDlg::SetColorRestorationAll(uint32_t value) {
   SetAll(&MarqueeAdjustments::colorRestoration, value);
   if (!deferRedraw_) RebuildTables(kRedrawAll);
 }
-void CMainDlg::SetDustRemovalAll(uint32_t value) { SetAll(&MarqueeAdjustments::dustRemoval, value); }
+void CMainDlg::SetDustRemovalAll(uint32_t value) {
+  SetAll(&MarqueeAdjustments::dustRemoval, value);
+}
 void CMainDlg::SetDustRemovalLevelAll(uint32_t value) {
   SetAll(&MarqueeAdjustments::dustRemovalLevel, value);
 }
@@ -522,7 +527,9 @@ void CMainDlg::SetDigitalIceLevelAll(uint32_t value) {
 }
 void CMainDlg::SetAdeAll(uint32_t value) { SetAll(&MarqueeAdjustments::ade, value); }
 
-int32_t CMainDlg::GetDescreening() { return CommonSelected(&MarqueeAdjustments::descreening, false); }
+int32_t CMainDlg::GetDescreening() {
+  return CommonSelected(&MarqueeAdjustments::descreening, false);
+}
 int32_t CMainDlg::GetDescreeningLevel() {
   return CommonSelected(&MarqueeAdjustments::descreeningLevel, true);
 }
@@ -535,7 +542,9 @@ int32_t CMainDlg::GetUnsharpMaskLevel() {
 int32_t CMainDlg::GetColorRestoration() {
   return CommonSelected(&MarqueeAdjustments::colorRestoration, false);
 }
-int32_t CMainDlg::GetDustRemoval() { return CommonSelected(&MarqueeAdjustments::dustRemoval, false); }
+int32_t CMainDlg::GetDustRemoval() {
+  return CommonSelected(&MarqueeAdjustments::dustRemoval, false);
+}
 int32_t CMainDlg::GetDustRemovalLevel() {
   return CommonSelected(&MarqueeAdjustments::dustRemovalLevel, true);
 }
@@ -563,4 +572,153 @@ int32_t CMainDlg::GetDigitalIceAll() {
 void CMainDlg::ApplyImageOptionsToAll(MarqueeAdjustments adjustments) {
   auto frames = CollectFrames(false);
   CopyImageOptionsToAll(MakeWalk(frames), adjustments);
+}
+
+// Marquee scale and resolution checks.
+
+MarqueeCheckContext CMainDlg::CheckContext(const std::vector<CMarqCtl*>& frames) {
+  MarqueeCheckContext context;
+  context.frames = frames;
+  context.modeResolution = static_cast<int32_t>(current_.resolution);
+  if (g_ScanInf) {
+    context.units = Span(g_ScanInf->unitsList);
+    context.highestResolution = g_ScanInf->maxResolution;
+    context.limits = [](int32_t resolution) {
+      ScaleLimits limits;
+      g_ScanInf->GetScaleLimits(resolution, &limits.lowestRatio, &limits.highestRatio, nullptr,
+                                &limits.highestPercent);
+      return limits;
+    };
+  }
+  return context;
+}
+
+std::vector<CMarqCtl*> CMainDlg::CollectCheckFrames() {
+  std::vector<CMarqCtl*> frames;
+  CMarqCtl* frame = GetFirstFrame(0);
+  for (uint32_t i = 1; frame && i < kFrameWalkLimit; ++i) {
+    frames.push_back(frame);
+    frame = GetFrame(i, 0);
+  }
+  return frames;
+}
+
+double CMainDlg::GetMaxMarqueeScale() {
+  auto frames = CollectCheckFrames();
+  return MaxMarqueeScale(CheckContext(frames));
+}
+
+bool CMainDlg::CheckScaleLimits(int32_t resolution) {
+  auto frames = CollectCheckFrames();
+  return ScaleLimitsAllow(CheckContext(frames), resolution);
+}
+
+int32_t CMainDlg::FindMaxResolution() {
+  if (!g_ScanInf) return 0;
+  auto frames = CollectCheckFrames();
+  MarqueeCheckContext context = CheckContext(frames);
+  return MaxResolutionFor(Span(g_ScanInf->resolutionList), g_ScanInf->maxResolution,
+                          [&](int32_t r) { return ScaleLimitsAllow(context, r); });
+}
+
+uint32_t CMainDlg::ApplyResolutionToMarquees() {
+  if (!g_ScanInf) return 1;
+  auto frames = CollectCheckFrames();
+  auto units = Span(g_ScanInf->unitsList);
+  uint32_t resolution = current_.resolution;
+  // A trial on copies first: any refusal leaves every marquee as it was.
+  uint32_t result = 1;
+  for (CMarqCtl* frame : frames) {
+    for (MarqueeRecord* m = frame->GetFirstMarquee(); m && result; m = frame->GetNextMarquee(m)) {
+      if (!HasPixelDisplayUnit(*m, units)) continue;
+      MarqueeRecord copy = *m;
+      MarqueeRecord* trial = &copy;
+      result = frame->SetMarqueeParam(&copy.Target, &resolution, m->Scale, kParamResolution, 0,
+                                      &trial) != 0;
+    }
+    if (result == 0) return 0;
+  }
+  for (CMarqCtl* frame : frames) {
+    for (MarqueeRecord* m = frame->GetFirstMarquee(); m && result; m = frame->GetNextMarquee(m)) {
+      if (!HasPixelDisplayUnit(*m, units)) continue;
+      MarqueeRecord* target = m;
+      result = frame->SetMarqueeParam(&m->Target, &resolution, m->Scale, kParamResolution, 0,
+                                      &target) != 0;
+    }
+    if (result == 0) break;
+  }
+  return result;
+}
+
+uint32_t CMainDlg::ClampMarqueeScales(int32_t resolution) {
+  auto frames = CollectCheckFrames();
+  return ClampScales(CheckContext(frames), resolution,
+                     [this](CMarqCtl* frame, TargetSizeEntry* entry, double value, uint32_t kind,
+                            MarqueeRecord** marquee) {
+                       return SetMarqueeParam(frame, entry, value, kind, marquee);
+                     });
+}
+
+uint32_t CMainDlg::SetMarqueeParam(CMarqCtl* frame, TargetSizeEntry* entry, double value,
+                                   uint32_t kind, MarqueeRecord** marquee) {
+  if (!preview_) return 0;
+  if (!frame) frame = preview_->GetCurrentFrame();
+  if (!frame) return 0;
+  uint32_t countBefore = frame->GetMarqueeCount();
+  MarqueeRecord before{};
+  if (MarqueeRecord* current = frame->GetCurrentMarquee()) before = *current;
+  uint32_t r = preview_->SetMarqueeParam(frame, entry, value, kind, marquee);
+  if (r == 0) return 0;
+  const MarqueeRecord* after = marquee && *marquee ? *marquee : frame->GetCurrentMarquee();
+  double tolerance = current_.resolution ? 1.0 / current_.resolution : 0;
+  bool still = after && std::abs(after->OffsetX - before.OffsetX) < tolerance &&
+               std::abs(after->OffsetY - before.OffsetY) < tolerance &&
+               std::abs(after->SizeX - before.SizeX) < tolerance &&
+               std::abs(after->SizeY - before.SizeY) < tolerance;
+  if (!still || frame->GetMarqueeCount() != countBefore) ClearPickedPoint();
+  return r;
+}
+
+namespace {
+
+constexpr uint32_t kDefaultTargetFieldsId = 3083;  // "name,width,height,units"
+
+bool SameUserSize(const TargetSizeEntry& marquee, const TargetSizeEntry& entry) {
+  if (FieldText(marquee.name) != FieldText(entry.name) || marquee.unit != entry.unit) return false;
+  if (marquee.orientation == entry.orientation) {
+    return marquee.width == entry.width && marquee.height == entry.height;
+  }
+  return marquee.height == entry.width && marquee.width == entry.height;
+}
+
+}  // namespace
+
+uint32_t CMainDlg::ApplyTargetNameToMarquees() {
+  if (!g_ScanInf) return 0;
+  char buffer[256] = {};
+  char* fields[4] = {};
+  LoadResStringFields(kDefaultTargetFieldsId, 4, buffer, sizeof buffer, fields);
+  std::string defaultName = fields[0] ? fields[0] : "";
+  auto builtIn = Span(g_ScanInf->targetSizes);
+  auto user = Span(g_ScanInf->userTargetSizes);
+  auto frames = CollectCheckFrames();
+  uint32_t result = 0;
+  WalkMarquees(frames, false, [&](CMarqCtl*, MarqueeRecord& m) {
+    std::string_view name = FieldText(m.Target.name);
+    if (name == defaultName) return true;
+    auto named = [name](const TargetSizeEntry& e) { return FieldText(e.name) == name; };
+    if (std::any_of(builtIn.begin(), builtIn.end(), named)) return true;
+    auto inUser = std::find_if(user.begin(), user.end(), named);
+    TargetSizeEntry entry = m.Target;
+    if (inUser != user.end()) {
+      if (SameUserSize(m.Target, *inUser)) return true;
+      entry = *inUser;
+    }
+    m.TargetLock = 0;
+    CopyBounded(m.Target.name, defaultName);
+    MarqueeRecord* marquee = &m;
+    result = SetMarqueeParam(nullptr, &entry, 100.0, kParamScale, &marquee);
+    return true;
+  });
+  return result;
 }

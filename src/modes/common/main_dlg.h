@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dialogs/base_dlg.h"
+#include "modes/common/marquee_checks.h"
 #include "modes/common/scan_parameters.h"
 #include "preview/owner_calls.h"
 #include "records/file_save.h"
@@ -214,6 +215,9 @@ class CMainDlg : public CBaseDlg, public ModeDialog, public PreviewOwner {
   bool BookSpineOn();
   /// The scale of the first marquee of the first frame, else the block's.
   double FirstMarqueeScale();
+  /// The frames of the scale checks, checked or not (the default frame without a view).
+  std::vector<CMarqCtl*> CollectCheckFrames();
+  MarqueeCheckContext CheckContext(const std::vector<CMarqCtl*>& frames);
   /// The writers refused the image descriptions; office mode ends a command-line job here.
   virtual void OnWriterSetupRefused() {}
 
