@@ -5,15 +5,21 @@
 #include <cstring>
 #include <string>
 
+#include "dialogs/alert_dlg.h"
+#include "output/bscwin.h"
 #include "output/format_mgr.h"
 #include "platform/bounded_text.h"
+#include "platform/handles.h"
+#include "platform/module.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/error_box.h"
+#include "shell/util/globals.h"
 #include "shell/util/text.h"
+#include "vkui/bookspine.h"
 
 namespace {
 
@@ -721,4 +727,159 @@ uint32_t CMainDlg::ApplyTargetNameToMarquees() {
     return true;
   });
   return result;
+}
+
+// Window set-up and preview closing.
+
+namespace {
+constexpr int kProgramIconId = 301;
+constexpr int kLogoBitmapId = 100;
+constexpr int kLogoControlId = 1046;
+constexpr UINT kAboutCommand = 4097;
+constexpr uint32_t kAboutItemTextId = 3101;
+constexpr ErrorCode kErrorPreviewRect = 20;
+}  // namespace
+
+uint32_t CMainDlg::InitSystemMenu(HWND window) {
+  SetIcons(kProgramIconId, kProgramIconId);
+  if (HMENU menu = GetSystemMenu(window, FALSE)) {
+    DeleteMenu(menu, SC_SIZE, MF_BYCOMMAND);
+    DeleteMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND);
+    char text[256] = {};
+    LoadResString(kAboutItemTextId, text, sizeof text);
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING, kAboutCommand, text);
+  }
+  HBITMAP logo =
+      g_CmdResInstance ? LoadBitmapA(g_CmdResInstance, MAKEINTRESOURCEA(kLogoBitmapId)) : nullptr;
+  if (logo) {
+    BITMAP info{};
+    GetObjectA(logo, sizeof info, &info);
+    DeleteObject(logo);
+    RECT client{};
+    GetClientRect(window, &client);
+    if (HWND control = GetDlgItem(window, kLogoControlId)) {
+      SetWindowPos(control, nullptr, 0, 0, client.right, info.bmHeight, SWP_NOZORDER);
+    }
+  }
+  return 1;
+}
+
+void CMainDlg::ClosePreviewForMode(uint32_t flag) {
+  if (!preview_) return;
+  bool hadWindow = preview_->HasWindow() != 0;
+  if (hadWindow) OnPreviewStateChanged();
+  preview_->Close(1, flag);
+  ShowMarqueeSettings(GetCurrentFrame(), modeCode_ == kModeProfessional && hadWindow ? 1 : 0);
+}
+
+bool CMainDlg::StartTransfer(uint32_t kind) {
+  if (kind == 0 && !fileSaving_) {
+    EnableWindow(owner_, FALSE);
+    return true;
+  }
+  if (kind == 1 && preview_) {
+    PreviewRectRecord rect{};
+    auto* inf = static_cast<CScanInf*>(g_ScanInf);
+    if (!inf || !inf->GetPreviewRect(&rect)) {
+      preview_->ClearStoredRect();
+      ShowErrorNoPreview(kErrorPreviewRect);
+      return false;
+    }
+    StoredPreviewRect stored{};
+    static_assert(sizeof stored == sizeof rect);
+    std::memcpy(&stored, &rect, sizeof stored);
+    preview_->SetStoredRect(&stored);
+  }
+  bool started = g_ScannerIF && g_ScannerIF->Transfer();
+  EnableWindow(owner_, FALSE);
+  return started;
+}
+
+// Book-spine correction.
+
+namespace {
+constexpr int kBookSpineCheckId = 1425;
+constexpr uint32_t kBookSpineAlertId = 5117;
+constexpr uint32_t kDontShowAgainTextId = 4016;
+constexpr uint32_t kAlertWarningStyle = 0x30;
+
+bool BookSpineLibraryLoads() {
+  UniqueModule module(LoadLibraryByPath(ModuleFolder(g_Instance) + kBookSpineLibraryName));
+  return module.Get() != nullptr;
+}
+}  // namespace
+
+bool CMainDlg::IsBookSpineCorrectionAvailable() {
+  if (!g_ScannerIF || !g_BSCWin || !g_ScanInf) return false;
+  uint8_t offered = 1;
+  if (!g_ScannerIF->BookSpineCorrection(kIifList, &offered)) return false;
+  if (offered == 1 && fileSaving_ && !pdfLaunch_ && !g_ScanInf->HasSource40000() &&
+      BookSpineLibraryLoads()) {
+    return true;
+  }
+  if (HomePhotoSettings* home = GetModeSettings()) home->bookSpineCorrection = 0;
+  return false;
+}
+
+bool CMainDlg::UpdateBookSpineCheckState() {
+  if (!g_ScanInf) return false;
+  if (!IsBookSpineCorrectionAvailable()) return true;
+  CMarqCtl* frame = GetCurrentFrame();
+  uint32_t marquees = frame ? frame->GetMarqueeCount() : 0;
+  int32_t tab = GetActivePreviewTab();
+  HWND window = GetImageOptionWindow();
+  if (!window) return false;
+  bool allowed = false;
+  uint32_t flag = 0;
+  if (modeCode_ == kModeHome) {
+    HomePhotoSettings* home = GetModeSettings();
+    if (!home) return true;
+    bool kind = home->imageType == 1 || home->imageType == 2 || home->imageType == 4;
+    allowed =
+        home->documentSource == 0 && kind && tab != 1 && marquees < 2 && home->previewMode == 1;
+    if (!allowed) home->bookSpineCorrection = 0;
+    flag = home->bookSpineCorrection;
+  } else if (modeCode_ == kModeOffice) {
+    uint32_t source = IdAt(Span(g_ScanInf->documentSourceList), current_.documentSource);
+    uint32_t image = ImageKind();
+    allowed = source == kSourceIdFlatbed && (image == 1 || image == 4) && tab != 1 &&
+              marquees < 2 && !current_.secondImage;
+    if (!allowed) current_.bookSpineCorrection = 0;
+    flag = current_.bookSpineCorrection;
+  } else {
+    return true;
+  }
+  EnableWindow(GetDlgItem(window, kBookSpineCheckId), allowed);
+  CheckDlgButton(window, kBookSpineCheckId, allowed && flag ? BST_CHECKED : BST_UNCHECKED);
+  return true;
+}
+
+bool CMainDlg::CheckBookSpine(HWND window) {
+  HomePhotoSettings* home = GetModeSettings();
+  if (modeCode_ == kModeHome && !home) return false;
+  auto setFlag = [&](uint32_t value) {
+    if (home) {
+      home->bookSpineCorrection = value;
+    } else {
+      current_.bookSpineCorrection = static_cast<uint8_t>(value);
+    }
+  };
+  if (IsDlgButtonChecked(window, kBookSpineCheckId) != BST_CHECKED) {
+    setFlag(0);
+    return true;
+  }
+  uint32_t acknowledged = 0;
+  if (g_Settings && g_Settings->GetBookSpine(&acknowledged) && acknowledged) {
+    setFlag(1);
+    return true;
+  }
+  CAlertDlg alert(window, kBookSpineAlertId, kDontShowAgainTextId, kAlertWarningStyle);
+  if (alert.DoModal() == IDOK) {
+    setFlag(1);
+  } else {
+    setFlag(0);
+    CheckDlgButton(window, kBookSpineCheckId, BST_UNCHECKED);
+  }
+  return true;
 }

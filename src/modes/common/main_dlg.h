@@ -218,6 +218,8 @@ class CMainDlg : public CBaseDlg, public ModeDialog, public PreviewOwner {
   /// The frames of the scale checks, checked or not (the default frame without a view).
   std::vector<CMarqCtl*> CollectCheckFrames();
   MarqueeCheckContext CheckContext(const std::vector<CMarqCtl*>& frames);
+  /// A run launched for scan-to-PDF offers no book-spine correction.
+  void SetPdfLaunch(bool flag) { pdfLaunch_ = flag; }
   /// The writers refused the image descriptions; office mode ends a command-line job here.
   virtual void OnWriterSetupRefused() {}
 
@@ -239,4 +241,5 @@ class CMainDlg : public CBaseDlg, public ModeDialog, public PreviewOwner {
   ScanBlock block_{};
   uint8_t initialized_ = 1;
   uint8_t deferRedraw_ = 0;
+  bool pdfLaunch_ = false;
 };

@@ -70,7 +70,8 @@ bool ScaleLimitsAllow(const MarqueeCheckContext& c, int32_t resolution) {
     double h = ToInches(m.Target.height, m.Target.unit, resolution);
     if (h <= 0 || m.OriginalSizeY <= 0) return true;
     // Copies: the record is packed, and std::max takes references.
-    double sizeX = m.SizeX, sizeY = m.SizeY, originalX = m.OriginalSizeX, originalY = m.OriginalSizeY;
+    double sizeX = m.SizeX, sizeY = m.SizeY, originalX = m.OriginalSizeX,
+           originalY = m.OriginalSizeY;
     double need = w / h > originalX / originalY ? w / std::max(sizeX, originalX)
                                                 : h / std::max(sizeY, originalY);
     if (lowest > need && lowest - need > 2.220446049250313e-16) allowed = false;

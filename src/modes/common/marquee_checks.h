@@ -50,9 +50,8 @@ int32_t MaxResolutionFor(std::span<const OptionItem> resolutions, int32_t highes
                          const std::function<bool(int32_t)>& passes);
 
 /// Sets one marquee parameter through the preview; answers 0 refused, else the preview's result.
-using MarqueeParamSetter = std::function<uint32_t(CMarqCtl* frame, TargetSizeEntry* entry,
-                                                  double value, uint32_t kind,
-                                                  MarqueeRecord** marquee)>;
+using MarqueeParamSetter = std::function<uint32_t(
+    CMarqCtl* frame, TargetSizeEntry* entry, double value, uint32_t kind, MarqueeRecord** marquee)>;
 
 /// Brings every scale into the limits of the resolution; 1 when a marquee's scale changed.
 uint32_t ClampScales(const MarqueeCheckContext& context, int32_t resolution,
