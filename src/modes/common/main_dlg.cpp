@@ -19,6 +19,8 @@
 #include "shell/util/error_box.h"
 #include "shell/util/globals.h"
 #include "shell/util/text.h"
+#include "vkres/modes_common_ids.h"
+#include "vkres/scanning_strings.h"
 #include "vkui/bookspine.h"
 
 namespace {
@@ -28,7 +30,7 @@ constexpr uint32_t kFrameWalkLimit = 1024;
 
 constexpr uint32_t kFlatbedSourceValue = 0x10000;
 constexpr int32_t kReflectiveOpticalResolution = 1200;
-constexpr uint32_t kFrameCounterFormatId = 3560;
+constexpr uint32_t kFrameCounterFormatId = IDS_FRAME_COUNTER;
 
 template <typename Item>
 std::span<const Item> Span(const OptionList<Item>& list) {
@@ -687,7 +689,7 @@ uint32_t CMainDlg::SetMarqueeParam(CMarqCtl* frame, TargetSizeEntry* entry, doub
 
 namespace {
 
-constexpr uint32_t kDefaultTargetFieldsId = 3083;  // "name,width,height,units"
+constexpr uint32_t kDefaultTargetFieldsId = IDS_TARGET_SIZE_ORIGINAL;  // "name,width,height,units"
 
 bool SameUserSize(const TargetSizeEntry& marquee, const TargetSizeEntry& entry) {
   if (FieldText(marquee.name) != FieldText(entry.name) || marquee.unit != entry.unit) return false;
@@ -734,9 +736,9 @@ uint32_t CMainDlg::ApplyTargetNameToMarquees() {
 namespace {
 constexpr int kProgramIconId = 301;
 constexpr int kLogoBitmapId = 100;
-constexpr int kLogoControlId = 1046;
-constexpr UINT kAboutCommand = 4097;
-constexpr uint32_t kAboutItemTextId = 3101;
+constexpr int kLogoControlId = IDC_MODE_LOGO;
+constexpr UINT kAboutCommand = IDM_ABOUT;
+constexpr uint32_t kAboutItemTextId = IDS_ABOUT_ITEM;
 constexpr ErrorCode kErrorPreviewRect = 20;
 }  // namespace
 
@@ -799,7 +801,7 @@ bool CMainDlg::StartTransfer(uint32_t kind) {
 // Book-spine correction.
 
 namespace {
-constexpr int kBookSpineCheckId = 1425;
+constexpr int kBookSpineCheckId = IDC_BOOK_SPINE_CORRECTION;
 constexpr uint32_t kBookSpineAlertId = 5117;
 constexpr uint32_t kDontShowAgainTextId = 4016;
 constexpr uint32_t kAlertWarningStyle = 0x30;

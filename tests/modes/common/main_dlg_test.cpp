@@ -89,8 +89,7 @@ TEST_F(WithScanner, OrientationFlagFollowsTheBindingPosition) {
   } cases[] = {{1, 1, 1, 0}, {0, 0, 0, 1}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}};
   for (const Case& c : cases) {
     inf_->configuration.bindingPosition = c.binding;
-    EXPECT_EQ(mode.GetOrientationFlag(c.a, c.b, &value), c.expected)
-        << c.a << c.b << c.binding;
+    EXPECT_EQ(mode.GetOrientationFlag(c.a, c.b, &value), c.expected) << c.a << c.b << c.binding;
   }
 }
 
