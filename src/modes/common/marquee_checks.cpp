@@ -1,6 +1,7 @@
 #include "modes/common/marquee_checks.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "preview/marquee/marq_ctl.h"
 #include "records/codes.h"
@@ -108,7 +109,7 @@ uint32_t ClampScales(const MarqueeCheckContext& c, int32_t resolution,
       } else if (Thousandths(m->Scale) > Thousandths(highestPercent)) {
         target = highestPercent;
       } else {
-        auto rounded = static_cast<uint32_t>(m->Scale + 0.5);
+        auto rounded = static_cast<uint32_t>(std::lround(m->Scale));
         auto highest = static_cast<uint32_t>(std::max(limits.highestPercent, 0));
         m->ScaleShow = highest > m->ScaleShow ? rounded : highest;
         return;

@@ -282,8 +282,8 @@ void ComputeOutputGeometry(const OutputGeometryInputs& in, ScanImageRecord* reco
     width = in.measuredSize->first;
     height = in.measuredSize->second;
   }
-  record->width = static_cast<uint32_t>(width * resolution + 0.5);
-  record->height = static_cast<uint32_t>(height * resolution + 0.5);
+  record->width = static_cast<uint32_t>(std::lround(width * resolution));
+  record->height = static_cast<uint32_t>(std::lround(height * resolution));
   if (in.swap) std::swap(record->width, record->height);
 }
 
