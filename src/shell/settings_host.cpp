@@ -1,20 +1,23 @@
-// The settings store's view of the program, as far as the shell answers it: the run's launch
-// state and command-line setting file, the strings, colour management, the scanner's model and
-// sources, and the output folders. The scan options' lists and the marquees keep the store's
-// quiet answers here.
+// The settings store's view of the program: the run's launch state and command-line setting file,
+// the strings, colour management, the scanner's model and sources, the output folders, the scan
+// options' lists and values, and the preview's marquees.
 #include "settings/store_host.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "imaging/colour/icm.h"
 #include "platform/bounded_text.h"
 #include "platform/handles.h"
+#include "preview/marquee/marq_ctl.h"
 #include "scanning/scan_base.h"
+#include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "shell/command_line.h"
 #include "shell/shared_objects.h"
 #include "shell/ui.h"
+#include "shell/util/error_box.h"
 #include "shell/util/files.h"
 #include "shell/util/text.h"
 
@@ -154,6 +157,110 @@ class ShellSettingsHost final : public SettingsHost {
     return ValidateOutputFolderOfRun(kind, path, &value);
   }
   bool IsRemoteFolder(const char* path) const override { return ::IsRemoteFolder(path); }
+
+  // The scan options' remaining answers.
+  std::span<const ValueItem> QuietModes() const override {
+    return g_ScanInf ? Items(g_ScanInf->list5402) : std::span<const ValueItem>{};
+  }
+  bool SetUserFilters(FilterKind kind, std::span<const UserColorFilter> filters) override {
+    if (!g_ScanInf) return false;
+    UserFilterTable& table =
+        kind == FilterKind::DropOut ? g_ScanInf->userDropOuts : g_ScanInf->userColorEnhances;
+    if (!table.records) return false;
+    size_t count = std::min<size_t>(filters.size(), kUserFilterStored);
+    std::copy_n(filters.begin(), count, table.records);
+    table.count = static_cast<uint32_t>(count);
+    return true;
+  }
+  // The mode block: a count, the current position, a further word, then the values.
+  bool DemandedMode(uint32_t& value) const override {
+    value = 0;
+    if (!g_ScanInf || !g_ScanInf->modeListAnswer.block) return false;
+    HGLOBAL block = g_ScanInf->modeListAnswer.block;
+    LockedGlobal<uint32_t> words(block);
+    if (!words || GlobalSize(block) < 3 * sizeof(uint32_t)) return false;
+    uint32_t count = words.Data()[0];
+    uint32_t current = words.Data()[1];
+    if (current < count && GlobalSize(block) >= (4 + static_cast<size_t>(current)) * 4)
+      value = words.Data()[3 + current];
+    return true;
+  }
+  bool HasCompressionTransfer() const override {
+    return g_ScanInf && g_ScanInf->HasCompressionTransfer();
+  }
+  int16_t CurrentExposureLevel() const override {
+    uint32_t level = 4;
+    if (!g_ScanInf || !static_cast<CScanInf*>(g_ScanInf)->GetCapability103(&level)) return 4;
+    return static_cast<int16_t>(level);
+  }
+  uint32_t FindTargetSizeByName(const char* name) const override {
+    if (!g_ScanInf || !name) return 0;
+    TargetSizeEntry entry{};
+    lstrcpynA(entry.name, name, sizeof entry.name);
+    return static_cast<uint32_t>(g_ScanInf->FindTargetSizeByName(entry));
+  }
+  bool FindSourceSizeById(uint16_t id, SourceSizeEntry& entry) const override {
+    uint16_t index = 0;
+    if (!g_ScanInf || !g_ScanInf->FindSourceSizeById(id, &index)) return false;
+    entry = g_ScanInf->sourceSizes.items[index];
+    return true;
+  }
+  bool AddUserSourceSize(const SourceSizeEntry& entry) override {
+    if (!g_ScanInf) return false;
+    OptionList<SourceSizeEntry>& sizes = g_ScanInf->userSourceSizes;
+    if (!sizes.items || sizes.count < 0 || sizes.count >= CScanBase::kUserSizeRoom) return false;
+    sizes.items[sizes.count++] = entry;
+    return true;
+  }
+  bool MaxScanArea(uint32_t documentType, uint32_t source, uint32_t filmType, double& width,
+                   double& height) const override {
+    const double* area =
+        g_ScanInf ? g_ScanInf->GetMaxScanArea(documentType, source, filmType) : nullptr;
+    if (!area) return false;
+    width = area[0];
+    height = area[1];
+    return true;
+  }
+  bool DefaultMarqueeAde() const override {
+    uint16_t value = 0;
+    uint32_t on = 0;
+    return g_ScanInf && static_cast<CScanInf*>(g_ScanInf)->GetDefaultMarqueeValue(&value, &on) &&
+           on == 1;
+  }
+
+  // The scanner's gamma is the current value of its range; the over-scan range is inches.
+  bool ScannerGamma(double& gamma) override {
+    RangeRecord range{};
+    if (!g_ScannerIF || !g_ScannerIF->Gamma(kIifList, &range)) return false;
+    gamma = range.current;
+    return true;
+  }
+  bool OverScanRange(double& low, double& high) override {
+    RangeRecord range{};
+    if (!g_ScannerIF || !g_ScannerIF->OverScanMargin(kIifList, &range.minimum)) return false;
+    low = range.minimum;
+    high = range.maximum;
+    return true;
+  }
+
+  void ShowMessage(uint32_t id, uint32_t style) override {
+    MessageBoxById(g_UI ? g_UI->GetDialogWindow() : nullptr, id, 0, style);
+  }
+
+  // The marquee control: the list in index order, the whole-image record that is current while
+  // the list is empty, and the preview's rotation in degrees.
+  uint32_t MarqueeCount(CMarqCtl* marquees) const override {
+    return marquees ? marquees->GetMarqueeCount() : 0;
+  }
+  const MarqueeRecord* MarqueeAt(CMarqCtl* marquees, uint32_t index) const override {
+    return marquees ? marquees->FindByIndex(index) : nullptr;
+  }
+  const MarqueeRecord* WorkingMarquee(CMarqCtl* marquees) const override {
+    return marquees ? &marquees->DefaultRecord : nullptr;
+  }
+  int32_t PreviewRotation(CMarqCtl* marquees) const override {
+    return marquees ? static_cast<int32_t>(marquees->Rotation) : 0;
+  }
 };
 
 ShellSettingsHost g_ShellSettingsHost;

@@ -9,6 +9,7 @@
 #include "platform/handles.h"
 #include "shell/command_line.h"
 #include "shell/dialog_calls.h"
+#include "shell/hosts/hosts.h"
 #include "shell/shared_objects.h"
 #include "shell/util/error_box.h"
 #include "shell/util/files.h"
@@ -52,6 +53,7 @@ CUI::~CUI() {
     ConnectScanHost(false);
     ConnectOutputHost(false);
     ConnectSettingsHost(false);
+    ConnectImagingHost(false);
   }
 }
 
@@ -275,6 +277,7 @@ BOOL CUI::Open(HWND parent, const RegistryKeyPair* keys, TW_IDENTITY* dataSource
   ConnectOutputHost(true);
   if (!InitObjects(parent, keys, dataSource, application, entry, &hostInfo_) || !settings_)
     return FALSE;
+  ConnectImagingHost(true);
   // A store that the front end made before the model keys were known starts only now.
   if (!settingsReady_ && !InitializeSettings()) return FALSE;
 
