@@ -93,7 +93,12 @@ CPreviewDlg::~CPreviewDlg() {
     KillTimer(Window(), kAnimationTimer);
     DestroyWindow(Window());
   }
-  if (DisplayHandle) GlobalFree(DisplayHandle);
+  if (DisplayHandle) {
+    GlobalUnlock(DisplayHandle);
+    GlobalFree(DisplayHandle);
+  }
+  FreePrescanImage();
+  FreeKeptImage();
   if (Densitometer) Densitometer->DeleteThis();
   delete NormalView;
   delete ThumbnailView;
@@ -125,6 +130,7 @@ uint32_t CPreviewDlg::Create(uint32_t kind) {
     return 0;
   }
   ClearEndCode();
+  if (!AllocDisplayBuffer()) return 0;
   NormalView =
       new (std::nothrow) CNormalDlg(GetDlgItem(Window(), IDC_PREVIEW_VIEW), this, ScanSettings);
   if (!NormalView) {
