@@ -124,10 +124,10 @@ uint32_t CPreviewDlg::PreparePreviewScan(ScanBlock* block, uint32_t zoom) {
   FullAreaSize[1] = block->area[3];
   if (block->autoDocumentSize == 1) {
     FullAreaFlag = 1;
-    const double* size = g_ScanInf ? g_ScanInf->GetMaxScanArea(block->documentTypeId,
-                                                               block->documentSourceId,
-                                                               block->filmTypeId)
-                                   : nullptr;
+    const double* size = g_ScanInf
+                             ? g_ScanInf->GetMaxScanArea(block->documentTypeId,
+                                                         block->documentSourceId, block->filmTypeId)
+                             : nullptr;
     if (size) FullAreaSize[0] = size[0], FullAreaSize[1] = size[1];
   }
   CurrentView->ComputeViewArea(FullAreaSize, block->area);
@@ -431,7 +431,8 @@ uint32_t CPreviewDlg::EndPreviewScan() {
     uint32_t firstImage = CurrentView->GetCurrentFrame() ? 0 : 1;
     if (Owner && Owner->IsColorImage() && g_ScanInf && g_ScanInf->GetIcmMode() == 1)
       g_ScanInf->SetIcmMode(0);
-    bool zoomView = Settings.ActiveMode == kPreviewNormal && NormalView && NormalView->ViewMode == 1;
+    bool zoomView =
+        Settings.ActiveMode == kPreviewNormal && NormalView && NormalView->ViewMode == 1;
     if (!zoomView && !KeepPrescanImage(PrescanData, &PrescanInfo)) {
       FreePrescanImage();
       return 0;

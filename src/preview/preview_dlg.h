@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "dialogs/base_dlg.h"
+#include "imaging/preview/preview_image.h"
 #include "preview/base_preview.h"
 #include "records/marquee_record.h"
 #include "records/preview_settings.h"
@@ -106,6 +107,8 @@ class CPreviewDlg : public CBaseDlg {
   /// Draws a marquee's part of the displayed image (the whole image for a control's default
   /// record) from the unprocessed copy through the marquee's tables.
   void RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee);
+  /// Brings the display of a 24-bit image to the screen's colour space; 1 when done or not needed.
+  uint32_t TransformForDisplay(ImageInfo54* image, uint32_t secondStage);
   /// The resolution of a full-view pre-scan: 75 with fast preview, else 150 for reflective
   /// documents and 300 for film.
   double PreviewResolutionForFullView();
@@ -197,6 +200,7 @@ class CPreviewDlg : public CBaseDlg {
   HGLOBAL DisplayHandle = nullptr;
   uint8_t* DisplayData = nullptr;
   ImageInfo54 DisplayInfo{};
+  CPreviewImage Imaging{&DisplayInfo};  // the pixel operations, working in the display buffer
   HGLOBAL PrescanHandle = nullptr;
   uint8_t* PrescanData = nullptr;
   ImageInfo54 PrescanInfo{};

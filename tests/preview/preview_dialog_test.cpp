@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 #include "end_to_end/dist.h"
+#include "imaging/fake_imaging_host.h"
+#include "imaging/tables/fit.h"
 #include "preview/densitometer_dlg.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/normal_dlg.h"
@@ -626,4 +628,57 @@ TEST_F(PreviewDialog, ReceivedBandsLandBottomUpAndStrayBandsAreRefused) {
   EXPECT_EQ(CPreviewDlg::PreviewScanCallback(3, nullptr, nullptr), 1);
   EXPECT_EQ(dlg_->PrescanData, nullptr);
   EXPECT_EQ(dlg_->EndCode, 256u);
+}
+
+TEST_F(PreviewDialog, EachMarqueeIsDrawnThroughItsOwnToneTablesAndThreshold) {
+  FakeImagingHost host;
+  CFIT fit;
+  ASSERT_EQ(fit.LoadFrom(DistFolder()), kErrorNone);
+  g_FIT = &fit;
+  struct Restore {
+    ~Restore() { g_FIT = nullptr; }
+  } restore;
+
+  // Line art of a picture whose left half is grey 160 and right half grey 159.
+  owner_.imageKind = 6;
+  HGLOBAL image = MakePackedBitmap(
+      170, 234, [](int x, int) -> uint32_t { return x < 85 ? 0xA0A0A0 : 0x9F9F9F; });
+  dlg_->NormalView->SetResolution(20);
+  ASSERT_EQ(dlg_->NormalView->BuildPreview(image, nullptr, 1, 1, 0), 1);
+  GlobalFree(image);
+  dlg_->ImageShown = 1;
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  ASSERT_NE(ctl, nullptr);
+  ctl->DefaultRecord.Adjustments.noneThreshold = 110;
+  dlg_->UpdateLuts(0, 0);
+  dlg_->Redraw(0);
+  const ImageInfo54& shown = ctl->DefaultRecord.ImageArea;
+  auto pixel = [&](int x, int y) { return shown.Pixels + y * shown.Stride + 3 * x; };
+  EXPECT_EQ(pixel(10, 100)[1], 255) << "160 is white at the threshold 110";
+  EXPECT_EQ(pixel(160, 100)[1], 0) << "159 is black";
+
+  // A marquee over both halves with a lower threshold turns its part of the 159 half white.
+  PumpMessages(100ms);
+  DragWithPointer(ScreenPoint(2, 2), ScreenPoint(7, 6));
+  ASSERT_EQ(dlg_->NormalView->GetMarqueeCount(), 1);
+  MarqueeRecord* marquee = ctl->GetCurrentMarquee();
+  marquee->Adjustments.noneThreshold = 100;
+  dlg_->UpdateLuts(0, 0);
+  dlg_->Redraw(0);
+  const ImageInfo54& inside = marquee->ImageArea;
+  int middleY = (inside.Y0 + inside.Y1) / 2;
+  EXPECT_EQ(pixel(inside.X1 - 2, middleY)[1], 255) << "inside the marquee";
+  EXPECT_EQ(pixel(165, middleY)[1], 0) << "outside keeps the picture's threshold";
+  SaveScreenshot(dlg_->Window(), "preview-line-art");
+
+  // A colour image follows the tone tables: a brighter marquee shows brighter pixels.
+  owner_.imageKind = 0;
+  dlg_->UpdateLuts(0, 0);
+  dlg_->Redraw(0);
+  uint8_t before = pixel(inside.X1 - 2, middleY)[1];
+  marquee->Adjustments.colorBrightness = 40;
+  dlg_->UpdateLuts(1, 0);
+  dlg_->Redraw(0);
+  EXPECT_GT(pixel(inside.X1 - 2, middleY)[1], before + 10);
+  EXPECT_EQ(pixel(165, 10)[1], 0x9F) << "the rest of the picture is untouched";
 }
