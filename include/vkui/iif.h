@@ -16,7 +16,9 @@
 #include <cstdint>
 
 #include "vkui/layout.h"
+#include "vkui/scan_event.h"
 #include "vkui/twain.h"
+#include "vkui/writer.h"
 
 /// What a capability call asks for.
 enum IifMessage : uint32_t {
@@ -133,50 +135,6 @@ struct PreviewRectRecord {
   uint32_t reserved[2];
 };
 
-/// Image header of scan event 0.
-struct ScanImageInfo {
-  uint32_t structSize;
-  uint32_t pageIndex;    // 0 for the first page of the scan
-  uint32_t secondImage;  // 1 for the second image of the same pass
-  uint32_t reserved0;
-  uint32_t width;   // pixels
-  uint32_t height;  // rows
-  double xResolution;
-  double yResolution;
-  uint32_t samplesPerPixel;
-  uint32_t bitsPerSample;
-  uint32_t bytesPerRow;
-  uint32_t compression;  // 0: plain rows
-  uint16_t paletteEntries;
-  uint16_t reserved1;
-  uint16_t bitsPerPixel;
-  uint16_t reserved2;
-};
-
-/// Palette of scan event 0 for grey and black-and-white images.
-struct ScanPaletteEntry {
-  uint8_t unused;
-  uint8_t red;
-  uint8_t green;
-  uint8_t blue;
-};
-struct ScanPalette {
-  uint32_t count;
-  uint32_t reserved;
-  ScanPaletteEntry entries[256];
-};
-
-/// Band description of scan event 1; the pixel rows go with it, top row first, red first.
-struct ScanBand {
-  uint32_t structSize;
-  uint32_t bytesPerRow;
-  uint32_t columns;
-  uint32_t rows;
-  uint32_t compression;
-  uint32_t firstRow;
-  uint32_t byteCount;
-};
-
 #pragma pack(push, 1)
 /// A short-array block in movable global memory: item type, count, then count 16-bit values.
 struct ShortArrayBlock {
@@ -193,20 +151,15 @@ VK_LAYOUT_32(sizeof(ListName) == 34);
 VK_LAYOUT_32(sizeof(ModeListAnswer) == 8);
 VK_LAYOUT_32(sizeof(AreaRange) == 6);
 VK_LAYOUT_32(sizeof(PreviewRectRecord) == 24);
-VK_LAYOUT_32(sizeof(ScanImageInfo) == 64 && offsetof(ScanImageInfo, width) == 16 &&
-             offsetof(ScanImageInfo, height) == 20 && offsetof(ScanImageInfo, bitsPerPixel) == 60);
-VK_LAYOUT_32(sizeof(ScanPalette) == 8 + 4 * 256 && offsetof(ScanPalette, entries) == 8);
-VK_LAYOUT_32(offsetof(ScanBand, bytesPerRow) == 4 && offsetof(ScanBand, rows) == 12 &&
-             offsetof(ScanBand, firstRow) == 20);
 VK_LAYOUT_32(offsetof(ShortArrayBlock, count) == 2 && offsetof(ShortArrayBlock, values) == 6);
 
 /// Scan events of the StartScan callback.
 enum ScanEvent : uint32_t {
-  kEventImageHeader = 0,  // first: ScanImageInfo, second: ScanPalette or null
-  kEventBand = 1,         // first: the pixel rows, second: ScanBand
+  kEventImageHeader = 0,  // first: ScanImageRecord, second: WriterPalette or null
+  kEventBand = 1,         // first: the pixel rows, second: ScanBandRecord
   kEventImageEnd = 2,     // first: a uint16_t the receiver sets
   kEventScanEnd = 3,  // success: first -> uint8_t 1, second -> uint32_t images; cancel: both null
-  kEventPageBegin = 16,
+  kEventPageBegin = 16,  // first: the ScanImageRecord of the page to come
   kEventPageQuery = 17,
   kEventSelectPrimary = 18,
   kEventSelectSecondary = 19,

@@ -227,7 +227,7 @@ struct ScanRun {
       for (int c = 0; c < 3; ++c) rgb[c] = spec.tables[c * 256 + rgb[c]];
   }
 
-  bool Image(const ImageSpec& spec, uint32_t pageIndex) {
+  bool Image(const ImageSpec& spec) {
     double width = spec.right - spec.left;
     double height = spec.bottom - spec.top;
     uint32_t plainW = std::max<uint32_t>(1, static_cast<uint32_t>(std::lround(width * spec.xDpi)));
@@ -238,29 +238,26 @@ struct ScanRun {
     uint32_t bits = BitsPerPixel(spec.typeCode);
     uint32_t stride = (outW * bits + 31) / 32 * 4;
 
-    ScanImageInfo info{};
-    info.structSize = sizeof info;
-    info.pageIndex = pageIndex;
-    info.secondImage = spec.secondImage;
+    ScanImageRecord info{};
     info.width = outW;
     info.height = outH;
     info.xResolution = swap ? spec.yDpi : spec.xDpi;
     info.yResolution = swap ? spec.xDpi : spec.yDpi;
     info.samplesPerPixel = bits >= 24 ? 3 : 1;
-    info.bitsPerSample = bits == 48 || bits == 16 ? 16 : bits >= 8 ? 8 : 1;
-    info.bytesPerRow = stride;
-    info.bitsPerPixel = static_cast<uint16_t>(bits);
-    ScanPalette palette{};
+    uint32_t sampleBits = bits == 48 || bits == 16 ? 16 : bits >= 8 ? 8 : 1;
+    for (uint32_t i = 0; i < info.samplesPerPixel; ++i) info.bitsPerSample[i] = sampleBits;
+    info.bitsPerPixel = bits;
+    info.pixelType = ScanPixelTypeCode(bits >= 24 ? 2 : bits >= 8 ? 1 : 0);
+    WriterPalette palette{};
     bool paletted = bits == 8 || bits == 1;
     if (paletted) {
-      palette.count = bits == 8 ? 256 : 2;
-      for (uint32_t i = 0; i < palette.count; ++i) {
+      palette.colorCount = static_cast<uint16_t>(bits == 8 ? 256 : 2);
+      for (uint32_t i = 0; i < palette.colorCount; ++i) {
         uint8_t g = static_cast<uint8_t>(bits == 8 ? i : i * 255);
-        palette.entries[i] = {0, g, g, g};
+        palette.entries[i] = {static_cast<uint8_t>(i), g, g, g};
       }
-      info.paletteEntries = static_cast<uint16_t>(palette.count);
     }
-    if (!Send(kEventPageBegin, nullptr, nullptr)) {
+    if (!Send(kEventPageBegin, &info, nullptr)) {
       Send(kEventPageRefused, nullptr, nullptr);
       cancelled = true;
       return false;
@@ -357,7 +354,7 @@ struct ScanRun {
           std::fill(nextError.begin(), nextError.end(), 0);
         }
       }
-      ScanBand description{sizeof(ScanBand), stride, outW, rows, 0, first, stride * rows};
+      ScanBandRecord description{0, stride, outW, rows, 0, first, stride * rows};
       if (!Send(kEventBand, band.data(), &description)) {
         cancelled = true;
         return false;
@@ -400,7 +397,7 @@ struct ScanRun {
     uint32_t height = 0;
     uint32_t headerBytes = 0;
     uint32_t bits = 0;
-    HostFile(VirtualScanner& owner, const ScanImageInfo& info, const ScanPalette* palette) {
+    HostFile(VirtualScanner& owner, const ScanImageRecord& info, const WriterPalette* palette) {
       if (owner.callback_) return;
       std::string folder = owner.hostOutput_;
       if (folder.empty()) {
@@ -417,7 +414,7 @@ struct ScanRun {
       bits = info.bitsPerPixel == 48 ? 24 : info.bitsPerPixel == 16 ? 8 : info.bitsPerPixel;
       stride = (info.width * bits + 31) / 32 * 4;
       height = info.height;
-      uint32_t colours = palette ? palette->count : 0;
+      uint32_t colours = palette ? palette->colorCount : 0;
       headerBytes = 14 + 40 + colours * 4;
       BITMAPFILEHEADER fileHeader{};
       fileHeader.bfType = 0x4D42;
@@ -549,10 +546,10 @@ bool VirtualScanner::RunScan() {
     if (progress_ && progress_(1, index) != 0) run.cancelled = true;
     if (second && !run.cancelled && !run.Send(kEventSelectPrimary, nullptr, nullptr))
       run.cancelled = true;
-    if (!run.cancelled && !run.Image(spec, index)) break;
+    if (!run.cancelled && !run.Image(spec)) break;
     if (second) {
       if (!run.Send(kEventSelectSecondary, nullptr, nullptr)) run.cancelled = true;
-      if (!run.cancelled && !run.Image(secondSpec, index)) break;
+      if (!run.cancelled && !run.Image(secondSpec)) break;
     }
     if (run.cancelled) break;
     ++index;

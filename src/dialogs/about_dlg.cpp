@@ -68,7 +68,7 @@ BOOL CAboutDlg::OnInitDialog() {
 int CAboutDlg::PictureId() const {
   char text[5] = {};
   LoadResString(IDS_ABOUT_PICTURE_SET, text, sizeof text);
-  int first = std::atoi(text) != 0 ? IDB_ABOUT_ALTERNATE : IDB_ABOUT;
+  int first = std::strtol(text, nullptr, 10) != 0 ? IDB_ABOUT_ALTERNATE : IDB_ABOUT;
   uint32_t iceSources = g_CountIceSources ? g_CountIceSources() : 0;
   if (iceSources == 0) return first;
   return iceSources == 1 ? first + 1 : first + 2;
@@ -104,7 +104,9 @@ INT_PTR CALLBACK CAboutDlg::DialogProc(HWND window, UINT message, WPARAM wParam,
       return 0;
     case WM_NCPAINT:
     case WM_SYNCPAINT:
-      InvalidateRect(window, nullptr, TRUE);
+      // The picture is painted again with the frame. It covers the whole client area, so the
+      // background is not erased first: an erase that came after the picture would hide it.
+      InvalidateRect(window, nullptr, FALSE);
       return 0;
     case WM_CTLCOLORSTATIC:
       if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_ABOUT_VERSION)

@@ -96,7 +96,6 @@ std::optional<INT_PTR> CBaseDlg::HandleCommon(HWND window, UINT message, WPARAM 
     SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     return 0;
   }
-  (void)lParam;
   return std::nullopt;
 }
 

@@ -34,7 +34,7 @@ class CBaseDlg : public CDrawButton {
  public:
   explicit CBaseDlg(HWND parent);
   void DeleteThis(uint32_t flags = 1) override {
-    this->~CBaseDlg();
+    this->CBaseDlg::~CBaseDlg();
     if (flags & 1) ::operator delete(this);
   }
   /// Slot 1: the owner asks the dialog to refresh the enabled state of its controls.

@@ -30,10 +30,7 @@ std::string ItemText(HWND dialog, int id, int limit) {
 
 // The leading whole number of a text, kept in 64 bits so that a long number clamps instead of
 // wrapping around.
-long long LeadingNumber(const char* text) {
-  long long value = std::strtoll(text, nullptr, 10);
-  return value;
-}
+long long LeadingNumber(const char* text) { return std::strtoll(text, nullptr, 10); }
 
 int Clamp(long long value, int maximum, int minimum, bool* changed) {
   *changed = false;

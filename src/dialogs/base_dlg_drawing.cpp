@@ -228,7 +228,7 @@ void CBaseDlg::DrawIconTextButton(HWND dialog, const DRAWITEMSTRUCT* draw, int l
   RECT rect = draw->rcItem;
   const int w = rect.right - rect.left;
   const int h = rect.bottom - rect.top;
-  DrawButton(dc, &rect, draw->itemState, noParentBackground, window_);
+  DrawButton(dc, &rect, draw->itemState, noParentBackground, window_ ? window_ : dialog);
   const int l = rect.left, t = rect.top, r = rect.right;
   const int s = iconSize;
   const bool disabled = (draw->itemState & ODS_DISABLED) != 0;
@@ -273,7 +273,6 @@ void CBaseDlg::DrawIconTextButton(HWND dialog, const DRAWITEMSTRUCT* draw, int l
   }
   int x = l + iconX;
   int y = t + iconY;
-  (void)dialog;
   if (disabled) {
     if (g_RTL && iconId != IDI_CAPTION_BACK && iconId != IDI_CAPTION_FORWARD) {
       DrawDisabledIconMirrored(dc, x, y, s, s, icon.Get(), 0, 0);

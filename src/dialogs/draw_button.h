@@ -31,7 +31,7 @@ class CDrawButton {
   CDrawButton& operator=(const CDrawButton&) = delete;
   /// Slot 0. Every class that adds fields overrides it with DestroyAs(this, flags).
   virtual void DeleteThis(uint32_t flags = 1) {
-    this->~CDrawButton();
+    this->CDrawButton::~CDrawButton();
     if (flags & 1) ::operator delete(this);
   }
 

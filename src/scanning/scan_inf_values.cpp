@@ -11,6 +11,7 @@
 #include "platform/bounded_text.h"
 #include "platform/handles.h"
 #include "platform/module.h"
+#include "scanning/filter_calls.h"
 #include "scanning/host_calls.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scan_internal.h"
@@ -599,26 +600,14 @@ bool CScanInf::BuildColorEnhanceList() { return BuildUserFilters(&userColorEnhan
 
 bool CScanInf::CheckDdeLibrary() {
   if (!ddeVersion_[0]) {
-    // The file version of the enhancement-filter library beside this library; not loaded.
+    // The version of the enhancement-filter library beside this library; it is not loaded.
     HMODULE self = nullptr;
     GetModuleHandleExA(
         GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
         reinterpret_cast<const char*>(&ScanString), &self);
-    std::string path = ModuleFolder(self) + "VkDDE.dll";
-    DWORD ignored = 0;
-    DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
-    if (size == 0) return false;
-    std::vector<char> data(size);
-    VS_FIXEDFILEINFO* info = nullptr;
-    UINT length = 0;
-    if (!GetFileVersionInfoA(path.c_str(), 0, size, data.data()) ||
-        !VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&info), &length) || !info)
-      return false;
-    std::string text = std::to_string(HIWORD(info->dwFileVersionMS)) + "." +
-                       std::to_string(LOWORD(info->dwFileVersionMS)) + "." +
-                       std::to_string(HIWORD(info->dwFileVersionLS)) + "." +
-                       std::to_string(LOWORD(info->dwFileVersionLS));
-    CopyBounded(ddeVersion_, text);
+    char text[sizeof ddeVersion_] = {};
+    if (!EnhancementLibraryVersion(self, text, sizeof text)) return false;
+    CopyBounded(ddeVersion_, FieldText(text));
   }
   return std::atoi(ddeVersion_) >= 3;
 }

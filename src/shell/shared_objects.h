@@ -40,3 +40,9 @@ bool SettingsUserKey(std::string* path, HKEY* root);
 
 /// Points the output folder at the user-interface object while it is open.
 void ConnectOutputHost(bool connect);
+
+/// Points the settings store at the user-interface object while it exists.
+void ConnectSettingsHost(bool connect);
+
+/// The format manager's completion of an output folder (260 characters); false without one.
+bool ValidateOutputFolderOfRun(uint32_t kind, char* path, uint32_t* value);

@@ -139,3 +139,8 @@ ShellBasicScan* CreateBasicScan() {
   if (!wrapper) delete bridge;
   return wrapper;
 }
+
+bool ValidateOutputFolderOfRun(uint32_t kind, char* path, uint32_t* value) {
+  return g_FormatMgr &&
+         CFormatMgr::ValidateOutputFolder(static_cast<int>(kind), path, MAX_PATH, value);
+}

@@ -217,7 +217,7 @@ ErrorCode CStandAlone::OpenUI(const char* commandLine) {
     g_UI->Close();
     return kErrorReported;
   }
-  if (g_StandAloneOptions->callerWindowGiven)
+  if (g_StandAloneOptions && g_StandAloneOptions->callerWindowGiven)
     EnableWindow(g_StandAloneOptions->callerWindow, FALSE);
 
   if (settings && g_UI->ScanOptions())
@@ -239,7 +239,7 @@ ErrorCode CStandAlone::OpenUI(const char* commandLine) {
     g_UI->Close();
     return code;
   }
-  if (g_StandAloneOptions->formatGiven) {
+  if (g_StandAloneOptions && g_StandAloneOptions->formatGiven) {
     char extension[MAX_PATH] = {};
     char library[MAX_PATH] = {};
     g_StandAloneOptions->formatNumber = g_ShellFormatMgr->GetForcedFormatWriter(extension, library)

@@ -9,6 +9,7 @@
 #include "platform/handles.h"
 #include "shell/command_line.h"
 #include "shell/dialog_calls.h"
+#include "shell/hosts/hosts.h"
 #include "shell/shared_objects.h"
 #include "shell/util/error_box.h"
 #include "shell/util/files.h"
@@ -33,7 +34,9 @@ void DeleteOwned(T*& object) {
 }
 }  // namespace
 
-CUI::CUI(uint32_t standAlone) : standAlone_(standAlone) {}
+// The settings store is asked about the run from the moment the object exists: the front end
+// makes the store before it opens the user interface.
+CUI::CUI(uint32_t standAlone) : standAlone_(standAlone) { ConnectSettingsHost(true); }
 
 bool CUI::IsCommandLineJob() const {
   return g_StandAloneOptions &&
@@ -49,6 +52,8 @@ CUI::~CUI() {
     g_UI = nullptr;
     ConnectScanHost(false);
     ConnectOutputHost(false);
+    ConnectSettingsHost(false);
+    ConnectImagingHost(false);
   }
 }
 
@@ -195,7 +200,17 @@ void CUI::CheckOldPreview() {
 }
 
 void CUI::PrepareWorkFolder(ConfigurationRecord* record, int32_t activeTab) {
+  // Without a stored work path the default one is used, never a folder relative to the current
+  // one.
+  if (!record->workPath[0]) {
+    char temp[MAX_PATH] = {};
+    if (GetTempFolder(temp)) {
+      CopyBounded(record->workPath, FieldText(temp));
+      AppendBounded(record->workPath, "ORVEXWorkTemp");
+    }
+  }
   // The work folder of this process is the work path followed by the process number.
+  if (!record->workPath[0]) return;
   CopyBounded(record->workFolder, FieldText(record->workPath));
   AppendBounded(record->workFolder, GetProcessIdString());
   uint8_t fellBack = 0;
@@ -262,6 +277,7 @@ BOOL CUI::Open(HWND parent, const RegistryKeyPair* keys, TW_IDENTITY* dataSource
   ConnectOutputHost(true);
   if (!InitObjects(parent, keys, dataSource, application, entry, &hostInfo_) || !settings_)
     return FALSE;
+  ConnectImagingHost(true);
   // A store that the front end made before the model keys were known starts only now.
   if (!settingsReady_ && !InitializeSettings()) return FALSE;
 

@@ -22,6 +22,14 @@ std::string Res(uint32_t id) {
 
 DWORD OldShell() { return 4; }
 
+OSVERSIONINFOA WindowsNt4() {
+  OSVERSIONINFOA version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  version.dwPlatformId = VER_PLATFORM_WIN32_NT;
+  version.dwMajorVersion = 4;
+  return version;
+}
+
 class Browsing : public ShippedResources {};
 }  // namespace
 
@@ -55,6 +63,18 @@ TEST_F(Browsing, PathsLoseTheirLastPartButADriveKeepsItsRoot) {
   EXPECT_EQ(CItemIDList::GetSpecialFolder(folder, &kind), 1);
   EXPECT_NE(kind, 3);
   EXPECT_EQ(CItemIDList::GetSpecialFolder(folder, nullptr), 0);
+
+  // Older Windows finds the pictures folder through SHFolder.dll: the same folder.
+  char pictures[MAX_PATH] = {};
+  kind = 0;
+  ASSERT_EQ(CItemIDList::GetSpecialFolder(pictures, &kind), 1);
+  auto saved = g_GetWindowsVersion;
+  g_GetWindowsVersion = WindowsNt4;
+  char older[MAX_PATH] = {};
+  kind = 0;
+  EXPECT_EQ(CItemIDList::GetSpecialFolder(older, &kind), 1);
+  g_GetWindowsVersion = saved;
+  EXPECT_STREQ(older, pictures);
   EXPECT_EQ(CItemIDList::GetAppDataFolderPath(folder), 1);
 }
 
@@ -66,6 +86,28 @@ TEST_F(Browsing, OnlyWritableExistingFoldersCanBeConfirmed) {
   EXPECT_FALSE(CBrowseDlg::AcceptsFolder((folder / "missing").c_str()));
 }
 
+// The text of the item selected in a folder browser's tree.
+static std::string SelectedTreeText(HWND browser) {
+  HWND tree = FindWindowExA(browser, nullptr, WC_TREEVIEWA, nullptr);
+  if (!tree) {
+    // Newer browsers put the tree inside a child window.
+    for (HWND child = GetWindow(browser, GW_CHILD); child && !tree;
+         child = GetWindow(child, GW_HWNDNEXT))
+      tree = FindWindowExA(child, nullptr, WC_TREEVIEWA, nullptr);
+  }
+  if (!tree) return {};
+  auto item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  if (!item) return {};
+  char text[MAX_PATH] = {};
+  TVITEMA info = {};
+  info.mask = TVIF_TEXT;
+  info.hItem = item;
+  info.pszText = text;
+  info.cchTextMax = MAX_PATH;
+  SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&info));
+  return text;
+}
+
 TEST_F(Browsing, TheSaveFolderBrowserReturnsTheChosenFolder) {
   TempFolder folder;
   std::string start = folder.Path().substr(0, folder.Path().size() - 1);
@@ -74,10 +116,12 @@ TEST_F(Browsing, TheSaveFolderBrowserReturnsTheChosenFolder) {
   BoxAnswerer answerer;
   answerer.Expect(Res(3102), IDOK, [&](HWND browser) {
     // The browser opens its tree down to the starting folder step by step, and does not always
-    // get there: select it once more, as a user would click it.
-    Sleep(500);
-    SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(start.c_str()));
-    Sleep(300);
+    // get there: select it again, as a user would click it, until the tree shows it selected.
+    std::string leaf = start.substr(start.find_last_of('\\') + 1);
+    for (int attempt = 0; attempt < 25 && SelectedTreeText(browser) != leaf; ++attempt) {
+      SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(start.c_str()));
+      Sleep(200);
+    }
     SaveScreenshot(browser, "browse-save-folder");
   });
   CBrowseExDlg browser(nullptr);

@@ -172,3 +172,35 @@ TEST_F(ButtonDrawing, EveryLayoutPlacesCaptionAndPicture) {
   DestroyWindow(window);
   shownPainter = nullptr;
 }
+
+TEST_F(ButtonDrawing, AComboEntryOfOneDashIsASeparatorOnlyWithoutItemData) {
+  HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr,
+                                nullptr, nullptr);
+  HWND combo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST | CBS_HASSTRINGS, 0,
+                               0, 120, 100, parent, reinterpret_cast<HMENU>(400), nullptr, nullptr);
+  SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("-"));
+  SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("-"));
+  SendMessageA(combo, CB_SETITEMDATA, 1, 7);
+  auto entry = [&](UINT item) {
+    return Render(80, 16, [&](HDC dc) {
+      DRAWITEMSTRUCT draw = Item(dc, 0, 80, 16, combo);
+      draw.CtlType = ODT_COMBOBOX;
+      draw.CtlID = 400;
+      draw.itemID = item;
+      draw.itemData = static_cast<ULONG_PTR>(SendMessageA(combo, CB_GETITEMDATA, item, 0));
+      CBaseDlg::DrawComboItem(&draw, TRUE);
+    });
+  };
+  auto blackIn = [](const std::vector<DWORD>& pixels, int row) {
+    int count = 0;
+    for (int x = 0; x < 80; ++x) count += (pixels[row * 80 + x] & 0xFFFFFF) == 0;
+    return count;
+  };
+  std::vector<DWORD> separator = entry(0);
+  EXPECT_EQ(blackIn(separator, 8), 80);  // a line across the middle and nothing else
+  EXPECT_EQ(blackIn(separator, 2), 0);
+  std::vector<DWORD> dash = entry(1);
+  EXPECT_LT(blackIn(dash, 8), 20);  // drawn as the text "-"
+  EXPECT_NE(dash, separator);
+  DestroyWindow(parent);
+}

@@ -37,9 +37,9 @@ TEST(SampleHost, WithoutItsResourcesTheLibraryHandsOutNothingAndSaysWhy) {
 TEST(SampleHost, ARefusedOpenIsClosedAndDeletedWithoutHarm) {
   PrivateRegistry registry;
   BoxAnswerer answerer;
-  // Until every library of the driver ships beside it, the user interface cannot open and says
-  // so once.
-  answerer.Expect("", IDOK);
+  // Until a mode dialog exists, the user interface cannot open; what it says on the way does not
+  // matter here, only that the host survives it.
+  answerer.AnswerOthersWith(IDOK);
   SampleHostReport report{};
   EXPECT_EQ(SampleHostRun((DistFolder() + "VKUI.dll").c_str(),
                           "Software\\ORVEX\\ORVEX Scan\\VK00A1", 3000, &report),
@@ -47,4 +47,5 @@ TEST(SampleHost, ARefusedOpenIsClosedAndDeletedWithoutHarm) {
   EXPECT_TRUE(report.connected);
   EXPECT_TRUE(report.closed);
   EXPECT_FALSE(report.opened);
+  EXPECT_FALSE(answerer.Seen().empty()) << "a refused open tells the user";
 }

@@ -13,7 +13,8 @@ struct Received {
   std::vector<uint8_t> pixels;  // every row of the first image, when keepPixels
   bool keepPixels = false;
   std::vector<uint32_t> events;
-  std::vector<ScanImageInfo> headers;
+  std::vector<ScanImageRecord> headers;
+  std::vector<uint32_t> paletteCounts;
   std::vector<uint8_t> firstRow;  // of the first image
   uint32_t rows = 0;
   bool endSuccess = false;
@@ -45,15 +46,16 @@ uint8_t WINAPI Receive(uint32_t event, void* first, void* second) {
   r.events.push_back(event);
   switch (event) {
     case kEventImageHeader:
-      r.headers.push_back(*static_cast<ScanImageInfo*>(first));
+      r.headers.push_back(*static_cast<ScanImageRecord*>(first));
+      r.paletteCounts.push_back(second ? static_cast<WriterPalette*>(second)->colorCount : 0);
       return 1;
     case kEventBand: {
-      const ScanBand* band = static_cast<const ScanBand*>(second);
+      const ScanBandRecord* band = static_cast<const ScanBandRecord*>(second);
       if (r.headers.size() == 1) {
         if (r.keepPixels)
           r.pixels.insert(r.pixels.end(), static_cast<uint8_t*>(first),
                           static_cast<uint8_t*>(first) + band->byteCount);
-        if (band->firstRow == 0)
+        if (band->yOffset == 0)
           r.firstRow.assign(static_cast<uint8_t*>(first),
                             static_cast<uint8_t*>(first) + band->bytesPerRow);
         r.rows += band->rows;
@@ -125,7 +127,7 @@ TEST_F(VirtualScannerTest, ScanDeliversThePaperInBandsWithItsEvents) {
   ASSERT_EQ(received_.headers.size(), 1u);
   EXPECT_EQ(received_.headers[0].width, 100u);
   EXPECT_EQ(received_.headers[0].height, 50u);
-  EXPECT_EQ(received_.headers[0].bitsPerPixel, 24);
+  EXPECT_EQ(received_.headers[0].bitsPerPixel, 24u);
   EXPECT_EQ(received_.rows, 50u);
   ASSERT_GE(received_.firstRow.size(), 6u);
   EXPECT_EQ(received_.firstRow[0], 255);  // the red top-left pixel, red first
@@ -144,7 +146,7 @@ TEST_F(VirtualScannerTest, QuarterTurnSwapsTheSidesAndGreyHasAPalette) {
   ASSERT_EQ(received_.headers.size(), 1u);
   EXPECT_EQ(received_.headers[0].width, 50u);
   EXPECT_EQ(received_.headers[0].height, 100u);
-  EXPECT_EQ(received_.headers[0].paletteEntries, 256);
+  EXPECT_EQ(received_.paletteCounts[0], 256u);
   // Turned clockwise, the red corner is now the top right.
   ASSERT_GE(received_.firstRow.size(), 50u);
   EXPECT_GT(received_.firstRow[49], received_.firstRow[0]);
@@ -196,8 +198,8 @@ TEST_F(VirtualScannerTest, SecondImageIsWrappedInBusyEvents) {
     if (event != kEventBand) outline.push_back(event);
   EXPECT_EQ(outline, (std::vector<uint32_t>{20, 18, 16, 0, 2, 19, 16, 0, 2, 3, 21}));
   ASSERT_EQ(received_.headers.size(), 2u);
-  EXPECT_EQ(received_.headers[1].bitsPerPixel, 8);
-  EXPECT_EQ(received_.headers[1].secondImage, 1u);
+  EXPECT_EQ(received_.headers[0].bitsPerPixel, 24u);
+  EXPECT_EQ(received_.headers[1].bitsPerPixel, 8u);
 }
 
 TEST_F(VirtualScannerTest, BlackAndWhiteFollowsTheHalftone) {
@@ -220,7 +222,7 @@ TEST_F(VirtualScannerTest, BlackAndWhiteFollowsTheHalftone) {
     ASSERT_TRUE(StartAndWait());
     ASSERT_TRUE(g_ScannerIF->Transfer());
     ASSERT_EQ(received_.headers.size(), 1u);
-    EXPECT_EQ(received_.headers[0].bitsPerPixel, 1);
+    EXPECT_EQ(received_.headers[0].bitsPerPixel, 1u);
     int white = 0;
     for (int x = 8; x < 200; ++x) white += (received_.firstRow[x / 8] >> (7 - x % 8)) & 1;
     EXPECT_GE(white * 100 / 192, c.minimumWhite);
@@ -247,7 +249,7 @@ TEST_F(VirtualScannerTest, HostedScanWritesTheImageForTheHost) {
 }
 
 // Writes a received 24-bit image as a bitmap file of the test output, for a person to look at.
-void SaveImage(const ScanImageInfo& info, const std::vector<uint8_t>& rows,
+void SaveImage(const ScanImageRecord& info, const std::vector<uint8_t>& rows,
                const std::string& name) {
   char folder[MAX_PATH] = {};
   if (!GetEnvironmentVariableA("ORVEX_TEST_OUTPUT", folder, MAX_PATH)) return;
@@ -272,9 +274,10 @@ void SaveImage(const ScanImageInfo& info, const std::vector<uint8_t>& rows,
   std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
   bytes.append(reinterpret_cast<const char*>(&header), sizeof header);
   std::string pixels(rows.begin(), rows.end());
+  const uint32_t stride = (info.width * 24 + 31) / 32 * 4;
   for (uint32_t y = 0; y < info.height; ++y)
     for (uint32_t x = 0; x < info.width; ++x)
-      std::swap(pixels[y * info.bytesPerRow + x * 3], pixels[y * info.bytesPerRow + x * 3 + 2]);
+      std::swap(pixels[y * stride + x * 3], pixels[y * stride + x * 3 + 2]);
   bytes += pixels;
   TempFolder::WriteFile(path, bytes);
 }
@@ -309,20 +312,21 @@ TEST_F(VirtualScannerTest, SampleScannersPreviewTheirOriginals) {
     ASSERT_TRUE(StartAndWait());
     ASSERT_TRUE(g_ScannerIF->Transfer());
     ASSERT_FALSE(received_.headers.empty());
-    const ScanImageInfo& info = received_.headers[0];
+    const ScanImageRecord& info = received_.headers[0];
+    const uint32_t bytesPerRow = (info.width * 24 + 31) / 32 * 4;
     EXPECT_EQ(info.width, static_cast<uint32_t>(std::lround(area[0] * 50)));
     // The originals are drawn: a good part of the preview is not the white lid.
     size_t coloured = 0;
     for (uint32_t y = 0; y < info.height; ++y)
       for (uint32_t x = 0; x < info.width; ++x) {
-        const uint8_t* p = received_.pixels.data() + y * info.bytesPerRow + x * 3;
+        const uint8_t* p = received_.pixels.data() + y * bytesPerRow + x * 3;
         if (p[0] + p[1] + p[2] < 600) ++coloured;
       }
     EXPECT_GT(coloured * 20, static_cast<size_t>(info.width) * info.height) << coloured;
     std::vector<uint8_t> rows;
     for (uint32_t y = 0; y < info.height; ++y) {
-      const uint8_t* row = received_.pixels.data() + y * info.bytesPerRow;
-      rows.insert(rows.end(), row, row + info.bytesPerRow);
+      const uint8_t* row = received_.pixels.data() + y * bytesPerRow;
+      rows.insert(rows.end(), row, row + bytesPerRow);
     }
     SaveImage(info, rows, std::string("sample-") + c.model);
   }

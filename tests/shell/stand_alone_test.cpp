@@ -13,8 +13,10 @@
 #include "shell/stand_alone.h"
 #include "shell/ui.h"
 #include "shell/util/globals.h"
+#include "support/screenshot.h"
 #include "support/temp_folder.h"
 #include "support/windows_under_test.h"
+#include "vkres/front_end_ids.h"
 
 namespace {
 class StandAlone : public ::testing::Test {
@@ -144,3 +146,23 @@ TEST_F(StandAlone, ASecondRunInTheSameProcessRegistersItsWindowAgain) {
   EXPECT_EQ(Start(""), kErrorNone);
 }
 }  // namespace
+
+namespace {
+INT_PTR CALLBACK ShowOnly(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+}  // namespace
+
+TEST(ScannerChoice, TheTemplateShipsAndLaysOutItsControls) {
+  UniqueModule resources(
+      LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  ASSERT_TRUE(resources);
+  HWND dialog = CreateDialogParamA(static_cast<HINSTANCE>(resources.Get()), "UI_SELECT_DS", nullptr,
+                                   ShowOnly, 0);
+  ASSERT_NE(dialog, nullptr);
+  ShowWindow(dialog, SW_SHOW);
+  PumpMessages();
+  EXPECT_EQ(WindowText(dialog), "Select Scanner");
+  EXPECT_EQ(ControlText(dialog, IDOK), "OK");
+  EXPECT_NE(GetDlgItem(dialog, IDC_SELECT_DS_LIST), nullptr);
+  EXPECT_FALSE(SaveScreenshot(dialog, "select-scanner").empty());
+  DestroyWindow(dialog);
+}

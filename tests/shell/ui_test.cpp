@@ -194,3 +194,17 @@ TEST_F(UserInterface, NoModeMeansNoTransferStatus) {
   EXPECT_TRUE(ui_->Close()) << "nothing was opened";
 }
 }  // namespace
+
+namespace {
+TEST_F(UserInterface, WithoutAStoredWorkPathTheTemporaryFolderIsUsed) {
+  g_SettingsState.configuration.workPath[0] = '\0';
+  ASSERT_TRUE(Open());
+  char temp[MAX_PATH] = {};
+  ASSERT_TRUE(GetTempFolder(temp));
+  std::string expected = std::string(temp) + "ORVEXWorkTemp" + GetProcessIdString();
+  EXPECT_EQ(std::string(g_SettingsState.configuration.workFolder), expected);
+  EXPECT_TRUE(TempFolder::Exists(expected));
+  EXPECT_TRUE(ui_->Close());
+  EXPECT_FALSE(TempFolder::Exists(expected));
+}
+}  // namespace

@@ -103,6 +103,7 @@ struct BoxAnswerer::State {
   std::set<HWND> present;  // windows that were already open when the answerer started
   std::atomic<bool> stop{false};
   bool ignoreOthers = false;
+  int otherButton = 0;  // 0: an unexpected box fails the test
   HANDLE thread = nullptr;
 };
 
@@ -128,6 +129,9 @@ DWORD WINAPI WatchBoxes(void* parameter) {
             description.find(state->expected.front().match) != std::string::npos) {
           answer = state->expected.front();
           state->expected.pop_front();
+          expected = true;
+        } else if (state->otherButton != 0) {
+          answer.button = state->otherButton;
           expected = true;
         } else if (!state->ignoreOthers) {
           state->unexpected.push_back(description);
@@ -172,6 +176,11 @@ void BoxAnswerer::Expect(std::string match, int button, std::function<void(HWND)
 void BoxAnswerer::IgnoreOthers() {
   std::lock_guard<std::mutex> guard(state_->lock);
   state_->ignoreOthers = true;
+}
+
+void BoxAnswerer::AnswerOthersWith(int button) {
+  std::lock_guard<std::mutex> guard(state_->lock);
+  state_->otherButton = button;
 }
 
 std::vector<std::string> BoxAnswerer::Seen() const {

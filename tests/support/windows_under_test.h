@@ -58,6 +58,9 @@ class BoxAnswerer {
   bool Done() const;
   /// Leaves unexpected boxes alone (for a test that answers them itself).
   void IgnoreOthers();
+  /// Answers every box that no expectation matches with this button, without failing the test
+  /// (for a test that only needs the boxes out of the way; Seen() still lists them).
+  void AnswerOthersWith(int button);
 
  private:
   struct State;

@@ -124,13 +124,13 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 3; ++i) nets[i] = ReadWeights(argv[3 + i], Floats(kShapes[i]));
   const std::string out = argv[6];
 
-  // The whole calibration pictures, by name and turn.
-  std::map<uint32_t, std::map<int, FeatureRecord>> pictures;
+  // The calibration pictures and their cuts, by name, cut and turn.
+  std::map<std::pair<uint32_t, int>, std::map<int, FeatureRecord>> pictures;
   for (int a = 7; a < argc; ++a)
     for (const FeatureRecord& r : ReadFeatureRecords(argv[a]))
-      if (IsCalibration(r.hash) && r.cut == 0) pictures[r.hash][r.turn] = r;
+      if (IsCalibration(r.hash)) pictures[{r.hash, r.cut}][r.turn] = r;
   std::vector<Case> cases;
-  for (auto& [hash, turns] : pictures) {
+  for (auto& [key, turns] : pictures) {
     if (turns.size() != 4) continue;
     for (int turn = 0; turn < 4; ++turn) {
       Case c{};

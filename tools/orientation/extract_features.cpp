@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
   auto work = [&]() {
     for (size_t i = next++; i < paths.size(); i = next++) {
       Picture picture;
-      // Pictures kept for measuring and calibrating are taken whole only.
-      const int cutsHere = IsTraining(NameHash(paths[i])) ? cuts : 1;
+      // Pictures kept for measuring are taken whole only.
+      const int cutsHere = IsHeldOut(NameHash(paths[i])) ? 1 : cuts;
       if (!LoadPicture(paths[i], picture) || picture.width < 16 || picture.height < 16) continue;
       std::mt19937 random(seed * 7919u + static_cast<uint32_t>(i));
       for (int cut = 0; cut < cutsHere; ++cut) {

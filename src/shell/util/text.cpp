@@ -219,7 +219,7 @@ bool SafeStrLength(const char* text, size_t* length, size_t maxLength) {
   return true;
 }
 
-double SafeAtof(const char* text) { return text ? std::atof(text) : 0.0; }
+double SafeAtof(const char* text) { return text ? std::strtod(text, nullptr) : 0.0; }
 
 void SafeStrCpy(char* destination, const char* source) {
   if (!destination || !source) return;

@@ -45,7 +45,7 @@ double PixelsToScaleF(int pixels, double scale, double resolution) {
 int ScaleToPixels(double value, double resolution, double scale, uint8_t exact) {
   double p = resolution * value * scale;
   if (exact == 0) return static_cast<int>(std::trunc(p + 0.5)) / 100;
-  return static_cast<int>(p / 100.0 + 0.5);
+  return static_cast<int>(std::trunc(p / 100.0 + 0.5));
 }
 
 int ScaleToPixelsOrDefault(double value, int defaultScale, double resolution, double scale,

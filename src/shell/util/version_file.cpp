@@ -7,7 +7,7 @@ CFileIoBase::CFileIoBase(const char* path) { SafeStrCopy(path ? path : "", path_
 CFileIoBase::~CFileIoBase() { Close(); }
 
 void CFileIoBase::DeleteThis(uint32_t flags) {
-  this->~CFileIoBase();
+  this->CFileIoBase::~CFileIoBase();
   if (flags & 1) ::operator delete(this);
 }
 

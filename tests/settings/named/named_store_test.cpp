@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "end_to_end/dist.h"
 #include "platform/bounded_text.h"
 #include "settings/fake_host.h"
 #include "settings/files/ssf_manager.h"
@@ -179,6 +180,34 @@ TEST_F(NamedStore, OfficeKeepsTheAppliedSettingUntilAValueChanges) {
   EXPECT_EQ(info.id, 0);
   ASSERT_TRUE(store.SaveAll(1));
   EXPECT_EQ(TempFolder::ReadFile(UserFile("0001.ssf")), named);
+}
+
+TEST_F(NamedStore, TheShippedModelDefaultAndPresetsAreRead) {
+  const std::string dist = DistFolder();
+  ASSERT_TRUE(CopyFileA((dist + "0000.ssf").c_str(), (module_ / "0000.ssf").c_str(), FALSE));
+  for (const char* preset : {"9001.ssf", "9002.ssf"})
+    ASSERT_TRUE(
+        CopyFileA((dist + "ssf\\" + preset).c_str(), (module_ / "ssf\\" + preset).c_str(), FALSE))
+        << preset;
+  host_.sourceCodes = {0};
+  CSSFRegWrapper& store = Start();
+  // The user's working entry starts as a copy of the model default.
+  EXPECT_TRUE(TempFolder::Exists(UserFile("0000.ssf")));
+  DefaultSettingBlock block{};
+  ASSERT_TRUE(store.ReadDefaultSetting(&block));
+  EXPECT_STREQ(block.info.name, "Current Setting");
+  EXPECT_EQ(block.scan.documentSource, 1);
+  EXPECT_EQ(block.scan.imageType, 1);
+  EXPECT_EQ(block.scan.resolution, 300);
+  EXPECT_EQ(block.scanDual.imageType, 3);
+  EXPECT_EQ(block.config.displayGamma, 22);
+  uint16_t count = 2;
+  SettingInfo list[2]{};
+  ASSERT_TRUE(store.GetSettingList(&count, list));
+  ASSERT_EQ(count, 2);
+  EXPECT_STREQ(list[0].name, "Black-and-white text, 300 dpi");
+  EXPECT_EQ(list[0].id, 9001);
+  EXPECT_STREQ(list[1].name, "Colour photo, 600 dpi");
 }
 
 TEST_F(NamedStore, ListsAndDeletesNamedSettings) {

@@ -1,0 +1,145 @@
+// A scan from the virtual scanner through the format manager into a bitmap file: the image record
+// that the scanner sends is the one that the router reads.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "output/output_fixture.h"
+#include "scanning/scanner_if.h"
+
+namespace {
+
+constexpr int kWidth = 120;
+constexpr int kHeight = 80;
+
+COLORREF GlassColour(int x, int y) { return RGB(x * 2, y * 3, 255 - x); }
+
+// A picture whose every pixel differs from its neighbours, as a bottom-up 24-bit bitmap.
+std::string GlassPicture() {
+  int stride = (kWidth * 3 + 3) / 4 * 4;
+  BITMAPFILEHEADER file{};
+  BITMAPINFOHEADER info{};
+  info.biSize = sizeof info;
+  info.biWidth = kWidth;
+  info.biHeight = kHeight;
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = file.bfOffBits + stride * kHeight;
+  std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+  bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+  std::string pixels(static_cast<size_t>(stride) * kHeight, '\0');
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      COLORREF colour = GlassColour(x, y);
+      char* p = &pixels[static_cast<size_t>(kHeight - 1 - y) * stride + x * 3];
+      p[0] = static_cast<char>(GetBValue(colour));
+      p[1] = static_cast<char>(GetGValue(colour));
+      p[2] = static_cast<char>(GetRValue(colour));
+    }
+  return bytes + pixels;
+}
+
+std::vector<uint32_t>* g_events = nullptr;
+uint8_t WINAPI RecordEvent(uint32_t event, void* data1, void* data2) {
+  if (g_events) g_events->push_back(event);
+  return CFormatMgr::OnScanEvent(event, data1, data2);
+}
+
+class ScannedFileTest : public OutputTest {
+ protected:
+  void TearDown() override {
+    if (scanner_) {
+      scanner_->Close();
+      scanner_->Unload();
+      scanner_->DeleteThis(1);
+    }
+    g_ScannerIF = nullptr;
+    OutputTest::TearDown();
+  }
+  CScannerIF* scanner_ = nullptr;
+};
+
+TEST_F(ScannedFileTest, TheVirtualScannersImageLandsInABitmapWithThePixelsOnTheGlass) {
+  std::string glass = temp_ / "glass";
+  TempFolder::MakeFolder(glass);
+  TempFolder::WriteFile(glass + "\\scanner.ini", "[scanner]\nmodel=flatbed\ndpi=100\n");
+  TempFolder::WriteFile(glass + "\\glass.bmp", GlassPicture());
+  SetEnvironmentVariableA("VK_SCANNER", glass.c_str());
+  scanner_ = new CScannerIF(0);
+  g_ScannerIF = scanner_;
+  ASSERT_TRUE(scanner_->LoadAndConnect());
+  ASSERT_TRUE(scanner_->Open(nullptr, nullptr, nullptr, nullptr));
+
+  AreaRecord area{0, 0, kWidth / 100.0, kHeight / 100.0};
+  RangeRecord resolution{};
+  resolution.defaultValue = 100;
+  RangeRecord scaling{};
+  scaling.defaultValue = 1.0;
+  ASSERT_TRUE(scanner_->ScanArea(kIifSet, &area, 0));
+  ASSERT_TRUE(scanner_->XResolution(kIifSet, &resolution));
+  ASSERT_TRUE(scanner_->YResolution(kIifSet, &resolution));
+  ASSERT_TRUE(scanner_->XScaling(kIifSet, &scaling));
+  ASSERT_TRUE(scanner_->YScaling(kIifSet, &scaling));
+  ASSERT_TRUE(scanner_->ImageType(kIifSet, kImageColor24));
+
+  StartManager("zqbmp.dll", "bmp");
+  ASSERT_EQ(
+      manager_->PrepareOutputImage(nullptr, 0, 1, 0, kWidth, kHeight, 1, 0, kWidth, kHeight, 1), 0);
+  std::vector<uint32_t> events;
+  g_events = &events;
+  HWND owner =
+      CreateWindowA("STATIC", "owner", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(scanner_->StartScan(owner, &RecordEvent));
+  bool ready = false;
+  for (DWORD start = GetTickCount(); !ready && GetTickCount() - start < 5000; Sleep(10)) {
+    MSG message;
+    while (!ready && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TW_EVENT event{&message, 0};
+      if (scanner_->ProcessMessage(&event) == TWRC_DSEVENT && event.TWMessage == MSG_XFERREADY)
+        ready = true;
+      else
+        DispatchMessageA(&message);
+    }
+  }
+  ASSERT_TRUE(ready);
+  EXPECT_TRUE(scanner_->Transfer());
+  g_events = nullptr;
+  DestroyWindow(owner);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), static_cast<uint32_t>(kScanEnd)) << "no event stopped the scan";
+  EXPECT_TRUE(host_.messages.empty()) << host_.messages.front();
+
+  ASSERT_EQ(FilesIn(output_), (std::vector<std::string>{"img_0001.bmp"}));
+  std::string written = TempFolder::ReadFile(output_ + "img_0001.bmp");
+  ASSERT_GE(written.size(), sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER));
+  BITMAPFILEHEADER file;
+  BITMAPINFOHEADER info;
+  std::memcpy(&file, written.data(), sizeof file);
+  std::memcpy(&info, written.data() + sizeof file, sizeof info);
+  ASSERT_EQ(info.biWidth, kWidth);
+  ASSERT_EQ(std::abs(info.biHeight), kHeight);
+  ASSERT_EQ(info.biBitCount, 24);
+  // The resolutions come from the record's first two fields.
+  EXPECT_NEAR(info.biXPelsPerMeter, 100 / 0.0254, 2);
+  EXPECT_NEAR(info.biYPelsPerMeter, 100 / 0.0254, 2);
+  const size_t stride = (kWidth * 3 + 3) / 4 * 4;
+  ASSERT_GE(written.size(), file.bfOffBits + stride * kHeight);
+  int wrong = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      int row = info.biHeight > 0 ? kHeight - 1 - y : y;
+      const auto* p =
+          reinterpret_cast<const uint8_t*>(written.data() + file.bfOffBits + row * stride + x * 3);
+      COLORREF expected = GlassColour(x, y);
+      if (std::abs(p[2] - GetRValue(expected)) > 2 || std::abs(p[1] - GetGValue(expected)) > 2 ||
+          std::abs(p[0] - GetBValue(expected)) > 2)
+        ++wrong;
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// The hosts of the settings store and of image processing while the user-interface object is open
+// over the virtual scanner: the answers of the scan options, the scanner, the strings and the user
+// interface itself, and no image-processing host after.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "end_to_end/dist.h"
+#include "imaging/imaging_host.h"
+#include "platform/bounded_text.h"
+#include "platform/handles.h"
+#include "scanning/scan_base.h"
+#include "settings/store_host.h"
+#include "shell/fakes.h"
+#include "shell/ui.h"
+#include "shell/util/globals.h"
+#include "shell/util/text.h"
+#include "support/temp_folder.h"
+#include "support/windows_under_test.h"
+
+namespace {
+TEST(Hosts, AnswerFromTheOpenUserInterfaceOverTheVirtualScanner) {
+  ShellFactory real = g_ShellFactory;
+  FakeWorld world;
+  TempFolder temp;
+  g_ShellFactory.createScanner = real.createScanner;
+  g_ShellFactory.createScanOptions = real.createScanOptions;
+  UniqueModule library(
+      LoadLibraryExA((DistFolder() + "VKUI.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  ASSERT_TRUE(library);
+  HINSTANCE saved = g_Instance;
+  g_Instance = static_cast<HINSTANCE>(library.Get());
+  UniqueModule resources(
+      LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  g_ResInstance = static_cast<HINSTANCE>(resources.Get());
+  SetEnvironmentVariableA("VK_SCANNER", (DistFolder() + "scanners\\flatbed").c_str());
+  CopyBounded(g_SettingsState.configuration.workPath, temp.Path() + "W");
+
+  BoxAnswerer answerer;
+  CUI* ui = new CUI(0);
+  g_UI = ui;
+  RegistryKeyPath key{};
+  RegistryKeyPair keys{&key, &key};
+  TW_IDENTITY identity{};
+  HostInfo host{};
+  ASSERT_TRUE(ui->Open(nullptr, &keys, &identity, &identity, nullptr, &host, 0));
+  ASSERT_NE(g_ImagingHost, nullptr);
+  EXPECT_TRUE(g_ImagingHost->HasUserInterface());
+  EXPECT_TRUE(g_ImagingHost->HasScanEngine());
+  EXPECT_NE(g_ImagingHost->Configuration(), nullptr);
+  double area[4] = {};
+  EXPECT_TRUE(g_ImagingHost->GetMaxScanArea(0, 0, 0, area));
+  EXPECT_GT(area[2], area[0]);
+  char text[256] = {};
+  ASSERT_GT(LoadResString(5181, text, sizeof text), 0);
+  EXPECT_EQ(g_ImagingHost->LoadString(5181), text);
+  EXPECT_EQ(g_ImagingHost->CurrentMarquee(nullptr), nullptr);
+  DtrPreviewInfo info{};
+  EXPECT_FALSE(g_ImagingHost->GetDtrPreviewInfo(&info)) << "no settings store here";
+
+  SettingsHost& settings = GetSettingsHost();
+  // A mode's dialog builds these lists; no dialog opens here.
+  ASSERT_TRUE(g_ScanInf->BuildSourceList(kModeProfessional));
+  ASSERT_TRUE(g_ScanInf->BuildTargetSizeList(kModeProfessional));
+  EXPECT_TRUE(settings.HasScanOptions());
+  EXPECT_FALSE(settings.List(SettingsList::DocumentSource).empty());
+  double width = 0, height = 0;
+  EXPECT_TRUE(settings.MaxScanArea(0, 0, 0, width, height));
+  EXPECT_DOUBLE_EQ(width, area[2] - area[0]);
+  EXPECT_DOUBLE_EQ(height, area[3] - area[1]);
+  const OptionList<TargetSizeEntry>& sizes = g_ScanInf->targetSizes;
+  ASSERT_GE(sizes.count, 2);
+  EXPECT_EQ(settings.FindTargetSizeByName(sizes.items[1].name), 1u);
+  EXPECT_EQ(settings.FindTargetSizeByName("no such size"), 0u);
+  uint16_t model = 0;
+  EXPECT_TRUE(settings.ModelId(model));
+
+  EXPECT_TRUE(ui->Close());
+  ui->DeleteThis(1);
+  EXPECT_EQ(g_ImagingHost, nullptr);
+  g_Instance = saved;
+  g_ResInstance = nullptr;
+  SetEnvironmentVariableA("VK_SCANNER", nullptr);
+}
+}  // namespace
