@@ -885,3 +885,73 @@ bool CMainDlg::CheckBookSpine(HWND window) {
   }
   return true;
 }
+
+// Pre-scan and scan start.
+
+uint32_t CMainDlg::FastScanWanted(uint32_t previewType) {
+  if (!g_ScanInf) return 0;
+  bool wanted =
+      g_ScanInf->configuration.fastPreview == 1 && DocumentTypeId() == 0 && previewType == 1;
+  return wanted && g_ScanInf->feederState != 0 ? 1 : 0;
+}
+
+uint32_t CMainDlg::StartPreview(uint32_t previewType) {
+  if (!g_ScanInf) return 0;
+  block_.capability46Choice = FastScanWanted(previewType);
+  if (!preview_ || !preview_->Create(previewType)) return 0;
+  EnablePreview(FALSE);
+  uint32_t r = preview_->PreparePreviewScan(&block_, 0);
+  if (r != 1) {
+    preview_->Close(1, 1);
+    return r;
+  }
+  EnablePreview(TRUE);
+  return 1;
+}
+
+uint32_t CMainDlg::PrepareScan() {
+  if (!preview_ || !g_ScanInf) return 0;
+  block_.capability46Choice = FastScanWanted(preview_->GetPreviewType());
+  block_.capability129Value = 0;
+  if (block_.documentTypeId == 0 && block_.documentSourceId == 0 && centeringWanted_ == 1) {
+    double offset[2] = {0, 0};
+    GetCenteringOffset(offset);
+    block_.centeringOffset[0] = offset[0];
+    block_.centeringOffset[1] = offset[1];
+  }
+  return preview_->PreparePreviewScan(&block_, 1);
+}
+
+uint32_t CMainDlg::Scan(uint32_t kind, uint32_t writerFlag) {
+  if (!preview_) return 0;
+  if (kind == 1) {
+    uint32_t r = preview_->BeginPreviewScan();
+    if (r == 0) preview_->Close(1, 1);
+    return r;
+  }
+  if (fileSaving_) {
+    if (g_FormatMgr && block_.autoDocumentSize == 0) {
+      g_FormatMgr->SetWriterFlag(writerFlag != 0);
+      g_FormatMgr->SetSecondaryEnabled(modeCode_ == kModeOffice && current_.secondImage);
+    }
+    if (g_ScannerIF && g_ScannerIF->StartScan(owner_, &CFormatMgr::OnScanEvent)) return 1;
+    if (g_FormatMgr && block_.autoDocumentSize == 1) g_FormatMgr->SetWriterFlag(true);
+  } else if (g_ScannerIF && g_ScannerIF->StartScan(owner_, nullptr)) {
+    return 1;
+  }
+  if (preview_->GetPreviewType() == 1 && preview_->IsOwnerBusy() == 1) preview_->Redraw(2);
+  return 0;
+}
+
+bool CMainDlg::EndScan(uint32_t kind) {
+  if (!preview_) return false;
+  bool r = true;
+  if (kind == 1) {
+    r = preview_->EndPreviewScan() != 0;
+  } else if (fileSaving_) {
+    r = g_ScannerIF && g_ScannerIF->ResetParameters();
+    if (g_FormatMgr) g_FormatMgr->FinishDocument();
+  }
+  if (fileSaving_ && g_FormatMgr && block_.autoDocumentSize == 1) g_FormatMgr->SetWriterFlag(true);
+  return r;
+}

@@ -220,6 +220,9 @@ class CMainDlg : public CBaseDlg, public ModeDialog, public PreviewOwner {
   MarqueeCheckContext CheckContext(const std::vector<CMarqCtl*>& frames);
   /// A run launched for scan-to-PDF offers no book-spine correction.
   void SetPdfLaunch(bool flag) { pdfLaunch_ = flag; }
+  /// The fast-scan word of a pass: "Fast Preview" on a reflective normal preview, when the
+  /// scanner offers it.
+  uint32_t FastScanWanted(uint32_t previewType);
   /// The writers refused the image descriptions; office mode ends a command-line job here.
   virtual void OnWriterSetupRefused() {}
 
