@@ -93,7 +93,12 @@ CPreviewDlg::~CPreviewDlg() {
     KillTimer(Window(), kAnimationTimer);
     DestroyWindow(Window());
   }
-  if (DisplayHandle) GlobalFree(DisplayHandle);
+  if (DisplayHandle) {
+    GlobalUnlock(DisplayHandle);
+    GlobalFree(DisplayHandle);
+  }
+  FreePrescanImage();
+  FreeKeptImage();
   if (Densitometer) Densitometer->DeleteThis();
   delete NormalView;
   delete ThumbnailView;
@@ -125,6 +130,7 @@ uint32_t CPreviewDlg::Create(uint32_t kind) {
     return 0;
   }
   ClearEndCode();
+  if (!AllocDisplayBuffer()) return 0;
   NormalView =
       new (std::nothrow) CNormalDlg(GetDlgItem(Window(), IDC_PREVIEW_VIEW), this, ScanSettings);
   if (!NormalView) {
@@ -551,36 +557,6 @@ uint32_t CPreviewDlg::Redraw(uint32_t kind) {
   CurrentView->Show(kind);
   if (PickActive) CurrentView->DrawPickMark(PickX, PickY);
   return 1;
-}
-
-void CPreviewDlg::MakeMarqueeLut(CMarqCtl*, MarqueeRecord* marquee, uint32_t reset) {
-  if (!marquee) return;
-  if (reset) CMarqCtl::ResetImageOptions(marquee);
-  marquee->ResetFlag = 0;
-}
-
-void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {
-  if (!frame || !marquee || !frame->ViewImage2Info.Pixels) return;
-  const ImageInfo54& source = frame->ViewImage2Info;
-  const ImageInfo54& target = frame->DefaultRecord.ImageArea;
-  if (!target.Pixels || source.Width != target.Width || source.Height != target.Height) return;
-  int x0 = 0, x1 = source.Width - 1, y0 = 0, y1 = source.Height - 1;
-  if (marquee != &frame->DefaultRecord) {
-    const ImageInfo54& a = marquee->ImageArea;
-    if (!a.Pixels) return;
-    x0 = std::max(0, +a.X0), x1 = std::min(source.Width - 1, +a.X1);
-    y0 = std::max(0, +a.Y0), y1 = std::min(source.Height - 1, +a.Y1);
-  }
-  const LutSet& luts = marquee->Luts;
-  for (int row = y0; row <= y1; ++row) {
-    const uint8_t* in = source.Pixels + static_cast<size_t>(row) * source.Stride;
-    uint8_t* out = target.Pixels + static_cast<size_t>(row) * target.Stride;
-    for (int x = x0; x <= x1; ++x) {
-      out[3 * x] = luts.blue[in[3 * x]];
-      out[3 * x + 1] = luts.green[in[3 * x + 1]];
-      out[3 * x + 2] = luts.red[in[3 * x + 2]];
-    }
-  }
 }
 
 uint32_t CPreviewDlg::SetMarqueeParam(CMarqCtl* frame, TargetSizeEntry* edited, double value,

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "dialogs/base_dlg.h"
+#include "imaging/preview/preview_image.h"
 #include "preview/base_preview.h"
 #include "records/marquee_record.h"
 #include "records/preview_settings.h"
@@ -20,6 +21,7 @@ class CNormalDlg;
 class CDensitometerDlg;
 class PreviewOwner;
 struct ModeScanSettings;
+struct ScanBlock;
 
 class CPreviewDlg : public CBaseDlg {
  public:
@@ -105,6 +107,8 @@ class CPreviewDlg : public CBaseDlg {
   /// Draws a marquee's part of the displayed image (the whole image for a control's default
   /// record) from the unprocessed copy through the marquee's tables.
   void RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee);
+  /// Brings the display of a 24-bit image to the screen's colour space; 1 when done or not needed.
+  uint32_t TransformForDisplay(ImageInfo54* image, uint32_t secondStage);
   /// The resolution of a full-view pre-scan: 75 with fast preview, else 150 for reflective
   /// documents and 300 for film.
   double PreviewResolutionForFullView();
@@ -116,6 +120,28 @@ class CPreviewDlg : public CBaseDlg {
   /// Marks the next pre-scan as the zoom scan and shows the zoom tools; false while the scanner
   /// is busy.
   bool StartZoomPreview();
+
+  // Pre-scan.
+  /// Sends the parameters of a pre-scan of the whole area (zoom 0) or around the current marquee
+  /// (zoom 1); 1 when the scanner took them.
+  uint32_t PreparePreviewScan(ScanBlock* block, uint32_t zoom);
+  uint32_t BeginPreviewScan();
+  static uint8_t WINAPI PreviewScanCallback(uint32_t event, void* first, void* second);
+  bool OnImageHeader(const uint8_t* header, const uint8_t* palette);
+  /// Copies a band of rows, sent top-down, into the bottom-up pre-scan bitmap; false for a band
+  /// without its record or reaching outside the image.
+  bool CopyBand(const uint8_t* data, const uint8_t* band);
+  /// Hands the received image to the current view, or restores the last one after a cancel.
+  uint32_t EndPreviewScan();
+  uint32_t AllocDisplayBuffer();
+  uint32_t ResizeDisplayBuffer(const ScanBlock* block);
+  uint32_t KeepPrescanImage(const uint8_t* bitmap, const ImageInfo54* info);
+  uint32_t LoadFullImageFile(const char* folder);
+  void FreePrescanImage();
+  void FreeKeptImage();
+  /// The view control 1025 shown again without enabling it: enabled, it takes the mouse.
+  void ShowViewControl();
+  uint32_t EndCode = 0;
 
   // Tools and status bar.
   uint32_t CreateStatusBar();
@@ -174,6 +200,7 @@ class CPreviewDlg : public CBaseDlg {
   HGLOBAL DisplayHandle = nullptr;
   uint8_t* DisplayData = nullptr;
   ImageInfo54 DisplayInfo{};
+  CPreviewImage Imaging{&DisplayInfo};  // the pixel operations, working in the display buffer
   HGLOBAL PrescanHandle = nullptr;
   uint8_t* PrescanData = nullptr;
   ImageInfo54 PrescanInfo{};

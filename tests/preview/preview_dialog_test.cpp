@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 #include "end_to_end/dist.h"
+#include "imaging/fake_imaging_host.h"
+#include "imaging/tables/fit.h"
 #include "preview/densitometer_dlg.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/normal_dlg.h"
@@ -20,6 +22,10 @@
 #include "records/codes.h"
 #include "records/configuration.h"
 #include "records/mode_settings.h"
+#include "records/scan_block.h"
+#include "scanning/scan_inf.h"
+#include "scanning/scanner_fixture.h"
+#include "scanning/scanner_if.h"
 #include "shell/util/globals.h"
 #include "support/screenshot.h"
 #include "support/temp_folder.h"
@@ -473,3 +479,206 @@ TEST(Densitometer, TheSampleIsCutAtTheImageEdges) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The shipped flatbed sample, copied so that the scanner's call log stays out of the product
+/// folder, connected through the real proxy and scan-options object.
+class ConnectedScanner {
+ public:
+  ConnectedScanner() {
+    std::string sample = DistFolder() + "scanners\\flatbed\\";
+    CopyFileA((sample + "glass.png").c_str(), (folder_ / "glass.png").c_str(), FALSE);
+    TempFolder::WriteFile(folder_ / "scanner.ini",
+                          TempFolder::ReadFile(sample + "scanner.ini") + "\nlog=calls.log\n");
+    SetEnvironmentVariableA("VK_SCANNER", folder_.Path().c_str());
+    g_ScannerIF = new CScannerIF(0);
+    if (!g_ScannerIF->LoadAndConnect() || !g_ScannerIF->Open(nullptr, nullptr, nullptr, nullptr))
+      return;
+    auto* scan = new CScanInf;
+    g_ScanInf = scan;
+    ready = scan->Init();
+  }
+  ~ConnectedScanner() {
+    if (g_ScanInf) g_ScanInf->DeleteThis(1);
+    g_ScanInf = nullptr;
+    g_ScannerIF->Close();
+    g_ScannerIF->Unload();
+    g_ScannerIF->DeleteThis(1);
+    g_ScannerIF = nullptr;
+  }
+  std::string Log() const { return TempFolder::ReadFile(folder_ / "calls.log"); }
+
+  bool ready = false;
+
+ private:
+  TempFolder folder_;
+  TestHost host_;
+};
+
+/// Runs the transfer the scanner announces, as the mode dialog's message loop does, until the
+/// preview dialog has its end code.
+bool RunTransfer(CPreviewDlg* dlg) {
+  for (int tries = 0; tries < 500 && dlg->EndCode == 0; ++tries) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TW_EVENT event{&message, 0};
+      if (g_ScannerIF->ProcessMessage(&event) == TWRC_DSEVENT) {
+        if (event.TWMessage == 0x101) g_ScannerIF->Transfer();
+        continue;
+      }
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    Sleep(10);
+  }
+  return dlg->EndCode == 256;
+}
+
+ScanBlock WholeGlass() {
+  ScanBlock block{};
+  block.area[2] = 8.5;
+  block.area[3] = 11.7;
+  return block;
+}
+
+}  // namespace
+
+TEST_F(PreviewDialog, APrescanOfTheFlatbedShowsThePictureOnTheGlass) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ScanBlock block = WholeGlass();
+  ASSERT_EQ(dlg_->PreparePreviewScan(&block, 0), 1u);
+  uint32_t resolution = block.resolution;  // packed: copy before comparing
+  EXPECT_EQ(resolution, 150u);
+  EXPECT_EQ(block.passMarker, 1u);
+  EXPECT_GE(dlg_->DisplayInfo.Stride, 3u * 2550) << "grown for 300 dpi";
+  ASSERT_EQ(dlg_->BeginPreviewScan(), 1u);
+  EXPECT_FALSE(IsWindowEnabled(dlg_->Window()));
+  ASSERT_TRUE(RunTransfer(dlg_));
+  ASSERT_EQ(dlg_->EndPreviewScan(), 1u);
+  EXPECT_TRUE(IsWindowEnabled(dlg_->Window()));
+  EXPECT_EQ(dlg_->ImageShown, 1u);
+  EXPECT_EQ(dlg_->PrescanData, nullptr) << "the received image is freed once handed over";
+  ASSERT_NE(dlg_->KeptData, nullptr);
+  EXPECT_EQ(dlg_->KeptInfo.Width, 1275);
+  EXPECT_EQ(dlg_->KeptInfo.Height, 1755);
+  // The sunset photo's orange sky sits a third of the way into its top-left print: in the
+  // bottom-up bitmap that is a row near the top.
+  const uint8_t* sky =
+      dlg_->KeptInfo.Pixels + static_cast<size_t>(1755 - 1 - 400) * dlg_->KeptInfo.Stride + 3 * 200;
+  EXPECT_GT(sky[2], 200) << "red";
+  EXPECT_LT(sky[0], 140) << "blue";
+  const uint8_t* glass = dlg_->KeptInfo.Pixels + 3 * 1200;  // bottom-right corner: bare glass
+  EXPECT_GT(glass[0] + glass[1] + glass[2], 3 * 240);
+  ASSERT_NE(dlg_->NormalView->MarqCtl, nullptr);
+  PumpMessages(200ms);
+  SaveScreenshot(dlg_->Window(), "prescan-flatbed");
+  EXPECT_NE(scanner.Log().find("17 3"), std::string::npos) << scanner.Log();
+
+  // A second pre-scan that ends without an image keeps the first.
+  DragWithPointer(ScreenPoint(1, 2), ScreenPoint(4, 6));
+  ASSERT_EQ(dlg_->NormalView->GetMarqueeCount(), 1);
+  block = WholeGlass();
+  ASSERT_EQ(dlg_->PreparePreviewScan(&block, 0), 1u);
+  ASSERT_EQ(dlg_->BeginPreviewScan(), 1u);
+  EXPECT_EQ(CPreviewDlg::PreviewScanCallback(3, nullptr, nullptr), 1);
+  EXPECT_EQ(dlg_->EndPreviewScan(), 1u);
+  EXPECT_EQ(dlg_->NormalView->GetMarqueeCount(), 1);
+  EXPECT_EQ(dlg_->KeptInfo.Width, 1275);
+  EXPECT_EQ(dlg_->ImageShown, 1u);
+  EXPECT_TRUE(IsWindowEnabled(dlg_->Window()));
+}
+
+TEST_F(PreviewDialog, ReceivedBandsLandBottomUpAndStrayBandsAreRefused) {
+  uint8_t header[64] = {}, palette[8 + 4 * 256] = {};
+  auto put = [](uint8_t* record, size_t offset, uint32_t value) {
+    std::memcpy(record + offset, &value, 4);
+  };
+  // An 8-bit image of 4 x 20: the colour table turns the scanner's entries around.
+  put(header, 16, 4), put(header, 20, 20), put(header, 60, 8), put(palette, 0, 2);
+  palette[8 + 4] = 1, palette[8 + 5] = 10, palette[8 + 6] = 20, palette[8 + 7] = 30;
+  ASSERT_EQ(CPreviewDlg::PreviewScanCallback(0, header, palette), 1);
+  const uint8_t* table = dlg_->PrescanData + 40;
+  EXPECT_EQ(table[4], 30);
+  EXPECT_EQ(table[5], 20);
+  EXPECT_EQ(table[6], 10);
+  EXPECT_EQ(table[7], 0);
+
+  uint8_t rows[10 * 4];
+  for (int i = 0; i < 10; ++i) std::memset(rows + 4 * i, i + 1, 4);
+  uint8_t band[24] = {};
+  put(band, 4, 4), put(band, 12, 10), put(band, 20, 0);
+  EXPECT_EQ(CPreviewDlg::PreviewScanCallback(1, rows, band), 1);
+  const ImageInfo54& info = dlg_->PrescanInfo;
+  EXPECT_EQ(info.Pixels[19 * info.Stride], 1) << "the first row at the top";
+  EXPECT_EQ(info.Pixels[10 * info.Stride], 10);
+  EXPECT_EQ(info.Pixels[9 * info.Stride], 0);
+
+  struct {
+    uint32_t first, count;
+  } stray[] = {{20, 1}, {15, 10}, {0xFFFFFFF0u, 20}};
+  for (auto s : stray) {
+    put(band, 12, s.count), put(band, 20, s.first);
+    EXPECT_EQ(CPreviewDlg::PreviewScanCallback(1, rows, band), 0) << s.first << "+" << s.count;
+  }
+  EXPECT_EQ(CPreviewDlg::PreviewScanCallback(1, rows, nullptr), 0);
+
+  // A cancel frees the half-received image.
+  EXPECT_EQ(CPreviewDlg::PreviewScanCallback(3, nullptr, nullptr), 1);
+  EXPECT_EQ(dlg_->PrescanData, nullptr);
+  EXPECT_EQ(dlg_->EndCode, 256u);
+}
+
+TEST_F(PreviewDialog, EachMarqueeIsDrawnThroughItsOwnToneTablesAndThreshold) {
+  FakeImagingHost host;
+  CFIT fit;
+  ASSERT_EQ(fit.LoadFrom(DistFolder()), kErrorNone);
+  g_FIT = &fit;
+  struct Restore {
+    ~Restore() { g_FIT = nullptr; }
+  } restore;
+
+  // Line art of a picture whose left half is grey 160 and right half grey 159.
+  owner_.imageKind = 6;
+  HGLOBAL image = MakePackedBitmap(
+      170, 234, [](int x, int) -> uint32_t { return x < 85 ? 0xA0A0A0 : 0x9F9F9F; });
+  dlg_->NormalView->SetResolution(20);
+  ASSERT_EQ(dlg_->NormalView->BuildPreview(image, nullptr, 1, 1, 0), 1);
+  GlobalFree(image);
+  dlg_->ImageShown = 1;
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  ASSERT_NE(ctl, nullptr);
+  ctl->DefaultRecord.Adjustments.noneThreshold = 110;
+  dlg_->UpdateLuts(0, 0);
+  dlg_->Redraw(0);
+  const ImageInfo54& shown = ctl->DefaultRecord.ImageArea;
+  auto pixel = [&](int x, int y) { return shown.Pixels + y * shown.Stride + 3 * x; };
+  EXPECT_EQ(pixel(10, 100)[1], 255) << "160 is white at the threshold 110";
+  EXPECT_EQ(pixel(160, 100)[1], 0) << "159 is black";
+
+  // A marquee over both halves with a lower threshold turns its part of the 159 half white.
+  PumpMessages(100ms);
+  DragWithPointer(ScreenPoint(2, 2), ScreenPoint(7, 6));
+  ASSERT_EQ(dlg_->NormalView->GetMarqueeCount(), 1);
+  MarqueeRecord* marquee = ctl->GetCurrentMarquee();
+  marquee->Adjustments.noneThreshold = 100;
+  dlg_->UpdateLuts(0, 0);
+  dlg_->Redraw(0);
+  const ImageInfo54& inside = marquee->ImageArea;
+  int middleY = (inside.Y0 + inside.Y1) / 2;
+  EXPECT_EQ(pixel(inside.X1 - 2, middleY)[1], 255) << "inside the marquee";
+  EXPECT_EQ(pixel(165, middleY)[1], 0) << "outside keeps the picture's threshold";
+  SaveScreenshot(dlg_->Window(), "preview-line-art");
+
+  // A colour image follows the tone tables: a brighter marquee shows brighter pixels.
+  owner_.imageKind = 0;
+  dlg_->UpdateLuts(0, 0);
+  dlg_->Redraw(0);
+  uint8_t before = pixel(inside.X1 - 2, middleY)[1];
+  marquee->Adjustments.colorBrightness = 40;
+  dlg_->UpdateLuts(1, 0);
+  dlg_->Redraw(0);
+  EXPECT_GT(pixel(inside.X1 - 2, middleY)[1], before + 10);
+  EXPECT_EQ(pixel(165, 10)[1], 0x9F) << "the rest of the picture is untouched";
+}

@@ -1,0 +1,467 @@
+// The preview dialog's pre-scan: the parameters sent to the scanner, the received bands assembled
+// into a packed bitmap, and the hand-over of the finished image to the current view.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "preview/base_preview.h"
+#include "preview/marquee/marq_ctl.h"
+#include "preview/normal_dlg.h"
+#include "preview/owner_calls.h"
+#include "preview/preview_dlg.h"
+#include "records/codes.h"
+#include "records/mode_settings.h"
+#include "records/scan_block.h"
+#include "scanning/scan_base.h"
+#include "scanning/scanner_if.h"
+#include "shell/util/files.h"
+#include "vkres/preview_ids.h"
+
+namespace {
+
+constexpr uint32_t kEndOfTransfer = 256;
+
+uint32_t Stride(int64_t width, uint32_t bits) {
+  return static_cast<uint32_t>(((width * bits + 31) / 32) * 4);
+}
+
+int RoundHalfUp(double value) { return static_cast<int>(std::floor(value + 0.5)); }
+
+template <typename T>
+T Read(const uint8_t* record, size_t offset) {
+  T value;
+  std::memcpy(&value, record + offset, sizeof value);
+  return value;
+}
+
+void SetCorners(ImageInfo54* info) {
+  info->X0 = info->Y0 = info->X0b = info->Y0b = 0;
+  info->X1 = info->X1b = info->Width - 1;
+  info->Y1 = info->Y1b = info->Height - 1;
+  info->Kind = 1;
+}
+
+}  // namespace
+
+uint32_t CPreviewDlg::AllocDisplayBuffer() {
+  if (DisplayHandle) return 1;
+  int width = std::max(1, GetSystemMetrics(SM_CXSCREEN));
+  int height = std::max(1, GetSystemMetrics(SM_CYSCREEN));
+  uint32_t stride = Stride(width, 24);
+  DisplayHandle = GlobalAlloc(GHND, 40 + static_cast<SIZE_T>(stride) * height);
+  DisplayData = DisplayHandle ? static_cast<uint8_t*>(GlobalLock(DisplayHandle)) : nullptr;
+  if (!DisplayData) {
+    if (DisplayHandle) GlobalFree(DisplayHandle);
+    DisplayHandle = nullptr;
+    ShowError(kErrorGeneral);
+    return 0;
+  }
+  DisplayInfo = ImageInfo54{};
+  DisplayInfo.Pixels = DisplayData + 40;
+  DisplayInfo.Height = height;
+  DisplayInfo.Stride = stride;
+  DisplayInfo.BitCount = 24;
+  return 1;
+}
+
+uint32_t CPreviewDlg::ResizeDisplayBuffer(const ScanBlock* block) {
+  if (!DisplayHandle || !block) return 0;
+  // A square that holds the area in any rotation, at 300 dpi or at the pre-scan's own resolution
+  // when that is higher (a zoom pre-scan has no upper bound). The buffer only grows.
+  double dpi = std::max(300.0, static_cast<double>(block->resolution));
+  int width = RoundHalfUp(block->area[2] * dpi), height = RoundHalfUp(block->area[3] * dpi);
+  if (width <= 0 || height <= 0) return 0;
+  int64_t n = std::max(width, height);
+  int64_t bytes = 40 + n * Stride(n, 24);
+  if (bytes > 0x7FFFFFFF) {
+    ShowError(kErrorGeneral);
+    return 0;
+  }
+  SIZE_T wanted = static_cast<SIZE_T>(bytes);
+  if (GlobalSize(DisplayHandle) < wanted) {
+    GlobalUnlock(DisplayHandle);
+    HGLOBAL grown = GlobalReAlloc(DisplayHandle, wanted, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    DisplayData = grown ? static_cast<uint8_t*>(GlobalLock(grown)) : nullptr;
+    if (!DisplayData) {
+      GlobalFree(grown ? grown : DisplayHandle);
+      DisplayHandle = nullptr;
+      DisplayInfo = ImageInfo54{};
+      ShowError(kErrorGeneral);
+      return 0;
+    }
+    DisplayHandle = grown;
+  }
+  DisplayInfo.Pixels = DisplayData + 40;
+  DisplayInfo.Height = height;
+  DisplayInfo.Stride = Stride(width, 24);
+  DisplayInfo.BitCount = 24;
+  return 1;
+}
+
+uint32_t CPreviewDlg::PreparePreviewScan(ScanBlock* block, uint32_t zoom) {
+  if (!block || !CurrentView) return 0;
+  if (!ResizeDisplayBuffer(block)) {
+    ShowError(kErrorGeneral);
+    return 0;
+  }
+  CurrentView->SetImageShown(0);
+  CurrentView->Paint(1);
+  if (zoom == 0) CurrentView->ShowFullView();
+  if (ThumbnailView) ThumbnailView->ViewMode = 0;
+  bool normal = Settings.ActiveMode == kPreviewNormal;
+  if (normal) {
+    EnableTools(zoom ? 2 : 0, zoom ? 1 : 0);
+    ZoomPrescan = zoom ? 1 : 0;
+  } else {
+    EnableTools(1, 0);
+  }
+
+  FullAreaSize[0] = block->area[2];
+  FullAreaSize[1] = block->area[3];
+  if (block->autoDocumentSize == 1) {
+    FullAreaFlag = 1;
+    const double* size = g_ScanInf
+                             ? g_ScanInf->GetMaxScanArea(block->documentTypeId,
+                                                         block->documentSourceId, block->filmTypeId)
+                             : nullptr;
+    if (size) FullAreaSize[0] = size[0], FullAreaSize[1] = size[1];
+  }
+  CurrentView->ComputeViewArea(FullAreaSize, block->area);
+  OnResize();
+
+  double resolution = CurrentView->GetPreviewResolution();
+  block->resolution = static_cast<uint32_t>(resolution);
+  if (normal && NormalView && NormalView->ViewMode == 0 && ThumbnailView) {
+    NormalView->SetResolution(block->resolution);
+    ThumbnailView->SetResolution(ThumbnailView->GetPreviewResolution());
+  } else if (!normal && NormalView && ThumbnailView) {
+    NormalView->SetResolution(block->resolution);
+    ThumbnailView->SetResolution(block->resolution);
+  }
+
+  block->passMarker = 1;
+  if (FocusSet == 1) {
+    block->focus = static_cast<int32_t>(FocusValue);
+  } else if (!HasWindow()) {
+    FocusValue = block->documentTypeId == 0 ? 0 : 25;
+    block->focus = static_cast<int32_t>(FocusValue);
+  } else {
+    CMarqCtl* frame = GetCurrentFrame();
+    MarqueeRecord* marquee = frame ? frame->GetCurrentMarquee() : nullptr;
+    block->focus = marquee ? marquee->Focus : 0;
+  }
+  block->area[0] += block->centeringOffset[0];
+  block->area[2] += block->centeringOffset[0];
+  block->area[1] += block->centeringOffset[1];
+  block->area[3] += block->centeringOffset[1];
+
+  uint32_t result = 0;
+  if (g_ScannerIF && g_ScanInf) {
+    g_ScannerIF->ResetParameters();
+    result = g_ScanInf->ApplyPreviewSettings(block) ? 1 : 0;
+  }
+  if (result) {
+    if (Window()) SetForegroundWindow(Window());
+  } else {
+    ShowError(g_ScanInf && g_ScanInf->GetLastErrorCode() ? g_ScanInf->GetLastErrorCode()
+                                                         : kErrorGeneral);
+  }
+  return result;
+}
+
+uint32_t CPreviewDlg::BeginPreviewScan() {
+  if (CurrentView && Settings.ActiveMode == kPreviewNormal && NormalView &&
+      NormalView->ViewMode == 0 && ThumbnailView) {
+    ThumbnailView->Release();
+  }
+  if (!g_ScannerIF || !g_ScannerIF->StartScan(Window(), PreviewScanCallback)) return 0;
+  if (Window()) EnableWindow(Window(), FALSE);
+  ImageShown = 0;
+  ShowPixelInfo(nullptr);
+  UpdateStatusBar();
+  ClearPickedPoint();
+  return 1;
+}
+
+uint8_t WINAPI CPreviewDlg::PreviewScanCallback(uint32_t event, void* first, void* second) {
+  CPreviewDlg* dlg = g_PreviewDlg;
+  switch (event) {
+    case 0:
+      return dlg && dlg->OnImageHeader(static_cast<const uint8_t*>(first),
+                                       static_cast<const uint8_t*>(second))
+                 ? 1
+                 : 0;
+    case 1:
+      return dlg && dlg->CopyBand(static_cast<const uint8_t*>(first),
+                                  static_cast<const uint8_t*>(second))
+                 ? 1
+                 : 0;
+    case 2:
+      if (first) std::memset(first, 0, 2);
+      if (dlg) dlg->EndCode = kEndOfTransfer;
+      return 1;
+    case 3:
+      if (dlg) {
+        if (!second) dlg->FreePrescanImage();
+        dlg->EndCode = kEndOfTransfer;
+      }
+      return 1;
+    case 16:
+    case 17:
+    case 23:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void CPreviewDlg::FreePrescanImage() {
+  if (PrescanHandle) {
+    GlobalUnlock(PrescanHandle);
+    GlobalFree(PrescanHandle);
+  }
+  PrescanHandle = nullptr;
+  PrescanData = nullptr;
+  PrescanInfo = ImageInfo54{};
+}
+
+void CPreviewDlg::FreeKeptImage() {
+  if (KeptHandle) {
+    GlobalUnlock(KeptHandle);
+    GlobalFree(KeptHandle);
+  }
+  KeptHandle = nullptr;
+  KeptData = nullptr;
+  KeptInfo = ImageInfo54{};
+}
+
+bool CPreviewDlg::OnImageHeader(const uint8_t* header, const uint8_t* palette) {
+  if (CurrentView) CurrentView->SetImageShown(0);
+  ImageShown = 0;
+  PaintView(1);
+  FreePrescanImage();
+  if (!header) return false;
+  int32_t width = Read<int32_t>(header, 16), height = Read<int32_t>(header, 20);
+  uint16_t bits = static_cast<uint16_t>(Read<uint32_t>(header, 60));
+  uint32_t entries = palette ? Read<uint32_t>(palette, 0) : 0;
+  if (width <= 0 || height <= 0 || bits == 0 || bits > 32 || entries > 256) {
+    ShowError(kErrorGeneral);
+    return false;
+  }
+  uint32_t stride = Stride(width, bits);
+  uint64_t size = static_cast<uint64_t>(stride) * height + 4ull * entries + 40;
+  if (size > 0x7FFFFFFF) {
+    ShowError(kErrorGeneral);
+    return false;
+  }
+  PrescanHandle = GlobalAlloc(GHND, static_cast<SIZE_T>(size));
+  PrescanData = PrescanHandle ? static_cast<uint8_t*>(GlobalLock(PrescanHandle)) : nullptr;
+  if (!PrescanData) {
+    if (PrescanHandle) GlobalFree(PrescanHandle);
+    PrescanHandle = nullptr;
+    ShowError(kErrorGeneral);
+    return false;
+  }
+  BITMAPINFOHEADER info{};
+  info.biSize = 40;
+  info.biWidth = width;
+  info.biHeight = height;
+  info.biPlanes = 1;
+  info.biBitCount = bits;
+  info.biCompression = BI_RGB;
+  info.biSizeImage = stride * height;
+  info.biClrUsed = entries;
+  std::memcpy(PrescanData, &info, 40);
+  for (uint32_t i = 0; i < entries; ++i) {
+    const uint8_t* entry = palette + 8 + 4 * i;  // index, red, green, blue
+    uint8_t* out = PrescanData + 40 + 4 * i;
+    out[0] = entry[3];
+    out[1] = entry[2];
+    out[2] = entry[1];
+    out[3] = 0;
+  }
+  PrescanInfo = ImageInfo54{};
+  PrescanInfo.Pixels = PrescanData + 40 + 4 * entries;
+  PrescanInfo.Width = width;
+  PrescanInfo.Height = height;
+  PrescanInfo.Stride = stride;
+  PrescanInfo.BitCount = bits;
+  SetCorners(&PrescanInfo);
+  return true;
+}
+
+bool CPreviewDlg::CopyBand(const uint8_t* data, const uint8_t* band) {
+  if (!PrescanData || !data || !band) return false;
+  uint32_t rowBytes = Read<uint32_t>(band, 4);
+  uint32_t rows = Read<uint32_t>(band, 12);
+  uint32_t firstRow = Read<uint32_t>(band, 20);
+  uint32_t height = static_cast<uint32_t>(PrescanInfo.Height);
+  if (rows == 0) return true;
+  if (firstRow >= height || rows > height - firstRow) return false;
+  uint32_t stride = PrescanInfo.Stride;
+  // Bottom-up: the band's first row is bitmap row height - firstRow - 1.
+  for (uint32_t i = 0; i < rows; ++i) {
+    const uint8_t* in = data + static_cast<size_t>(i) * rowBytes;
+    uint8_t* out = PrescanInfo.Pixels + static_cast<size_t>(height - firstRow - 1 - i) * stride;
+    if (PrescanInfo.BitCount == 24) {
+      uint32_t pixels = std::min(static_cast<uint32_t>(PrescanInfo.Width), rowBytes / 3);
+      for (uint32_t x = 0; x < pixels; ++x) {
+        out[3 * x] = in[3 * x + 2];
+        out[3 * x + 1] = in[3 * x + 1];
+        out[3 * x + 2] = in[3 * x];
+      }
+    } else {
+      std::memcpy(out, in, std::min(rowBytes, stride));
+    }
+  }
+  return true;
+}
+
+uint32_t CPreviewDlg::KeepPrescanImage(const uint8_t* bitmap, const ImageInfo54* info) {
+  FreeKeptImage();
+  if (!bitmap || !info) return 0;
+  uint32_t colours = reinterpret_cast<const BITMAPINFOHEADER*>(bitmap)->biClrUsed;
+  SIZE_T size = 40 + 4 * static_cast<SIZE_T>(colours) +
+                static_cast<SIZE_T>(info->Stride) * static_cast<SIZE_T>(info->Height);
+  KeptHandle = GlobalAlloc(GHND, size);
+  KeptData = KeptHandle ? static_cast<uint8_t*>(GlobalLock(KeptHandle)) : nullptr;
+  if (!KeptData) {
+    if (KeptHandle) GlobalFree(KeptHandle);
+    KeptHandle = nullptr;
+    ShowError(kErrorGeneral);
+    return 0;
+  }
+  std::memcpy(KeptData, bitmap, size);
+  KeptInfo = *info;
+  KeptInfo.Pixels = KeptData + 40 + 4 * colours;
+  return 1;
+}
+
+uint32_t CPreviewDlg::LoadFullImageFile(const char* folder) {
+  FreeKeptImage();
+  if (!folder || !*folder) return 0;
+  std::string path = std::string(folder) + "FULL.bmp";
+  HGLOBAL image = ReadBmpFile(path.c_str());
+  if (!image) return 0;
+  uint8_t* data = static_cast<uint8_t*>(GlobalLock(image));
+  const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(data);
+  bool fits = data && header->biWidth > 0 && header->biHeight > 0 && header->biBitCount == 24 &&
+              static_cast<uint64_t>(Stride(header->biWidth, 24)) * header->biHeight <=
+                  static_cast<uint64_t>(DisplayInfo.Stride) * std::max(0, DisplayInfo.Height);
+  if (!fits) {
+    if (data) GlobalUnlock(image);
+    GlobalFree(image);
+    return 0;
+  }
+  KeptHandle = image;
+  KeptData = data;
+  KeptInfo = ImageInfo54{};
+  KeptInfo.Pixels = data + 40 + 4 * header->biClrUsed;
+  KeptInfo.Width = header->biWidth;
+  KeptInfo.Height = header->biHeight;
+  KeptInfo.Stride = Stride(header->biWidth, header->biBitCount);
+  KeptInfo.BitCount = header->biBitCount;
+  SetCorners(&KeptInfo);
+  return 1;
+}
+
+void CPreviewDlg::ShowViewControl() {
+  HWND view = Window() ? GetDlgItem(Window(), IDC_PREVIEW_VIEW) : nullptr;
+  if (view) ShowWindow(view, SW_SHOW);
+}
+
+uint32_t CPreviewDlg::EndPreviewScan() {
+  if (!CurrentView || !ScanSettings) return 0;
+  EndCode = 0;
+  if (Window()) {
+    EnableWindow(Window(), TRUE);
+    SetActiveWindow(Window());
+  }
+  uint32_t savedIcm = g_ScanInf ? g_ScanInf->GetIcmMode() : 0;
+  struct IcmRestore {
+    uint32_t value;
+    ~IcmRestore() {
+      if (g_ScanInf) g_ScanInf->SetIcmMode(value);
+    }
+  } restore{savedIcm};
+
+  bool newPreview = PrescanData != nullptr;
+  if (!newPreview) {
+    FocusSet = 0;
+    if (g_ScanInf && g_ScanInf->HasSource40000() && ZoomPrescan == 0) {
+      if (!BlankPreview) {
+        Close(1, 1);
+        return 0;
+      }
+      uint8_t one = 1;
+      g_ScannerIF->EndDocumentFeed(kIifSet, &one);
+    }
+    CMarqCtl* frame = GetCurrentFrame();
+    HGLOBAL image = frame ? frame->GetImage(0) : nullptr;
+    if (!image || !DisplayData) {
+      ShowViewControl();
+      return 0;
+    }
+    const ImageInfo54& info = frame->GetImageInfo(0);
+    SIZE_T bytes = std::min(GlobalSize(image), GlobalSize(DisplayHandle));
+    if (const void* source = GlobalLock(image)) {
+      std::memcpy(DisplayData, source, bytes);
+      GlobalUnlock(image);
+    }
+    uint8_t* pixels = DisplayInfo.Pixels;
+    DisplayInfo = info;
+    DisplayInfo.Pixels = pixels;
+    if (ZoomPrescan == 1) {
+      CurrentView->ShowFullView();
+      ZoomPrescan = 0;
+      if (HWND tab = GetDlgItem(Window(), IDC_PREVIEW_TAB)) {
+        EnableWindow(tab, FALSE);
+        InvalidateRect(tab, nullptr, TRUE);
+      }
+      EnableTools(0, 1);
+    }
+    ShowViewControl();
+    OnResize();
+  } else {
+    BlankPreview = 0;
+    uint32_t firstImage = CurrentView->GetCurrentFrame() ? 0 : 1;
+    if (Owner && Owner->IsColorImage() && g_ScanInf && g_ScanInf->GetIcmMode() == 1)
+      g_ScanInf->SetIcmMode(0);
+    bool zoomView =
+        Settings.ActiveMode == kPreviewNormal && NormalView && NormalView->ViewMode == 1;
+    if (!zoomView && !KeepPrescanImage(PrescanData, &PrescanInfo)) {
+      FreePrescanImage();
+      return 0;
+    }
+    OnResize();
+    int built = CurrentView->BuildPreview(PrescanHandle, &PrescanInfo, 1, 1, 1);
+    if (Settings.ActiveMode == kPreviewNormal && ThumbnailView) ThumbnailView->SetForceDetection(1);
+    if (firstImage && built == 1 && Settings.ActiveMode == kPreviewNormal && DefaultMarqCtl) {
+      CMarqCtl* frame = CurrentView->GetCurrentFrame();
+      MarqueeRecord* from = DefaultMarqCtl->GetCurrentMarquee();
+      MarqueeRecord* to = frame ? frame->GetCurrentMarquee() : nullptr;
+      if (from && to && from != to) to->Adjustments = from->Adjustments;
+    }
+    FreePrescanImage();
+    if (built != 1) {
+      FocusSet = 0;
+      return 0;
+    }
+  }
+  CurrentView->SetImageShown(1);
+  ImageShown = 1;
+  if (FocusSupported == 1 && newPreview && FocusSet == 1) {
+    CMarqCtl* frame = GetCurrentFrame();
+    if (MarqueeRecord* marquee = frame ? frame->GetCurrentMarquee() : nullptr)
+      marquee->Focus = static_cast<int32_t>(FocusValue);
+  }
+  FocusSet = 0;
+  UpdateStatusBar();
+  ShowPixelInfo(nullptr);
+  Redraw(0);
+  return 1;
+}

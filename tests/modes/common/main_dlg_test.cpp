@@ -1,0 +1,117 @@
+// The mode-dialog base without a window: what it answers without a preview, the orientation flag
+// and the checks that read the scan options.
+
+#include "modes/common/main_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include "scanning/scan_inf.h"
+#include "scanning/scanner_if.h"
+
+namespace {
+
+/// The least mode a test can build on the base.
+class BareMode final : public CMainDlg {
+ public:
+  BareMode() : CMainDlg(nullptr, nullptr, 0, kModeOffice, 0) {}
+  void UpdateScanButton() override {}
+  void EnableDialog(uint32_t) override {}
+  void ShowMarqueeSettings(CMarqCtl*, uint32_t) override {}
+  void OnMarqueeChanged(CMarqCtl*, uint32_t) override {}
+  void OnPreview() override {}
+  void OnScan() override {}
+  void RotateBy(int32_t) override {}
+  void OnPreviewStateChanged() override {}
+  void GetDropOutChoice(uint32_t* position, uint32_t* id) override { *position = *id = 0; }
+  void GetColorEnhanceChoice(uint32_t* position, uint32_t* id) override { *position = *id = 0; }
+  bool Create() override { return false; }
+  void Show(bool) override {}
+  bool AutoScanOnStart() override { return true; }
+  void Destroy() override {}
+  void ProcessMessage(MSG*, uint16_t*, uint16_t*) override {}
+  void GetTransferStatus(TransferStatus*) override {}
+  uint32_t Transfer() override { return 0; }
+  void EndTransfer(int32_t, uint32_t) override {}
+  uint32_t PushScanButton() override { return 0; }
+  void EnableUI(BOOL) override {}
+  bool GetBookSpineCorrection() override { return false; }
+  bool GetSelectedSettingId(uint32_t*) override { return false; }
+  void RequestClose() override {}
+  void SetEndCode(int32_t) override {}
+  void ShowPdfDialog(BOOL) override {}
+  bool CancelPdfDialog() override { return false; }
+  uint32_t GetToolState(int, uint32_t) override { return 0; }
+  void SetToolState(int, uint32_t) override {}
+  uint32_t OnPreviewTabChanged() override { return 0; }
+};
+
+/// Installs a scan-options object and an unconnected scanner proxy for the test.
+class WithScanner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_ScanInf = inf_ = new CScanInf;
+    g_ScannerIF = scanner_ = new CScannerIF(0);
+  }
+  void TearDown() override {
+    g_ScannerIF = nullptr;
+    g_ScanInf = nullptr;
+    scanner_->DeleteThis(1);
+    inf_->DeleteThis(1);
+  }
+  CScanInf* inf_ = nullptr;
+  CScannerIF* scanner_ = nullptr;
+};
+
+TEST(MainDlg, AnswersWithoutAPreview) {
+  BareMode mode;
+  EXPECT_EQ(mode.GetPreviewType(), 0u);
+  EXPECT_EQ(mode.GetActivePreviewTab(), -1);
+  EXPECT_FALSE(mode.CanZoom());
+  EXPECT_EQ(mode.GetFirstFrame(1), nullptr);
+  EXPECT_DOUBLE_EQ(mode.GetMaxMarqueeScale(), 100.0);
+  EXPECT_EQ(mode.SetMarqueeParam(nullptr, nullptr, 100, 3, nullptr), 0u);
+  int32_t degrees = 7;
+  mode.GetRotation(&degrees);
+  EXPECT_EQ(degrees, 0);
+  EXPECT_EQ(mode.GetOrientationFlag(0, 0, nullptr), 0u);  // no scanner
+  // No frames: every common value reads as mixed.
+  EXPECT_EQ(mode.GetDescreening(), 2);
+  EXPECT_EQ(mode.GetDescreeningLevel(), -1);
+}
+
+TEST_F(WithScanner, OrientationFlagFollowsTheBindingPosition) {
+  BareMode mode;
+  uint32_t value = 2;
+  struct Case {
+    uint32_t a, b;
+    int16_t binding;
+    uint32_t expected;
+  } cases[] = {{1, 1, 1, 0}, {0, 0, 0, 1}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}};
+  for (const Case& c : cases) {
+    inf_->configuration.bindingPosition = c.binding;
+    EXPECT_EQ(mode.GetOrientationFlag(c.a, c.b, &value), c.expected) << c.a << c.b << c.binding;
+  }
+}
+
+TEST_F(WithScanner, ColourMatchingIsSkippedForGreyAndFilmNegatives) {
+  OptionItem reflective{1, 0, "Reflective"};
+  OptionItem exposures[] = {{1, 0, "Photo"}, {1, 1, "Document"}};
+  ImageTypeItem types[] = {{1, 1, "Colour", 0, 0}, {1, 4, "Grey", 0, 0}};
+  inf_->documentTypeList = {1, &reflective};
+  inf_->autoExposureList = {2, exposures};
+  inf_->imageTypeList = {2, types};
+  BareMode mode;
+  EXPECT_FALSE(mode.SkipsColorMatching());
+  mode.CurrentSettings().imageType = 1;
+  EXPECT_TRUE(mode.SkipsColorMatching());
+  EXPECT_TRUE(mode.IsColorImage());
+  mode.CurrentSettings().imageType = 0;
+  mode.CurrentSettings().autoExposure = 1;
+  EXPECT_TRUE(mode.SkipsColorMatching());
+  // The lists belong to the test.
+  inf_->documentTypeList = {};
+  inf_->autoExposureList = {};
+  inf_->imageTypeList = {};
+}
+
+}  // namespace
