@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "support/temp_folder.h"
+
 namespace {
 std::atomic<int> g_Counter{0};
 const char kTestRoot[] = "Software\\ORVEX Scan Tests";
@@ -27,6 +29,16 @@ PrivateRegistry::PrivateRegistry() {
   machine_ = CreateKey(HKEY_CURRENT_USER, base_ + "\\HKLM");
   RegOverridePredefKey(HKEY_CURRENT_USER, user_);
   RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine_);
+
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  appData_ = std::string(temp) + "vkappdata-" + std::to_string(GetCurrentProcessId()) + "-" +
+             std::to_string(g_Counter.load());
+  TempFolder::RemoveTree(appData_);
+  CreateDirectoryA(appData_.c_str(), nullptr);
+  const char kFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\";
+  SetString(HKEY_CURRENT_USER, std::string(kFolders) + "User Shell Folders", "AppData", appData_);
+  SetString(HKEY_CURRENT_USER, std::string(kFolders) + "Shell Folders", "AppData", appData_);
 }
 
 PrivateRegistry::~PrivateRegistry() {
@@ -35,6 +47,7 @@ PrivateRegistry::~PrivateRegistry() {
   if (user_) RegCloseKey(user_);
   if (machine_) RegCloseKey(machine_);
   RegDeleteTreeA(HKEY_CURRENT_USER, base_.c_str());
+  TempFolder::RemoveTree(appData_);
 }
 
 void PrivateRegistry::SetDword(HKEY root, const std::string& key, const std::string& name,

@@ -6,6 +6,8 @@
 
 /// Gives the test its own HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE: both are redirected to fresh
 /// keys under the real current user's key for the life of the object, and removed afterwards.
+/// The user's application-data folder moves with them to a fresh folder of its own, so that
+/// setting files written by one test are never read by the next.
 class PrivateRegistry {
  public:
   PrivateRegistry();
@@ -22,9 +24,12 @@ class PrivateRegistry {
   static bool GetString(HKEY root, const std::string& key, const std::string& name,
                         std::string* value);
   static bool KeyExists(HKEY root, const std::string& key);
+  /// The application-data folder the test's user has, without a trailing backslash.
+  const std::string& AppDataFolder() const { return appData_; }
 
  private:
   std::string base_;
+  std::string appData_;
   HKEY user_ = nullptr;
   HKEY machine_ = nullptr;
 };
