@@ -893,7 +893,9 @@ uint32_t CPreviewDlg::RestorePreview() {
   if (!ScanSettings || !WorkFolder[0]) return 0;
   if (Create(Settings.ActiveMode) != 1 || !NormalView) return 0;
   if (!NormalView->LoadPreview(WorkFolder, 0, 1)) {
+    // The kept preview is missing or damaged: the user is told, and the window goes again.
     Close(1, 0);
+    ShowError(kErrorPreviewRestore);
     return 0;
   }
   NormalView->RotatePreview(2, 0, 0);

@@ -452,11 +452,19 @@ TEST_F(PreviewDialog, AClosedPreviewIsKeptUnturnedAndComesBackTurned) {
   PumpMessages(50ms);
   SaveScreenshot(dlg_->Window(), "preview-restored");
 
-  // Without the work file nothing is shown and nothing breaks.
-  dlg_->Close(1, 0);
-  DeleteFileA((work / "FULL.bmp").c_str());
-  EXPECT_EQ(dlg_->RestorePreview(), 0u);
-  EXPECT_EQ(dlg_->Window(), nullptr);
+  // Without the work file, or with a damaged one, the user is told and nothing breaks.
+  for (const char* damage : {"", "BM not a bitmap"}) {
+    dlg_->Close(1, 0);
+    DeleteFileA((work / "FULL.bmp").c_str());
+    if (*damage) TempFolder::WriteFile(work / "FULL.bmp", damage);
+    boxes_.AnswerOthersWith(IDOK);
+    size_t boxes = boxes_.Seen().size();
+    EXPECT_EQ(dlg_->RestorePreview(), 0u);
+    EXPECT_EQ(dlg_->Window(), nullptr);
+    ASSERT_GT(boxes_.Seen().size(), boxes);
+    EXPECT_NE(boxes_.Seen().back().find("could not be restored"), std::string::npos)
+        << "program error 32";
+  }
 }
 
 TEST(Densitometer, TheSampleIsCutAtTheImageEdges) {
