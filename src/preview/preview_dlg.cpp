@@ -1,4 +1,5 @@
 #include "preview/preview_dlg.h"
+#include "scanning/scan_base.h"
 
 #include <commctrl.h>
 #include <shlobj.h>
@@ -857,6 +858,8 @@ bool EnsureFolder(const std::string& path) {
 
 uint32_t CPreviewDlg::MakeWorkFolder() {
   WorkFolder[0] = 0;
+  // The folder is the connected scanner's: its model id, as the scan-options object read it.
+  if (g_ScanInf && g_ScanInf->modelId) ModelId = g_ScanInf->modelId;
   char base[MAX_PATH] = {};
   if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, base))) return 0;
   std::string path = base;
