@@ -145,6 +145,8 @@ class CPreviewDlg : public CBaseDlg {
   uint32_t KeepPrescanImage(const uint8_t* bitmap, const ImageInfo54* info);
   uint32_t LoadFullImageFile(const char* folder);
   void FreePrescanImage();
+  /// Marks the end of the transfer for the mode dialog's message loop.
+  void EndTransfer();
   void FreeKeptImage();
   /// The view control 1025 shown again without enabling it: enabled, it takes the mouse.
   void ShowViewControl();
