@@ -202,12 +202,12 @@ uint8_t WINAPI CPreviewDlg::PreviewScanCallback(uint32_t event, void* first, voi
                  : 0;
     case 2:
       if (first) std::memset(first, 0, 2);
-      if (dlg) dlg->EndCode = kEndOfTransfer;
+      if (dlg) dlg->EndTransfer();
       return 1;
     case 3:
       if (dlg) {
         if (!second) dlg->FreePrescanImage();
-        dlg->EndCode = kEndOfTransfer;
+        dlg->EndTransfer();
       }
       return 1;
     case 16:
@@ -217,6 +217,12 @@ uint8_t WINAPI CPreviewDlg::PreviewScanCallback(uint32_t event, void* first, voi
     default:
       return 0;
   }
+}
+
+void CPreviewDlg::EndTransfer() {
+  // The message pre-translation hands the code out once; the mode dialog then ends the pre-scan.
+  EndCode = kEndOfTransfer;
+  SetPendingCode(kEndOfTransfer);
 }
 
 void CPreviewDlg::FreePrescanImage() {

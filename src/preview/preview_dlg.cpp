@@ -1,4 +1,5 @@
 #include "preview/preview_dlg.h"
+#include "scanning/scan_base.h"
 
 #include <commctrl.h>
 #include <shlobj.h>
@@ -857,6 +858,8 @@ bool EnsureFolder(const std::string& path) {
 
 uint32_t CPreviewDlg::MakeWorkFolder() {
   WorkFolder[0] = 0;
+  // The folder is the connected scanner's: its model id, as the scan-options object read it.
+  if (g_ScanInf && g_ScanInf->modelId) ModelId = g_ScanInf->modelId;
   char base[MAX_PATH] = {};
   if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, base))) return 0;
   std::string path = base;
@@ -893,7 +896,9 @@ uint32_t CPreviewDlg::RestorePreview() {
   if (!ScanSettings || !WorkFolder[0]) return 0;
   if (Create(Settings.ActiveMode) != 1 || !NormalView) return 0;
   if (!NormalView->LoadPreview(WorkFolder, 0, 1)) {
+    // The kept preview is missing or damaged: the user is told, and the window goes again.
     Close(1, 0);
+    ShowError(kErrorPreviewRestore);
     return 0;
   }
   NormalView->RotatePreview(2, 0, 0);

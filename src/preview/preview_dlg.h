@@ -121,6 +121,13 @@ class CPreviewDlg : public CBaseDlg {
   /// is busy.
   bool StartZoomPreview();
 
+  // The final scan.
+  /// Sends the parameters of the scan of every selected marquee, item i last; count gets the
+  /// number of items. The result of the last set sent, or 0 when the scan must not start.
+  uint32_t ScanAll(uint32_t item, int32_t* count, ScanBlock* block, uint32_t fileSaving);
+  void FillMarqueeScanBlock(CMarqCtl* frame, MarqueeRecord* marquee, uint32_t item,
+                            ScanBlock* block);
+
   // Pre-scan.
   /// Sends the parameters of a pre-scan of the whole area (zoom 0) or around the current marquee
   /// (zoom 1); 1 when the scanner took them.
@@ -138,6 +145,8 @@ class CPreviewDlg : public CBaseDlg {
   uint32_t KeepPrescanImage(const uint8_t* bitmap, const ImageInfo54* info);
   uint32_t LoadFullImageFile(const char* folder);
   void FreePrescanImage();
+  /// Marks the end of the transfer for the mode dialog's message loop.
+  void EndTransfer();
   void FreeKeptImage();
   /// The view control 1025 shown again without enabling it: enabled, it takes the mouse.
   void ShowViewControl();

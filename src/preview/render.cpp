@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "imaging/colour/icm.h"
 #include "imaging/preview/preview_image.h"
@@ -13,8 +15,11 @@
 #include "preview/marquee/marq_ctl.h"
 #include "preview/owner_calls.h"
 #include "preview/preview_dlg.h"
+#include "records/codes.h"
 #include "records/mode_settings.h"
+#include "records/scan_block.h"
 #include "scanning/scan_base.h"
+#include "scanning/scanner_if.h"
 
 namespace {
 
@@ -219,4 +224,180 @@ void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {
   target.Pixels = shown.Pixels;
   target.Stride = shown.Stride;
   Imaging.CopyRegion(&target);
+}
+
+// The final scan of the marquees.
+
+namespace {
+
+/// Whole dpi of a resolution at a scale in percent.
+double EffectiveResolution(uint32_t resolution, double scale) { return resolution * scale / 100.0; }
+
+/// Options the scanner cannot combine at this resolution are switched off before each set.
+void CleanUpOptions(ScanBlock* block) {
+  int32_t scale = static_cast<int32_t>(block->scale);
+  if (scale * static_cast<int32_t>(block->resolution) / 100 < 26) {
+    block->dustRemoval = 0;
+    block->dustRemovalLevel = 0;
+  }
+}
+
+}  // namespace
+
+void CPreviewDlg::FillMarqueeScanBlock(CMarqCtl* frame, MarqueeRecord* marquee, uint32_t,
+                                       ScanBlock* block) {
+  if (!marquee || !block) return;
+  int32_t rotation = frame ? static_cast<int32_t>(frame->Rotation) : 0;
+  if (Settings.ActiveMode == kPreviewNormal && UseOwnerRotation == 1 && Owner)
+    Owner->GetRotation(&rotation);
+  block->rotationDegrees = static_cast<uint32_t>(((rotation % 360) + 360) % 360);
+  block->scale = marquee->Scale;
+  uint32_t icm = g_ScanInf ? g_ScanInf->GetIcmMode() : 0;
+  const MarqueeAdjustments& a = marquee->Adjustments;
+  block->unsharpMask = icm != 2 && a.unsharpnessMask == 1;
+  block->unsharpMaskLevel = a.unsharpnessMaskLevel;
+  block->descreening = icm != 2 && a.descreening == 1;
+  block->descreeningLevel = a.descreeningLevel;
+  block->dustRemoval = a.dustRemoval == 1;
+  block->dustRemovalLevel = a.dustRemovalLevel;
+  block->backlightCorrection = a.backlightCorrection == 1;
+  block->backlightCorrectionLevel = a.backlightCorrectionLevel;
+  block->digitalIce = a.digitalIce != 0;
+  block->digitalIceLevel = a.digitalIceLevel;
+  block->grainReduction = icm != 2 && a.grainReduction == 1;
+  block->grainReductionLevel = a.grainReductionLevel;
+  block->threshold = a.noneThreshold;
+  if (icm == 2) {
+    IdentityTables(&block->toneTables);
+  } else {
+    block->toneTables = marquee->Luts;
+  }
+  if (g_FIT) {
+    if (ScanSettings) g_FIT->SetModeSettings(ScanSettings);
+    FitParam param{};
+    g_FIT->MakeFitParam(marquee, &param);
+    g_FIT->MakeFit3Lut(&param, &block->toneTables, 0);
+  }
+  block->focus = HasWindow() ? marquee->Focus : (block->documentTypeId != 0 ? 25 : 0);
+  double matrix[9];
+  if (g_ScanInf && g_ScanInf->GetColorMatrix(block->documentTypeId, block->documentSourceId,
+                                             block->filmTypeId, 1, matrix)) {
+    if (g_FIT) g_FIT->ConvertColorMatrix(marquee, matrix);
+    double out[9];
+    MakeSaturationMatrix(a.saturation, matrix, out);
+    std::copy(out, out + 9, block->colorMatrix);
+  }
+  int32_t mode = g_ScanInf ? static_cast<int32_t>(g_ScanInf->modeCode) : 0;
+  block->textEnhance =
+      (mode == kModeHome || mode == kModeOffice) && a.ade == 1 && (!Owner || Owner->IsInitialized())
+          ? 1
+          : 0;
+  block->brightness = 10 * (block->aas ? a.aasBrightness : a.colorBrightness);
+  block->contrast = 10 * (block->aas ? a.aasContrast : a.colorContrast);
+}
+
+uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
+                              uint32_t fileSaving) {
+  if (!g_ScanInf || !g_ScannerIF || !block) return 0;
+  CScannerIF& scanner = *g_ScannerIF;
+  double iceLimit = 0;
+  bool iceLevels = g_ScanInf->digitalIceLevels.count > 0;
+  if (item == 0) {
+    scanner.SetFrameCounterText(kIifReset, nullptr);
+    scanner.Capability89(kIifReset, nullptr);
+    if (iceLevels) {
+      IifValue source = block->documentTypeId != 0 ? 0x20003 : 0;
+      if (!scanner.DocumentSource(kIifSet, source) || !scanner.Capability63(kIifList, &iceLimit))
+        return 0;
+    }
+  }
+  int32_t items = CurrentView ? CurrentView->GetScanItemCount() : 1;
+  if (items <= 0) {
+    ShowError(24);
+    return 0;
+  }
+  if (count) *count = items;
+  bool reflective = block->documentTypeId < 1 || block->documentTypeId > 3;
+  auto marqueeOf = [&](uint32_t k) -> MarqueeRecord* {
+    if (!CurrentView) return DefaultMarqCtl ? DefaultMarqCtl->GetCurrentMarquee() : nullptr;
+    return CurrentView->GetSelectedMarquee(k);
+  };
+
+  if (item == 0) {
+    double processingLimit = 0;
+    scanner.Capability45(kIifList, &processingLimit);
+    for (int32_t k = 0; k < items; ++k) {
+      MarqueeRecord* m = marqueeOf(static_cast<uint32_t>(k));
+      if (!m) continue;
+      double res = EffectiveResolution(block->resolution, m->Scale);
+      uint32_t type = block->imageTypeId;
+      if (type <= 4 || type == 7) {
+        if (reflective && m->Adjustments.descreening == 1 && res > processingLimit) {
+          ShowError(kErrorAreaDetection);
+          return 0;
+        }
+        if (m->Adjustments.digitalIce == 1 && iceLevels && res > iceLimit) {
+          ShowError(7);
+          return 0;
+        }
+      }
+    }
+  }
+
+  auto areaOf = [&](uint32_t k) {
+    if (!CurrentView) return;
+    double record[8] = {};  // the area record, 42 bytes
+    double area[4] = {};
+    CurrentView->GetMarqueeArea(k, block->resolution, area, record);
+    std::memcpy(block->area, area, sizeof area);
+    std::memcpy(&block->capability85Value, record, std::min(sizeof record, sizeof(DetectionArea)));
+    double skew = 0;
+    std::memcpy(&skew, reinterpret_cast<const uint8_t*>(record) + 34, sizeof skew);
+    block->capability84Flag = skew != 0 ? 1 : 0;
+  };
+  auto frameOf = [&](uint32_t k) -> CMarqCtl* {
+    if (!CurrentView) return DefaultMarqCtl;
+    return Settings.ActiveMode == kPreviewNormal ? CurrentView->GetFirstCheckedFrame()
+                                                 : CurrentView->GetCheckedFrame(k);
+  };
+
+  if (item == 0 && items > 1) {
+    for (int32_t k = items - 1; k >= 1; --k) {
+      uint32_t index = static_cast<uint32_t>(k);
+      areaOf(index);
+      MarqueeRecord* m = marqueeOf(index);
+      if (!m) return 0;
+      FillMarqueeScanBlock(frameOf(index), m, index, block);
+      block->passMarker = 1;
+      scanner.ResetParameters();
+      CleanUpOptions(block);
+      if (!g_ScanInf->ApplyScanSettings(block)) {
+        ShowError(g_ScanInf->GetLastErrorCode());
+        return 0;
+      }
+      uint32_t number = static_cast<uint32_t>(items) | (index + 1) << 16;
+      if (!scanner.Capability89(kIifSet, &number)) return 0;
+    }
+  }
+
+  areaOf(item);
+  MarqueeRecord* m = marqueeOf(item);
+  if (!m) return 0;
+  FillMarqueeScanBlock(frameOf(item), m, item, block);
+  block->passMarker = 1;
+  scanner.ResetParameters();
+  CleanUpOptions(block);
+  block->area[0] += block->centeringOffset[0];
+  block->area[2] += block->centeringOffset[0];
+  block->area[1] += block->centeringOffset[1];
+  block->area[3] += block->centeringOffset[1];
+  uint32_t result = g_ScanInf->ApplyScanSettings(block) ? 1 : 0;
+  if (!result) ShowError(g_ScanInf->GetLastErrorCode());
+  if (!g_ScanInf->HasSource40000() && items > 1) {
+    char text[32];
+    std::snprintf(text, sizeof text, "(%u/%d)", item + 1, items);
+    if (!scanner.SetFrameCounterText(kIifSet, text)) return 0;
+  }
+  (void)fileSaving;
+  return result;
 }

@@ -452,11 +452,19 @@ TEST_F(PreviewDialog, AClosedPreviewIsKeptUnturnedAndComesBackTurned) {
   PumpMessages(50ms);
   SaveScreenshot(dlg_->Window(), "preview-restored");
 
-  // Without the work file nothing is shown and nothing breaks.
-  dlg_->Close(1, 0);
-  DeleteFileA((work / "FULL.bmp").c_str());
-  EXPECT_EQ(dlg_->RestorePreview(), 0u);
-  EXPECT_EQ(dlg_->Window(), nullptr);
+  // Without the work file, or with a damaged one, the user is told and nothing breaks.
+  for (const char* damage : {"", "BM not a bitmap"}) {
+    dlg_->Close(1, 0);
+    DeleteFileA((work / "FULL.bmp").c_str());
+    if (*damage) TempFolder::WriteFile(work / "FULL.bmp", damage);
+    boxes_.AnswerOthersWith(IDOK);
+    size_t boxes = boxes_.Seen().size();
+    EXPECT_EQ(dlg_->RestorePreview(), 0u);
+    EXPECT_EQ(dlg_->Window(), nullptr);
+    ASSERT_GT(boxes_.Seen().size(), boxes);
+    EXPECT_NE(boxes_.Seen().back().find("could not be restored"), std::string::npos)
+        << "program error 32";
+  }
 }
 
 TEST(Densitometer, TheSampleIsCutAtTheImageEdges) {
@@ -498,6 +506,7 @@ class ConnectedScanner {
     auto* scan = new CScanInf;
     g_ScanInf = scan;
     ready = scan->Init();
+    scan->configuration.gamma = 22;  // the configuration's default
   }
   ~ConnectedScanner() {
     if (g_ScanInf) g_ScanInf->DeleteThis(1);
@@ -681,4 +690,48 @@ TEST_F(PreviewDialog, EachMarqueeIsDrawnThroughItsOwnToneTablesAndThreshold) {
   dlg_->Redraw(0);
   EXPECT_GT(pixel(inside.X1 - 2, middleY)[1], before + 10);
   EXPECT_EQ(pixel(165, 10)[1], 0x9F) << "the rest of the picture is untouched";
+}
+
+TEST_F(PreviewDialog, ThreeSelectedMarqueesAreSentLastFirstAndNumbered) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ShowPicture();
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  InchRect a{1, 1, 3, 3}, b{4, 4, 6, 7}, c{1, 8, 2, 10};
+  ctl->AddMarquee(&a);
+  ctl->AddMarquee(&b);
+  ctl->AddMarquee(&c);
+  dlg_->UpdateToolButtons(0, 0);
+  PressButton(dlg_->Window(), IDC_PREVIEW_SELECT_ALL);
+  PumpMessages(50ms);
+  ASSERT_EQ(dlg_->NormalView->GetScanItemCount(), 3);
+
+  ScanBlock block = WholeGlass();
+  block.resolution = 300;
+  block.imageTypeCode = kImageColor24;
+  int32_t count = 0;
+  ASSERT_EQ(dlg_->ScanAll(0, &count, &block, 0), 1u) << g_ScanInf->lastError;
+  EXPECT_EQ(count, 3);
+  std::string log = scanner.Log();
+  size_t third = log.find("89 3 " + std::to_string(3 | 3 << 16));
+  size_t second = log.find("89 3 " + std::to_string(3 | 2 << 16));
+  EXPECT_NE(third, std::string::npos) << log;
+  EXPECT_LT(third, second);
+  EXPECT_NE(log.find("66 3 (1/3)"), std::string::npos);
+  double area[4];
+  std::memcpy(area, block.area, sizeof area);
+  double expected[4];
+  ASSERT_EQ(dlg_->NormalView->GetMarqueeArea(0, 0, expected, nullptr), 1);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(area[i], expected[i], 1e-9) << "item 0 is set up last";
+
+  // Descreening above the scanner's image-processing limit stops before anything is sent.
+  for (MarqueeRecord* m = ctl->GetListHead(); m; m = CMarqCtl::GetNextInList(m))
+    m->Adjustments.descreening = 1;
+  block = WholeGlass();
+  block.resolution = 100000;
+  block.imageTypeCode = kImageColor24;
+  boxes_.AnswerOthersWith(IDOK);
+  size_t before = scanner.Log().size();
+  EXPECT_EQ(dlg_->ScanAll(0, &count, &block, 0), 0u);
+  EXPECT_EQ(scanner.Log().find("89 3", before), std::string::npos);
 }
