@@ -267,6 +267,29 @@ void ReconcileSelectedFolder(FileSaveRecord* record, const std::string& document
   }
 }
 
+// Fetches the two special folders, reconciles the record's folder choice with them and makes
+// sure both of its folders are usable, falling back as the output channel does.
+static void PrepareOutputFolders(FileSaveRecord* record, std::string* documents,
+                                 std::string* pictures) {
+  *documents = SpecialFolder(1);
+  *pictures = SpecialFolder(2);
+  ReconcileSelectedFolder(record, *documents, *pictures);
+  uint32_t value = 0;
+  if (!CFormatMgr::ValidateOutputFolder(1, record->location, sizeof record->location, &value)) {
+    value = 2;
+    CFormatMgr::ValidateOutputFolder(1, record->location, sizeof record->location, &value);
+    record->selectedFolder = value;
+    if (value == 3) std::memcpy(record->otherLocation, record->location, sizeof record->location);
+  }
+  value = 0;
+  if (!CFormatMgr::ValidateOutputFolder(1, record->otherLocation, sizeof record->otherLocation,
+                                        &value)) {
+    value = 3;
+    CFormatMgr::ValidateOutputFolder(1, record->otherLocation, sizeof record->otherLocation,
+                                     &value);
+  }
+}
+
 std::string CFileSaveDlg::GetFolderLeaf(const char* folder) {
   if (!folder) return "";
   std::string text = folder;
@@ -297,23 +320,7 @@ INT_PTR CFileSaveDlg::DoModal(uint32_t beforeScan, uint32_t allowNextShow) {
   allowNextShow_ = allowNextShow;
   if (!g_OutputHost->GetFileSaveSettings(&record_)) return 0;
   if (!ApplyCommandLineOutput(&record_)) return 0;
-  documents_ = SpecialFolder(1);
-  pictures_ = SpecialFolder(2);
-  ReconcileSelectedFolder(&record_, documents_, pictures_);
-  uint32_t value = 0;
-  if (!CFormatMgr::ValidateOutputFolder(1, record_.location, sizeof record_.location, &value)) {
-    value = 2;
-    CFormatMgr::ValidateOutputFolder(1, record_.location, sizeof record_.location, &value);
-    record_.selectedFolder = value;
-    if (value == 3) std::memcpy(record_.otherLocation, record_.location, sizeof record_.location);
-  }
-  value = 0;
-  if (!CFormatMgr::ValidateOutputFolder(1, record_.otherLocation, sizeof record_.otherLocation,
-                                        &value)) {
-    value = 3;
-    CFormatMgr::ValidateOutputFolder(1, record_.otherLocation, sizeof record_.otherLocation,
-                                     &value);
-  }
+  PrepareOutputFolders(&record_, &documents_, &pictures_);
   g_OutputHost->SetFileSaveSettings(record_);
   std::string extension, library;
   if (g_FormatMgr->GetForcedFormatWriter(&extension, &library)) {
@@ -515,23 +522,7 @@ void FileSaveDlg::ShowOptionsState() {
 void FileSaveDlg::OnInitDialog() {
   SetWindowIcons(GetParent(window_));
   if (!ApplyCommandLineOutput(&record_)) return;
-  documents_ = SpecialFolder(1);
-  pictures_ = SpecialFolder(2);
-  ReconcileSelectedFolder(&record_, documents_, pictures_);
-  uint32_t value = 0;
-  if (!CFormatMgr::ValidateOutputFolder(1, record_.location, sizeof record_.location, &value)) {
-    value = 2;
-    CFormatMgr::ValidateOutputFolder(1, record_.location, sizeof record_.location, &value);
-    record_.selectedFolder = value;
-    if (value == 3) std::memcpy(record_.otherLocation, record_.location, sizeof record_.location);
-  }
-  value = 0;
-  if (!CFormatMgr::ValidateOutputFolder(1, record_.otherLocation, sizeof record_.otherLocation,
-                                        &value)) {
-    value = 3;
-    CFormatMgr::ValidateOutputFolder(1, record_.otherLocation, sizeof record_.otherLocation,
-                                     &value);
-  }
+  PrepareOutputFolders(&record_, &documents_, &pictures_);
   SetDlgItemTextA(window_, IDC_SAVE_OTHER_LEAF,
                   CFileSaveDlg::GetFolderLeaf(record_.otherLocation).c_str());
   g_FormatMgr->SelectWriter(static_cast<int>(kind_));
