@@ -19,7 +19,6 @@
 
 CUI* g_UI = nullptr;
 ShellFormatManager* g_ShellFormatMgr = nullptr;
-ModeDialogFactories g_ModeDialogFactories = {};
 
 namespace {
 // Stored version numbers whose previews the program no longer restores.

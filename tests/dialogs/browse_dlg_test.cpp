@@ -115,11 +115,13 @@ TEST_F(Browsing, TheSaveFolderBrowserReturnsTheChosenFolder) {
   std::strcpy(path, start.c_str());
   BoxAnswerer answerer;
   answerer.Expect(Res(3102), IDOK, [&](HWND browser) {
-    // The browser opens its tree down to the starting folder step by step, and does not always
-    // get there: select it again, as a user would click it, until the tree shows it selected.
+    // The browser opens its tree down to the starting folder step by step, slowly on a loaded
+    // machine, and does not always get there: select it again, as a user would click it, until
+    // the tree shows it selected. A new selection restarts the walk, so give each one time.
     std::string leaf = start.substr(start.find_last_of('\\') + 1);
-    for (int attempt = 0; attempt < 25 && SelectedTreeText(browser) != leaf; ++attempt) {
-      SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(start.c_str()));
+    for (int attempt = 0; attempt < 100 && SelectedTreeText(browser) != leaf; ++attempt) {
+      if (attempt % 15 == 0)
+        SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(start.c_str()));
       Sleep(200);
     }
     SaveScreenshot(browser, "browse-save-folder");
