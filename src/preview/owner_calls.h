@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "records/marquee_record.h"
+
 class CMarqCtl;
 struct ConfigurationRecord;
 
@@ -57,4 +59,6 @@ class PreviewOwner {
   virtual bool StartFlag() = 0;
   /// 1 when images go to files.
   virtual bool FileSaving() = 0;
+  /// Home mode carries the image options of a new view to all its marquees.
+  virtual void ApplyImageOptionsToAll(MarqueeAdjustments) {}
 };

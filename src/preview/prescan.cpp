@@ -13,6 +13,7 @@
 #include "preview/normal_dlg.h"
 #include "preview/owner_calls.h"
 #include "preview/preview_dlg.h"
+#include "preview/thumbnail/thumbnail_dlg.h"
 #include "records/codes.h"
 #include "records/mode_settings.h"
 #include "records/scan_block.h"

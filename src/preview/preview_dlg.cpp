@@ -16,10 +16,12 @@
 #include "preview/focus_dlg.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/normal_dlg.h"
+#include "preview/thumbnail/thumbnail_dlg.h"
 #include "preview/owner_calls.h"
 #include "records/configuration.h"
 #include "records/mode_settings.h"
 #include "shell/util/error_box.h"
+#include "shell/util/files.h"
 #include "shell/util/globals.h"
 #include "shell/util/help.h"
 #include "shell/util/text.h"
@@ -138,8 +140,16 @@ uint32_t CPreviewDlg::Create(uint32_t kind) {
     ShowError(kErrorGeneral);
     return 0;
   }
-  CurrentView = NormalView;
+  ThumbnailView = new (std::nothrow)
+      CThumbnailDlg(GetDlgItem(Window(), IDC_PREVIEW_VIEW), this, ScanSettings);
+  if (!ThumbnailView) {
+    ShowError(kErrorGeneral);
+    return 0;
+  }
+  CurrentView = Settings.ActiveMode == kPreviewNormal ? static_cast<CBasePreview*>(NormalView)
+                                                      : ThumbnailView;
   NormalView->SetResolution(Settings.NormalResolution);
+  ThumbnailView->SetResolution(Settings.ThumbnailResolution);
   if (DefaultMarqCtl) DefaultMarqCtl->DeleteAllMarquees();
   if (!CreateStatusBar()) return 0;
   CUxTheme().EnableThemeDialogTexture(Window());
@@ -170,12 +180,7 @@ BOOL CPreviewDlg::OnInitDialog() {
   if (!CreateToolTip()) {
     return FALSE;
   }
-  bool normal = Settings.ActiveMode == kPreviewNormal;
-  for (int id : kNormalControls) ShowWindow(GetDlgItem(Window(), id), normal ? SW_SHOW : SW_HIDE);
-  for (int id : kThumbnailControls) {
-    ShowWindow(GetDlgItem(Window(), id), normal ? SW_HIDE : SW_SHOW);
-  }
-  if (normal) ShowWindow(GetDlgItem(Window(), IDC_PREVIEW_FULL), SW_HIDE);
+  ShowToolsForKind();
   // The view control stays disabled, or it would swallow the mouse.
   EnableWindow(GetDlgItem(Window(), IDC_PREVIEW_VIEW), FALSE);
   for (const ToolTipText& tip : kToolTips) AddToolTip(tip.id, tip.text);
@@ -188,6 +193,15 @@ BOOL CPreviewDlg::OnInitDialog() {
   SetTimer(Window(), kAnimationTimer, 300, nullptr);
   GetWindowRect(Window(), &ResizeRect);
   return TRUE;
+}
+
+void CPreviewDlg::ShowToolsForKind() {
+  HWND w = Window();
+  if (!w) return;
+  bool normal = Settings.ActiveMode == kPreviewNormal;
+  for (int id : kNormalControls) ShowWindow(GetDlgItem(w, id), normal ? SW_SHOW : SW_HIDE);
+  for (int id : kThumbnailControls) ShowWindow(GetDlgItem(w, id), normal ? SW_HIDE : SW_SHOW);
+  if (normal) ShowWindow(GetDlgItem(w, IDC_PREVIEW_FULL), SW_HIDE);
 }
 
 void CPreviewDlg::OnResize() {
@@ -464,12 +478,14 @@ double CPreviewDlg::GetDisplayRatio() {
   return static_cast<uint32_t>(CurrentView->GetImagePixelWidth()) / resolution;
 }
 void CPreviewDlg::SetStoredRect(const StoredPreviewRect* rect) {
-  CBasePreview* other = CurrentView == NormalView ? ThumbnailView : NormalView;
+  CBasePreview* other = CurrentView == NormalView ? static_cast<CBasePreview*>(ThumbnailView)
+                                                   : NormalView;
   if (other) other->SetStoredRect(rect);
   if (CurrentView) CurrentView->SetStoredRect(rect);
 }
 void CPreviewDlg::ClearStoredRect() {
-  CBasePreview* other = CurrentView == NormalView ? ThumbnailView : NormalView;
+  CBasePreview* other = CurrentView == NormalView ? static_cast<CBasePreview*>(ThumbnailView)
+                                                   : NormalView;
   if (other) other->ClearStoredRect();
   if (CurrentView) CurrentView->ClearStoredRect();
 }
@@ -877,18 +893,7 @@ uint32_t CPreviewDlg::MakeWorkFolder() {
 }
 
 uint32_t CPreviewDlg::DeleteWorkFiles() {
-  // Without a folder the pattern would name the drive's root.
-  if (!WorkFolder[0]) return 1;
-  std::string folder = WorkFolder;
-  if (folder.back() != '\\') folder += '\\';
-  WIN32_FIND_DATAA found;
-  UniqueFind search(FindFirstFileA((folder + "*.bmp").c_str(), &found));
-  if (!search) return 1;
-  do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-      DeleteFileA((folder + found.cFileName).c_str());
-    }
-  } while (FindNextFileA(search.Get(), &found));
+  DeleteMatchingFiles(WorkFolder, "*.bmp");
   return 1;
 }
 

@@ -19,6 +19,7 @@
 class CMarqCtl;
 class CNormalDlg;
 class CDensitometerDlg;
+class CThumbnailDlg;
 class PreviewOwner;
 struct ModeScanSettings;
 struct ScanBlock;
@@ -165,6 +166,41 @@ class CPreviewDlg : public CBaseDlg {
   // Focus.
   void ShowFocusDialog();
 
+  // The two kinds of view and the change between them.
+  /// Shows the tool buttons of the current kind and hides the others.
+  void ShowToolsForKind();
+  /// Redraws the thumbnail mode buttons; stores mode 0 or 1 unless the view is zoomed.
+  void SetThumbViewMode(int32_t mode, uint32_t);
+  void SelectTab(uint32_t tab, uint32_t);
+  uint32_t RefreshLayout(const void*, const void*);
+  /// The thumbnail view's own window follows the preview area.
+  uint32_t PlaceThumbnailView();
+  /// The automatic-exposure tables of one marquee from its image area.
+  uint32_t MakeMarqueeScanLut(CMarqCtl* frame, MarqueeRecord* marquee, ImageInfo54* image);
+  /// The film-holder code of the scanner now, stored as the preview's mat type.
+  void GetMatType(int32_t* out);
+  /// Writes the normal view's full image as "FULL.bmp" for the thumbnail view's store.
+  bool SaveFullImageFile();
+  static uint32_t CopyImageOptions(const MarqueeRecord* from, MarqueeRecord* to);
+  MarqueeRecord* KeepHomeOptions();
+  static bool IsDefaultTargetSize(const MarqueeRecord* marquee);
+  static bool IsDefaultToneCurveName(const MarqueeRecord* marquee);
+  /// 1 when a change of kind loses no adjustment the user made.
+  uint32_t HasDefaultImageOptions();
+  bool CanSwitchWithoutRebuild();
+  uint32_t AskNewPreview();
+  /// The tab, kind and current view of tab 0 (normal) or 1 (thumbnail).
+  void ShowKind(uint32_t tab);
+  uint32_t SwitchToOtherTab();
+  void OnTabSelChange();
+  uint32_t ShowNormalTab();
+  uint32_t ShowThumbnailTab();
+  uint32_t ActivatePreviewKind(uint32_t tab, uint8_t rebuild);
+  /// Called by the mode dialogs after a change that needs the thumbnails again.
+  void SwitchPreviewKind();
+  uint32_t RefreshAfterSwitch();
+  HWND ThumbnailWindow() const;
+
   // Densitometer.
   /// The tool button opens the densitometer; its own window, as sender, closes it.
   uint32_t ToggleDensitometer(HWND sender);
@@ -219,7 +255,7 @@ class CPreviewDlg : public CBaseDlg {
   uint32_t ActiveTab = 0;
   uint32_t ThumbnailAvailable = 0;
   CNormalDlg* NormalView = nullptr;
-  CBasePreview* ThumbnailView = nullptr;
+  CThumbnailDlg* ThumbnailView = nullptr;
   HGLOBAL KeptHandle = nullptr;
   uint8_t* KeptData = nullptr;
   ImageInfo54 KeptInfo{};

@@ -185,7 +185,7 @@ class CMainDlg : public CBaseDlg, public ModeDialog, public PreviewOwner {
   int32_t GetDigitalIce();
   int32_t GetDigitalIceLevel();
   int32_t GetDigitalIceAll();
-  void ApplyImageOptionsToAll(MarqueeAdjustments adjustments);
+  void ApplyImageOptionsToAll(MarqueeAdjustments adjustments) override;
 
   // Marquee scale and resolution checks.
   double GetMaxMarqueeScale();

@@ -168,11 +168,28 @@ class CThumbnailDlg : public CBasePreview, public CBaseDlg {
 
  private:
   void FreeTiles();
+  /// A film document (the document type), for the focus and the messages of the view.
+  bool IsFilm() const;
+  /// The film-area condition: the marquees of a film frame are limited to the largest area.
+  bool FilmAreaCondition() const;
+  int TruncatedResolution();
+  /// The first tile after the start number.
+  CThumbnailView* TileAfterStart() const;
+  bool RestoreTile(CThumbnailView* tile, const char* folder, int resolution);
+  /// Walks the tiles of kind 0 (all) or 1 to 3 (selected); 0 when one has no marquee control.
+  template <typename F>
+  int ForTilesOfKind(uint32_t kind, F&& f);
   int ScrollBy(int amount);
   thumb::ScrollState UpdateScrollInfo(const RECT& client);
   int ScrollToSelection();
   void FocusCurrentPicture();
   CThumbnailView* DragTile(POINT* picturePoint);
+  void MakeCurrent(CThumbnailView* tile);
+  /// The zoom button works on one selected tile of at least two.
+  void UpdateZoomButton();
+  CThumbnailView* StepTile(bool forward);
+  void SelectViewMode(uint32_t mode);
+  CThumbnailView* dragTile_ = nullptr;
   HWND previewArea_;
   RECT cells_[thumb::kMaxTiles] = {};
 };

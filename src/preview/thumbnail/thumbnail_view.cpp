@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "imaging/tables/fit.h"
 #include "platform/bounded_text.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
@@ -86,7 +87,10 @@ bool CThumbnailView::Init(HGLOBAL frameImage, uint32_t frameNumber, const Detect
     return false;
   }
   MarqCtl->SetZoomImage(0, 0.0, 0);
-  if (MarqueeRecord* current = MarqCtl->GetCurrentMarquee()) current->TargetLock = 0;
+  if (MarqueeRecord* current = MarqCtl->GetCurrentMarquee()) {
+    if (g_FIT) g_FIT->ResetAdjustment(current);
+    current->TargetLock = 0;
+  }
   GlobalFree(thumbnail);
   // A work file that cannot be written must not let an older file of the same name be read back.
   bool written = PrepareWorkFolder(frameImage);
@@ -226,6 +230,37 @@ void CThumbnailView::FitPicture(int imageWidth, int imageHeight) {
   RECT client{};
   GetClientRect(control, &client);
   Picture = thumb::FitPicture(imageWidth, imageHeight, client.right, client.bottom);
+}
+
+bool CThumbnailView::RefitImage(int) {
+  if (!AreaPresent || !MarqCtl) return false;
+  HGLOBAL file = ReadBmpFile(WorkPath);
+  if (!file) return false;
+  auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(file));
+  if (!header) {
+    ReportError(kErrorGeneral);
+    GlobalFree(file);
+    return false;
+  }
+  RECT client{};
+  GetClientRect(GetDlgItem(Holder(), static_cast<int>(PictureId)), &client);
+  HGLOBAL thumbnail = thumb::ShrinkImage(header, client.bottom);
+  GlobalUnlock(file);
+  GlobalFree(file);
+  if (!thumbnail || !GlobalLock(thumbnail)) {
+    ReportError(kErrorGeneral);
+    if (thumbnail) GlobalFree(thumbnail);
+    return false;
+  }
+  GlobalUnlock(thumbnail);
+  bool restored = MarqCtl->RestoreImage(thumbnail) != 0;
+  GlobalFree(thumbnail);
+  if (!restored) return false;
+  MarqCtl->SetZoomImage(0, 0.0, 0);
+  const ImageInfo54& image = MarqCtl->GetImageInfo(0);
+  FitPicture(image.Width, image.Height);
+  Redraw();
+  return true;
 }
 
 void CThumbnailView::Redraw() {

@@ -64,6 +64,8 @@ class CThumbnailView : public CBaseDlg {
   void InvalidateAroundFitted();
   int DeleteCurrentMarquee();
   bool ReleaseMarqCtl();
+  /// The window that holds the tile's controls.
+  HWND Holder() const { return holder_; }
   /// Corner points of a record in the frame image (turned back, mirrored back, limited).
   void MarqueeImageInfo(const MarqueeRecord* record, int resolution, ImageInfo54* info) const;
   /// The frame without its margins, in the same corner form.
@@ -96,8 +98,6 @@ class CThumbnailView : public CBaseDlg {
   /// Invalidates the holding window except a cut-out placed as a w x h picture centred on the
   /// cell (raised by 4 pixels).
   void InvalidateAroundSize(int w, int h, int cutWidth, int cutHeight);
-  /// The window that holds the tile's controls.
-  HWND Holder() const { return holder_; }
   void SetHolder(HWND holder) { holder_ = holder; }
 
  private:

@@ -131,6 +131,19 @@ bool DeleteFolderFiles(const char* folder) {
   return true;
 }
 
+void DeleteMatchingFiles(const char* folder, const char* pattern) {
+  if (!folder || !folder[0] || !pattern) return;
+  std::string base = folder;
+  if (base.back() != '\\') base += '\\';
+  WIN32_FIND_DATAA found;
+  UniqueFind search(FindFirstFileA((base + pattern).c_str(), &found));
+  if (!search) return;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      DeleteFileA((base + found.cFileName).c_str());
+  } while (FindNextFileA(search.Get(), &found));
+}
+
 int64_t GetDiskFreeBytes(const char* path) {
   if (!path) return -1;
   std::string root(path, strnlen(path, 3));

@@ -26,6 +26,9 @@ bool EnsureWorkFolder(char* folder, uint8_t keep, uint8_t* fellBack);
 
 /// Deletes the files of a folder, then the folder. False for null.
 bool DeleteFolderFiles(const char* folder);
+/// Deletes the files of a folder that match a pattern such as "*.bmp"; nothing for an empty
+/// folder name, which would name the drive's root.
+void DeleteMatchingFiles(const char* folder, const char* pattern);
 
 /// Free bytes of the path's drive, or -1.
 int64_t GetDiskFreeBytes(const char* path);

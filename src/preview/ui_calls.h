@@ -1,0 +1,15 @@
+#pragma once
+
+// What the preview asks of the user-interface object when the preview kind changes. The shell
+// defines these; without a user-interface object they do nothing and answer 0.
+
+#include <cstdint>
+
+bool UiExists();
+/// The mode dialog hears that the preview's tab changed (home and professional only).
+uint32_t UiForwardPreviewTabChange();
+/// The mode dialog hears that the preview opened or closed.
+void UiForwardPreviewStateChange();
+/// Professional mode's two tool-state words of its settings pane.
+uint32_t UiProfessionalToolState(int which, uint32_t previewType);
+void UiSetProfessionalToolState(int which, uint32_t value);

@@ -1,0 +1,27 @@
+// The user-interface object's side of the preview's upward calls.
+#include "preview/ui_calls.h"
+
+#include "shell/ui.h"
+
+bool UiExists() { return g_UI != nullptr; }
+
+uint32_t UiForwardPreviewTabChange() { return g_UI ? g_UI->ForwardPreviewTabChange() : 0; }
+
+void UiForwardPreviewStateChange() {
+  if (g_UI) g_UI->ForwardPreviewStateChange();
+}
+
+uint32_t UiProfessionalToolState(int which, uint32_t previewType) {
+  if (!g_UI) return 0;
+  return which == 0 ? g_UI->GetProfessionalToolStateA(previewType)
+                    : g_UI->GetProfessionalToolStateB(previewType);
+}
+
+void UiSetProfessionalToolState(int which, uint32_t value) {
+  if (!g_UI) return;
+  if (which == 0) {
+    g_UI->SetProfessionalToolStateA(value);
+  } else {
+    g_UI->SetProfessionalToolStateB(value);
+  }
+}
