@@ -16,8 +16,8 @@
 #include "preview/focus_dlg.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/normal_dlg.h"
-#include "preview/thumbnail/thumbnail_dlg.h"
 #include "preview/owner_calls.h"
+#include "preview/thumbnail/thumbnail_dlg.h"
 #include "records/configuration.h"
 #include "records/mode_settings.h"
 #include "shell/util/error_box.h"
@@ -140,8 +140,8 @@ uint32_t CPreviewDlg::Create(uint32_t kind) {
     ShowError(kErrorGeneral);
     return 0;
   }
-  ThumbnailView = new (std::nothrow)
-      CThumbnailDlg(GetDlgItem(Window(), IDC_PREVIEW_VIEW), this, ScanSettings);
+  ThumbnailView =
+      new (std::nothrow) CThumbnailDlg(GetDlgItem(Window(), IDC_PREVIEW_VIEW), this, ScanSettings);
   if (!ThumbnailView) {
     ShowError(kErrorGeneral);
     return 0;
@@ -340,6 +340,12 @@ INT_PTR CALLBACK CPreviewDlg::DialogProc(HWND window, UINT message, WPARAM wPara
       }
       return 0;
     }
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->idFrom == IDC_PREVIEW_TAB && header->code == TCN_SELCHANGE)
+        self->OnTabSelChange();
+      return 0;
+    }
     case WM_CTLCOLORBTN:
       if (reinterpret_cast<HWND>(lParam) == GetDlgItem(window, IDC_PREVIEW_VIEW)) {
         return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
@@ -478,14 +484,14 @@ double CPreviewDlg::GetDisplayRatio() {
   return static_cast<uint32_t>(CurrentView->GetImagePixelWidth()) / resolution;
 }
 void CPreviewDlg::SetStoredRect(const StoredPreviewRect* rect) {
-  CBasePreview* other = CurrentView == NormalView ? static_cast<CBasePreview*>(ThumbnailView)
-                                                   : NormalView;
+  CBasePreview* other =
+      CurrentView == NormalView ? static_cast<CBasePreview*>(ThumbnailView) : NormalView;
   if (other) other->SetStoredRect(rect);
   if (CurrentView) CurrentView->SetStoredRect(rect);
 }
 void CPreviewDlg::ClearStoredRect() {
-  CBasePreview* other = CurrentView == NormalView ? static_cast<CBasePreview*>(ThumbnailView)
-                                                   : NormalView;
+  CBasePreview* other =
+      CurrentView == NormalView ? static_cast<CBasePreview*>(ThumbnailView) : NormalView;
   if (other) other->ClearStoredRect();
   if (CurrentView) CurrentView->ClearStoredRect();
 }

@@ -605,4 +605,6 @@ uint32_t CPreviewDlg::RefreshAfterSwitch() {
   return 1;
 }
 
-HWND CPreviewDlg::ThumbnailWindow() const { return ThumbnailView ? ThumbnailView->Window() : nullptr; }
+HWND CPreviewDlg::ThumbnailWindow() const {
+  return ThumbnailView ? ThumbnailView->Window() : nullptr;
+}

@@ -11,13 +11,22 @@
 #include <thread>
 #include <vector>
 #include "end_to_end/dist.h"
+#include "imaging/detection/scan_engine_host.h"
 #include "imaging/fake_imaging_host.h"
 #include "imaging/tables/fit.h"
+#include "platform/bounded_text.h"
 #include "preview/densitometer_dlg.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/normal_dlg.h"
 #include "preview/owner_calls.h"
 #include "preview/preview_dlg.h"
+#include "preview/thumbnail/thumb_zoom_dlg.h"
+#include "preview/thumbnail/thumbnail_dlg.h"
+#include "settings/named/ssf_reg_wrapper.h"
+#include "shell/util/error_box.h"
+#include "shell/util/text.h"
+#include "support/private_registry.h"
+#include "vkres/thumbnail_zoom_ids.h"
 
 #include "records/codes.h"
 #include "records/configuration.h"
@@ -734,4 +743,179 @@ TEST_F(PreviewDialog, ThreeSelectedMarqueesAreSentLastFirstAndNumbered) {
   size_t before = scanner.Log().size();
   EXPECT_EQ(dlg_->ScanAll(0, &count, &block, 0), 0u);
   EXPECT_EQ(scanner.Log().find("89 3", before), std::string::npos);
+}
+
+namespace {
+
+/// Image processing over the real scan engine, as the program's host answers it while a user
+/// interface is open.
+class EngineHost final : public ScanEngineImagingHost {
+ public:
+  EngineHost() { g_ImagingHost = this; }
+  EngineHost(const EngineHost&) = delete;
+  EngineHost& operator=(const EngineHost&) = delete;
+  ~EngineHost() { g_ImagingHost = nullptr; }
+  bool HasUserInterface() override { return true; }
+  bool IsColorImage() override { return true; }
+  bool IsMultiPageSave() override { return false; }
+  bool GetDtrPreviewInfo(DtrPreviewInfo*) override { return false; }
+  bool SetDtrPreviewInfo(const DtrPreviewInfo&) override { return true; }
+  void ShowError(HWND owner, ErrorCode code) override { ::ShowError(owner, code); }
+  void ShowMessage(HWND owner, uint32_t id, uint32_t style) override {
+    MessageBoxById(owner, id, 0, style);
+  }
+  std::string LoadString(uint32_t id) override {
+    char text[512] = {};
+    LoadResString(id, text, sizeof text);
+    return text;
+  }
+  MarqueeRecord* CurrentMarquee(CMarqCtl* frame) override {
+    return frame ? frame->GetCurrentMarquee() : nullptr;
+  }
+};
+
+/// Pre-scans the flatbed sample, whose glass holds three photos, and keeps the scanner's preview
+/// rectangle for the detection, as the mode dialog does after a pre-scan.
+void PrescanThreePhotos(CPreviewDlg* dlg) {
+  ScanBlock block = WholeGlass();
+  ASSERT_EQ(dlg->PreparePreviewScan(&block, 0), 1u);
+  ASSERT_EQ(dlg->BeginPreviewScan(), 1u);
+  ASSERT_TRUE(RunTransfer(dlg));
+  ASSERT_EQ(dlg->EndPreviewScan(), 1u);
+  PreviewRectRecord rect{};
+  ASSERT_TRUE(static_cast<CScanInf*>(g_ScanInf)->GetPreviewRect(&rect));
+  StoredPreviewRect stored{};
+  std::memcpy(&stored, &rect, sizeof stored);
+  dlg->SetStoredRect(&stored);
+}
+
+void ClickControl(HWND control, bool twice = false) {
+  RECT r;
+  GetWindowRect(control, &r);
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  PumpMessages(50ms);
+  for (int i = 0; i < (twice ? 2 : 1); ++i) {
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    PumpMessages(30ms);
+  }
+  PumpMessages(150ms);
+}
+
+}  // namespace
+
+TEST_F(PreviewDialog, TheThumbnailTabShowsEachDetectedPhotoAsATileThatComesBack) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  EngineHost host;
+  PrivateRegistry registry;
+  const char model[] = "Software\\ORVEX\\ORVEX Scan\\VK00A1";
+  RegistryKeyPath machine{}, user{};
+  CopyBounded(machine.path, model);
+  machine.root = HKEY_LOCAL_MACHINE;
+  CopyBounded(user.path, model);
+  user.root = HKEY_CURRENT_USER;
+  RegistryKeyPath* keys[2] = {&machine, &user};
+  CSSFRegWrapper store(keys, "Host App");
+  g_Settings = &store;
+  TempFolder work;
+  std::strcpy(g_ScanInf->configuration.workFolder,
+              work.Path().substr(0, work.Path().size() - 1).c_str());
+  PrescanThreePhotos(dlg_);
+  CThumbnailDlg* view = dlg_->ThumbnailView;
+  ASSERT_NE(view, nullptr);
+
+  SendMessageA(GetDlgItem(dlg_->Window(), IDC_PREVIEW_TAB), TCM_SETCURSEL, 1, 0);
+  // What a change of tab does after the kind has changed, without a user-interface object.
+  ASSERT_EQ(dlg_->ShowThumbnailTab(), 1u);
+  view->UpdateLayout();
+  view->Redisplay();
+  PumpMessages(300ms);
+  EXPECT_EQ(dlg_->CurrentView, view);
+  EXPECT_EQ(dlg_->GetPreviewType(), static_cast<uint32_t>(kPreviewThumbnail));
+  ASSERT_EQ(view->GetFrameCount(), 3) << "the three photos of the sample";
+  EXPECT_EQ(view->GetScanItemCount(), 3) << "every tile starts checked";
+  EXPECT_EQ(view->GetSelectedFrameCount(), 1);
+  for (int n = 1; n <= 3; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "d21tmp%02d.bmp", n);
+    EXPECT_TRUE(TempFolder::Exists(work / name)) << name;
+  }
+  SaveScreenshot(dlg_->Window(), "thumbnail-tiles");
+
+  // Each tile's scan area is its photo on the glass: the first photo lies near the top left.
+  double area[4] = {};
+  double record[8] = {};  // the entry's 42 bytes, as the scan of all marquees passes it
+  ASSERT_EQ(view->GetMarqueeArea(0, 300, area, record), 1);
+  DetectionArea entry{};
+  std::memcpy(&entry, record, sizeof entry);
+  EXPECT_GT(area[2] - area[0], 1.0);
+  EXPECT_LT(area[0], 4.25) << "left half of the glass";
+  uint32_t entryWidth = entry.imageWidth;  // packed: copied before comparing
+  EXPECT_GT(entryWidth, 300u) << "at 300 dpi the entry holds the frame's pixels";
+
+  // Ctrl adds a tile to the selection; the zoom button then works on none.
+  HWND grid = view->Window();
+  {
+    // The view reads Ctrl from this thread's key state, as the click's message leaves it.
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    state[VK_CONTROL] = 0x80;
+    SetKeyboardState(state);
+    SendMessageA(
+        grid, WM_COMMAND, MAKEWPARAM(kTilePictureBase + 1, BN_CLICKED),
+        reinterpret_cast<LPARAM>(GetDlgItem(grid, static_cast<int>(kTilePictureBase) + 1)));
+    state[VK_CONTROL] = 0;
+    SetKeyboardState(state);
+  }
+  PumpMessages(100ms);
+  EXPECT_EQ(view->GetSelectedFrameCount(), 2);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg_->Window(), IDC_PREVIEW_THUMB_ZOOM)));
+
+  // Unchecking one of the selected tiles unchecks both: one photo is left to scan.
+  ClickControl(GetDlgItem(grid, static_cast<int>(kTileCheckBase) + 1));
+  EXPECT_EQ(view->GetScanItemCount(), 1);
+  EXPECT_EQ(view->GetCheckedFrame(0), view->GetFrameAll(2));
+
+  // A double click enlarges a tile; the zoom window steps on to the next frame.
+  ClickControl(GetDlgItem(grid, static_cast<int>(kTilePictureBase) + 0), true);
+  PumpMessages(300ms);
+  ASSERT_EQ(view->CanZoom(), 1);
+  HWND zoom = view->Zoom->Window();
+  ASSERT_NE(zoom, nullptr);
+  EXPECT_TRUE(IsWindowVisible(zoom));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(zoom, IDC_THUMB_ZOOM_PREVIOUS))) << "frame 1";
+  SaveScreenshot(dlg_->Window(), "thumbnail-zoom");
+  PressButton(zoom, IDC_THUMB_ZOOM_NEXT);
+  PumpMessages(300ms);
+  EXPECT_EQ(view->CurrentTile()->FrameNumber, 2u);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(zoom, IDC_THUMB_ZOOM_PREVIOUS)));
+  view->SelectViewMode0();
+  PumpMessages(200ms);
+  EXPECT_EQ(view->CanZoom(), 0);
+
+  // Stored, the tiles come back from their files with their checks.
+  TempFolder kept;
+  std::string folder = kept.Path().substr(0, kept.Path().size() - 1);
+  ASSERT_EQ(view->SavePreview(folder.c_str(), 1), 1);
+  EXPECT_TRUE(TempFolder::Exists(kept / "THUMB03.bmp"));
+  EXPECT_FALSE(TempFolder::Exists(work / "d21tmp01.bmp")) << "the work files go with the store";
+  view->Release();
+  EXPECT_EQ(view->GetFrameCount(), 0);
+  ASSERT_EQ(view->LoadPreview(folder.c_str(), 0, 1), 1);
+  EXPECT_EQ(view->GetFrameCount(), 3);
+  EXPECT_EQ(view->GetScanItemCount(), 1);
+  EXPECT_EQ(view->CurrentTile()->FrameNumber, 2u) << "the current tile was stored";
+  g_Settings = nullptr;
+}
+
+TEST_F(PreviewDialog, ThumbnailsOfABlankPreviewAreRefused) {
+  dlg_->BlankPreview = 1;
+  char alert[256] = {};
+  LoadResString(5021, alert, sizeof alert);
+  boxes_.Expect(alert, IDCANCEL);
+  SendMessageA(GetDlgItem(dlg_->Window(), IDC_PREVIEW_TAB), TCM_SETCURSEL, 1, 0);
+  dlg_->ShowThumbnailTab();
+  EXPECT_EQ(dlg_->GetPreviewType(), static_cast<uint32_t>(kPreviewNormal)) << "back to normal";
+  EXPECT_EQ(dlg_->CurrentView, dlg_->NormalView);
 }

@@ -32,16 +32,16 @@ enum FitStatus : uint32_t { kFitTaken = 0, kFitRefused = 1 };
 /// Hands the entries over as the reply's result block: a count, then the entries.
 bool StoreEntries(DetectionRecord* record, const std::vector<DetectionEntry>& entries);
 
-/// The pixels a request hands over (bottom-up blue-green-red, as the preview keeps them), or the
+/// The pixels a request hands over (blue-green-red rows, put top-down by the caller), or the
 /// scanner's own last pre-scan.
-detect::Image ImageOf(const PreviewImageRef& preview, const DetectionInput& input, bool bottomUp) {
+detect::Image ImageOf(const PreviewImageRef& preview, const DetectionInput& input) {
   detect::Image image;
   if (preview.pixels && preview.width && preview.height) {
     image.pixels = preview.pixels;
     image.width = preview.width;
     image.height = preview.height;
     image.stride = preview.stride;
-    image.bottomUp = bottomUp;
+    image.bottomUp = false;
   } else if (input.rgb) {
     image.pixels = input.rgb;
     image.width = input.width;
@@ -102,13 +102,13 @@ FixedLength Fixed(double millimetres) {
 }
 
 bool AnswerSource(const DetectionInput& input, SourceRequest* request) {
-  detect::Image image = ImageOf(request->preview, input, true);
+  detect::Image image = ImageOf(request->preview, input);
   request->foundFilm = IsFilmSource(input.source) || detect::LooksLikeFilm(image) ? 1 : 0;
   return true;
 }
 
 bool AnswerDetection(const DetectionInput& input, DetectionRecord* record) {
-  detect::Image image = ImageOf(record->preview, input, true);
+  detect::Image image = ImageOf(record->preview, input);
   detect::Options options;
   options.resolution = ResolutionOf(record->preview, input);
   bool film = record->lightPath == 1;
@@ -188,7 +188,7 @@ bool AnswerSize(AreaSizeRequest* request) {
 }
 
 bool AnswerImage(const DetectionInput& input, AreaImageRequest* request) {
-  detect::Image image = ImageOf(request->preview, input, true);
+  detect::Image image = ImageOf(request->preview, input);
   uint32_t width = request->area.imageWidth, height = request->area.imageHeight;
   if (!request->pixels ||
       !detect::ExtractRegion(image, RegionOf(request->area), width, height, request->rowBytes,
@@ -200,7 +200,7 @@ bool AnswerImage(const DetectionInput& input, AreaImageRequest* request) {
 }
 
 bool AnswerFit(const DetectionInput& input, MarqueeRequest* request) {
-  detect::Image image = ImageOf(request->preview, input, false);
+  detect::Image image = ImageOf(request->preview, input);
   if (!image.pixels) return false;
   uint32_t resolution = ResolutionOf(request->preview, input);
   auto reach = static_cast<uint32_t>(kFitSearchInches * resolution);

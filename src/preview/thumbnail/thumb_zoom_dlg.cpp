@@ -173,12 +173,10 @@ void CThumbZoomDlg::LayoutControls() {
   HWND w = Window();
   RECT client{};
   GetClientRect(w, &client);
-  thumb::ZoomControlSizes sizes{ControlSize(w, IDC_THUMB_ZOOM_PREVIOUS),
-                                ControlSize(w, IDC_THUMB_ZOOM_PREVIOUS_TEXT),
-                                ControlSize(w, IDC_THUMB_ZOOM_NEXT),
-                                ControlSize(w, IDC_THUMB_ZOOM_NEXT_TEXT),
-                                ControlSize(w, IDC_THUMB_ZOOM_MARKER),
-                                ControlSize(w, IDC_THUMB_ZOOM_LABEL)};
+  thumb::ZoomControlSizes sizes{
+      ControlSize(w, IDC_THUMB_ZOOM_PREVIOUS), ControlSize(w, IDC_THUMB_ZOOM_PREVIOUS_TEXT),
+      ControlSize(w, IDC_THUMB_ZOOM_NEXT),     ControlSize(w, IDC_THUMB_ZOOM_NEXT_TEXT),
+      ControlSize(w, IDC_THUMB_ZOOM_MARKER),   ControlSize(w, IDC_THUMB_ZOOM_LABEL)};
   thumb::ZoomLayout z = thumb::LayoutZoom(client.right, client.bottom, sizes);
   MoveTo(w, IDC_THUMB_ZOOM_PREVIOUS, z.previous);
   MoveTo(w, IDC_THUMB_ZOOM_PREVIOUS_TEXT, z.previousText);

@@ -40,7 +40,7 @@ constexpr int kPickIcon = 373;
 
 /// The stored location of a tile and the detection entry it came from hold the same values.
 ThumbnailFrameLocation ToLocation(const DetectionArea& a) {
-  return {a.top,          a.left,         a.width,        a.height, a.imageWidth,
+  return {a.top,         a.left,         a.width,        a.height,   a.imageWidth,
           a.imageHeight, a.furtherSize1, a.furtherSize2, a.skewAngle};
 }
 DetectionArea FromLocation(const ThumbnailFrameLocation& l) {
@@ -265,8 +265,8 @@ bool CThumbnailDlg::Layout() {
     const RECT& cell = cells_[i];
     thumb::TilePlacement place = thumb::PlaceTile(cell, Size.pictureWidth, Size.pictureHeight);
     auto move = [&](uint32_t base, const RECT& r) {
-      MoveWindow(GetDlgItem(Window(), static_cast<int>(base) + i), r.left, r.top,
-                 r.right - r.left, r.bottom - r.top, FALSE);
+      MoveWindow(GetDlgItem(Window(), static_cast<int>(base) + i), r.left, r.top, r.right - r.left,
+                 r.bottom - r.top, FALSE);
     };
     move(kTilePictureBase, place.picture);
     move(kTileCheckBase, place.checkBox);
@@ -319,8 +319,8 @@ HRGN TextShape(HWND control, const RECT& placed) {
       }
       int start = x;
       while (x < w && GetPixel(dc, x, y) == 0) ++x;
-      HRGN run = CreateRectRgn(placed.left + start, placed.top + y, placed.left + x,
-                               placed.top + y + 1);
+      HRGN run =
+          CreateRectRgn(placed.left + start, placed.top + y, placed.left + x, placed.top + y + 1);
       CombineRgn(shape, shape, run, RGN_OR);
       DeleteObject(run);
     }
@@ -492,7 +492,8 @@ bool CThumbnailDlg::BuildTiles(ImageInfo54* image, CDTR* detection) {
     detection->Reset();
     return false;
   }
-  detection->SetFromPreviewInfo(reinterpret_cast<const DtrPreviewInfo*>(&StoredRect), 0, 0);
+  static_assert(sizeof(StoredPreviewRect) == sizeof(PreviewRectRecord));
+  detection->SetFromPreviewInfo(reinterpret_cast<const PreviewRectRecord*>(&StoredRect), 0, 0);
   uint16_t capability93 = 0;
   if (auto* options = dynamic_cast<CScanInf*>(g_ScanInf))
     options->GetCachedCapability93(&capability93, 0);
@@ -518,9 +519,9 @@ bool CThumbnailDlg::BuildTiles(ImageInfo54* image, CDTR* detection) {
   }
   int32_t matType = -1;
   Owner->GetMatType(&matType);
-  ErrorCode code = detection->Detect(image, filmKindRequest, 0xFFFF, byte92, capability93,
-                                     static_cast<int32_t>(margin), 1,
-                                     static_cast<uint32_t>(matType));
+  ErrorCode code =
+      detection->Detect(image, filmKindRequest, 0xFFFF, byte92, capability93,
+                        static_cast<int32_t>(margin), 1, static_cast<uint32_t>(matType));
   uint32_t nothing = film ? kNoFilmFrames : kNoDocuments;
   if (code != kErrorNone) {
     Owner->ShowError(code == kErrorNothingDetected ? nothing : static_cast<uint32_t>(code));
@@ -570,8 +571,7 @@ bool CThumbnailDlg::BuildTiles(ImageInfo54* image, CDTR* detection) {
       MemoryWarningShown = 1;
     }
     const DetectedArea* area = detection->GetArea(k);
-    double margins[4] = {area->marginTop, area->marginBottom, area->marginLeft,
-                         area->marginRight};
+    double margins[4] = {area->marginTop, area->marginBottom, area->marginLeft, area->marginRight};
     if (!tile->Init(areaImage, static_cast<uint32_t>(k) + 1, area->area, r0, area->width,
                     area->height, margins)) {
       GlobalFree(areaImage);
@@ -709,15 +709,17 @@ int CThumbnailDlg::SaveThumbnails(const char* folder, uint32_t save) {
       CMarqCtl::RotateRecord(inverse, ctl->ImageRecord, &copy);
       write(copy);
     };
-    store(ctl->ImageRecord, [&](const MarqueeRecord& r) { g_Settings->SetViewMarquee(n, "Full", &r); });
-    store(ctl->DefaultRecord, [&](const MarqueeRecord& r) { g_Settings->SetViewMarquee(n, "0", &r); });
+    store(ctl->ImageRecord,
+          [&](const MarqueeRecord& r) { g_Settings->SetViewMarquee(n, "Full", &r); });
+    store(ctl->DefaultRecord,
+          [&](const MarqueeRecord& r) { g_Settings->SetViewMarquee(n, "0", &r); });
     uint32_t number = 1;
     ForEachMarquee(ctl, [&](MarqueeRecord* m) {
       store(*m, [&](const MarqueeRecord& r) { g_Settings->SetViewMarqueeByNumber(n, number, &r); });
       ++number;
     });
-    g_Settings->SetViewFlags(n, ctl->GetMarqueeCount(), tile->Checked, ctl->Rotation,
-                             ctl->Mirrored, tile->Selected);
+    g_Settings->SetViewFlags(n, ctl->GetMarqueeCount(), tile->Checked, ctl->Rotation, ctl->Mirrored,
+                             tile->Selected);
   }
   return 1;
 }
@@ -813,8 +815,7 @@ bool CThumbnailDlg::RestoreTile(CThumbnailView* tile, const char* folder, int r0
     ++k;
   });
   ctl->Rotation = rotation;
-  if (rotation != 0 &&
-      !ctl->RotateAll(rotation, rotation == 90 || rotation == 270 ? 1 : 0))
+  if (rotation != 0 && !ctl->RotateAll(rotation, rotation == 90 || rotation == 270 ? 1 : 0))
     return false;
   ctl->SelectMarquee(static_cast<uint32_t>(select), 1, 0, 0);
   const ImageInfo54& shown = ctl->GetImageInfo(0);
@@ -882,8 +883,7 @@ int CThumbnailDlg::LoadThumbnails(const char* folder, uint32_t zoom) {
     ShowTileControls(kTileCheckBase, SW_HIDE);
     ShowTileControls(kTileMarkerBase, SW_HIDE);
   }
-  Owner->UpdateToolButtons(static_cast<uint32_t>(TileCount),
-                           static_cast<uint32_t>(SelectedCount));
+  Owner->UpdateToolButtons(static_cast<uint32_t>(TileCount), static_cast<uint32_t>(SelectedCount));
   UpdateWindowRegion();
   FocusCurrentPicture();
   Scroll(1, 0);
@@ -1133,9 +1133,7 @@ CMarqCtl* CThumbnailDlg::GetCurrentFrame() {
   return Current ? Current->GetMarqCtl() : nullptr;
 }
 
-CMarqCtl* CThumbnailDlg::GetFirstFrame(uint32_t selectedOnly) {
-  return GetFrame(0, selectedOnly);
-}
+CMarqCtl* CThumbnailDlg::GetFirstFrame(uint32_t selectedOnly) { return GetFrame(0, selectedOnly); }
 
 CMarqCtl* CThumbnailDlg::GetFrame(uint32_t index, uint32_t selectedOnly) {
   if (selectedOnly > 1) return nullptr;
@@ -1325,8 +1323,7 @@ CThumbnailView* CThumbnailDlg::HitTile(POINT* point, bool forPixel) {
   if (!hit || !hit->GetMarqCtl()) return nullptr;
   POINT relative{screen.x - picture.left, screen.y - picture.top};
   const ImageInfo54& image = hit->GetMarqCtl()->GetImageInfo(0);
-  if (relative.x < 0 || relative.x >= image.Width || relative.y < 0 ||
-      relative.y >= image.Height)
+  if (relative.x < 0 || relative.x >= image.Width || relative.y < 0 || relative.y >= image.Height)
     return nullptr;
   *point = relative;
   return hit;
@@ -1339,8 +1336,7 @@ int CThumbnailDlg::PointInImage(POINT screen, uint8_t* bgr) {
   if (!tile) return 0;
   const ImageInfo54& image = tile->GetMarqCtl()->GetImageInfo(0);
   if (!image.Pixels) return 0;
-  const uint8_t* pixel = image.Pixels +
-                         static_cast<size_t>(image.Height - p.y - 1) * image.Stride +
+  const uint8_t* pixel = image.Pixels + static_cast<size_t>(image.Height - p.y - 1) * image.Stride +
                          static_cast<size_t>(p.x) * 3;
   if (bgr) std::memcpy(bgr, pixel, 3);
   return 1;

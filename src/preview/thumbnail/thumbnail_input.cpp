@@ -429,8 +429,7 @@ void CThumbnailDlg::SelectAll() {
   if (TileCount > 1) EnableWindow(GetDlgItem(Owner->Window(), IDC_PREVIEW_THUMB_ZOOM), FALSE);
   Owner->UpdateStatusBar();
   if (Current) Owner->ShowMarqueeSettings(Current->GetMarqCtl());
-  Owner->UpdateToolButtons(static_cast<uint32_t>(TileCount),
-                           static_cast<uint32_t>(SelectedCount));
+  Owner->UpdateToolButtons(static_cast<uint32_t>(TileCount), static_cast<uint32_t>(SelectedCount));
   Owner->ClearPickedPoint();
   FocusCurrentPicture();
 }
@@ -457,8 +456,7 @@ CThumbnailView* CThumbnailDlg::StepTile(bool forward) {
   if (ViewMode == 1 && Zoom && Zoom->Window()) ShowWindow(Zoom->Window(), SW_SHOW);
   Owner->ShowMarqueeSettings(ZoomShown() ? Zoom->GetMarqCtl() : next->GetMarqCtl());
   Owner->UpdateStatusBar();
-  Owner->UpdateToolButtons(static_cast<uint32_t>(TileCount),
-                           static_cast<uint32_t>(SelectedCount));
+  Owner->UpdateToolButtons(static_cast<uint32_t>(TileCount), static_cast<uint32_t>(SelectedCount));
   Owner->ClearPickedPoint();
   return next;
 }
@@ -479,8 +477,7 @@ void CThumbnailDlg::DeleteCurrentMarquees() {
   Owner->Redraw(SelectedCount < 2 ? 3 : 0);
   if (Current) Owner->ShowMarqueeSettings(Current->GetMarqCtl());
   Owner->UpdateStatusBar();
-  Owner->UpdateToolButtons(static_cast<uint32_t>(TileCount),
-                           static_cast<uint32_t>(SelectedCount));
+  Owner->UpdateToolButtons(static_cast<uint32_t>(TileCount), static_cast<uint32_t>(SelectedCount));
   Owner->ClearPickedPoint();
   FocusCurrentPicture();
 }
@@ -591,8 +588,7 @@ bool CThumbnailDlg::ToggleZoom(uint32_t pictureId) {
   if (Window()) InvalidateRect(Window(), nullptr, TRUE);
   UpdateWindowRegion();
   Owner->Redraw(0);
-  Owner->UpdateToolButtons(static_cast<uint32_t>(TileCount),
-                           static_cast<uint32_t>(SelectedCount));
+  Owner->UpdateToolButtons(static_cast<uint32_t>(TileCount), static_cast<uint32_t>(SelectedCount));
   Owner->UpdateStatusBar();
   if (Current) Owner->ShowMarqueeSettings(Current->GetMarqCtl());
   EnableCheckBoxes();
@@ -644,8 +640,13 @@ thumb::ScrollState CThumbnailDlg::UpdateScrollInfo(const RECT& client) {
   thumb::Grid grid = thumb::ComputeGrid(client, Size.cellWidth, TileCount);
   thumb::ScrollState s = thumb::ScrollInfo(grid.rows, Size.cellHeight, TileCount,
                                            client.bottom - client.top, ScrollPosition);
-  SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, 0, s.maximum,
-                  static_cast<UINT>(s.page), s.position, 0};
+  SCROLLINFO info{sizeof(info),
+                  SIF_RANGE | SIF_PAGE | SIF_POS,
+                  0,
+                  s.maximum,
+                  static_cast<UINT>(s.page),
+                  s.position,
+                  0};
   if (Window()) SetScrollInfo(Window(), SB_VERT, &info, FALSE);
   PageHeight = s.page;
   return s;

@@ -123,6 +123,7 @@ TEST_F(DetectionSlotsTest, MarginsWidenTheAreas) {
 TEST_F(DetectionSlotsTest, DrawnRectangleSnapsToThePhotoUnderIt) {
   glass::Glass g(400, 400, 246);
   g.Photo(200, 220, 150, 100, 0);
+  g.FlipRows();  // the normal view hands over its preview as it keeps it
   PreviewImageRef reference{g.pixels.data(), 1, g.width, g.height, g.stride, 75};
   // Rows counted from the bottom, as the preview keeps them; a loose rectangle around the photo.
   uint32_t rect[4] = {130, 400 - 1 - 275, 270, 400 - 1 - 165};

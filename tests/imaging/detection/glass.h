@@ -2,7 +2,9 @@
 
 // Synthetic previews of the glass and the film holder for the detection tests.
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,14 +13,14 @@
 namespace glass {
 
 constexpr double kPi = 3.14159265358979323846;
-/// A preview of the glass, bottom-up blue-green-red rows as the preview keeps them.
+/// A preview of the glass as detection takes it: blue-green-red rows, top-down.
 struct Glass {
   Glass(uint32_t w, uint32_t h, uint8_t level) : width(w), height(h) {
     stride = (width * 3 + 3) & ~3u;
     pixels.assign(static_cast<size_t>(stride) * height, level);
   }
   uint8_t* At(uint32_t x, uint32_t y) {
-    return pixels.data() + static_cast<size_t>(height - 1 - y) * stride + x * 3;
+    return pixels.data() + static_cast<size_t>(y) * stride + x * 3;
   }
   detect::Image View() const {
     detect::Image image;
@@ -26,6 +28,7 @@ struct Glass {
     image.width = width;
     image.height = height;
     image.stride = stride;
+    image.bottomUp = false;
     return image;
   }
   /// Paints a rectangle turned clockwise by the angle about its centre, with a picture inside.
@@ -42,6 +45,13 @@ struct Glass {
         p[1] = static_cast<uint8_t>(60 + 120 * fv);
         p[2] = static_cast<uint8_t>(180 - 100 * fu * fv + ((x * 7 + y * 13) % 17));
       }
+  }
+  /// Reverses the rows, for the callers that hand over the preview bottom-up as it is kept.
+  void FlipRows() {
+    for (uint32_t y = 0; y < height / 2; ++y)
+      std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(y) * stride,
+                       pixels.begin() + static_cast<std::ptrdiff_t>(y + 1) * stride,
+                       pixels.begin() + static_cast<std::ptrdiff_t>(height - 1 - y) * stride);
   }
   uint32_t width, height, stride;
   std::vector<uint8_t> pixels;
