@@ -88,7 +88,9 @@ class CBasePreview {
   virtual int SetMarqueeParam(CMarqCtl* frame, TargetSizeEntry* edited, double value, uint32_t kind,
                               MarqueeRecord** out) = 0;
   virtual void EnableView(uint32_t) {}
-  virtual int GetFrameRect(uint32_t, uint32_t, uint32_t) { return 0; }
+  /// The frame image of a checked frame read again, locked, with the record's corners; the
+  /// caller unlocks and frees it. Only the thumbnail view keeps frame images.
+  virtual HGLOBAL GetFrameRect(uint32_t, const MarqueeRecord*, ImageInfo54*) { return nullptr; }
   virtual void SetStoredRect(const StoredPreviewRect* rect) = 0;
   virtual int ClearStoredRect() = 0;
   // 45

@@ -65,9 +65,11 @@ int CThumbZoomDlg::SetTile(CThumbnailView* tile, const double*) {
   shownTile_ = tile;
   CurrentFlag = 1;
   Selected = 1;
-  Resize(1);
-  if (!MarqCtl) {
+  // A picture that could not be loaded leaves the grid shown: the caller falls back to it.
+  if (!Resize(1)) {
+    Detach();
     shownTile_ = nullptr;
+    MarqCtl = nullptr;
     return 0;
   }
   EnableNavigation(false, false);
@@ -99,8 +101,8 @@ bool CThumbZoomDlg::Detach() {
   return true;
 }
 
-void CThumbZoomDlg::Resize(uint32_t load) {
-  if (!Window() || !Owner || IsIconic(Owner->Window())) return;
+bool CThumbZoomDlg::Resize(uint32_t load) {
+  if (!Window() || !Owner || IsIconic(Owner->Window())) return true;
   RECT r{};
   GetClientRect(parentControl_, &r);
   if (Owner->Restoring && Owner->SaveThumbnailAtNormal &&
@@ -112,16 +114,16 @@ void CThumbZoomDlg::Resize(uint32_t load) {
   }
   MoveWindow(Window(), r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
   LayoutControls();
-  if (!shownTile_) return;
-  if (load == 1) {
-    LoadImage();
-  } else if (MarqCtl) {
+  if (!shownTile_) return true;
+  if (load == 1) return LoadImage();
+  if (MarqCtl) {
     RECT picture{};
     GetWindowRect(GetDlgItem(Window(), static_cast<int>(PictureId)), &picture);
     MarqCtl->FitThumbnail(picture.left, picture.top, picture.right - picture.left,
                           picture.bottom - picture.top);
     InvalidateAroundFitted();
   }
+  return true;
 }
 
 bool CThumbZoomDlg::LoadImage() {

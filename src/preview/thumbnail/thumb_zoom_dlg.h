@@ -23,7 +23,8 @@ class CThumbZoomDlg : public CThumbnailView {
   bool Create();
   int SetTile(CThumbnailView* tile, const double* viewArea);
   bool Detach();
-  void Resize(uint32_t load);
+  /// False when the picture had to be loaded and could not be.
+  bool Resize(uint32_t load);
   bool LoadImage();
   bool OnPrevious();
   bool OnNext();

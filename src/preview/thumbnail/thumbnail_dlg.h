@@ -97,7 +97,7 @@ class CThumbnailDlg : public CBasePreview, public CBaseDlg {
 
   /// The frame image of the index-th checked tile read again from its work file, locked (the
   /// caller unlocks and frees it), with the record's corners; null without such a tile.
-  HGLOBAL GetFrameImage(uint32_t index, const MarqueeRecord* record, ImageInfo54* out);
+  HGLOBAL GetFrameRect(uint32_t index, const MarqueeRecord* record, ImageInfo54* out) override;
 
   // Building, layout and work files.
   bool CreateWindows();
