@@ -243,8 +243,10 @@ void CBaseDlg::DrawIconTextButton(HWND dialog, const DRAWITEMSTRUCT* draw, int l
   if (layout != 0) {
     char caption[64] = {};
     GetWindowTextA(draw->hwndItem, caption, sizeof caption);
-    SIZE extent{};
-    GetTextExtentPoint32A(dc, caption, static_cast<int>(std::strlen(caption)), &extent);
+    // The caption's access key is drawn underlined, as on any push button.
+    RECT measured{0, 0, 0, 0};
+    DrawTextA(dc, caption, -1, &measured, DT_SINGLELINE | DT_CALCRECT);
+    SIZE extent{measured.right - measured.left, measured.bottom - measured.top};
     int textX = (w - extent.cx) / 2;
     int textY = s + 3;
     switch (layout) {
@@ -269,7 +271,9 @@ void CBaseDlg::DrawIconTextButton(HWND dialog, const DRAWITEMSTRUCT* draw, int l
         break;
     }
     if (disabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-    TextOutA(dc, l + textX, t + textY, caption, static_cast<int>(std::strlen(caption)));
+    RECT text{l + textX, t + textY, l + textX + extent.cx, t + textY + extent.cy};
+    UINT keys = (draw->itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0;
+    DrawTextA(dc, caption, -1, &text, DT_SINGLELINE | DT_NOCLIP | keys);
   }
   int x = l + iconX;
   int y = t + iconY;

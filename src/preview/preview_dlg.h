@@ -169,6 +169,8 @@ class CPreviewDlg : public CBaseDlg {
   // The two kinds of view and the change between them.
   /// Shows the tool buttons of the current kind and hides the others.
   void ShowToolsForKind();
+  /// Draws a tool button with its picture; false for a control that is no tool button.
+  bool DrawToolButton(const DRAWITEMSTRUCT* draw);
   /// Redraws the thumbnail mode buttons; stores mode 0 or 1 unless the view is zoomed.
   void SetThumbViewMode(int32_t mode, uint32_t);
   void SelectTab(uint32_t tab, uint32_t);

@@ -1183,8 +1183,7 @@ int CThumbnailDlg::GetImageInfo(MarqueeRecord* record, ImageInfo54* out) {
   return 1;
 }
 
-HGLOBAL CThumbnailDlg::GetFrameRect(uint32_t index, const MarqueeRecord* record,
-                                     ImageInfo54* out) {
+HGLOBAL CThumbnailDlg::GetFrameRect(uint32_t index, const MarqueeRecord* record, ImageInfo54* out) {
   CThumbnailView* tile = FindCheckedTile(index);
   if (!tile || !out) return nullptr;
   HGLOBAL image = tile->LoadWorkImage(out);
