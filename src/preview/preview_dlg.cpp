@@ -52,46 +52,6 @@ void SafeFormat(char* out, size_t size, const char* format, const char* a, const
   std::snprintf(out, size, "%s", text.c_str());
 }
 
-/// The controls of the normal kind, shown together, and those of the thumbnail kind.
-constexpr int kNormalControls[] = {
-    IDC_PREVIEW_ZOOM,        IDC_PREVIEW_FIT,          IDC_PREVIEW_DUPLICATE,
-    IDC_PREVIEW_DELETE,      IDC_PREVIEW_SELECT_ALL,   IDC_PREVIEW_SELECT_ALL_ICON,
-    IDC_PREVIEW_COUNT,       IDC_PREVIEW_NORMAL_GROUP, IDC_PREVIEW_COUNT_LABEL,
-    IDC_PREVIEW_ROTATE_LEFT, IDC_PREVIEW_ROTATE_RIGHT};
-constexpr int kThumbnailControls[] = {
-    IDC_PREVIEW_THUMB_GROUP,      IDC_PREVIEW_THUMB_MIRROR, IDC_PREVIEW_THUMB_ROTATE,
-    IDC_PREVIEW_THUMB_SELECT_ALL, IDC_PREVIEW_THUMB_DELETE, IDC_PREVIEW_THUMB_GROUP2,
-    IDC_PREVIEW_THUMB_MODE1,      IDC_PREVIEW_THUMB_MODE0,  IDC_PREVIEW_THUMB_ZOOM};
-
-/// The pictures of the tool buttons (command-set library) and how each is drawn.
-struct ToolPicture {
-  int id;
-  int icon;
-  int layout;  // 0 picture alone, 3 picture left of the caption; -1 a plain picture
-};
-constexpr ToolPicture kToolPictures[] = {
-    {IDC_PREVIEW_DENSITOMETER, 350, 0},
-    {IDC_PREVIEW_HELP, 389, 0},
-    {IDC_PREVIEW_SELECT_ALL_ICON, 368, -1},
-    {IDC_PREVIEW_DUPLICATE, 354, 0},
-    {IDC_PREVIEW_DELETE, 352, 0},
-    {IDC_PREVIEW_FIT, 353, 0},
-    {IDC_PREVIEW_ZOOM, 351, 3},
-    {IDC_PREVIEW_FULL, 388, 3},
-    {IDC_PREVIEW_ROTATE_LEFT, 391, 0},
-    {IDC_PREVIEW_ROTATE_RIGHT, 390, 0},
-    {IDC_PREVIEW_THUMB_DELETE, 352, 0},
-    {IDC_PREVIEW_THUMB_MIRROR, 356, 0},
-    {IDC_PREVIEW_THUMB_ROTATE, 355, 0},
-    {IDC_PREVIEW_THUMB_MODE1, 386, 0},
-    {IDC_PREVIEW_THUMB_MODE0, 385, 0},
-    {IDC_PREVIEW_THUMB_ZOOM, 387, 0},
-    {IDC_PREVIEW_FOCUS_DIALOG, 365, 0},
-    {IDC_PREVIEW_FOCUS_AUTO, 366, 0},
-    {IDC_PREVIEW_FOCUS_TOGGLE, 369, 0},
-    {IDC_PREVIEW_FOCUS_LABEL, 367, -1},
-};
-
 struct ToolTipText {
   int id;
   uint32_t text;
@@ -208,53 +168,16 @@ BOOL CPreviewDlg::OnInitDialog() {
   if (!CreateToolTip()) {
     return FALSE;
   }
-  ShowToolsForKind();
+  ShowToolsForKind(0);
   // The view control stays disabled, or it would swallow the mouse.
   EnableWindow(GetDlgItem(Window(), IDC_PREVIEW_VIEW), FALSE);
   for (const ToolTipText& tip : kToolTips) AddToolTip(tip.id, tip.text);
-  // No focus range is read here yet: the focus group shows only with a scanner that has one.
-  for (int id : {IDC_PREVIEW_FOCUS_DIALOG, IDC_PREVIEW_FOCUS_AUTO, IDC_PREVIEW_FOCUS_TOGGLE,
-                 IDC_PREVIEW_FOCUS_LABEL, IDC_PREVIEW_FOCUS_VALUE}) {
-    ShowWindow(GetDlgItem(Window(), id), FocusSupported ? SW_SHOW : SW_HIDE);
-  }
+  InitFocusControls();
+  SubclassTabControl();
   UpdateToolButtons(0, 0);
   SetTimer(Window(), kAnimationTimer, 300, nullptr);
   GetWindowRect(Window(), &ResizeRect);
   return TRUE;
-}
-
-bool CPreviewDlg::DrawToolButton(const DRAWITEMSTRUCT* draw) {
-  for (const ToolPicture& tool : kToolPictures) {
-    if (static_cast<UINT>(tool.id) != draw->CtlID) continue;
-    int icon = tool.icon;
-    // The fixed focus shows where the lens stands now.
-    if (tool.id == IDC_PREVIEW_FOCUS_TOGGLE && FocusValue > static_cast<uint32_t>(FocusBlock[0]))
-      icon = 370;
-    if (tool.layout < 0) {
-      DrawIconButton(draw, icon, 16);
-      return true;
-    }
-    DRAWITEMSTRUCT shown = *draw;
-    // The thumbnail view buttons show the view mode drawn pressed.
-    bool zoomed = CurrentView && CurrentView->ViewMode != 0;
-    bool pressed =
-        (tool.id == IDC_PREVIEW_THUMB_MODE1 && !zoomed && Settings.ThumbnailViewMode == 1) ||
-        (tool.id == IDC_PREVIEW_THUMB_MODE0 && !zoomed && Settings.ThumbnailViewMode == 0) ||
-        (tool.id == IDC_PREVIEW_THUMB_ZOOM && zoomed);
-    if (pressed) shown.itemState |= ODS_SELECTED | ODS_CHECKED;
-    DrawIconTextButton(Window(), &shown, tool.layout, icon, 32, FALSE);
-    return true;
-  }
-  return false;
-}
-
-void CPreviewDlg::ShowToolsForKind() {
-  HWND w = Window();
-  if (!w) return;
-  bool normal = Settings.ActiveMode == kPreviewNormal;
-  for (int id : kNormalControls) ShowWindow(GetDlgItem(w, id), normal ? SW_SHOW : SW_HIDE);
-  for (int id : kThumbnailControls) ShowWindow(GetDlgItem(w, id), normal ? SW_HIDE : SW_SHOW);
-  if (normal) ShowWindow(GetDlgItem(w, IDC_PREVIEW_FULL), SW_HIDE);
 }
 
 void CPreviewDlg::OnResize() {
@@ -416,7 +339,10 @@ INT_PTR CALLBACK CPreviewDlg::DialogProc(HWND window, UINT message, WPARAM wPara
           self->ToggleDensitometer(reinterpret_cast<HWND>(lParam));
           return 0;
         case IDC_PREVIEW_FOCUS_AUTO:
+          self->AutoFocus();
+          return 0;
         case IDC_PREVIEW_FOCUS_TOGGLE:
+          self->ToggleFocusPosition();
           return 0;
         default:
           return view ? view->HandleMessage(window, message, wParam, lParam) : 0;
@@ -651,36 +577,6 @@ bool CPreviewDlg::StartZoomPreview() {
   EnableTools(2, 1);
   if (Owner) Owner->OnScan();
   return true;
-}
-
-void CPreviewDlg::EnableTools(uint32_t state, uint32_t flag) {
-  ZoomPrescan = state == 2 || (state == 0 && flag == 1) ? 1 : 0;
-  UpdateToolButtons(0, 0);
-}
-
-void CPreviewDlg::UpdateToolButtons(uint32_t, uint32_t) {
-  HWND w = Window();
-  if (!w) return;
-  CMarqCtl* frame = CurrentView ? CurrentView->GetCurrentFrame() : nullptr;
-  uint32_t count = frame ? frame->GetMarqueeCount() : 0;
-  bool image = CurrentView && frame;
-  char text[16];
-  std::snprintf(text, sizeof(text), "%u", count);
-  SetDlgItemTextA(w, IDC_PREVIEW_COUNT, text);
-  EnableWindow(GetDlgItem(w, IDC_PREVIEW_SELECT_ALL), count > 0);
-  EnableWindow(GetDlgItem(w, IDC_PREVIEW_DUPLICATE), count > 0 && count < kMaxMarquees);
-  EnableWindow(GetDlgItem(w, IDC_PREVIEW_DELETE), count > 0);
-  EnableWindow(GetDlgItem(w, IDC_PREVIEW_FIT), image);
-  bool zoomed = GetViewMode() == 1;
-  bool normal = Settings.ActiveMode == kPreviewNormal;
-  ShowWindow(GetDlgItem(w, IDC_PREVIEW_ZOOM), normal && !zoomed ? SW_SHOW : SW_HIDE);
-  ShowWindow(GetDlgItem(w, IDC_PREVIEW_FULL), normal && zoomed ? SW_SHOW : SW_HIDE);
-  for (int id : {IDC_PREVIEW_THUMB_MODE1, IDC_PREVIEW_THUMB_MODE0, IDC_PREVIEW_THUMB_ZOOM})
-    InvalidateRect(GetDlgItem(w, id), nullptr, TRUE);
-  EnableWindow(GetDlgItem(w, IDC_PREVIEW_ZOOM), count > 0);
-  EnableWindow(GetDlgItem(w, IDC_PREVIEW_FULL), zoomed);
-  EnableWindow(GetDlgItem(w, IDC_PREVIEW_ROTATE_LEFT), image);
-  EnableWindow(GetDlgItem(w, IDC_PREVIEW_ROTATE_RIGHT), image);
 }
 
 // Focus.

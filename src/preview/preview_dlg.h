@@ -159,16 +159,26 @@ class CPreviewDlg : public CBaseDlg {
   /// The output size of the current marquee in the second part of the status bar.
   void UpdateStatusBar();
   void DrawStatusBar(const DRAWITEMSTRUCT* draw);
+  /// The zoom buttons: 0 full view (1 with one marquee selected), 1 none, 2 zoom view.
   void EnableTools(uint32_t state, uint32_t flag);
-  void UpdateToolButtons(uint32_t a, uint32_t b);
+  void UpdateToolButtons(uint32_t marquees, uint32_t selected);
+  uint32_t GetActiveTab() const { return ActiveTab; }
+  /// The thumbnail tab is drawn greyed while no thumbnails can be had.
+  void SetThumbnailAvailable(uint32_t flag);
+  void SubclassTabControl();
+  static LRESULT CALLBACK TabControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  /// Reads the scanner's focus range and shows the focus controls it allows.
+  void InitFocusControls();
+  uint32_t ToggleFocusPosition();
+  uint32_t AutoFocus();
   void ShowPixelInfo(const POINT* screen);
 
   // Focus.
   void ShowFocusDialog();
 
   // The two kinds of view and the change between them.
-  /// Shows the tool buttons of the current kind and hides the others.
-  void ShowToolsForKind();
+  /// Shows the tool buttons of the current kind and hides the others; 1 hides them all.
+  void ShowToolsForKind(uint32_t hideAll);
   /// Draws a tool button with its picture; false for a control that is no tool button.
   bool DrawToolButton(const DRAWITEMSTRUCT* draw);
   /// Redraws the thumbnail mode buttons; stores mode 0 or 1 unless the view is zoomed.
@@ -256,6 +266,7 @@ class CPreviewDlg : public CBaseDlg {
   int32_t StatusParts[3] = {};
   uint32_t ActiveTab = 0;
   uint32_t ThumbnailAvailable = 0;
+  WNDPROC TabProcedure = nullptr;  // the tab control's own procedure
   CNormalDlg* NormalView = nullptr;
   CThumbnailDlg* ThumbnailView = nullptr;
   HGLOBAL KeptHandle = nullptr;

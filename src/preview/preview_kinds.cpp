@@ -339,7 +339,7 @@ void CPreviewDlg::ShowKind(uint32_t tab) {
   ActiveTab = tab;
   Settings.ActiveMode = tab == 1 ? kPreviewThumbnail : kPreviewNormal;
   CurrentView = tab == 1 ? ThumbnailView : static_cast<CBasePreview*>(NormalView);
-  ShowToolsForKind();
+  ShowToolsForKind(0);
 }
 
 uint32_t CPreviewDlg::SwitchToOtherTab() {
@@ -377,7 +377,7 @@ void CPreviewDlg::OnTabSelChange() {
   UiForwardPreviewTabChange();
   UiSetProfessionalToolState(0, 1);
   UiSetProfessionalToolState(1, 1);
-  ShowToolsForKind();
+  ShowToolsForKind(0);
   ShowMarqueeSettings(GetCurrentFrame());
 }
 

@@ -6,6 +6,10 @@
 #include <cstdint>
 
 bool UiExists();
+/// The mode the user-interface object runs (16, 32, 48, 64), or 0 without one.
+int32_t UiMode();
+/// True in a run launched for scan-to-PDF, which scans one area at a time.
+bool UiLaunchByte();
 /// The mode dialog hears that the preview's tab changed (home and professional only).
 uint32_t UiForwardPreviewTabChange();
 /// The mode dialog hears that the preview opened or closed.

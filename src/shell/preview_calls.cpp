@@ -5,6 +5,10 @@
 
 bool UiExists() { return g_UI != nullptr; }
 
+int32_t UiMode() { return g_UI ? g_UI->GetMode() : 0; }
+
+bool UiLaunchByte() { return g_UI && g_UI->PdfLaunchByte() != 0; }
+
 uint32_t UiForwardPreviewTabChange() { return g_UI ? g_UI->ForwardPreviewTabChange() : 0; }
 
 void UiForwardPreviewStateChange() {
