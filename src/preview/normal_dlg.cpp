@@ -243,8 +243,6 @@ int CNormalDlg::Show(uint32_t) {
   return 1;
 }
 
-void CNormalDlg::FitMarqueesToDocuments() {}
-
 int CNormalDlg::UpdateLuts(uint32_t kind, uint32_t reset) {
   if (!MarqCtl) return 0;
   if (kind == 0) {

@@ -94,6 +94,14 @@ class CNormalDlg : public CBasePreview {
   bool IsZoomMarqueeMoved(const MarqueeRecord& m) const;
 
  private:
+  /// The marquee for the document under the whole image, or each selected marquee snapped to
+  /// the document under it.
+  void FitShownImage(const double area[4], int resolution);
+  void FitSelectedMarquees(const double area[4], int resolution);
+  bool FitSelectedMarquee(const double area[4], int resolution, MarqueeRecord* record);
+  /// The document found in a region of the image in view; false when none can be looked for.
+  bool DetectDocumentArea(const double area[4], const ImageInfo54& image, int resolution,
+                          ImageInfo54* corners);
   void DrawView();
   bool TranslateMousePoint(HWND window, LPARAM lParam, POINT* out);
   void UpdateCursor();

@@ -20,16 +20,15 @@
 namespace {
 
 /// The controls of the normal kind, shown together, and those of the thumbnail kind.
-constexpr int kNormalControls[] = {IDC_PREVIEW_FIT,          IDC_PREVIEW_DUPLICATE,
-                                   IDC_PREVIEW_DELETE,       IDC_PREVIEW_SELECT_ALL,
-                                   IDC_PREVIEW_SELECT_ALL_ICON, IDC_PREVIEW_COUNT,
-                                   IDC_PREVIEW_NORMAL_GROUP, IDC_PREVIEW_COUNT_LABEL,
-                                   IDC_PREVIEW_ROTATE_LEFT,  IDC_PREVIEW_ROTATE_RIGHT};
-constexpr int kThumbnailControls[] = {IDC_PREVIEW_THUMB_GROUP,  IDC_PREVIEW_THUMB_MIRROR,
-                                      IDC_PREVIEW_THUMB_ROTATE, IDC_PREVIEW_THUMB_SELECT_ALL,
-                                      IDC_PREVIEW_THUMB_DELETE, IDC_PREVIEW_THUMB_GROUP2,
-                                      IDC_PREVIEW_THUMB_MODE1,  IDC_PREVIEW_THUMB_MODE0,
-                                      IDC_PREVIEW_THUMB_ZOOM};
+constexpr int kNormalControls[] = {
+    IDC_PREVIEW_FIT,          IDC_PREVIEW_DUPLICATE,       IDC_PREVIEW_DELETE,
+    IDC_PREVIEW_SELECT_ALL,   IDC_PREVIEW_SELECT_ALL_ICON, IDC_PREVIEW_COUNT,
+    IDC_PREVIEW_NORMAL_GROUP, IDC_PREVIEW_COUNT_LABEL,     IDC_PREVIEW_ROTATE_LEFT,
+    IDC_PREVIEW_ROTATE_RIGHT};
+constexpr int kThumbnailControls[] = {
+    IDC_PREVIEW_THUMB_GROUP,      IDC_PREVIEW_THUMB_MIRROR, IDC_PREVIEW_THUMB_ROTATE,
+    IDC_PREVIEW_THUMB_SELECT_ALL, IDC_PREVIEW_THUMB_DELETE, IDC_PREVIEW_THUMB_GROUP2,
+    IDC_PREVIEW_THUMB_MODE1,      IDC_PREVIEW_THUMB_MODE0,  IDC_PREVIEW_THUMB_ZOOM};
 
 /// The pictures of the tool buttons (command-set library) and how each is drawn.
 struct ToolPicture {
@@ -38,16 +37,26 @@ struct ToolPicture {
   int layout;  // 0 picture alone, 3 picture left of the caption; -1 a plain picture
 };
 constexpr ToolPicture kToolPictures[] = {
-    {IDC_PREVIEW_DENSITOMETER, 350, 0},     {IDC_PREVIEW_HELP, 389, 0},
-    {IDC_PREVIEW_SELECT_ALL_ICON, 368, -1}, {IDC_PREVIEW_DUPLICATE, 354, 0},
-    {IDC_PREVIEW_DELETE, 352, 0},           {IDC_PREVIEW_FIT, 353, 0},
-    {IDC_PREVIEW_ZOOM, 351, 3},             {IDC_PREVIEW_FULL, 388, 3},
-    {IDC_PREVIEW_ROTATE_LEFT, 391, 0},      {IDC_PREVIEW_ROTATE_RIGHT, 390, 0},
-    {IDC_PREVIEW_THUMB_DELETE, 352, 0},     {IDC_PREVIEW_THUMB_MIRROR, 356, 0},
-    {IDC_PREVIEW_THUMB_ROTATE, 355, 0},     {IDC_PREVIEW_THUMB_MODE1, 386, 0},
-    {IDC_PREVIEW_THUMB_MODE0, 385, 0},      {IDC_PREVIEW_THUMB_ZOOM, 387, 0},
-    {IDC_PREVIEW_FOCUS_DIALOG, 365, 0},     {IDC_PREVIEW_FOCUS_AUTO, 366, 0},
-    {IDC_PREVIEW_FOCUS_TOGGLE, 369, 0},     {IDC_PREVIEW_FOCUS_LABEL, 367, -1},
+    {IDC_PREVIEW_DENSITOMETER, 350, 0},
+    {IDC_PREVIEW_HELP, 389, 0},
+    {IDC_PREVIEW_SELECT_ALL_ICON, 368, -1},
+    {IDC_PREVIEW_DUPLICATE, 354, 0},
+    {IDC_PREVIEW_DELETE, 352, 0},
+    {IDC_PREVIEW_FIT, 353, 0},
+    {IDC_PREVIEW_ZOOM, 351, 3},
+    {IDC_PREVIEW_FULL, 388, 3},
+    {IDC_PREVIEW_ROTATE_LEFT, 391, 0},
+    {IDC_PREVIEW_ROTATE_RIGHT, 390, 0},
+    {IDC_PREVIEW_THUMB_DELETE, 352, 0},
+    {IDC_PREVIEW_THUMB_MIRROR, 356, 0},
+    {IDC_PREVIEW_THUMB_ROTATE, 355, 0},
+    {IDC_PREVIEW_THUMB_MODE1, 386, 0},
+    {IDC_PREVIEW_THUMB_MODE0, 385, 0},
+    {IDC_PREVIEW_THUMB_ZOOM, 387, 0},
+    {IDC_PREVIEW_FOCUS_DIALOG, 365, 0},
+    {IDC_PREVIEW_FOCUS_AUTO, 366, 0},
+    {IDC_PREVIEW_FOCUS_TOGGLE, 369, 0},
+    {IDC_PREVIEW_FOCUS_LABEL, 367, -1},
 };
 constexpr int kFocusNearIcon = 369;
 constexpr int kFocusFarIcon = 370;
@@ -58,7 +67,9 @@ bool IsFilmTypeId(uint32_t id) { return id >= 1 && id <= 3; }
 void ShowControl(HWND dialog, int id, bool show) {
   ShowWindow(GetDlgItem(dialog, id), show ? SW_SHOW : SW_HIDE);
 }
-void EnableControl(HWND dialog, int id, bool enable) { EnableWindow(GetDlgItem(dialog, id), enable); }
+void EnableControl(HWND dialog, int id, bool enable) {
+  EnableWindow(GetDlgItem(dialog, id), enable);
+}
 
 }  // namespace
 
@@ -176,7 +187,7 @@ void CPreviewDlg::UpdateToolButtons(uint32_t marquees, uint32_t selected) {
     if (!CurrentView) return;
     EnableControl(w, IDC_PREVIEW_THUMB_DELETE, CurrentView->GetSelectionMarqueeCount() != 0);
     EnableControl(w, IDC_PREVIEW_THUMB_SELECT_ALL,
-           CurrentView->GetFrameCount() > 1 && GetViewMode() == 0);
+                  CurrentView->GetFrameCount() > 1 && GetViewMode() == 0);
   }
   if (sel != 1 || blank) {
     EnableControl(w, IDC_PREVIEW_ZOOM, false);
@@ -203,8 +214,8 @@ void CPreviewDlg::UpdateToolButtons(uint32_t marquees, uint32_t selected) {
     for (int id : focusButtons) {
       if (IsWindowVisible(GetDlgItem(w, id))) EnableControl(w, id, sel <= 1 && !blank);
     }
-    EnableControl(w, IDC_PREVIEW_DUPLICATE, s.documentSource != 4 && !UiLaunchByte() && sel == 1 &&
-                                         n < kMaxMarqueesShown);
+    EnableControl(w, IDC_PREVIEW_DUPLICATE,
+                  s.documentSource != 4 && !UiLaunchByte() && sel == 1 && n < kMaxMarqueesShown);
   }
   char text[16];
   std::snprintf(text, sizeof(text), "%u", n);
@@ -270,7 +281,8 @@ LRESULT CALLBACK CPreviewDlg::TabControlProc(HWND window, UINT message, WPARAM w
       }
     }
   }
-  if (self->PickActive && self->CurrentView) self->CurrentView->DrawPickMark(self->PickX, self->PickY);
+  if (self->PickActive && self->CurrentView)
+    self->CurrentView->DrawPickMark(self->PickX, self->PickY);
   return result;
 }
 
@@ -281,7 +293,8 @@ void CPreviewDlg::InitFocusControls() {
   AutoFocusAvailable = 0;
   FixedFocus = 0;
   RangeRecord range{};
-  bool available = g_ScannerIF && g_ScannerIF->Focus(kIifList, &range) && range.maximum > range.minimum;
+  bool available =
+      g_ScannerIF && g_ScannerIF->Focus(kIifList, &range) && range.maximum > range.minimum;
   const int all[] = {IDC_PREVIEW_FOCUS_DIALOG, IDC_PREVIEW_FOCUS_AUTO, IDC_PREVIEW_FOCUS_TOGGLE,
                      IDC_PREVIEW_FOCUS_LABEL, IDC_PREVIEW_FOCUS_VALUE};
   if (!available) {
@@ -333,10 +346,11 @@ uint32_t CPreviewDlg::AutoFocus() {
   uint32_t documentType = Owner ? Owner->DocumentTypeId() : 0;
   IifValue source = 0;
   if (IsFilmTypeId(documentType)) {
-    uint32_t filmType = ScanSettings && g_ScanInf && ScanSettings->filmType <
-                                                       static_cast<uint32_t>(g_ScanInf->filmTypeList.count)
-                            ? g_ScanInf->filmTypeList.items[ScanSettings->filmType].id
-                            : 0;
+    uint32_t filmType =
+        ScanSettings && g_ScanInf &&
+                ScanSettings->filmType < static_cast<uint32_t>(g_ScanInf->filmTypeList.count)
+            ? g_ScanInf->filmTypeList.items[ScanSettings->filmType].id
+            : 0;
     source = filmType == 0 ? 0x20003 : filmType == 3 ? 0x20004 : filmType == 4 ? 0x20005 : 0x20000;
   }
   g_ScannerIF->DocumentSource(kIifSet, source);

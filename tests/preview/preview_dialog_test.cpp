@@ -919,3 +919,30 @@ TEST_F(PreviewDialog, ThumbnailsOfABlankPreviewAreRefused) {
   EXPECT_EQ(dlg_->GetPreviewType(), static_cast<uint32_t>(kPreviewNormal)) << "back to normal";
   EXPECT_EQ(dlg_->CurrentView, dlg_->NormalView);
 }
+
+TEST_F(PreviewDialog, TheFitToolSnapsAMarqueeToThePhotoUnderIt) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  EngineHost host;
+  PrescanThreePhotos(dlg_);
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  ASSERT_NE(ctl, nullptr);
+  // A loose frame around the sunset print at the top left of the glass.
+  DragWithPointer(ScreenPoint(0.2, 0.2), ScreenPoint(6.6, 4.6));
+  ASSERT_EQ(ctl->GetMarqueeCount(), 1u);
+  MarqueeRecord* m = ctl->GetCurrentMarquee();
+  double looseWidth = m->SizeX, looseHeight = m->SizeY;
+  PressButton(dlg_->Window(), IDC_PREVIEW_FIT);
+  PumpMessages(200ms);
+  ASSERT_EQ(ctl->GetMarqueeCount(), 1u);
+  m = ctl->GetCurrentMarquee();
+  double left = m->OffsetX, top = m->OffsetY, width = m->SizeX, height = m->SizeY;
+  // The print lies about 0.45 inches in from the glass's corner and is 5.8 x 3.8 inches.
+  EXPECT_NEAR(left, 0.45, 0.15) << "moved in to the print's edge";
+  EXPECT_NEAR(top, 0.45, 0.15);
+  EXPECT_NEAR(width, 5.8, 0.3);
+  EXPECT_NEAR(height, 3.8, 0.3);
+  EXPECT_LT(width, looseWidth);
+  EXPECT_LT(height, looseHeight);
+  SaveScreenshot(dlg_->Window(), "preview-fit");
+}
