@@ -5,16 +5,22 @@
 #include <new>
 #include <string>
 
+#include "imaging/tables/fit.h"
 #include "platform/handles.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/marquee/marquee_services.h"
 #include "preview/owner_calls.h"
 #include "preview/preview_dlg.h"
+#include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/files.h"
 #include "shell/util/globals.h"
+#include "shell/util/text.h"
 #include "vkres/preview_ids.h"
 
 namespace {
+
+/// The tone-curve name that an automatic curve carries.
+constexpr uint32_t kAutomaticCurveName = 28044;
 
 /// The record of the image a marquee's geometry refers to, turned back to the scanner's view.
 void ScannerArea(const CMarqCtl& ctl, const MarqueeRecord& m, double margin, double* out) {
@@ -174,7 +180,7 @@ int CNormalDlg::Release() {
 
 int CNormalDlg::LoadPreview(const char* folder, uint32_t wantZoom, uint32_t multiMarquee) {
   FullResolution = ZoomResolution = 0;
-  if (!folder || !*folder || wantZoom) return 0;
+  if (!folder || !*folder || wantZoom || !Owner) return 0;
   std::string path = std::string(folder) + "FULL.bmp";
   GlobalBlock image(ReadBmpFile(path.c_str()));
   if (!image) return 0;
@@ -183,12 +189,68 @@ int CNormalDlg::LoadPreview(const char* folder, uint32_t wantZoom, uint32_t mult
     if (!header || header.Data()->biBitCount != 24) return 0;
   }
   FullResolution = Owner->Settings.NormalResolution ? Owner->Settings.NormalResolution : 75;
-  return BuildPreview(image.Get(), nullptr, multiMarquee, 0, 0);
+  if (!BuildPreview(image.Get(), nullptr, multiMarquee, 0, 0)) return 0;
+  if (g_Settings) RestoreMarquees();
+  return 1;
+}
+
+void CNormalDlg::RestoreMarquees() {
+  // The records come back turned as they were stored: unturned, with the angle beside them.
+  uint32_t count = 0, checked = 0, rotation = 0, mirrored = 0, selected = 0;
+  if (!g_Settings->GetViewFlags(0, &count, &checked, &rotation, &mirrored, &selected)) return;
+  if (count > kMaxMarquees) return;
+  MarqueeRecord full{};
+  if (g_Settings->GetViewMarquee(0, "Full", &full)) {
+    MarqueeRecord& r = MarqCtl->ImageRecord;
+    r.Adjustments = full.Adjustments;
+    r.Target = full.Target;
+    r.Scale = full.Scale;
+    if (g_FIT) {
+      FitParam parameters{};
+      g_FIT->MakeFitParamEx(&r, &parameters);
+      g_FIT->MakeFit3Lut(&parameters, &r.Luts, 1);
+    }
+  }
+  MarqueeRecord zero{};
+  if (g_Settings->GetViewMarquee(0, "0", &zero)) {
+    char automatic[33] = {};
+    LoadResString(kAutomaticCurveName, automatic, sizeof(automatic));
+    if (std::strncmp(zero.Adjustments.toneCurveName, automatic, 32) == 0)
+      zero.Adjustments.reserved2[0] = 1;
+    MarqueeRecord& d = MarqCtl->DefaultRecord;
+    d.Adjustments = zero.Adjustments;
+    d.Target = zero.Target;
+    d.Scale = zero.Scale;
+    d.Focus = zero.Focus;
+    d.AutoExposureFlag = zero.AutoExposureFlag;
+    d.ResetFlag = zero.ResetFlag;
+  }
+  MarqCtl->DeleteAllMarquees();
+  for (uint32_t k = 0; k < count; ++k) MarqCtl->AddMarquee(nullptr);
+  int32_t select = count ? -1 : 0;
+  uint32_t number = 1;
+  for (MarqueeRecord* m = MarqCtl->GetFirstMarquee(); m; m = MarqCtl->GetNextMarquee(m), ++number) {
+    MarqueeRecord stored{};
+    if (!g_Settings->GetViewMarqueeByNumber(0, number, &stored)) continue;
+    MarqueeRecord* prev = m->Prev;
+    MarqueeRecord* next = m->Next;
+    uint32_t index = m->Index;
+    *m = stored;
+    m->Prev = prev;
+    m->Next = next;
+    m->Index = index;
+    MarqCtl->UpdatePixelRect(m, 0);
+    if (m->ActiveFlag == 1 && select != 0) select = static_cast<int32_t>(m->Index);
+  }
+  MarqCtl->SelectMarquee(static_cast<uint32_t>(select), 1, 0, 0);
+  MarqCtl->Mirrored = mirrored;
+  UpdateLuts(0, 0);
+  Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
 }
 
 int CNormalDlg::SavePreview(const char* folder, uint32_t save) {
   // Without a folder, the names below would be those of the drive's root.
-  if (!folder || !*folder) return 0;
+  if (!folder || !*folder || !Owner) return 0;
   std::string full = std::string(folder) + "FULL.bmp", zoom = std::string(folder) + "ZOOM.bmp";
   DeleteFileA(full.c_str());
   DeleteFileA(zoom.c_str());
@@ -196,6 +258,16 @@ int CNormalDlg::SavePreview(const char* folder, uint32_t save) {
   uint32_t kept = MarqCtl->Rotation;
   RotatePreview(3, 0, 0);
   bool written = WriteDibToBmpFile(MarqCtl->FullImageHandle, full.c_str());
+  if (written && g_Settings) {
+    // The marquees are stored with the image they belong to: unturned.
+    g_Settings->SetViewMarquee(0, "Full", &MarqCtl->ImageRecord);
+    g_Settings->SetViewMarquee(0, "0", &MarqCtl->DefaultRecord);
+    uint32_t number = 1;
+    for (MarqueeRecord* m = MarqCtl->GetFirstMarquee(); m; m = MarqCtl->GetNextMarquee(m))
+      g_Settings->SetViewMarqueeByNumber(0, number++, m);
+    g_Settings->SetNormalViewNum(1);
+    g_Settings->SetViewFlags(0, MarqCtl->GetMarqueeCount(), 1, kept, MarqCtl->Mirrored, 0);
+  }
   if (kept) RotatePreview(0, kept, 0);
   Owner->Settings.NormalRotation = static_cast<uint16_t>(kept);
   return written ? 1 : 0;

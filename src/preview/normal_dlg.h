@@ -94,6 +94,8 @@ class CNormalDlg : public CBasePreview {
   bool IsZoomMarqueeMoved(const MarqueeRecord& m) const;
 
  private:
+  /// The stored marquees, adjustments and mirror flag of the preview just loaded.
+  void RestoreMarquees();
   /// The marquee for the document under the whole image, or each selected marquee snapped to
   /// the document under it.
   void FitShownImage(const double area[4], int resolution);

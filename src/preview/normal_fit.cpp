@@ -20,8 +20,8 @@ namespace {
 
 /// The shown area in inches: the whole image, or the zoom view's area.
 void ShownArea(const CMarqCtl& ctl, uint32_t viewMode, double out[4]) {
-  const MarqueeRecord& r = viewMode == 1 && ctl.ZoomRecord.SizeX > 0 ? ctl.ZoomRecord
-                                                                      : ctl.ImageRecord;
+  const MarqueeRecord& r =
+      viewMode == 1 && ctl.ZoomRecord.SizeX > 0 ? ctl.ZoomRecord : ctl.ImageRecord;
   out[0] = r.OffsetX;
   out[1] = r.OffsetY;
   out[2] = r.SizeX;
@@ -43,8 +43,8 @@ void CNormalDlg::FitMarqueesToDocuments() {
   Owner->ClearPickedPoint();
 }
 
-bool CNormalDlg::DetectDocumentArea(const double area[4], const ImageInfo54& image,
-                                    int resolution, ImageInfo54* corners) {
+bool CNormalDlg::DetectDocumentArea(const double area[4], const ImageInfo54& image, int resolution,
+                                    ImageInfo54* corners) {
   if (!Detection) {
     Detection = new (std::nothrow) CDTR();
     if (!Detection) return false;
@@ -53,8 +53,8 @@ bool CNormalDlg::DetectDocumentArea(const double area[4], const ImageInfo54& ima
   uint8_t fullArea = Owner->GetFullAreaFlag() ? 1 : 0;
   if (StoredRectPresent) {
     static_assert(sizeof(StoredPreviewRect) == sizeof(PreviewRectRecord));
-    Detection->SetFromPreviewInfo(reinterpret_cast<const PreviewRectRecord*>(&StoredRect),
-                                  fullArea, 0);
+    Detection->SetFromPreviewInfo(reinterpret_cast<const PreviewRectRecord*>(&StoredRect), fullArea,
+                                  0);
   } else if (!DetectionInfoPresent) {
     Detection->Reset();
     return false;
@@ -64,7 +64,9 @@ bool CNormalDlg::DetectDocumentArea(const double area[4], const ImageInfo54& ima
   corners->Y0 = image.Y0b;
   corners->X1b = image.X1;
   corners->Y1 = image.Y1b;
-  auto clamp = [](int32_t v, int32_t high) { return static_cast<uint32_t>(std::clamp(v, 0, high)); };
+  auto clamp = [](int32_t v, int32_t high) {
+    return static_cast<uint32_t>(std::clamp(v, 0, high));
+  };
   uint32_t rect[4] = {clamp(image.X0, image.Width - 1), clamp(image.Y0b, image.Height - 1),
                       clamp(image.X1, image.Width - 1), clamp(image.Y1b, image.Height - 1)};
   PreviewImageRef reference{image.Pixels,

@@ -18,8 +18,11 @@
 #include "preview/normal_dlg.h"
 #include "preview/owner_calls.h"
 #include "preview/thumbnail/thumbnail_dlg.h"
+#include "preview/ui_calls.h"
 #include "records/configuration.h"
 #include "records/mode_settings.h"
+#include "scanning/scanner_if.h"
+#include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/error_box.h"
 #include "shell/util/files.h"
 #include "shell/util/globals.h"
@@ -100,6 +103,9 @@ CPreviewDlg::~CPreviewDlg() {
 uint32_t CPreviewDlg::InitDefaultMarqCtl() {
   Settings.ActiveMode = kPreviewNormal;
   Settings.ThumbnailViewMode = 1;
+  // What the last preview left: its kind, resolutions, zoom and turn.
+  if (g_Settings) g_Settings->GetPreviewSettings(&Settings);
+  if (Settings.ActiveMode > kPreviewNormal) Settings.ActiveMode = kPreviewNormal;
   ActiveTab = Settings.ActiveMode == 0 ? 1 : 0;
   DefaultMarqCtl = new (std::nothrow) CMarqCtl;
   if (!DefaultMarqCtl) {
@@ -253,14 +259,59 @@ void CPreviewDlg::OnResize() {
   RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-void CPreviewDlg::Close(uint32_t discard, uint32_t) {
+void CPreviewDlg::Close(uint32_t discard, uint32_t endFeed) {
   if (Window()) KillTimer(Window(), kAnimationTimer);
   ImageShown = 0;
   Closing = 1;
-  if (Opened == 1 && discard == 0 && WorkFolder[0] && CurrentView) {
-    if (NormalView) Settings.NormalResolution = static_cast<uint32_t>(NormalView->GetResolution(1));
-    CurrentView->SavePreview(WorkFolder, 1);
+  ConfigurationRecord* config = Owner ? Owner->Configuration() : nullptr;
+  bool store = config && config->saveSettings == 1 && discard == 0;
+  bool opened = Window() && Opened == 1;
+  bool office = Owner && Owner->ModeCode() == kModeOffice && !UiLaunchByte();
+  if (g_Settings) g_Settings->DeletePreview();
+  if (!opened) {
+    if (g_Settings) {
+      g_Settings->DeleteWindowSize();
+      g_Settings->SetPreviewVisible(0);
+    }
+    if (store) DeleteWorkFiles();
+  } else {
+    if (store) {
+      if (NormalView) Settings.NormalZoom = NormalView->CanZoom() != 0 ? 1 : 0;
+      if (ThumbnailView) Settings.ThumbnailZoom = ThumbnailView->CanZoom() != 0 ? 1 : 0;
+      if (NormalView && ThumbnailView) {
+        Settings.NormalResolution = static_cast<uint32_t>(NormalView->GetResolution(1));
+        Settings.ThumbnailResolution = static_cast<uint32_t>(ThumbnailView->GetResolution(0));
+      }
+      if (g_Settings) g_Settings->SetPreviewSettings(&Settings);
+    }
+    SaveThumbnailAtNormal = 0;
+    if (store && (BlankPreview == 0 || office)) {
+      if (CurrentView && WorkFolder[0]) {
+        if (ThumbnailHasFrame()) {
+          // Both views keep their pictures: the tiles and the normal view's full image.
+          SaveThumbnailAtNormal = 1;
+          ThumbnailView->SavePreview(WorkFolder, 1);
+          if (NormalHasFrame()) NormalView->SavePreview(WorkFolder, 1);
+        } else if (NormalView) {
+          NormalView->SavePreview(WorkFolder, 1);
+        }
+      }
+    } else {
+      if (CurrentView && WorkFolder[0]) CurrentView->SavePreview(WorkFolder, 0);
+      if (g_Settings) g_Settings->DeleteWindowSize();
+    }
+    if (g_ScanInf && g_ScanInf->HasSource40000() && endFeed == 1 && BlankPreview == 0 &&
+        g_ScannerIF) {
+      uint8_t end = 1;
+      g_ScannerIF->EndDocumentFeed(kIifSet, &end);
+    }
+    if (g_Settings) {
+      g_Settings->SetPreviewVisible(1);
+      if (BlankPreview == 0 || office) g_Settings->SetWindowSize();
+      g_Settings->SetPreviewPlacement(Window());
+    }
   }
+  if (g_Settings) g_Settings->SetSaveThumbnailAtNormal(SaveThumbnailAtNormal);
   UseOwnerRotation = 1;
   if (Densitometer) {
     Densitometer->Close();
@@ -268,6 +319,7 @@ void CPreviewDlg::Close(uint32_t discard, uint32_t) {
     Densitometer = nullptr;
   }
   if (NormalView) NormalView->Release();
+  if (ThumbnailView) ThumbnailView->Release();
   delete NormalView;
   NormalView = nullptr;
   delete ThumbnailView;
@@ -857,16 +909,42 @@ uint32_t CPreviewDlg::DeleteWorkFiles() {
 
 uint32_t CPreviewDlg::RestorePreview() {
   if (!ScanSettings || !WorkFolder[0]) return 0;
+  if (g_Settings) {
+    uint32_t both = 0;
+    if (g_Settings->GetSaveThumbnailAtNormal(&both)) SaveThumbnailAtNormal = both;
+  }
   if (Create(Settings.ActiveMode) != 1 || !NormalView) return 0;
-  if (!NormalView->LoadPreview(WorkFolder, 0, 1)) {
+  Restoring = 1;
+  uint32_t loaded = 0;
+  bool thumbnails = Settings.ActiveMode == kPreviewThumbnail;
+  if (thumbnails) {
+    SelectTab(1, 0);
+    RefreshLayout(nullptr, nullptr);
+  }
+  if (SaveThumbnailAtNormal == 1) {
+    loaded = NormalView->LoadPreview(WorkFolder, 0, 1);
+    if (loaded && ThumbnailView)
+      loaded = ThumbnailView->LoadPreview(WorkFolder, Settings.ThumbnailZoom, 1);
+  } else if (thumbnails && ThumbnailView) {
+    loaded = ThumbnailView->LoadPreview(WorkFolder, Settings.ThumbnailZoom, 1);
+  } else {
+    loaded = NormalView->LoadPreview(WorkFolder, 0, 1);
+  }
+  Restoring = 0;
+  if (!loaded) {
     // The kept preview is missing or damaged: the user is told, and the window goes again.
     Close(1, 0);
     ShowError(kErrorPreviewRestore);
     return 0;
   }
-  NormalView->RotatePreview(2, 0, 0);
+  if (ThumbnailView) ThumbnailView->SetForceDetection(1);
+  if (NormalView->MarqCtl) NormalView->RotatePreview(2, 0, 0);
   ImageShown = 1;
   OnResize();
+  if (thumbnails && ThumbnailView) {
+    ThumbnailView->UpdateLayout();
+    ThumbnailView->EnableView(1);
+  }
   Redraw(0);
   return 1;
 }

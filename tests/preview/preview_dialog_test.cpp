@@ -164,6 +164,36 @@ class PreviewDialog : public ::testing::Test {
   CPreviewDlg* dlg_ = nullptr;
 };
 
+namespace {
+
+/// A settings store over a private registry for the life of the scope.
+class StoreScope {
+ public:
+  StoreScope() {
+    const char model[] = "Software\\ORVEX\\ORVEX Scan\\VK00A1";
+    CopyBounded(machine_.path, model);
+    machine_.root = HKEY_LOCAL_MACHINE;
+    CopyBounded(user_.path, model);
+    user_.root = HKEY_CURRENT_USER;
+    store_ = new CSSFRegWrapper(keys_, "Host App");
+    g_Settings = store_;
+  }
+  StoreScope(const StoreScope&) = delete;
+  StoreScope& operator=(const StoreScope&) = delete;
+  ~StoreScope() {
+    g_Settings = nullptr;
+    delete store_;
+  }
+
+ private:
+  PrivateRegistry registry_;
+  RegistryKeyPath machine_{}, user_{};
+  RegistryKeyPath* keys_[2] = {&machine_, &user_};
+  CSSFRegWrapper* store_ = nullptr;
+};
+
+}  // namespace
+
 TEST_F(PreviewDialog, AskedResolutionsFollowTheDocumentKind) {
   EXPECT_DOUBLE_EQ(dlg_->NormalView->GetPreviewResolution(), 150);
   owner_.fast = true;
@@ -440,8 +470,12 @@ TEST_F(PreviewDialog, APickedPointFindsTheMarqueeUnderIt) {
 
 TEST_F(PreviewDialog, AClosedPreviewIsKeptUnturnedAndComesBackTurned) {
   TempFolder work;
+  StoreScope store;
+  owner_.config.saveSettings = 1;
   std::snprintf(dlg_->WorkFolder, sizeof(dlg_->WorkFolder), "%s", work.Path().c_str());
   ShowPicture();
+  DragWithPointer(ScreenPoint(1, 2), ScreenPoint(4, 6));
+  ASSERT_EQ(dlg_->NormalView->GetMarqueeCount(), 1);
   PressButton(dlg_->Window(), IDC_PREVIEW_ROTATE_RIGHT);
   PumpMessages(50ms);
   dlg_->Close(0, 0);
@@ -458,6 +492,11 @@ TEST_F(PreviewDialog, AClosedPreviewIsKeptUnturnedAndComesBackTurned) {
   ASSERT_NE(dlg_->NormalView->MarqCtl, nullptr);
   EXPECT_EQ(dlg_->NormalView->MarqCtl->Rotation, 90u);
   EXPECT_EQ(dlg_->NormalView->MarqCtl->DefaultRecord.ImageArea.Width, 234);
+  ASSERT_EQ(dlg_->NormalView->GetMarqueeCount(), 1) << "the marquee came back from the store";
+  MarqueeRecord* kept = dlg_->NormalView->MarqCtl->GetFirstMarquee();
+  double keptWidth = kept->SizeX, keptHeight = kept->SizeY;
+  EXPECT_NEAR(keptWidth, 4.0, 0.2) << "3 x 4 inches, turned with the preview";
+  EXPECT_NEAR(keptHeight, 3.0, 0.2);
   PumpMessages(50ms);
   SaveScreenshot(dlg_->Window(), "preview-restored");
 
@@ -808,16 +847,7 @@ TEST_F(PreviewDialog, TheThumbnailTabShowsEachDetectedPhotoAsATileThatComesBack)
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);
   EngineHost host;
-  PrivateRegistry registry;
-  const char model[] = "Software\\ORVEX\\ORVEX Scan\\VK00A1";
-  RegistryKeyPath machine{}, user{};
-  CopyBounded(machine.path, model);
-  machine.root = HKEY_LOCAL_MACHINE;
-  CopyBounded(user.path, model);
-  user.root = HKEY_CURRENT_USER;
-  RegistryKeyPath* keys[2] = {&machine, &user};
-  CSSFRegWrapper store(keys, "Host App");
-  g_Settings = &store;
+  StoreScope store;
   TempFolder work;
   std::strcpy(g_ScanInf->configuration.workFolder,
               work.Path().substr(0, work.Path().size() - 1).c_str());
@@ -906,7 +936,6 @@ TEST_F(PreviewDialog, TheThumbnailTabShowsEachDetectedPhotoAsATileThatComesBack)
   EXPECT_EQ(view->GetFrameCount(), 3);
   EXPECT_EQ(view->GetScanItemCount(), 1);
   EXPECT_EQ(view->CurrentTile()->FrameNumber, 2u) << "the current tile was stored";
-  g_Settings = nullptr;
 }
 
 TEST_F(PreviewDialog, ThumbnailsOfABlankPreviewAreRefused) {
