@@ -168,8 +168,8 @@ class ScanFlow : public OutputTest {
     ASSERT_TRUE(inf->BuildDocumentTypeList());
     ASSERT_TRUE(inf->BuildSourceList(kModeHome));
     ASSERT_TRUE(inf->BuildImageTypeList());
-    owner_ = CreateWindowA("STATIC", "mode", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                           nullptr, nullptr);
+    owner_ = CreateWindowA("STATIC", "mode", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                           nullptr);
     StartManager("zqbmp.dll", "bmp");
   }
   void TearDown() override {
