@@ -6,7 +6,6 @@
 #include <iterator>
 #include <utility>
 
-
 namespace {
 
 constexpr char kProductKey[] = "Software\\ORVEX";
