@@ -142,6 +142,9 @@ void CMainDlg::StoreConfiguration() {
 
 // Forwarders.
 
+uint32_t CMainDlg::MakeBlankPreview(const double* area) {
+  return preview_ ? preview_->MakeBlankPreview(area, 0) : 0;
+}
 uint32_t CMainDlg::HasPreviewWindow() { return preview_ ? preview_->HasWindow() : 0; }
 uint32_t CMainDlg::IsBlankPreview() { return preview_ ? preview_->IsBlankPreview() : 0; }
 uint32_t CMainDlg::GetPreviewType() { return preview_ ? preview_->GetPreviewType() : 0; }

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -248,6 +249,31 @@ TEST_F(ScanFlow, APrescanAndAFinalScanThroughTheBaseSaveThePictureOnTheGlass) {
   EXPECT_EQ(wrong, 0);
   const uint8_t* lid = pixel(kGlassWidth + 5, kGlassHeight + 5);
   EXPECT_GT(lid[0] + lid[1] + lid[2], 3 * 245);
+}
+
+TEST_F(ScanFlow, ABlankPreviewIsAWhitePictureOfTheGivenArea) {
+  boxes_.IgnoreOthers();
+  TestMode mode(owner_);
+  double area[4] = {0, 0, 4, 5};
+  EXPECT_EQ(mode.MakeBlankPreview(area), 1u) << "no window: nothing to show";
+  ASSERT_EQ(mode.Preview()->Create(kPreviewNormal), 1u);
+  ASSERT_EQ(mode.MakeBlankPreview(area), 1u);
+  CPreviewDlg* preview = mode.Preview();
+  EXPECT_EQ(preview->BlankPreview, 1u);
+  const ImageInfo54& shown = preview->DisplayInfo;
+  double resolution = preview->CurrentView->GetPreviewResolution();
+  EXPECT_EQ(shown.Width, static_cast<int32_t>(std::floor(4 * resolution + 0.5)));
+  EXPECT_EQ(shown.Height, static_cast<int32_t>(std::floor(5 * resolution + 0.5)));
+  ASSERT_NE(shown.Pixels, nullptr);
+  int dark = 0;
+  for (int32_t y = 0; y < shown.Height; ++y)
+    for (uint32_t x = 0; x < static_cast<uint32_t>(shown.Width) * 3; ++x)
+      dark += shown.Pixels[static_cast<size_t>(y) * shown.Stride + x] != 255;
+  EXPECT_EQ(dark, 0);
+  // The blank picture is the view's image until a pre-scan brings a real one.
+  CMarqCtl* frame = mode.GetCurrentFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_NE(frame->GetImage(0), nullptr);
 }
 
 }  // namespace
