@@ -198,15 +198,33 @@ std::vector<std::string> BitmapsIn(const std::string& folder) {
   return names;
 }
 
+std::string Program::Describe() const {
+  std::string text;
+  for (HWND window : Windows()) {
+    char title[256] = {}, kind[64] = {};
+    GetWindowTextA(window, title, sizeof title);
+    GetClassNameA(window, kind, sizeof kind);
+    text += std::string(" [") + kind + " \"" + title + "\"";
+    // A message box says what went wrong in its static text.
+    if (HWND message = GetDlgItem(window, 0xFFFF)) {
+      char said[512] = {};
+      GetWindowTextA(message, said, sizeof said);
+      text += std::string(": ") + said;
+    }
+    text += "]";
+  }
+  return text.empty() ? " (no window)" : text;
+}
+
 std::string DriveHomeScan(Program& program, const std::string& output) {
   HWND home = program.WaitForWindowWith(kPreviewButton);
-  if (!home) return "home mode did not open";
+  if (!home) return "home mode did not open;" + program.Describe();
   HWND scan = GetDlgItem(home, kScanButton);
   if (IsWindowEnabled(scan)) return "Scan is offered before a preview";
   Program::Click(home, kPreviewButton);
   for (DWORD start = GetTickCount(); !IsWindowEnabled(scan) && GetTickCount() - start < 60000;)
     Sleep(100);
-  if (!IsWindowEnabled(scan)) return "the preview did not end";
+  if (!IsWindowEnabled(scan)) return "the preview did not end;" + program.Describe();
   Program::Click(home, kScanButton);
   // The file-save settings come first, then (for multi-page formats) the prompt to save.
   for (DWORD start = GetTickCount(); GetTickCount() - start < 60000; Sleep(200)) {
@@ -223,7 +241,7 @@ std::string DriveHomeScan(Program& program, const std::string& output) {
     }
     if (!asked && !BitmapsIn(output).empty() && IsWindowEnabled(home)) return {};
   }
-  return "no file was saved";
+  return "no file was saved;" + program.Describe();
 }
 
 bool CloseHomeMode(Program& program) {

@@ -45,6 +45,8 @@ class Program {
   bool Start(const std::string& arguments);
   /// The visible, enabled top-level windows of the program, newest first.
   std::vector<HWND> Windows() const;
+  /// Their classes, titles and message texts, for a report of what went wrong.
+  std::string Describe() const;
   /// The first of them that holds a control of this id; null after the time is up.
   HWND WaitForWindowWith(int controlId, std::chrono::milliseconds limit = std::chrono::seconds(20));
   /// Sends the button's click from outside, as a user's mouse would.
