@@ -924,6 +924,7 @@ uint32_t CMainDlg::PrepareScan() {
 
 uint32_t CMainDlg::Scan(uint32_t kind, uint32_t writerFlag) {
   if (!preview_) return 0;
+  transferKind_ = kind;
   if (kind == 1) {
     uint32_t r = preview_->BeginPreviewScan();
     if (r == 0) preview_->Close(1, 1);

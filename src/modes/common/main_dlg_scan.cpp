@@ -202,9 +202,30 @@ bool CMainDlg::GreyWeights(double* weights) {
   return true;
 }
 
+bool CMainDlg::HandleScannerMessage(MSG* message, uint16_t* code) {
+  if (fileSaving_ || !message || !g_ScannerIF) return false;
+  TW_EVENT event{message, MSG_NULL};
+  if (g_ScannerIF->ProcessMessage(&event) != TWRC_DSEVENT) return false;
+  if (event.TWMessage != MSG_XFERREADY) return true;
+  if (transferKind_ == 1) {
+    StartTransfer(1);
+    return true;
+  }
+  // The host takes the image from the scanner; the end of the scan follows at once.
+  StartTransfer(0);
+  g_ScannerIF->Transfer();
+  if (code) *code = kRequestStepDone;
+  return true;
+}
+
 void CMainDlg::ForwardMessage(MSG* message, uint16_t* handled, uint16_t* code, CBaseDlg* extra) {
   uint16_t took = 0;
   uint16_t pending = 0;
+  if (HandleScannerMessage(message, &pending)) {
+    if (handled) *handled = 1;
+    if (code) *code = pending;
+    return;
+  }
   if (preview_ && preview_->HasWindow()) {
     uint32_t a = 0, b = 0;
     preview_->PreTranslateMessage(message, &a, &b);

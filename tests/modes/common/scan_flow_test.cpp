@@ -59,7 +59,8 @@ std::string BitmapFile(int width, int height, COLORREF (*colour)(int, int)) {
 /// message loops do.
 class TestMode final : public CMainDlg {
  public:
-  explicit TestMode(HWND owner) : CMainDlg(nullptr, owner, 1, kModeHome, 0) {
+  explicit TestMode(HWND owner, uint32_t fileSaving = 1)
+      : CMainDlg(nullptr, owner, fileSaving, kModeHome, 0) {
     preview_ = new CPreviewDlg(nullptr, this, &current_);
     preview_->InitDefaultMarqCtl();
   }
@@ -137,6 +138,25 @@ class FlowScanHost final : public ScanHost {
   HMODULE ResourceLibrary() override { return g_ResInstance; }
 };
 
+/// Hosted, every message goes to the mode, which finds the scanner's among them; true once the
+/// pass ends with 256.
+bool RunHostedTransfer(TestMode& mode) {
+  for (int tries = 0; tries < 500; ++tries) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      uint16_t handled = 0, code = 0;
+      mode.ProcessMessage(&message, &handled, &code);
+      if (code == kRequestStepDone) return true;
+      if (!handled) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+      }
+    }
+    Sleep(10);
+  }
+  return false;
+}
+
 int PositionOfId(const OptionList<ImageTypeItem>& list, uint32_t id) {
   for (int i = 0; i < list.count; ++i)
     if (list.items[i].id == id) return i;
@@ -153,7 +173,10 @@ class ScanFlow : public OutputTest {
         LoadLibraryExA((DistFolder() + "VkcmRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     std::string glass = temp_ / "glass";
     TempFolder::MakeFolder(glass);
-    TempFolder::WriteFile(glass + "\\scanner.ini", "[scanner]\nmodel=flatbed\ndpi=100\n");
+    hostOutput_ = temp_ / "host";
+    TempFolder::MakeFolder(hostOutput_);
+    TempFolder::WriteFile(glass + "\\scanner.ini",
+                          "[scanner]\nmodel=flatbed\ndpi=100\nhost_output=" + hostOutput_ + "\n");
     TempFolder::WriteFile(glass + "\\glass.bmp",
                           BitmapFile(kGlassWidth, kGlassHeight, &GlassColour));
     SetEnvironmentVariableA("VK_SCANNER", glass.c_str());
@@ -186,40 +209,17 @@ class ScanFlow : public OutputTest {
     SetEnvironmentVariableA("VK_SCANNER", nullptr);
     OutputTest::TearDown();
   }
+  /// The saved bitmap holds the glass picture at the top left of a white lid, at 100 dpi.
+  void ExpectGlass(const std::string& path);
+
   HWND owner_ = nullptr;
+  std::string hostOutput_;
   BoxAnswerer boxes_;
   FlowScanHost scanHost_;
 };
 
-TEST_F(ScanFlow, APrescanAndAFinalScanThroughTheBaseSaveThePictureOnTheGlass) {
-  boxes_.IgnoreOthers();
-  TestMode mode(owner_);
-  ModeScanSettings& settings = mode.CurrentSettings();
-  int colour = PositionOfId(g_ScanInf->imageTypeList, 1);
-  ASSERT_GE(colour, 0);
-  settings.imageType = static_cast<uint32_t>(colour);
-  settings.resolution = kDpi;
-
-  mode.BuildScanParameters(1);
-  ASSERT_EQ(mode.StartPreview(kPreviewNormal), 1u) << g_ScanInf->lastError;
-  ASSERT_NE(mode.Scan(1, 0), 0u);
-  ASSERT_TRUE(mode.RunTransfer(1));
-  ASSERT_TRUE(mode.EndScan(1));
-  EXPECT_EQ(mode.Preview()->ImageShown, 1u);
-
-  mode.BuildScanParameters(0);
-  uint32_t count = 0;
-  ASSERT_EQ(mode.ScanMarquees(0, &count, nullptr), 1u) << g_ScanInf->lastError;
-  EXPECT_EQ(count, 1u) << "no marquee: the whole image";
-  ASSERT_TRUE(mode.SetupWriters(0));
-  ASSERT_NE(mode.Scan(0, 1), 0u);
-  ASSERT_TRUE(mode.RunTransfer(0));
-  ASSERT_TRUE(mode.EndScan(0));
-  EXPECT_TRUE(host_.messages.empty()) << host_.messages.front();
-
-  std::vector<std::string> files = FilesIn(output_);
-  ASSERT_EQ(files.size(), 1u);
-  std::string written = TempFolder::ReadFile(output_ + files[0]);
+void ScanFlow::ExpectGlass(const std::string& path) {
+  std::string written = TempFolder::ReadFile(path);
   ASSERT_GE(written.size(), sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER));
   BITMAPFILEHEADER file;
   BITMAPINFOHEADER info;
@@ -251,6 +251,37 @@ TEST_F(ScanFlow, APrescanAndAFinalScanThroughTheBaseSaveThePictureOnTheGlass) {
   EXPECT_GT(lid[0] + lid[1] + lid[2], 3 * 245);
 }
 
+TEST_F(ScanFlow, APrescanAndAFinalScanThroughTheBaseSaveThePictureOnTheGlass) {
+  boxes_.IgnoreOthers();
+  TestMode mode(owner_);
+  ModeScanSettings& settings = mode.CurrentSettings();
+  int colour = PositionOfId(g_ScanInf->imageTypeList, 1);
+  ASSERT_GE(colour, 0);
+  settings.imageType = static_cast<uint32_t>(colour);
+  settings.resolution = kDpi;
+
+  mode.BuildScanParameters(1);
+  ASSERT_EQ(mode.StartPreview(kPreviewNormal), 1u) << g_ScanInf->lastError;
+  ASSERT_NE(mode.Scan(1, 0), 0u);
+  ASSERT_TRUE(mode.RunTransfer(1));
+  ASSERT_TRUE(mode.EndScan(1));
+  EXPECT_EQ(mode.Preview()->ImageShown, 1u);
+
+  mode.BuildScanParameters(0);
+  uint32_t count = 0;
+  ASSERT_EQ(mode.ScanMarquees(0, &count, nullptr), 1u) << g_ScanInf->lastError;
+  EXPECT_EQ(count, 1u) << "no marquee: the whole image";
+  ASSERT_TRUE(mode.SetupWriters(0));
+  ASSERT_NE(mode.Scan(0, 1), 0u);
+  ASSERT_TRUE(mode.RunTransfer(0));
+  ASSERT_TRUE(mode.EndScan(0));
+  EXPECT_TRUE(host_.messages.empty()) << host_.messages.front();
+
+  std::vector<std::string> files = FilesIn(output_);
+  ASSERT_EQ(files.size(), 1u);
+  ExpectGlass(output_ + files[0]);
+}
+
 TEST_F(ScanFlow, ABlankPreviewIsAWhitePictureOfTheGivenArea) {
   boxes_.IgnoreOthers();
   TestMode mode(owner_);
@@ -274,6 +305,35 @@ TEST_F(ScanFlow, ABlankPreviewIsAWhitePictureOfTheGivenArea) {
   CMarqCtl* frame = mode.GetCurrentFrame();
   ASSERT_NE(frame, nullptr);
   EXPECT_NE(frame->GetImage(0), nullptr);
+}
+
+TEST_F(ScanFlow, HostedTheScannersOwnMessagesRunBothPassesAndTheHostGetsTheGlass) {
+  boxes_.IgnoreOthers();
+  TestMode mode(owner_, 0);
+  ModeScanSettings& settings = mode.CurrentSettings();
+  int colour = PositionOfId(g_ScanInf->imageTypeList, 1);
+  ASSERT_GE(colour, 0);
+  settings.imageType = static_cast<uint32_t>(colour);
+  settings.resolution = kDpi;
+
+  mode.BuildScanParameters(1);
+  ASSERT_EQ(mode.StartPreview(kPreviewNormal), 1u) << g_ScanInf->lastError;
+  ASSERT_NE(mode.Scan(1, 0), 0u);
+  ASSERT_TRUE(RunHostedTransfer(mode));
+  ASSERT_TRUE(mode.EndScan(1));
+  EXPECT_EQ(mode.Preview()->ImageShown, 1u);
+
+  mode.BuildScanParameters(0);
+  uint32_t count = 0;
+  ASSERT_EQ(mode.ScanMarquees(0, &count, nullptr), 1u) << g_ScanInf->lastError;
+  ASSERT_NE(mode.Scan(0, 0), 0u);
+  ASSERT_TRUE(RunHostedTransfer(mode));
+  EXPECT_FALSE(IsWindowEnabled(owner_)) << "the owner waits for the end of the transfer";
+  ASSERT_TRUE(mode.EndScan(0));
+  EXPECT_TRUE(FilesIn(output_).empty()) << "hosted, nothing goes to the writers";
+  std::vector<std::string> files = FilesIn(hostOutput_ + "\\");
+  ASSERT_EQ(files.size(), 1u);
+  ExpectGlass(hostOutput_ + "\\" + files[0]);
 }
 
 }  // namespace
