@@ -97,14 +97,15 @@ class TestMode final : public CMainDlg {
   uint32_t OnPreviewTabChanged() override { return 0; }
 
   /// Runs the scanner's transfer as the stand-alone loop does: 0x101 starts it. A pre-scan ends
-  /// when the preview hands out 256 through the message forwarding.
+  /// when the preview hands out 256 through the message forwarding. Hosted, every message goes to
+  /// the mode, which finds the scanner's among them, and the pass ends with 256.
   bool RunTransfer(uint32_t kind) {
     bool started = false;
     for (int tries = 0; tries < 500; ++tries) {
       MSG message;
       while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         TW_EVENT event{&message, 0};
-        if (g_ScannerIF->ProcessMessage(&event) == TWRC_DSEVENT) {
+        if (FileSaving() && g_ScannerIF->ProcessMessage(&event) == TWRC_DSEVENT) {
           if (event.TWMessage == 0x101) {
             started = StartTransfer(kind);
             if (kind == 0) return started;
@@ -113,7 +114,7 @@ class TestMode final : public CMainDlg {
         }
         uint16_t handled = 0, code = 0;
         ProcessMessage(&message, &handled, &code);
-        if (code == kRequestStepDone) return started;
+        if (code == kRequestStepDone) return started || !FileSaving();
         if (!handled) {
           TranslateMessage(&message);
           DispatchMessageA(&message);
@@ -137,25 +138,6 @@ class FlowScanHost final : public ScanHost {
   uint16_t PollHostEvent() override { return 0; }
   HMODULE ResourceLibrary() override { return g_ResInstance; }
 };
-
-/// Hosted, every message goes to the mode, which finds the scanner's among them; true once the
-/// pass ends with 256.
-bool RunHostedTransfer(TestMode& mode) {
-  for (int tries = 0; tries < 500; ++tries) {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      uint16_t handled = 0, code = 0;
-      mode.ProcessMessage(&message, &handled, &code);
-      if (code == kRequestStepDone) return true;
-      if (!handled) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-      }
-    }
-    Sleep(10);
-  }
-  return false;
-}
 
 int PositionOfId(const OptionList<ImageTypeItem>& list, uint32_t id) {
   for (int i = 0; i < list.count; ++i)
@@ -319,7 +301,7 @@ TEST_F(ScanFlow, HostedTheScannersOwnMessagesRunBothPassesAndTheHostGetsTheGlass
   mode.BuildScanParameters(1);
   ASSERT_EQ(mode.StartPreview(kPreviewNormal), 1u) << g_ScanInf->lastError;
   ASSERT_NE(mode.Scan(1, 0), 0u);
-  ASSERT_TRUE(RunHostedTransfer(mode));
+  ASSERT_TRUE(mode.RunTransfer(1));
   ASSERT_TRUE(mode.EndScan(1));
   EXPECT_EQ(mode.Preview()->ImageShown, 1u);
 
@@ -327,7 +309,7 @@ TEST_F(ScanFlow, HostedTheScannersOwnMessagesRunBothPassesAndTheHostGetsTheGlass
   uint32_t count = 0;
   ASSERT_EQ(mode.ScanMarquees(0, &count, nullptr), 1u) << g_ScanInf->lastError;
   ASSERT_NE(mode.Scan(0, 0), 0u);
-  ASSERT_TRUE(RunHostedTransfer(mode));
+  ASSERT_TRUE(mode.RunTransfer(0));
   EXPECT_FALSE(IsWindowEnabled(owner_)) << "the owner waits for the end of the transfer";
   ASSERT_TRUE(mode.EndScan(0));
   EXPECT_TRUE(FilesIn(output_).empty()) << "hosted, nothing goes to the writers";
