@@ -132,6 +132,8 @@ Program::Program(std::string programFolder, std::string scannerFolder)
   if (!programFolder_.empty() && programFolder_.back() != '\\') programFolder_ += '\\';
 }
 
+Program::Program() { process_.dwProcessId = GetCurrentProcessId(); }
+
 Program::~Program() {
   if (process_.hProcess) {
     if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
@@ -169,7 +171,10 @@ HWND Program::WaitForWindowWith(int controlId, std::chrono::milliseconds limit) 
   while (GetTickCount() - start < limit.count()) {
     for (HWND window : Windows())
       if (GetDlgItem(window, controlId)) return window;
-    if (WaitForSingleObject(process_.hProcess, 100) != WAIT_TIMEOUT) return nullptr;
+    if (!process_.hProcess)
+      Sleep(100);
+    else if (WaitForSingleObject(process_.hProcess, 100) != WAIT_TIMEOUT)
+      return nullptr;
   }
   return nullptr;
 }

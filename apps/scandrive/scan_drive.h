@@ -37,6 +37,8 @@ class Program {
  public:
   /// The program folder holds VKScan.exe; the scanner folder is what VK_SCANNER names.
   Program(std::string programFolder, std::string scannerFolder);
+  /// The windows of this very process, for a host that runs the user interface itself.
+  Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
   /// Ends the process if it still runs.

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "end_to_end/dist.h"
+#include "samplehost.h"
 #include "scan_drive.h"
 #include "shell/mode_dialog.h"
+#include "support/private_registry.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -28,16 +30,32 @@ Picture Photo() {
   return picture;
 }
 
+/// A flatbed that demands home mode, as a first run follows, with the photo on its glass; hosted
+/// scans go to the host folder.
+std::string MakeScanner(const TempFolder& temp, const Picture& glass, const std::string& host) {
+  std::string scanner = temp / "scanner";
+  TempFolder::MakeFolder(scanner);
+  TempFolder::WriteFile(
+      scanner + "\\scanner.ini",
+      "[scanner]\nmodel=flatbed\ndpi=100\nhost_output=" + host + "\n[slots]\n40=1,2,3,5;3\n");
+  WriteBitmapFile(scanner + "\\glass.bmp", glass);
+  return scanner;
+}
+
+void ExpectGlass(const std::string& folder, const Picture& glass) {
+  std::vector<std::string> files = BitmapsIn(folder);
+  ASSERT_EQ(files.size(), 1u);
+  Picture scan = ReadBitmapFile(folder + files[0]);
+  ASSERT_GT(scan.width, 0) << files[0] << " is no 24-bit bitmap";
+  EXPECT_LT(MeanDifference(scan, glass), 12.0)
+      << scan.width << " x " << scan.height << " at " << scan.dpi << " dpi";
+}
+
 TEST(Program, HomeModeScansThePictureOnTheGlassIntoABitmapFile) {
   if (!g_ModeDialogFactories.home) GTEST_SKIP() << "this build has no home mode";
   TempFolder temp;
-  std::string scanner = temp / "scanner";
-  TempFolder::MakeFolder(scanner);
-  // The scanner demands home mode, as a first run follows.
-  TempFolder::WriteFile(scanner + "\\scanner.ini",
-                        "[scanner]\nmodel=flatbed\ndpi=100\n[slots]\n40=1,2,3,5;3\n");
   Picture glass = Photo();
-  WriteBitmapFile(scanner + "\\glass.bmp", glass);
+  std::string scanner = MakeScanner(temp, glass, temp / "host");
   std::string output = temp / "out\\";
   TempFolder::MakeFolder(output);
 
@@ -54,12 +72,45 @@ TEST(Program, HomeModeScansThePictureOnTheGlassIntoABitmapFile) {
   ASSERT_EQ(failure, "");
   EXPECT_TRUE(CloseHomeMode(program));
 
-  std::vector<std::string> files = BitmapsIn(output);
-  ASSERT_EQ(files.size(), 1u);
-  Picture scan = ReadBitmapFile(output + files[0]);
-  ASSERT_GT(scan.width, 0) << files[0] << " is no 24-bit bitmap";
-  EXPECT_LT(MeanDifference(scan, glass), 12.0)
-      << scan.width << " x " << scan.height << " at " << scan.dpi << " dpi";
+  ExpectGlass(output, glass);
+}
+
+TEST(Program, TheSampleHostReceivesThePictureOnTheGlass) {
+  if (!g_ModeDialogFactories.home) GTEST_SKIP() << "this build has no home mode";
+  PrivateRegistry registry;
+  TempFolder temp;
+  Picture glass = Photo();
+  std::string host = temp / "host\\";
+  TempFolder::MakeFolder(host);
+  std::string scanner = MakeScanner(temp, glass, host.substr(0, host.size() - 1));
+  SetEnvironmentVariableA("VK_SCANNER", scanner.c_str());
+  // The host runs the user interface on this thread; the user's clicks come from another.
+  struct Drive {
+    std::string folder;
+    std::string failure = "not driven";
+  } drive{host};
+  HANDLE user = CreateThread(
+      nullptr, 0,
+      [](void* data) -> DWORD {
+        auto* steps = static_cast<Drive*>(data);
+        Program self;
+        steps->failure = DriveHomeScan(self, steps->folder);
+        if (steps->failure.empty()) CloseHomeMode(self);
+        return 0;
+      },
+      &drive, 0, nullptr);
+  SampleHostReport report{};
+  EXPECT_EQ(SampleHostRun((DistFolder() + "VKUI.dll").c_str(),
+                          "Software\\ORVEX\\ORVEX Scan\\VK0101", 120000, &report),
+            0);
+  // The drive gives up by itself when a step does not come.
+  WaitForSingleObject(user, INFINITE);
+  CloseHandle(user);
+  SetEnvironmentVariableA("VK_SCANNER", nullptr);
+  EXPECT_TRUE(report.opened);
+  EXPECT_TRUE(report.closeRequested);
+  ASSERT_EQ(drive.failure, "");
+  ExpectGlass(host, glass);
 }
 
 }  // namespace
