@@ -11,6 +11,7 @@
 #include "preview/preview_dlg.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
+#include "shell/ui.h"
 
 namespace {
 
@@ -151,6 +152,19 @@ TEST_F(WithScanner, ANewResolutionReachesNoMarqueeWhenOneOfThemRefusesIt) {
   EXPECT_EQ(std::memcmp(first, &firstBefore, sizeof firstBefore), 0);
   EXPECT_EQ(std::memcmp(second, &secondBefore, sizeof secondBefore), 0);
   inf_->unitsList = {};
+}
+
+TEST(MainDlg, FileSaveSettingsAreNotAskedWhileTheScannersButtonIsHandled) {
+  CUI* ui = new CUI(1);
+  g_UI = ui;
+  BareMode mode;
+  ui->SetScanButtonState(1);
+  EXPECT_EQ(mode.ShowFileSaveSettings(1), 1u);
+  // Otherwise the dialog is asked, and without an output there is nothing to confirm.
+  ui->SetScanButtonState(2);
+  EXPECT_EQ(mode.ShowFileSaveSettings(1), 0u);
+  g_UI = nullptr;
+  ui->DeleteThis(1);
 }
 
 }  // namespace
