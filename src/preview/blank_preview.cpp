@@ -112,7 +112,9 @@ uint32_t CPreviewDlg::MakeBlankPreview(const double* area, uint32_t writeFile) {
     DisplayInfo.Pixels = pixels;
   }
   CurrentView->SetImageShown(1);
-  CurrentView->Paint(1);
+  // The view control was hidden while the picture was built; it comes back as after a pre-scan.
+  ShowViewControl();
+  Redraw(0);
   UpdateStatusBar();
   ShowPixelInfo(nullptr);
   return static_cast<uint32_t>(r);

@@ -20,6 +20,7 @@
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "shell/util/globals.h"
+#include "support/screenshot.h"
 #include "support/windows_under_test.h"
 
 namespace {
@@ -248,6 +249,9 @@ TEST_F(ScanFlow, APrescanAndAFinalScanThroughTheBaseSaveThePictureOnTheGlass) {
   ASSERT_TRUE(mode.RunTransfer(1));
   ASSERT_TRUE(mode.EndScan(1));
   EXPECT_EQ(mode.Preview()->ImageShown, 1u);
+  SetWindowPos(mode.Preview()->Window(), HWND_TOP, 20, 20, 640, 560, SWP_SHOWWINDOW);
+  PumpMessages(200ms);
+  SaveScreenshot(mode.Preview()->Window(), "mode-base-prescan");
 
   mode.BuildScanParameters(0);
   uint32_t count = 0;
@@ -272,6 +276,9 @@ TEST_F(ScanFlow, ABlankPreviewIsAWhitePictureOfTheGivenArea) {
   ASSERT_EQ(mode.Preview()->Create(kPreviewNormal), 1u);
   ASSERT_EQ(mode.MakeBlankPreview(area), 1u);
   CPreviewDlg* preview = mode.Preview();
+  SetWindowPos(preview->Window(), HWND_TOP, 20, 20, 640, 560, SWP_SHOWWINDOW);
+  PumpMessages(200ms);
+  SaveScreenshot(preview->Window(), "blank-preview");
   EXPECT_EQ(preview->BlankPreview, 1u);
   const ImageInfo54& shown = preview->DisplayInfo;
   double resolution = preview->CurrentView->GetPreviewResolution();
