@@ -234,8 +234,8 @@ uint32_t CAdjustBWDlg::OnValueChanged(int source) {
     value = EditToSlider(window, IDC_ADJUST_THRESHOLD_EDIT, IDC_ADJUST_THRESHOLD, kThresholdLimit,
                          0, static_cast<int>(field));
   } else if (source == IDC_ADJUST_THRESHOLD) {
-    value = SliderToEdit(window, IDC_ADJUST_THRESHOLD, IDC_ADJUST_THRESHOLD_EDIT, kThresholdLimit,
-                         0);
+    value =
+        SliderToEdit(window, IDC_ADJUST_THRESHOLD, IDC_ADJUST_THRESHOLD_EDIT, kThresholdLimit, 0);
     InvalidateRect(GetDlgItem(window, IDC_ADJUST_THRESHOLD_EDIT), nullptr, TRUE);
   } else {
     writing_ = false;
@@ -261,7 +261,8 @@ uint32_t CAdjustBWDlg::Reset() {
 
 void CAdjustBWDlg::ResetAll() {
   if (!owner_ || !owner_->GetFirstFrame(1)) return;
-  ForEveryMarquee(owner_, [](MarqueeRecord& m) { m.Adjustments.noneThreshold = kDefaultThreshold; });
+  ForEveryMarquee(owner_,
+                  [](MarqueeRecord& m) { m.Adjustments.noneThreshold = kDefaultThreshold; });
   ShowValue(kDefaultThreshold);
   owner_->RedrawPreview(kRedrawAll);
 }
@@ -278,8 +279,7 @@ void CAdjustBWDlg::Load(const MarqueeAdjustments* adjustments, uint32_t selected
   }
 }
 
-INT_PTR CALLBACK CAdjustBWDlg::DialogProc(HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
+INT_PTR CALLBACK CAdjustBWDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (auto handled = HandleCommon(window, message, wParam, lParam)) return *handled;
   auto* self = FromWindow<CAdjustBWDlg>(window);
   if (!self) return FALSE;

@@ -35,7 +35,9 @@ inline constexpr uint32_t kFilmHolderDocumentType = 3;
 /// The built-in record of a kind (film sizes still as 4 x 6 inches).
 const HomePhotoSettings& DefaultKindRecord(uint32_t kind);
 
-inline bool IsFilmKind(uint32_t kind) { return kind >= kKindPositiveFilm && kind <= kKindBwNegative; }
+inline bool IsFilmKind(uint32_t kind) {
+  return kind >= kKindPositiveFilm && kind <= kKindBwNegative;
+}
 inline bool IsNegativeKind(uint32_t kind) {
   return kind == kKindColorNegative || kind == kKindBwNegative;
 }
@@ -50,9 +52,9 @@ uint32_t DestinationResolution(HomeDestination destination);
 /// What a scanner offers that decides the kinds and their film document type.
 struct KindScanner {
   bool filmSupported = false;
-  bool capability97 = false;        // the scanner's slot 97 answered 1
-  uint32_t previewDocSource = 0;    // the stored "Preview DocSource"
-  bool photoThumbnails = true;      // the photo kind may use the thumbnail view
+  bool capability97 = false;      // the scanner's slot 97 answered 1
+  uint32_t previewDocSource = 0;  // the stored "Preview DocSource"
+  bool photoThumbnails = true;    // the photo kind may use the thumbnail view
 };
 
 /// The kind records in combo order, from the defaults before the stored values are laid over.

@@ -87,10 +87,10 @@ bool CSimpleDlg::Create() {
   if (!kind) return false;
   if (documentSettings_.document != kind->kind) restorePreview_ = 0;
 
-  preview_ = new (std::nothrow)
-      CPreviewDlg(photoshopHost_ == 1 ? Window() : Parent(), this, &current_);
+  preview_ =
+      new (std::nothrow) CPreviewDlg(photoshopHost_ == 1 ? Window() : Parent(), this, &current_);
   if (!preview_) {
-    ::ShowError(Parent(), kErrorOutOfMemory);
+    ::ShowError(Parent(), kErrorGeneral);
     return false;
   }
   preview_->ThumbnailAvailable = kind->thumbnailAvailable;
@@ -232,21 +232,43 @@ void CSimpleDlg::ApplyKindRecord() {
 
 void CSimpleDlg::CompactLayout() {
   HWND window = Window();
-  for (int id : {IDC_HEADER_BANNER, IDC_HEADER_HELP, IDC_HEADER_MODE}) ShowWindow(GetDlgItem(window, id), SW_HIDE);
+  for (int id : {IDC_HEADER_BANNER, IDC_HEADER_HELP, IDC_HEADER_MODE})
+    ShowWindow(GetDlgItem(window, id), SW_HIDE);
   Enable(IDC_HEADER_HELP, false);
-  static constexpr int kMoved[] = {
-      IDC_SIMPLE_KIND_GROUP,   IDC_SIMPLE_KIND,          IDC_SIMPLE_TYPE_GROUP,
-      IDC_SIMPLE_COLOR,        IDC_SIMPLE_GREY,          IDC_SIMPLE_BLACK_WHITE,
-      IDC_SIMPLE_DEST_GROUP,   IDC_SIMPLE_DEST_SCREEN,   IDC_SIMPLE_DEST_PRINTER,
-      IDC_SIMPLE_DEST_OTHER,   IDC_SIMPLE_RESOLUTION_LABEL, IDC_SIMPLE_RESOLUTION,
-      IDC_SIMPLE_RESOLUTION_UNIT, IDC_SIMPLE_TARGET_LABEL, IDC_SIMPLE_TARGET_SIZE,
-      IDC_SIMPLE_ORIENTATION,  IDC_SIMPLE_OPTIONS_GROUP, IDC_SIMPLE_DESCREENING,
-      IDC_SIMPLE_COLOR_RESTORATION, IDC_SIMPLE_BACKLIGHT, IDC_SIMPLE_DUST_REMOVAL,
-      IDC_SIMPLE_DIGITAL_ICE,  IDC_SIMPLE_DOCUMENT_SKEW, IDC_BOOK_SPINE_CORRECTION,
-      IDC_SIMPLE_IMAGE_OPTION, IDC_SIMPLE_OPTION_ADE,    IDC_SIMPLE_OPTION_TEXT,
-      IDC_SIMPLE_ADJUSTMENT,   IDC_SIMPLE_PREVIEW,       IDC_SIMPLE_SCAN,
-      IDC_SIMPLE_FILE_SAVE,    IDC_SIMPLE_HELP,          IDC_SIMPLE_CONFIGURATION,
-      IDC_SIMPLE_CLOSE};
+  static constexpr int kMoved[] = {IDC_SIMPLE_KIND_GROUP,
+                                   IDC_SIMPLE_KIND,
+                                   IDC_SIMPLE_TYPE_GROUP,
+                                   IDC_SIMPLE_COLOR,
+                                   IDC_SIMPLE_GREY,
+                                   IDC_SIMPLE_BLACK_WHITE,
+                                   IDC_SIMPLE_DEST_GROUP,
+                                   IDC_SIMPLE_DEST_SCREEN,
+                                   IDC_SIMPLE_DEST_PRINTER,
+                                   IDC_SIMPLE_DEST_OTHER,
+                                   IDC_SIMPLE_RESOLUTION_LABEL,
+                                   IDC_SIMPLE_RESOLUTION,
+                                   IDC_SIMPLE_RESOLUTION_UNIT,
+                                   IDC_SIMPLE_TARGET_LABEL,
+                                   IDC_SIMPLE_TARGET_SIZE,
+                                   IDC_SIMPLE_ORIENTATION,
+                                   IDC_SIMPLE_OPTIONS_GROUP,
+                                   IDC_SIMPLE_DESCREENING,
+                                   IDC_SIMPLE_COLOR_RESTORATION,
+                                   IDC_SIMPLE_BACKLIGHT,
+                                   IDC_SIMPLE_DUST_REMOVAL,
+                                   IDC_SIMPLE_DIGITAL_ICE,
+                                   IDC_SIMPLE_DOCUMENT_SKEW,
+                                   IDC_BOOK_SPINE_CORRECTION,
+                                   IDC_SIMPLE_IMAGE_OPTION,
+                                   IDC_SIMPLE_OPTION_ADE,
+                                   IDC_SIMPLE_OPTION_TEXT,
+                                   IDC_SIMPLE_ADJUSTMENT,
+                                   IDC_SIMPLE_PREVIEW,
+                                   IDC_SIMPLE_SCAN,
+                                   IDC_SIMPLE_FILE_SAVE,
+                                   IDC_SIMPLE_HELP,
+                                   IDC_SIMPLE_CONFIGURATION,
+                                   IDC_SIMPLE_CLOSE};
   for (int id : kMoved) {
     HWND control = GetDlgItem(window, id);
     RECT rect{};
@@ -304,7 +326,8 @@ INT_PTR CALLBACK CSimpleDlg::DialogProc(HWND window, UINT message, WPARAM wParam
     auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
     if (measure->CtlID == IDC_SIMPLE_KIND) {
       int icon = 0;
-      if (self && measure->itemID < self->kinds_.size()) icon = self->kinds_[measure->itemID].iconId;
+      if (self && measure->itemID < self->kinds_.size())
+        icon = self->kinds_[measure->itemID].iconId;
       MeasureIconComboItem(window, icon, measure);
       return TRUE;
     }
@@ -363,8 +386,8 @@ INT_PTR CALLBACK CSimpleDlg::DialogProc(HWND window, UINT message, WPARAM wParam
                                    kButtonIconSize, FALSE);
           break;
         case IDC_SIMPLE_SCAN:
-          self->DrawIconTextButton(window, draw, kIconAboveCaption, IDI_HOME_SCAN,
-                                   kButtonIconSize, FALSE);
+          self->DrawIconTextButton(window, draw, kIconAboveCaption, IDI_HOME_SCAN, kButtonIconSize,
+                                   FALSE);
           break;
         case IDC_SIMPLE_FILE_SAVE:
           self->DrawIconTextButton(window, draw, kIconAboveCaption, IDI_HOME_FILE_SAVE,
@@ -376,8 +399,8 @@ INT_PTR CALLBACK CSimpleDlg::DialogProc(HWND window, UINT message, WPARAM wParam
         case IDC_SIMPLE_ORIENTATION: {
           MarqueeRecord* marquee = self->GetCurrentMarquee();
           bool landscape = marquee && marquee->Target.orientation == 1;
-          self->DrawIconTextButton(window, draw, 0, landscape ? IDI_CAPTION_FORWARD : IDI_CAPTION_BACK,
-                                   16, FALSE);
+          self->DrawIconTextButton(window, draw, 0,
+                                   landscape ? IDI_CAPTION_FORWARD : IDI_CAPTION_BACK, 16, FALSE);
           break;
         }
         case IDC_SIMPLE_KIND: {
@@ -389,7 +412,8 @@ INT_PTR CALLBACK CSimpleDlg::DialogProc(HWND window, UINT message, WPARAM wParam
         case IDC_SIMPLE_RESOLUTION: {
           BOOL enabled = TRUE;
           auto* engine = g_ScanInf;
-          if (engine && draw->itemID < static_cast<UINT>(std::max(engine->resolutionList.count, 0))) {
+          if (engine &&
+              draw->itemID < static_cast<UINT>(std::max(engine->resolutionList.count, 0))) {
             enabled = engine->resolutionList.items[draw->itemID].enabled != 0;
           }
           DrawComboItem(draw, enabled);

@@ -16,6 +16,7 @@
 #include "shell/util/text.h"
 #include "shell/util/units.h"
 #include "vkres/modes_common_ids.h"
+#include "vkres/scanning_strings.h"
 #include "vkres/simple_main_ids.h"
 
 namespace {
@@ -23,8 +24,6 @@ namespace {
 constexpr uint32_t kIcmNone = 2;
 constexpr uint32_t kRedrawAll = 0;
 constexpr uint32_t kTablesCurrent = 2;
-constexpr uint32_t kUnitPixels = 0;
-constexpr uint32_t kUnitInches = 2;
 constexpr uint32_t kLandscape = 1;
 
 template <typename Item>
@@ -286,7 +285,8 @@ int32_t CSimpleDlg::AllowedMaximumResolution() {
   if (int32_t found = FindMaxResolution(); found > 0) maximum = std::min(maximum, found);
   double scale = GetMaxMarqueeScale();
   if (scale > 0 && g_ScanInf->maxResolution > 0) {
-    maximum = std::min(maximum, static_cast<int32_t>(2.0 * g_ScanInf->maxResolution / (scale / 100.0)));
+    maximum =
+        std::min(maximum, static_cast<int32_t>(2.0 * g_ScanInf->maxResolution / (scale / 100.0)));
   }
   return maximum;
 }
@@ -435,8 +435,8 @@ void CSimpleDlg::OnTargetSizeSelected(int notification) {
     }
     TurnTo(&entry, record->Target.orientation);
     MarqueeRecord* target = marquee;
-    bool applied = marquee && SetMarqueeParam(frame, &entry, marquee->Scale, kParamCropToTarget,
-                                              &target) != 0;
+    bool applied =
+        marquee && SetMarqueeParam(frame, &entry, marquee->Scale, kParamCropToTarget, &target) != 0;
     if (!applied) {
       char buffer[256] = {};
       char* fields[4] = {};
@@ -697,8 +697,8 @@ void CSimpleDlg::UpdateImageOptionControls(bool bitonal) {
     CheckDlgButton(Window(), id, value == 1 ? BST_CHECKED : value == 2 ? BST_INDETERMINATE : 0);
   };
 
-  bool descreening = icm != kIcmNone && kind->descreeningAvailable &&
-                     !(kind->iceAvailable && ice && iceOn);
+  bool descreening =
+      icm != kIcmNone && kind->descreeningAvailable && !(kind->iceAvailable && ice && iceOn);
   if (!descreening && icm != kIcmNone && kind->iceAvailable && iceOn) {
     SetDescreeningAll(0);
     if (reflectiveLamp) descreening = true;

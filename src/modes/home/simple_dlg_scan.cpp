@@ -56,15 +56,7 @@ class WaitCursor {
 }  // namespace
 
 void CSimpleDlg::ProcessMessage(MSG* message, uint16_t* handled, uint16_t* request) {
-  if (preview_) {
-    uint32_t h = *handled;
-    uint32_t c = *request;
-    preview_->PreTranslateMessage(message, &h, &c);
-    *handled = static_cast<uint16_t>(h);
-    *request = static_cast<uint16_t>(c);
-  }
-  if (adjustment_) adjustment_->PreTranslateMessage(message, handled, request);
-  CBaseDlg::PreTranslateMessage(message, handled, request);
+  ForwardMessage(message, handled, request, adjustment_);
 }
 
 uint32_t CSimpleDlg::PushScanButton() {
