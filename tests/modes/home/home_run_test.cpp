@@ -199,7 +199,6 @@ TEST_F(HomeRun, PreviewThenScanSavesTheGlassAsABitmap) {
   BoxAnswerer boxes;
   boxes.LeaveOpen(kHomeTitle);
   boxes.LeaveOpen("Preview");
-  boxes.Expect("colour profile", IDOK);
   boxes.Expect("File Save Settings", IDOK);
   bool scanBeforePreview = true;
   bool scanAfterPreview = false;
