@@ -194,6 +194,25 @@ uint32_t CMainDlg::PickPreviewColor(uint32_t values[3], uint32_t kind, uint32_t 
   return 1;
 }
 
+void CMainDlg::ApplyDefaultLevels() {
+  if (!preview_ || !g_FIT) return;
+  CMarqCtl* current = GetCurrentFrame();
+  if (!current) return;
+  // A marquee has its levels once both curve codes are set.
+  auto apply = [](MarqueeRecord* marquee) {
+    const MarqueeAdjustments& a = marquee->Adjustments;
+    if (a.hilightCurve == 0 || a.shadowCurve == 0) g_FIT->SetDefaultLevels(marquee);
+  };
+  if (!HasPreviewWindow()) {
+    if (MarqueeRecord* marquee = current->GetCurrentMarquee()) apply(marquee);
+    return;
+  }
+  for (CMarqCtl* frame : CollectFrames(false)) {
+    for (MarqueeRecord* m = frame->GetFirstMarquee(); m; m = frame->GetNextMarquee(m)) apply(m);
+    apply(&frame->DefaultRecord);
+  }
+}
+
 bool CMainDlg::GreyWeights(double* weights) {
   if (!weights || !g_ScanInf) return false;
   uint16_t set[4] = {};

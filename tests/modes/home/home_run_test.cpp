@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "end_to_end/dist.h"
+#include "modes/home/home_kinds.h"
 #include "platform/handles.h"
 #include "support/private_registry.h"
 #include "support/screenshot.h"
@@ -22,7 +23,6 @@
 #include "support/windows_under_test.h"
 #include "vkres/shell_pictures.h"
 #include "vkres/simple_main_ids.h"
-#include "modes/home/home_kinds.h"
 
 namespace {
 
@@ -169,9 +169,8 @@ class HomeRun : public ::testing::Test {
   /// Runs the program with the command line while the driver acts on the home window; the driver
   /// gets the window and closes the program itself.
   bool Run(const std::string& commandLine, const std::function<void(HWND)>& driver) {
-    auto entry = reinterpret_cast<EntryFromExe>(
-        reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library_.Get()),
-                                               "UIEntryFromExe")));
+    auto entry = reinterpret_cast<EntryFromExe>(reinterpret_cast<void*>(
+        GetProcAddress(static_cast<HMODULE>(library_.Get()), "UIEntryFromExe")));
     if (!entry) return false;
     std::atomic<bool> finished{false};
     std::thread thread([&] {
