@@ -158,8 +158,9 @@ class ScanFlow : public OutputTest {
     TempFolder::MakeFolder(glass);
     hostOutput_ = temp_ / "host";
     TempFolder::MakeFolder(hostOutput_);
-    TempFolder::WriteFile(glass + "\\scanner.ini",
-                          "[scanner]\nmodel=flatbed\ndpi=100\nhost_output=" + hostOutput_ + "\n");
+    TempFolder::WriteFile(
+        glass + "\\scanner.ini",
+        "[scanner]\nmodel=flatbed\ndpi=100\nhost_output=" + hostOutput_ + "\n" + ExtraIni());
     TempFolder::WriteFile(glass + "\\glass.bmp",
                           BitmapFile(kGlassWidth, kGlassHeight, &GlassColour));
     SetEnvironmentVariableA("VK_SCANNER", glass.c_str());
@@ -192,6 +193,8 @@ class ScanFlow : public OutputTest {
     SetEnvironmentVariableA("VK_SCANNER", nullptr);
     OutputTest::TearDown();
   }
+  /// More of scanner.ini, after its scanner section.
+  virtual std::string ExtraIni() const { return {}; }
   /// The saved bitmap holds the glass picture at the top left of a white lid, at 100 dpi.
   void ExpectGlass(const std::string& path);
 
@@ -323,6 +326,30 @@ TEST_F(ScanFlow, HostedTheScannersOwnMessagesRunBothPassesAndTheHostGetsTheGlass
   std::vector<std::string> files = FilesIn(hostOutput_ + "\\");
   ASSERT_EQ(files.size(), 1u);
   ExpectGlass(hostOutput_ + "\\" + files[0]);
+}
+
+/// A scanner that reports itself busy and refuses to start any scan.
+class RefusingScanner : public ScanFlow {
+ protected:
+  std::string ExtraIni() const override { return "[slots]\n161=1\n[refuse]\n2=102\n"; }
+};
+
+TEST_F(RefusingScanner, ABusyOrRefusingScannerLeavesTheModeAsItWas) {
+  boxes_.AnswerOthersWith(IDOK);
+  TestMode mode(owner_);
+  EXPECT_FALSE(mode.CheckScannerReady());
+  EXPECT_EQ(boxes_.Seen().size(), 1u) << "the busy scanner is told once";
+  EXPECT_TRUE(IsWindowEnabled(owner_));
+
+  mode.CurrentSettings().resolution = kDpi;
+  mode.BuildScanParameters(1);
+  ASSERT_EQ(mode.StartPreview(kPreviewNormal), 1u);
+  EXPECT_EQ(mode.Scan(1, 0), 0u);
+  EXPECT_EQ(mode.HasPreviewWindow(), 0u) << "a pre-scan that cannot start closes its window";
+  mode.BuildScanParameters(0);
+  EXPECT_EQ(mode.Scan(0, 1), 0u);
+  EXPECT_TRUE(IsWindowEnabled(owner_));
+  EXPECT_TRUE(FilesIn(output_).empty());
 }
 
 }  // namespace
