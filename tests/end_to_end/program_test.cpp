@@ -75,6 +75,20 @@ TEST(Program, HomeModeScansThePictureOnTheGlassIntoABitmapFile) {
   ExpectGlass(output, glass);
 }
 
+/// The clicks of the user of a hosted run, from a thread of their own.
+struct HostDrive {
+  std::string folder;
+  std::string failure = "not driven";
+};
+
+DWORD WINAPI DriveHostedHomeMode(void* data) {
+  auto* drive = static_cast<HostDrive*>(data);
+  Program self;
+  drive->failure = DriveHomeScan(self, drive->folder);
+  if (drive->failure.empty()) CloseHomeMode(self);
+  return 0;
+}
+
 TEST(Program, TheSampleHostReceivesThePictureOnTheGlass) {
   if (!g_ModeDialogFactories.home) GTEST_SKIP() << "this build has no home mode";
   PrivateRegistry registry;
@@ -85,20 +99,8 @@ TEST(Program, TheSampleHostReceivesThePictureOnTheGlass) {
   std::string scanner = MakeScanner(temp, glass, host.substr(0, host.size() - 1));
   SetEnvironmentVariableA("VK_SCANNER", scanner.c_str());
   // The host runs the user interface on this thread; the user's clicks come from another.
-  struct Drive {
-    std::string folder;
-    std::string failure = "not driven";
-  } drive{host};
-  HANDLE user = CreateThread(
-      nullptr, 0,
-      [](void* data) -> DWORD {
-        auto* steps = static_cast<Drive*>(data);
-        Program self;
-        steps->failure = DriveHomeScan(self, steps->folder);
-        if (steps->failure.empty()) CloseHomeMode(self);
-        return 0;
-      },
-      &drive, 0, nullptr);
+  HostDrive drive{host};
+  HANDLE user = CreateThread(nullptr, 0, &DriveHostedHomeMode, &drive, 0, nullptr);
   SampleHostReport report{};
   EXPECT_EQ(SampleHostRun((DistFolder() + "VKUI.dll").c_str(),
                           "Software\\ORVEX\\ORVEX Scan\\VK0101", 120000, &report),
