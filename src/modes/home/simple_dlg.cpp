@@ -175,7 +175,7 @@ BOOL CSimpleDlg::OnInitDialog() {
   if (g_Settings && g_Settings->GetVersionNumber(&version) && IsOldStoredVersion(version)) {
     uint32_t program = 0;
     if (ReadProgramVersionNumber(&program)) g_Settings->SetVersionNumber(program);
-    uint32_t stored = current()->documentType;
+    uint32_t stored = kinds_[currentKind_].documentType;
     if (engine->GetCapabilityFlag97() == 1 && stored < types.size() && types[stored].id != 0) {
       currentKind_ = 0;
       documentSettings_.document = 0;
@@ -188,12 +188,12 @@ BOOL CSimpleDlg::OnInitDialog() {
   }
   SendDlgItemMessageA(window, IDC_SIMPLE_KIND, CB_SETCURSEL, currentKind_, 0);
   ApplyKindRecord();
-  Enable(IDC_SIMPLE_BLACK_WHITE, !IsNegativeKind(current()->kind));
+  Enable(IDC_SIMPLE_BLACK_WHITE, !IsNegativeKind(kinds_[currentKind_].kind));
 
   SendDlgItemMessageA(window, IDC_SIMPLE_RESOLUTION, CB_LIMITTEXT, kResolutionTextLimit, 0);
   FillComboBox(window, IDC_SIMPLE_RESOLUTION, engine->resolutionList.count,
                engine->resolutionList.items, -1);
-  ShowResolution(current()->resolution);
+  ShowResolution(kinds_[currentKind_].resolution);
   FillTargetSizes();
 
   bool altShown = false;
@@ -210,7 +210,7 @@ BOOL CSimpleDlg::OnInitDialog() {
 
   if (!IsBookSpineCorrectionAvailable()) {
     ShowControl(IDC_BOOK_SPINE_CORRECTION, false);
-    current()->bookSpineCorrection = 0;
+    kinds_[currentKind_].bookSpineCorrection = 0;
   } else if (!UpdateBookSpineCheckState()) {
     return FALSE;
   }

@@ -101,7 +101,7 @@ void CSimpleDlg::OnKindSelected(int notification) {
     return;
   }
   HomePhotoSettings& next = kinds_[position];
-  if (next.previewGroup != current()->previewGroup && HasPreviewWindow()) {
+  if (next.previewGroup != kinds_[currentKind_].previewGroup && HasPreviewWindow()) {
     if (MessageBoxNoScan(IDS_HOME_KIND_CHANGE, 0, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) {
       SendDlgItemMessageA(window, IDC_SIMPLE_KIND, CB_SETCURSEL, currentKind_, 0);
       return;
@@ -109,7 +109,7 @@ void CSimpleDlg::OnKindSelected(int notification) {
     ClosePreviewForMode(1);
   }
   if (MarqueeRecord* marquee = GetCurrentMarquee()) {
-    current()->descreening = marquee->Adjustments.descreening;
+    kinds_[currentKind_].descreening = marquee->Adjustments.descreening;
   }
   currentKind_ = static_cast<size_t>(position);
   ApplyKindChange();
@@ -123,7 +123,7 @@ void CSimpleDlg::ApplyKindChange() {
   if (preview_) preview_->Redraw(0);
   ShowMarqueeSettings(GetCurrentFrame(), 0);
   UpdateScanButton();
-  if (preview_) preview_->ThumbnailAvailable = current()->thumbnailAvailable;
+  if (preview_) preview_->ThumbnailAvailable = kinds_[currentKind_].thumbnailAvailable;
   ClearPixelInfo();
   UpdatePreviewStatusBar();
   if (adjustment_) adjustment_->ShowPaneForImageType();
@@ -296,7 +296,7 @@ uint32_t CSimpleDlg::OnResolutionChanged(int notification) {
   if (!kind || !g_ScanInf || g_ScanInf->resolutionList.count <= 0) return 0;
   HWND window = Window();
   auto list = Span(g_ScanInf->resolutionList);
-  int32_t lower = static_cast<int32_t>(list.front().id);
+  int32_t lower = static_cast<int32_t>(g_ScanInf->resolutionList.items[0].id);
   int32_t upper = AllowedMaximumResolution();
   uint32_t value = kind->resolution;
   if (notification == CBN_KILLFOCUS) {

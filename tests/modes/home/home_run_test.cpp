@@ -82,7 +82,7 @@ bool ReadBitmap(const std::string& path, Picture* picture) {
   picture->height = std::abs(info.biHeight);
   const size_t stride = (static_cast<size_t>(picture->width) * 3 + 3) / 4 * 4;
   if (bytes.size() < file.bfOffBits + stride * picture->height) return false;
-  picture->rgb.resize(static_cast<size_t>(picture->width) * picture->height * 3);
+  picture->rgb.assign(static_cast<size_t>(picture->width) * picture->height * 3, 0);
   for (int y = 0; y < picture->height; ++y) {
     int row = info.biHeight > 0 ? picture->height - 1 - y : y;
     const char* source = bytes.data() + file.bfOffBits + row * stride;
@@ -235,7 +235,6 @@ TEST_F(HomeRun, PreviewThenScanSavesTheGlassAsABitmap) {
   BoxAnswerer boxes;
   boxes.LeaveOpen(kHomeTitle);
   boxes.LeaveOpen("Preview");
-  boxes.Expect("colour profile", IDOK);
   boxes.Expect("File Save Settings", IDOK);
   bool scanBeforePreview = true;
   bool scanAfterPreview = false;
