@@ -108,7 +108,8 @@ void CSimpleMPF::UpdateScanButton() {
 }
 
 void CSimpleMPF::StartTimer() {
-  if (!timerRunning_ && Window()) timerRunning_ = SetTimer(Window(), kStepTimer, kStepTimerMs, nullptr);
+  if (!timerRunning_ && Window())
+    timerRunning_ = SetTimer(Window(), kStepTimer, kStepTimerMs, nullptr);
 }
 
 void CSimpleMPF::StopTimer() {
@@ -164,7 +165,7 @@ uint32_t CSimpleMPF::OnScanButton(uint32_t) {
 uint32_t CSimpleMPF::StartCallbackScan(bool withCallback) {
   if (!g_ScannerIF) return 0;
   return g_ScannerIF->StartScan(Window(), withCallback ? &CSimpleMPF::ScanCallback : nullptr) ? 1
-                                                                                            : 0;
+                                                                                              : 0;
 }
 
 uint32_t CSimpleMPF::RunAreaScan(uint32_t first) {
@@ -221,6 +222,19 @@ uint32_t CSimpleMPF::RunAreaScan(uint32_t first) {
     EnableUI(TRUE);
     return 0;
   }
+  // The multi-page file is begun before the scanner starts, so that a session that cannot
+  // open stops the scan instead of leaving its pages nowhere to go.
+  if (g_FormatMgr && fileSaving_ && answer == 1 && g_FormatMgr->IsMultiPageFormat()) {
+    char folder[MAX_PATH] = {};
+    if (g_FormatMgr->CreateWorkFolder(folder, sizeof folder) != 0 ||
+        g_FormatMgr->BeginMultiPageSession(folder) != 0) {
+      EndFeed();
+      restoreCursor();
+      EnableUI(TRUE);
+      return 0;
+    }
+    UpdateState();
+  }
   transferState_ = 1;
   busy_ = 1;
   StartTimer();
@@ -236,12 +250,6 @@ uint32_t CSimpleMPF::RunAreaScan(uint32_t first) {
     return 0;
   }
   restoreCursor();
-  if (g_FormatMgr && fileSaving_ && answer == 1 && g_FormatMgr->IsMultiPageFormat()) {
-    char folder[MAX_PATH] = {};
-    if (g_FormatMgr->CreateWorkFolder(folder, sizeof folder) != 0) return 0;
-    if (g_FormatMgr->BeginMultiPageSession(folder) != 0) return 0;
-    UpdateState();
-  }
   return 1;
 }
 
@@ -301,8 +309,8 @@ bool CSimpleMPF::BeginImage(const ScanImageRecord* record, const WriterPalette* 
   header->biClrUsed = colours;
   auto* table = reinterpret_cast<RGBQUAD*>(bits + kHeaderBytes);
   for (uint32_t i = 0; i < colours; ++i) {
-    table[i] = RGBQUAD{palette->entries[i].blue, palette->entries[i].green,
-                       palette->entries[i].red, 0};
+    table[i] =
+        RGBQUAD{palette->entries[i].blue, palette->entries[i].green, palette->entries[i].red, 0};
   }
   imageInfo_ = {};
   imageInfo_.Pixels = bits + kHeaderBytes + colours * 4;

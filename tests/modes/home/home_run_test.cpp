@@ -271,7 +271,6 @@ TEST_F(HomeRun, ThePhotoFeederScansEachPrintIntoAFileOfItsOwn) {
   BoxAnswerer boxes;
   boxes.LeaveOpen(kHomeTitle);
   boxes.LeaveOpen("Preview");
-  boxes.Expect("colour profile", IDOK);
   boxes.Expect("File Save Settings", IDOK);
   bool previewEnabled = true;
   std::vector<std::string> saved;
@@ -303,7 +302,6 @@ TEST_F(HomeRun, AnEmptyPhotoFeederSaysSoAndScansNothing) {
   UsePhotoFeeder(0);
   BoxAnswerer boxes;
   boxes.LeaveOpen(kHomeTitle);
-  boxes.Expect("colour profile", IDOK);
   boxes.Expect("File Save Settings", IDOK);
   boxes.Expect("No document is loaded", IDOK);
   bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
