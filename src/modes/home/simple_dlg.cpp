@@ -7,7 +7,7 @@
 
 #include "imaging/tables/fit.h"
 #include "modes/home/adjustment_dlg.h"
-// photo feeder variant added below
+#include "modes/home/simple_mpf.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
 #include "scanning/scan_inf.h"
@@ -537,6 +537,10 @@ void CSimpleDlg::OnCommand(int id, int notification, LPARAM control) {
 }
 
 ModeDialog* CreateHomeDialog(const ModeDialogArgs& args) {
+  if (args.fourthSourceKind) {
+    return new (std::nothrow)
+        CSimpleMPF(args.parent, args.standAlone, args.restore, args.photoshopHost);
+  }
   return new (std::nothrow)
       CSimpleDlg(args.parent, args.standAlone, args.restore, args.photoshopHost);
 }

@@ -177,7 +177,10 @@ uint32_t CSimpleDlg::OnScanButton(uint32_t first) {
   };
   if (busy_ == 1) return fail();
   transferState_ = 0;
-  if (first == 1) imageIndex_ = 0;
+  if (first == 1) {
+    imageIndex_ = 0;
+    fileSaveAnswer_ = 0;
+  }
   CScanInf* engine = Engine();
   if (engine && engine->SetScanEnabled(0, 1) == kHostCloseRequest) return fail();
   if (fileSaving_ && imageIndex_ == 0 && g_FormatMgr && !g_FormatMgr->IsMultiPageActive()) {
@@ -211,22 +214,26 @@ uint32_t CSimpleDlg::OnScanButton(uint32_t first) {
     UpdateScanButton();
     return fail();
   }
+  // A multi-page file is begun before the scanner starts: a session that cannot open must not
+  // leave a scan running whose pages have nowhere to go.
+  bool beginSession = fileSaving_ && g_FormatMgr && fileSaveAnswer_ == 1 && first == 1 &&
+                      g_FormatMgr->IsMultiPageFormat();
+  if (beginSession) {
+    char folder[MAX_PATH] = {};
+    if (g_FormatMgr->CreateWorkFolder(folder, sizeof folder) != 0 ||
+        g_FormatMgr->BeginMultiPageSession(folder) != 0) {
+      UpdateScanButton();
+      return fail();
+    }
+    UpdateState();
+  }
   EnableUI(FALSE);
   if (!Scan(0, first)) {
     EnableUI(TRUE);
     return fail();
   }
   if (first == 1) cursor.Restore();
-  if (!g_FormatMgr) return 1;
-  g_FormatMgr->ResetSizeCounters();
-  if (fileSaving_ && fileSaveAnswer_ == 1 && first == 1 && g_FormatMgr->IsMultiPageFormat()) {
-    char folder[MAX_PATH] = {};
-    if (g_FormatMgr->CreateWorkFolder(folder, sizeof folder) != 0 ||
-        g_FormatMgr->BeginMultiPageSession(folder) != 0) {
-      return fail();
-    }
-    UpdateState();
-  }
+  if (g_FormatMgr) g_FormatMgr->ResetSizeCounters();
   return 1;
 }
 

@@ -71,3 +71,39 @@ TEST(HomeKinds, IdsBecomePositionsAndMissingIdsLeaveTheOldPosition) {
 }
 
 }  // namespace
+
+// The band copy of the photo feeder's pre-scan.
+#include "modes/home/simple_mpf.h"
+
+namespace {
+
+TEST(PhotoFeederBands, RowsLandBottomUpWithTheirColoursTurned) {
+  uint32_t stride = 0;
+  ASSERT_EQ(BitmapBytes(2, 3, 24, 0, &stride), 40u + 3 * 8);
+  EXPECT_EQ(stride, 8u);
+  std::vector<uint8_t> pixels(stride * 3, 0);
+  BandTarget target{pixels.data(), 2, 3, stride, 24};
+  // Image rows 0 to 2 of two pixels: the first pixel of row r holds r*10+1, r*10+2, r*10+3.
+  std::vector<uint8_t> band(6 * 3, 0);
+  for (int r = 0; r < 3; ++r)
+    for (int b = 0; b < 3; ++b) band[r * 6 + b] = static_cast<uint8_t>(r * 10 + b + 1);
+  ASSERT_TRUE(CopyBand(target, band.data(), 6, 3, 0));
+  EXPECT_EQ(pixels[0], 23) << "memory row 0 is the image's last row, blue first";
+  EXPECT_EQ(pixels[2], 21);
+  EXPECT_EQ(pixels[2 * stride], 3) << "the image's first row is the last memory row";
+  EXPECT_EQ(pixels[2 * stride + 2], 1);
+}
+
+TEST(PhotoFeederBands, BandsPastTheImageAndOversizedRowsAreRefusedOrCut) {
+  std::vector<uint8_t> pixels(4 * 2 + 4, 0xEE);  // two rows of 4 bytes and a guard
+  BandTarget target{pixels.data(), 4, 2, 4, 8};
+  std::vector<uint8_t> band(10 * 2, 7);
+  EXPECT_FALSE(CopyBand(target, band.data(), 10, 2, 1)) << "rows 1 and 2 of a 2-row image";
+  EXPECT_TRUE(CopyBand(target, band.data(), 10, 2, 0));
+  EXPECT_EQ(pixels[8], 0xEE) << "a row longer than the stride is cut to the stride";
+  EXPECT_TRUE(CopyBand(target, band.data(), 10, 0, 0)) << "an empty band copies nothing";
+  EXPECT_EQ(BitmapBytes(0x10000, 0x10000, 32, 0, nullptr), 0u) << "no 32-bit size";
+  EXPECT_EQ(BitmapBytes(0, 5, 24, 0, nullptr), 0u);
+}
+
+}  // namespace

@@ -32,28 +32,29 @@ constexpr int kGlassWidth = 120;
 constexpr int kGlassHeight = 80;
 constexpr int kGlassDpi = 100;
 constexpr char kHomeTitle[] = "ORVEX Scan - Home Mode";
-constexpr char kModelKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0101\\";
+constexpr char kFlatbedKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0101\\";
+constexpr char kPhotoFeederKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0105\\";
 
 COLORREF GlassColour(int x, int y) { return RGB(x * 2, y * 3, 255 - x); }
 
-std::string GlassBitmap() {
-  const int stride = (kGlassWidth * 3 + 3) / 4 * 4;
+std::string GlassBitmap(int width = kGlassWidth, int height = kGlassHeight) {
+  const int stride = (width * 3 + 3) / 4 * 4;
   BITMAPFILEHEADER file{};
   BITMAPINFOHEADER info{};
   info.biSize = sizeof info;
-  info.biWidth = kGlassWidth;
-  info.biHeight = kGlassHeight;
+  info.biWidth = width;
+  info.biHeight = height;
   info.biPlanes = 1;
   info.biBitCount = 24;
   file.bfType = 0x4D42;
   file.bfOffBits = sizeof file + sizeof info;
-  file.bfSize = file.bfOffBits + stride * kGlassHeight;
+  file.bfSize = file.bfOffBits + stride * height;
   std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
   bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
-  std::string pixels(static_cast<size_t>(stride) * kGlassHeight, '\0');
-  for (int y = 0; y < kGlassHeight; ++y)
-    for (int x = 0; x < kGlassWidth; ++x) {
-      char* p = &pixels[static_cast<size_t>(kGlassHeight - 1 - y) * stride + x * 3];
+  std::string pixels(static_cast<size_t>(stride) * height, '\0');
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      char* p = &pixels[static_cast<size_t>(height - 1 - y) * stride + x * 3];
       p[0] = static_cast<char>(GetBValue(GlassColour(x, y)));
       p[1] = static_cast<char>(GetGValue(GlassColour(x, y)));
       p[2] = static_cast<char>(GetRValue(GlassColour(x, y)));
@@ -100,8 +101,9 @@ bool ReadBitmap(const std::string& path, Picture* picture) {
 int Toned(int value) { return std::clamp(value, 10, 245); }
 
 /// The glass pixels that the saved picture shows differently; it was scanned from the top left of
-/// the glass at factor times the glass's resolution.
-int WrongPixels(const Picture& saved, int factor) {
+/// the glass at factor times the glass's resolution, through the default levels or none.
+int WrongPixels(const Picture& saved, int factor, bool levels = true) {
+  auto Toned = [levels](int value) { return levels ? ::Toned(value) : value; };
   int wrong = 0;
   for (int y = 0; y < kGlassHeight && y * factor < saved.height; ++y)
     for (int x = 0; x < kGlassWidth && x * factor < saved.width; ++x) {
@@ -152,19 +154,54 @@ class HomeRun : public ::testing::Test {
     TempFolder::WriteFile(scanner_ + "\\scanner.ini", "[scanner]\nmodel=flatbed\ndpi=100\n");
     TempFolder::WriteFile(scanner_ + "\\glass.bmp", GlassBitmap());
     SetEnvironmentVariableA("VK_SCANNER", scanner_.c_str());
-    std::string model = kModelKey;
-    // No file manager opens after saving, and no colour management changes the pixels.
-    PrivateRegistry::SetDword(HKEY_CURRENT_USER, model + "File Save", "Folder Open", 0);
-    PrivateRegistry::SetDword(HKEY_CURRENT_USER, model + "Configuration", "ICM", 2);
-    PrivateRegistry::SetDword(HKEY_CURRENT_USER, model + "Configuration", "Gamma", 22);
-    PrivateRegistry::SetDword(HKEY_CURRENT_USER, model + "Home", "Document", kKindIllustration);
-    // The mode of the last run: home.
-    PrivateRegistry::SetDword(HKEY_CURRENT_USER, model + "Environment", "Start Mode", 32);
+    PrepareRegistry(kFlatbedKey);
+    PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(kFlatbedKey) + "Home", "Document",
+                              kKindIllustration);
     library_.Reset(LoadLibraryExA((DistFolder() + "VKUI.dll").c_str(), nullptr,
                                   LOAD_WITH_ALTERED_SEARCH_PATH));
     ASSERT_TRUE(library_);
   }
+  // No file manager opens after saving, no colour management changes the pixels, and home mode
+  // was the mode of the last run.
+  static void PrepareRegistry(const std::string& model) {
+    PrivateRegistry::SetDword(HKEY_CURRENT_USER, model + "File Save", "Folder Open", 0);
+    PrivateRegistry::SetDword(HKEY_CURRENT_USER, model + "Configuration", "ICM", 2);
+    PrivateRegistry::SetDword(HKEY_CURRENT_USER, model + "Configuration", "Gamma", 22);
+    PrivateRegistry::SetDword(HKEY_CURRENT_USER, model + "Environment", "Start Mode", 32);
+  }
+  /// The photo feeder with the given number of prints in it.
+  void UsePhotoFeeder(int prints) {
+    TempFolder::WriteFile(scanner_ + "\\scanner.ini",
+                          "[scanner]\nmodel=photo-feeder\ndpi=100\n[feeder]\nrefill=0\n");
+    TempFolder::MakeFolder(scanner_ + "\\feeder");
+    for (int i = 1; i <= prints; ++i) {
+      TempFolder::WriteFile(scanner_ + "\\feeder\\" + std::to_string(i) + ".bmp",
+                            GlassBitmap(300, 200));
+    }
+    PrepareRegistry(kPhotoFeederKey);
+    SetEnvironmentVariableA("VK_SCANNER_LOG", (temp_ / "calls.log").c_str());
+  }
   void TearDown() override { SetEnvironmentVariableA("VK_SCANNER", nullptr); }
+
+  /// The scanner calls of the run, one "slot message value" a line.
+  std::vector<std::string> Calls() const {
+    std::vector<std::string> lines;
+    std::string text = TempFolder::ReadFile(temp_ / "calls.log");
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+      start = end + 1;
+    }
+    return lines;
+  }
+  size_t Count(const std::string& call) const {
+    auto lines = Calls();
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), call));
+  }
 
   /// Runs the program with the command line while the driver acts on the home window; the driver
   /// gets the window and closes the program itself.
@@ -223,6 +260,60 @@ TEST_F(HomeRun, PreviewThenScanSavesTheGlassAsABitmap) {
   EXPECT_NEAR(picture.width, 8.5 * 300, 3);
   EXPECT_GT(picture.height, kGlassHeight * 3);
   EXPECT_EQ(WrongPixels(picture, 3), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeRun, ThePhotoFeederScansEachPrintIntoAFileOfItsOwn) {
+  UsePhotoFeeder(2);
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kHomeTitle);
+  boxes.LeaveOpen("Preview");
+  boxes.Expect("File Save Settings", IDOK);
+  bool previewEnabled = true;
+  std::vector<std::string> saved;
+  bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
+    previewEnabled = IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_PREVIEW)) != FALSE;
+    Click(home, IDC_SIMPLE_SCAN);
+    WaitFor([&] { return (saved = FilesIn(output_, "*.bmp")).size() >= 2; });
+    Sleep(500);
+    saved = FilesIn(output_, "*.bmp");
+    Click(home, IDC_SIMPLE_CLOSE);
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(previewEnabled) << "the feeder's cycle makes its own pre-scans";
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(Count("68 3 1"), 2u) << "each print is fed";
+  EXPECT_EQ(Count("69 3 1"), 1u) << "the feed ends once, when no print is left";
+  EXPECT_EQ(Count("2 0 callback"), 4u) << "a pre-scan and a final scan a print";
+  for (const std::string& name : saved) {
+    Picture picture;
+    ASSERT_TRUE(ReadBitmap(output_ + name, &picture)) << name;
+    EXPECT_NEAR(picture.width, 300 * 3, 12) << name;
+    EXPECT_NEAR(picture.height, 200 * 3, 12) << name;
+    // The print's own tones: its marquee never had a preview to take levels from.
+    EXPECT_EQ(WrongPixels(picture, 3, false), 0) << name;
+  }
+}
+
+TEST_F(HomeRun, AnEmptyPhotoFeederSaysSoAndScansNothing) {
+  UsePhotoFeeder(0);
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kHomeTitle);
+  boxes.Expect("File Save Settings", IDOK);
+  boxes.Expect("No document is loaded", IDOK);
+  bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
+    Click(home, IDC_SIMPLE_SCAN);
+    WaitFor([&] { return boxes.Done(); }, 10);
+    Sleep(300);
+    Click(home, IDC_SIMPLE_CLOSE);
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(FilesIn(output_, "*.*").size() <= 2u);  // "." and ".." only
+  EXPECT_EQ(Count("68 3 1"), 0u);
+  EXPECT_EQ(Count("2 0 callback"), 0u);
 }
 
 }  // namespace
