@@ -16,6 +16,7 @@
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
+#include "shell/mode_calls.h"
 #include "shell/util/error_box.h"
 #include "shell/util/globals.h"
 #include "shell/util/text.h"
@@ -62,6 +63,7 @@ CMainDlg::CMainDlg(HWND parent, HWND owner, uint32_t fileSaving, uint32_t modeCo
   std::memset(&saved_, 0, sizeof saved_);
   std::memset(&second_, 0, sizeof second_);
   std::memset(&block_, 0, sizeof block_);
+  pdfLaunch_ = UiIsPdfLaunch();
 }
 
 CMainDlg::~CMainDlg() {
@@ -127,11 +129,6 @@ uint32_t CMainDlg::ImageKind() {
   return item ? item->id : 0;
 }
 
-bool CMainDlg::GreyWeights(double* weights) {
-  (void)weights;
-  return false;
-}
-
 ConfigurationRecord* CMainDlg::Configuration() {
   return g_ScanInf ? &g_ScanInf->configuration : nullptr;
 }
@@ -145,6 +142,9 @@ void CMainDlg::StoreConfiguration() {
 
 // Forwarders.
 
+uint32_t CMainDlg::MakeBlankPreview(const double* area) {
+  return preview_ ? preview_->MakeBlankPreview(area, 0) : 0;
+}
 uint32_t CMainDlg::HasPreviewWindow() { return preview_ ? preview_->HasWindow() : 0; }
 uint32_t CMainDlg::IsBlankPreview() { return preview_ ? preview_->IsBlankPreview() : 0; }
 uint32_t CMainDlg::GetPreviewType() { return preview_ ? preview_->GetPreviewType() : 0; }
@@ -924,6 +924,7 @@ uint32_t CMainDlg::PrepareScan() {
 
 uint32_t CMainDlg::Scan(uint32_t kind, uint32_t writerFlag) {
   if (!preview_) return 0;
+  transferKind_ = kind;
   if (kind == 1) {
     uint32_t r = preview_->BeginPreviewScan();
     if (r == 0) preview_->Close(1, 1);
