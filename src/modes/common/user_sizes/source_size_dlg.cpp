@@ -237,8 +237,8 @@ void CSourceDlg::OnDelete() {
   int32_t selection = Selection();
   if (!list || selection < 0 || selection >= list->count) return;
   if (!Confirm(IDS_USER_ENTRY_DELETE, list->items[selection].name)) return;
-  SendDlgItemMessageA(window_, IDC_USER_SIZE_LIST, LB_DELETESTRING,
-                      static_cast<WPARAM>(selection), 0);
+  SendDlgItemMessageA(window_, IDC_USER_SIZE_LIST, LB_DELETESTRING, static_cast<WPARAM>(selection),
+                      0);
   SendDlgItemMessageA(window_, IDC_USER_SIZE_LIST, LB_SETCURSEL,
                       static_cast<WPARAM>(selection > 0 ? selection - 1 : 0), 0);
   std::memmove(list->items + selection, list->items + selection + 1,

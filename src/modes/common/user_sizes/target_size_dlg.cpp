@@ -131,7 +131,8 @@ void CTargetDlg::OnUnitChanged() {
   if (from != 0 && to != 0) {
     // The entry is packed: its doubles are copied, never pointed at.
     auto convert = [&](double value) {
-      return value > 0 ? ClampLengthToUnit(to, ConvertLength(from, to, value, Resolution())) : value;
+      return value > 0 ? ClampLengthToUnit(to, ConvertLength(from, to, value, Resolution()))
+                       : value;
     };
     work_.width = convert(work_.width);
     work_.height = convert(work_.height);
@@ -240,8 +241,8 @@ void CTargetDlg::OnDelete() {
   int32_t selection = Selection();
   if (!list || selection < 0 || selection >= list->count) return;
   if (!Confirm(IDS_USER_ENTRY_DELETE, list->items[selection].name)) return;
-  SendDlgItemMessageA(window_, IDC_USER_SIZE_LIST, LB_DELETESTRING,
-                      static_cast<WPARAM>(selection), 0);
+  SendDlgItemMessageA(window_, IDC_USER_SIZE_LIST, LB_DELETESTRING, static_cast<WPARAM>(selection),
+                      0);
   SendDlgItemMessageA(window_, IDC_USER_SIZE_LIST, LB_SETCURSEL,
                       static_cast<WPARAM>(selection > 0 ? selection - 1 : 0), 0);
   std::memmove(list->items + selection, list->items + selection + 1,
