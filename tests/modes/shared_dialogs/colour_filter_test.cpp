@@ -21,9 +21,9 @@ TEST(Hue, FollowsTheChromaAngle) {
   struct Case {
     int32_t r, g, b;
     uint32_t hue;
-  } cases[] = {{0, 0, 0, 0},       {255, 0, 0, 341},     {255, 255, 0, 279},
-               {0, 255, 0, 218},   {0, 255, 255, 161},   {0, 0, 255, 99},
-               {255, 0, 255, 38},  {200, 100, 50, 322},  {255, 255, 255, 180}};
+  } cases[] = {{0, 0, 0, 0},      {255, 0, 0, 341},    {255, 255, 0, 279},
+               {0, 255, 0, 218},  {0, 255, 255, 161},  {0, 0, 255, 99},
+               {255, 0, 255, 38}, {200, 100, 50, 322}, {255, 255, 255, 180}};
   for (const Case& c : cases) EXPECT_EQ(RgbToHue(c.r, c.g, c.b), c.hue) << c.r << c.g << c.b;
 }
 
@@ -60,10 +60,10 @@ TEST(Hue, TheSamplingSquareIsCutAtTheEdges) {
     uint32_t area;
     int32_t red;
   } cases[] = {
-      {0, 0, 0, 255},   // one pixel
-      {0, 0, 1, 63},    // 2 x 2 of a 3 x 3 square
-      {0, 0, 2, 28},    // 3 x 3 of a 5 x 5 square
-      {-5, -9, 0, 255}, // a point left of and above the image lands on its corner
+      {0, 0, 0, 255},    // one pixel
+      {0, 0, 1, 63},     // 2 x 2 of a 3 x 3 square
+      {0, 0, 2, 28},     // 3 x 3 of a 5 x 5 square
+      {-5, -9, 0, 255},  // a point left of and above the image lands on its corner
       {3, 2, 1, 0},
   };
   for (const Case& c : cases) {
@@ -98,8 +98,8 @@ class TestFilterDlg final : public CColorFilterDlg {
 std::vector<std::pair<UINT, LPARAM>>* g_ownerMessages = nullptr;
 
 LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (g_ownerMessages && (message == WM_FILTER_EDITED || message == WM_FILTER_LIST_CHANGED ||
-                          message == WM_COMMAND))
+  if (g_ownerMessages &&
+      (message == WM_FILTER_EDITED || message == WM_FILTER_LIST_CHANGED || message == WM_COMMAND))
     g_ownerMessages->push_back({message, lParam});
   return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -211,8 +211,7 @@ TEST_F(ColourFilter, AFullTableKeepsItsTwelveFiltersAndThePreviewsCopy) {
   for (int i = 1; i < 5; ++i) dialog_->PickAt(1, 1);
   EXPECT_FALSE(dialog_->PickAt(1, 1)) << "five ranges at most";
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Window(), IDC_FILTER_PICK)));
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Window(), IDC_FILTER_SAVE)))
-      << "no room for a new name";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Window(), IDC_FILTER_SAVE))) << "no room for a new name";
   Rename("(New filter)");
   SendMessageA(Window(), WM_COMMAND, MAKEWPARAM(IDC_FILTER_CLOSE, BN_CLICKED), 0);
   EXPECT_EQ(table.count, static_cast<uint32_t>(kUserFilterStored));

@@ -24,8 +24,8 @@ constexpr int32_t kPreviewRecord = kUserFilterStored;  // record 12: the filter 
 constexpr ColorFilterParam kUnusedParam{-1, 0, 0, 0, 0};
 
 bool SameParam(const ColorFilterParam& a, const ColorFilterParam& b) {
-  return a.rangeMin == b.rangeMin && a.rangeMax == b.rangeMax &&
-         a.sensitivity == b.sensitivity && a.intensity == b.intensity;
+  return a.rangeMin == b.rangeMin && a.rangeMax == b.rangeMax && a.sensitivity == b.sensitivity &&
+         a.intensity == b.intensity;
 }
 
 }  // namespace
@@ -41,8 +41,8 @@ CColorFilterDlg::~CColorFilterDlg() {
 
 UserFilterTable* CColorFilterDlg::Table() const {
   if (!g_ScanInf) return nullptr;
-  UserFilterTable* table = mode_ == kModeDropOut ? &g_ScanInf->userDropOuts
-                                                 : &g_ScanInf->userColorEnhances;
+  UserFilterTable* table =
+      mode_ == kModeDropOut ? &g_ScanInf->userDropOuts : &g_ScanInf->userColorEnhances;
   return table->records ? table : nullptr;
 }
 
@@ -65,8 +65,8 @@ BOOL CColorFilterDlg::OnInitDialog() {
                                    : g_Settings->GetColorEnhancePosition(&x, &y);
   if (placed) SetWindowPos(window_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   char title[80] = {};
-  LoadResString(mode_ == kModeDropOut ? IDS_FILTER_DROP_OUT_TITLE : IDS_FILTER_ENHANCE_TITLE,
-                title, sizeof title);
+  LoadResString(mode_ == kModeDropOut ? IDS_FILTER_DROP_OUT_TITLE : IDS_FILTER_ENHANCE_TITLE, title,
+                sizeof title);
   SetWindowTextA(window_, title);
   if (g_Settings)
     mode_ == kModeDropOut ? g_Settings->GetDropOutShowPreview(&showSample_)
@@ -156,7 +156,8 @@ void CColorFilterDlg::SelectFilter() {
 
 void CColorFilterDlg::ReadControls(UserColorFilter* record) const {
   CopyBounded(record->name, ComboText());
-  record->subjectColorSelect = IsDlgButtonChecked(window_, IDC_FILTER_SUBJECT) == BST_CHECKED ? 0 : 1;
+  record->subjectColorSelect =
+      IsDlgButtonChecked(window_, IDC_FILTER_SUBJECT) == BST_CHECKED ? 0 : 1;
   if (!record->params) return;
   uint32_t count = 0;
   for (const Range& range : ranges_) {
@@ -384,8 +385,9 @@ void CColorFilterDlg::Show(BOOL flag) {
   }
   if (IsShown()) return;
   if (current_ < 0) {
-    LRESULT row = SendDlgItemMessageA(window_, IDC_FILTER_NAME, CB_FINDSTRINGEXACT,
-                                      static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(placeholder_));
+    LRESULT row =
+        SendDlgItemMessageA(window_, IDC_FILTER_NAME, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                            reinterpret_cast<LPARAM>(placeholder_));
     if (row != CB_ERR)
       current_ = static_cast<int32_t>(row);
     else
@@ -448,8 +450,7 @@ void CColorFilterDlg::PreTranslateMessage(MSG* message, uint16_t* handled, uint1
   CBaseDlg::PreTranslateMessage(message, handled, code);
 }
 
-INT_PTR CALLBACK CColorFilterDlg::DlgProc(HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
+INT_PTR CALLBACK CColorFilterDlg::DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (auto handled = CBaseDlg::HandleCommon(window, message, wParam, lParam)) return *handled;
   auto* self = CBaseDlg::FromWindow<CColorFilterDlg>(window);
   if (!self || !self->window_) return FALSE;
@@ -487,7 +488,10 @@ INT_PTR CColorFilterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         GetCursorPos(&point);
         ScreenToClient(window_, &point);
         int part = HitTestRange(point);
-        dragKind_ = part == 0 ? kDragNone : part == 1 ? kDragMove : part == 2 ? kDragLeft : kDragRight;
+        dragKind_ = part == 0   ? kDragNone
+                    : part == 1 ? kDragMove
+                    : part == 2 ? kDragLeft
+                                : kDragRight;
         if (frameValid_ && showSample_) {
           UpdateLoupe(point);
           HDC dc = GetDC(window_);
@@ -506,11 +510,13 @@ INT_PTR CColorFilterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return FALSE;
     case WM_LBUTTONDOWN:
-      OnButtonDown(POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
+      OnButtonDown(
+          POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
       return TRUE;
     case WM_MOUSEMOVE:
       if (dragging_)
-        OnMouseMove(POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
+        OnMouseMove(
+            POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
       return TRUE;
     case WM_LBUTTONUP:
       EndDrag();

@@ -59,7 +59,7 @@ class CColorFilterDlg : public CBaseDlg {
 
  private:
   struct Range {
-    int32_t index;  // range button 1460 + index
+    int32_t index;     // range button 1460 + index
     int32_t from, to;  // bar degrees; from above to wraps through 0
     int32_t sensitivity, intensity;
   };

@@ -114,15 +114,16 @@ void CColorFilterDlg::ShowRecord() {
 
 void CColorFilterDlg::UpdateControls() {
   for (int i = 0; i < kColorFilterParams; ++i) {
-    bool exists = std::any_of(ranges_.begin(), ranges_.end(),
-                              [&](const Range& r) { return r.index == i; });
+    bool exists =
+        std::any_of(ranges_.begin(), ranges_.end(), [&](const Range& r) { return r.index == i; });
     EnableWindow(GetDlgItem(window_, IDC_FILTER_RANGE_FIRST + i), exists);
   }
   bool any = !ranges_.empty();
   EnableWindow(GetDlgItem(window_, IDC_FILTER_RANGE_LABEL), any);
   EnableWindow(GetDlgItem(window_, IDC_FILTER_PICK), ranges_.size() < kColorFilterParams);
   EnableWindow(GetDlgItem(window_, IDC_FILTER_REMOVE_RANGE), any);
-  for (int id : {IDC_FILTER_HUE_FROM, IDC_FILTER_HUE_TO, IDC_FILTER_FROM_LABEL, IDC_FILTER_TO_LABEL})
+  for (int id :
+       {IDC_FILTER_HUE_FROM, IDC_FILTER_HUE_TO, IDC_FILTER_FROM_LABEL, IDC_FILTER_TO_LABEL})
     EnableWindow(GetDlgItem(window_, id), any);
   bool values = any && IsDlgButtonChecked(window_, IDC_FILTER_OTHERS) != BST_CHECKED;
   for (int id : {IDC_FILTER_SENSITIVITY_LABEL, IDC_FILTER_SENSITIVITY, IDC_FILTER_SENSITIVITY_EDIT,
@@ -184,7 +185,7 @@ bool CColorFilterDlg::OnHueKey(UINT key) {
   HWND focus = GetFocus();
   int id = focus == GetDlgItem(window_, IDC_FILTER_HUE_FROM) ? IDC_FILTER_HUE_FROM
            : focus == GetDlgItem(window_, IDC_FILTER_HUE_TO) ? IDC_FILTER_HUE_TO
-                                                              : 0;
+                                                             : 0;
   Range* range = CurrentRange();
   if (!id || !range) return false;
   int32_t step = key == VK_UP ? 1 : -1;
@@ -328,11 +329,12 @@ void CColorFilterDlg::PaintHueBar(HDC dc) {
 
 void CColorFilterDlg::OnButtonDown(POINT point) {
   int part = HitTestRange(point);
-  if (part == 0) return;
+  const Range* range = CurrentRange();
+  if (part == 0 || !range) return;
   dragKind_ = part == 1 ? kDragMove : part == 2 ? kDragLeft : kDragRight;
   dragging_ = true;
   dragStart_ = point;
-  dragFrom_ = *CurrentRange();
+  dragFrom_ = *range;
   SetCapture(window_);
   RECT clip{barLeft_ - 6, barTop_ - 3, barLeft_ + barWidth_ + 6, barTop_ + barHeight_ + 3};
   MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&clip), 2);
