@@ -6,6 +6,7 @@
 // The colour-management declarations need the base types first.
 #include <icm.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -39,14 +40,36 @@ std::string ProfilePath(const char* name) {
   return ColorFolder() + text;
 }
 
-HPROFILE OpenProfile(const char* name) {
-  std::string path = ProfilePath(name);
+HPROFILE OpenPath(std::string path) {
   if (path.empty()) return nullptr;
   PROFILE profile{};
   profile.dwType = PROFILE_FILENAME;
   profile.pProfileData = path.data();
   profile.cbDataSize = static_cast<DWORD>(path.size() + 1);
   return OpenColorProfileA(&profile, PROFILE_READ, FILE_SHARE_READ, OPEN_EXISTING);
+}
+
+std::vector<std::string> InstalledProfiles();
+
+bool IsSrgbName(const std::string& name) {
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("srgb") != std::string::npos;
+}
+
+/// The driver's own profiles, which its set-up would install: the scanner's (slot 27) and the
+/// output's. Where they are not installed they stand for the platform's sRGB profile.
+bool IsDriverProfile(const std::string& name) {
+  return _stricmp(name.c_str(), "KQsRGB.icm") == 0 ||
+         _stricmp(name.c_str(), "ORVEX Scanner.icm") == 0;
+}
+
+HPROFILE OpenProfile(const char* name) {
+  HPROFILE profile = OpenPath(ProfilePath(name));
+  if (profile || !name || !IsDriverProfile(name)) return profile;
+  for (const std::string& installed : InstalledProfiles())
+    if (IsSrgbName(installed)) return OpenPath(ProfilePath(installed.c_str()));
+  return nullptr;
 }
 
 /// The file names of the installed profiles.
@@ -130,7 +153,7 @@ VK_ICM_EXPORT uint32_t VK_ICM_CALL GetScreenProfileName(char* buffer) {
   } else {
     // Without a display profile the screen is taken to be sRGB, when that profile is there.
     for (const std::string& installed : InstalledProfiles())
-      if (installed.find("sRGB") != std::string::npos) name = installed;
+      if (IsSrgbName(installed)) name = installed;
   }
   if (name.empty()) return 0;
   CopyText(buffer, MAX_PATH, name);

@@ -183,6 +183,25 @@ TEST_F(ConfigSheet, TheColourDefaultsSurviveACancel) {
   EXPECT_EQ(stored.autoExposure, 1u);
 }
 
+TEST_F(ConfigSheet, TheColourPageAcceptsTheDriversProfiles) {
+  StartScanner("flatbed");
+  StoreStart(1, 1, 1.5);
+  OwnerMode owner;
+  BoxAnswerer answerer;
+  answerer.Expect("Configuration", IDOK, [&](HWND sheet) {
+    HWND page = CurrentPage(sheet);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_CFG_ICM_PROFILES, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_CFG_ICM_PROFILES)));
+    ChooseRow(page, IDC_CFG_TARGET_PROFILE, 1);  // sRGB
+  });
+  CConfigDlg dialog(nullptr, &owner, 0);
+  EXPECT_EQ(dialog.DoModal(), kConfigOk);
+  EXPECT_TRUE(boxes_.texts.empty()) << (boxes_.texts.empty() ? "" : boxes_.texts[0]);
+  ConfigurationRecord stored = Stored();
+  EXPECT_EQ(stored.icm, 1u);
+  EXPECT_STREQ(stored.targetProfile, "KQsRGB.icm");
+}
+
 TEST_F(ConfigSheet, TheFilmSizeDefaultIsTheCodeAtTheScannersPosition) {
   // Count, current and default position, then the codes: the leading 0 is no film size.
   struct Case {
