@@ -190,6 +190,33 @@ TEST_F(ColourFilter, PickingRedMakesARangeThatIsStoredThroughZero) {
   EXPECT_EQ(stored.params[0].rangeMax, 1);
 }
 
+TEST_F(ColourFilter, TheHueEditsClampAndNeverTurnARangeInsideOut) {
+  dialog_->Show(TRUE);
+  ASSERT_TRUE(dialog_->PickAt(0, 0));
+  TypeInto(Window(), IDC_FILTER_HUE_FROM, "400");
+  EXPECT_EQ(ControlText(Window(), IDC_FILTER_HUE_FROM), "360");
+  TypeInto(Window(), IDC_FILTER_HUE_FROM, "120");
+  TypeInto(Window(), IDC_FILTER_HUE_TO, "120");
+  SetForegroundWindow(Window());
+  SetFocus(GetDlgItem(Window(), IDC_FILTER_HUE_FROM));
+  PumpMessages();
+  if (GetActiveWindow() != Window()) GTEST_SKIP() << "the display gives the window no focus";
+  auto press = [&](UINT key) {
+    HWND edit = GetDlgItem(Window(), IDC_FILTER_HUE_FROM);
+    PostMessageA(edit, WM_KEYDOWN, key, 1);
+    MSG message{};
+    while (!PeekMessageA(&message, edit, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) Sleep(1);
+    uint16_t handled = 0, code = 0;
+    dialog_->PreTranslateMessage(&message, &handled, &code);
+    return ControlText(Window(), IDC_FILTER_HUE_FROM);
+  };
+  EXPECT_EQ(press(VK_UP), "120") << "from may not pass to";
+  EXPECT_EQ(press(VK_DOWN), "119");
+  const ColorFilterParam& preview = scan_->userDropOuts.records[kUserFilterStored].params[0];
+  EXPECT_EQ(preview.rangeMin, 149) << "the record holds the bar degrees plus 30";
+  EXPECT_EQ(preview.rangeMax, 150);
+}
+
 TEST_F(ColourFilter, APickWithoutAPreviewAddsNothing) {
   dialog_->hasFrame = false;
   dialog_->Show(TRUE);

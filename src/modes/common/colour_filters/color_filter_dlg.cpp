@@ -36,6 +36,11 @@ CColorFilterDlg::CColorFilterDlg(HWND parent, uint32_t mode, uint32_t notifyId)
 }
 
 CColorFilterDlg::~CColorFilterDlg() {
+  // An owner that deletes the object without Close must not leave a window that points at it.
+  if (window_ && IsWindow(window_)) {
+    SetWindowLongPtrA(window_, DWLP_USER, 0);
+    DestroyWindow(window_);
+  }
   if (hueBar_) DeleteObject(hueBar_);
 }
 
