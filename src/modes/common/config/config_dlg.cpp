@@ -282,6 +282,9 @@ int CALLBACK CConfigDlg::PropSheetCallback(HWND window, UINT message, LPARAM lPa
     char help[64] = {};
     LoadResString(IDS_CONFIG_HELP, help, sizeof help);
     if (help[0]) SetDlgItemTextA(window, IDC_CONFIG_HELP_BUTTON, help);
+    int32_t x = 0, y = 0;
+    if (g_Settings && g_Settings->GetConfigurationPosition(&x, &y))
+      SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   }
   return 0;
 }
@@ -298,6 +301,10 @@ INT_PTR CALLBACK CConfigDlg::PageProc(HWND window, UINT message, WPARAM wParam, 
   auto* page = reinterpret_cast<Page*>(GetWindowLongPtrA(window, DWLP_USER));
   if (!page) return FALSE;
   switch (message) {
+    case WM_DESTROY:
+      // The sheet still exists while its pages go: its corner is kept for the next opening.
+      if (g_Settings) g_Settings->SetConfigurationPosition(GetParent(window));
+      return FALSE;
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_ACTIVE && !IsIconic(window))
         SetWindowPos(GetParent(window), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
