@@ -404,6 +404,11 @@ uint32_t CSimpleMPF::ContinueAfterTransfer(uint32_t failed) {
   }
   if (!imageHandle_) return 0;
   detector_.SetSource(0, 0, 0, 0);
+  // Detection takes its pictures top-down; the pre-scan was received bottom-up.
+  if (ErrorCode flipped = CDTR::FlipDibRows(imageHandle_); flipped != kErrorNone) {
+    ::ShowError(Window(), flipped);
+    return 0;
+  }
   ErrorCode code = detector_.Detect(&imageInfo_, -1, 0xFFFF, 0, 0, 0, 1, 0xFFFFFFFF);
   if (code != kErrorNone && code != kDetectionAccepted) {
     ::ShowError(Window(), code);
