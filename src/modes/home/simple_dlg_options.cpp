@@ -39,7 +39,10 @@ void TurnTo(TargetSizeEntry* entry, uint32_t orientation) {
   bool landscape = entry->width >= entry->height;
   bool portrait = entry->height >= entry->width;
   if ((orientation == kLandscape && !landscape) || (orientation != kLandscape && !portrait)) {
-    std::swap(entry->width, entry->height);
+    // The entry is packed: its sizes are exchanged by value, never through references.
+    double width = entry->width;
+    entry->width = entry->height;
+    entry->height = width;
   }
   entry->orientation = orientation;
 }
@@ -505,7 +508,10 @@ void CSimpleDlg::UpdateOrientationControls(MarqueeRecord* marquee) {
   for (int32_t i = 0; i < g_ScanInf->targetSizes.count; ++i) {
     TurnTo(&g_ScanInf->targetSizes.items[i], marquee->Target.orientation);
   }
-  TurnTo(&marquee->Target, marquee->Target.orientation);
+  // The record is packed: its target is turned in a copy.
+  TargetSizeEntry target = marquee->Target;
+  TurnTo(&target, target.orientation);
+  marquee->Target = target;
 }
 
 // Image options.
