@@ -127,6 +127,35 @@ double MeanDifference(const Picture& scan, const Picture& glass) {
   return count ? sum / count : 255;
 }
 
+double ToneMatchedDifference(const Picture& scan, const Picture& glass) {
+  if (scan.width == 0 || glass.width == 0 || scan.dpi <= 0 || glass.dpi <= 0) return 255;
+  double ratio = glass.dpi / scan.dpi;
+  // Each channel's tone curve, as the scan maps the glass's values; what the curve does not
+  // explain is a difference of place.
+  double total[3][256] = {};
+  double hits[3][256] = {};
+  auto each = [&](auto&& visit) {
+    for (int y = 0; y < scan.height; ++y)
+      for (int x = 0; x < scan.width; ++x) {
+        int gx = static_cast<int>((x + 0.5) * ratio);
+        int gy = static_cast<int>((y + 0.5) * ratio);
+        if (gx < 2 || gy < 2 || gx >= glass.width - 2 || gy >= glass.height - 2) continue;
+        for (int c = 0; c < 3; ++c) visit(c, glass.At(gx, gy)[c], scan.At(x, y)[c]);
+      }
+  };
+  each([&](int c, int from, int to) {
+    total[c][from] += to;
+    hits[c][from] += 1;
+  });
+  double sum = 0;
+  size_t count = 0;
+  each([&](int c, int from, int to) {
+    sum += std::abs(to - total[c][from] / hits[c][from]);
+    ++count;
+  });
+  return count ? sum / count : 255;
+}
+
 Program::Program(std::string programFolder, std::string scannerFolder)
     : programFolder_(std::move(programFolder)), scannerFolder_(std::move(scannerFolder)) {
   if (!programFolder_.empty() && programFolder_.back() != '\\') programFolder_ += '\\';

@@ -26,6 +26,9 @@ void WriteBitmapFile(const std::string& path, const Picture& picture);
 /// The mean difference of the channels where the scan overlaps the picture, the scan resampled to
 /// the picture's resolution; 255 when nothing overlaps.
 double MeanDifference(const Picture& scan, const Picture& glass);
+/// The same after each channel's tone curve is taken out: a scan through automatic exposure
+/// still has to show the glass's picture in the same place.
+double ToneMatchedDifference(const Picture& scan, const Picture& glass);
 
 /// Removes the product's registry keys, so that the next start is a first run.
 void ClearProductKeys();

@@ -26,6 +26,8 @@ Picture Photo() {
       p[0] = static_cast<uint8_t>(40 + x * 200 / 300);
       p[1] = static_cast<uint8_t>(200 - y * 150 / 200);
       p[2] = static_cast<uint8_t>(90 + (x + y) / 10);
+      // A dark block, so that a scan of the wrong place cannot pass for a change of tone.
+      if (x >= 60 && x < 110 && y >= 50 && y < 100) p[0] = p[1] = p[2] = 20;
     }
   return picture;
 }
@@ -42,13 +44,39 @@ std::string MakeScanner(const TempFolder& temp, const Picture& glass, const std:
   return scanner;
 }
 
+/// The picture turned clockwise by quarter turns.
+Picture Turned(const Picture& picture, int quarters) {
+  Picture out = picture;
+  for (int q = 0; q < quarters; ++q) {
+    Picture next = out;
+    next.width = out.height;
+    next.height = out.width;
+    for (int y = 0; y < out.height; ++y)
+      for (int x = 0; x < out.width; ++x) {
+        const uint8_t* from = out.At(x, y);
+        uint8_t* to = &next.rgb[(static_cast<size_t>(x) * next.width + (out.height - 1 - y)) * 3];
+        to[0] = from[0], to[1] = from[1], to[2] = from[2];
+      }
+    out = next;
+  }
+  return out;
+}
+
 void ExpectGlass(const std::string& folder, const Picture& glass) {
   std::vector<std::string> files = BitmapsIn(folder);
   ASSERT_EQ(files.size(), 1u);
   Picture scan = ReadBitmapFile(folder + files[0]);
   ASSERT_GT(scan.width, 0) << files[0] << " is no 24-bit bitmap";
-  EXPECT_LT(MeanDifference(scan, glass), 12.0)
-      << scan.width << " x " << scan.height << " at " << scan.dpi << " dpi";
+  // A photo is scanned through its own automatic exposure and turned upright by the automatic
+  // orientation: its tones and its turn may change, what it shows may not.
+  double best = 255;
+  int turn = 0;
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    double d = ToneMatchedDifference(scan, Turned(glass, quarter));
+    if (d < best) best = d, turn = quarter;
+  }
+  EXPECT_LT(best, 6.0) << scan.width << " x " << scan.height << " at " << scan.dpi
+                       << " dpi, best at " << turn * 90 << " degrees";
 }
 
 TEST(Program, HomeModeScansThePictureOnTheGlassIntoABitmapFile) {
