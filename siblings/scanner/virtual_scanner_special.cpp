@@ -292,7 +292,20 @@ bool VirtualScanner::Capability94(uint32_t message, uint32_t* value, void* arg) 
   Log(94, message, "-");
   if (!Check(94)) return false;
   if (value) *value = 4;  // four film sizes
-  (void)arg;
+  // The list of automatic clip sizes, when asked for: a list block of the four sizes, the first
+  // one current and default.
+  if (arg) {
+    constexpr uint32_t kSizes = 4;
+    GlobalBlock block = GlobalBlock::Allocate(sizeof(ListBlockHeader) + kSizes * 4);
+    {
+      LockedGlobal<uint8_t> data(block.Get());
+      if (!data) return Refuse(kIifErrorOutOfMemory);
+      ListBlockHeader header{kSizes, 0, 0};
+      std::memcpy(data.Data(), &header, sizeof header);
+      for (uint32_t i = 0; i < kSizes; ++i) std::memcpy(data.Data() + sizeof header + i * 4, &i, 4);
+    }
+    *static_cast<HGLOBAL*>(arg) = block.Release();
+  }
   return true;
 }
 
