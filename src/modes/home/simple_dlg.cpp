@@ -214,6 +214,8 @@ BOOL CSimpleDlg::OnInitDialog() {
   } else if (!UpdateBookSpineCheckState()) {
     return FALSE;
   }
+  // The configuration sheet is not part of this program yet.
+  Enable(IDC_SIMPLE_CONFIGURATION, false);
   if (engine->modeList.count == 1) CompactLayout();
   ShowImageTypeAndDestination();
   return TRUE;
@@ -325,7 +327,8 @@ INT_PTR CALLBACK CSimpleDlg::DialogProc(HWND window, UINT message, WPARAM wParam
   if (message == WM_MEASUREITEM) {
     auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
     if (measure->CtlID == IDC_SIMPLE_KIND) {
-      int icon = 0;
+      // The selection field shows the kind's icon too, so it is as high as a list item.
+      int icon = IDI_HOME_KIND_FIRST;
       if (self && measure->itemID < self->kinds_.size())
         icon = self->kinds_[measure->itemID].iconId;
       MeasureIconComboItem(window, icon, measure);

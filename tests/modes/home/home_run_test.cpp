@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "support/temp_folder.h"
 #include "support/windows_under_test.h"
 #include "vkres/shell_pictures.h"
+#include "vkres/simple_img_ids.h"
 #include "vkres/simple_main_ids.h"
 
 namespace {
@@ -384,6 +387,56 @@ TEST_F(HomeRun, KindsKeepOrCloseThePreviewAndTheDestinationFixesTheResolution) {
   EXPECT_EQ(stored, 96u);
   EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, magazine, "Destination Type", &stored));
   EXPECT_EQ(stored, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeRun, TheAdjustmentWindowClampsWhatIsTypedAndTheScanTakesIt) {
+  SetEnvironmentVariableA("VK_SCANNER_LOG", (temp_ / "calls.log").c_str());
+  // A colour photo type: its brightness goes to the scanner.
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(kFlatbedKey) + "Home", "Document",
+                            kKindMagazine);
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kHomeTitle);
+  boxes.LeaveOpen("Preview");
+  boxes.LeaveOpen("Adjust Image");
+  boxes.Expect("File Save Settings", IDOK);
+  std::string shown;
+  int trackbar = 0;
+  std::vector<std::string> saved;
+  bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
+    Click(home, IDC_SIMPLE_PREVIEW);
+    WaitFor([&] { return IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN)) != FALSE; });
+    Click(home, IDC_SIMPLE_ADJUSTMENT);
+    HWND window = nullptr;
+    WaitFor(
+        [&] { return (window = FindWindowA(nullptr, "Adjust Image")) && IsWindowVisible(window); });
+    if (!window) return;
+    HWND pane = FindWindowExA(window, nullptr, nullptr, nullptr);
+    while (pane && !(IsWindowVisible(pane) && GetDlgItem(pane, IDC_ADJUST_BRIGHTNESS_EDIT)))
+      pane = FindWindowExA(window, pane, nullptr, nullptr);
+    if (!pane) return;
+    SetDlgItemTextA(pane, IDC_ADJUST_BRIGHTNESS_EDIT, "150");
+    shown = ControlText(pane, IDC_ADJUST_BRIGHTNESS_EDIT);
+    trackbar = static_cast<int>(SendDlgItemMessageA(pane, IDC_ADJUST_BRIGHTNESS, TBM_GETPOS, 0, 0));
+    SaveScreenshot(window, "home_adjustment");
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Sleep(200);
+    Click(home, IDC_SIMPLE_SCAN);
+    WaitFor([&] { return !(saved = FilesIn(output_, "*.bmp")).empty(); });
+    Sleep(300);
+    Click(home, IDC_SIMPLE_CLOSE);
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(shown, "100") << "brightness stops at 100";
+  EXPECT_EQ(trackbar, 100);
+  EXPECT_EQ(saved.size(), 1u);
+  std::string brightness;
+  for (const std::string& line : Calls())
+    if (line.rfind("8 ", 0) == 0) brightness += line + "; ";
+  EXPECT_EQ(Count("8 3 1000"), 1u) << "the scan sends the brightness in tenths: " << brightness;
 }
 
 }  // namespace
