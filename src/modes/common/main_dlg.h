@@ -233,7 +233,7 @@ class CMainDlg : public CBaseDlg, public ModeDialog, public PreviewOwner {
   void ForwardMessage(MSG* message, uint16_t* handled, uint16_t* code, CBaseDlg* extra);
   /// Hosted, the scanner's own messages reach the mode: its "transfer ready" runs the transfer of
   /// the pass that Scan started, and the end is handed out as 256 (the preview's own code for a
-  /// pre-scan). True when the message was the scanner's.
+  /// pre-scan). True when the message was the scanner's "transfer ready".
   bool HandleScannerMessage(MSG* message, uint16_t* code);
 
   uint32_t modeCode_;

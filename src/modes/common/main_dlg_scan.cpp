@@ -225,7 +225,8 @@ bool CMainDlg::HandleScannerMessage(MSG* message, uint16_t* code) {
   if (fileSaving_ || !message || !g_ScannerIF) return false;
   TW_EVENT event{message, MSG_NULL};
   if (g_ScannerIF->ProcessMessage(&event) != TWRC_DSEVENT) return false;
-  if (event.TWMessage != MSG_XFERREADY) return true;
+  // The scanner's other events belong to the host's own loop.
+  if (event.TWMessage != MSG_XFERREADY) return false;
   if (transferKind_ == 1) {
     StartTransfer(1);
     return true;
