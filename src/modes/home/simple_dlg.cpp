@@ -175,8 +175,10 @@ BOOL CSimpleDlg::OnInitDialog() {
   if (g_Settings && g_Settings->GetVersionNumber(&version) && IsOldStoredVersion(version)) {
     uint32_t program = 0;
     if (ReadProgramVersionNumber(&program)) g_Settings->SetVersionNumber(program);
+    // The record keeps a document-type identifier (3 for the film holder), not a position.
     uint32_t stored = kinds_[currentKind_].documentType;
-    if (engine->GetCapabilityFlag97() == 1 && stored < types.size() && types[stored].id != 0) {
+    bool filmType = stored != 0 && PositionOfId(types, stored) >= 0;
+    if (engine->GetCapabilityFlag97() == 1 && filmType) {
       currentKind_ = 0;
       documentSettings_.document = 0;
       documentSettings_.previewDocSource = 0;
