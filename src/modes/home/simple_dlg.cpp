@@ -103,7 +103,10 @@ bool CSimpleDlg::Create() {
     restored = true;
     if (MarqueeRecord* marquee = GetCurrentMarquee()) ApplyImageOptionsToAll(marquee->Adjustments);
   }
-  if (!restored) OnPreviewStateChanged();
+  if (!restored) {
+    ApplyDefaultLevels();
+    OnPreviewStateChanged();
+  }
 
   if (!adjustment_) {
     adjustment_ = new (std::nothrow) CAdjustmentDlg(this);
