@@ -121,7 +121,10 @@ DWORD WINAPI WatchBoxes(void* parameter) {
       // A dialog that is still being built has no visible controls yet; let it settle.
       Sleep(100);
       std::string title = WindowText(window);
-      std::string description = title + ": " + BoxText(window);
+      std::string text = BoxText(window);
+      // Neither title nor text yet: still being built on a slow machine; look again next round.
+      if (title.empty() && text.empty()) continue;
+      std::string description = title + ": " + text;
       ExpectedBox answer;
       bool expected = false;
       {

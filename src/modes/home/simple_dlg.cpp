@@ -103,7 +103,10 @@ bool CSimpleDlg::Create() {
     restored = true;
     if (MarqueeRecord* marquee = GetCurrentMarquee()) ApplyImageOptionsToAll(marquee->Adjustments);
   }
-  if (!restored) OnPreviewStateChanged();
+  if (!restored) {
+    ApplyDefaultLevels();
+    OnPreviewStateChanged();
+  }
 
   if (!adjustment_) {
     adjustment_ = new (std::nothrow) CAdjustmentDlg(this);
@@ -175,8 +178,10 @@ BOOL CSimpleDlg::OnInitDialog() {
   if (g_Settings && g_Settings->GetVersionNumber(&version) && IsOldStoredVersion(version)) {
     uint32_t program = 0;
     if (ReadProgramVersionNumber(&program)) g_Settings->SetVersionNumber(program);
+    // The record keeps a document-type identifier (3 for the film holder), not a position.
     uint32_t stored = kinds_[currentKind_].documentType;
-    if (engine->GetCapabilityFlag97() == 1 && stored < types.size() && types[stored].id != 0) {
+    bool filmType = stored != 0 && PositionOfId(types, stored) >= 0;
+    if (engine->GetCapabilityFlag97() == 1 && filmType) {
       currentKind_ = 0;
       documentSettings_.document = 0;
       documentSettings_.previewDocSource = 0;
@@ -214,6 +219,8 @@ BOOL CSimpleDlg::OnInitDialog() {
   } else if (!UpdateBookSpineCheckState()) {
     return FALSE;
   }
+  // The configuration sheet is not part of this program yet.
+  Enable(IDC_SIMPLE_CONFIGURATION, false);
   if (engine->modeList.count == 1) CompactLayout();
   ShowImageTypeAndDestination();
   return TRUE;
@@ -325,7 +332,8 @@ INT_PTR CALLBACK CSimpleDlg::DialogProc(HWND window, UINT message, WPARAM wParam
   if (message == WM_MEASUREITEM) {
     auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
     if (measure->CtlID == IDC_SIMPLE_KIND) {
-      int icon = 0;
+      // The selection field shows the kind's icon too, so it is as high as a list item.
+      int icon = IDI_HOME_KIND_FIRST;
       if (self && measure->itemID < self->kinds_.size())
         icon = self->kinds_[measure->itemID].iconId;
       MeasureIconComboItem(window, icon, measure);

@@ -348,8 +348,8 @@ void CSimpleDlg::OnModeSelected(int notification) {
 }
 
 void CSimpleDlg::OnConfiguration() {
-  // The configuration sheet belongs to the shared dialogs; until it is part of the build the
-  // button stays disabled (see OnInitDialog), so nothing runs here.
+  // The configuration sheet is not part of this program yet; its button stays disabled (see
+  // OnInitDialog), so nothing runs here.
 }
 
 void CSimpleDlg::ShowAbout() {

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "support/temp_folder.h"
 #include "support/windows_under_test.h"
 #include "vkres/shell_pictures.h"
+#include "vkres/simple_img_ids.h"
 #include "vkres/simple_main_ids.h"
 
 namespace {
@@ -33,6 +36,7 @@ constexpr int kGlassHeight = 80;
 constexpr int kGlassDpi = 100;
 constexpr char kHomeTitle[] = "ORVEX Scan - Home Mode";
 constexpr char kFlatbedKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0101\\";
+constexpr char kFilmKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0102\\";
 constexpr char kPhotoFeederKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0105\\";
 
 COLORREF GlassColour(int x, int y) { return RGB(x * 2, y * 3, 255 - x); }
@@ -135,6 +139,16 @@ void Click(HWND dialog, int id) {
                reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
+/// Chooses an item of a combo box as the user does: the selection, then the notifications of the
+/// closing list in the order the system sends them.
+void Choose(HWND dialog, int id, int position) {
+  SendDlgItemMessageA(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+  HWND combo = GetDlgItem(dialog, id);
+  for (int code : {CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}) {
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(combo));
+  }
+}
+
 /// Waits on the driver thread, which has no windows of its own to pump.
 bool WaitFor(const std::function<bool()>& condition, int seconds = 30) {
   for (int i = 0; i < seconds * 20; ++i) {
@@ -168,6 +182,13 @@ class HomeRun : public ::testing::Test {
     PrivateRegistry::SetDword(HKEY_CURRENT_USER, model + "Configuration", "ICM", 2);
     PrivateRegistry::SetDword(HKEY_CURRENT_USER, model + "Configuration", "Gamma", 22);
     PrivateRegistry::SetDword(HKEY_CURRENT_USER, model + "Environment", "Start Mode", 32);
+    PrivateRegistry::SetDword(HKEY_CURRENT_USER, model + "Configuration", "Save Settings", 1);
+  }
+  /// The flatbed with a film unit, starting on the kind given.
+  void UseFilmScanner(uint32_t kind) {
+    TempFolder::WriteFile(scanner_ + "\\scanner.ini", "[scanner]\nmodel=film\ndpi=100\n");
+    PrepareRegistry(kFilmKey);
+    PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(kFilmKey) + "Home", "Document", kind);
   }
   /// The photo feeder with the given number of prints in it.
   void UsePhotoFeeder(int prints) {
@@ -238,9 +259,11 @@ TEST_F(HomeRun, PreviewThenScanSavesTheGlassAsABitmap) {
   boxes.Expect("File Save Settings", IDOK);
   bool scanBeforePreview = true;
   bool scanAfterPreview = false;
+  LRESULT kinds = 0;
   std::vector<std::string> saved;
   bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
     scanBeforePreview = IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN)) != FALSE;
+    kinds = SendDlgItemMessageA(home, IDC_SIMPLE_KIND, CB_GETCOUNT, 0, 0);
     SaveScreenshot(home, "home_main");
     Click(home, IDC_SIMPLE_PREVIEW);
     scanAfterPreview =
@@ -252,6 +275,7 @@ TEST_F(HomeRun, PreviewThenScanSavesTheGlassAsABitmap) {
   });
   EXPECT_TRUE(ran);
   EXPECT_FALSE(scanBeforePreview) << "Scan waits for a preview";
+  EXPECT_EQ(kinds, 5) << "no film kinds without a film unit";
   EXPECT_TRUE(scanAfterPreview);
   ASSERT_EQ(saved.size(), 1u);
   Picture picture;
@@ -314,6 +338,105 @@ TEST_F(HomeRun, AnEmptyPhotoFeederSaysSoAndScansNothing) {
   EXPECT_TRUE(FilesIn(output_, "*.*").size() <= 2u);  // "." and ".." only
   EXPECT_EQ(Count("68 3 1"), 0u);
   EXPECT_EQ(Count("2 0 callback"), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeRun, KindsKeepOrCloseThePreviewAndTheDestinationFixesTheResolution) {
+  UseFilmScanner(kKindMagazine);
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kHomeTitle);
+  boxes.LeaveOpen("Preview");
+  boxes.Expect("needs a new preview", IDOK);
+  LRESULT kinds = 0;
+  bool blackWhiteOnNegative = true;
+  bool previewKept = false;
+  bool previewClosed = false;
+  std::string resolution;
+  bool resolutionEnabled = true;
+  bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
+    kinds = SendDlgItemMessageA(home, IDC_SIMPLE_KIND, CB_GETCOUNT, 0, 0);
+    Choose(home, IDC_SIMPLE_KIND, kKindBwNegative);
+    blackWhiteOnNegative = IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_BLACK_WHITE)) != FALSE;
+    Choose(home, IDC_SIMPLE_KIND, kKindMagazine);
+    Click(home, IDC_SIMPLE_PREVIEW);
+    WaitFor([&] { return IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN)) != FALSE; });
+    Choose(home, IDC_SIMPLE_KIND, kKindNewspaper);
+    previewKept = IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN)) != FALSE;
+    Choose(home, IDC_SIMPLE_KIND, kKindPhoto);
+    previewClosed = IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN)) == FALSE;
+    Choose(home, IDC_SIMPLE_KIND, kKindMagazine);
+    Click(home, IDC_SIMPLE_DEST_SCREEN);
+    Sleep(200);
+    resolution = ControlText(home, IDC_SIMPLE_RESOLUTION);
+    resolutionEnabled = IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_RESOLUTION)) != FALSE;
+    Click(home, IDC_SIMPLE_CLOSE);
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(kinds, 8) << "the film unit adds three film kinds";
+  EXPECT_FALSE(blackWhiteOnNegative) << "a negative film is never scanned as black and white";
+  EXPECT_TRUE(previewKept) << "magazine and newspaper share a preview";
+  EXPECT_TRUE(previewClosed) << "the photo needs a preview of its own";
+  EXPECT_EQ(resolution, "96");
+  EXPECT_FALSE(resolutionEnabled);
+  std::string magazine = std::string(kFilmKey) + "Home\\Magazine";
+  DWORD stored = 0;
+  EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, magazine, "Resolution", &stored));
+  EXPECT_EQ(stored, 96u);
+  EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, magazine, "Destination Type", &stored));
+  EXPECT_EQ(stored, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeRun, TheAdjustmentWindowClampsWhatIsTypedAndTheScanTakesIt) {
+  SetEnvironmentVariableA("VK_SCANNER_LOG", (temp_ / "calls.log").c_str());
+  // A colour photo type: its brightness goes to the scanner.
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(kFlatbedKey) + "Home", "Document",
+                            kKindMagazine);
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kHomeTitle);
+  boxes.LeaveOpen("Preview");
+  boxes.LeaveOpen("Adjust Image");
+  boxes.Expect("File Save Settings", IDOK);
+  std::string shown;
+  int trackbar = 0;
+  std::vector<std::string> saved;
+  bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
+    Click(home, IDC_SIMPLE_PREVIEW);
+    WaitFor([&] { return IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN)) != FALSE; });
+    Click(home, IDC_SIMPLE_ADJUSTMENT);
+    HWND window = nullptr;
+    WaitFor(
+        [&] { return (window = FindWindowA(nullptr, "Adjust Image")) && IsWindowVisible(window); });
+    if (!window) return;
+    HWND pane = FindWindowExA(window, nullptr, nullptr, nullptr);
+    while (pane && !(IsWindowVisible(pane) && GetDlgItem(pane, IDC_ADJUST_BRIGHTNESS_EDIT)))
+      pane = FindWindowExA(window, pane, nullptr, nullptr);
+    if (!pane) return;
+    SetDlgItemTextA(pane, IDC_ADJUST_BRIGHTNESS_EDIT, "150");
+    shown = ControlText(pane, IDC_ADJUST_BRIGHTNESS_EDIT);
+    trackbar = static_cast<int>(SendDlgItemMessageA(pane, IDC_ADJUST_BRIGHTNESS, TBM_GETPOS, 0, 0));
+    SaveScreenshot(window, "home_adjustment");
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    Sleep(200);
+    Click(home, IDC_SIMPLE_SCAN);
+    WaitFor([&] { return !(saved = FilesIn(output_, "*.bmp")).empty(); });
+    Sleep(300);
+    Click(home, IDC_SIMPLE_CLOSE);
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(shown, "100") << "brightness stops at 100";
+  EXPECT_EQ(trackbar, 100);
+  EXPECT_EQ(saved.size(), 1u);
+  std::string brightness;
+  for (const std::string& line : Calls())
+    if (line.rfind("8 ", 0) == 0) brightness += line + "; ";
+  EXPECT_EQ(Count("8 3 1000"), 1u) << "the scan sends the brightness in tenths: " << brightness;
 }
 
 }  // namespace
