@@ -1,9 +1,18 @@
-// The calls of the mode dialogs into the user-interface object (modes/common/shell_calls.h).
-#include "modes/common/shell_calls.h"
+#include "shell/mode_calls.h"
+
 #include "shell/ui.h"
 
-ErrorCode ShellFileSaveAction(uint16_t action, uint8_t* openFolder, uint8_t addPage,
-                              uint8_t* continueScan) {
-  if (!g_UI) return kErrorNone;
-  return g_UI->FileSaveAction(action, openFolder, addPage, continueScan);
+uint32_t UiScanButtonState() { return g_UI ? g_UI->GetScanButtonState() : 0; }
+
+bool UiIsPdfLaunch() { return g_UI && g_UI->IsPdfLaunch(); }
+
+bool UiIsCommandLineJob() { return g_UI && g_UI->IsStandAloneRun() && g_UI->IsCommandLineJob(); }
+
+void UiRequestOfficeClose() {
+  if (g_UI) g_UI->RequestOfficeClose();
+}
+
+int32_t UiFileSaveAction(uint16_t action, uint8_t* openFolder, uint8_t addPage,
+                         uint8_t* continueScan) {
+  return g_UI ? g_UI->FileSaveAction(action, openFolder, addPage, continueScan) : 0;
 }

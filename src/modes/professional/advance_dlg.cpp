@@ -7,7 +7,7 @@
 
 #include "dialogs/about_dlg.h"
 #include "imaging/tables/fit.h"
-#include "modes/common/shell_calls.h"
+#include "shell/mode_calls.h"
 #include "modes/professional/advance_menu.h"
 #include "modes/professional/advance_setting.h"
 #include "output/format_mgr.h"
@@ -322,7 +322,7 @@ void CAdvanceDlg::GetTransferStatus(TransferStatus* status) {
     if (feederContinue_ == 1) {
       uint8_t openFolder = 0;
       bool session = g_FormatMgr && g_FormatMgr->IsMultiPageActive();
-      if (standAlone_ && session) ShellFileSaveAction(101, &openFolder, 0, nullptr);
+      if (standAlone_ && session) UiFileSaveAction(101, &openFolder, 0, nullptr);
       if ((openFolder || !session) && g_FormatMgr) g_FormatMgr->OpenResultFolders(Window());
       feederContinue_ = 0;
     }
@@ -372,7 +372,7 @@ void CAdvanceDlg::EndTransfer(int32_t imagesToCome, uint32_t failed) {
     if (standAlone_ && failed == 0) {
       uint8_t openFolder = 0;
       bool session = g_FormatMgr && g_FormatMgr->IsMultiPageActive();
-      if (session) ShellFileSaveAction(101, &openFolder, 0, nullptr);
+      if (session) UiFileSaveAction(101, &openFolder, 0, nullptr);
       if ((openFolder || !session) && g_FormatMgr) g_FormatMgr->OpenResultFolders(Window());
       feederContinue_ = 0;
     }
@@ -471,7 +471,7 @@ uint32_t CAdvanceDlg::OnScan(uint32_t first) {
     if (result == 0 && standAlone_ && g_FormatMgr->IsMultiPageFormat() && started) {
       uint8_t openFolder = 0;
       uint16_t action = g_ScanInf && g_ScanInf->IsFeederError() ? 101 : 100;
-      ShellFileSaveAction(action, &openFolder, 0, nullptr);
+      UiFileSaveAction(action, &openFolder, 0, nullptr);
       if (openFolder) g_FormatMgr->OpenResultFolders(Window());
     }
   }
