@@ -792,7 +792,7 @@ INT_PTR CALLBACK CAdvanceDlg::DlgProc(HWND window, UINT message, WPARAM wParam, 
     }
     case WM_CTLCOLORSTATIC:
       if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_PRO_MODE_LABEL) {
-        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
         return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
       }
       return FALSE;

@@ -476,7 +476,7 @@ bool CAdvanceMenu::UpdateScrollBar(const RECT& pane) {
   if (content == 0) return false;
   int32_t maximum = std::max<int32_t>(0, content - pane.bottom);
   int32_t position = std::min(scrollPosition_, maximum);
-  SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
+  SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
   info.nMax = maximum > 0 ? content - 1 : 0;
   info.nPage = maximum > 0 ? static_cast<UINT>(pane.bottom) : 0;
   info.nPos = position;

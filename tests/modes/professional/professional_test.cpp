@@ -26,7 +26,13 @@ MarqueeRecord* AddMarquee(ProfessionalFixture& fixture, double left, double top,
   CMarqCtl* frame = fixture.Pane()->GetCurrentFrame();
   InchRect rect{left, top, right, bottom};
   frame->AddMarquee(&rect);
-  return frame->GetCurrentMarquee();
+  // A marquee drawn at 100 percent: its original size is its size.
+  MarqueeRecord* marquee = frame->GetCurrentMarquee();
+  marquee->OriginalSizeX = marquee->SizeX;
+  marquee->OriginalSizeY = marquee->SizeY;
+  marquee->OriginalSizeMmX = marquee->SizeX * 25.4;
+  marquee->OriginalSizeMmY = marquee->SizeY * 25.4;
+  return marquee;
 }
 
 void TypeAndLeave(ProfessionalFixture& fixture, int control, const std::string& text) {
@@ -54,6 +60,11 @@ TEST(Professional, OpensPreviewsAndShowsEverySection) {
   for (int id : {IDC_SET_NAME, IDC_ORG_TYPE, IDC_DEST_RESOLUTION, IDC_DEST_TARGET})
     EXPECT_NE(fixture.SectionOf(id), nullptr) << id;
   PumpMessages(100ms);
+  // On a screen with room the window opens tall enough for the whole pane.
+  RECT client{};
+  GetClientRect(fixture.Pane()->Window(), &client);
+  EXPECT_GE(client.bottom, fixture.Pane()->GetContentHeight());
+  EXPECT_EQ(fixture.Pane()->ScrollMaximum(), 0);
   SaveScreenshot(window, "professional-window");
   ASSERT_TRUE(fixture.Preview());
   EXPECT_EQ(fixture.Transfers(), 1);
@@ -122,7 +133,8 @@ TEST(Professional, ALockedTargetTrimsOrFitsTheMarquee) {
 }
 
 TEST(Professional, AFilmTypeAsksBeforeItClosesThePreview) {
-  ProfessionalFixture fixture("film");
+  // Slot 94 (the automatic clip sizes) of this model answers a list too short for the shell.
+  ProfessionalFixture fixture("film", "94=off\n");
   fixture.answerer.AnswerOthersWith(IDOK);
   ASSERT_TRUE(fixture.Open());
   ASSERT_TRUE(fixture.Preview());
@@ -142,7 +154,6 @@ TEST(Professional, AFilmTypeAsksBeforeItClosesThePreview) {
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(fixture.Window(), IDC_PRO_SCAN)));
   PumpMessages(100ms);
   SaveScreenshot(fixture.Window(), "professional-film");
-  for (const std::string& text : fixture.answerer.Seen()) std::printf("box: %s\n", text.c_str());
 }
 
 TEST(Professional, NamedSettingsKeepTheirMarqueesWhenOthersAreDeleted) {
