@@ -11,12 +11,18 @@
 #include "shell/util/globals.h"
 
 ProfessionalFixture::ProfessionalFixture(const std::string& model, const std::string& extra,
-                                         bool withFiles)
-    : withFiles_(withFiles) {
+                                         bool withFiles, const std::string& glass)
+    : withFiles_(withFiles), glass_(glass) {
   std::string sample = DistFolder() + "scanners\\" + model + "\\";
-  for (const char* picture : {"glass.png", "film.png"})
-    CopyFileA((sample + picture).c_str(), (scanner / picture).c_str(), FALSE);
-  std::string ini = TempFolder::ReadFile(sample + "scanner.ini");
+  std::string ini;
+  if (!glass_.empty()) {
+    TempFolder::WriteFile(scanner / "glass.bmp", glass_);
+    ini = "[scanner]\nmodel=" + model + "\ndpi=100\n";
+  } else {
+    for (const char* picture : {"glass.png", "film.png"})
+      CopyFileA((sample + picture).c_str(), (scanner / picture).c_str(), FALSE);
+    ini = TempFolder::ReadFile(sample + "scanner.ini");
+  }
   // The mode slot asks for professional mode on a first run.
   ini += "\n[slots]\n40=1,2,3,5;1\n" + extra;
   TempFolder::WriteFile(scanner / "scanner.ini", ini);

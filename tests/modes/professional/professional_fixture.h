@@ -21,9 +21,9 @@ class CAdvanceMenu;
 class ProfessionalFixture {
  public:
   /// model: a folder of the shipped scanners ("flatbed", "film", "feeder"); extra lines are
-  /// appended to its scanner.ini.
+  /// appended to its scanner.ini's slots. withFiles saves final scans through a format manager.
   explicit ProfessionalFixture(const std::string& model = "flatbed", const std::string& extra = "",
-                               bool withFiles = false);
+                               bool withFiles = false, const std::string& glass = "");
   ProfessionalFixture(const ProfessionalFixture&) = delete;
   ProfessionalFixture& operator=(const ProfessionalFixture&) = delete;
   ~ProfessionalFixture();
@@ -54,6 +54,7 @@ class ProfessionalFixture {
   void RunTransferCycle();
 
   bool withFiles_;
+  std::string glass_;  // a BMP file for the glass at 100 dpi, else the model's own pictures
   int transfers_ = 0;
   CUI* ui_ = nullptr;
   UniqueModule library_;

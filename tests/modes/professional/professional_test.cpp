@@ -2,7 +2,10 @@
 // destination's corrections and the named settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <cstdio>
 #include <string>
 
@@ -11,7 +14,9 @@
 #include "modes/professional/advance_menu.h"
 #include "modes/professional/advance_setting.h"
 #include "modes/professional/professional_fixture.h"
+#include "platform/bounded_text.h"
 #include "preview/marquee/marq_ctl.h"
+#include "records/file_save.h"
 #include "scanning/scan_base.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/units.h"
@@ -210,4 +215,117 @@ TEST(Professional, NamedSettingsRefuseThePassingNameOfAMove) {
   SetDlgItemTextA(section, IDC_SET_NAME, "Portraits");
   fixture.Pane()->SettingSection()->UpdateSaveButton(false);
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(section, IDC_SET_SAVE)));
+}
+
+namespace {
+
+COLORREF GlassColour(int x, int y) { return RGB(x * 2 % 256, y * 3 % 256, 255 - x % 256); }
+
+std::string GlassBitmap(int width, int height) {
+  int stride = (width * 3 + 3) / 4 * 4;
+  BITMAPFILEHEADER file{};
+  BITMAPINFOHEADER info{};
+  info.biSize = sizeof info;
+  info.biWidth = width;
+  info.biHeight = height;
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = file.bfOffBits + stride * height;
+  std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+  bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+  std::string pixels(static_cast<size_t>(stride) * height, '\0');
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      char* p = &pixels[static_cast<size_t>(height - 1 - y) * stride + x * 3];
+      p[0] = static_cast<char>(GetBValue(GlassColour(x, y)));
+      p[1] = static_cast<char>(GetGValue(GlassColour(x, y)));
+      p[2] = static_cast<char>(GetRValue(GlassColour(x, y)));
+    }
+  return bytes + pixels;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA((folder + "\\*.bmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do names.push_back(folder + "\\" + found.cFileName);
+  while (FindNextFileA(search, &found));
+  FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+TEST(Professional, TwoSelectedMarqueesScanToTwoFilesThatHoldTheGlass) {
+  ProfessionalFixture fixture("flatbed", "", true, GlassBitmap(300, 200));
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  TempFolder output;
+  FileSaveRecord record{};
+  g_Settings->GetFileSaveSettings(&record);
+  CopyBounded(record.location, output.Path());
+  CopyBounded(record.otherLocation, output.Path());
+  record.selectedFolder = 3;
+  CopyBounded(record.fileFormat, "zqbmp.dll");
+  CopyBounded(record.fileExtension, "bmp");
+  record.nextShow = 0;
+  record.folderOpen = 0;
+  g_Settings->SetFileSaveSettings(&record, 1, 0);
+
+  ModeScanSettings& settings = fixture.Pane()->CurrentSettings();
+  settings.resolution = 100;
+  ASSERT_TRUE(fixture.Preview());
+  // The preview's own marquee gives way to two drawn ones.
+  fixture.Pane()->GetCurrentFrame()->DeleteAllMarquees();
+  AddMarquee(fixture, 0.2, 0.3, 1.2, 1.3);
+  AddMarquee(fixture, 1.5, 0.5, 2.5, 1.5);
+  fixture.Pane()->GetCurrentFrame()->SelectAll();
+  fixture.Pane()->ShowMarqueeSettings(nullptr, 0);
+  for (int id : {IDC_DEST_TARGET, IDC_DEST_SCALE, IDC_DEST_SOURCE_WIDTH})
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(fixture.SectionOf(id), id))) << id;
+
+  PressButton(fixture.Window(), IDC_PRO_SCAN);
+  EXPECT_TRUE(fixture.Pump([&] { return fixture.Transfers() >= 3 && !fixture.Pane()->Busy(); }));
+  std::string log = fixture.ScannerLog();
+  size_t first = log.find("66 3 (1/2)");
+  EXPECT_NE(first, std::string::npos);
+
+  EXPECT_GT(log.find("66 3 (2/2)", first == std::string::npos ? 0 : first), first);
+
+  std::vector<std::string> files = FilesIn(output.Path());
+  ASSERT_EQ(files.size(), 2u);
+  // The files follow the marquees from the last: the first file holds the second marquee.
+  struct Expected {
+    int left, top;
+  } origins[] = {{150, 50}, {20, 30}};
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::string written = TempFolder::ReadFile(files[i]);
+    ASSERT_GE(written.size(), sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER));
+    BITMAPFILEHEADER file;
+    BITMAPINFOHEADER info;
+    std::memcpy(&file, written.data(), sizeof file);
+    std::memcpy(&info, written.data() + sizeof file, sizeof info);
+    ASSERT_EQ(info.biBitCount, 24);
+    EXPECT_EQ(info.biWidth, 100);
+    int height = std::abs(info.biHeight);
+    EXPECT_EQ(height, 100);
+    size_t stride = (static_cast<size_t>(info.biWidth) * 3 + 3) / 4 * 4;
+    ASSERT_GE(written.size(), file.bfOffBits + stride * height);
+    int wrong = 0;
+    for (int y = 0; y < height; y += 7)
+      for (int x = 0; x < info.biWidth; x += 7) {
+        int row = info.biHeight > 0 ? height - 1 - y : y;
+        auto* p = reinterpret_cast<const uint8_t*>(written.data() + file.bfOffBits + row * stride +
+                                                  x * 3);
+        COLORREF want = GlassColour(origins[i].left + x, origins[i].top + y);
+        if (std::abs(p[2] - GetRValue(want)) > 24 || std::abs(p[1] - GetGValue(want)) > 24 ||
+            std::abs(p[0] - GetBValue(want)) > 24)
+          ++wrong;
+      }
+    EXPECT_LE(wrong, 10) << files[i];
+  }
 }
