@@ -77,7 +77,6 @@ std::span<const Item> Items(const OptionList<Item>& list) {
   return {list.items, static_cast<size_t>(list.count)};
 }
 
-
 int Decimals(uint32_t unit) { return unit == kUnitPixels ? 0 : unit == kUnitMillimetres ? 1 : 2; }
 
 double Thousandths(double value) { return std::trunc(value * 1000.0); }
@@ -153,7 +152,8 @@ BOOL CAdvanceDest::OnInitDialog() {
   if (!marquee || !g_ScanInf) return FALSE;
   auto types = Items(g_ScanInf->imageTypeList);
   for (const ImageTypeItem& item : types)
-    SendDlgItemMessageA(dialog, IDC_DEST_TYPE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.name));
+    SendDlgItemMessageA(dialog, IDC_DEST_TYPE, CB_ADDSTRING, 0,
+                        reinterpret_cast<LPARAM>(item.name));
   SendDlgItemMessageA(dialog, IDC_DEST_TYPE, CB_SETCURSEL, settings_->imageType, 0);
   auto options = Items(g_ScanInf->imageOptionList);
   CBaseDlg::FillComboBox(dialog, IDC_DEST_OPTION, static_cast<int>(options.size()), options.data(),
@@ -202,7 +202,8 @@ BOOL CAdvanceDest::OnInitDialog() {
     }
   }
   for (const ValueItem& unit : units)
-    SendDlgItemMessageA(dialog, IDC_DEST_UNIT, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(unit.name));
+    SendDlgItemMessageA(dialog, IDC_DEST_UNIT, CB_ADDSTRING, 0,
+                        reinterpret_cast<LPARAM>(unit.name));
   CheckRadioButton(dialog, IDC_DEST_FIT_WHOLE, IDC_DEST_FIT_TRIM,
                    marquee->Preference == 1 ? IDC_DEST_FIT_TRIM : IDC_DEST_FIT_WHOLE);
   SendDlgItemMessageA(dialog, IDC_DEST_SCALE, EM_LIMITTEXT, kScaleChars, 0);
@@ -232,9 +233,11 @@ void CAdvanceDest::FillTargetSizes() {
   HWND dialog = Window();
   SendDlgItemMessageA(dialog, IDC_DEST_TARGET, CB_RESETCONTENT, 0, 0);
   for (const TargetSizeEntry& entry : Items(g_ScanInf->targetSizes))
-    SendDlgItemMessageA(dialog, IDC_DEST_TARGET, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.name));
+    SendDlgItemMessageA(dialog, IDC_DEST_TARGET, CB_ADDSTRING, 0,
+                        reinterpret_cast<LPARAM>(entry.name));
   for (const TargetSizeEntry& entry : Items(g_ScanInf->userTargetSizes))
-    SendDlgItemMessageA(dialog, IDC_DEST_TARGET, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.name));
+    SendDlgItemMessageA(dialog, IDC_DEST_TARGET, CB_ADDSTRING, 0,
+                        reinterpret_cast<LPARAM>(entry.name));
   char text[128] = {};
   LoadResString(IDS_TARGET_USER_SIZES, text, sizeof text);
   SendDlgItemMessageA(dialog, IDC_DEST_TARGET, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
@@ -476,8 +479,9 @@ void CAdvanceDest::UpdateOutputUnits() {
 void CAdvanceDest::OrientTargetSizes() {
   MarqueeRecord* marquee = Marquee();
   if (!marquee) return;
-  for (TargetSizeEntry& entry : std::span(g_ScanInf->targetSizes.items,
-                                          static_cast<size_t>(std::max(0, g_ScanInf->targetSizes.count)))) {
+  for (TargetSizeEntry& entry :
+       std::span(g_ScanInf->targetSizes.items,
+                 static_cast<size_t>(std::max(0, g_ScanInf->targetSizes.count)))) {
     bool landscape = marquee->Target.orientation == 1;
     if ((landscape && entry.width < entry.height) || (!landscape && entry.height < entry.width))
       std::swap(entry.width, entry.height);
@@ -541,7 +545,8 @@ void CAdvanceDest::OnImageOptionChanged() {
   } else if (kind == kKindPattern) {
     value = static_cast<uint32_t>(s);
   }
-  if (static_cast<int>(value) != s) SendDlgItemMessageA(Window(), IDC_DEST_OPTION, CB_SETCURSEL, value, 0);
+  if (static_cast<int>(value) != s)
+    SendDlgItemMessageA(Window(), IDC_DEST_OPTION, CB_SETCURSEL, value, 0);
   if (value == settings_->imageOption) return;
   settings_->imageOption = value;
   pane_->SetAdjustmentState(1, 1);
@@ -578,7 +583,8 @@ void CAdvanceDest::UpdateForDocumentType() {
   bool film = FilmDocument();
   uint32_t filmId = IdAt(Items(g_ScanInf->filmTypeList), settings_->filmType);
   bool patternKinds = !(film && (filmId == 3 || filmId == 4));
-  if (film && (kind == kKindBlackWhite || kind == kKindPattern || (kind == kKindMono && options.size() >= 2))) {
+  if (film && (kind == kKindBlackWhite || kind == kKindPattern ||
+               (kind == kKindMono && options.size() >= 2))) {
     for (size_t i = 0; i < options.size(); ++i) {
       if (options[i].id != kOptionNone) continue;
       settings_->imageOption = static_cast<uint32_t>(i);
@@ -750,8 +756,9 @@ void CAdvanceDest::OnTargetSizeChanged(int code) {
   }
   if (s < 0) s = 0;
   bool user = s >= builtIn;
-  const TargetSizeEntry* chosen = user ? (s - builtIn < users ? &g_ScanInf->userTargetSizes.items[s - builtIn] : nullptr)
-                                       : &g_ScanInf->targetSizes.items[s];
+  const TargetSizeEntry* chosen =
+      user ? (s - builtIn < users ? &g_ScanInf->userTargetSizes.items[s - builtIn] : nullptr)
+           : &g_ScanInf->targetSizes.items[s];
   if (!chosen) {
     config->icm = keptIcm;
     return;
@@ -768,7 +775,8 @@ void CAdvanceDest::OnTargetSizeChanged(int code) {
     SafeStrCopy(chosen->name, marquee->Target.name, sizeof marquee->Target.name);
     marquee->TargetLock = 0;
     if (withMarquees || normalView)
-      changed = pane_->SetMarqueeParam(nullptr, &marquee->Target, 100.0, kParamScale, &marquee) == 1;
+      changed =
+          pane_->SetMarqueeParam(nullptr, &marquee->Target, 100.0, kParamScale, &marquee) == 1;
   } else {
     TargetSizeEntry entry = *chosen;
     if (user && marquee->Preference == 0 &&
@@ -782,7 +790,8 @@ void CAdvanceDest::OnTargetSizeChanged(int code) {
     } else {
       DefaultTargetName(marquee->Target.name, sizeof marquee->Target.name);
       marquee->TargetLock = 0;
-      if (withMarquees) pane_->SetMarqueeParam(nullptr, &marquee->Target, 100.0, kParamScale, &marquee);
+      if (withMarquees)
+        pane_->SetMarqueeParam(nullptr, &marquee->Target, 100.0, kParamScale, &marquee);
       SendDlgItemMessageA(dialog, IDC_DEST_TARGET, CB_SETCURSEL, 0, 0);
       pane_->ShowMessage(IDS_DEST_SIZE_REFUSED, 0, kRefusedStyle);
     }
@@ -809,16 +818,20 @@ void CAdvanceDest::OnLockClicked() {
   if (marquee->TargetLock != 1) {
     bool pixelFamily = unit == kUnitPixels;
     if (pixelFamily != (marquee->Target.unit == kUnitPixels)) {
-      marquee->Target.width = ConvertLength(marquee->Target.unit, unit, marquee->Target.width, Resolution());
-      marquee->Target.height = ConvertLength(marquee->Target.unit, unit, marquee->Target.height, Resolution());
+      marquee->Target.width =
+          ConvertLength(marquee->Target.unit, unit, marquee->Target.width, Resolution());
+      marquee->Target.height =
+          ConvertLength(marquee->Target.unit, unit, marquee->Target.height, Resolution());
       marquee->Target.unit = unit;
     }
     marquee->TargetLock = 1;
     Enable(IDC_DEST_WIDTH, false);
     Enable(IDC_DEST_HEIGHT, false);
   } else {
-    marquee->Target.width = ConvertLength(marquee->Target.unit, kUnitInches, marquee->Target.width, Resolution());
-    marquee->Target.height = ConvertLength(marquee->Target.unit, kUnitInches, marquee->Target.height, Resolution());
+    marquee->Target.width =
+        ConvertLength(marquee->Target.unit, kUnitInches, marquee->Target.width, Resolution());
+    marquee->Target.height =
+        ConvertLength(marquee->Target.unit, kUnitInches, marquee->Target.height, Resolution());
     marquee->Target.unit = kUnitInches;
     marquee->TargetLock = 0;
     Enable(IDC_DEST_WIDTH, true);
@@ -855,7 +868,8 @@ void CAdvanceDest::OnSizeModeClicked() {
   marquee = Marquee();
   Enable(IDC_DEST_WIDTH, false);
   Enable(IDC_DEST_HEIGHT, false);
-  if (mode == 1) marquee->Target.orientation = marquee->Target.height < marquee->Target.width ? 1 : 0;
+  if (mode == 1)
+    marquee->Target.orientation = marquee->Target.height < marquee->Target.width ? 1 : 0;
   OrientTargetSizes();
   UpdateOutputUnits();
   RefreshTables(true);
@@ -907,8 +921,10 @@ void CAdvanceDest::OnOutputEdited(bool width) {
   if (!marquee) return;
   uint32_t unit = DisplayUnit();
   int id = width ? IDC_DEST_WIDTH : IDC_DEST_HEIGHT;
-  double shownWidth = ConvertLength(marquee->Target.unit, unit, marquee->Target.width, Resolution());
-  double shownHeight = ConvertLength(marquee->Target.unit, unit, marquee->Target.height, Resolution());
+  double shownWidth =
+      ConvertLength(marquee->Target.unit, unit, marquee->Target.width, Resolution());
+  double shownHeight =
+      ConvertLength(marquee->Target.unit, unit, marquee->Target.height, Resolution());
   std::string shown = Format(width ? shownWidth : shownHeight, unit);
   std::string typed = Text(id);
   if (typed.empty() || typed == shown) {
@@ -925,8 +941,10 @@ void CAdvanceDest::OnOutputEdited(bool width) {
   uint32_t keptFlag = marquee->AutoExposureFlag;
   bool changed = false;
   if (marquee->TargetLock != 1) {
-    double oldWidth = ConvertLength(marquee->Target.unit, kUnitInches, marquee->Target.width, Resolution());
-    double oldHeight = ConvertLength(marquee->Target.unit, kUnitInches, marquee->Target.height, Resolution());
+    double oldWidth =
+        ConvertLength(marquee->Target.unit, kUnitInches, marquee->Target.width, Resolution());
+    double oldHeight =
+        ConvertLength(marquee->Target.unit, kUnitInches, marquee->Target.height, Resolution());
     changed = pane_->SetMarqueeParam(nullptr, &entry, marquee->Scale,
                                      width ? kParamOutputWidth : kParamOutputHeight, &marquee) == 1;
     marquee = Marquee();
@@ -934,14 +952,16 @@ void CAdvanceDest::OnOutputEdited(bool width) {
     double newHeight = ConvertLength(unit, kUnitInches, entry.height, Resolution());
     if (marquee && (newWidth != oldWidth || newHeight != oldHeight)) {
       marquee->Target.width = ConvertLength(unit, marquee->Target.unit, entry.width, Resolution());
-      marquee->Target.height = ConvertLength(unit, marquee->Target.unit, entry.height, Resolution());
+      marquee->Target.height =
+          ConvertLength(unit, marquee->Target.unit, entry.height, Resolution());
     }
   } else {
     changed = ApplyLockedTarget(&entry);
     marquee = Marquee();
   }
   if (!marquee) return;
-  SafeStrCopy(g_ScanInf->targetSizes.items[0].name, marquee->Target.name, sizeof marquee->Target.name);
+  SafeStrCopy(g_ScanInf->targetSizes.items[0].name, marquee->Target.name,
+              sizeof marquee->Target.name);
   RecalcOutputSize(nullptr, 1);
   SendDlgItemMessageA(Window(), IDC_DEST_TARGET, CB_SETCURSEL, 0, 0);
   marquee->Target.orientation = marquee->Target.height < marquee->Target.width ? 1 : 0;
@@ -1020,7 +1040,8 @@ void CAdvanceDest::OnScaleEdited() {
   bool changed = false;
   if (marquee->TargetLock != 1) {
     SendDlgItemMessageA(Window(), IDC_DEST_TARGET, CB_SETCURSEL, 0, 0);
-    SafeStrCopy(g_ScanInf->targetSizes.items[0].name, marquee->Target.name, sizeof marquee->Target.name);
+    SafeStrCopy(g_ScanInf->targetSizes.items[0].name, marquee->Target.name,
+                sizeof marquee->Target.name);
     changed = pane_->SetMarqueeParam(nullptr, &marquee->Target, value, kParamScale, &marquee) == 1;
     marquee = Marquee();
     if (changed && marquee) {
@@ -1090,16 +1111,15 @@ INT_PTR CALLBACK CAdvanceDest::DlgProc(HWND window, UINT message, WPARAM wParam,
           self->DrawExpandButton(draw, static_cast<int>(self->groupState_->targetSizeDisclosure));
           return TRUE;
         case IDC_DEST_LOCK:
-          self->DrawIconTextButton(window, draw, 3,
-                                   marquee && marquee->TargetLock == 1 ? IDI_SIZE_LOCKED
-                                                                       : IDI_SIZE_UNLOCKED,
-                                   16, FALSE);
+          self->DrawIconTextButton(
+              window, draw, 3,
+              marquee && marquee->TargetLock == 1 ? IDI_SIZE_LOCKED : IDI_SIZE_UNLOCKED, 16, FALSE);
           return TRUE;
         case IDC_DEST_ORIENTATION:
-          self->DrawIconButton(draw,
-                               marquee && marquee->Target.orientation == 1 ? IDI_SIZE_LANDSCAPE
-                                                                           : IDI_SIZE_PORTRAIT,
-                               16);
+          self->DrawIconButton(
+              draw,
+              marquee && marquee->Target.orientation == 1 ? IDI_SIZE_LANDSCAPE : IDI_SIZE_PORTRAIT,
+              16);
           return TRUE;
         case IDC_DEST_TYPE: {
           auto types = Items(g_ScanInf->imageTypeList);
@@ -1132,8 +1152,8 @@ INT_PTR CALLBACK CAdvanceDest::DlgProc(HWND window, UINT message, WPARAM wParam,
     }
     case WM_VSCROLL:
       if (self && reinterpret_cast<HWND>(lParam) == GetDlgItem(window, IDC_DEST_SCALE_SPIN)) {
-        int position = static_cast<int>(
-            SendDlgItemMessageA(window, IDC_DEST_SCALE_SPIN, UDM_GETPOS32, 0, 0));
+        int position =
+            static_cast<int>(SendDlgItemMessageA(window, IDC_DEST_SCALE_SPIN, UDM_GETPOS32, 0, 0));
         self->SetText(IDC_DEST_SCALE, std::to_string(position));
         self->OnScaleEdited();
         return TRUE;
@@ -1196,8 +1216,8 @@ INT_PTR CALLBACK CAdvanceDest::DlgProc(HWND window, UINT message, WPARAM wParam,
         case IDC_DEST_HEIGHT:
         case IDC_DEST_SOURCE_WIDTH:
         case IDC_DEST_SOURCE_HEIGHT: {
-          int32_t& dirty = id == IDC_DEST_WIDTH    ? self->outWidthDirty_
-                           : id == IDC_DEST_HEIGHT ? self->outHeightDirty_
+          int32_t& dirty = id == IDC_DEST_WIDTH          ? self->outWidthDirty_
+                           : id == IDC_DEST_HEIGHT       ? self->outHeightDirty_
                            : id == IDC_DEST_SOURCE_WIDTH ? self->srcWidthDirty_
                                                          : self->srcHeightDirty_;
           if (code == EN_CHANGE) {

@@ -7,7 +7,6 @@
 
 #include "dialogs/about_dlg.h"
 #include "imaging/tables/fit.h"
-#include "shell/mode_calls.h"
 #include "modes/professional/advance_menu.h"
 #include "modes/professional/advance_setting.h"
 #include "output/format_mgr.h"
@@ -15,6 +14,7 @@
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
+#include "shell/mode_calls.h"
 #include "shell/util/error_box.h"
 #include "shell/util/files.h"
 #include "shell/util/globals.h"
@@ -61,12 +61,10 @@ int ModeItemPosition(uint32_t id) {
 
 ModeDialog* CreateProfessionalDialog(const ModeDialogArgs& args) {
   HWND parent = args.photoshopHost ? nullptr : args.parent;
-  return new (std::nothrow)
-      CAdvanceDlg(parent, args.standAlone, args.restore, args.photoshopHost);
+  return new (std::nothrow) CAdvanceDlg(parent, args.standAlone, args.restore, args.photoshopHost);
 }
 
-CAdvanceDlg::CAdvanceDlg(HWND parent, uint32_t standAlone, uint32_t restore,
-                         uint32_t photoshopHost)
+CAdvanceDlg::CAdvanceDlg(HWND parent, uint32_t standAlone, uint32_t restore, uint32_t photoshopHost)
     : CBaseDlg(parent),
       standAlone_(standAlone),
       restorePreview_(restore),
@@ -208,9 +206,9 @@ void CAdvanceDlg::Layout(const RECT& rect, bool mirrored) {
   HWND window = Window();
   int32_t change = (rect.bottom - rect.top) - (layoutRect_.bottom - layoutRect_.top);
   if (change != 0) {
-    static constexpr int kMovers[] = {IDC_PRO_PREVIEW,       IDC_PRO_SCAN,  IDC_PRO_FILE_SAVE,
-                                      IDC_PRO_SEPARATOR,     IDC_PRO_CONFIGURATION,
-                                      IDC_PRO_CLOSE,         IDC_PRO_HELP};
+    static constexpr int kMovers[] = {IDC_PRO_PREVIEW,   IDC_PRO_SCAN,          IDC_PRO_FILE_SAVE,
+                                      IDC_PRO_SEPARATOR, IDC_PRO_CONFIGURATION, IDC_PRO_CLOSE,
+                                      IDC_PRO_HELP};
     bool rtl = mirrored && g_RTL;
     for (int id : kMovers) {
       HWND control = GetDlgItem(window, id);
@@ -221,13 +219,15 @@ void CAdvanceDlg::Layout(const RECT& rect, bool mirrored) {
       SetWindowPos(control, nullptr, x, std::min(r.top, r.bottom) + change, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    for (HWND grower : {GetDlgItem(window, IDC_PRO_PANE_FRAME), pane_ ? pane_->Window() : nullptr}) {
+    for (HWND grower :
+         {GetDlgItem(window, IDC_PRO_PANE_FRAME), pane_ ? pane_->Window() : nullptr}) {
       if (!grower) continue;
       RECT r{};
       GetWindowRect(grower, &r);
       MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
       SetWindowPos(grower, nullptr, 0, 0, r.right - r.left,
-                   std::max<LONG>(0, r.bottom - r.top + change), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                   std::max<LONG>(0, r.bottom - r.top + change),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     InvalidateRect(window, nullptr, TRUE);
   }
@@ -522,9 +522,8 @@ void CAdvanceDlg::SetPreviewType(uint32_t value) {
 
 uint32_t CAdvanceDlg::OnPreviewTabChanged() {
   if (!pane_) return 1;
-  uint32_t type = pane_->HasPreviewWindow() && pane_->GetActivePreviewTab() == 1
-                      ? kPreviewThumbnail
-                      : kPreviewNormal;
+  uint32_t type = pane_->HasPreviewWindow() && pane_->GetActivePreviewTab() == 1 ? kPreviewThumbnail
+                                                                                 : kPreviewNormal;
   uint32_t before = GetPreviewType();
   SetPreviewType(type);
   if (GetPreviewType() != before) {

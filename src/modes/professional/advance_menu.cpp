@@ -211,9 +211,10 @@ void CAdvanceMenu::InitDefaultFrame() {
 
 const double* CAdvanceMenu::MaxScanArea() {
   if (!g_ScanInf) return nullptr;
-  return g_ScanInf->GetMaxScanArea(CurrentId(g_ScanInf->documentTypeList, current_.documentType),
-                                   CurrentId(g_ScanInf->documentSourceList, current_.documentSource),
-                                   CurrentId(g_ScanInf->filmTypeList, current_.filmType));
+  return g_ScanInf->GetMaxScanArea(
+      CurrentId(g_ScanInf->documentTypeList, current_.documentType),
+      CurrentId(g_ScanInf->documentSourceList, current_.documentSource),
+      CurrentId(g_ScanInf->filmTypeList, current_.filmType));
 }
 
 // Showing, enabling, messages.
@@ -413,7 +414,8 @@ void CAdvanceMenu::LoadHostBlock() {
   if (g_Settings && g_Settings->GetUserColorPalette(&palette_)) return;
   palette_.coreColor = {kPaletteGrey, kPaletteGrey, kPaletteGrey};
   palette_.savedCount = kPaletteColours;
-  for (PaletteColor& colour : palette_.savedColors) colour = {kPaletteGrey, kPaletteGrey, kPaletteGrey};
+  for (PaletteColor& colour : palette_.savedColors)
+    colour = {kPaletteGrey, kPaletteGrey, kPaletteGrey};
 }
 
 void CAdvanceMenu::SaveHostBlock() {
@@ -464,8 +466,7 @@ int32_t CAdvanceMenu::LayoutSections() {
   SetWindowPos(original_->Window(), nullptr, 0, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   y += height;
   height = destination_->GetHeight();
-  SetWindowPos(destination_->Window(), nullptr, 0, y, width, height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(destination_->Window(), nullptr, 0, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   y += height;
   if (adjustment_) y += adjustment_->MovePanes(0, y, width);
   return y + scrollPosition_;

@@ -123,7 +123,8 @@ uint32_t CAdvanceMenu::PrepareFinalScan(uint32_t index, uint32_t* count, uint32_
     }
   }
   block_.documentSkew = 0;
-  if (g_ScanInf->IsCombinationAllowed(typeId, sourceId)) block_.documentSkew = current_.documentSkew;
+  if (g_ScanInf->IsCombinationAllowed(typeId, sourceId))
+    block_.documentSkew = current_.documentSkew;
 
   uint32_t r = ScanMarquees(index, count, marquee);
   if (r && fileSaving_ && askedFileSave && g_FormatMgr && g_FormatMgr->IsMultiPageFormat()) {

@@ -129,7 +129,8 @@ int CAdvanceOrg::OnDocumentType(int code) {
   HWND dialog = Window();
   int s = Selection(dialog, IDC_ORG_TYPE);
   if (code != CBN_SELENDOK && code != 0) {
-    if (s != static_cast<int>(settings_->documentType)) Select(IDC_ORG_TYPE, settings_->documentType);
+    if (s != static_cast<int>(settings_->documentType))
+      Select(IDC_ORG_TYPE, settings_->documentType);
     return 0;
   }
   if (s < 0) s = static_cast<int>(settings_->documentType);
@@ -282,8 +283,7 @@ INT_PTR CALLBACK CAdvanceOrg::DlgProc(HWND window, UINT message, WPARAM wParam, 
     case WM_DRAWITEM: {
       auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
       auto list = draw->CtlID == IDC_ORG_TYPE ? DocumentTypes() : DocumentSources();
-      const OptionItem* item =
-          draw->itemID < list.size() ? &list[draw->itemID] : nullptr;
+      const OptionItem* item = draw->itemID < list.size() ? &list[draw->itemID] : nullptr;
       CBaseDlg::DrawComboItem(draw, item ? item->enabled : TRUE);
       return TRUE;
     }

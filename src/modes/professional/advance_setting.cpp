@@ -100,19 +100,23 @@ BOOL CAdvanceSetting::OnInitDialog() {
   g_Settings->GetPresetSettingCount(&count);
   presets_.assign(count, UserSettingEntry{});
   presetVersions_.assign(count, 0);
-  if (count) g_Settings->GetPresetSetting(static_cast<int32_t>(count), presets_.data(), presetVersions_.data());
+  if (count)
+    g_Settings->GetPresetSetting(static_cast<int32_t>(count), presets_.data(),
+                                 presetVersions_.data());
   count = 0;
   g_Settings->GetPresetMarqueeCount(&count);
   presetMarquees_.assign(count, UserSettingEntry{});
   presetMarqueeVersions_.assign(count, 0);
-  if (count && !g_Settings->GetPresetMarquee(static_cast<int32_t>(count), presetMarquees_.data(), 0))
+  if (count &&
+      !g_Settings->GetPresetMarquee(static_cast<int32_t>(count), presetMarquees_.data(), 0))
     presetMarquees_.clear();
   count = 0;
   g_Settings->GetUserSettingCount(&count);
   count = std::min<uint32_t>(count, kUserRoom);
   users_.assign(count, UserSettingEntry{});
   userVersions_.assign(count, 0);
-  if (count && !g_Settings->GetUserSetting(static_cast<int32_t>(count), users_.data(), userVersions_.data())) {
+  if (count && !g_Settings->GetUserSetting(static_cast<int32_t>(count), users_.data(),
+                                           userVersions_.data())) {
     users_.clear();
     userVersions_.clear();
   }
@@ -211,13 +215,15 @@ void CAdvanceSetting::FilterGroups() {
       UserSettingEntry& entry = entries[i];
       uint32_t version = i < versions.size() ? versions[i] : 0;
       entry.leading = 1;
-      uint32_t typeId = entry.scan.documentType < types.size() ? types[entry.scan.documentType].id : 0;
+      uint32_t typeId =
+          entry.scan.documentType < types.size() ? types[entry.scan.documentType].id : 0;
       uint32_t previewSource = entry.scan.previewDocumentSource;
       if (entry.tpuType == 3 && unitKind != 3 && version >= 261 && entry.scan.documentType == 2)
         entry.leading = 0;
       if ((typeId == 1 || typeId == 3) && !film) entry.leading = 0;
       if (typeId == 0) {
-        if ((previewSource == 0 && fourth) || (previewSource >= 1 && previewSource <= 3 && !optional) ||
+        if ((previewSource == 0 && fourth) ||
+            (previewSource >= 1 && previewSource <= 3 && !optional) ||
             (previewSource == kSourceIdFourth && !fourth))
           entry.leading = 0;
       }
@@ -280,7 +286,8 @@ CAdvanceSetting::Found CAdvanceSetting::FindEntry(int index) const {
   HWND combo = GetDlgItem(Window(), IDC_SET_NAME);
   if (SendMessageA(combo, CB_GETITEMDATA, index, 0) != 1) return found;
   char text[80] = {};
-  if (SendMessageA(combo, CB_GETLBTEXTLEN, index, 0) >= static_cast<LRESULT>(sizeof text)) return found;
+  if (SendMessageA(combo, CB_GETLBTEXTLEN, index, 0) >= static_cast<LRESULT>(sizeof text))
+    return found;
   SendMessageA(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
   const std::vector<UserSettingEntry>* entries = &users_;
   found.group = Group::kUser;
@@ -313,7 +320,8 @@ void CAdvanceSetting::LoadMarquees(const UserSettingEntry& entry, Group group) {
     MarqueeRecord whole{};
     if (g_Settings->GetUserSettingMarquee(presetFlag, marqueeFlag, entry.name, "0", &whole)) {
       CopyIntoList(whole, &frame->DefaultRecord);
-      if (frame->Rotation) CMarqCtl::RotateRecord(frame->Rotation, frame->DefaultRecord, &frame->DefaultRecord);
+      if (frame->Rotation)
+        CMarqCtl::RotateRecord(frame->Rotation, frame->DefaultRecord, &frame->DefaultRecord);
     }
   }
   frame->DeleteAllMarquees();
@@ -321,8 +329,8 @@ void CAdvanceSetting::LoadMarquees(const UserSettingEntry& entry, Group group) {
   MarqueeRecord* record = frame->GetFirstMarquee();
   for (uint32_t n = 1; record && n <= entry.marqueeCount; ++n) {
     MarqueeRecord stored{};
-    if (!g_Settings->GetUserSettingMarquee(presetFlag, marqueeFlag, entry.name, MarqueeName(n).c_str(),
-                                           &stored))
+    if (!g_Settings->GetUserSettingMarquee(presetFlag, marqueeFlag, entry.name,
+                                           MarqueeName(n).c_str(), &stored))
       break;
     if (group == Group::kPresetMarquee) {
       record->OffsetX = stored.OffsetX;
@@ -422,7 +430,8 @@ void CAdvanceSetting::OnSelect() {
   bool compatible = entry.scan.documentType == settings_->documentType;
   if (compatible && (typeId == 0 || typeId > 3))
     compatible = entry.scan.documentSource == settings_->documentSource;
-  if (compatible && (typeId == 2 || ((typeId == 1 || typeId == 3) && found.group != Group::kPresetMarquee)))
+  if (compatible &&
+      (typeId == 2 || ((typeId == 1 || typeId == 3) && found.group != Group::kPresetMarquee)))
     compatible = entry.scan.filmType == settings_->filmType;
 
   if (pane_->HasPreviewWindow()) {
@@ -442,8 +451,8 @@ void CAdvanceSetting::OnSelect() {
         SelectIndex(lastIndex_);
         return;
       }
-      if (question != IDS_SET_OTHER_ORIGINAL_MARQUEES || pane_->GetPreviewType() == kPreviewThumbnail ||
-          entry.previewMode == kPreviewThumbnail)
+      if (question != IDS_SET_OTHER_ORIGINAL_MARQUEES ||
+          pane_->GetPreviewType() == kPreviewThumbnail || entry.previewMode == kPreviewThumbnail)
         pane_->ClosePreviewForMode(1);
     }
   }
@@ -467,9 +476,11 @@ bool CAdvanceSetting::MarqueesMatch(const UserSettingEntry& entry, const char* n
   uint32_t presetFlag = group == Group::kPreset ? 1 : 0;
   uint32_t marqueeFlag = group == Group::kPresetMarquee ? 1 : 0;
   MarqueeRecord* record = frame->GetFirstMarquee();
-  for (uint32_t n = 1; record && n <= entry.marqueeCount; ++n, record = frame->GetNextMarquee(record)) {
+  for (uint32_t n = 1; record && n <= entry.marqueeCount;
+       ++n, record = frame->GetNextMarquee(record)) {
     MarqueeRecord stored{};
-    if (!g_Settings->GetUserSettingMarquee(presetFlag, marqueeFlag, name, MarqueeName(n).c_str(), &stored))
+    if (!g_Settings->GetUserSettingMarquee(presetFlag, marqueeFlag, name, MarqueeName(n).c_str(),
+                                           &stored))
       return false;
     if (frame->Rotation) CMarqCtl::RotateRecord(frame->Rotation, stored, &stored);
     if (std::fabs(stored.OffsetX - record->OffsetX) > tolerance ||
@@ -483,7 +494,8 @@ bool CAdvanceSetting::MarqueesMatch(const UserSettingEntry& entry, const char* n
 
 void CAdvanceSetting::CheckSelection(uint32_t changed) {
   if (applying_ || !Window()) return;
-  if (changed == 1) SafeStrCopy(CustomText().c_str(), current_->settingName, sizeof current_->settingName);
+  if (changed == 1)
+    SafeStrCopy(CustomText().c_str(), current_->settingName, sizeof current_->settingName);
   int index = FindIndex(current_->settingName, current_->presetSettings == 1,
                         current_->presetMarqueeSettings == 1);
   Found found = index > 0 ? FindEntry(index) : Found{};
@@ -527,7 +539,8 @@ void CAdvanceSetting::UpdateSaveButton(bool fromSelection) {
     if (index >= 0) {
       char text[80] = {};
       if (SendDlgItemMessageA(Window(), IDC_SET_NAME, CB_GETLBTEXTLEN, index, 0) < 80)
-        SendDlgItemMessageA(Window(), IDC_SET_NAME, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
+        SendDlgItemMessageA(Window(), IDC_SET_NAME, CB_GETLBTEXT, index,
+                            reinterpret_cast<LPARAM>(text));
       name = text;
     }
   }
@@ -624,7 +637,8 @@ void CAdvanceSetting::OnSave() {
     store(frame->DefaultRecord, 0);
     uint32_t number = 1;
     if (normal) {
-      for (MarqueeRecord* m = frame->GetFirstMarquee(); m; m = frame->GetNextMarquee(m)) store(*m, number++);
+      for (MarqueeRecord* m = frame->GetFirstMarquee(); m; m = frame->GetNextMarquee(m))
+        store(*m, number++);
     }
   }
   FilterGroups();
@@ -658,8 +672,7 @@ void CAdvanceSetting::OnDelete() {
   UpdateDeleteButton(true);
 }
 
-INT_PTR CALLBACK CAdvanceSetting::DlgProc(HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
+INT_PTR CALLBACK CAdvanceSetting::DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (auto handled = CBaseDlg::HandleCommon(window, message, wParam, lParam)) return *handled;
   auto* self = CBaseDlg::FromWindow<CAdvanceSetting>(window);
   switch (message) {

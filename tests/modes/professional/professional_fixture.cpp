@@ -154,7 +154,8 @@ void ProfessionalFixture::RunTransferCycle() {
   TransferStatus status{};
   ui_->GetTransferStatus(&status);
   bool ok = (ui_->Transfer() & 0xFF) == 1;
-  int32_t toCome = ok ? static_cast<int32_t>(status.count) - static_cast<int32_t>(status.index) - 1 : 0;
+  int32_t toCome =
+      ok ? static_cast<int32_t>(status.count) - static_cast<int32_t>(status.index) - 1 : 0;
   ui_->EndTransfer(toCome, ok ? 0 : 1);
   if (status.preview == 0 && toCome < 1 && g_ShellFormatMgr) {
     uint8_t openFolder = 0;

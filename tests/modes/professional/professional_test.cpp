@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <vector>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "modes/professional/advance_dest.h"
 #include "modes/professional/advance_dlg.h"
@@ -320,7 +320,7 @@ TEST(Professional, TwoSelectedMarqueesScanToTwoFilesThatHoldTheGlass) {
       for (int x = 0; x < info.biWidth; x += 7) {
         int row = info.biHeight > 0 ? height - 1 - y : y;
         auto* p = reinterpret_cast<const uint8_t*>(written.data() + file.bfOffBits + row * stride +
-                                                  x * 3);
+                                                   x * 3);
         COLORREF want = GlassColour(origins[i].left + x, origins[i].top + y);
         if (std::abs(p[2] - GetRValue(want)) > 24 || std::abs(p[1] - GetGValue(want)) > 24 ||
             std::abs(p[0] - GetBValue(want)) > 24)
