@@ -113,6 +113,7 @@ void ApplyLayout(HWND section, const SectionRow* table, bool enabled) {
     if (!row.visible) EnableWindow(control, FALSE);
     if (row.visible && !enabled) EnableWindow(control, FALSE);
   }
+  RedrawWindow(section, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void SetRowVisible(SectionRow* table, int32_t control, bool visible) {

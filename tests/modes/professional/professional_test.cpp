@@ -73,7 +73,10 @@ TEST(Professional, OpensPreviewsAndShowsEverySection) {
   SaveScreenshot(window, "professional-window");
   ASSERT_TRUE(fixture.Preview());
   EXPECT_EQ(fixture.Transfers(), 1);
-  PumpMessages(200ms);
+  fixture.Pump([] { return false; }, 500ms);
+  for (int id : {IDC_ORG_TYPE, IDC_ORG_SOURCE, IDC_ORG_EXPOSURE, IDC_DEST_TARGET})
+    EXPECT_TRUE(Visible(fixture, id)) << id;
+  EXPECT_FALSE(Visible(fixture, IDC_ORG_FILM));
   SaveScreenshot(window, "professional-after-preview");
 }
 
