@@ -460,7 +460,10 @@ int32_t CAdvanceMenu::GetContentHeight() {
 
 int32_t CAdvanceMenu::LayoutSections() {
   if (!original_ || !destination_) return 0;
-  int32_t width = paneRect_.right;
+  // The client width, which leaves out the scroll bar while it shows.
+  RECT client{};
+  GetClientRect(Window(), &client);
+  int32_t width = client.right > 0 ? client.right : paneRect_.right;
   int32_t y = -scrollPosition_;
   int32_t height = original_->GetHeight();
   SetWindowPos(original_->Window(), nullptr, 0, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -485,9 +488,11 @@ bool CAdvanceMenu::UpdateScrollBar(const RECT& pane) {
   scrollMaximum_ = maximum;
   bool changed = position != scrollPosition_;
   scrollPosition_ = position;
+  RECT client{};
+  GetClientRect(Window(), &client);
   // The sections are placed from the position itself, so a lowered position is laid out anew
-  // even when it reaches the top.
-  if (changed) {
+  // even when it reaches the top; so is a width that the scroll bar took or gave back.
+  if (changed || client.right != pane.right) {
     LayoutSections();
     InvalidateRect(Window(), nullptr, TRUE);
   }

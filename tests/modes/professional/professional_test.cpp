@@ -12,6 +12,7 @@
 #include "modes/professional/advance_dest.h"
 #include "modes/professional/advance_dlg.h"
 #include "modes/professional/advance_menu.h"
+#include "modes/professional/advance_org.h"
 #include "modes/professional/advance_setting.h"
 #include "modes/professional/professional_fixture.h"
 #include "platform/bounded_text.h"
@@ -78,6 +79,12 @@ TEST(Professional, OpensPreviewsAndShowsEverySection) {
     EXPECT_TRUE(Visible(fixture, id)) << id;
   EXPECT_FALSE(Visible(fixture, IDC_ORG_FILM));
   SaveScreenshot(window, "professional-after-preview");
+  // The output-size details open below the target size and push nothing out of reach.
+  bool wasOpen = Visible(fixture, IDC_DEST_WIDTH);
+  fixture.Pane()->DestinationSection()->ToggleGroup(IDC_DEST_SIZE_GROUP);
+  EXPECT_NE(Visible(fixture, IDC_DEST_WIDTH), wasOpen);
+  fixture.Pump([] { return false; }, 300ms);
+  SaveScreenshot(window, "professional-output-size");
 }
 
 TEST(Professional, ABusyScannerStopsThePreviewBeforeItStarts) {
@@ -136,6 +143,10 @@ TEST(Professional, ALockedTargetTrimsOrFitsTheMarquee) {
     EXPECT_NEAR(marquee->SizeY, c.sourceHeight, 0.01) << c.preference;
     double width = ConvertLength(marquee->Target.unit, kUnitInches, marquee->Target.width, 300);
     EXPECT_NEAR(width, c.outputWidth, 0.01) << c.preference;
+    // Leaving the scale field as it shows the whole percent keeps the exact scale and the size.
+    destination->OnScaleEdited();
+    EXPECT_NEAR(fixture.Pane()->GetCurrentMarquee()->Scale, c.scale, 0.01) << c.preference;
+    EXPECT_NEAR(fixture.Pane()->GetCurrentMarquee()->SizeY, c.sourceHeight, 0.01);
     fixture.Pane()->GetCurrentFrame()->DeleteAllMarquees();
   }
 }
@@ -331,4 +342,51 @@ TEST(Professional, TwoSelectedMarqueesScanToTwoFilesThatHoldTheGlass) {
       }
     EXPECT_LE(wrong, 10) << files[i];
   }
+}
+
+TEST(Professional, APaneThatGrowsBackToItsContentShowsItsTopRows) {
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  HWND window = fixture.Window();
+  RECT full{};
+  GetWindowRect(window, &full);
+  CAdvanceMenu* pane = fixture.Pane();
+  SetWindowPos(window, nullptr, 0, 0, full.right - full.left, (full.bottom - full.top) * 2 / 3,
+               SWP_NOMOVE | SWP_NOZORDER);
+  ASSERT_GT(pane->ScrollMaximum(), 0);
+  SendMessageA(pane->Window(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, pane->ScrollMaximum()), 0);
+  EXPECT_EQ(pane->ScrollPosition(), pane->ScrollMaximum());
+  SetWindowPos(window, nullptr, 0, 0, full.right - full.left, full.bottom - full.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(pane->ScrollPosition(), 0);
+  RECT original{};
+  GetWindowRect(pane->OriginalSection()->Window(), &original);
+  RECT paneRect{};
+  GetWindowRect(pane->Window(), &paneRect);
+  EXPECT_EQ(original.top, paneRect.top) << "the first section is back at the top";
+}
+
+TEST(Professional, CancellingANamedSettingLeavesLaterEditsHeard) {
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  CAdvanceMenu* pane = fixture.Pane();
+  CAdvanceSetting* settings = pane->SettingSection();
+  HWND section = fixture.SectionOf(IDC_SET_NAME);
+  // A setting of the thumbnail view, chosen while the normal preview shows.
+  pane->Record().reflectivePreviewMode = 0;
+  SetDlgItemTextA(section, IDC_SET_NAME, "Slides");
+  settings->OnSave();
+  pane->Record().reflectivePreviewMode = 1;
+  settings->CheckSelection(1);
+  ASSERT_TRUE(fixture.Preview());
+  fixture.answerer.Expect("another preview view", IDCANCEL);
+  int index = settings->FindIndex("Slides", false, false);
+  ASSERT_GT(index, 0);
+  fixture.Choose(IDC_SET_NAME, index);
+  EXPECT_TRUE(fixture.answerer.Done());
+  EXPECT_FALSE(settings->Applying());
+  EXPECT_TRUE(pane->HasPreviewWindow());
+  EXPECT_EQ(SendDlgItemMessageA(section, IDC_SET_NAME, CB_GETCURSEL, 0, 0), 0);
 }
