@@ -19,8 +19,6 @@
 #include "shell/util/text.h"
 #include "vkres/professional_ids.h"
 
-ProfessionalSlots g_ProfessionalSlots{};
-
 namespace {
 
 constexpr int32_t kLineStep = 10;
