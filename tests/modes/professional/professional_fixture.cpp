@@ -21,6 +21,18 @@ ProfessionalFixture::ProfessionalFixture(const std::string& model, const std::st
   } else {
     for (const char* picture : {"glass.png", "film.png"})
       CopyFileA((sample + picture).c_str(), (scanner / picture).c_str(), FALSE);
+    // The sheets of the feeder, when the model has one.
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA((sample + "feeder\\*.*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      TempFolder::MakeFolder(scanner / "feeder");
+      do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        CopyFileA((sample + "feeder\\" + found.cFileName).c_str(),
+                  (scanner / ("feeder\\" + std::string(found.cFileName))).c_str(), FALSE);
+      } while (FindNextFileA(search, &found));
+      FindClose(search);
+    }
     ini = TempFolder::ReadFile(sample + "scanner.ini");
   }
   // The mode slot asks for professional mode on a first run.

@@ -390,3 +390,20 @@ TEST(Professional, CancellingANamedSettingLeavesLaterEditsHeard) {
   EXPECT_TRUE(pane->HasPreviewWindow());
   EXPECT_EQ(SendDlgItemMessageA(section, IDC_SET_NAME, CB_GETCURSEL, 0, 0), 0);
 }
+
+TEST(Professional, OpensAndPreviewsOnEveryScannerModel) {
+  struct Case {
+    const char* model;
+    const char* slots;
+  } cases[] = {{"flatbed", ""}, {"film", "94=off\n"}, {"feeder", ""}, {"feeder-only", ""}};
+  for (const Case& c : cases) {
+    ProfessionalFixture fixture(c.model, c.slots);
+    fixture.answerer.AnswerOthersWith(IDOK);
+    ASSERT_TRUE(fixture.Open()) << c.model;
+    EXPECT_TRUE(fixture.Preview()) << c.model;
+    EXPECT_GE(fixture.Transfers(), 1) << c.model;
+    fixture.Pump([] { return false; }, 200ms);
+    SaveScreenshot(fixture.Window(), std::string("professional-model-") + c.model);
+    fixture.Close();
+  }
+}
