@@ -398,7 +398,8 @@ TEST(Professional, OpensAndPreviewsOnEveryScannerModel) {
   } cases[] = {{"flatbed", ""}, {"film", "94=off\n"}, {"feeder", ""}, {"feeder-only", ""}};
   for (const Case& c : cases) {
     ProfessionalFixture fixture(c.model, c.slots);
-    fixture.answerer.AnswerOthersWith(IDOK);
+    // The preview's windows come and go on their own; nothing here needs an answer.
+    fixture.answerer.IgnoreOthers();
     ASSERT_TRUE(fixture.Open()) << c.model;
     EXPECT_TRUE(fixture.Preview()) << c.model;
     EXPECT_GE(fixture.Transfers(), 1) << c.model;
