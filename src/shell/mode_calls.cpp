@@ -11,3 +11,8 @@ bool UiIsCommandLineJob() { return g_UI && g_UI->IsStandAloneRun() && g_UI->IsCo
 void UiRequestOfficeClose() {
   if (g_UI) g_UI->RequestOfficeClose();
 }
+
+int32_t UiFileSaveAction(uint16_t action, uint8_t* openFolder, uint8_t addPage,
+                         uint8_t* continueScan) {
+  return g_UI ? g_UI->FileSaveAction(action, openFolder, addPage, continueScan) : 0;
+}

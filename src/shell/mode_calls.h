@@ -13,3 +13,7 @@ bool UiIsPdfLaunch();
 bool UiIsCommandLineJob();
 /// Asks office mode to close at the next message; nothing in the other modes.
 void UiRequestOfficeClose();
+/// The file-save decision after a scan (100 after a scan, 101 after a feeder page or a feeder
+/// error); openFolder tells whether the result folders are to be opened. 0 without a CUI.
+int32_t UiFileSaveAction(uint16_t action, uint8_t* openFolder, uint8_t addPage,
+                         uint8_t* continueScan);

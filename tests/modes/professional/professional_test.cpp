@@ -1,0 +1,410 @@
+// Professional mode on the virtual scanners: the window and its sections, previews and scans, the
+// destination's corrections and the named settings.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "modes/professional/advance_dest.h"
+#include "modes/professional/advance_dlg.h"
+#include "modes/professional/advance_menu.h"
+#include "modes/professional/advance_org.h"
+#include "modes/professional/advance_setting.h"
+#include "modes/professional/professional_fixture.h"
+#include "platform/bounded_text.h"
+#include "preview/marquee/marq_ctl.h"
+#include "records/file_save.h"
+#include "scanning/scan_base.h"
+#include "settings/named/ssf_reg_wrapper.h"
+#include "shell/util/units.h"
+#include "support/screenshot.h"
+#include "vkres/professional_ids.h"
+
+namespace {
+
+/// Adds a marquee over the rectangle (inches) to the preview's current frame.
+MarqueeRecord* AddMarquee(ProfessionalFixture& fixture, double left, double top, double right,
+                          double bottom) {
+  CMarqCtl* frame = fixture.Pane()->GetCurrentFrame();
+  InchRect rect{left, top, right, bottom};
+  frame->AddMarquee(&rect);
+  // A marquee drawn at 100 percent: its original size is its size.
+  MarqueeRecord* marquee = frame->GetCurrentMarquee();
+  marquee->OriginalSizeX = marquee->SizeX;
+  marquee->OriginalSizeY = marquee->SizeY;
+  marquee->OriginalSizeMmX = marquee->SizeX * 25.4;
+  marquee->OriginalSizeMmY = marquee->SizeY * 25.4;
+  return marquee;
+}
+
+void TypeAndLeave(ProfessionalFixture& fixture, int control, const std::string& text) {
+  HWND section = fixture.SectionOf(control);
+  HWND edit = GetDlgItem(section, control);
+  SetWindowTextA(edit, text.c_str());
+  int change = control == IDC_DEST_RESOLUTION ? CBN_EDITCHANGE : EN_CHANGE;
+  int leave = control == IDC_DEST_RESOLUTION ? CBN_KILLFOCUS : EN_KILLFOCUS;
+  SendMessageA(section, WM_COMMAND, MAKEWPARAM(control, change), reinterpret_cast<LPARAM>(edit));
+  SendMessageA(section, WM_COMMAND, MAKEWPARAM(control, leave), reinterpret_cast<LPARAM>(edit));
+}
+
+bool Visible(ProfessionalFixture& fixture, int control) {
+  return IsWindowVisible(GetDlgItem(fixture.SectionOf(control), control)) != FALSE;
+}
+
+}  // namespace
+
+TEST(Professional, OpensPreviewsAndShowsEverySection) {
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  HWND window = fixture.Window();
+  ASSERT_TRUE(IsWindowVisible(window));
+  for (int id : {IDC_SET_NAME, IDC_ORG_TYPE, IDC_DEST_RESOLUTION, IDC_DEST_TARGET})
+    EXPECT_NE(fixture.SectionOf(id), nullptr) << id;
+  PumpMessages(100ms);
+  // On a screen with room the window opens tall enough for the whole pane.
+  RECT client{};
+  GetClientRect(fixture.Pane()->Window(), &client);
+  EXPECT_GE(client.bottom, fixture.Pane()->GetContentHeight());
+  EXPECT_EQ(fixture.Pane()->ScrollMaximum(), 0);
+  SaveScreenshot(window, "professional-window");
+  ASSERT_TRUE(fixture.Preview());
+  EXPECT_EQ(fixture.Transfers(), 1);
+  fixture.Pump([] { return false; }, 500ms);
+  for (int id : {IDC_ORG_TYPE, IDC_ORG_SOURCE, IDC_ORG_EXPOSURE, IDC_DEST_TARGET})
+    EXPECT_TRUE(Visible(fixture, id)) << id;
+  EXPECT_FALSE(Visible(fixture, IDC_ORG_FILM));
+  SaveScreenshot(window, "professional-after-preview");
+  // The output-size details open below the target size and push nothing out of reach.
+  bool wasOpen = Visible(fixture, IDC_DEST_WIDTH);
+  fixture.Pane()->DestinationSection()->ToggleGroup(IDC_DEST_SIZE_GROUP);
+  EXPECT_NE(Visible(fixture, IDC_DEST_WIDTH), wasOpen);
+  fixture.Pump([] { return false; }, 300ms);
+  SaveScreenshot(window, "professional-output-size");
+}
+
+TEST(Professional, ABusyScannerStopsThePreviewBeforeItStarts) {
+  ProfessionalFixture fixture("flatbed", "161=1\n");
+  fixture.answerer.IgnoreOthers();
+  fixture.answerer.Expect("busy", IDOK);
+  ASSERT_TRUE(fixture.Open());
+  PressButton(fixture.Window(), IDC_PRO_PREVIEW);
+  fixture.Pump([&] { return fixture.answerer.Done(); }, 5s);
+  EXPECT_TRUE(fixture.answerer.Done());
+  EXPECT_FALSE(fixture.Pane()->Busy());
+  EXPECT_EQ(fixture.ScannerLog().find("\n2 0 "), std::string::npos) << "no scan was started";
+}
+
+TEST(Professional, TypedResolutionsAreCorrectedToTheScannersRange) {
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  struct Case {
+    const char* typed;
+    uint32_t stored;
+  } cases[] = {{"10", 50}, {"1500", 1200}, {"600", 600}};
+  for (const Case& c : cases) {
+    TypeAndLeave(fixture, IDC_DEST_RESOLUTION, c.typed);
+    EXPECT_EQ(fixture.Pane()->CurrentSettings().resolution, c.stored) << c.typed;
+    EXPECT_EQ(ControlText(fixture.SectionOf(IDC_DEST_RESOLUTION), IDC_DEST_RESOLUTION),
+              std::to_string(c.stored));
+  }
+}
+
+TEST(Professional, ALockedTargetTrimsOrFitsTheMarquee) {
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  ASSERT_TRUE(fixture.Preview());
+  // A user size of 2 x 2 inches.
+  OptionList<TargetSizeEntry>& users = g_ScanInf->userTargetSizes;
+  ASSERT_NE(users.items, nullptr);
+  TargetSizeEntry square{1, "Square", 2.0, 2.0, kUnitInches, 2, 0};
+  users.items[0] = square;
+  users.count = 1;
+  CAdvanceDest* destination = fixture.Pane()->DestinationSection();
+  destination->FillTargetSizes();
+  struct Case {
+    uint32_t preference;
+    double scale, sourceWidth, sourceHeight, outputWidth;
+  } cases[] = {{1, 50, 4, 4, 2}, {0, 33.33, 4, 6, 1.33}};
+  for (const Case& c : cases) {
+    MarqueeRecord* marquee = AddMarquee(fixture, 0.5, 0.5, 4.5, 6.5);
+    marquee->Preference = c.preference;
+    fixture.Choose(IDC_DEST_TARGET, g_ScanInf->targetSizes.count);
+    marquee = fixture.Pane()->GetCurrentMarquee();
+    EXPECT_EQ(marquee->TargetLock, 1u);
+    EXPECT_NEAR(marquee->Scale, c.scale, 0.01) << c.preference;
+    EXPECT_NEAR(marquee->SizeX, c.sourceWidth, 0.01) << c.preference;
+    EXPECT_NEAR(marquee->SizeY, c.sourceHeight, 0.01) << c.preference;
+    double width = ConvertLength(marquee->Target.unit, kUnitInches, marquee->Target.width, 300);
+    EXPECT_NEAR(width, c.outputWidth, 0.01) << c.preference;
+    // Leaving the scale field as it shows the whole percent keeps the exact scale and the size.
+    destination->OnScaleEdited();
+    EXPECT_NEAR(fixture.Pane()->GetCurrentMarquee()->Scale, c.scale, 0.01) << c.preference;
+    EXPECT_NEAR(fixture.Pane()->GetCurrentMarquee()->SizeY, c.sourceHeight, 0.01);
+    fixture.Pane()->GetCurrentFrame()->DeleteAllMarquees();
+  }
+}
+
+TEST(Professional, AFilmTypeAsksBeforeItClosesThePreview) {
+  // Slot 94 (the automatic clip sizes) of this model answers a list too short for the shell.
+  ProfessionalFixture fixture("film", "94=off\n");
+  fixture.answerer.AnswerOthersWith(IDOK);
+  ASSERT_TRUE(fixture.Open());
+  ASSERT_TRUE(fixture.Preview());
+  fixture.answerer.Expect("document type", IDCANCEL);
+  fixture.Choose(IDC_ORG_TYPE, 1);
+  EXPECT_TRUE(fixture.answerer.Done());
+  EXPECT_EQ(fixture.Pane()->CurrentSettings().documentType, 0u);
+  EXPECT_TRUE(fixture.Pane()->HasPreviewWindow());
+
+  fixture.answerer.Expect("document type", IDOK);
+  fixture.Choose(IDC_ORG_TYPE, 1);
+  EXPECT_EQ(fixture.Pane()->CurrentSettings().documentType, 1u);
+  EXPECT_FALSE(fixture.Pane()->HasPreviewWindow());
+  EXPECT_TRUE(Visible(fixture, IDC_ORG_FILM));
+  EXPECT_FALSE(Visible(fixture, IDC_ORG_SOURCE));
+  EXPECT_FALSE(Visible(fixture, IDC_ORG_EXPOSURE));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(fixture.Window(), IDC_PRO_SCAN)));
+  PumpMessages(100ms);
+  SaveScreenshot(fixture.Window(), "professional-film");
+}
+
+TEST(Professional, NamedSettingsKeepTheirMarqueesWhenOthersAreDeleted) {
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  ASSERT_TRUE(fixture.Preview());
+  CAdvanceSetting* settings = fixture.Pane()->SettingSection();
+  HWND section = fixture.SectionOf(IDC_SET_NAME);
+  struct Save {
+    const char* name;
+    int marquees;
+  } saves[] = {{"A", 2}, {"B", 1}, {"C", 3}};
+  for (const Save& save : saves) {
+    fixture.Pane()->GetCurrentFrame()->DeleteAllMarquees();
+    for (int i = 0; i < save.marquees; ++i) AddMarquee(fixture, 0.5 + i, 0.5, 1.2 + i, 1.5);
+    SetDlgItemTextA(section, IDC_SET_NAME, save.name);
+    settings->OnSave();
+  }
+  fixture.answerer.Expect("Delete", IDOK);
+  SetDlgItemTextA(section, IDC_SET_NAME, "A");
+  settings->OnDelete();
+  EXPECT_TRUE(fixture.answerer.Done());
+
+  // What the store holds: B and C in that order, C with its whole image and three marquees.
+  uint32_t count = 0;
+  ASSERT_TRUE(g_Settings->GetUserSettingCount(&count));
+  EXPECT_EQ(count, 2u);
+  UserSettingEntry stored[2]{};
+  uint32_t versions[2]{};
+  ASSERT_TRUE(g_Settings->GetUserSetting(2, stored, versions));
+  EXPECT_STREQ(stored[0].name, "B");
+  EXPECT_STREQ(stored[1].name, "C");
+  EXPECT_EQ(stored[1].marqueeCount, 3u);
+  for (int n = 0; n <= 3; ++n) {
+    MarqueeRecord record{};
+    EXPECT_TRUE(g_Settings->GetUserSettingMarquee(0, 0, "C", std::to_string(n).c_str(), &record))
+        << n;
+  }
+  MarqueeRecord record{};
+  EXPECT_FALSE(g_Settings->GetUserSettingMarquee(0, 0, "~~temp", "0", &record));
+  ASSERT_EQ(settings->UserEntries().size(), 2u);
+  EXPECT_STREQ(settings->UserEntries()[1].name, "C");
+}
+
+TEST(Professional, NamedSettingsRefuseThePassingNameOfAMove) {
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  HWND section = fixture.SectionOf(IDC_SET_NAME);
+  SetDlgItemTextA(section, IDC_SET_NAME, "~~temp");
+  fixture.Pane()->SettingSection()->UpdateSaveButton(false);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(section, IDC_SET_SAVE)));
+  SetDlgItemTextA(section, IDC_SET_NAME, "Portraits");
+  fixture.Pane()->SettingSection()->UpdateSaveButton(false);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(section, IDC_SET_SAVE)));
+}
+
+namespace {
+
+COLORREF GlassColour(int x, int y) { return RGB(x * 2 % 256, y * 3 % 256, 255 - x % 256); }
+
+std::string GlassBitmap(int width, int height) {
+  int stride = (width * 3 + 3) / 4 * 4;
+  BITMAPFILEHEADER file{};
+  BITMAPINFOHEADER info{};
+  info.biSize = sizeof info;
+  info.biWidth = width;
+  info.biHeight = height;
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = file.bfOffBits + stride * height;
+  std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+  bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+  std::string pixels(static_cast<size_t>(stride) * height, '\0');
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      char* p = &pixels[static_cast<size_t>(height - 1 - y) * stride + x * 3];
+      p[0] = static_cast<char>(GetBValue(GlassColour(x, y)));
+      p[1] = static_cast<char>(GetGValue(GlassColour(x, y)));
+      p[2] = static_cast<char>(GetRValue(GlassColour(x, y)));
+    }
+  return bytes + pixels;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA((folder + "\\*.bmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do names.push_back(folder + "\\" + found.cFileName);
+  while (FindNextFileA(search, &found));
+  FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+TEST(Professional, TwoSelectedMarqueesScanToTwoFilesThatHoldTheGlass) {
+  ProfessionalFixture fixture("flatbed", "", true, GlassBitmap(300, 200));
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  TempFolder output;
+  FileSaveRecord record{};
+  g_Settings->GetFileSaveSettings(&record);
+  CopyBounded(record.location, output.Path());
+  CopyBounded(record.otherLocation, output.Path());
+  record.selectedFolder = 3;
+  CopyBounded(record.fileFormat, "zqbmp.dll");
+  CopyBounded(record.fileExtension, "bmp");
+  record.nextShow = 0;
+  record.folderOpen = 0;
+  g_Settings->SetFileSaveSettings(&record, 1, 0);
+
+  ModeScanSettings& settings = fixture.Pane()->CurrentSettings();
+  settings.resolution = 100;
+  ASSERT_TRUE(fixture.Preview());
+  // The preview's own marquee gives way to two drawn ones.
+  fixture.Pane()->GetCurrentFrame()->DeleteAllMarquees();
+  AddMarquee(fixture, 0.2, 0.3, 1.2, 1.3);
+  AddMarquee(fixture, 1.5, 0.5, 2.5, 1.5);
+  fixture.Pane()->GetCurrentFrame()->SelectAll();
+  fixture.Pane()->ShowMarqueeSettings(nullptr, 0);
+  for (int id : {IDC_DEST_TARGET, IDC_DEST_SCALE, IDC_DEST_SOURCE_WIDTH})
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(fixture.SectionOf(id), id))) << id;
+
+  PressButton(fixture.Window(), IDC_PRO_SCAN);
+  EXPECT_TRUE(fixture.Pump([&] { return fixture.Transfers() >= 3 && !fixture.Pane()->Busy(); }));
+  std::string log = fixture.ScannerLog();
+  size_t first = log.find("66 3 (1/2)");
+  EXPECT_NE(first, std::string::npos);
+
+  EXPECT_GT(log.find("66 3 (2/2)", first == std::string::npos ? 0 : first), first);
+
+  std::vector<std::string> files = FilesIn(output.Path());
+  ASSERT_EQ(files.size(), 2u);
+  // The files follow the marquees from the last: the first file holds the second marquee.
+  struct Expected {
+    int left, top;
+  } origins[] = {{150, 50}, {20, 30}};
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::string written = TempFolder::ReadFile(files[i]);
+    ASSERT_GE(written.size(), sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER));
+    BITMAPFILEHEADER file;
+    BITMAPINFOHEADER info;
+    std::memcpy(&file, written.data(), sizeof file);
+    std::memcpy(&info, written.data() + sizeof file, sizeof info);
+    ASSERT_EQ(info.biBitCount, 24);
+    EXPECT_EQ(info.biWidth, 100);
+    int height = std::abs(info.biHeight);
+    EXPECT_EQ(height, 100);
+    size_t stride = (static_cast<size_t>(info.biWidth) * 3 + 3) / 4 * 4;
+    ASSERT_GE(written.size(), file.bfOffBits + stride * height);
+    int wrong = 0;
+    for (int y = 0; y < height; y += 7)
+      for (int x = 0; x < info.biWidth; x += 7) {
+        int row = info.biHeight > 0 ? height - 1 - y : y;
+        auto* p = reinterpret_cast<const uint8_t*>(written.data() + file.bfOffBits + row * stride +
+                                                   x * 3);
+        COLORREF want = GlassColour(origins[i].left + x, origins[i].top + y);
+        if (std::abs(p[2] - GetRValue(want)) > 24 || std::abs(p[1] - GetGValue(want)) > 24 ||
+            std::abs(p[0] - GetBValue(want)) > 24)
+          ++wrong;
+      }
+    EXPECT_LE(wrong, 10) << files[i];
+  }
+}
+
+TEST(Professional, APaneThatGrowsBackToItsContentShowsItsTopRows) {
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  HWND window = fixture.Window();
+  RECT full{};
+  GetWindowRect(window, &full);
+  CAdvanceMenu* pane = fixture.Pane();
+  SetWindowPos(window, nullptr, 0, 0, full.right - full.left, (full.bottom - full.top) * 2 / 3,
+               SWP_NOMOVE | SWP_NOZORDER);
+  ASSERT_GT(pane->ScrollMaximum(), 0);
+  SendMessageA(pane->Window(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, pane->ScrollMaximum()), 0);
+  EXPECT_EQ(pane->ScrollPosition(), pane->ScrollMaximum());
+  SetWindowPos(window, nullptr, 0, 0, full.right - full.left, full.bottom - full.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(pane->ScrollPosition(), 0);
+  RECT original{};
+  GetWindowRect(pane->OriginalSection()->Window(), &original);
+  RECT paneRect{};
+  GetWindowRect(pane->Window(), &paneRect);
+  EXPECT_EQ(original.top, paneRect.top) << "the first section is back at the top";
+}
+
+TEST(Professional, CancellingANamedSettingLeavesLaterEditsHeard) {
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  CAdvanceMenu* pane = fixture.Pane();
+  CAdvanceSetting* settings = pane->SettingSection();
+  HWND section = fixture.SectionOf(IDC_SET_NAME);
+  // A setting of the thumbnail view, chosen while the normal preview shows.
+  pane->Record().reflectivePreviewMode = 0;
+  SetDlgItemTextA(section, IDC_SET_NAME, "Slides");
+  settings->OnSave();
+  pane->Record().reflectivePreviewMode = 1;
+  settings->CheckSelection(1);
+  ASSERT_TRUE(fixture.Preview());
+  fixture.answerer.Expect("another preview view", IDCANCEL);
+  int index = settings->FindIndex("Slides", false, false);
+  ASSERT_GT(index, 0);
+  fixture.Choose(IDC_SET_NAME, index);
+  EXPECT_TRUE(fixture.answerer.Done());
+  EXPECT_FALSE(settings->Applying());
+  EXPECT_TRUE(pane->HasPreviewWindow());
+  EXPECT_EQ(SendDlgItemMessageA(section, IDC_SET_NAME, CB_GETCURSEL, 0, 0), 0);
+}
+
+TEST(Professional, OpensAndPreviewsOnEveryScannerModel) {
+  struct Case {
+    const char* model;
+    const char* slots;
+  } cases[] = {{"flatbed", ""}, {"film", "94=off\n"}, {"feeder", ""}, {"feeder-only", ""}};
+  for (const Case& c : cases) {
+    ProfessionalFixture fixture(c.model, c.slots);
+    // The preview's windows come and go on their own; nothing here needs an answer.
+    fixture.answerer.IgnoreOthers();
+    ASSERT_TRUE(fixture.Open()) << c.model;
+    EXPECT_TRUE(fixture.Preview()) << c.model;
+    EXPECT_GE(fixture.Transfers(), 1) << c.model;
+    fixture.Pump([] { return false; }, 200ms);
+    SaveScreenshot(fixture.Window(), std::string("professional-model-") + c.model);
+    fixture.Close();
+  }
+}
