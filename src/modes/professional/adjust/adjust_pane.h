@@ -30,6 +30,8 @@ class AdjustPane {
   virtual void RedrawPreview(uint32_t kind) = 0;
   virtual void ClearPickedPoint() = 0;
   virtual void ShowMarqueeSettings(CMarqCtl* frame, uint32_t flag) = 0;
+  /// Puts every marquee's image options back to their defaults.
+  virtual void ResetImageOptions() = 0;
   /// The colour at the picked point, 0 to 65535; mode 2 leaves the grey balance alone.
   virtual bool PickPreviewColor(uint32_t color[3], uint32_t mode, uint32_t extra) = 0;
   virtual void ComputeImageInfo(MarqueeRecord* marquee, ImageInfo54* out) = 0;
