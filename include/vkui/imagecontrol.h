@@ -132,14 +132,6 @@ struct ColorPaletteBlock {
   PaletteRgb savedColors[kMaxPaletteColors];
 };
 
-/// The picked colour with what turns it into the displayed one (id 10).
-struct ColorPickBlock {
-  uint32_t color[3];  // red, green, blue at the preview's picked point
-  FitParam param;
-  double colorMatrix[9];  // of the current marquee, row by row
-  double baseMatrix[9];   // of the document type and film type
-};
-
 /// The scanner's value range of the fast-scan field (id 12).
 struct SourceRange {
   uint16_t start;
@@ -148,6 +140,22 @@ struct SourceRange {
   uint16_t end;
 };
 #pragma pack(pop)
+
+// The record holds pointers, so the 64-bit build keeps it naturally aligned; the 32-bit one packs
+// the matrices right after the record.
+#if !defined(_WIN64)
+#pragma pack(push, 4)
+#endif
+/// The picked colour with what turns it into the displayed one (id 10).
+struct ColorPickBlock {
+  uint32_t color[3];  // red, green, blue at the preview's picked point
+  FitParam param;
+  double colorMatrix[9];  // of the current marquee, row by row
+  double baseMatrix[9];   // of the document type and film type
+};
+#if !defined(_WIN64)
+#pragma pack(pop)
+#endif
 VK_LAYOUT_32(sizeof(LevelBlock) == 92 && offsetof(LevelBlock, rGrayBalance) == 64);
 VK_LAYOUT_32(sizeof(ColorBlock) == 24);
 VK_LAYOUT_32(sizeof(ToneCurveBlock) == 560 && offsetof(ToneCurveBlock, masterCurve) == 34 &&
