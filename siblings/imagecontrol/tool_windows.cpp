@@ -151,10 +151,15 @@ void ReadHistogram(Tool* tool) {
   if (tool->host->GetImageInfo(&info, 0) != kHostDone || !info || !info->Pixels) return;
   const int bytes = static_cast<int>(info->BitCount / 8);
   if (bytes != 1 && bytes != 3 && bytes != 4) return;
-  const int x0 = std::clamp(std::min(info->X0, info->X1), 0, info->Width - 1);
-  const int x1 = std::clamp(std::max(info->X0, info->X1), 0, info->Width - 1);
-  const int y0 = std::clamp(std::min(info->Y0, info->Y1), 0, info->Height - 1);
-  const int y1 = std::clamp(std::max(info->Y0, info->Y1), 0, info->Height - 1);
+  // The description is packed: its fields are copied before they are compared.
+  const ImageInfo54 area = *info;
+  const int32_t ax0 = area.X0, ax1 = area.X1, ay0 = area.Y0, ay1 = area.Y1;
+  const int32_t width = area.Width, height = area.Height;
+  if (width <= 0 || height <= 0) return;
+  const int x0 = std::clamp(std::min(ax0, ax1), 0, width - 1);
+  const int x1 = std::clamp(std::max(ax0, ax1), 0, width - 1);
+  const int y0 = std::clamp(std::min(ay0, ay1), 0, height - 1);
+  const int y1 = std::clamp(std::max(ay0, ay1), 0, height - 1);
   // Offsets of red, green and blue within a pixel.
   int r = 0, g = 1, b = 2;
   if (info->Kind == 1) r = 2, b = 0;
@@ -193,7 +198,8 @@ void ShowLevels(Tool* tool) {
   SetInt(tool->window, kIdShadowOut, To8(l.shadowOut));
   SetInt(tool->window, kIdHilightOut, To8(l.hilightOut));
   char text[16];
-  uint32_t gamma = std::clamp<uint32_t>(l.gamma, 10, 999);
+  const uint32_t stored = l.gamma;
+  const uint32_t gamma = std::clamp<uint32_t>(stored, 10, 999);
   std::snprintf(text, sizeof(text), "%u.%02u", gamma / 100, gamma % 100);
   SetDlgItemTextA(tool->window, kIdGamma, text);
   ReadHistogram(tool);
@@ -275,9 +281,12 @@ void EnsureEnds(ToneCurve* curve) {
   curve->points[1] = {255, 255};
 }
 
-POINT CurveToScreen(const CurvePoint& p) {
-  return {kCurveArea.left + static_cast<LONG>(std::min<uint32_t>(p.x, 255)),
-          kCurveArea.bottom - 1 - static_cast<LONG>(std::min<uint32_t>(p.y, 255))};
+// The curve records are packed, so their fields are read by value, never bound to references.
+POINT CurveToScreen(CurvePoint p) {
+  const uint32_t x = p.x;
+  const uint32_t y = p.y;
+  return {kCurveArea.left + static_cast<LONG>(x > 255 ? 255 : x),
+          kCurveArea.bottom - 1 - static_cast<LONG>(y > 255 ? 255 : y)};
 }
 
 void ShowCurves(Tool* tool) {
@@ -305,14 +314,9 @@ void PaintCurve(Tool* tool, HDC dc) {
   SelectObject(dc, pen);
   ToneCurve curve = *ShownCurve(tool);
   EnsureEnds(&curve);
-  for (int i = 0; i < curve.count; ++i) {
-    POINT p = CurveToScreen(curve.points[i]);
-    if (i == 0) {
-      MoveToEx(dc, p.x, p.y, nullptr);
-    } else {
-      LineTo(dc, p.x, p.y);
-    }
-  }
+  POINT line[kMaxCurvePoints];
+  for (int i = 0; i < curve.count; ++i) line[i] = CurveToScreen(curve.points[i]);
+  Polyline(dc, line, curve.count);
   for (int i = 0; i < curve.count; ++i) {
     POINT p = CurveToScreen(curve.points[i]);
     Rectangle(dc, p.x - 3, p.y - 3, p.x + 4, p.y + 4);
@@ -362,12 +366,13 @@ void MoveDrag(Tool* tool, POINT at) {
   CurvePoint p = ScreenToCurve(at);
   const int i = tool->drag;
   // The ends keep their place across; inner points stay between their neighbours.
-  if (i == 0) {
-    p.x = curve->points[0].x;
-  } else if (i == curve->count - 1) {
+  if (i == 0 || i == curve->count - 1) {
     p.x = curve->points[i].x;
   } else {
-    p.x = std::clamp(p.x, curve->points[i - 1].x + 1, curve->points[i + 1].x - 1);
+    const uint32_t x = p.x;
+    const uint32_t low = curve->points[i - 1].x + 1;
+    const uint32_t high = curve->points[i + 1].x - 1;
+    p.x = x < low ? low : (x > high ? high : x);
   }
   curve->points[i] = p;
   InvalidateRect(tool->window, &kCurveArea, TRUE);
@@ -420,7 +425,8 @@ int32_t* ColorField(ColorBlock* block, int i) {
 void ShowColor(Tool* tool) {
   tool->host->GetValue(kValueColor, &tool->color);
   for (int i = 0; i < 6; ++i) {
-    int value = std::clamp(*ColorField(&tool->color, i), -100, 100);
+    const int32_t stored = *ColorField(&tool->color, i);
+    int value = std::clamp(stored, -100, 100);
     SendDlgItemMessageA(tool->window, kIdSliderFirst + i, TBM_SETPOS, TRUE, value);
     SetInt(tool->window, kIdEditFirst + i, value);
   }
@@ -450,14 +456,15 @@ void BuildColor(HWND w) {
 
 // Colour palette.
 
-COLORREF Swatch(const PaletteRgb& c) {
-  return RGB(std::min<uint32_t>(c.red, 255), std::min<uint32_t>(c.green, 255),
-             std::min<uint32_t>(c.blue, 255));
+COLORREF Swatch(PaletteRgb c) {
+  const uint32_t r = c.red, g = c.green, b = c.blue;
+  return RGB(r > 255 ? 255 : r, g > 255 ? 255 : g, b > 255 ? 255 : b);
 }
 
 void ShowPalette(Tool* tool) {
   tool->host->GetValue(kValuePalette, &tool->palette);
-  tool->palette.savedCount = std::min(tool->palette.savedCount, kMaxPaletteColors);
+  const uint32_t saved = tool->palette.savedCount;
+  tool->palette.savedCount = saved > kMaxPaletteColors ? kMaxPaletteColors : saved;
   uint8_t available = 0;
   tool->host->GetValue(kValuePaletteAvailable, &available);
   for (int id : {kIdPick, kIdAdd, kIdMatch}) EnableWindow(GetDlgItem(tool->window, id), available);
@@ -503,7 +510,7 @@ void PickColour(Tool* tool) {
   }
   // The preview gives 16-bit values.
   PaletteRgb colour{std::min<uint32_t>(c[0], 65535) / 257, std::min<uint32_t>(c[1], 65535) / 257,
-                    std::min<uint32_t>(c[2], 65535) / 257};
+                    std::min<uint32_t>(c[2], 65535) / 257};  // c is the caller's own array
   tool->picked = colour.red | (colour.green << 8) | (colour.blue << 16);
   tool->hasPicked = true;
   tool->palette.coreColor = colour;
@@ -534,9 +541,9 @@ void MatchColour(Tool* tool) {
 }
 
 void BuildPalette(HWND w) {
-  Label(w, "Chosen colour:", kMargin, kMargin, 90);
+  Label(w, "Chosen:", kMargin, kMargin, 48);
   Child(w, "STATIC", "", SS_OWNERDRAW, kIdCoreSwatch, kMargin, 32, 40, 40);
-  Label(w, "As shown:", 60, kMargin, 70);
+  Label(w, "Shown:", 60, kMargin, 48);
   Child(w, "STATIC", "", SS_OWNERDRAW, kIdShownSwatch, 60, 32, 40, 40);
   Label(w, "Saved colours:", 130, kMargin, 90);
   for (uint32_t i = 0; i < kMaxPaletteColors; ++i) {

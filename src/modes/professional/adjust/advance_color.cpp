@@ -186,8 +186,10 @@ void CAdvanceColor::EnableIceControls(bool enable) {
 }
 
 void CAdvanceColor::FillLevels(int id, int count, const OptionItem* items, int32_t selection) {
-  FillComboBox(window_, id, count, items, selection);
-  if (selection < 0 || selection >= count) SendDlgItemMessageA(window_, id, CB_SETCURSEL, -1, 0);
+  FillComboBox(window_, id, count, items, -1);
+  // Levels differing between the marquees show no selection.
+  SendDlgItemMessageA(window_, id, CB_SETCURSEL, selection >= 0 && selection < count ? selection : -1,
+                      0);
 }
 
 void CAdvanceColor::ShowDescreenTexts() {

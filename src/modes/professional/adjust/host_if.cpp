@@ -98,7 +98,8 @@ ColorBlock ColorBlockOf(const MarqueeAdjustments& a) {
 /// A curve from the plug-in, with its point count kept within the record.
 void CopyCurve(const ToneCurve& in, ToneCurve* out) {
   *out = in;
-  out->count = std::min(out->count, kMaxCurvePoints);
+  const uint16_t count = out->count;
+  out->count = count > kMaxCurvePoints ? kMaxCurvePoints : count;
 }
 
 void CopyCurves(const ToneCurveBlock& in, ToneCurveBlock* out) {
@@ -426,7 +427,8 @@ uint32_t CHostIF::SetValue(uint32_t id, const void* buffer) {
       if (!pane_) return kHostNotAvailable;
       ColorPaletteBlock& palette = pane_->Palette();
       palette = *static_cast<const ColorPaletteBlock*>(buffer);
-      palette.savedCount = std::min(palette.savedCount, kMaxPaletteColors);
+      const uint32_t count = palette.savedCount;
+      palette.savedCount = count > kMaxPaletteColors ? kMaxPaletteColors : count;
       return kHostDone;
     }
     default:

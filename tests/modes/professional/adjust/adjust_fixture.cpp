@@ -30,6 +30,10 @@ FakePane::FakePane() {
   current = frame.FindByIndex(0);
   second = frame.FindByIndex(1);
   current->ActiveFlag = 1;
+  for (MarqueeRecord* m : {current, second}) {
+    ResetCurve(&m->Adjustments.masterCurve);
+    for (ToneCurve& curve : m->Adjustments.channelCurves) ResetCurve(&curve);
+  }
   frames_.push_back(&frame);
 }
 

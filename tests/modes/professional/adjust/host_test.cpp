@@ -84,7 +84,7 @@ TEST_F(HostTest, ToolWindowsOpenAtTheirPositionsAndStoreThemWhenClosed) {
     ASSERT_TRUE(window && IsWindowVisible(window)) << c.code;
     EXPECT_EQ(TopLeft(window).x, c.x);
     EXPECT_EQ(TopLeft(window).y, 50);
-    PumpMessages();
+    PumpMessages(300ms);
     SaveScreenshot(window, std::string("tool-") + c.name);
   }
   // Opening an open window again keeps that window.

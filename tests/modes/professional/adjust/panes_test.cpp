@@ -80,7 +80,10 @@ TEST_F(PanesTest, TheImageTypeChoosesThePanes) {
     EXPECT_EQ(Visible(section_->ImageOptionPane()), c.imageOption) << c.type << "/" << c.option;
     EXPECT_EQ(Visible(section_->HalftonePane()), c.halftone) << c.type << "/" << c.option;
     EXPECT_EQ(Visible(section_->BlackWhitePane()), c.blackWhite) << c.type << "/" << c.option;
-    if (c.shot) SaveScreenshot(owner_, c.shot);
+    if (c.shot) {
+      PumpMessages(300ms);
+      SaveScreenshot(owner_, c.shot);
+    }
   }
   RECT header{};
   GetClientRect(section_->Window(), &header);
@@ -118,6 +121,7 @@ TEST_F(PanesTest, ColourPaneShowsMixedValuesAndKeepsEnhancementsApart) {
   const CAdvanceColor* colour = section_->ColorPane();
   EXPECT_EQ(IsDlgButtonChecked(colour->Window(), IDC_UNSHARP), BST_INDETERMINATE);
   EXPECT_FALSE(IsWindowEnabled(Item(colour, IDC_TOOL_LEVELS)));  // two items in the preview
+  PumpMessages(300ms);
   SaveScreenshot(owner_, "adjust-colour-mixed");
 
   // Clicking a mixed check box sets both marquees.
