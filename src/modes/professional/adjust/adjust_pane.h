@@ -14,7 +14,6 @@
 #include "vkui/imagecontrol.h"
 
 class CMarqCtl;
-struct LayoutRow;
 
 class AdjustPane {
  public:
@@ -52,17 +51,18 @@ class AdjustPane {
   virtual void SetToolStateA(uint32_t value) = 0;
   virtual void SetToolStateB(uint32_t value) = 0;
   virtual ProfessionalSettings& Professional() = 0;
-  virtual ColorPaletteBlock& Palette() = 0;
+  virtual void GetPalette(ColorPaletteBlock* out) = 0;
+  virtual void SetPalette(const ColorPaletteBlock& palette) = 0;
   /// The colour pane's Reset button and automatic-exposure button, reached from the host.
   virtual void UpdateResetButton(uint32_t unchanged) = 0;
   virtual void RedrawAutoExposureButton() = 0;
-  /// Places the sections again after a pane changed its height.
-  virtual void LayoutSections() = 0;
-  /// Scrolls so that an opened group of a section is visible.
-  virtual void ScrollToGroup(HWND section, int groupId, const LayoutRow* rows) = 0;
+  /// A section or pane changed its height: the sections are placed again below it.
+  virtual void SectionResized(HWND section) = 0;
+  /// Scrolls so that a band of a section (its own coordinates) is visible, when it fits.
+  virtual void ScrollIntoView(HWND section, int32_t top, int32_t bottom) = 0;
   /// The professional window's error box.
   virtual void ShowError(uint32_t code) = 0;
 
- protected:
-  ~AdjustPane() = default;
+  // The host and the section may own the calls they are given.
+  virtual ~AdjustPane() = default;
 };

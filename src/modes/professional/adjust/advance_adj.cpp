@@ -26,8 +26,13 @@ void DeletePane(Pane*& pane) {
 
 }  // namespace
 
-CAdvanceAdj::CAdvanceAdj(HWND parent, AdjustPane* pane, ModeScanSettings* settings, CHostIF* host)
-    : CBaseDlg(parent), settings_(settings), pane_(pane), host_(host) {}
+CAdvanceAdj::CAdvanceAdj(HWND parent, AdjustPane* pane, ModeScanSettings* settings, CHostIF* host,
+                         std::unique_ptr<AdjustPane> ownedCalls)
+    : CBaseDlg(parent),
+      ownedCalls_(std::move(ownedCalls)),
+      settings_(settings),
+      pane_(pane),
+      host_(host) {}
 
 CAdvanceAdj::~CAdvanceAdj() { Destroy(); }
 
@@ -55,7 +60,7 @@ void CAdvanceAdj::Destroy() {
   }
 }
 
-void CAdvanceAdj::DetachHost() {
+void CAdvanceAdj::ForgetPluginHost() {
   host_ = nullptr;
   if (colorPane_) colorPane_->DetachHost();
 }
@@ -95,7 +100,7 @@ int32_t CAdvanceAdj::GetHeight() {
   return height;
 }
 
-void CAdvanceAdj::MovePanes(int32_t x, int32_t y, int32_t width) {
+int32_t CAdvanceAdj::MovePanes(int32_t x, int32_t y, int32_t width) {
   const int32_t own = OwnHeight();
   if (window_) {
     SetWindowPos(window_, nullptr, x, y, width, own, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
@@ -110,6 +115,7 @@ void CAdvanceAdj::MovePanes(int32_t x, int32_t y, int32_t width) {
   if (shown.imageOption && imageOptionPane_) oneBitTop = optionTop + imageOptionPane_->GetHeight();
   Place(halftonePane_, x, oneBitTop, width);
   Place(bwPane_, x, oneBitTop, width);
+  return GetHeight();
 }
 
 void CAdvanceAdj::EnableSection(BOOL enable) {
@@ -120,8 +126,8 @@ void CAdvanceAdj::EnableSection(BOOL enable) {
   if (shown.blackWhite && bwPane_) bwPane_->EnableSection(enable);
 }
 
-void CAdvanceAdj::ShowSection(BOOL show, BOOL refresh) {
-  CBaseDlg::Show(show);
+void CAdvanceAdj::ShowSection(uint32_t show, uint32_t refresh) {
+  CBaseDlg::Show(show ? TRUE : FALSE);
   if (!colorPane_ || !halftonePane_ || !bwPane_ || !imageOptionPane_) return;
   if (!show) {
     colorPane_->Show(FALSE, FALSE);
@@ -134,7 +140,7 @@ void CAdvanceAdj::ShowSection(BOOL show, BOOL refresh) {
   if (kind > kKindBlackWhite) return;
   if (kind <= kKindGrayLast) {
     if (host_) host_->NotifyChanged();
-    colorPane_->Show(TRUE, refresh);
+    colorPane_->Show(TRUE, refresh ? TRUE : FALSE);
     halftonePane_->Show(FALSE);
     bwPane_->Show(FALSE);
     imageOptionPane_->Show(TRUE);
@@ -154,8 +160,7 @@ void CAdvanceAdj::ShowSection(BOOL show, BOOL refresh) {
   colorPane_->Show(FALSE, FALSE);
   halftonePane_->Show(shown.halftone);
   bwPane_->Show(shown.blackWhite);
-  pane_->LayoutSections();
-  if (parent_) InvalidateRect(parent_, nullptr, TRUE);
+  pane_->SectionResized(window_);
 }
 
 void CAdvanceAdj::ShowSettings(CMarqCtl* frame, uint32_t flag) {
@@ -177,8 +182,8 @@ void CAdvanceAdj::ShowSettings(CMarqCtl* frame, uint32_t flag) {
 }
 
 void CAdvanceAdj::Refresh(CMarqCtl* frame) {
-  ShowSection(TRUE, TRUE);
-  pane_->LayoutSections();
+  ShowSection(1, 1);
+  pane_->SectionResized(window_);
   ShowSettings(frame, 0);
 }
 

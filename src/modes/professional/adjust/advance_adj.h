@@ -9,8 +9,10 @@
 
 #include <cstdint>
 
+#include <memory>
+
 #include "dialogs/base_dlg.h"
-#include "modes/professional/adjust/advance_base.h"
+#include "modes/professional/section_slots.h"
 #include "records/mode_settings.h"
 
 class AdjustPane;
@@ -21,29 +23,36 @@ class CAdvanceImageOption;
 class CHostIF;
 class CMarqCtl;
 
-class CAdvanceAdj final : public CBaseDlg {
+class CAdvanceAdj final : public CBaseDlg, public ProfessionalAdjustment {
  public:
-  CAdvanceAdj(HWND parent, AdjustPane* pane, ModeScanSettings* settings, CHostIF* host);
-  VK_DELETE_THIS(CAdvanceAdj)
+  /// The section keeps the pane calls when it is given their ownership.
+  CAdvanceAdj(HWND parent, AdjustPane* pane, ModeScanSettings* settings, CHostIF* host,
+              std::unique_ptr<AdjustPane> ownedCalls = nullptr);
+  void DeleteThis(uint32_t flags) override {
+    this->~CAdvanceAdj();
+    if (flags & 1) ::operator delete(this);
+  }
+  void DeleteThis() override { DeleteThis(1); }
 
   /// True when the section and all four panes exist; what was made stays for Destroy.
-  bool Create();
-  void Destroy();
+  bool Create() override;
+  void Destroy() override;
   int32_t GetHeight();
-  /// Places the header at (x, y) and the panes below it; nothing is redrawn.
-  void MovePanes(int32_t x, int32_t y, int32_t width);
-  void EnableSection(BOOL enable);
-  void ShowSection(BOOL show, BOOL refresh);
-  void ShowSettings(CMarqCtl* frame, uint32_t flag);
+  /// Places the header at (x, y) and the panes below it, nothing redrawn; answers the height.
+  int32_t MovePanes(int32_t x, int32_t y, int32_t width) override;
+  void EnableSection(BOOL enable) override;
+  void ShowSection(uint32_t show, uint32_t refresh) override;
+  void HidePanes() override { ShowSection(0, 0); }
+  void ShowSettings(CMarqCtl* frame, uint32_t flag) override;
   void Refresh(CMarqCtl* frame);
-  void PreTranslateMessage(MSG* message, uint16_t* handled, uint16_t* extra);
+  void PreTranslateMessage(MSG* message, uint16_t* handled, uint16_t* extra) override;
   void EnableFilterDialogs(BOOL enable);
-  void GetDropOutChoice(uint32_t* selection, uint32_t* id);
-  void GetColorEnhanceChoice(uint32_t* selection, uint32_t* id);
-  void UpdateResetButton(uint32_t state);
-  void RedrawAutoExposureButton();
+  void GetDropOutChoice(uint32_t* selection, uint32_t* id) override;
+  void GetColorEnhanceChoice(uint32_t* selection, uint32_t* id) override;
+  void UpdateResetButton(uint32_t state) override;
+  void RedrawAutoExposureButton() override;
   /// Forgets the plug-in host, which the pane deletes before its sections.
-  void DetachHost();
+  void ForgetPluginHost() override;
 
   CAdvanceColor* ColorPane() const { return colorPane_; }
   CAdvanceHalf* HalftonePane() const { return halftonePane_; }
@@ -54,6 +63,8 @@ class CAdvanceAdj final : public CBaseDlg {
 
  private:
   ~CAdvanceAdj();
+  CAdvanceAdj(const CAdvanceAdj&) = delete;
+  CAdvanceAdj& operator=(const CAdvanceAdj&) = delete;
 
   /// Which panes the image type shows.
   struct Shown {
@@ -66,6 +77,7 @@ class CAdvanceAdj final : public CBaseDlg {
   Shown ShownPanes() const;
   int32_t OwnHeight() const;
 
+  std::unique_ptr<AdjustPane> ownedCalls_;
   ModeScanSettings* settings_;
   AdjustPane* pane_;
   uint32_t unused_ = 0;

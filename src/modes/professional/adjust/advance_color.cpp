@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -31,7 +32,7 @@ constexpr AdjustmentWord kIce = &MarqueeAdjustments::digitalIce;
 constexpr AdjustmentWord kIceLevel = &MarqueeAdjustments::digitalIceLevel;
 
 // The pane's rows; level lists and their labels belong to the expand button above them.
-constexpr LayoutRow kColorRows[] = {
+constexpr SectionRow kColorRows[] = {
     {kNoGroup, IDC_AUTO_EXPOSURE, 0, 0, 0, 0, 1},
     {kNoGroup, IDC_TOOL_LEVELS, 0, 0, 0, 0, 1},
     {kNoGroup, IDC_TOOL_TONE_CURVE, 0, 0, 0, 0, 1},
@@ -91,12 +92,12 @@ int32_t CountOf(const OptionList<Item>& list) {
 
 CAdvanceColor::CAdvanceColor(HWND parent, AdjustPane* pane, ModeScanSettings* settings,
                              CHostIF* host)
-    : CAdvanceBase(parent), settings_(settings), pane_(pane), host_(host) {
+    : CAdvanceBase(parent, nullptr, settings), calls_(pane), host_(host) {
   std::copy(std::begin(kColorRows), std::end(kColorRows), rows_);
 }
 
 bool CAdvanceColor::Create() {
-  groupState_ = &pane_->Professional();
+  groupState_ = &calls_->Professional();
   if (!CreateModeless("UI_ADVANCE_ADJ_COLOR", DlgProc)) return false;
   ClearEndCode();
   return true;
@@ -109,7 +110,7 @@ bool CAdvanceColor::Film() const { return IsFilmDocument(*settings_); }
 bool CAdvanceColor::Locked() const {
   return IcmIsOff() || (groupState_ && groupState_->presetSettings == 1);
 }
-bool CAdvanceColor::SingleItem() const { return pane_->PreviewItemCount() <= 1; }
+bool CAdvanceColor::SingleItem() const { return calls_->PreviewItemCount() <= 1; }
 bool CAdvanceColor::DustOffered() const {
   return g_ScanInf && CountOf(g_ScanInf->dustRemovalLevels) > 0;
 }
@@ -202,7 +203,7 @@ void CAdvanceColor::ShowDescreenTexts() {
   const OptionList<OptionItem>& levels =
       reflective ? g_ScanInf->descreeningLevels : g_ScanInf->grainReductionLevels;
   FillLevels(IDC_DESCREEN_LEVEL, CountOf(levels), levels.items,
-             pane_->CommonOption(reflective ? kDescreenLevel : kGrainLevel, true));
+             calls_->CommonOption(reflective ? kDescreenLevel : kGrainLevel, true));
 }
 
 void CAdvanceColor::ApplyIceTexts(const IceFlags& flags) {
@@ -211,7 +212,7 @@ void CAdvanceColor::ApplyIceTexts(const IceFlags& flags) {
   for (int i = 0; i < 2 && i < CountOf(levels); ++i) {
     CopyBounded(levels.items[i].name, flags.levelNames[i]);
   }
-  FillLevels(IDC_ICE_LEVEL, CountOf(levels), levels.items, pane_->CommonOption(kIceLevel, true));
+  FillLevels(IDC_ICE_LEVEL, CountOf(levels), levels.items, calls_->CommonOption(kIceLevel, true));
 }
 
 void CAdvanceColor::CloseAllTools() {
@@ -221,26 +222,26 @@ void CAdvanceColor::CloseAllTools() {
 // Layout.
 
 void CAdvanceColor::PrepareLayout() {
-  CaptureLayout(window_, rows_);
+  if (NeedsCapture(rows_)) CaptureLayout(window_, rows_);
+  // An option the scanner lacks gives its lines to the rows below it.
   if (!IceOffered()) {
-    static constexpr int32_t kIceRows[] = {IDC_ICE, IDC_ICE_GROUP, IDC_ICE_LABEL, IDC_ICE_LEVEL};
-    RemoveRows(rows_, kIceRows, 4);
+    for (int id : {IDC_ICE, IDC_ICE_GROUP, IDC_ICE_LABEL, IDC_ICE_LEVEL}) {
+      SetRowVisible(rows_, id, false);
+    }
   }
   if (!DustOffered()) {
-    static constexpr int32_t kDustRows[] = {IDC_DUST, IDC_DUST_GROUP, IDC_DUST_LABEL,
-                                            IDC_DUST_LEVEL};
-    RemoveRows(rows_, kDustRows, 4);
+    for (int id : {IDC_DUST, IDC_DUST_GROUP, IDC_DUST_LABEL, IDC_DUST_LEVEL}) {
+      SetRowVisible(rows_, id, false);
+    }
   }
-  ApplyLayout(window_, rows_);
+  ApplyLayout(window_, rows_, enabled_ != 0);
 }
 
 void CAdvanceColor::OpenAllGroups() {
-  for (LayoutRow* row = rows_; row->control != kEndOfTable; ++row) {
-    if (row->group == kNoGroup) continue;
-    row->visible = 1;
-    ShowWindow(GetDlgItem(window_, row->control), SW_SHOWNA);
-    Enable(row->control, enabled_ != 0);
+  for (int group : kGroupButtons) {
+    if (FindRow(rows_, group) && FindRow(rows_, group)->visible) SetGroupVisible(rows_, group, true);
   }
+  ApplyLayout(window_, rows_, enabled_ != 0);
 }
 
 void CAdvanceColor::RestoreGroups() {
@@ -255,10 +256,20 @@ void CAdvanceColor::RestoreGroups() {
 void CAdvanceColor::ApplyGroup(int group) {
   uint32_t* word = GroupWord(group);
   if (!word || !FindRow(rows_, group)) return;
-  CollapseGroup(window_, group, *word == 1, rows_, enabled_ != 0);
+  SetGroupVisible(rows_, group, *word == 0);
+  ApplyLayout(window_, rows_, enabled_ != 0);
   InvalidateRect(GetDlgItem(window_, group), nullptr, FALSE);
-  if (*word == 0) pane_->ScrollToGroup(window_, group, rows_);
-  pane_->LayoutSections();
+  calls_->SectionResized(window_);
+  if (*word == 0) {
+    int32_t top = INT32_MAX;
+    int32_t bottom = 0;
+    for (const SectionRow& row : TableRows(rows_)) {
+      if (row.control != group && row.group != group) continue;
+      top = std::min(top, PackedTop(rows_, row));
+      bottom = std::max(bottom, PackedTop(rows_, row) + row.height);
+    }
+    calls_->ScrollIntoView(window_, top, bottom);
+  }
   InvalidateRect(window_, nullptr, TRUE);
 }
 
@@ -269,11 +280,11 @@ BOOL CAdvanceColor::OnInitDialog() {
   PrepareLayout();
   FillLevels(IDC_UNSHARP_LEVEL, CountOf(g_ScanInf->unsharpMaskLevels),
              g_ScanInf->unsharpMaskLevels.items, -1);
-  MarqueeRecord* marquee = pane_->CurrentMarquee();
+  MarqueeRecord* marquee = calls_->CurrentMarquee();
   FillLevels(IDC_BACKLIGHT_LEVEL, CountOf(g_ScanInf->backlightLevels),
              g_ScanInf->backlightLevels.items,
              marquee ? static_cast<int32_t>(marquee->Adjustments.backlightCorrectionLevel) : -1);
-  SetCheck(IDC_BACKLIGHT, pane_->CommonOption(kBacklight, false));
+  SetCheck(IDC_BACKLIGHT, calls_->CommonOption(kBacklight, false));
   if (DustOffered()) {
     FillLevels(IDC_DUST_LEVEL, CountOf(g_ScanInf->dustRemovalLevels),
                g_ScanInf->dustRemovalLevels.items, -1);
@@ -283,17 +294,17 @@ BOOL CAdvanceColor::OnInitDialog() {
     }
   }
   if (IceOffered()) {
-    SetCheck(IDC_ICE, pane_->CommonOption(kIce, false));
+    SetCheck(IDC_ICE, calls_->CommonOption(kIce, false));
     ApplyIceTexts(AskIceFlags());
   } else {
     for (int id : {IDC_ICE, IDC_ICE_GROUP, IDC_ICE_LABEL, IDC_ICE_LEVEL}) {
       ShowWindow(GetDlgItem(window_, id), SW_HIDE);
     }
   }
-  SetCheck(IDC_UNSHARP, pane_->CommonOption(kUnsharp, false));
-  if (DustOffered()) SetCheck(IDC_DUST, pane_->CommonOption(kDust, false));
+  SetCheck(IDC_UNSHARP, calls_->CommonOption(kUnsharp, false));
+  if (DustOffered()) SetCheck(IDC_DUST, calls_->CommonOption(kDust, false));
   ShowDescreenTexts();
-  SetCheck(IDC_DESCREEN, pane_->CommonOption(Film() ? kGrain : kDescreen, false));
+  SetCheck(IDC_DESCREEN, calls_->CommonOption(Film() ? kGrain : kDescreen, false));
   OpenAllGroups();
   RestoreGroups();
   Enable(IDC_ADJUST_RESET, true);
@@ -308,7 +319,7 @@ BOOL CAdvanceColor::OnInitDialog() {
 
 void CAdvanceColor::Show(BOOL show, BOOL refresh) {
   CBaseDlg::Show(show);
-  if (show && refresh) ShowSettings(pane_->CurrentFrame(), 0);
+  if (show && refresh) ShowSettings(calls_->CurrentFrame(), 0);
 }
 
 void CAdvanceColor::ShowSettings(CMarqCtl* frame, uint32_t closeTools) {
@@ -320,7 +331,7 @@ void CAdvanceColor::ShowSettings(CMarqCtl* frame, uint32_t closeTools) {
     Enable(id, toolsUsable);
   }
   if (!toolsUsable) CloseAllTools();
-  const bool palette = pane_->IsColorPaletteAvailable();
+  const bool palette = calls_->IsColorPaletteAvailable();
   Enable(IDC_TOOL_PALETTE, palette);
   if (!palette && host_) host_->CloseToolWindow(kToolColorPalette);
   if (closeTools) CloseAllTools();
@@ -329,58 +340,58 @@ void CAdvanceColor::ShowSettings(CMarqCtl* frame, uint32_t closeTools) {
   const bool reflective = Reflective();
   const uint32_t exposure = AutoExposureIdOf(*settings_);
   if (kind == kKindColorHigh || (reflective && exposure == 1)) {
-    pane_->SetOptionAll(kRestore, 0);
-    pane_->SetOptionAll(kDust, 0);
+    calls_->SetOptionAll(kRestore, 0);
+    calls_->SetOptionAll(kDust, 0);
   }
   ShowDescreenTexts();
-  SetCheck(IDC_DESCREEN, pane_->CommonOption(Film() ? kGrain : kDescreen, false));
+  SetCheck(IDC_DESCREEN, calls_->CommonOption(Film() ? kGrain : kDescreen, false));
 
-  MarqueeRecord* marquee = pane_->CurrentMarquee();
+  MarqueeRecord* marquee = calls_->CurrentMarquee();
   if (IcmIsOff()) {
     SetCheck(IDC_UNSHARP, 0);
     if (marquee) marquee->Adjustments.unsharpnessMask = 0;
   } else {
-    SetCheck(IDC_UNSHARP, pane_->CommonOption(kUnsharp, false));
+    SetCheck(IDC_UNSHARP, calls_->CommonOption(kUnsharp, false));
   }
-  int32_t unsharpLevel = pane_->CommonOption(kUnsharpLevel, true);
+  int32_t unsharpLevel = calls_->CommonOption(kUnsharpLevel, true);
   SendDlgItemMessageA(window_, IDC_UNSHARP_LEVEL, CB_SETCURSEL, unsharpLevel, 0);
-  SetCheck(IDC_DUST, pane_->CommonOption(kDust, false));
-  SendDlgItemMessageA(window_, IDC_DUST_LEVEL, CB_SETCURSEL, pane_->CommonOption(kDustLevel, true),
+  SetCheck(IDC_DUST, calls_->CommonOption(kDust, false));
+  SendDlgItemMessageA(window_, IDC_DUST_LEVEL, CB_SETCURSEL, calls_->CommonOption(kDustLevel, true),
                       0);
-  SetCheck(IDC_BACKLIGHT, pane_->CommonOption(kBacklight, false));
+  SetCheck(IDC_BACKLIGHT, calls_->CommonOption(kBacklight, false));
   SendDlgItemMessageA(window_, IDC_BACKLIGHT_LEVEL, CB_SETCURSEL,
-                      pane_->CommonOption(kBacklightLevel, true), 0);
-  SetCheck(IDC_COLOR_RESTORE, pane_->CommonOption(kRestore, false));
+                      calls_->CommonOption(kBacklightLevel, true), 0);
+  SetCheck(IDC_COLOR_RESTORE, calls_->CommonOption(kRestore, false));
 
   IceFlags ice = AskIceFlags();
   const bool iceUsable = IceUsable();
   if (iceUsable) {
     ApplyIceTexts(ice);
-    SetCheck(IDC_ICE, pane_->CommonOption(kIce, false));
-    SendDlgItemMessageA(window_, IDC_ICE_LEVEL, CB_SETCURSEL, pane_->CommonOption(kIceLevel, true),
+    SetCheck(IDC_ICE, calls_->CommonOption(kIce, false));
+    SendDlgItemMessageA(window_, IDC_ICE_LEVEL, CB_SETCURSEL, calls_->CommonOption(kIceLevel, true),
                         0);
-    if (pane_->CommonOption(kDust, false) == 1 || !ice.selectable) {
+    if (calls_->CommonOption(kDust, false) == 1 || !ice.selectable) {
       EnableIceControls(false);
       if (!ice.selectable) {
         SetCheck(IDC_ICE, 0);
-        pane_->SetOptionAll(kIce, 0);
+        calls_->SetOptionAll(kIce, 0);
       }
-    } else if (pane_->CommonOption(kIce, false) == 0 && ImageOptionFilterOn()) {
+    } else if (calls_->CommonOption(kIce, false) == 0 && ImageOptionFilterOn()) {
       EnableIceControls(false);
     } else {
       EnableIceControls(true);
     }
   } else if (IceOffered()) {
-    if (!locked) pane_->SetOptionAll(kIce, 0);
-    SetCheck(IDC_ICE, pane_->CommonOption(kIce, false));
-    SendDlgItemMessageA(window_, IDC_ICE_LEVEL, CB_SETCURSEL, pane_->CommonOption(kIceLevel, true),
+    if (!locked) calls_->SetOptionAll(kIce, 0);
+    SetCheck(IDC_ICE, calls_->CommonOption(kIce, false));
+    SendDlgItemMessageA(window_, IDC_ICE_LEVEL, CB_SETCURSEL, calls_->CommonOption(kIceLevel, true),
                         0);
     EnableIceControls(false);
   }
 
   if (!locked) {
     if (host_) host_->NotifyChanged();
-    Enable(IDC_AUTO_EXPOSURE, pane_->HasPreview());
+    Enable(IDC_AUTO_EXPOSURE, calls_->HasPreview());
     Enable(IDC_ADJUST_RESET, marquee && marquee->ResetFlag == 1);
   } else {
     Enable(IDC_AUTO_EXPOSURE, false);
@@ -398,17 +409,17 @@ void CAdvanceColor::ShowSettings(CMarqCtl* frame, uint32_t closeTools) {
           if (!ImageOptionFilterOn() && iceUsable) Enable(id, true);
         }
       }
-      const bool dustOn = DustOffered() && pane_->CommonOption(kDust, false) == 1;
+      const bool dustOn = DustOffered() && calls_->CommonOption(kDust, false) == 1;
       if (dustOn || (LampFlag() && reflective)) {
         EnableIceControls(false);
         SetCheck(IDC_ICE, 0);
-        pane_->SetOption(kIce, 0);
+        calls_->SetOption(kIce, 0);
       }
-      if (reflective && DescreenOffered() && pane_->CommonOption(kDescreen, false) == 1) {
+      if (reflective && DescreenOffered() && calls_->CommonOption(kDescreen, false) == 1) {
         // Switched off, so not shown as checked either.
         EnableIceControls(false);
         SetCheck(IDC_ICE, 0);
-        pane_->SetOption(kIce, 0);
+        calls_->SetOption(kIce, 0);
       }
     } else {
       for (int id : {IDC_ICE_GROUP, IDC_ICE_LEVEL, IDC_ICE_LABEL}) {
@@ -422,7 +433,7 @@ void CAdvanceColor::ShowSettings(CMarqCtl* frame, uint32_t closeTools) {
   }
 
   if (!locked) {
-    const bool iceOn = pane_->CommonOption(kIce, false) != 0;
+    const bool iceOn = calls_->CommonOption(kIce, false) != 0;
     const bool descreenUsable = !(reflective && IceOffered() && iceOn);
     Enable(IDC_DESCREEN, descreenUsable);
     Enable(IDC_DESCREEN_LABEL, descreenUsable);
@@ -431,15 +442,15 @@ void CAdvanceColor::ShowSettings(CMarqCtl* frame, uint32_t closeTools) {
       if (Film()) {
         for (int id : {IDC_DESCREEN, IDC_DESCREEN_LABEL, IDC_DESCREEN_LEVEL}) Enable(id, false);
         SetCheck(IDC_DESCREEN, 0);
-        pane_->SetOption(kGrain, 0);
+        calls_->SetOption(kGrain, 0);
       }
       for (int id : {IDC_UNSHARP, IDC_UNSHARP_LABEL, IDC_UNSHARP_LEVEL}) Enable(id, false);
       SetCheck(IDC_UNSHARP, 0);
-      pane_->SetOptionAll(kUnsharp, 0);
+      calls_->SetOptionAll(kUnsharp, 0);
     } else {
       for (int id : {IDC_UNSHARP, IDC_UNSHARP_LABEL, IDC_UNSHARP_LEVEL}) Enable(id, true);
     }
-    const bool dust = DustUsable() && !(iceUsable && pane_->CommonOption(kIce, false) == 1);
+    const bool dust = DustUsable() && !(iceUsable && calls_->CommonOption(kIce, false) == 1);
     for (int id : {IDC_DUST, IDC_DUST_LABEL, IDC_DUST_LEVEL}) Enable(id, dust);
     Enable(IDC_COLOR_RESTORE, kind != kKindColorHigh && kind <= kKindGrayLast &&
                                   !(reflective && exposure == 1));
@@ -462,7 +473,7 @@ void CAdvanceColor::ShowSettings(CMarqCtl* frame, uint32_t closeTools) {
     }
     if (!backlight) {
       SetCheck(IDC_BACKLIGHT, 0);
-      pane_->SetOption(kBacklight, 0);
+      calls_->SetOption(kBacklight, 0);
     }
     for (int id : {IDC_BACKLIGHT, IDC_BACKLIGHT_LABEL, IDC_BACKLIGHT_LEVEL}) Enable(id, backlight);
   }
@@ -473,8 +484,8 @@ void CAdvanceColor::EnableSection(BOOL enable) {
   if (!window_) return;
   const bool locked = Locked();
   const bool unlocked = enable && !locked;
-  for (const LayoutRow* row = rows_; row->control != kEndOfTable; ++row) {
-    const int id = row->control;
+  for (const SectionRow& row : TableRows(rows_)) {
+    const int id = row.control;
     if (std::find(std::begin(kGroupButtons), std::end(kGroupButtons), id) !=
         std::end(kGroupButtons)) {
       continue;
@@ -483,7 +494,7 @@ void CAdvanceColor::EnableSection(BOOL enable) {
       case IDC_TOOL_IMAGE_CONTROL:
       case IDC_TOOL_LEVELS:
       case IDC_TOOL_TONE_CURVE:
-        Enable(id, !(pane_->PreviewItemCount() > 1) && unlocked && !IcmIsOff());
+        Enable(id, !(calls_->PreviewItemCount() > 1) && unlocked && !IcmIsOff());
         break;
       case IDC_ADJUST_RESET:
       case IDC_AUTO_EXPOSURE:
@@ -502,21 +513,21 @@ void CAdvanceColor::EnableSection(BOOL enable) {
         if (Film()) {
           Enable(id, unlocked);
         } else if (DescreenOffered()) {
-          Enable(id, unlocked && pane_->CommonOption(kIce, false) == 0);
+          Enable(id, unlocked && calls_->CommonOption(kIce, false) == 0);
         }
         break;
       case IDC_DUST_LEVEL:
       case IDC_DUST:
       case IDC_DUST_LABEL:
-        if (DustOffered()) Enable(id, unlocked && pane_->CommonOption(kIce, false) != 1);
+        if (DustOffered()) Enable(id, unlocked && calls_->CommonOption(kIce, false) != 1);
         break;
       case IDC_ICE_LEVEL:
       case IDC_ICE:
       case IDC_ICE_LABEL:
-        if (IceOffered()) Enable(id, unlocked && pane_->CommonOption(kDust, false) != 1);
+        if (IceOffered()) Enable(id, unlocked && calls_->CommonOption(kDust, false) != 1);
         break;
       case IDC_TOOL_PALETTE:
-        Enable(id, enable && pane_->IsColorPaletteAvailable());
+        Enable(id, enable && calls_->IsColorPaletteAvailable());
         break;
       default:
         Enable(id, enable);
@@ -526,12 +537,12 @@ void CAdvanceColor::EnableSection(BOOL enable) {
 }
 
 void CAdvanceColor::UpdateResetButton(uint32_t unchanged) {
-  MarqueeRecord* marquee = pane_->CurrentMarquee();
+  MarqueeRecord* marquee = calls_->CurrentMarquee();
   if (window_) Enable(IDC_ADJUST_RESET, unchanged != 1);
   if (marquee) marquee->ResetFlag = unchanged == 1 ? 0 : 1;
   RedrawAutoExposureButton();
-  pane_->RedrawPreview(1);
-  pane_->NotifySettingChanged(1);
+  calls_->RedrawPreview(1);
+  calls_->NotifySettingChanged(1);
 }
 
 void CAdvanceColor::RedrawAutoExposureButton() {
@@ -541,37 +552,37 @@ void CAdvanceColor::RedrawAutoExposureButton() {
 // Handlers.
 
 void CAdvanceColor::OnAutoExposure() {
-  pane_->ClearPickedPoint();
-  MarqueeRecord* marquee = pane_->CurrentMarquee();
+  calls_->ClearPickedPoint();
+  MarqueeRecord* marquee = calls_->CurrentMarquee();
   if (!marquee || marquee->AutoExposureFlag == 1) return;
   marquee->AutoExposureFlag = 1;
   Enable(IDC_ADJUST_RESET, true);
   marquee->ResetFlag = 1;
   RedrawAutoExposureButton();
-  pane_->MakeScanLuts(2, 1);
-  pane_->UpdateLuts(2, 0);
-  pane_->RedrawPreview(2);
+  calls_->MakeScanLuts(2, 1);
+  calls_->UpdateLuts(2, 0);
+  calls_->RedrawPreview(2);
   if (host_) host_->NotifyChanged();
-  pane_->NotifySettingChanged(1);
+  calls_->NotifySettingChanged(1);
 }
 
 void CAdvanceColor::OnReset() {
-  pane_->ClearPickedPoint();
-  pane_->MakeScanLuts(2, 0);
-  pane_->UpdateLuts(2, 1);
-  pane_->RedrawPreview(2);
-  pane_->ShowMarqueeSettings(pane_->CurrentFrame(), 0);
+  calls_->ClearPickedPoint();
+  calls_->MakeScanLuts(2, 0);
+  calls_->UpdateLuts(2, 1);
+  calls_->RedrawPreview(2);
+  calls_->ShowMarqueeSettings(calls_->CurrentFrame(), 0);
   if (host_) host_->NotifyChanged();
-  pane_->NotifySettingChanged(1);
+  calls_->NotifySettingChanged(1);
   Enable(IDC_ADJUST_RESET, false);
-  const bool preview = pane_->HasPreview();
+  const bool preview = calls_->HasPreview();
   if (preview) {
     Enable(IDC_AUTO_EXPOSURE, true);
     RedrawAutoExposureButton();
   }
   SetFocus(GetDlgItem(window_, preview ? IDC_AUTO_EXPOSURE : IDC_TOOL_LEVELS));
-  pane_->SetToolStateA(1);
-  pane_->SetToolStateB(1);
+  calls_->SetToolStateA(1);
+  calls_->SetToolStateB(1);
 }
 
 void CAdvanceColor::OnDescreen() {
@@ -579,37 +590,37 @@ void CAdvanceColor::OnDescreen() {
   ToggleCheck(IDC_DESCREEN);
   const bool checked = IsDlgButtonChecked(window_, IDC_DESCREEN) == BST_CHECKED;
   if (Film()) {
-    pane_->SetOption(kGrain, checked ? 1 : 0);
+    calls_->SetOption(kGrain, checked ? 1 : 0);
   } else if (checked) {
-    pane_->SetOption(kDescreen, 1);
+    calls_->SetOption(kDescreen, 1);
     if (ice.selectable) {
       SetCheck(IDC_ICE, 0);
       EnableIceControls(false);
-      pane_->SetOption(kIce, 0);
+      calls_->SetOption(kIce, 0);
     }
   } else {
-    pane_->SetOption(kDescreen, 0);
+    calls_->SetOption(kDescreen, 0);
     if (ice.selectable && DustUsable() && IsDlgButtonChecked(window_, IDC_DUST) != BST_CHECKED) {
       if (!LampFlag()) EnableIceControls(true);
     } else if (IceOffered()) {
       EnableIceControls(false);
     }
   }
-  pane_->NotifySettingChanged(1);
+  calls_->NotifySettingChanged(1);
 }
 
 void CAdvanceColor::OnDust() {
   IceFlags ice = AskIceFlags();
   ToggleCheck(IDC_DUST);
   if (IsDlgButtonChecked(window_, IDC_DUST) == BST_CHECKED) {
-    pane_->SetOption(kDust, 1);
+    calls_->SetOption(kDust, 1);
     if (IceOffered()) {
       SetCheck(IDC_ICE, 0);
       EnableIceControls(false);
-      pane_->SetOption(kIce, 0);
+      calls_->SetOption(kIce, 0);
     }
   } else {
-    pane_->SetOption(kDust, 0);
+    calls_->SetOption(kDust, 0);
     const bool descreenOn =
         Reflective() && IsDlgButtonChecked(window_, IDC_DESCREEN) == BST_CHECKED;
     if (ice.selectable && !descreenOn) {
@@ -618,25 +629,25 @@ void CAdvanceColor::OnDust() {
       EnableIceControls(false);
     }
   }
-  pane_->NotifySettingChanged(1);
+  calls_->NotifySettingChanged(1);
 }
 
 void CAdvanceColor::OnIce() {
   ToggleCheck(IDC_ICE);
   if (IsDlgButtonChecked(window_, IDC_ICE) == BST_CHECKED) {
-    pane_->SetOption(kIce, 1);
+    calls_->SetOption(kIce, 1);
     if (DustOffered()) {
       SetCheck(IDC_DUST, 0);
       for (int id : {IDC_DUST, IDC_DUST_LABEL, IDC_DUST_LEVEL}) Enable(id, false);
-      pane_->SetOption(kDust, 0);
+      calls_->SetOption(kDust, 0);
     }
     if (DescreenOffered() && Reflective()) {
       SetCheck(IDC_DESCREEN, 0);
       for (int id : {IDC_DESCREEN, IDC_DESCREEN_LABEL, IDC_DESCREEN_LEVEL}) Enable(id, false);
-      pane_->SetOption(kDescreen, 0);
+      calls_->SetOption(kDescreen, 0);
     }
   } else {
-    pane_->SetOption(kIce, 0);
+    calls_->SetOption(kIce, 0);
     if (DustUsable()) {
       for (int id : {IDC_DUST, IDC_DUST_LABEL, IDC_DUST_LEVEL}) Enable(id, true);
     }
@@ -644,8 +655,8 @@ void CAdvanceColor::OnIce() {
       for (int id : {IDC_DESCREEN, IDC_DESCREEN_LABEL, IDC_DESCREEN_LEVEL}) Enable(id, true);
     }
   }
-  pane_->NotifySettingChanged(1);
-  pane_->ShowMarqueeSettings(pane_->CurrentFrame(), 0);
+  calls_->NotifySettingChanged(1);
+  calls_->ShowMarqueeSettings(calls_->CurrentFrame(), 0);
 }
 
 void CAdvanceColor::OnLevelList(int id, int notification) {
@@ -657,9 +668,9 @@ void CAdvanceColor::OnLevelList(int id, int notification) {
       static_cast<int32_t>(SendDlgItemMessageA(window_, id, CB_GETCURSEL, 0, 0));
   if (id == IDC_DESCREEN_LEVEL && Film()) {
     // The grain-reduction level is taken on any of the three notifications.
-    if (selection >= 0 && selection != pane_->CommonOption(kGrainLevel, true)) {
-      pane_->SetOption(kGrainLevel, static_cast<uint32_t>(selection));
-      pane_->NotifySettingChanged(1);
+    if (selection >= 0 && selection != calls_->CommonOption(kGrainLevel, true)) {
+      calls_->SetOption(kGrainLevel, static_cast<uint32_t>(selection));
+      calls_->NotifySettingChanged(1);
     }
     return;
   }
@@ -680,20 +691,20 @@ void CAdvanceColor::OnLevelList(int id, int notification) {
     default:
       break;
   }
-  const int32_t stored = pane_->CommonOption(word, true);
+  const int32_t stored = calls_->CommonOption(word, true);
   if (selection == stored) return;
   if (notification != CBN_SELENDOK) {
     SendDlgItemMessageA(window_, id, CB_SETCURSEL, stored, 0);
     return;
   }
   if (selection < 0) return;
-  pane_->SetOption(word, static_cast<uint32_t>(selection));
-  pane_->NotifySettingChanged(1);
+  calls_->SetOption(word, static_cast<uint32_t>(selection));
+  calls_->NotifySettingChanged(1);
   if (id == IDC_BACKLIGHT_LEVEL && host_) host_->NotifyChanged();
 }
 
 void CAdvanceColor::OnCommand(int id, int notification) {
-  if (!pane_->CurrentMarquee()) return;
+  if (!calls_->CurrentMarquee()) return;
   switch (id) {
     case IDC_TOOL_LEVELS:
     case IDC_TOOL_TONE_CURVE:
@@ -715,13 +726,13 @@ void CAdvanceColor::OnCommand(int id, int notification) {
       if (uint32_t* word = GroupWord(id)) {
         *word = *word == 0 ? 1 : 0;
         ApplyGroup(id);
-        ShowSettings(pane_->CurrentFrame(), 0);
+        ShowSettings(calls_->CurrentFrame(), 0);
       }
       return;
     case IDC_UNSHARP:
       ToggleCheck(IDC_UNSHARP);
-      pane_->SetOption(kUnsharp, IsDlgButtonChecked(window_, id) == BST_CHECKED ? 1 : 0);
-      pane_->NotifySettingChanged(1);
+      calls_->SetOption(kUnsharp, IsDlgButtonChecked(window_, id) == BST_CHECKED ? 1 : 0);
+      calls_->NotifySettingChanged(1);
       return;
     case IDC_DESCREEN:
       OnDescreen();
@@ -729,10 +740,10 @@ void CAdvanceColor::OnCommand(int id, int notification) {
     case IDC_COLOR_RESTORE: {
       ToggleCheck(id);
       const bool checked = IsDlgButtonChecked(window_, id) == BST_CHECKED;
-      pane_->SetOption(kRestore, checked ? 1 : 0);
-      pane_->ClearPickedPoint();
-      pane_->NotifySettingChanged(1);
-      pane_->UpdateMainScanButton();
+      calls_->SetOption(kRestore, checked ? 1 : 0);
+      calls_->ClearPickedPoint();
+      calls_->NotifySettingChanged(1);
+      calls_->UpdateMainScanButton();
       if (host_) host_->NotifyChanged();
       if (checked && IsWindowEnabled(GetDlgItem(window_, IDC_AUTO_EXPOSURE))) OnAutoExposure();
       return;
@@ -740,9 +751,9 @@ void CAdvanceColor::OnCommand(int id, int notification) {
     case IDC_BACKLIGHT: {
       ToggleCheck(id);
       const bool checked = IsDlgButtonChecked(window_, id) == BST_CHECKED;
-      pane_->SetOption(kBacklight, checked ? 1 : 0);
+      calls_->SetOption(kBacklight, checked ? 1 : 0);
       if (checked && IsWindowEnabled(GetDlgItem(window_, IDC_AUTO_EXPOSURE))) OnAutoExposure();
-      pane_->NotifySettingChanged(1);
+      calls_->NotifySettingChanged(1);
       if (host_) host_->NotifyChanged();
       return;
     }
@@ -771,7 +782,7 @@ void CAdvanceColor::OnDrawItem(const DRAWITEMSTRUCT* draw) {
     return;
   }
   if (id == IDC_AUTO_EXPOSURE) {
-    MarqueeRecord* marquee = pane_->CurrentMarquee();
+    MarqueeRecord* marquee = calls_->CurrentMarquee();
     if (!marquee) return;
     const bool on = marquee->AutoExposureFlag == 1;
     DrawIconTextButton(window_, draw, kPictureOnly, on ? IDI_AUTO_EXPOSURE_ON : IDI_AUTO_EXPOSURE_OFF,

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "modes/professional/adjust/advance_base.h"
-#include "modes/professional/adjust/section_layout.h"
+#include "modes/professional/advance_base.h"
+#include "modes/professional/section_layout.h"
 #include "records/mode_settings.h"
 
 class AdjustPane;
@@ -21,7 +21,6 @@ class CMarqCtl;
 class CAdvanceColor final : public CAdvanceBase {
  public:
   CAdvanceColor(HWND parent, AdjustPane* pane, ModeScanSettings* settings, CHostIF* host);
-  VK_DELETE_THIS(CAdvanceColor)
   BOOL OnInitDialog() override;
 
   bool Create();
@@ -33,12 +32,12 @@ class CAdvanceColor final : public CAdvanceBase {
   void RedrawAutoExposureButton();
   /// Forgets the plug-in host, which is deleted before the pane.
   void DetachHost() { host_ = nullptr; }
-  const LayoutRow* Rows() const { return rows_; }
+  const SectionRow* Rows() const { return rows_; }
 
   static INT_PTR CALLBACK DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-  ~CAdvanceColor() = default;
+  ~CAdvanceColor() override = default;
 
   struct IceFlags {
     uint8_t selectable = 0;
@@ -86,10 +85,8 @@ class CAdvanceColor final : public CAdvanceBase {
   void OnLevelList(int id, int notification);
   void OnDrawItem(const DRAWITEMSTRUCT* draw);
 
-  ModeScanSettings* settings_;
-  AdjustPane* pane_;
-  int32_t enabled_ = 1;
+  AdjustPane* calls_;
   CHostIF* host_;
   ProfessionalSettings* groupState_ = nullptr;
-  LayoutRow rows_[28];
+  SectionRow rows_[28];
 };

@@ -18,7 +18,7 @@ constexpr int kThresholdLow = 0;
 constexpr int kThresholdHigh = 255;
 constexpr int kPage = 5;
 
-constexpr LayoutRow kHalfRows[] = {
+constexpr SectionRow kHalfRows[] = {
     {kNoGroup, IDC_HALF_BRIGHTNESS_LABEL, 0, 0, 0, 0, 1},
     {kNoGroup, IDC_HALF_BRIGHTNESS_SLIDER, 0, 0, 0, 0, 1},
     {kNoGroup, IDC_HALF_BRIGHTNESS, 0, 0, 0, 0, 1},
@@ -27,7 +27,7 @@ constexpr LayoutRow kHalfRows[] = {
     {kNoGroup, IDC_HALF_CONTRAST, 0, 0, 0, 0, 1},
     {kNoGroup, kEndOfTable, 0, 0, 0, 0, 0},
 };
-constexpr LayoutRow kBwRows[] = {
+constexpr SectionRow kBwRows[] = {
     {kNoGroup, IDC_BW_THRESHOLD_LABEL, 0, 0, 0, 0, 1},
     {kNoGroup, IDC_BW_THRESHOLD_SLIDER, 0, 0, 0, 0, 1},
     {kNoGroup, IDC_BW_THRESHOLD, 0, 0, 0, 0, 1},
@@ -65,7 +65,7 @@ void OnEditCommand(Pane* pane, HWND window, int editId, int sliderId, int notifi
 // Halftone.
 
 CAdvanceHalf::CAdvanceHalf(HWND parent, AdjustPane* pane, ModeScanSettings* settings)
-    : CAdvanceBase(parent), settings_(settings), pane_(pane) {
+    : CAdvanceBase(parent, nullptr, settings), calls_(pane) {
   std::copy(std::begin(kHalfRows), std::end(kHalfRows), rows_);
 }
 
@@ -76,7 +76,7 @@ bool CAdvanceHalf::Create() {
 }
 
 BOOL CAdvanceHalf::OnInitDialog() {
-  if (IsLayoutUncaptured(rows_)) CaptureLayout(window_, rows_);
+  if (NeedsCapture(rows_)) CaptureLayout(window_, rows_);
   PrepareSlider(window_, IDC_HALF_BRIGHTNESS_SLIDER, kToneLow, kToneHigh);
   PrepareSlider(window_, IDC_HALF_CONTRAST_SLIDER, kToneLow, kToneHigh);
   SendDlgItemMessageA(window_, IDC_HALF_BRIGHTNESS, EM_LIMITTEXT, 4, 0);
@@ -102,7 +102,7 @@ int32_t* CAdvanceHalf::Field(MarqueeRecord* marquee, bool contrast) const {
 }
 
 void CAdvanceHalf::PutValues() {
-  MarqueeRecord* marquee = pane_->CurrentMarquee();
+  MarqueeRecord* marquee = calls_->CurrentMarquee();
   int32_t* brightness = Field(marquee, false);
   int32_t* contrast = Field(marquee, true);
   if (!brightness || !contrast) return;
@@ -116,10 +116,10 @@ void CAdvanceHalf::ShowSettings(CMarqCtl* frame) {
   const uint32_t kind = ImageTypeKindOf(*settings_);
   if (kind != kKindHalftone && kind != kKindBlackWhite) return;
   PutValues();
-  bool enable = pane_->PreviewItemCount() <= 1 && !IcmIsOff() && !PresetApplied(pane_);
+  bool enable = calls_->PreviewItemCount() <= 1 && !IcmIsOff() && !PresetApplied(calls_);
   if (kind == kKindBlackWhite) enable = enable && !IsFilmDocument(*settings_);
-  for (const LayoutRow* row = rows_; row->control != kEndOfTable; ++row) {
-    EnableWindow(GetDlgItem(window_, row->control), enable);
+  for (const SectionRow& row : TableRows(rows_)) {
+    EnableWindow(GetDlgItem(window_, row.control), enable);
   }
 }
 
@@ -129,7 +129,7 @@ void CAdvanceHalf::Show(BOOL show) {
     if (kind == kKindHalftone || (kind == kKindBlackWhite && ImageOptionIdOf(*settings_) == kOptionAas)) {
       PutValues();
     }
-    ShowSettings(pane_->CurrentFrame());
+    ShowSettings(calls_->CurrentFrame());
   }
   CBaseDlg::Show(show);
 }
@@ -137,13 +137,13 @@ void CAdvanceHalf::Show(BOOL show) {
 void CAdvanceHalf::EnableSection(BOOL enable) {
   enabled_ = enable;
   if (!window_) return;
-  for (const LayoutRow* row = rows_; row->control != kEndOfTable; ++row) {
-    EnableWindow(GetDlgItem(window_, row->control), enable);
+  for (const SectionRow& row : TableRows(rows_)) {
+    EnableWindow(GetDlgItem(window_, row.control), enable);
   }
 }
 
 void CAdvanceHalf::OnControl(int id) {
-  MarqueeRecord* marquee = pane_->CurrentMarquee();
+  MarqueeRecord* marquee = calls_->CurrentMarquee();
   const bool contrast = id == IDC_HALF_CONTRAST || id == IDC_HALF_CONTRAST_SLIDER;
   int32_t* field = Field(marquee, contrast);
   const int edit = contrast ? IDC_HALF_CONTRAST : IDC_HALF_BRIGHTNESS;
@@ -159,9 +159,9 @@ void CAdvanceHalf::OnControl(int id) {
   *field = value;
   marquee->AutoExposureFlag = 0;
   marquee->Adjustments.reserved2[4] = 0;  // the auto-exposure mark of the tone-curve block
-  pane_->UpdateLuts(2, 0);
-  pane_->RedrawPreview(2);
-  pane_->NotifySettingChanged(1);
+  calls_->UpdateLuts(2, 0);
+  calls_->RedrawPreview(2);
+  calls_->NotifySettingChanged(1);
 }
 
 INT_PTR CALLBACK CAdvanceHalf::DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -189,7 +189,7 @@ INT_PTR CALLBACK CAdvanceHalf::DlgProc(HWND window, UINT message, WPARAM wParam,
 // Black and white.
 
 CAdvanceBW::CAdvanceBW(HWND parent, AdjustPane* pane, ModeScanSettings* settings)
-    : CAdvanceBase(parent), settings_(settings), pane_(pane) {
+    : CAdvanceBase(parent, nullptr, settings), calls_(pane) {
   std::copy(std::begin(kBwRows), std::end(kBwRows), rows_);
 }
 
@@ -200,7 +200,7 @@ bool CAdvanceBW::Create() {
 }
 
 BOOL CAdvanceBW::OnInitDialog() {
-  if (IsLayoutUncaptured(rows_)) CaptureLayout(window_, rows_);
+  if (NeedsCapture(rows_)) CaptureLayout(window_, rows_);
   PrepareSlider(window_, IDC_BW_THRESHOLD_SLIDER, kThresholdLow, kThresholdHigh);
   SendDlgItemMessageA(window_, IDC_BW_THRESHOLD, EM_LIMITTEXT, 3, 0);
   threshold_.Attach(window_, IDC_BW_THRESHOLD_SLIDER);
@@ -221,15 +221,15 @@ void CAdvanceBW::PutThreshold(uint32_t value) {
 void CAdvanceBW::ShowSettings(CMarqCtl* frame) {
   (void)frame;
   if (!window_ || ImageOptionIdOf(*settings_) != kOptionNone) return;
-  MarqueeRecord* marquee = pane_->CurrentMarquee();
-  const bool enable = marquee && pane_->PreviewItemCount() <= 1 && !PresetApplied(pane_);
+  MarqueeRecord* marquee = calls_->CurrentMarquee();
+  const bool enable = marquee && calls_->PreviewItemCount() <= 1 && !PresetApplied(calls_);
   if (enable) PutThreshold(marquee->Adjustments.noneThreshold);
   EnableThreshold(enable);
 }
 
 void CAdvanceBW::Show(BOOL show) {
   if (show && window_) {
-    MarqueeRecord* marquee = pane_->CurrentMarquee();
+    MarqueeRecord* marquee = calls_->CurrentMarquee();
     const uint32_t option = ImageOptionIdOf(*settings_);
     if (marquee && option == kOptionNone) {
       PutThreshold(marquee->Adjustments.noneThreshold);
@@ -238,7 +238,7 @@ void CAdvanceBW::Show(BOOL show) {
       PutThreshold(marquee->Adjustments.tetThreshold);
       EnableThreshold(false);
     }
-    ShowSettings(pane_->CurrentFrame());
+    ShowSettings(calls_->CurrentFrame());
   }
   CBaseDlg::Show(show);
 }
@@ -249,7 +249,7 @@ void CAdvanceBW::EnableSection(BOOL enable) {
 }
 
 void CAdvanceBW::OnControl(int id) {
-  MarqueeRecord* marquee = pane_->CurrentMarquee();
+  MarqueeRecord* marquee = calls_->CurrentMarquee();
   const uint32_t option = ImageOptionIdOf(*settings_);
   uint32_t* field = nullptr;
   if (marquee && option == kOptionNone) field = &marquee->Adjustments.noneThreshold;
@@ -265,8 +265,8 @@ void CAdvanceBW::OnControl(int id) {
   }
   if (!field || *field == static_cast<uint32_t>(value)) return;
   *field = static_cast<uint32_t>(value);
-  pane_->RedrawPreview(1);
-  pane_->NotifySettingChanged(1);
+  calls_->RedrawPreview(1);
+  calls_->NotifySettingChanged(1);
 }
 
 INT_PTR CALLBACK CAdvanceBW::DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

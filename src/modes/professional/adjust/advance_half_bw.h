@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "dialogs/slider_ex.h"
-#include "modes/professional/adjust/advance_base.h"
-#include "modes/professional/adjust/section_layout.h"
+#include "modes/professional/advance_base.h"
+#include "modes/professional/section_layout.h"
 #include "records/mode_settings.h"
 
 class AdjustPane;
@@ -20,7 +20,6 @@ struct MarqueeRecord;
 class CAdvanceHalf final : public CAdvanceBase {
  public:
   CAdvanceHalf(HWND parent, AdjustPane* pane, ModeScanSettings* settings);
-  VK_DELETE_THIS(CAdvanceHalf)
   BOOL OnInitDialog() override;
 
   bool Create();
@@ -33,23 +32,20 @@ class CAdvanceHalf final : public CAdvanceBase {
   static INT_PTR CALLBACK DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-  ~CAdvanceHalf() = default;
+  ~CAdvanceHalf() override = default;
   /// The marquee fields the pane edits for the image type; null when none applies.
   int32_t* Field(MarqueeRecord* marquee, bool contrast) const;
   void PutValues();
 
-  ModeScanSettings* settings_;
-  AdjustPane* pane_;
-  int32_t enabled_ = 1;
+  AdjustPane* calls_;
   CSliderEx brightness_;
   CSliderEx contrast_;
-  LayoutRow rows_[7];
+  SectionRow rows_[7];
 };
 
 class CAdvanceBW final : public CAdvanceBase {
  public:
   CAdvanceBW(HWND parent, AdjustPane* pane, ModeScanSettings* settings);
-  VK_DELETE_THIS(CAdvanceBW)
   BOOL OnInitDialog() override;
 
   bool Create();
@@ -62,13 +58,11 @@ class CAdvanceBW final : public CAdvanceBase {
   static INT_PTR CALLBACK DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-  ~CAdvanceBW() = default;
+  ~CAdvanceBW() override = default;
   void EnableThreshold(bool enable);
   void PutThreshold(uint32_t value);
 
-  ModeScanSettings* settings_;
-  AdjustPane* pane_;
-  int32_t enabled_ = 1;
+  AdjustPane* calls_;
   CSliderEx threshold_;
-  LayoutRow rows_[4];
+  SectionRow rows_[4];
 };

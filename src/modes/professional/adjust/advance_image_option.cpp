@@ -21,7 +21,7 @@ constexpr uint32_t kRadioEnhance = 3;
 constexpr LPARAM kSeparatorData = 0;
 constexpr LPARAM kEntryData = 1;
 
-constexpr LayoutRow kOptionRows[] = {
+constexpr SectionRow kOptionRows[] = {
     {kNoGroup, IDC_IMAGE_OPTION, 0, 0, 0, 0, 1},  {kNoGroup, IDC_DROP_OUT_RADIO, 0, 0, 0, 0, 1},
     {kNoGroup, IDC_DROP_OUT, 0, 0, 0, 0, 1},      {kNoGroup, IDC_ENHANCE_RADIO, 0, 0, 0, 0, 1},
     {kNoGroup, IDC_ENHANCE, 0, 0, 0, 0, 1},       {kNoGroup, IDC_EDGE_FILL, 0, 0, 0, 0, 1},
@@ -36,16 +36,8 @@ bool FilterFunctionsAvailable() {
 }  // namespace
 
 CAdvanceImageOption::CAdvanceImageOption(HWND parent, AdjustPane* pane, ModeScanSettings* settings)
-    : CAdvanceBase(parent), settings_(settings), pane_(pane) {
+    : CAdvanceBase(parent, nullptr, settings), calls_(pane) {
   std::copy(std::begin(kOptionRows), std::end(kOptionRows), rows_);
-  if (!HasChoices(List(true))) {
-    FindRow(rows_, IDC_DROP_OUT_RADIO)->visible = 0;
-    FindRow(rows_, IDC_DROP_OUT)->visible = 0;
-  }
-  if (!HasChoices(List(false))) {
-    FindRow(rows_, IDC_ENHANCE_RADIO)->visible = 0;
-    FindRow(rows_, IDC_ENHANCE)->visible = 0;
-  }
 }
 
 bool CAdvanceImageOption::Create() {
@@ -127,28 +119,9 @@ void CAdvanceImageOption::SelectValue(const FilterList& list, uint32_t value) {
   *list.lastPosition = position;
 }
 
-void CAdvanceImageOption::MoveUp(std::initializer_list<int> ids, int distance) {
-  const bool rightToLeft = (GetWindowLongA(window_, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
-  (void)rightToLeft;  // the mirrored layout keeps the control's own edge as well
-  for (int id : ids) {
-    LayoutRow* row = FindRow(rows_, id);
-    if (!row) continue;
-    row->y -= distance;
-    SetWindowPos(GetDlgItem(window_, id), nullptr, row->x, row->y, 0, 0,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
-  }
-}
-
 BOOL CAdvanceImageOption::OnInitDialog() {
   if (!g_ScanInf) return FALSE;
-  if (IsLayoutUncaptured(rows_)) {
-    // The constructor's visibility survives the capture.
-    int32_t visible[9];
-    for (int i = 0; i < 9; ++i) visible[i] = rows_[i].visible;
-    CaptureLayout(window_, rows_);
-    for (int i = 0; i < 9; ++i) rows_[i].visible = visible[i];
-  }
-  auto top = [this](int id) { return FindRow(rows_, id)->y; };
+  if (NeedsCapture(rows_)) CaptureLayout(window_, rows_);
   const FilterList dropOut = List(true);
   const FilterList enhance = List(false);
   const bool hasDropOut = HasChoices(dropOut);
@@ -162,10 +135,9 @@ BOOL CAdvanceImageOption::OnInitDialog() {
       settings_->imageOptionStatus = 0;
       settings_->imageOptionRadio = kRadioEnhance;
     }
-    ShowWindow(GetDlgItem(window_, IDC_DROP_OUT_RADIO), SW_HIDE);
-    ShowWindow(GetDlgItem(window_, IDC_DROP_OUT), SW_HIDE);
-    MoveUp({IDC_ENHANCE_RADIO, IDC_ENHANCE, IDC_EDGE_FILL, IDC_EDGE_FILL_AMOUNT, IDC_DOCUMENT_SKEW},
-           top(IDC_ENHANCE_RADIO) - top(IDC_DROP_OUT_RADIO));
+    // Hidden rows give their lines to the rows below them.
+    SetRowVisible(rows_, IDC_DROP_OUT_RADIO, false);
+    SetRowVisible(rows_, IDC_DROP_OUT, false);
   }
   if (hasEnhance) {
     Fill(enhance);
@@ -176,16 +148,9 @@ BOOL CAdvanceImageOption::OnInitDialog() {
       settings_->imageOptionStatus = 0;
       settings_->imageOptionRadio = kRadioDropOut;
     }
-    ShowWindow(GetDlgItem(window_, IDC_ENHANCE_RADIO), SW_HIDE);
-    ShowWindow(GetDlgItem(window_, IDC_ENHANCE), SW_HIDE);
-    MoveUp({IDC_EDGE_FILL, IDC_EDGE_FILL_AMOUNT, IDC_DOCUMENT_SKEW},
-           top(IDC_EDGE_FILL) - top(IDC_ENHANCE_RADIO));
-    if (!hasDropOut) {
-      ShowWindow(GetDlgItem(window_, IDC_IMAGE_OPTION), SW_HIDE);
-      FindRow(rows_, IDC_IMAGE_OPTION)->visible = 0;
-      MoveUp({IDC_EDGE_FILL, IDC_EDGE_FILL_AMOUNT, IDC_DOCUMENT_SKEW},
-             top(IDC_EDGE_FILL) - top(IDC_IMAGE_OPTION));
-    }
+    SetRowVisible(rows_, IDC_ENHANCE_RADIO, false);
+    SetRowVisible(rows_, IDC_ENHANCE, false);
+    if (!hasDropOut) SetRowVisible(rows_, IDC_IMAGE_OPTION, false);
   }
   if (settings_->imageOptionStatus == 1) {
     CheckDlgButton(window_, IDC_IMAGE_OPTION, BST_CHECKED);
@@ -220,13 +185,9 @@ BOOL CAdvanceImageOption::OnInitDialog() {
   CheckDlgButton(window_, IDC_EDGE_FILL, settings_->edgeFill == 1 ? BST_CHECKED : BST_UNCHECKED);
   EnableWindow(GetDlgItem(window_, IDC_EDGE_FILL_AMOUNT), settings_->edgeFill == 1);
 
-  if (g_ScanInf->GetScanSourceKind() == 0) {
-    ShowWindow(GetDlgItem(window_, IDC_DOCUMENT_SKEW), SW_HIDE);
-    FindRow(rows_, IDC_DOCUMENT_SKEW)->visible = 0;
-    settings_->documentSkew = 0;
-  } else {
-    ShowWindow(GetDlgItem(window_, IDC_DOCUMENT_SKEW), SW_SHOWNA);
-  }
+  SetRowVisible(rows_, IDC_DOCUMENT_SKEW, g_ScanInf->GetScanSourceKind() != 0);
+  if (g_ScanInf->GetScanSourceKind() == 0) settings_->documentSkew = 0;
+  ApplyLayout(window_, rows_, enabled_ != 0);
   UpdateSkew();
   return TRUE;
 }
@@ -255,7 +216,7 @@ bool CAdvanceImageOption::UpdateControls() {
   const bool usable = !IcmIsOff() && DocumentTypeIdOf(*settings_) == 0 &&
                       (kind == kKindGray || kind == kKindBlackWhite) &&
                       ImageOptionIdOf(*settings_) == kOptionNone &&
-                      (kind != kKindGray || pane_->DigitalIceAll() == 0);
+                      (kind != kKindGray || calls_->DigitalIceAll() == 0);
   auto enable = [this](int id, bool on) { EnableWindow(GetDlgItem(window_, id), on); };
   if (usable) {
     if (dialogOpen_) {
@@ -297,8 +258,8 @@ void CAdvanceImageOption::ShowSettings(CMarqCtl* frame) {
   const uint8_t status = settings_->imageOptionStatus;
   UpdateControls();
   if (status != settings_->imageOptionStatus) {
-    pane_->UpdateLuts(0, 0);
-    pane_->RedrawPreview(0);
+    calls_->UpdateLuts(0, 0);
+    calls_->RedrawPreview(0);
   }
 }
 
@@ -307,8 +268,8 @@ void CAdvanceImageOption::Show(BOOL show) { CBaseDlg::Show(show); }
 void CAdvanceImageOption::EnableSection(BOOL enable) {
   enabled_ = enable;
   if (!window_) return;
-  for (const LayoutRow* row = rows_; row->control != kEndOfTable; ++row) {
-    EnableWindow(GetDlgItem(window_, row->control), enable);
+  for (const SectionRow& row : TableRows(rows_)) {
+    EnableWindow(GetDlgItem(window_, row.control), enable);
   }
 }
 
@@ -346,10 +307,10 @@ void CAdvanceImageOption::GetColorEnhanceChoice(uint32_t* selection, uint32_t* i
 }
 
 void CAdvanceImageOption::Changed(bool scanButton) {
-  pane_->NotifySettingChanged(1);
-  if (scanButton) pane_->UpdateMainScanButton();
-  pane_->UpdateLuts(0, 0);
-  pane_->RedrawPreview(0);
+  calls_->NotifySettingChanged(1);
+  if (scanButton) calls_->UpdateMainScanButton();
+  calls_->UpdateLuts(0, 0);
+  calls_->RedrawPreview(0);
 }
 
 void CAdvanceImageOption::OnListSelection(bool dropOut, int notification) {
@@ -370,7 +331,7 @@ void CAdvanceImageOption::OnListSelection(bool dropOut, int notification) {
   const int32_t b = BuiltInCount(list);
   if (p == b && UserFiltersOffered(list)) {
     // Editing a filter needs a preview; without an editing window the list keeps its choice.
-    if (!pane_->HasPreview()) pane_->StartPreview();
+    if (!calls_->HasPreview()) calls_->StartPreview();
     SelectValue(list, *list.position);
     return;
   }
@@ -403,10 +364,10 @@ void CAdvanceImageOption::OnImageOption() {
   settings_->imageOptionStatus =
       IsDlgButtonChecked(window_, IDC_IMAGE_OPTION) == BST_CHECKED ? 1 : 0;
   UpdateControls();
-  pane_->NotifySettingChanged(1);
-  pane_->ShowMarqueeSettings(pane_->CurrentFrame(), 0);
-  pane_->UpdateLuts(0, 0);
-  pane_->RedrawPreview(0);
+  calls_->NotifySettingChanged(1);
+  calls_->ShowMarqueeSettings(calls_->CurrentFrame(), 0);
+  calls_->UpdateLuts(0, 0);
+  calls_->RedrawPreview(0);
 }
 
 void CAdvanceImageOption::OnRadio(int id) {
@@ -422,22 +383,22 @@ void CAdvanceImageOption::OnEdgeFill() {
   const bool checked = IsDlgButtonChecked(window_, IDC_EDGE_FILL) == BST_CHECKED;
   EnableWindow(GetDlgItem(window_, IDC_EDGE_FILL_AMOUNT), checked);
   settings_->edgeFill = checked ? 1 : 0;
-  pane_->RedrawPreview(0);
-  pane_->NotifySettingChanged(1);
+  calls_->RedrawPreview(0);
+  calls_->NotifySettingChanged(1);
 }
 
 void CAdvanceImageOption::OnEdgeFillAmount() {
   LRESULT i = SendDlgItemMessageA(window_, IDC_EDGE_FILL_AMOUNT, CB_GETCURSEL, 0, 0);
   if (i < 0 || static_cast<size_t>(i) >= edgeFillItems_.size()) return;
   settings_->edgeFillColor = static_cast<int16_t>(edgeFillItems_[static_cast<size_t>(i)].id);
-  pane_->RedrawPreview(0);
-  pane_->NotifySettingChanged(1);
+  calls_->RedrawPreview(0);
+  calls_->NotifySettingChanged(1);
 }
 
 void CAdvanceImageOption::OnSkew() {
   ToggleCheck(IDC_DOCUMENT_SKEW);
   settings_->documentSkew = IsDlgButtonChecked(window_, IDC_DOCUMENT_SKEW) == BST_CHECKED ? 1 : 0;
-  pane_->NotifySettingChanged(1);
+  calls_->NotifySettingChanged(1);
 }
 
 INT_PTR CALLBACK CAdvanceImageOption::DlgProc(HWND window, UINT message, WPARAM wParam,

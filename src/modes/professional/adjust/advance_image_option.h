@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "modes/professional/adjust/advance_base.h"
-#include "modes/professional/adjust/section_layout.h"
+#include "modes/professional/advance_base.h"
+#include "modes/professional/section_layout.h"
 #include "records/mode_settings.h"
 #include "records/option_item.h"
 
@@ -22,7 +22,6 @@ struct UserFilterTable;
 class CAdvanceImageOption final : public CAdvanceBase {
  public:
   CAdvanceImageOption(HWND parent, AdjustPane* pane, ModeScanSettings* settings);
-  VK_DELETE_THIS(CAdvanceImageOption)
   BOOL OnInitDialog() override;
 
   bool Create();
@@ -43,7 +42,7 @@ class CAdvanceImageOption final : public CAdvanceBase {
   static INT_PTR CALLBACK DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-  ~CAdvanceImageOption() = default;
+  ~CAdvanceImageOption() override = default;
 
   /// One of the two filter lists: drop-out (radio 2) or colour enhancement (radio 3).
   struct FilterList {
@@ -70,16 +69,13 @@ class CAdvanceImageOption final : public CAdvanceBase {
   void OnSkew();
   void UpdateSkew();
   void SelectEdgeFill();
-  void MoveUp(std::initializer_list<int> ids, int distance);
   void Changed(bool scanButton);
 
-  ModeScanSettings* settings_;
-  AdjustPane* pane_;
-  int32_t enabled_ = 1;
+  AdjustPane* calls_;
   uint32_t customFilter_ = 0;
   uint32_t dialogOpen_ = 0;
   std::vector<OptionItem> edgeFillItems_;
   uint32_t dropOutPosition_ = 0;
   uint32_t enhancePosition_ = 0;
-  LayoutRow rows_[9];
+  SectionRow rows_[9];
 };

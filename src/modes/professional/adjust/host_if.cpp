@@ -122,8 +122,9 @@ void FillKeyBlock(const RegistryKeyPath& key, RegistryKeyBlock* out) {
 
 }  // namespace
 
-CHostIF::CHostIF(AdjustPane* pane, HWND ownerWindow, ModeScanSettings* settings)
-    : pane_(pane), settings_(settings), ownerWindow_(ownerWindow) {}
+CHostIF::CHostIF(AdjustPane* pane, HWND ownerWindow, ModeScanSettings* settings,
+                 std::unique_ptr<AdjustPane> ownedCalls)
+    : ownedCalls_(std::move(ownedCalls)), pane_(pane), settings_(settings), ownerWindow_(ownerWindow) {}
 
 CHostIF::~CHostIF() = default;
 
@@ -151,7 +152,7 @@ ErrorCode CHostIF::MapPlugInResult(uint32_t result) {
   }
 }
 
-ErrorCode CHostIF::LoadPlugIn() {
+int32_t CHostIF::LoadPlugIn() {
   std::string folder = ModuleFolder(g_Instance);
   if (folder.empty()) return kErrorScannerLibrary;
   return LoadPlugInFrom(folder);
@@ -172,7 +173,7 @@ ErrorCode CHostIF::LoadPlugInFrom(const std::string& folder) {
   return code == kErrorNone ? kErrorReported : code;
 }
 
-ErrorCode CHostIF::UnloadPlugIn() {
+ErrorCode CHostIF::ReleasePlugIn() {
   if (!plugInModule_) return kErrorNone;
   CloseAllToolWindows();
   uint32_t result = kPlugInOk;
@@ -247,7 +248,7 @@ void CHostIF::CloseAllToolWindows() {
   ActivateOwner();
 }
 
-void CHostIF::EnableToolWindows(BOOL enable) {
+void CHostIF::EnableTools(BOOL enable) {
   for (HWND window : {levelWindow_, toneWindow_, imageControlWindow_, paletteWindow_}) {
     if (window && IsWindow(window)) EnableWindow(window, enable);
   }
@@ -286,7 +287,7 @@ uint32_t CHostIF::GetValue(uint32_t id, void* buffer) {
       return kHostDone;
     case kValuePalette:
       if (!pane_) return kHostNotAvailable;
-      std::memcpy(buffer, &pane_->Palette(), sizeof(ColorPaletteBlock));
+      pane_->GetPalette(static_cast<ColorPaletteBlock*>(buffer));
       return kHostDone;
     case kValuePickedColor:
       return pane_ && pane_->PickedColor(static_cast<uint32_t*>(buffer)) ? kHostDone
@@ -425,10 +426,10 @@ uint32_t CHostIF::SetValue(uint32_t id, const void* buffer) {
       break;
     case kValuePalette: {
       if (!pane_) return kHostNotAvailable;
-      ColorPaletteBlock& palette = pane_->Palette();
-      palette = *static_cast<const ColorPaletteBlock*>(buffer);
+      ColorPaletteBlock palette = *static_cast<const ColorPaletteBlock*>(buffer);
       const uint32_t count = palette.savedCount;
       palette.savedCount = count > kMaxPaletteColors ? kMaxPaletteColors : count;
+      pane_->SetPalette(palette);
       return kHostDone;
     }
     default:

@@ -7,26 +7,32 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/handles.h"
 #include "records/codes.h"
 #include "records/marquee_record.h"
+#include "modes/professional/section_slots.h"
 #include "records/mode_settings.h"
 #include "vkui/imagecontrol.h"
 
 class AdjustPane;
 class CMarqCtl;
 
-class CHostIF final : public CHostInterface {
+/// The plug-in sees the first base; the settings pane reaches the host through the second.
+class CHostIF final : public CHostInterface, public ProfessionalPluginHost {
  public:
-  CHostIF(AdjustPane* pane, HWND ownerWindow, ModeScanSettings* settings);
+  /// The host keeps the pane calls when it is given their ownership.
+  CHostIF(AdjustPane* pane, HWND ownerWindow, ModeScanSettings* settings,
+          std::unique_ptr<AdjustPane> ownedCalls = nullptr);
   CHostIF(const CHostIF&) = delete;
   CHostIF& operator=(const CHostIF&) = delete;
   ~CHostIF();
 
   // The plug-in's calls.
   CHostInterface* DeleteThis(uint32_t flags) override;
+  void DeleteThis() override { DeleteThis(1); }
   uint32_t GetValue(uint32_t id, void* buffer) override;
   uint32_t SetValue(uint32_t id, const void* buffer) override;
   uint32_t SetToolStateA(uint32_t value) override;
@@ -41,23 +47,23 @@ class CHostIF final : public CHostInterface {
 
   // The pane's and the sections' calls.
   /// Loads VkImgCtl.dll from this library's folder; a program error code.
-  ErrorCode LoadPlugIn();
+  int32_t LoadPlugIn() override;
   ErrorCode LoadPlugInFrom(const std::string& folder);
-  ErrorCode UnloadPlugIn();
+  /// Closes the tool windows, ends the plug-in and frees it; the mapped result of its end.
+  ErrorCode ReleasePlugIn();
+  void UnloadPlugIn() override { ReleasePlugIn(); }
   /// A command (0, 1, 2, 13) or a tool button id (1014, 1047, 1006, 1183).
   ErrorCode OpenToolWindow(uint32_t code);
   void CloseToolWindow(uint32_t kind);
-  void CloseAllToolWindows();
-  void EnableToolWindows(BOOL enable);
-  void PreTranslateMessage(MSG* message, uint16_t* handled, uint16_t* ignored);
-  void NotifyChanged();
+  void CloseAllToolWindows() override;
+  void EnableTools(BOOL enable) override;
+  void PreTranslateMessage(MSG* message, uint16_t* handled, uint16_t* ignored) override;
+  void NotifyChanged() override;
   static ErrorCode MapPlugInResult(uint32_t result);
 
   /// The open window of a kind, else null.
   HWND ToolWindow(uint32_t kind) const;
   bool HasPlugIn() const { return plugIn_ != nullptr; }
-  /// Forgets the pane, whose sections are destroyed before the host.
-  void DetachPane() { pane_ = nullptr; }
 
  private:
   HWND* WindowSlot(uint32_t kind);
@@ -74,6 +80,7 @@ class CHostIF final : public CHostInterface {
   uint32_t ImageTypeKind() const;
   uint32_t ResetCommand(uint32_t command);
 
+  std::unique_ptr<AdjustPane> ownedCalls_;
   UniqueModule plugInModule_;
   ImageControlPlugIn* plugIn_ = nullptr;
   HWND levelWindow_ = nullptr;

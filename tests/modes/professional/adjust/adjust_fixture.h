@@ -68,11 +68,12 @@ class FakePane final : public AdjustPane {
   void SetToolStateA(uint32_t value) override { toolA = value; }
   void SetToolStateB(uint32_t value) override { toolB = value; }
   ProfessionalSettings& Professional() override { return professional; }
-  ColorPaletteBlock& Palette() override { return palette; }
+  void GetPalette(ColorPaletteBlock* out) override { *out = palette; }
+  void SetPalette(const ColorPaletteBlock& value) override { palette = value; }
   void UpdateResetButton(uint32_t unchanged) override;
   void RedrawAutoExposureButton() override {}
-  void LayoutSections() override {}
-  void ScrollToGroup(HWND, int, const LayoutRow*) override {}
+  void SectionResized(HWND) override { ++resized; }
+  void ScrollIntoView(HWND, int32_t, int32_t) override {}
   void ShowError(uint32_t) override {}
 
   FrameWalk Walk();
@@ -85,7 +86,7 @@ class FakePane final : public AdjustPane {
   bool picked = false;
   bool paletteAvailable = true;
   int previewRequests = 0, scanLuts = 0, luts = 0, redraws = 0, pickCleared = 0, marqueeShown = 0;
-  int settingChanged = 0, scanButton = 0, resetMarked = 0;
+  int settingChanged = 0, scanButton = 0, resetMarked = 0, resized = 0;
   uint32_t toolA = 0, toolB = 0;
   ProfessionalSettings professional{};
   ColorPaletteBlock palette{};

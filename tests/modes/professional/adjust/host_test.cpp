@@ -60,7 +60,7 @@ TEST_F(HostTest, LoadingMapsThePlugInsStartupResult) {
     CHostIF host(&pane_, owner_, &settings_);
     EXPECT_EQ(host.LoadPlugInFrom(DistFolder()), c.expected) << c.result;
     EXPECT_EQ(host.HasPlugIn(), c.expected == 0) << c.result;
-    EXPECT_EQ(host.UnloadPlugIn(), kErrorNone);
+    EXPECT_EQ(host.ReleasePlugIn(), kErrorNone);
   }
   CHostIF missing(&pane_, owner_, &settings_);
   EXPECT_EQ(missing.LoadPlugInFrom("Z:\\nowhere\\"), kErrorScannerLibrary);
@@ -120,7 +120,7 @@ TEST_F(HostTest, ToolWindowsOpenAtTheirPositionsAndStoreThemWhenClosed) {
   // Unloading stores every open window's position before the plug-in ends.
   HWND tone = host.ToolWindow(kToolToneCorrection);
   SetWindowPos(tone, nullptr, 333, 44, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  EXPECT_EQ(host.UnloadPlugIn(), kErrorNone);
+  EXPECT_EQ(host.ReleasePlugIn(), kErrorNone);
   EXPECT_FALSE(IsWindow(tone));
   EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, kFixtureEnvironment,
                                         "Tone Correction Position X", &x));

@@ -32,7 +32,7 @@ class PanesTest : public AdjustFixture {
   }
   void TearDown() override {
     if (section_) section_->DeleteThis(1);
-    if (host_) host_->UnloadPlugIn();
+    if (host_) host_->ReleasePlugIn();
     host_.reset();
     AdjustFixture::TearDown();
   }
@@ -40,7 +40,7 @@ class PanesTest : public AdjustFixture {
   void ShowFor(uint32_t type, uint32_t option) {
     settings_.imageType = type;
     settings_.imageOption = option;
-    section_->ShowSection(TRUE, TRUE);
+    section_->ShowSection(1, 1);
     section_->MovePanes(0, 0, 280);
     section_->ShowSettings(&pane_.frame, 0);
     PumpMessages();
@@ -102,7 +102,7 @@ TEST_F(PanesTest, TheImageTypeChoosesThePanes) {
   ShowFor(kTypeColor, kOptionPlain);
   EXPECT_EQ(host_->ToolWindow(kToolLevelAdjustment), nullptr);
 
-  section_->ShowSection(FALSE, FALSE);
+  section_->ShowSection(0, 0);
   EXPECT_FALSE(Visible(section_->ImageOptionPane()));
   CAdvanceAdj* bare = new CAdvanceAdj(owner_, &pane_, &settings_, nullptr);
   uint32_t selection = 7, id = 7;
