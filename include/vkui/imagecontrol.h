@@ -214,7 +214,7 @@ extern "C" {
 using GetPlugInVersionFunction = uint32_t(__cdecl*)();
 /// Fills *plugIn; the last argument is 1. A PlugInResult.
 using InitializePlugInFunction = uint32_t(__cdecl*)(CHostInterface* host,
-                                                    ImageControlPlugIn** plugIn,
-                                                    HINSTANCE instance, uint32_t one);
+                                                    ImageControlPlugIn** plugIn, HINSTANCE instance,
+                                                    uint32_t one);
 using FinalizePlugInFunction = uint32_t(__cdecl*)();
 }

@@ -99,8 +99,8 @@ uint32_t PlugIn::PreTranslateMessage(MSG* message) {
 }
 
 void PlugIn::CloseAll() {
-  for (uint32_t kind : {kToolToneCorrection, kToolImageControl, kToolLevelAdjustment,
-                        kToolColorPalette}) {
+  for (uint32_t kind :
+       {kToolToneCorrection, kToolImageControl, kToolLevelAdjustment, kToolColorPalette}) {
     CloseWindow(kind);
   }
 }
@@ -110,8 +110,8 @@ void PlugIn::CloseAll() {
 VK_PLUGIN_EXPORT uint32_t __cdecl GetPlugInVersion() { return 0x00010000; }
 
 VK_PLUGIN_EXPORT uint32_t __cdecl InitializePlugIn(CHostInterface* host,
-                                                   ImageControlPlugIn** plugIn,
-                                                   HINSTANCE instance, uint32_t one) {
+                                                   ImageControlPlugIn** plugIn, HINSTANCE instance,
+                                                   uint32_t one) {
   (void)instance;
   (void)one;
   if (!host || !plugIn) return kPlugInBadArgument;

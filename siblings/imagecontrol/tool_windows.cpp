@@ -84,9 +84,10 @@ void Button(HWND parent, int id, const char* text, int x, int y, int w) {
 }
 
 void Combo(HWND parent, int id, int x, int y, int w, std::initializer_list<const char*> items) {
-  HWND combo = Child(parent, "COMBOBOX", "", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, id, x, y,
-                     w, 120);
-  for (const char* item : items) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  HWND combo =
+      Child(parent, "COMBOBOX", "", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, id, x, y, w, 120);
+  for (const char* item : items)
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
   SendMessageA(combo, CB_SETCURSEL, 0, 0);
 }
 
@@ -308,8 +309,7 @@ void PaintCurve(Tool* tool, HDC dc) {
     MoveToEx(dc, kCurveArea.left, kCurveArea.top + i * 64, nullptr);
     LineTo(dc, kCurveArea.right, kCurveArea.top + i * 64);
   }
-  static const COLORREF kColours[] = {RGB(0, 0, 0), RGB(200, 0, 0), RGB(0, 150, 0),
-                                      RGB(0, 0, 200)};
+  static const COLORREF kColours[] = {RGB(0, 0, 0), RGB(200, 0, 0), RGB(0, 150, 0), RGB(0, 0, 200)};
   HPEN pen = CreatePen(PS_SOLID, 2, kColours[tool->channel]);
   SelectObject(dc, pen);
   ToneCurve curve = *ShownCurve(tool);
@@ -406,8 +406,8 @@ void BuildCurves(HWND w) {
 
 // Image adjustment.
 
-constexpr const char* kColorLabels[6] = {"&Brightness:", "&Contrast:", "&Saturation:",
-                                         "&Red:",        "&Green:",    "B&lue:"};
+constexpr const char* kColorLabels[6] = {
+    "&Brightness:", "&Contrast:", "&Saturation:", "&Red:", "&Green:", "B&lue:"};
 
 int32_t* ColorField(ColorBlock* block, int i) {
   switch (i) {
@@ -521,7 +521,8 @@ void PickColour(Tool* tool) {
 void AddColour(Tool* tool) {
   ColorPaletteBlock& p = tool->palette;
   if (p.savedCount == kMaxPaletteColors) {
-    std::memmove(&p.savedColors[0], &p.savedColors[1], sizeof(PaletteRgb) * (kMaxPaletteColors - 1));
+    std::memmove(&p.savedColors[0], &p.savedColors[1],
+                 sizeof(PaletteRgb) * (kMaxPaletteColors - 1));
     --p.savedCount;
   }
   p.savedColors[p.savedCount++] = p.coreColor;
@@ -625,7 +626,8 @@ void OnCommand(Tool* tool, int id, int notification) {
     HWND focus = GetFocus();
     int focused = focus ? GetDlgCtrlID(focus) : 0;
     if (tool->kind == kToolLevelAdjustment) ApplyLevels(tool);
-    if (focused >= kIdEditFirst && focused < kIdEditFirst + 6) OnCommand(tool, focused, EN_KILLFOCUS);
+    if (focused >= kIdEditFirst && focused < kIdEditFirst + 6)
+      OnCommand(tool, focused, EN_KILLFOCUS);
   } else if (id == kIdPick) {
     PickColour(tool);
   } else if (id == kIdAdd) {
@@ -658,7 +660,8 @@ LRESULT CALLBACK ToolProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_HSCROLL: {
       int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
       if (id >= kIdSliderFirst && id < kIdSliderFirst + 6) {
-        int value = static_cast<int>(SendMessageA(reinterpret_cast<HWND>(lParam), TBM_GETPOS, 0, 0));
+        int value =
+            static_cast<int>(SendMessageA(reinterpret_cast<HWND>(lParam), TBM_GETPOS, 0, 0));
         SetInt(window, id - kIdSliderFirst + kIdEditFirst, value);
         if (LOWORD(wParam) != TB_THUMBTRACK) ApplyColor(tool, id - kIdSliderFirst, value);
       }

@@ -132,8 +132,7 @@ bool CAdvanceColor::IceUsable() const {
   uint32_t type = DocumentTypeIdOf(*settings_);
   return IceOffered() && !Locked() && ImageTypeKindOf(*settings_) != kKindColorHigh &&
          (type == 1 || type == 3 ||
-          (type == 0 && DocumentSourceIdOf(*settings_) == kSourceIdFlatbed &&
-           FirstAutoExposure()));
+          (type == 0 && DocumentSourceIdOf(*settings_) == kSourceIdFlatbed && FirstAutoExposure()));
 }
 bool CAdvanceColor::LampFlag() const {
   return g_ScanInf && g_ScanInf->configuration.lampSelection != 0;
@@ -176,8 +175,10 @@ uint32_t* CAdvanceColor::GroupWord(int group) const {
 // Controls.
 
 void CAdvanceColor::SetCheck(int id, int32_t value) {
-  CheckDlgButton(window_, id, value == 1 ? BST_CHECKED : value == 0 ? BST_UNCHECKED
-                                                                    : BST_INDETERMINATE);
+  CheckDlgButton(window_, id,
+                 value == 1   ? BST_CHECKED
+                 : value == 0 ? BST_UNCHECKED
+                              : BST_INDETERMINATE);
 }
 
 void CAdvanceColor::Enable(int id, bool enable) { EnableWindow(GetDlgItem(window_, id), enable); }
@@ -189,8 +190,8 @@ void CAdvanceColor::EnableIceControls(bool enable) {
 void CAdvanceColor::FillLevels(int id, int count, const OptionItem* items, int32_t selection) {
   FillComboBox(window_, id, count, items, -1);
   // Levels differing between the marquees show no selection.
-  SendDlgItemMessageA(window_, id, CB_SETCURSEL, selection >= 0 && selection < count ? selection : -1,
-                      0);
+  SendDlgItemMessageA(window_, id, CB_SETCURSEL,
+                      selection >= 0 && selection < count ? selection : -1, 0);
 }
 
 void CAdvanceColor::ShowDescreenTexts() {
@@ -239,7 +240,8 @@ void CAdvanceColor::PrepareLayout() {
 
 void CAdvanceColor::OpenAllGroups() {
   for (int group : kGroupButtons) {
-    if (FindRow(rows_, group) && FindRow(rows_, group)->visible) SetGroupVisible(rows_, group, true);
+    if (FindRow(rows_, group) && FindRow(rows_, group)->visible)
+      SetGroupVisible(rows_, group, true);
   }
   ApplyLayout(window_, rows_, enabled_ != 0);
 }
@@ -452,8 +454,8 @@ void CAdvanceColor::ShowSettings(CMarqCtl* frame, uint32_t closeTools) {
     }
     const bool dust = DustUsable() && !(iceUsable && calls_->CommonOption(kIce, false) == 1);
     for (int id : {IDC_DUST, IDC_DUST_LABEL, IDC_DUST_LEVEL}) Enable(id, dust);
-    Enable(IDC_COLOR_RESTORE, kind != kKindColorHigh && kind <= kKindGrayLast &&
-                                  !(reflective && exposure == 1));
+    Enable(IDC_COLOR_RESTORE,
+           kind != kKindColorHigh && kind <= kKindGrayLast && !(reflective && exposure == 1));
   } else {
     for (int id : {IDC_DESCREEN, IDC_DESCREEN_LABEL, IDC_DESCREEN_LEVEL, IDC_UNSHARP,
                    IDC_UNSHARP_LABEL, IDC_UNSHARP_LEVEL, IDC_COLOR_RESTORE}) {
@@ -785,8 +787,8 @@ void CAdvanceColor::OnDrawItem(const DRAWITEMSTRUCT* draw) {
     MarqueeRecord* marquee = calls_->CurrentMarquee();
     if (!marquee) return;
     const bool on = marquee->AutoExposureFlag == 1;
-    DrawIconTextButton(window_, draw, kPictureOnly, on ? IDI_AUTO_EXPOSURE_ON : IDI_AUTO_EXPOSURE_OFF,
-                       kAutoIconSize, FALSE);
+    DrawIconTextButton(window_, draw, kPictureOnly,
+                       on ? IDI_AUTO_EXPOSURE_ON : IDI_AUTO_EXPOSURE_OFF, kAutoIconSize, FALSE);
     return;
   }
   for (const ToolIcon& tool : kToolIcons) {

@@ -126,7 +126,8 @@ void CAdvanceHalf::ShowSettings(CMarqCtl* frame) {
 void CAdvanceHalf::Show(BOOL show) {
   if (show) {
     const uint32_t kind = ImageTypeKindOf(*settings_);
-    if (kind == kKindHalftone || (kind == kKindBlackWhite && ImageOptionIdOf(*settings_) == kOptionAas)) {
+    if (kind == kKindHalftone ||
+        (kind == kKindBlackWhite && ImageOptionIdOf(*settings_) == kOptionAas)) {
       PutValues();
     }
     ShowSettings(calls_->CurrentFrame());

@@ -22,9 +22,9 @@ constexpr LPARAM kSeparatorData = 0;
 constexpr LPARAM kEntryData = 1;
 
 constexpr SectionRow kOptionRows[] = {
-    {kNoGroup, IDC_IMAGE_OPTION, 0, 0, 0, 0, 1},  {kNoGroup, IDC_DROP_OUT_RADIO, 0, 0, 0, 0, 1},
-    {kNoGroup, IDC_DROP_OUT, 0, 0, 0, 0, 1},      {kNoGroup, IDC_ENHANCE_RADIO, 0, 0, 0, 0, 1},
-    {kNoGroup, IDC_ENHANCE, 0, 0, 0, 0, 1},       {kNoGroup, IDC_EDGE_FILL, 0, 0, 0, 0, 1},
+    {kNoGroup, IDC_IMAGE_OPTION, 0, 0, 0, 0, 1},     {kNoGroup, IDC_DROP_OUT_RADIO, 0, 0, 0, 0, 1},
+    {kNoGroup, IDC_DROP_OUT, 0, 0, 0, 0, 1},         {kNoGroup, IDC_ENHANCE_RADIO, 0, 0, 0, 0, 1},
+    {kNoGroup, IDC_ENHANCE, 0, 0, 0, 0, 1},          {kNoGroup, IDC_EDGE_FILL, 0, 0, 0, 0, 1},
     {kNoGroup, IDC_EDGE_FILL_AMOUNT, 0, 0, 0, 0, 1}, {kNoGroup, IDC_DOCUMENT_SKEW, 0, 0, 0, 0, 1},
     {kNoGroup, kEndOfTable, 0, 0, 0, 0, 0},
 };
@@ -154,10 +154,11 @@ BOOL CAdvanceImageOption::OnInitDialog() {
   }
   if (settings_->imageOptionStatus == 1) {
     CheckDlgButton(window_, IDC_IMAGE_OPTION, BST_CHECKED);
-    if (settings_->imageOptionRadio == kRadioDropOut || settings_->imageOptionRadio == kRadioEnhance) {
-      CheckRadioButton(window_, IDC_DROP_OUT_RADIO, IDC_ENHANCE_RADIO,
-                       settings_->imageOptionRadio == kRadioDropOut ? IDC_DROP_OUT_RADIO
-                                                                    : IDC_ENHANCE_RADIO);
+    if (settings_->imageOptionRadio == kRadioDropOut ||
+        settings_->imageOptionRadio == kRadioEnhance) {
+      CheckRadioButton(
+          window_, IDC_DROP_OUT_RADIO, IDC_ENHANCE_RADIO,
+          settings_->imageOptionRadio == kRadioDropOut ? IDC_DROP_OUT_RADIO : IDC_ENHANCE_RADIO);
     } else {
       CheckDlgButton(window_, IDC_IMAGE_OPTION, BST_UNCHECKED);
       settings_->imageOptionStatus = 0;
@@ -195,7 +196,8 @@ BOOL CAdvanceImageOption::OnInitDialog() {
 void CAdvanceImageOption::SelectEdgeFill() {
   int found = -1;
   for (size_t i = 0; i < edgeFillItems_.size(); ++i) {
-    if (edgeFillItems_[i].id == static_cast<uint32_t>(static_cast<uint16_t>(settings_->edgeFillColor))) {
+    if (edgeFillItems_[i].id ==
+        static_cast<uint32_t>(static_cast<uint16_t>(settings_->edgeFillColor))) {
       found = static_cast<int>(i);
     }
   }
@@ -204,7 +206,7 @@ void CAdvanceImageOption::SelectEdgeFill() {
 
 void CAdvanceImageOption::UpdateSkew() {
   const bool allowed = g_ScanInf && g_ScanInf->IsCombinationAllowed(DocumentTypeIdOf(*settings_),
-                                                                     DocumentSourceIdOf(*settings_));
+                                                                    DocumentSourceIdOf(*settings_));
   EnableWindow(GetDlgItem(window_, IDC_DOCUMENT_SKEW), allowed);
   CheckDlgButton(window_, IDC_DOCUMENT_SKEW,
                  allowed && settings_->documentSkew == 1 ? BST_CHECKED : BST_UNCHECKED);
@@ -220,8 +222,8 @@ bool CAdvanceImageOption::UpdateControls() {
   auto enable = [this](int id, bool on) { EnableWindow(GetDlgItem(window_, id), on); };
   if (usable) {
     if (dialogOpen_) {
-      for (int id : {IDC_IMAGE_OPTION, IDC_DROP_OUT_RADIO, IDC_DROP_OUT, IDC_ENHANCE_RADIO,
-                     IDC_ENHANCE}) {
+      for (int id :
+           {IDC_IMAGE_OPTION, IDC_DROP_OUT_RADIO, IDC_DROP_OUT, IDC_ENHANCE_RADIO, IDC_ENHANCE}) {
         enable(id, false);
       }
       return true;

@@ -47,14 +47,30 @@ struct ToolRow {
 };
 
 constexpr ToolRow kTools[] = {
-    {kToolLevelAdjustment, kCommandOpenLevels, kButtonLevels,
-     &CRegistory::GetLevelAdjustmentPosition, &CRegistory::SetLevelAdjustmentPosition, {50, 50}},
-    {kToolToneCorrection, kCommandOpenToneCurve, kButtonToneCurve,
-     &CRegistory::GetToneCorrectionPosition, &CRegistory::SetToneCorrectionPosition, {100, 50}},
-    {kToolImageControl, kCommandOpenImageControl, kButtonImageControl,
-     &CRegistory::GetImageControlPosition, &CRegistory::SetImageControlPosition, {150, 50}},
-    {kToolColorPalette, kCommandOpenPalette, kButtonPalette,
-     &CRegistory::GetColorPalettePosition, &CRegistory::SetColorPalettePosition, {200, 50}},
+    {kToolLevelAdjustment,
+     kCommandOpenLevels,
+     kButtonLevels,
+     &CRegistory::GetLevelAdjustmentPosition,
+     &CRegistory::SetLevelAdjustmentPosition,
+     {50, 50}},
+    {kToolToneCorrection,
+     kCommandOpenToneCurve,
+     kButtonToneCurve,
+     &CRegistory::GetToneCorrectionPosition,
+     &CRegistory::SetToneCorrectionPosition,
+     {100, 50}},
+    {kToolImageControl,
+     kCommandOpenImageControl,
+     kButtonImageControl,
+     &CRegistory::GetImageControlPosition,
+     &CRegistory::SetImageControlPosition,
+     {150, 50}},
+    {kToolColorPalette,
+     kCommandOpenPalette,
+     kButtonPalette,
+     &CRegistory::GetColorPalettePosition,
+     &CRegistory::SetColorPalettePosition,
+     {200, 50}},
 };
 
 const ToolRow* ToolByKind(uint32_t kind) {
@@ -91,7 +107,9 @@ void CopyColorBlock(const ColorBlock& in, MarqueeAdjustments* a) {
 }
 
 ColorBlock ColorBlockOf(const MarqueeAdjustments& a) {
-  return {a.colorBrightness, a.colorContrast, a.saturation,
+  return {a.colorBrightness,
+          a.colorContrast,
+          a.saturation,
           {a.rColorBalance, a.gColorBalance, a.bColorBalance}};
 }
 
@@ -124,7 +142,10 @@ void FillKeyBlock(const RegistryKeyPath& key, RegistryKeyBlock* out) {
 
 CHostIF::CHostIF(AdjustPane* pane, HWND ownerWindow, ModeScanSettings* settings,
                  std::unique_ptr<AdjustPane> ownedCalls)
-    : ownedCalls_(std::move(ownedCalls)), pane_(pane), settings_(settings), ownerWindow_(ownerWindow) {}
+    : ownedCalls_(std::move(ownedCalls)),
+      pane_(pane),
+      settings_(settings),
+      ownerWindow_(ownerWindow) {}
 
 CHostIF::~CHostIF() = default;
 
@@ -201,8 +222,18 @@ HWND* CHostIF::WindowSlot(uint32_t kind) {
 }
 
 HWND CHostIF::ToolWindow(uint32_t kind) const {
-  return const_cast<CHostIF*>(this)->WindowSlot(kind) ? *const_cast<CHostIF*>(this)->WindowSlot(kind)
-                                                      : nullptr;
+  switch (kind) {
+    case kToolLevelAdjustment:
+      return levelWindow_;
+    case kToolToneCorrection:
+      return toneWindow_;
+    case kToolImageControl:
+      return imageControlWindow_;
+    case kToolColorPalette:
+      return paletteWindow_;
+    default:
+      return nullptr;
+  }
 }
 
 ErrorCode CHostIF::OpenToolWindow(uint32_t code) {
@@ -291,7 +322,7 @@ uint32_t CHostIF::GetValue(uint32_t id, void* buffer) {
       return kHostDone;
     case kValuePickedColor:
       return pane_ && pane_->PickedColor(static_cast<uint32_t*>(buffer)) ? kHostDone
-                                                                          : kHostNotAvailable;
+                                                                         : kHostNotAvailable;
     case kValueSourceRange: {
       uint16_t range[4] = {};
       if (!g_ScanInf || !settings_ || !g_ScanInf->GetSourceRange(settings_->fastScan, range)) {

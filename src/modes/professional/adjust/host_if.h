@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "modes/professional/section_slots.h"
 #include "platform/handles.h"
 #include "records/codes.h"
 #include "records/marquee_record.h"
-#include "modes/professional/section_slots.h"
 #include "records/mode_settings.h"
 #include "vkui/imagecontrol.h"
 

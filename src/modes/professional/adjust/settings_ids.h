@@ -30,7 +30,8 @@ enum ImageOptionId : uint32_t {
 
 template <typename Item>
 uint32_t ListItemId(const OptionList<Item>& list, uint32_t position) {
-  const Item* item = ItemAt(std::span<const Item>(list.items, list.items ? list.count : 0), position);
+  const Item* item =
+      ItemAt(std::span<const Item>(list.items, list.items ? list.count : 0), position);
   return item ? item->id : 0;
 }
 

@@ -14,8 +14,8 @@ ImageTypeItem g_ImageTypes[] = {{1, 1, "24-bit Colour", 0, 0},
                                 {1, 4, "8-bit Grey", 0, 0},
                                 {1, 5, "Halftone", 0, 1},
                                 {1, 6, "Black and white", 0, 1}};
-OptionItem g_ImageOptions[] = {{1, 0, "None"}, {1, 7, "Text enhancement"}, {1, 8, "Area"},
-                               {1, 9, "Other"}};
+OptionItem g_ImageOptions[] = {
+    {1, 0, "None"}, {1, 7, "Text enhancement"}, {1, 8, "Area"}, {1, 9, "Other"}};
 OptionItem g_Levels[] = {{1, 0, "Low"}, {1, 1, "High"}};
 OptionItem g_EdgeFill[] = {{1, 1, "White"}, {1, 2, "Black"}};
 
@@ -102,8 +102,9 @@ void AdjustFixture::SetUp() {
   g_FIT = &fit_;
   g_ScanInf = inf_ = new CScanInf;
   InstallLists();
-  owner_ = CreateWindowExA(0, "STATIC", "Adjustments", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
-                           300, 620, nullptr, nullptr, nullptr, nullptr);
+  owner_ = CreateWindowExA(0, "STATIC", "Adjustments",
+                           WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 40, 40, 300, 620,
+                           nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(owner_);
 }
 

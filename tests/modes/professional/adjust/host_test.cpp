@@ -52,9 +52,15 @@ TEST_F(HostTest, LoadingMapsThePlugInsStartupResult) {
   struct Case {
     uint32_t result;
     ErrorCode expected;
-  } cases[] = {{0, 0}, {1, 5}, {2, 29}, {3, 100}, {4, 29}, {5, 30},
+  } cases[] = {{0, 0},
+               {1, 5},
+               {2, 29},
+               {3, 100},
+               {4, 29},
+               {5, 30},
                // A result the table does not know is a failure all the same.
-               {7, 30}, {0x8000, 30}};
+               {7, 30},
+               {0x8000, 30}};
   for (const Case& c : cases) {
     setStartup_(c.result);
     CHostIF host(&pane_, owner_, &settings_);
@@ -137,8 +143,8 @@ TEST_F(HostTest, BlocksTravelThroughTheInterfaceThePlugInHolds) {
   // The colour kind: colour 0, grey 1, one-bit types leave the buffer alone.
   struct Kind {
     uint32_t type, expected;
-  } kinds[] = {{kTypeColor, 0}, {kTypeGray, 1}, {kTypeHalftone, 0xDEADBEEF},
-               {kTypeBlackWhite, 0xDEADBEEF}};
+  } kinds[] = {
+      {kTypeColor, 0}, {kTypeGray, 1}, {kTypeHalftone, 0xDEADBEEF}, {kTypeBlackWhite, 0xDEADBEEF}};
   for (const Kind& k : kinds) {
     settings_.imageType = k.type;
     uint32_t value = 0xDEADBEEF;
@@ -214,8 +220,8 @@ TEST_F(HostTest, GreyBalanceAppliesToColourTypesOnly) {
   struct Case {
     uint32_t type, gray;
     bool changed;
-  } cases[] = {{kTypeColor, kNoGrayBalance, false}, {kTypeColor, 128, true},
-               {kTypeGray, 128, false}};
+  } cases[] = {
+      {kTypeColor, kNoGrayBalance, false}, {kTypeColor, 128, true}, {kTypeGray, 128, false}};
   for (const Case& c : cases) {
     settings_.imageType = c.type;
     block.grayBalance = c.gray;

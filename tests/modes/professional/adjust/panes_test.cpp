@@ -43,6 +43,8 @@ class PanesTest : public AdjustFixture {
     section_->ShowSection(1, 1);
     section_->MovePanes(0, 0, 280);
     section_->ShowSettings(&pane_.frame, 0);
+    // The settings pane repaints after placing its sections; the owner here does it itself.
+    RedrawWindow(owner_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     PumpMessages();
   }
   bool Visible(const CBaseDlg* pane) { return IsWindowVisible(pane->Window()) != FALSE; }
