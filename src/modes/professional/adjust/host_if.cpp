@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "imaging/filters/library_anchor.h"
 #include "imaging/preview/preview_image.h"
 #include "imaging/tables/fit.h"
 #include "modes/professional/adjust/adjust_pane.h"
@@ -174,7 +175,8 @@ ErrorCode CHostIF::MapPlugInResult(uint32_t result) {
 }
 
 int32_t CHostIF::LoadPlugIn() {
-  std::string folder = ModuleFolder(g_Instance);
+  // The plug-in lies beside the library this code is linked into.
+  std::string folder = ImagingLibraryFolder();
   if (folder.empty()) return kErrorScannerLibrary;
   return LoadPlugInFrom(folder);
 }
