@@ -31,6 +31,8 @@ class CAdvanceDest final : public CAdvanceBase {
   void ShowSettings(CMarqCtl* frame, uint32_t flag);
   void RecalcOutputSize(CMarqCtl* frame, uint32_t flag);
   void UpdateForDocumentType();
+  /// Fills 1120 anew: the built-in sizes, the user sizes and the entry that edits them.
+  void FillTargetSizes();
 
   // Handlers.
   void OnImageTypeChanged(bool force, int code);
@@ -67,7 +69,6 @@ class CAdvanceDest final : public CAdvanceBase {
   void ShowScale();
   void UpdateOutputUnits();
   void OrientTargetSizes();
-  void FillTargetSizes();
   void SelectTarget();
   void RefreshTables(bool withMarquees);
   void AfterGeometry(bool changed);

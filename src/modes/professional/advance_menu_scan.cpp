@@ -34,8 +34,9 @@ uint32_t CAdvanceMenu::PreparePreviewBlock() {
   if (!g_ScanInf) return 0;
   std::memset(&block_, 0, sizeof block_);
   BuildScanParameters(1);
-  uint8_t film = 0;
-  if (!g_ScannerIF || !g_ScannerIF->Capability92(kIifList, &film)) film = 0;
+  // The slot's answer is a byte; the room around it takes a wider one without harm.
+  alignas(8) uint8_t reply[16] = {};
+  uint8_t film = g_ScannerIF && g_ScannerIF->Capability92(kIifList, reply) ? reply[0] : 0;
   if (block_.filmTypeId == kFilmTypeIdNone) film = 0;
   uint32_t typeId = block_.documentTypeId;
   if (film == 0 && (typeId == 1 || typeId == 3) && record_.tpuPreviewMode == 0)

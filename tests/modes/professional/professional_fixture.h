@@ -1,0 +1,63 @@
+#pragma once
+
+// Professional mode opened by the real user-interface object over the virtual scanner, the real
+// settings store and tables, hosted (no file saving) unless the test says otherwise.
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "platform/handles.h"
+#include "support/private_registry.h"
+#include "support/temp_folder.h"
+#include "support/windows_under_test.h"
+
+class CUI;
+class CAdvanceDlg;
+class CAdvanceMenu;
+
+class ProfessionalFixture {
+ public:
+  /// model: a folder of the shipped scanners ("flatbed", "film", "feeder"); extra lines are
+  /// appended to its scanner.ini.
+  explicit ProfessionalFixture(const std::string& model = "flatbed", const std::string& extra = "",
+                               bool withFiles = false);
+  ProfessionalFixture(const ProfessionalFixture&) = delete;
+  ProfessionalFixture& operator=(const ProfessionalFixture&) = delete;
+  ~ProfessionalFixture();
+
+  bool Open();
+  void Close();
+  /// The professional window and its pane; null when the mode did not open.
+  CAdvanceDlg* Dialog() const;
+  CAdvanceMenu* Pane() const;
+  HWND Window() const;
+  /// The section window that holds the control, searched in the window and the pane.
+  HWND SectionOf(int control) const;
+  /// Sends a combo box selection and the notifications the user's choice makes.
+  void Choose(int control, int index);
+  /// Runs the message loop as the host does until the condition holds.
+  bool Pump(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s);
+  /// Starts a pre-scan through the Preview button and waits for its end.
+  bool Preview();
+  std::string ScannerLog() const;
+  /// Transfers run so far.
+  int Transfers() const { return transfers_; }
+
+  PrivateRegistry registry;
+  TempFolder scanner;
+  BoxAnswerer answerer;
+
+ private:
+  void RunTransferCycle();
+
+  bool withFiles_;
+  int transfers_ = 0;
+  CUI* ui_ = nullptr;
+  UniqueModule library_;
+  UniqueModule resources_;
+  UniqueModule commandSet_;
+  HINSTANCE savedInstance_ = nullptr;
+};
