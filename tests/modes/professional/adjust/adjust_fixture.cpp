@@ -103,7 +103,7 @@ void AdjustFixture::SetUp() {
   g_ScanInf = inf_ = new CScanInf;
   InstallLists();
   owner_ = CreateWindowExA(0, "STATIC", "Adjustments",
-                           WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 40, 40, 300, 620,
+                           WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 40, 40, 350, 640,
                            nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(owner_);
 }

@@ -41,7 +41,7 @@ class PanesTest : public AdjustFixture {
     settings_.imageType = type;
     settings_.imageOption = option;
     section_->ShowSection(1, 1);
-    section_->MovePanes(0, 0, 280);
+    section_->MovePanes(0, 0, 330);
     section_->ShowSettings(&pane_.frame, 0);
     // The settings pane repaints after placing its sections; the owner here does it itself.
     RedrawWindow(owner_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
