@@ -223,7 +223,8 @@ INT_PTR CALLBACK CAdvanceAdj::DlgProc(HWND window, UINT message, WPARAM, LPARAM 
   if (message == WM_INITDIALOG) {
     // The section's header needs no initialisation of its own.
     SetWindowLongPtrA(window, DWLP_USER, lParam);
-    if (auto* base = reinterpret_cast<CBaseDlg*>(lParam)) static_cast<CAdvanceAdj*>(base)->window_ = window;
+    if (auto* base = reinterpret_cast<CBaseDlg*>(lParam))
+      static_cast<CAdvanceAdj*>(base)->window_ = window;
     return TRUE;
   }
   return FALSE;
