@@ -167,6 +167,20 @@ TEST_F(PanesTest, ColourPaneShowsMixedValuesAndKeepsEnhancementsApart) {
   EXPECT_FALSE(IsWindowVisible(Item(colour, IDC_UNSHARP_LEVEL)));
 }
 
+TEST_F(PanesTest, TheSectionForgetsAHostDeletedBeforeIt) {
+  ShowFor(kTypeColor, kOptionPlain);
+  section_->ForgetPluginHost();
+  host_->ReleasePlugIn();
+  host_.reset();
+  // The tool buttons, Reset and the changes of image type now reach no host.
+  const CAdvanceColor* colour = section_->ColorPane();
+  Command(colour, IDC_TOOL_LEVELS, BN_CLICKED);
+  Command(colour, IDC_ADJUST_RESET, BN_CLICKED);
+  ShowFor(kTypeBlackWhite, kOptionPlain);
+  ShowFor(kTypeColor, kOptionPlain);
+  EXPECT_TRUE(Visible(section_->ColorPane()));
+}
+
 TEST_F(PanesTest, OneBitEntriesAreCorrectedIntoTheirRanges) {
   ShowFor(kTypeBlackWhite, kOptionPlain);
   const CAdvanceBW* bw = section_->BlackWhitePane();
