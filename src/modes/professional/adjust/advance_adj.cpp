@@ -9,11 +9,27 @@
 
 namespace {
 
+/// Moves a window without drawing; what moved is painted again with the next paint, where it
+/// left and where it arrived.
+void PlaceWindow(HWND window, int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (!window) return;
+  HWND parent = GetParent(window);
+  RECT before{};
+  GetWindowRect(window, &before);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&before), 2);
+  if (before.left == x && before.top == y && before.right - before.left == width &&
+      before.bottom - before.top == height) {
+    return;
+  }
+  SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+  if (!IsWindowVisible(window)) return;
+  InvalidateRect(parent, &before, TRUE);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 template <typename Pane>
 void Place(Pane* pane, int32_t x, int32_t y, int32_t width) {
-  if (!pane || !pane->Window()) return;
-  SetWindowPos(pane->Window(), nullptr, x, y, width, pane->GetHeight(),
-               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+  if (pane) PlaceWindow(pane->Window(), x, y, width, pane->GetHeight());
 }
 
 template <typename Pane>
@@ -102,9 +118,7 @@ int32_t CAdvanceAdj::GetHeight() {
 
 int32_t CAdvanceAdj::MovePanes(int32_t x, int32_t y, int32_t width) {
   const int32_t own = OwnHeight();
-  if (window_) {
-    SetWindowPos(window_, nullptr, x, y, width, own, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
-  }
+  PlaceWindow(window_, x, y, width, own);
   const Shown shown = ShownPanes();
   const int32_t below = y + own;
   Place(colorPane_, x, below, width);
