@@ -2,9 +2,11 @@
 // each; a null entry leaves the pane without that part (see section_slots.h).
 #include "modes/professional/section_slots.h"
 
+#include "modes/professional/adjust/adjust_slots.h"
+
 ProfessionalSlots g_ProfessionalSlots = {
-    .pluginHost = nullptr,
-    .adjustment = nullptr,
+    .pluginHost = CreatePluginHost,
+    .adjustment = CreateAdjustmentSection,
     .runConfiguration = nullptr,
     .runTargetSizes = nullptr,
 };

@@ -46,6 +46,9 @@ class CRegistory {
 
   // Slot 10.
   virtual void SetKeys(RegistryKeyPath** keys);
+  /// The current user's model key, which the store reads and writes, and the machine-wide one.
+  const RegistryKeyPath& UserKey() const { return mainKey_; }
+  const RegistryKeyPath& MachineKey() const { return secondKey_; }
 
   // Slots 11-35: markers and deletion.
   virtual bool HasApplicationMarker(uint32_t* set);

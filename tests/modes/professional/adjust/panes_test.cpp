@@ -1,0 +1,247 @@
+// The adjustment section and its panes in a plain owner window: which panes each image type shows,
+// the colour pane's mixed and exclusive enhancements, and the corrected one-bit entries.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "adjust_fixture.h"
+#include "end_to_end/dist.h"
+#include "modes/professional/adjust/advance_adj.h"
+#include "modes/professional/adjust/advance_color.h"
+#include "modes/professional/adjust/advance_half_bw.h"
+#include "modes/professional/adjust/advance_image_option.h"
+#include "modes/professional/adjust/host_if.h"
+#include "support/screenshot.h"
+#include "support/windows_under_test.h"
+#include "vkres/advance_adjust_ids.h"
+
+namespace {
+
+class PanesTest : public AdjustFixture {
+ protected:
+  void SetUp() override {
+    AdjustFixture::SetUp();
+    host_ = std::make_unique<CHostIF>(&pane_, owner_, &settings_);
+    ASSERT_EQ(host_->LoadPlugInFrom(DistFolder()), kErrorNone);
+    section_ = new CAdvanceAdj(owner_, &pane_, &settings_, host_.get());
+    ASSERT_TRUE(section_->Create());
+  }
+  void TearDown() override {
+    if (section_) section_->DeleteThis(1);
+    if (host_) host_->ReleasePlugIn();
+    host_.reset();
+    AdjustFixture::TearDown();
+  }
+  /// Shows the section for the settings' image type, laid out in the owner window.
+  void ShowFor(uint32_t type, uint32_t option) {
+    settings_.imageType = type;
+    settings_.imageOption = option;
+    section_->ShowSection(1, 1);
+    section_->MovePanes(0, 0, 330);
+    section_->ShowSettings(&pane_.frame, 0);
+    // The settings pane repaints after placing its sections; the owner here does it itself.
+    RedrawWindow(owner_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    PumpMessages();
+  }
+  bool Visible(const CBaseDlg* pane) { return IsWindowVisible(pane->Window()) != FALSE; }
+  HWND Item(const CBaseDlg* pane, int id) { return GetDlgItem(pane->Window(), id); }
+  void Command(const CBaseDlg* pane, int id, int notification) {
+    SendMessageA(pane->Window(), WM_COMMAND, MAKEWPARAM(id, notification),
+                 reinterpret_cast<LPARAM>(Item(pane, id)));
+  }
+  void Type(const CBaseDlg* pane, int id, const char* text) {
+    SetDlgItemTextA(pane->Window(), id, text);  // sends EN_CHANGE
+  }
+
+  std::unique_ptr<CHostIF> host_;
+  CAdvanceAdj* section_ = nullptr;
+};
+
+TEST_F(PanesTest, TheImageTypeChoosesThePanes) {
+  struct Case {
+    uint32_t type, option;
+    bool color, imageOption, halftone, blackWhite;
+    const char* shot;
+  } cases[] = {
+      {kTypeColor, kOptionPlain, true, true, false, false, "adjust-colour"},
+      {kTypeGray, kOptionPlain, true, true, false, false, nullptr},
+      {kTypeHalftone, kOptionPlain, false, true, true, false, "adjust-halftone"},
+      {kTypeBlackWhite, kOptionPlain, false, true, false, true, "adjust-black-white"},
+      {kTypeBlackWhite, kOptionTextEnhance, false, true, true, false, nullptr},
+      // Another option shows the image options alone, whatever was shown before.
+      {kTypeBlackWhite, kOptionOther, false, true, false, false, "adjust-image-options"},
+  };
+  for (const Case& c : cases) {
+    ShowFor(kTypeColor, kOptionPlain);
+    ShowFor(c.type, c.option);
+    EXPECT_EQ(Visible(section_->ColorPane()), c.color) << c.type << "/" << c.option;
+    EXPECT_EQ(Visible(section_->ImageOptionPane()), c.imageOption) << c.type << "/" << c.option;
+    EXPECT_EQ(Visible(section_->HalftonePane()), c.halftone) << c.type << "/" << c.option;
+    EXPECT_EQ(Visible(section_->BlackWhitePane()), c.blackWhite) << c.type << "/" << c.option;
+    if (c.shot) {
+      PumpMessages(300ms);
+      SaveScreenshot(owner_, c.shot);
+    }
+  }
+  RECT header{};
+  GetClientRect(section_->Window(), &header);
+  EXPECT_EQ(section_->GetHeight(), header.bottom + section_->ImageOptionPane()->GetHeight());
+
+  // Turning to black and white closes the open tool windows and stores their places.
+  ShowFor(kTypeColor, kOptionPlain);
+  ASSERT_EQ(host_->OpenToolWindow(IDC_TOOL_LEVELS), kErrorNone);
+  ASSERT_TRUE(host_->ToolWindow(kToolLevelAdjustment));
+  ShowFor(kTypeBlackWhite, kOptionPlain);
+  EXPECT_EQ(host_->ToolWindow(kToolLevelAdjustment), nullptr);
+  DWORD x = 0;
+  EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, kFixtureEnvironment,
+                                        "Level Adjustment Position X", &x));
+  // Back to colour: the plug-in is told, and no tool window comes back.
+  ShowFor(kTypeColor, kOptionPlain);
+  EXPECT_EQ(host_->ToolWindow(kToolLevelAdjustment), nullptr);
+
+  section_->ShowSection(0, 0);
+  EXPECT_FALSE(Visible(section_->ImageOptionPane()));
+  CAdvanceAdj* bare = new CAdvanceAdj(owner_, &pane_, &settings_, nullptr);
+  uint32_t selection = 7, id = 7;
+  bare->GetDropOutChoice(&selection, &id);
+  EXPECT_EQ(selection, 0u);
+  EXPECT_EQ(id, 0u);
+  bare->DeleteThis(1);
+}
+
+TEST_F(PanesTest, ColourPaneShowsMixedValuesAndKeepsEnhancementsApart) {
+  pane_.second->ActiveFlag = 1;
+  pane_.itemCount = 2;
+  pane_.current->Adjustments.unsharpnessMask = 1;
+  pane_.second->Adjustments.unsharpnessMask = 0;
+  ShowFor(kTypeColor, kOptionPlain);
+  const CAdvanceColor* colour = section_->ColorPane();
+  EXPECT_EQ(IsDlgButtonChecked(colour->Window(), IDC_UNSHARP), BST_INDETERMINATE);
+  EXPECT_FALSE(IsWindowEnabled(Item(colour, IDC_TOOL_LEVELS)));  // two items in the preview
+  PumpMessages(300ms);
+  SaveScreenshot(owner_, "adjust-colour-mixed");
+
+  // Clicking a mixed check box sets both marquees.
+  Command(colour, IDC_UNSHARP, BN_CLICKED);
+  EXPECT_EQ(pane_.second->Adjustments.unsharpnessMask, 1u);
+
+  // A level list keeps its level until the selection is confirmed.
+  pane_.current->Adjustments.backlightCorrectionLevel = 0;
+  pane_.second->Adjustments.backlightCorrectionLevel = 0;
+  SendMessageA(Item(colour, IDC_BACKLIGHT_LEVEL), CB_SETCURSEL, 1, 0);
+  Command(colour, IDC_BACKLIGHT_LEVEL, CBN_SELCHANGE);
+  EXPECT_EQ(SendMessageA(Item(colour, IDC_BACKLIGHT_LEVEL), CB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(pane_.current->Adjustments.backlightCorrectionLevel, 0u);
+  SendMessageA(Item(colour, IDC_BACKLIGHT_LEVEL), CB_SETCURSEL, 1, 0);
+  Command(colour, IDC_BACKLIGHT_LEVEL, CBN_SELENDOK);
+  EXPECT_EQ(pane_.current->Adjustments.backlightCorrectionLevel, 1u);
+  EXPECT_EQ(pane_.second->Adjustments.backlightCorrectionLevel, 1u);
+
+  // Infrared defect removal on a reflective document switches off and disables dust removal
+  // and descreening; switching it off enables them again.
+  pane_.current->Adjustments.dustRemoval = pane_.second->Adjustments.dustRemoval = 1;
+  pane_.current->Adjustments.descreening = pane_.second->Adjustments.descreening = 1;
+  CheckDlgButton(colour->Window(), IDC_ICE, BST_UNCHECKED);
+  Command(colour, IDC_ICE, BN_CLICKED);
+  EXPECT_EQ(pane_.current->Adjustments.digitalIce, 1u);
+  EXPECT_EQ(pane_.second->Adjustments.dustRemoval, 0u);
+  EXPECT_EQ(pane_.second->Adjustments.descreening, 0u);
+  EXPECT_FALSE(IsWindowEnabled(Item(colour, IDC_DUST)));
+  EXPECT_FALSE(IsWindowEnabled(Item(colour, IDC_DESCREEN)));
+  Command(colour, IDC_ICE, BN_CLICKED);
+  EXPECT_EQ(pane_.current->Adjustments.digitalIce, 0u);
+  EXPECT_TRUE(IsWindowEnabled(Item(colour, IDC_DUST)));
+  EXPECT_TRUE(IsWindowEnabled(Item(colour, IDC_DESCREEN)));
+
+  // Collapsing a group makes the pane shorter by the group's line.
+  const int32_t open = colour->GetHeight();
+  pane_.professional.usmDisclosure = 0;
+  Command(colour, IDC_UNSHARP_GROUP, BN_CLICKED);
+  EXPECT_EQ(pane_.professional.usmDisclosure, 1u);
+  EXPECT_LT(colour->GetHeight(), open);
+  EXPECT_FALSE(IsWindowVisible(Item(colour, IDC_UNSHARP_LEVEL)));
+}
+
+TEST_F(PanesTest, TheSectionForgetsAHostDeletedBeforeIt) {
+  ShowFor(kTypeColor, kOptionPlain);
+  section_->ForgetPluginHost();
+  host_->ReleasePlugIn();
+  host_.reset();
+  // The tool buttons, Reset and the changes of image type now reach no host.
+  const CAdvanceColor* colour = section_->ColorPane();
+  Command(colour, IDC_TOOL_LEVELS, BN_CLICKED);
+  Command(colour, IDC_ADJUST_RESET, BN_CLICKED);
+  ShowFor(kTypeBlackWhite, kOptionPlain);
+  ShowFor(kTypeColor, kOptionPlain);
+  EXPECT_TRUE(Visible(section_->ColorPane()));
+}
+
+TEST_F(PanesTest, OneBitEntriesAreCorrectedIntoTheirRanges) {
+  ShowFor(kTypeBlackWhite, kOptionPlain);
+  const CAdvanceBW* bw = section_->BlackWhitePane();
+  struct Case {
+    const char* typed;
+    uint32_t stored;
+    const char* shown;
+  } thresholds[] = {{"200", 200, "200"}, {"300", 255, "255"}, {"0", 0, "0"}};
+  for (const Case& c : thresholds) {
+    Type(bw, IDC_BW_THRESHOLD, c.typed);
+    EXPECT_EQ(pane_.current->Adjustments.noneThreshold, c.stored) << c.typed;
+    EXPECT_EQ(ControlText(bw->Window(), IDC_BW_THRESHOLD), c.shown) << c.typed;
+  }
+  // Text enhancement shows its own threshold, which is not edited here.
+  pane_.current->Adjustments.tetThreshold = 110;
+  ShowFor(kTypeBlackWhite, kOptionThreshold);
+  EXPECT_EQ(ControlText(bw->Window(), IDC_BW_THRESHOLD), "110");
+  EXPECT_FALSE(IsWindowEnabled(Item(bw, IDC_BW_THRESHOLD)));
+
+  // Halftone values: clamped to -100..100, and the automatic exposure ends.
+  ShowFor(kTypeHalftone, kOptionPlain);
+  const CAdvanceHalf* half = section_->HalftonePane();
+  pane_.current->AutoExposureFlag = 1;
+  const int luts = pane_.luts;
+  Type(half, IDC_HALF_BRIGHTNESS, "150");
+  EXPECT_EQ(pane_.current->Adjustments.halftoneBrightness, 100);
+  EXPECT_EQ(ControlText(half->Window(), IDC_HALF_BRIGHTNESS), "100");
+  EXPECT_EQ(pane_.current->AutoExposureFlag, 0u);
+  EXPECT_GT(pane_.luts, luts);
+  Type(half, IDC_HALF_CONTRAST, "-250");
+  EXPECT_EQ(pane_.current->Adjustments.halftoneContrast, -100);
+  // An emptied edit keeps the value and gets the slider's back when left.
+  Type(half, IDC_HALF_CONTRAST, "");
+  EXPECT_EQ(pane_.current->Adjustments.halftoneContrast, -100);
+  Command(half, IDC_HALF_CONTRAST, EN_KILLFOCUS);
+  EXPECT_EQ(ControlText(half->Window(), IDC_HALF_CONTRAST), "-100");
+}
+
+TEST_F(PanesTest, AFilterChoiceIsStoredEvenUnderTheStoredName) {
+  // Two filters of one name: choosing the other one must still be stored.
+  ColorChoiceItem filters[3] = {{1, 0, "Red"}, {1, 1, "Red"}, {1, 2, "Green"}};
+  inf_->dropOutChoices.items = filters;
+  inf_->dropOutChoices.count = 3;
+  settings_.dropOutPosition = 0;
+  settings_.dropOut = 0;
+  std::strcpy(settings_.dropOutName, "Red");
+  CAdvanceImageOption* options = new CAdvanceImageOption(owner_, &pane_, &settings_);
+  ASSERT_TRUE(options->Create());
+  HWND list = GetDlgItem(options->Window(), IDC_DROP_OUT);
+  SendMessageA(list, CB_SETCURSEL, 1, 0);
+  SendMessageA(options->Window(), WM_COMMAND, MAKEWPARAM(IDC_DROP_OUT, CBN_SELENDOK),
+               reinterpret_cast<LPARAM>(list));
+  EXPECT_EQ(settings_.dropOutPosition, 1u);
+  EXPECT_EQ(settings_.dropOut, 1u);
+  SendMessageA(list, CB_SETCURSEL, 2, 0);
+  SendMessageA(options->Window(), WM_COMMAND, MAKEWPARAM(IDC_DROP_OUT, CBN_SELENDOK),
+               reinterpret_cast<LPARAM>(list));
+  EXPECT_STREQ(settings_.dropOutName, "Green");
+  options->DeleteThis(1);
+  inf_->dropOutChoices.items = nullptr;
+  inf_->dropOutChoices.count = 0;
+}
+
+}  // namespace
