@@ -114,8 +114,7 @@ bool CDocumentDlg::RebuildLists() {
   bool ok = inf->BuildSourceList(kModeOffice) && inf->BuildResolutionList(kModeOffice) &&
             inf->BuildSourceSizeList() && inf->BuildRotationList() &&
             inf->RefreshForMode(kModeOffice) && inf->BuildDropOutList() &&
-            inf->BuildColorEnhanceList() && inf->BuildOfficeOptionList() &&
-            inf->LoadOfficeLists();
+            inf->BuildColorEnhanceList() && inf->BuildOfficeOptionList() && inf->LoadOfficeLists();
   if (!ok) ShowError(parent_, inf->GetLastErrorCode());
   return ok;
 }
@@ -412,8 +411,7 @@ INT_PTR CALLBACK CDocumentDlg::DlgProc(HWND window, UINT message, WPARAM wParam,
       if ((wParam & 0xFFF0) == SC_RESTORE && self->photoshopHost_ && !self->fileSaving_) {
         RECT rect{};
         GetWindowRect(window, &rect);
-        SetWindowPos(window, nullptr, rect.left, rect.top, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER);
+        SetWindowPos(window, nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
       }
       return 0;
     case kFilterEdited:
@@ -554,7 +552,8 @@ void CDocumentDlg::OnModeCombo(int code) {
     SetPendingCode(kept);
     return;
   }
-  int selection = static_cast<int>(SendDlgItemMessageA(window_, IDC_HEADER_MODE, CB_GETCURSEL, 0, 0));
+  int selection =
+      static_cast<int>(SendDlgItemMessageA(window_, IDC_HEADER_MODE, CB_GETCURSEL, 0, 0));
   if (!inf || selection < 0 || selection >= inf->modeList.count) {
     selectOffice();
     return;
@@ -567,8 +566,8 @@ void CDocumentDlg::OnModeCombo(int code) {
   if (modeCode != 0) {
     bool accepted = true;
     if (HasPreviewWindow()) {
-      accepted = ShowMessageBox(IDS_MODE_CHANGE_CLOSES_PREVIEW, 0, MB_OKCANCEL | MB_ICONEXCLAMATION) ==
-                 IDOK;
+      accepted = ShowMessageBox(IDS_MODE_CHANGE_CLOSES_PREVIEW, 0,
+                                MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
       if (accepted) ClosePreviewForMode(1);
     }
     if (accepted) {

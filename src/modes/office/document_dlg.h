@@ -39,9 +39,9 @@ struct EdgeFillEntry {
 /// The errors of a stored named setting (CheckStoredSettings).
 enum SettingErrorKind : int32_t {
   kSettingOk = 0,
-  kSettingNoArea = -1,   // the scanner has no area for the setting's source
+  kSettingNoArea = -1,  // the scanner has no area for the setting's source
   kSettingReadFailed = 3,
-  kSettingMisfit = 4,    // the document size is not offered, too large or too small
+  kSettingMisfit = 4,  // the document size is not offered, too large or too small
   kSettingFileFailed = 5,
 };
 

@@ -12,7 +12,7 @@ Span FitWidth(double width, double maximum, uint32_t alignment, bool feeder) {
   Span span{0.0, maximum};
   // Only a page wider than the scanner is shifted; a page without a width (-1) is not.
   if (!feeder || width <= maximum) return span;
-  double shift = alignment == kAlignCentre ? (width - maximum) * 0.5
+  double shift = alignment == kAlignCentre  ? (width - maximum) * 0.5
                  : alignment == kAlignRight ? width - maximum
                                             : 0.0;
   return {shift, maximum + shift};

@@ -16,10 +16,10 @@ class CDocumentDlg;
 class CPreviewDlg;
 
 // Controls of the pages that the office window reads itself.
-inline constexpr int kSizeComboId = 1120;           // source page: the document sizes
-inline constexpr int kRotationComboId = 1135;       // source page: the rotations
-inline constexpr int kFeederMarkRadioId = 1407;     // source page: marks the scan as an office scan
-inline constexpr int kSecondImageCheckId = 5300;    // source page: the second output image
+inline constexpr int kSizeComboId = 1120;         // source page: the document sizes
+inline constexpr int kRotationComboId = 1135;     // source page: the rotations
+inline constexpr int kFeederMarkRadioId = 1407;   // source page: marks the scan as an office scan
+inline constexpr int kSecondImageCheckId = 5300;  // source page: the second output image
 
 class CDocumentPage : public CBaseDlg {
  public:

@@ -429,12 +429,11 @@ void CDocumentDlg::ComputeAlignmentOffset(double* x, double* y) {
   const double* area = inf->GetMaxScanArea(block_.documentTypeId, source, block_.filmTypeId);
   if (!area) return;
   double maximum = IsOfficeFeeder(source) ? kOfficeFeederWidth : area[0];
-  double w = Decimal(documentSize_.location == 1 ? documentSize_.heightInch
-                                                  : documentSize_.widthInch);
+  double w =
+      Decimal(documentSize_.location == 1 ? documentSize_.heightInch : documentSize_.widthInch);
   if (documentSize_.sizeId == kAutomaticSizeId || documentSize_.sizeId == kNoFixedSizeId || w < 0) {
     CMarqCtl* frame = GetCurrentFrame();
-    if (HasPreviewWindow() && transferState_ == 0 && frame)
-      w = frame->ImageRecord.OriginalSizeX;
+    if (HasPreviewWindow() && transferState_ == 0 && frame) w = frame->ImageRecord.OriginalSizeX;
   }
   if (w >= 0) {
     *x = geometry::AlignmentOffset(w, maximum, alignmentMode_);
@@ -454,8 +453,8 @@ bool CDocumentDlg::GetCenteringOffset(double offset[2]) {
     return true;
   const double* area = inf->GetMaxScanArea(0, kSourceIdFlatbed, 0);
   if (!area) return false;
-  double width = Decimal(documentSize_.location == 1 ? documentSize_.heightInch
-                                                      : documentSize_.widthInch);
+  double width =
+      Decimal(documentSize_.location == 1 ? documentSize_.heightInch : documentSize_.widthInch);
   if (width > 0 && documentSize_.sizeId != kAutomaticSizeId &&
       documentSize_.sizeId != kNoFixedSizeId)
     offset[0] = std::max((area[0] - width) * 0.5, 0.0);
