@@ -467,7 +467,10 @@ bool VirtualScanner::RunScan() {
   uint32_t source = slots_[6].number;
   uint32_t kind = source & kSourceKindMask;
   std::vector<std::string> pages;
-  if (kind == kSourceFeeder || kind == kSourcePhotoFeeder) {
+  if (kind == kSourcePhotoFeeder && photoFed_) {
+    std::vector<std::string> all = FeederPages();
+    if (fedPage_ < all.size()) pages.push_back(all[fedPage_]);
+  } else if (kind == kSourceFeeder || kind == kSourcePhotoFeeder) {
     std::vector<std::string> all = FeederPages();
     for (size_t i = nextPage_; i < all.size(); ++i) pages.push_back(all[i]);
     nextPage_ = all.size();

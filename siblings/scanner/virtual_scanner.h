@@ -98,7 +98,11 @@ class VirtualScanner final : public IIFObject {
   std::vector<uint8_t> filterEntries_;
   std::vector<uint8_t> areaImage_;  // the bitmap of slot 87, copied when it is set
   size_t nextPage_ = 0;             // the next sheet of the feeder
-  uint32_t jamPage_ = 0;            // 1-based; 0: no jam
+  // The photo feeder feeds one print at a time (slot 68): every scan until the next feed scans
+  // that print, which lies at fedPage_.
+  bool photoFed_ = false;
+  size_t fedPage_ = 0;
+  uint32_t jamPage_ = 0;  // 1-based; 0: no jam
   bool refill_ = true;
   uint32_t buttonAfterMs_ = 0;
   uint32_t closeAfterPolls_ = 0;  // a close request on this poll of GetCloseRequest; 0: never

@@ -227,11 +227,21 @@ bool VirtualScanner::Capability67(uint32_t message, void* value) {
 }
 
 bool VirtualScanner::BeginDocumentFeed(uint32_t message, uint8_t* on) {
-  return Handle(68, message, on);
+  if (!Handle(68, message, on)) return false;
+  bool photoFeeder = (slots_[6].number & kSourceKindMask) == kSourcePhotoFeeder;
+  if (photoFeeder && message == kIifSet && on && *on == 1) {
+    if (nextPage_ >= FeederPages().size())
+      return Refuse(kIifErrorFeederEmpty, kIifErrorFeederEmpty);
+    photoFed_ = true;
+    fedPage_ = nextPage_++;
+  }
+  return true;
 }
 
 bool VirtualScanner::EndDocumentFeed(uint32_t message, uint8_t* on) {
-  return Handle(69, message, on);
+  if (!Handle(69, message, on)) return false;
+  if (message == kIifSet) photoFed_ = false;
+  return true;
 }
 
 bool VirtualScanner::DropOutChannel(uint32_t message, IifValue channel) {

@@ -66,7 +66,8 @@ bool VirtualScanner::StartScan(HWND owner, ScanEventCallback callback) {
   uint32_t source = slots_[6].number;
   bool feeder = (source & kSourceKindMask) == kSourceFeeder ||
                 (source & kSourceKindMask) == kSourcePhotoFeeder;
-  if (feeder && nextPage_ >= FeederPages().size()) {
+  bool photoPrint = photoFed_ && (source & kSourceKindMask) == kSourcePhotoFeeder;
+  if (feeder && !photoPrint && nextPage_ >= FeederPages().size()) {
     if (!refill_ || FeederPages().empty())
       return Refuse(kIifErrorFeederEmpty, kIifErrorFeederEmpty);
     nextPage_ = 0;

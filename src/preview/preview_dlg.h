@@ -50,6 +50,10 @@ class CPreviewDlg : public CBaseDlg {
   uint32_t DeleteWorkFiles();
   /// Shows the preview kept at the last close, without scanning; 1 when it was shown.
   uint32_t RestorePreview();
+  /// Shows a white preview of the area (left, top, right, bottom in inches; null: the largest scan
+  /// area), written as the work folder's "FULL.bmp" when writeFile is 1; 1 when shown, also when
+  /// there is nothing to show it in.
+  uint32_t MakeBlankPreview(const double* area, uint32_t writeFile);
 
   // Routing to the current view, with the default marquee control as the fall-back.
   CMarqCtl* GetCurrentFrame();

@@ -179,9 +179,11 @@ class ShellSettingsHost final : public SettingsHost {
     HGLOBAL block = g_ScanInf->modeListAnswer.block;
     LockedGlobal<uint32_t> words(block);
     if (!words || GlobalSize(block) < 3 * sizeof(uint32_t)) return false;
+    // The current position may point one past the values, at a current value of 0 (nothing
+    // demanded) that no list entry holds; the block's size bounds the read.
     uint32_t count = words.Data()[0];
     uint32_t current = words.Data()[1];
-    if (current < count && GlobalSize(block) >= (4 + static_cast<size_t>(current)) * 4)
+    if (current <= count && GlobalSize(block) >= (4 + static_cast<size_t>(current)) * 4)
       value = words.Data()[3 + current];
     return true;
   }

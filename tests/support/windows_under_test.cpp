@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -100,7 +101,8 @@ struct BoxAnswerer::State {
   std::vector<std::string> seen;
   std::vector<std::string> unexpected;
   std::set<HWND> handled;
-  std::set<HWND> present;  // windows that were already open when the answerer started
+  std::set<HWND> present;             // windows that were already open when the answerer started
+  std::vector<std::string> leftOpen;  // titles of windows that are no boxes
   std::atomic<bool> stop{false};
   bool ignoreOthers = false;
   int otherButton = 0;  // 0: an unexpected box fails the test
@@ -118,12 +120,16 @@ DWORD WINAPI WatchBoxes(void* parameter) {
       }
       // A dialog that is still being built has no visible controls yet; let it settle.
       Sleep(100);
-      std::string description = WindowText(window) + ": " + BoxText(window);
+      std::string title = WindowText(window);
+      std::string description = title + ": " + BoxText(window);
       ExpectedBox answer;
       bool expected = false;
       {
         std::lock_guard<std::mutex> guard(state->lock);
         state->handled.insert(window);
+        if (std::any_of(state->leftOpen.begin(), state->leftOpen.end(),
+                        [&](const std::string& t) { return title.find(t) != std::string::npos; }))
+          continue;
         state->seen.push_back(description);
         if (!state->expected.empty() &&
             description.find(state->expected.front().match) != std::string::npos) {
@@ -166,6 +172,11 @@ BoxAnswerer::~BoxAnswerer() {
   for (const ExpectedBox& box : state_->expected)
     ADD_FAILURE() << "expected a box with \"" << box.match << "\"; it never came";
   delete state_;
+}
+
+void BoxAnswerer::LeaveOpen(std::string title) {
+  std::lock_guard<std::mutex> guard(state_->lock);
+  state_->leftOpen.push_back(std::move(title));
 }
 
 void BoxAnswerer::Expect(std::string match, int button, std::function<void(HWND)> inspect) {

@@ -61,6 +61,9 @@ class BoxAnswerer {
   /// Answers every box that no expectation matches with this button, without failing the test
   /// (for a test that only needs the boxes out of the way; Seen() still lists them).
   void AnswerOthersWith(int button);
+  /// Leaves windows whose title contains the text alone: the modeless windows of a test that
+  /// drives them itself.
+  void LeaveOpen(std::string title);
 
  private:
   struct State;

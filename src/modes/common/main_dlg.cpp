@@ -142,6 +142,9 @@ void CMainDlg::StoreConfiguration() {
 
 // Forwarders.
 
+uint32_t CMainDlg::MakeBlankPreview(const double* area) {
+  return preview_ ? preview_->MakeBlankPreview(area, 0) : 0;
+}
 uint32_t CMainDlg::HasPreviewWindow() { return preview_ ? preview_->HasWindow() : 0; }
 uint32_t CMainDlg::IsBlankPreview() { return preview_ ? preview_->IsBlankPreview() : 0; }
 uint32_t CMainDlg::GetPreviewType() { return preview_ ? preview_->GetPreviewType() : 0; }
@@ -921,6 +924,7 @@ uint32_t CMainDlg::PrepareScan() {
 
 uint32_t CMainDlg::Scan(uint32_t kind, uint32_t writerFlag) {
   if (!preview_) return 0;
+  transferKind_ = kind;
   if (kind == 1) {
     uint32_t r = preview_->BeginPreviewScan();
     if (r == 0) preview_->Close(1, 1);

@@ -231,6 +231,10 @@ class CMainDlg : public CBaseDlg, public ModeDialog, public PreviewOwner {
   /// mode's adjustment window, or null), then the mode's own dialog; each may take the message and
   /// hand out its pending code.
   void ForwardMessage(MSG* message, uint16_t* handled, uint16_t* code, CBaseDlg* extra);
+  /// Hosted, the scanner's own messages reach the mode: its "transfer ready" runs the transfer of
+  /// the pass that Scan started, and the end is handed out as 256 (the preview's own code for a
+  /// pre-scan). True when the message was the scanner's "transfer ready".
+  bool HandleScannerMessage(MSG* message, uint16_t* code);
 
   uint32_t modeCode_;
   ModeScanSettings current_{};
@@ -251,4 +255,5 @@ class CMainDlg : public CBaseDlg, public ModeDialog, public PreviewOwner {
   uint8_t initialized_ = 1;
   uint8_t deferRedraw_ = 0;
   bool pdfLaunch_ = false;
+  uint32_t transferKind_ = 0;  // the kind of the pass Scan started last
 };

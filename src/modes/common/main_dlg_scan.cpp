@@ -194,6 +194,25 @@ uint32_t CMainDlg::PickPreviewColor(uint32_t values[3], uint32_t kind, uint32_t 
   return 1;
 }
 
+void CMainDlg::ApplyDefaultLevels() {
+  if (!preview_ || !g_FIT) return;
+  CMarqCtl* current = GetCurrentFrame();
+  if (!current) return;
+  // A marquee has its levels once both curve codes are set.
+  auto apply = [](MarqueeRecord* marquee) {
+    const MarqueeAdjustments& a = marquee->Adjustments;
+    if (a.hilightCurve == 0 || a.shadowCurve == 0) g_FIT->SetDefaultLevels(marquee);
+  };
+  if (!HasPreviewWindow()) {
+    if (MarqueeRecord* marquee = current->GetCurrentMarquee()) apply(marquee);
+    return;
+  }
+  for (CMarqCtl* frame : CollectFrames(false)) {
+    for (MarqueeRecord* m = frame->GetFirstMarquee(); m; m = frame->GetNextMarquee(m)) apply(m);
+    apply(&frame->DefaultRecord);
+  }
+}
+
 bool CMainDlg::GreyWeights(double* weights) {
   if (!weights || !g_ScanInf) return false;
   uint16_t set[4] = {};
@@ -202,9 +221,31 @@ bool CMainDlg::GreyWeights(double* weights) {
   return true;
 }
 
+bool CMainDlg::HandleScannerMessage(MSG* message, uint16_t* code) {
+  if (fileSaving_ || !message || !g_ScannerIF) return false;
+  TW_EVENT event{message, MSG_NULL};
+  if (g_ScannerIF->ProcessMessage(&event) != TWRC_DSEVENT) return false;
+  // The scanner's other events belong to the host's own loop.
+  if (event.TWMessage != MSG_XFERREADY) return false;
+  if (transferKind_ == 1) {
+    StartTransfer(1);
+    return true;
+  }
+  // The host takes the image from the scanner; the end of the scan follows at once.
+  StartTransfer(0);
+  g_ScannerIF->Transfer();
+  if (code) *code = kRequestStepDone;
+  return true;
+}
+
 void CMainDlg::ForwardMessage(MSG* message, uint16_t* handled, uint16_t* code, CBaseDlg* extra) {
   uint16_t took = 0;
   uint16_t pending = 0;
+  if (HandleScannerMessage(message, &pending)) {
+    if (handled) *handled = 1;
+    if (code) *code = pending;
+    return;
+  }
   if (preview_ && preview_->HasWindow()) {
     uint32_t a = 0, b = 0;
     preview_->PreTranslateMessage(message, &a, &b);

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "preview/marquee/marq_ctl.h"
+#include "preview/preview_dlg.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
+#include "shell/ui.h"
 
 namespace {
 
@@ -43,6 +48,11 @@ class BareMode final : public CMainDlg {
   uint32_t GetToolState(int, uint32_t) override { return 0; }
   void SetToolState(int, uint32_t) override {}
   uint32_t OnPreviewTabChanged() override { return 0; }
+  /// A preview dialog without a window: its default frame stands for the scan area.
+  void AttachPreview() {
+    preview_ = new CPreviewDlg(nullptr, this, &current_);
+    preview_->InitDefaultMarqCtl();
+  }
 };
 
 /// Installs a scan-options object and an unconnected scanner proxy for the test.
@@ -112,6 +122,49 @@ TEST_F(WithScanner, ColourMatchingIsSkippedForGreyAndFilmNegatives) {
   inf_->documentTypeList = {};
   inf_->autoExposureList = {};
   inf_->imageTypeList = {};
+}
+
+TEST_F(WithScanner, ANewResolutionReachesNoMarqueeWhenOneOfThemRefusesIt) {
+  ValueItem units[] = {{1, 0, kUnitPixels, "pixels"}};
+  inf_->unitsList = {1, units};
+  BareMode mode;
+  mode.AttachPreview();
+  mode.CurrentSettings().resolution = 300;
+  CMarqCtl* frame = mode.Preview()->DefaultMarqCtl;
+  ASSERT_NE(frame, nullptr);
+  InchRect a{1, 1, 3, 3}, b{4, 4, 6, 6};
+  frame->AddMarquee(&a);
+  frame->AddMarquee(&b);
+  MarqueeRecord* first = frame->GetFirstMarquee();
+  ASSERT_NE(first, nullptr);
+  MarqueeRecord* second = frame->GetNextMarquee(first);
+  ASSERT_NE(second, nullptr);
+  for (MarqueeRecord* m : {first, second}) {
+    m->Target.unitIndex = 0;
+    m->Target.unit = kUnitPixels;
+    m->Target.width = 600;
+    m->Target.height = 600;
+  }
+  // An output size of no width cannot be taken at any resolution; the later marquee could.
+  first->Target.width = 0;
+  MarqueeRecord firstBefore = *first, secondBefore = *second;
+  EXPECT_EQ(mode.ApplyResolutionToMarquees(), 0u);
+  EXPECT_EQ(std::memcmp(first, &firstBefore, sizeof firstBefore), 0);
+  EXPECT_EQ(std::memcmp(second, &secondBefore, sizeof secondBefore), 0);
+  inf_->unitsList = {};
+}
+
+TEST(MainDlg, FileSaveSettingsAreNotAskedWhileTheScannersButtonIsHandled) {
+  CUI* ui = new CUI(1);
+  g_UI = ui;
+  BareMode mode;
+  ui->SetScanButtonState(1);
+  EXPECT_EQ(mode.ShowFileSaveSettings(1), 1u);
+  // Otherwise the dialog is asked, and without an output there is nothing to confirm.
+  ui->SetScanButtonState(2);
+  EXPECT_EQ(mode.ShowFileSaveSettings(1), 0u);
+  g_UI = nullptr;
+  ui->DeleteThis(1);
 }
 
 }  // namespace

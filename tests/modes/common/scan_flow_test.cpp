@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +20,7 @@
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "shell/util/globals.h"
+#include "support/screenshot.h"
 #include "support/windows_under_test.h"
 
 namespace {
@@ -58,7 +60,8 @@ std::string BitmapFile(int width, int height, COLORREF (*colour)(int, int)) {
 /// message loops do.
 class TestMode final : public CMainDlg {
  public:
-  explicit TestMode(HWND owner) : CMainDlg(nullptr, owner, 1, kModeHome, 0) {
+  explicit TestMode(HWND owner, uint32_t fileSaving = 1)
+      : CMainDlg(nullptr, owner, fileSaving, kModeHome, 0) {
     preview_ = new CPreviewDlg(nullptr, this, &current_);
     preview_->InitDefaultMarqCtl();
   }
@@ -95,14 +98,15 @@ class TestMode final : public CMainDlg {
   uint32_t OnPreviewTabChanged() override { return 0; }
 
   /// Runs the scanner's transfer as the stand-alone loop does: 0x101 starts it. A pre-scan ends
-  /// when the preview hands out 256 through the message forwarding.
+  /// when the preview hands out 256 through the message forwarding. Hosted, every message goes to
+  /// the mode, which finds the scanner's among them, and the pass ends with 256.
   bool RunTransfer(uint32_t kind) {
     bool started = false;
     for (int tries = 0; tries < 500; ++tries) {
       MSG message;
       while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         TW_EVENT event{&message, 0};
-        if (g_ScannerIF->ProcessMessage(&event) == TWRC_DSEVENT) {
+        if (FileSaving() && g_ScannerIF->ProcessMessage(&event) == TWRC_DSEVENT) {
           if (event.TWMessage == 0x101) {
             started = StartTransfer(kind);
             if (kind == 0) return started;
@@ -111,7 +115,7 @@ class TestMode final : public CMainDlg {
         }
         uint16_t handled = 0, code = 0;
         ProcessMessage(&message, &handled, &code);
-        if (code == kRequestStepDone) return started;
+        if (code == kRequestStepDone) return started || !FileSaving();
         if (!handled) {
           TranslateMessage(&message);
           DispatchMessageA(&message);
@@ -152,7 +156,11 @@ class ScanFlow : public OutputTest {
         LoadLibraryExA((DistFolder() + "VkcmRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     std::string glass = temp_ / "glass";
     TempFolder::MakeFolder(glass);
-    TempFolder::WriteFile(glass + "\\scanner.ini", "[scanner]\nmodel=flatbed\ndpi=100\n");
+    hostOutput_ = temp_ / "host";
+    TempFolder::MakeFolder(hostOutput_);
+    TempFolder::WriteFile(
+        glass + "\\scanner.ini",
+        "[scanner]\nmodel=flatbed\ndpi=100\nhost_output=" + hostOutput_ + "\n" + ExtraIni());
     TempFolder::WriteFile(glass + "\\glass.bmp",
                           BitmapFile(kGlassWidth, kGlassHeight, &GlassColour));
     SetEnvironmentVariableA("VK_SCANNER", glass.c_str());
@@ -185,40 +193,19 @@ class ScanFlow : public OutputTest {
     SetEnvironmentVariableA("VK_SCANNER", nullptr);
     OutputTest::TearDown();
   }
+  /// More of scanner.ini, after its scanner section.
+  virtual std::string ExtraIni() const { return {}; }
+  /// The saved bitmap holds the glass picture at the top left of a white lid, at 100 dpi.
+  void ExpectGlass(const std::string& path);
+
   HWND owner_ = nullptr;
+  std::string hostOutput_;
   BoxAnswerer boxes_;
   FlowScanHost scanHost_;
 };
 
-TEST_F(ScanFlow, APrescanAndAFinalScanThroughTheBaseSaveThePictureOnTheGlass) {
-  boxes_.IgnoreOthers();
-  TestMode mode(owner_);
-  ModeScanSettings& settings = mode.CurrentSettings();
-  int colour = PositionOfId(g_ScanInf->imageTypeList, 1);
-  ASSERT_GE(colour, 0);
-  settings.imageType = static_cast<uint32_t>(colour);
-  settings.resolution = kDpi;
-
-  mode.BuildScanParameters(1);
-  ASSERT_EQ(mode.StartPreview(kPreviewNormal), 1u) << g_ScanInf->lastError;
-  ASSERT_NE(mode.Scan(1, 0), 0u);
-  ASSERT_TRUE(mode.RunTransfer(1));
-  ASSERT_TRUE(mode.EndScan(1));
-  EXPECT_EQ(mode.Preview()->ImageShown, 1u);
-
-  mode.BuildScanParameters(0);
-  uint32_t count = 0;
-  ASSERT_EQ(mode.ScanMarquees(0, &count, nullptr), 1u) << g_ScanInf->lastError;
-  EXPECT_EQ(count, 1u) << "no marquee: the whole image";
-  ASSERT_TRUE(mode.SetupWriters(0));
-  ASSERT_NE(mode.Scan(0, 1), 0u);
-  ASSERT_TRUE(mode.RunTransfer(0));
-  ASSERT_TRUE(mode.EndScan(0));
-  EXPECT_TRUE(host_.messages.empty()) << host_.messages.front();
-
-  std::vector<std::string> files = FilesIn(output_);
-  ASSERT_EQ(files.size(), 1u);
-  std::string written = TempFolder::ReadFile(output_ + files[0]);
+void ScanFlow::ExpectGlass(const std::string& path) {
+  std::string written = TempFolder::ReadFile(path);
   ASSERT_GE(written.size(), sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER));
   BITMAPFILEHEADER file;
   BITMAPINFOHEADER info;
@@ -248,6 +235,121 @@ TEST_F(ScanFlow, APrescanAndAFinalScanThroughTheBaseSaveThePictureOnTheGlass) {
   EXPECT_EQ(wrong, 0);
   const uint8_t* lid = pixel(kGlassWidth + 5, kGlassHeight + 5);
   EXPECT_GT(lid[0] + lid[1] + lid[2], 3 * 245);
+}
+
+TEST_F(ScanFlow, APrescanAndAFinalScanThroughTheBaseSaveThePictureOnTheGlass) {
+  boxes_.IgnoreOthers();
+  TestMode mode(owner_);
+  ModeScanSettings& settings = mode.CurrentSettings();
+  int colour = PositionOfId(g_ScanInf->imageTypeList, 1);
+  ASSERT_GE(colour, 0);
+  settings.imageType = static_cast<uint32_t>(colour);
+  settings.resolution = kDpi;
+
+  mode.BuildScanParameters(1);
+  ASSERT_EQ(mode.StartPreview(kPreviewNormal), 1u) << g_ScanInf->lastError;
+  ASSERT_NE(mode.Scan(1, 0), 0u);
+  ASSERT_TRUE(mode.RunTransfer(1));
+  ASSERT_TRUE(mode.EndScan(1));
+  EXPECT_EQ(mode.Preview()->ImageShown, 1u);
+  SetWindowPos(mode.Preview()->Window(), HWND_TOP, 20, 20, 640, 560, SWP_SHOWWINDOW);
+  PumpMessages(200ms);
+  SaveScreenshot(mode.Preview()->Window(), "mode-base-prescan");
+
+  mode.BuildScanParameters(0);
+  uint32_t count = 0;
+  ASSERT_EQ(mode.ScanMarquees(0, &count, nullptr), 1u) << g_ScanInf->lastError;
+  EXPECT_EQ(count, 1u) << "no marquee: the whole image";
+  ASSERT_TRUE(mode.SetupWriters(0));
+  ASSERT_NE(mode.Scan(0, 1), 0u);
+  ASSERT_TRUE(mode.RunTransfer(0));
+  ASSERT_TRUE(mode.EndScan(0));
+  EXPECT_TRUE(host_.messages.empty()) << host_.messages.front();
+
+  std::vector<std::string> files = FilesIn(output_);
+  ASSERT_EQ(files.size(), 1u);
+  ExpectGlass(output_ + files[0]);
+}
+
+TEST_F(ScanFlow, ABlankPreviewIsAWhitePictureOfTheGivenArea) {
+  boxes_.IgnoreOthers();
+  TestMode mode(owner_);
+  double area[4] = {0, 0, 4, 5};
+  EXPECT_EQ(mode.MakeBlankPreview(area), 1u) << "no window: nothing to show";
+  ASSERT_EQ(mode.Preview()->Create(kPreviewNormal), 1u);
+  ASSERT_EQ(mode.MakeBlankPreview(area), 1u);
+  CPreviewDlg* preview = mode.Preview();
+  SetWindowPos(preview->Window(), HWND_TOP, 20, 20, 640, 560, SWP_SHOWWINDOW);
+  PumpMessages(200ms);
+  SaveScreenshot(preview->Window(), "blank-preview");
+  EXPECT_EQ(preview->BlankPreview, 1u);
+  const ImageInfo54& shown = preview->DisplayInfo;
+  double resolution = preview->CurrentView->GetPreviewResolution();
+  EXPECT_EQ(shown.Width, static_cast<int32_t>(std::floor(4 * resolution + 0.5)));
+  EXPECT_EQ(shown.Height, static_cast<int32_t>(std::floor(5 * resolution + 0.5)));
+  ASSERT_NE(shown.Pixels, nullptr);
+  int dark = 0;
+  for (int32_t y = 0; y < shown.Height; ++y)
+    for (uint32_t x = 0; x < static_cast<uint32_t>(shown.Width) * 3; ++x)
+      dark += shown.Pixels[static_cast<size_t>(y) * shown.Stride + x] != 255;
+  EXPECT_EQ(dark, 0);
+  // The blank picture is the view's image until a pre-scan brings a real one.
+  CMarqCtl* frame = mode.GetCurrentFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_NE(frame->GetImage(0), nullptr);
+}
+
+TEST_F(ScanFlow, HostedTheScannersOwnMessagesRunBothPassesAndTheHostGetsTheGlass) {
+  boxes_.IgnoreOthers();
+  TestMode mode(owner_, 0);
+  ModeScanSettings& settings = mode.CurrentSettings();
+  int colour = PositionOfId(g_ScanInf->imageTypeList, 1);
+  ASSERT_GE(colour, 0);
+  settings.imageType = static_cast<uint32_t>(colour);
+  settings.resolution = kDpi;
+
+  mode.BuildScanParameters(1);
+  ASSERT_EQ(mode.StartPreview(kPreviewNormal), 1u) << g_ScanInf->lastError;
+  ASSERT_NE(mode.Scan(1, 0), 0u);
+  ASSERT_TRUE(mode.RunTransfer(1));
+  ASSERT_TRUE(mode.EndScan(1));
+  EXPECT_EQ(mode.Preview()->ImageShown, 1u);
+
+  mode.BuildScanParameters(0);
+  uint32_t count = 0;
+  ASSERT_EQ(mode.ScanMarquees(0, &count, nullptr), 1u) << g_ScanInf->lastError;
+  ASSERT_NE(mode.Scan(0, 0), 0u);
+  ASSERT_TRUE(mode.RunTransfer(0));
+  EXPECT_FALSE(IsWindowEnabled(owner_)) << "the owner waits for the end of the transfer";
+  ASSERT_TRUE(mode.EndScan(0));
+  EXPECT_TRUE(FilesIn(output_).empty()) << "hosted, nothing goes to the writers";
+  std::vector<std::string> files = FilesIn(hostOutput_ + "\\");
+  ASSERT_EQ(files.size(), 1u);
+  ExpectGlass(hostOutput_ + "\\" + files[0]);
+}
+
+/// A scanner that reports itself busy and refuses to start any scan.
+class RefusingScanner : public ScanFlow {
+ protected:
+  std::string ExtraIni() const override { return "[slots]\n161=1\n[refuse]\n2=102\n"; }
+};
+
+TEST_F(RefusingScanner, ABusyOrRefusingScannerLeavesTheModeAsItWas) {
+  boxes_.AnswerOthersWith(IDOK);
+  TestMode mode(owner_);
+  EXPECT_FALSE(mode.CheckScannerReady());
+  EXPECT_EQ(boxes_.Seen().size(), 1u) << "the busy scanner is told once";
+  EXPECT_TRUE(IsWindowEnabled(owner_));
+
+  mode.CurrentSettings().resolution = kDpi;
+  mode.BuildScanParameters(1);
+  ASSERT_EQ(mode.StartPreview(kPreviewNormal), 1u);
+  EXPECT_EQ(mode.Scan(1, 0), 0u);
+  EXPECT_EQ(mode.HasPreviewWindow(), 0u) << "a pre-scan that cannot start closes its window";
+  mode.BuildScanParameters(0);
+  EXPECT_EQ(mode.Scan(0, 1), 0u);
+  EXPECT_TRUE(IsWindowEnabled(owner_));
+  EXPECT_TRUE(FilesIn(output_).empty());
 }
 
 }  // namespace

@@ -1,0 +1,257 @@
+#include "scan_drive.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+namespace {
+
+constexpr char kProductKey[] = "Software\\ORVEX";
+constexpr int kPreviewButton = 1025;
+constexpr int kScanButton = 1031;
+constexpr int kCloseButton = 1004;
+constexpr int kSaveAnswer = 1077;
+
+void SetDword(const std::string& key, const char* name, DWORD value) {
+  HKEY opened = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                      &opened, nullptr) != ERROR_SUCCESS)
+    return;
+  RegSetValueExA(opened, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  RegCloseKey(opened);
+}
+
+struct Search {
+  DWORD process;
+  std::vector<HWND>* windows;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<Search*>(data);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == search->process && IsWindowVisible(window) && IsWindowEnabled(window))
+    search->windows->push_back(window);
+  return TRUE;
+}
+
+}  // namespace
+
+void ClearProductKeys() {
+  RegDeleteTreeA(HKEY_CURRENT_USER, kProductKey);
+  RegDeleteTreeA(HKEY_LOCAL_MACHINE, kProductKey);
+}
+
+void PrepareDrivenRun(uint32_t startMode, uint32_t modelId) {
+  char model[16];
+  wsprintfA(model, "VK%04X", modelId & 0xFFFF);
+  std::string key = std::string(kProductKey) + "\\ORVEX Scan\\" + model;
+  if (startMode != 0) SetDword(key + "\\Environment", "Start Mode", startMode);
+  SetDword(key + "\\File Save", "Folder Open", 0);
+}
+
+Picture ReadBitmapFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  Picture picture;
+  BITMAPFILEHEADER header;
+  BITMAPINFOHEADER info;
+  if (bytes.size() < sizeof header + sizeof info) return picture;
+  std::memcpy(&header, bytes.data(), sizeof header);
+  std::memcpy(&info, bytes.data() + sizeof header, sizeof info);
+  if (header.bfType != 0x4D42 || info.biBitCount != 24 || info.biWidth <= 0) return picture;
+  int height = std::abs(info.biHeight);
+  size_t stride = (static_cast<size_t>(info.biWidth) * 3 + 3) / 4 * 4;
+  if (bytes.size() < header.bfOffBits + stride * height) return picture;
+  picture.width = info.biWidth;
+  picture.height = height;
+  picture.dpi = info.biXPelsPerMeter * 0.0254;
+  picture.rgb.resize(static_cast<size_t>(picture.width) * height * 3);
+  for (int y = 0; y < height; ++y) {
+    int row = info.biHeight > 0 ? height - 1 - y : y;
+    const auto* source =
+        reinterpret_cast<const uint8_t*>(bytes.data() + header.bfOffBits + row * stride);
+    for (int x = 0; x < picture.width; ++x) {
+      uint8_t* target = &picture.rgb[(static_cast<size_t>(y) * picture.width + x) * 3];
+      target[0] = source[x * 3 + 2];
+      target[1] = source[x * 3 + 1];
+      target[2] = source[x * 3];
+    }
+  }
+  return picture;
+}
+
+void WriteBitmapFile(const std::string& path, const Picture& picture) {
+  size_t stride = (static_cast<size_t>(picture.width) * 3 + 3) / 4 * 4;
+  BITMAPFILEHEADER header{};
+  BITMAPINFOHEADER info{};
+  info.biSize = sizeof info;
+  info.biWidth = picture.width;
+  info.biHeight = picture.height;
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  info.biXPelsPerMeter = info.biYPelsPerMeter = static_cast<LONG>(picture.dpi / 0.0254 + 0.5);
+  header.bfType = 0x4D42;
+  header.bfOffBits = sizeof header + sizeof info;
+  header.bfSize = static_cast<DWORD>(header.bfOffBits + stride * picture.height);
+  std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+  bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+  std::string pixels(stride * picture.height, '\0');
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      char* target = &pixels[(picture.height - 1 - y) * stride + x * 3];
+      const uint8_t* source = picture.At(x, y);
+      target[0] = static_cast<char>(source[2]);
+      target[1] = static_cast<char>(source[1]);
+      target[2] = static_cast<char>(source[0]);
+    }
+  std::ofstream(path, std::ios::binary) << bytes << pixels;
+}
+
+double MeanDifference(const Picture& scan, const Picture& glass) {
+  if (scan.width == 0 || glass.width == 0 || scan.dpi <= 0 || glass.dpi <= 0) return 255;
+  double ratio = glass.dpi / scan.dpi;
+  double sum = 0;
+  size_t count = 0;
+  // Keep a pixel's distance from the picture's edges, where resampling mixes in the white lid.
+  for (int y = 0; y < scan.height; ++y)
+    for (int x = 0; x < scan.width; ++x) {
+      int gx = static_cast<int>((x + 0.5) * ratio);
+      int gy = static_cast<int>((y + 0.5) * ratio);
+      if (gx < 2 || gy < 2 || gx >= glass.width - 2 || gy >= glass.height - 2) continue;
+      for (int c = 0; c < 3; ++c) sum += std::abs(scan.At(x, y)[c] - glass.At(gx, gy)[c]);
+      count += 3;
+    }
+  return count ? sum / count : 255;
+}
+
+Program::Program(std::string programFolder, std::string scannerFolder)
+    : programFolder_(std::move(programFolder)), scannerFolder_(std::move(scannerFolder)) {
+  if (!programFolder_.empty() && programFolder_.back() != '\\') programFolder_ += '\\';
+}
+
+Program::Program() { process_.dwProcessId = GetCurrentProcessId(); }
+
+Program::~Program() {
+  if (process_.hProcess) {
+    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+      TerminateProcess(process_.hProcess, 1);
+      WaitForSingleObject(process_.hProcess, 5000);
+    }
+    CloseHandle(process_.hProcess);
+    CloseHandle(process_.hThread);
+  }
+}
+
+bool Program::Start(const std::string& arguments) {
+  std::string program = programFolder_ + "VKScan.exe";
+  std::string commandLine = "\"" + program + "\" " + arguments;
+  SetEnvironmentVariableA("VK_SCANNER", scannerFolder_.c_str());
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  std::vector<char> text(commandLine.begin(), commandLine.end());
+  text.push_back('\0');
+  BOOL started = CreateProcessA(program.c_str(), text.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                programFolder_.c_str(), &startup, &process_);
+  SetEnvironmentVariableA("VK_SCANNER", nullptr);
+  return started != 0;
+}
+
+std::vector<HWND> Program::Windows() const {
+  std::vector<HWND> windows;
+  Search search{process_.dwProcessId, &windows};
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&search));
+  return windows;
+}
+
+HWND Program::WaitForWindowWith(int controlId, std::chrono::milliseconds limit) {
+  DWORD start = GetTickCount();
+  while (GetTickCount() - start < limit.count()) {
+    for (HWND window : Windows())
+      if (GetDlgItem(window, controlId)) return window;
+    if (!process_.hProcess)
+      Sleep(100);
+    else if (WaitForSingleObject(process_.hProcess, 100) != WAIT_TIMEOUT)
+      return nullptr;
+  }
+  return nullptr;
+}
+
+void Program::Click(HWND dialog, int id) {
+  HWND button = GetDlgItem(dialog, id);
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+bool Program::WaitForExit(std::chrono::milliseconds limit, DWORD* code) {
+  if (!process_.hProcess) return false;
+  if (WaitForSingleObject(process_.hProcess, static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0)
+    return false;
+  if (code) GetExitCodeProcess(process_.hProcess, code);
+  return true;
+}
+
+std::vector<std::string> BitmapsIn(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA((folder + "*.bmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do names.push_back(found.cFileName);
+  while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
+std::string Program::Describe() const {
+  std::string text;
+  for (HWND window : Windows()) {
+    char title[256] = {}, kind[64] = {};
+    GetWindowTextA(window, title, sizeof title);
+    GetClassNameA(window, kind, sizeof kind);
+    text += std::string(" [") + kind + " \"" + title + "\"";
+    // A message box says what went wrong in its static text.
+    if (HWND message = GetDlgItem(window, 0xFFFF)) {
+      char said[512] = {};
+      GetWindowTextA(message, said, sizeof said);
+      text += std::string(": ") + said;
+    }
+    text += "]";
+  }
+  return text.empty() ? " (no window)" : text;
+}
+
+std::string DriveHomeScan(Program& program, const std::string& output) {
+  HWND home = program.WaitForWindowWith(kPreviewButton);
+  if (!home) return "home mode did not open;" + program.Describe();
+  HWND scan = GetDlgItem(home, kScanButton);
+  if (IsWindowEnabled(scan)) return "Scan is offered before a preview";
+  Program::Click(home, kPreviewButton);
+  for (DWORD start = GetTickCount(); !IsWindowEnabled(scan) && GetTickCount() - start < 60000;)
+    Sleep(100);
+  if (!IsWindowEnabled(scan)) return "the preview did not end;" + program.Describe();
+  Program::Click(home, kScanButton);
+  // The file-save settings come first, then (for multi-page formats) the prompt to save.
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 60000; Sleep(200)) {
+    bool asked = false;
+    for (HWND window : program.Windows()) {
+      if (window == home) continue;
+      if (GetDlgItem(window, kSaveAnswer)) {
+        Program::Click(window, kSaveAnswer);
+        asked = true;
+      } else if (GetDlgItem(window, IDOK) && !GetDlgItem(window, kScanButton)) {
+        Program::Click(window, IDOK);
+        asked = true;
+      }
+    }
+    if (!asked && !BitmapsIn(output).empty() && IsWindowEnabled(home)) return {};
+  }
+  return "no file was saved;" + program.Describe();
+}
+
+bool CloseHomeMode(Program& program) {
+  HWND home = program.WaitForWindowWith(kCloseButton, std::chrono::seconds(5));
+  if (!home) return false;
+  Program::Click(home, kCloseButton);
+  return program.WaitForExit(std::chrono::seconds(30));
+}

@@ -1,0 +1,546 @@
+#include "modes/home/simple_dlg.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "imaging/tables/fit.h"
+#include "modes/home/adjustment_dlg.h"
+#include "modes/home/simple_mpf.h"
+#include "preview/marquee/marq_ctl.h"
+#include "preview/preview_dlg.h"
+#include "scanning/scan_inf.h"
+#include "scanning/scanner_if.h"
+#include "settings/named/ssf_reg_wrapper.h"
+#include "shell/dialog_calls.h"
+#include "shell/util/error_box.h"
+#include "shell/util/files.h"
+#include "shell/util/globals.h"
+#include "shell/util/help.h"
+#include "shell/util/text.h"
+#include "vkres/modes_common_ids.h"
+#include "vkres/shell_pictures.h"
+#include "vkres/simple_main_ids.h"
+
+namespace {
+
+constexpr int kCompactShift = 45;  // pixels: the height of the banner and the mode selector
+constexpr uint32_t kHomeModeItem = 1;
+constexpr int kResolutionTextLimit = 6;
+constexpr int kButtonIconSize = 32;
+constexpr int kIconAboveCaption = 4;
+
+// Stored versions from before the film document type moved, and the numbering of the test builds.
+bool IsOldStoredVersion(uint32_t version) {
+  return version < 300 || (version >= 10001 && version <= 29999);
+}
+
+template <typename Item>
+std::span<const Item> Span(const OptionList<Item>& list) {
+  if (!list.items || list.count <= 0) return {};
+  return {list.items, static_cast<size_t>(list.count)};
+}
+
+double NumberOfString(int32_t id, double fallback) {
+  if (id <= 0) return fallback;
+  char text[64] = {};
+  if (LoadResString(static_cast<uint32_t>(id), text, sizeof text) <= 0) return fallback;
+  return std::atof(text);
+}
+
+}  // namespace
+
+CSimpleDlg::CSimpleDlg(HWND parent, uint32_t fileSaving, uint32_t restore, uint32_t photoshopHost)
+    : CMainDlg(parent, parent, fileSaving, kModeHome, restore), photoshopHost_(photoshopHost) {}
+
+CSimpleDlg::~CSimpleDlg() {
+  if (adjustment_) adjustment_->DeleteThis(1);
+  adjustment_ = nullptr;
+}
+
+bool CSimpleDlg::Create() {
+  resetAll_ = 0;
+  if (g_FIT) g_FIT->SetModeSettings(&current_);
+  auto* engine = static_cast<CScanInf*>(g_ScanInf);
+  if (!engine || !g_ScannerIF) return false;
+  if (!engine->BuildSourceList(kModeHome) || !engine->BuildResolutionList(kModeHome) ||
+      !engine->BuildTargetSizeList(kModeHome) || !engine->RefreshForMode(kModeHome)) {
+    ::ShowError(Parent(), engine->GetLastErrorCode());
+    return false;
+  }
+  uint8_t thumbnails = 0;
+  if (g_ScannerIF->Capability72(kIifList, &thumbnails)) thumbnailCapability_ = thumbnails;
+  if (g_Settings) g_Settings->GetHomeDocumentSettings(&documentSettings_);
+
+  if (!CreateModeless("UI_SIMPLE_MAIN", &CSimpleDlg::DialogProc)) return false;
+  ClearEndCode();
+  owner_ = Window();
+
+  int32_t x = 0;
+  int32_t y = 0;
+  if (g_Settings && g_Settings->GetMainWindowPosition(&x, &y)) {
+    SetWindowPos(Window(), HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE);
+    SetWindowPos(Window(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  }
+  HomePhotoSettings* kind = current();
+  if (!kind) return false;
+  if (documentSettings_.document != kind->kind) restorePreview_ = 0;
+
+  preview_ =
+      new (std::nothrow) CPreviewDlg(photoshopHost_ == 1 ? Window() : Parent(), this, &current_);
+  if (!preview_) {
+    ::ShowError(Parent(), kErrorGeneral);
+    return false;
+  }
+  preview_->ThumbnailAvailable = kind->thumbnailAvailable;
+  if (!preview_->InitDefaultMarqCtl()) return false;
+
+  SyncImageOptionStatus();
+  bool restored = false;
+  if (restorePreview_ == 1 && kind->previewMode == preview_->GetPreviewType() &&
+      preview_->RestorePreview()) {
+    restored = true;
+    if (MarqueeRecord* marquee = GetCurrentMarquee()) ApplyImageOptionsToAll(marquee->Adjustments);
+  }
+  if (!restored) OnPreviewStateChanged();
+
+  if (!adjustment_) {
+    adjustment_ = new (std::nothrow) CAdjustmentDlg(this);
+    if (!adjustment_) return false;
+    adjustment_->Create();
+  }
+  ActivateParent();
+  return true;
+}
+
+BOOL CSimpleDlg::OnInitDialog() {
+  HWND window = Window();
+  InitSystemMenu(window);
+  auto* engine = static_cast<CScanInf*>(g_ScanInf);
+  if (!engine || !g_ScannerIF) return FALSE;
+
+  FillComboBox(window, IDC_HEADER_MODE, engine->modeList.count, engine->modeList.items, -1);
+  for (int i = 0; i < engine->modeList.count; ++i) {
+    if (engine->modeList.items[i].id == kHomeModeItem) {
+      SendDlgItemMessageA(window, IDC_HEADER_MODE, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    }
+  }
+
+  bool filmSource = false;
+  bool photoFeeder = false;
+  for (const OptionItem& source : Span(engine->documentSourceList)) {
+    if (source.id >= 1 && source.id <= 3) filmSource = true;
+    if (source.id == kSourceIdPhotoFeeder) photoFeeder = true;
+  }
+  if (photoFeeder) {
+    ShowControl(IDC_BOOK_SPINE_CORRECTION, false);
+    restorePreview_ = 0;
+  }
+  photoThumbnails_ = photoFeeder ? 0 : (filmSource ? (thumbnailCapability_ == 1 ? 1 : 0) : 1);
+
+  auto types = Span(engine->documentTypeList);
+  auto film = std::find_if(types.begin(), types.end(),
+                           [](const OptionItem& i) { return i.id == kFilmDocumentType; });
+  filmSupported_ = film != types.end() && film->enabled;
+  if (!filmSupported_ && IsFilmKind(documentSettings_.document)) documentSettings_.document = 0;
+
+  uint8_t capability97 = 0;
+  if (!g_ScannerIF->Capability97(kIifList, &capability97)) capability97 = 0;
+  KindScanner scanner;
+  scanner.filmSupported = filmSupported_;
+  scanner.capability97 = capability97 == 1;
+  scanner.previewDocSource = documentSettings_.previewDocSource;
+  kinds_ = MakeKindRecords(scanner);
+  SendDlgItemMessageA(window, IDC_SIMPLE_KIND, CB_RESETCONTENT, 0, 0);
+  currentKind_ = 0;
+  for (size_t i = 0; i < kinds_.size(); ++i) {
+    HomePhotoSettings& record = kinds_[i];
+    if (g_Settings) g_Settings->GetHomePhotoSettings(&record);
+    NormaliseKindRecord(&record);
+    if (record.kind == kKindPhoto && photoThumbnails_ == 0) {
+      record.thumbnailAvailable = 0;
+      record.previewMode = 1;
+    }
+    char name[128] = {};
+    LoadResString(record.nameStringId, name, sizeof name);
+    SendDlgItemMessageA(window, IDC_SIMPLE_KIND, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    record.targetWidth = NumberOfString(record.targetWidthStringId, record.targetWidth);
+    record.targetHeight = NumberOfString(record.targetHeightStringId, record.targetHeight);
+    if (record.kind == documentSettings_.document) currentKind_ = i;
+  }
+  if (kinds_.empty()) return FALSE;
+
+  uint32_t version = 0;
+  if (g_Settings && g_Settings->GetVersionNumber(&version) && IsOldStoredVersion(version)) {
+    uint32_t program = 0;
+    if (ReadProgramVersionNumber(&program)) g_Settings->SetVersionNumber(program);
+    uint32_t stored = kinds_[currentKind_].documentType;
+    if (engine->GetCapabilityFlag97() == 1 && stored < types.size() && types[stored].id != 0) {
+      currentKind_ = 0;
+      documentSettings_.document = 0;
+      documentSettings_.previewDocSource = 0;
+      if (engine->configuration.saveSettings == 1) {
+        g_Settings->SetHomeDocumentSettings(&documentSettings_);
+        g_Settings->SetHomePhotoSettings(&kinds_[0]);
+      }
+    }
+  }
+  SendDlgItemMessageA(window, IDC_SIMPLE_KIND, CB_SETCURSEL, currentKind_, 0);
+  ApplyKindRecord();
+  Enable(IDC_SIMPLE_BLACK_WHITE, !IsNegativeKind(kinds_[currentKind_].kind));
+
+  SendDlgItemMessageA(window, IDC_SIMPLE_RESOLUTION, CB_LIMITTEXT, kResolutionTextLimit, 0);
+  FillComboBox(window, IDC_SIMPLE_RESOLUTION, engine->resolutionList.count,
+               engine->resolutionList.items, -1);
+  ShowResolution(kinds_[currentKind_].resolution);
+  FillTargetSizes();
+
+  bool altShown = false;
+  bool ice = IceOffered(&altShown);
+  ShowControl(ice ? IDC_SIMPLE_DUST_REMOVAL : IDC_SIMPLE_DIGITAL_ICE, false);
+  SetDigitalIceLevelAll(0);
+
+  ShowControl(IDC_SIMPLE_FILE_SAVE, fileSaving_ != 0);
+  SetForegroundWindow(window);
+  SetFocus(GetDlgItem(window, IDC_HEADER_MODE));
+  UpdateState();
+  if (!CreateToolTip()) return FALSE;
+  AddToolTip(IDC_SIMPLE_FILE_SAVE, IDS_HOME_FILE_SAVE_TIP);
+
+  if (!IsBookSpineCorrectionAvailable()) {
+    ShowControl(IDC_BOOK_SPINE_CORRECTION, false);
+    kinds_[currentKind_].bookSpineCorrection = 0;
+  } else if (!UpdateBookSpineCheckState()) {
+    return FALSE;
+  }
+  if (engine->modeList.count == 1) CompactLayout();
+  ShowImageTypeAndDestination();
+  return TRUE;
+}
+
+void CSimpleDlg::ApplyKindRecord() {
+  HomePhotoSettings* kind = current();
+  if (!kind || !g_ScanInf) return;
+  CScanBase& engine = *g_ScanInf;
+  KindLists lists{Span(engine.documentTypeList), Span(engine.documentSourceList),
+                  Span(engine.filmTypeList),     Span(engine.autoExposureList),
+                  Span(engine.imageTypeList),    Span(engine.halftoneList),
+                  Span(engine.imageOptionList)};
+  ApplyKindToSettings(*kind, lists, &current_);
+}
+
+void CSimpleDlg::CompactLayout() {
+  HWND window = Window();
+  for (int id : {IDC_HEADER_BANNER, IDC_HEADER_HELP, IDC_HEADER_MODE})
+    ShowWindow(GetDlgItem(window, id), SW_HIDE);
+  Enable(IDC_HEADER_HELP, false);
+  static constexpr int kMoved[] = {IDC_SIMPLE_KIND_GROUP,
+                                   IDC_SIMPLE_KIND,
+                                   IDC_SIMPLE_TYPE_GROUP,
+                                   IDC_SIMPLE_COLOR,
+                                   IDC_SIMPLE_GREY,
+                                   IDC_SIMPLE_BLACK_WHITE,
+                                   IDC_SIMPLE_DEST_GROUP,
+                                   IDC_SIMPLE_DEST_SCREEN,
+                                   IDC_SIMPLE_DEST_PRINTER,
+                                   IDC_SIMPLE_DEST_OTHER,
+                                   IDC_SIMPLE_RESOLUTION_LABEL,
+                                   IDC_SIMPLE_RESOLUTION,
+                                   IDC_SIMPLE_RESOLUTION_UNIT,
+                                   IDC_SIMPLE_TARGET_LABEL,
+                                   IDC_SIMPLE_TARGET_SIZE,
+                                   IDC_SIMPLE_ORIENTATION,
+                                   IDC_SIMPLE_OPTIONS_GROUP,
+                                   IDC_SIMPLE_DESCREENING,
+                                   IDC_SIMPLE_COLOR_RESTORATION,
+                                   IDC_SIMPLE_BACKLIGHT,
+                                   IDC_SIMPLE_DUST_REMOVAL,
+                                   IDC_SIMPLE_DIGITAL_ICE,
+                                   IDC_SIMPLE_DOCUMENT_SKEW,
+                                   IDC_BOOK_SPINE_CORRECTION,
+                                   IDC_SIMPLE_IMAGE_OPTION,
+                                   IDC_SIMPLE_OPTION_ADE,
+                                   IDC_SIMPLE_OPTION_TEXT,
+                                   IDC_SIMPLE_ADJUSTMENT,
+                                   IDC_SIMPLE_PREVIEW,
+                                   IDC_SIMPLE_SCAN,
+                                   IDC_SIMPLE_FILE_SAVE,
+                                   IDC_SIMPLE_HELP,
+                                   IDC_SIMPLE_CONFIGURATION,
+                                   IDC_SIMPLE_CLOSE};
+  for (int id : kMoved) {
+    HWND control = GetDlgItem(window, id);
+    RECT rect{};
+    if (!control || !GetWindowRect(control, &rect)) continue;
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+    int left = g_RTL ? rect.right : rect.left;
+    SetWindowPos(control, nullptr, left, rect.top - kCompactShift, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left,
+               frame.bottom - frame.top - kCompactShift, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+void CSimpleDlg::Show(bool show) {
+  if (show) {
+    if (preview_ && preview_->Window() && !IsWindowEnabled(preview_->Window())) {
+      EnablePreview(TRUE);
+    }
+    UpdateScanButton();
+    ShowMarqueeSettings(GetCurrentFrame(), 0);
+  }
+  CBaseDlg::Show(show ? TRUE : FALSE);
+  SetFocus(GetDlgItem(Window(), Enabled(IDC_SIMPLE_SCAN) ? IDC_SIMPLE_SCAN : IDC_SIMPLE_PREVIEW));
+}
+
+void CSimpleDlg::Destroy() {
+  if (!resetAll_ && g_Settings && g_ScanInf) {
+    if (g_ScanInf->configuration.saveSettings == 1) {
+      g_Settings->SetHomeDocumentSettings(&documentSettings_);
+      for (HomePhotoSettings& record : kinds_) g_Settings->SetHomePhotoSettings(&record);
+    } else {
+      g_Settings->DeleteModeSettings();
+    }
+  }
+  if (adjustment_) {
+    adjustment_->Close();
+    adjustment_->DeleteThis(1);
+    adjustment_ = nullptr;
+  }
+  CBaseDlg::Destroy();
+  if (preview_) {
+    preview_->Close(resetAll_, 1);
+    preview_->DeleteThis(1);
+    preview_ = nullptr;
+  }
+  kinds_.clear();
+  if (resetAll_ == 1 && g_Settings) g_Settings->DeleteAll();
+}
+
+INT_PTR CALLBACK CSimpleDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = FromWindow<CSimpleDlg>(window);
+  if (message == WM_MEASUREITEM) {
+    auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    if (measure->CtlID == IDC_SIMPLE_KIND) {
+      int icon = 0;
+      if (self && measure->itemID < self->kinds_.size())
+        icon = self->kinds_[measure->itemID].iconId;
+      MeasureIconComboItem(window, icon, measure);
+      return TRUE;
+    }
+    if (measure->CtlID == IDC_SIMPLE_RESOLUTION) {
+      MeasureComboItem(window, measure);
+      return TRUE;
+    }
+  }
+  if (auto handled = HandleCommon(window, message, wParam, lParam)) return *handled;
+  if (!self) return FALSE;
+  switch (message) {
+    case WM_WINDOWPOSCHANGING:
+      if (IsWindowVisible(window) && !IsIconic(window) && g_Settings) {
+        g_Settings->SetMainWindowPosition(window);
+      }
+      return FALSE;
+    case WM_ACTIVATE:
+      if (self->photoshopHost_ == 1 && LOWORD(wParam) == WA_ACTIVE && !HIWORD(wParam)) {
+        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      }
+      return FALSE;
+    case WM_ENABLE:
+      self->EnablePreview(wParam ? TRUE : FALSE);
+      return FALSE;
+    case WM_CLOSE:
+      self->SetPendingCode(kRequestClose);
+      return TRUE;
+    case WM_ENDSESSION:
+      SendToMonitorWindow(message, wParam, lParam);
+      // A shutdown that was called off (wParam 0) leaves the host running.
+      if (!self->fileSaving_ && wParam) ExitThread(0);
+      return TRUE;
+    case WM_SYSCOMMAND:
+      if (wParam == IDM_ABOUT) {
+        self->ShowAbout();
+        return TRUE;
+      }
+      if ((wParam & 0xFFF0) == SC_RESTORE && self->photoshopHost_ == 1 && !self->fileSaving_) {
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        SetWindowPos(window, nullptr, rect.left, rect.top, rect.right - rect.left,
+                     rect.bottom - rect.top, SWP_NOZORDER);
+      }
+      return FALSE;
+    case WM_CTLCOLORSTATIC:
+      if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_HEADER_HELP) {
+        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
+      }
+      return FALSE;
+    case WM_DRAWITEM: {
+      auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+      switch (draw->CtlID) {
+        case IDC_SIMPLE_PREVIEW:
+          self->DrawIconTextButton(window, draw, kIconAboveCaption, IDI_HOME_PREVIEW,
+                                   kButtonIconSize, FALSE);
+          break;
+        case IDC_SIMPLE_SCAN:
+          self->DrawIconTextButton(window, draw, kIconAboveCaption, IDI_HOME_SCAN, kButtonIconSize,
+                                   FALSE);
+          break;
+        case IDC_SIMPLE_FILE_SAVE:
+          self->DrawIconTextButton(window, draw, kIconAboveCaption, IDI_HOME_FILE_SAVE,
+                                   kButtonIconSize, FALSE);
+          break;
+        case IDC_HEADER_BANNER:
+          self->DrawHeader(window, draw);
+          break;
+        case IDC_SIMPLE_ORIENTATION: {
+          MarqueeRecord* marquee = self->GetCurrentMarquee();
+          bool landscape = marquee && marquee->Target.orientation == 1;
+          self->DrawIconTextButton(window, draw, 0,
+                                   landscape ? IDI_CAPTION_FORWARD : IDI_CAPTION_BACK, 16, FALSE);
+          break;
+        }
+        case IDC_SIMPLE_KIND: {
+          int icon = 0;
+          if (draw->itemID < self->kinds_.size()) icon = self->kinds_[draw->itemID].iconId;
+          DrawIconComboItem(draw, icon, TRUE);
+          break;
+        }
+        case IDC_SIMPLE_RESOLUTION: {
+          BOOL enabled = TRUE;
+          auto* engine = g_ScanInf;
+          if (engine &&
+              draw->itemID < static_cast<UINT>(std::max(engine->resolutionList.count, 0))) {
+            enabled = engine->resolutionList.items[draw->itemID].enabled != 0;
+          }
+          DrawComboItem(draw, enabled);
+          break;
+        }
+        default:
+          return FALSE;
+      }
+      return TRUE;
+    }
+    case WM_COMMAND:
+      self->OnCommand(LOWORD(wParam), HIWORD(wParam), lParam);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void CSimpleDlg::OnCommand(int id, int notification, LPARAM control) {
+  HWND window = Window();
+  switch (id) {
+    case IDC_SIMPLE_CLOSE:
+      SetPendingCode(kRequestClose);
+      break;
+    case IDC_SIMPLE_CONFIGURATION:
+      OnConfiguration();
+      break;
+    case IDC_SIMPLE_HELP:
+      ShowHelp(HELP_HOME);
+      break;
+    case IDC_SIMPLE_PREVIEW:
+      EnableWindow(window, FALSE);
+      StartPreviewScan();
+      EnableWindow(window, TRUE);
+      break;
+    case IDC_SIMPLE_SCAN:
+      EnableWindow(window, FALSE);
+      OnScanButton(1);
+      EnableWindow(window, TRUE);
+      break;
+    case IDC_SIMPLE_FILE_SAVE:
+      if (auto* engine = static_cast<CScanInf*>(g_ScanInf)) engine->SetScanEnabled(0, 1);
+      OnFileSaveButton();
+      UpdateScanButton();
+      break;
+    case IDC_SIMPLE_ORIENTATION:
+      OnOrientationButton();
+      break;
+    case IDC_SIMPLE_ADJUSTMENT:
+      OnAdjustmentButton(control);
+      break;
+    case IDC_SIMPLE_KIND:
+      if (notification == CBN_SELCHANGE || notification == CBN_SELENDOK ||
+          notification == CBN_CLOSEUP) {
+        OnKindSelected(notification);
+      }
+      break;
+    case IDC_SIMPLE_RESOLUTION:
+      if (filling_) break;
+      if (notification == CBN_SELCHANGE || notification == CBN_KILLFOCUS ||
+          notification == CBN_SELENDCANCEL) {
+        OnResolutionChanged(notification);
+      } else if (notification == CBN_SETFOCUS || notification == CBN_EDITUPDATE) {
+        FilterIntegerEdit(window, id, notification);
+      } else if (notification == CBN_DROPDOWN) {
+        dropDownOpen_ = 1;
+      } else if (notification == CBN_CLOSEUP) {
+        dropDownOpen_ = 0;
+      }
+      break;
+    case IDC_SIMPLE_TARGET_SIZE:
+      if (filling_) break;
+      if (notification == CBN_SELCHANGE || notification == CBN_SELENDOK ||
+          notification == CBN_CLOSEUP) {
+        OnTargetSizeSelected(notification);
+        if (notification != CBN_SELENDOK) dropDownOpen_ = 0;
+      } else if (notification == CBN_DROPDOWN) {
+        dropDownOpen_ = 1;
+      }
+      break;
+    case IDC_HEADER_MODE:
+      if (notification == CBN_SELCHANGE || notification == CBN_SELENDOK ||
+          notification == CBN_CLOSEUP) {
+        OnModeSelected(notification);
+      }
+      break;
+    case IDC_SIMPLE_BLACK_WHITE:
+    case IDC_SIMPLE_COLOR:
+    case IDC_SIMPLE_GREY:
+      if (notification == BN_CLICKED) OnImageTypeRadio(id);
+      break;
+    case IDC_SIMPLE_DEST_OTHER:
+    case IDC_SIMPLE_DEST_PRINTER:
+    case IDC_SIMPLE_DEST_SCREEN:
+      if (notification == BN_CLICKED) OnDestinationChanged(id);
+      break;
+    case IDC_SIMPLE_DESCREENING:
+    case IDC_SIMPLE_COLOR_RESTORATION:
+    case IDC_SIMPLE_DUST_REMOVAL:
+    case IDC_SIMPLE_DIGITAL_ICE:
+    case IDC_SIMPLE_BACKLIGHT:
+    case IDC_SIMPLE_DOCUMENT_SKEW:
+      ToggleCheck(id);
+      OnImageOptionCheck(id);
+      break;
+    case IDC_SIMPLE_IMAGE_OPTION:
+      ToggleCheck(id);
+      OnImageOptionStatus();
+      break;
+    case IDC_SIMPLE_OPTION_ADE:
+    case IDC_SIMPLE_OPTION_TEXT:
+      if (notification == BN_CLICKED) OnOptionRadio(id);
+      break;
+    case IDC_BOOK_SPINE_CORRECTION:
+      ToggleCheck(id);
+      CheckBookSpine(window);
+      break;
+    default:
+      break;
+  }
+}
+
+ModeDialog* CreateHomeDialog(const ModeDialogArgs& args) {
+  if (args.fourthSourceKind) {
+    return new (std::nothrow)
+        CSimpleMPF(args.parent, args.standAlone, args.restore, args.photoshopHost);
+  }
+  return new (std::nothrow)
+      CSimpleDlg(args.parent, args.standAlone, args.restore, args.photoshopHost);
+}

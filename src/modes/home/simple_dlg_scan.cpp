@@ -1,0 +1,367 @@
+// Home mode's preview and final scan, and the calls of the host's transfer cycle.
+#include <new>
+
+#include "dialogs/about_dlg.h"
+#include "modes/home/adjustment_dlg.h"
+#include "modes/home/simple_dlg.h"
+#include "output/format_mgr.h"
+#include "preview/marquee/marq_ctl.h"
+#include "preview/preview_dlg.h"
+#include "scanning/scan_inf.h"
+#include "scanning/scanner_if.h"
+#include "settings/named/ssf_reg_wrapper.h"
+#include "shell/ui.h"
+#include "shell/util/error_box.h"
+#include "vkres/shell_pictures.h"
+#include "vkres/simple_main_ids.h"
+
+namespace {
+
+constexpr uint16_t kHostCloseRequest = 0x102;
+constexpr uint16_t kSaveActionFinishPending = 100;
+constexpr uint32_t kRedrawAfterScan = 2;
+
+CScanInf* Engine() { return static_cast<CScanInf*>(g_ScanInf); }
+
+// The mode each item of the mode selector stands for; the home item changes nothing.
+int32_t ModeOfItem(uint32_t id) {
+  switch (id) {
+    case 0:
+      return kModeFullAuto;
+    case 2:
+      return kModeOffice;
+    case 3:
+      return kModeProfessional;
+    default:
+      return 0;
+  }
+}
+
+// The settings group of each item of the mode selector.
+int32_t GroupOfItem(uint32_t id) { return static_cast<int32_t>(id); }
+
+class WaitCursor {
+ public:
+  WaitCursor() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
+  ~WaitCursor() { Restore(); }
+  void Restore() {
+    if (previous_) SetCursor(previous_);
+    previous_ = nullptr;
+  }
+
+ private:
+  HCURSOR previous_;
+};
+
+}  // namespace
+
+void CSimpleDlg::ProcessMessage(MSG* message, uint16_t* handled, uint16_t* request) {
+  ForwardMessage(message, handled, request, adjustment_);
+}
+
+uint32_t CSimpleDlg::PushScanButton() {
+  CScanInf* engine = Engine();
+  if (!Enabled(IDC_SIMPLE_SCAN) || (engine && !engine->IsScanEnabled())) return 0;
+  return OnScanButton(1);
+}
+
+void CSimpleDlg::EnableUI(BOOL enable) {
+  EnableWindow(Window(), enable);
+  if (adjustment_ && adjustment_->Window()) EnableWindow(adjustment_->Window(), enable);
+  EnablePreview(enable);
+  if (enable) {
+    SetActiveWindow(Window());
+    SetFocus(GetDlgItem(Window(), Enabled(IDC_SIMPLE_SCAN) ? IDC_SIMPLE_SCAN : IDC_SIMPLE_PREVIEW));
+  }
+}
+
+void CSimpleDlg::UpdateScanButton() {
+  bool enabled = HasPreviewWindow() != 0;
+  if (enabled && GetPreviewType() == 0 && CanZoom()) enabled = false;
+  Enable(IDC_SIMPLE_SCAN, enabled);
+  if (CScanInf* engine = Engine()) engine->SetScanEnabled(enabled ? 1 : 0, 1);
+}
+
+void CSimpleDlg::UpdateState() {
+  if (!g_FormatMgr || !Window()) return;
+  if ((g_FormatMgr->GetSaveMode() & 2) == 0 || !g_FormatMgr->IsAddPageDialogOn()) return;
+  bool open = g_FormatMgr->IsMultiPageActive();
+  Enable(IDC_SIMPLE_FILE_SAVE, !open);
+  InvalidateRect(GetDlgItem(Window(), IDC_SIMPLE_FILE_SAVE), nullptr, TRUE);
+}
+
+int CSimpleDlg::MessageBoxNoScan(uint32_t stringId, uint32_t a, uint32_t b) {
+  if (CScanInf* engine = Engine()) engine->SetScanEnabled(0, 1);
+  int answer = MessageBoxNoPreview(stringId, a, b);
+  UpdateScanButton();
+  return answer;
+}
+
+int CSimpleDlg::ShowErrorNoScan(uint32_t code) {
+  if (CScanInf* engine = Engine()) engine->SetScanEnabled(0, 1);
+  int answer = ShowErrorNoPreview(code);
+  UpdateScanButton();
+  return answer;
+}
+
+uint32_t CSimpleDlg::StartPreviewScan() {
+  HomePhotoSettings* kind = current();
+  if (busy_ == 1 || !kind || !CheckScannerReady()) return 0;
+  busy_ = 1;
+  WaitCursor cursor;
+  transferState_ = 1;
+  if (kind->documentType == kFilmDocumentType || kind->documentType == kFilmHolderDocumentType) {
+    bool holder = g_ScanInf->GetCapabilityFlag97() == 1 && g_ScanInf->GetCapability101();
+    kind->documentType = holder ? kFilmHolderDocumentType : kFilmDocumentType;
+    documentSettings_.previewDocSource = kind->documentType;
+  }
+  ApplyKindRecord();
+  block_ = {};
+  BuildScanParameters(1);
+  current_.previewDocumentSource = block_.documentSourceId;
+
+  uint8_t capability92 = 0;
+  if (!g_ScannerIF || !g_ScannerIF->Capability92(kIifList, &capability92)) capability92 = 0;
+  bool filmBlock = block_.documentTypeId == kFilmDocumentType ||
+                   block_.documentTypeId == kFilmHolderDocumentType;
+  if ((block_.filmTypeId == 4 || capability92 == 0) && filmBlock && kind->previewMode == 0) {
+    block_.filmTypeId = 0;
+  }
+  uint16_t cached = 0;
+  if (CScanInf* engine = Engine()) engine->GetCachedCapability93(&cached, 1);
+
+  if (!StartPreview(kind->previewMode)) {
+    busy_ = 0;
+    return 0;
+  }
+  EnableUI(FALSE);
+  if (Scan(1, 1)) return 1;
+  EnableUI(TRUE);
+  busy_ = 0;
+  UpdateScanButton();
+  return 0;
+}
+
+uint32_t CSimpleDlg::StartZoomScan() {
+  if (busy_ == 1) return 0;
+  busy_ = 1;
+  transferState_ = 1;
+  WaitCursor cursor;
+  ApplyKindRecord();
+  block_ = {};
+  BuildScanParameters(0);
+  block_.documentSourceId = current_.previewDocumentSource;
+  if (!PrepareScan()) {
+    busy_ = 0;
+    return 0;
+  }
+  EnableUI(FALSE);
+  if (Scan(1, 1)) return 1;
+  EnableUI(TRUE);
+  busy_ = 0;
+  return 0;
+}
+
+void CSimpleDlg::CloseAfterFailedScan() {
+  if (!g_FormatMgr || !fileSaving_ || !g_FormatMgr->IsMultiPageFormat() || !g_UI) return;
+  uint8_t openFolder = 0;
+  g_UI->FileSaveAction(kSaveActionFinishPending, &openFolder,
+                       g_FormatMgr->IsAddPageDialogOn() ? 1 : 0, nullptr);
+  if (openFolder) g_FormatMgr->OpenResultFolders(Window());
+}
+
+uint32_t CSimpleDlg::OnScanButton(uint32_t first) {
+  auto fail = [this] {
+    CloseAfterFailedScan();
+    return 0u;
+  };
+  if (busy_ == 1) return fail();
+  transferState_ = 0;
+  if (first == 1) {
+    imageIndex_ = 0;
+    fileSaveAnswer_ = 0;
+  }
+  CScanInf* engine = Engine();
+  if (engine && engine->SetScanEnabled(0, 1) == kHostCloseRequest) return fail();
+  if (fileSaving_ && imageIndex_ == 0 && g_FormatMgr && !g_FormatMgr->IsMultiPageActive()) {
+    fileSaveAnswer_ = ShowFileSaveSettings(1);
+    if (fileSaveAnswer_ != 1) {
+      UpdateScanButton();
+      return fail();
+    }
+  }
+  if (!CheckScannerReady()) {
+    UpdateScanButton();
+    return 0;
+  }
+  WaitCursor cursor;
+  ApplyKindRecord();
+  block_ = {};
+  BuildScanParameters(0);
+  block_.textEnhance = current_.imageOptionStatus == 1 && current_.imageOptionRadio == 1 ? 1 : 0;
+  block_.documentSourceId = current_.previewDocumentSource;
+
+  uint32_t count = 0;
+  if (!ScanMarquees(imageIndex_, &count, GetCurrentMarquee())) {
+    cursor.Restore();
+    UpdateScanButton();
+    RedrawPreview(kRedrawAfterScan);
+    return fail();
+  }
+  imageCount_ = count;
+  if (!SetupWriters(0)) {
+    cursor.Restore();
+    UpdateScanButton();
+    return fail();
+  }
+  // A multi-page file is begun before the scanner starts: a session that cannot open must not
+  // leave a scan running whose pages have nowhere to go.
+  bool beginSession = fileSaving_ && g_FormatMgr && fileSaveAnswer_ == 1 && first == 1 &&
+                      g_FormatMgr->IsMultiPageFormat();
+  if (beginSession) {
+    char folder[MAX_PATH] = {};
+    if (g_FormatMgr->CreateWorkFolder(folder, sizeof folder) != 0 ||
+        g_FormatMgr->BeginMultiPageSession(folder) != 0) {
+      UpdateScanButton();
+      return fail();
+    }
+    UpdateState();
+  }
+  EnableUI(FALSE);
+  if (!Scan(0, first)) {
+    EnableUI(TRUE);
+    return fail();
+  }
+  if (first == 1) cursor.Restore();
+  if (g_FormatMgr) g_FormatMgr->ResetSizeCounters();
+  return 1;
+}
+
+void CSimpleDlg::GetTransferStatus(TransferStatus* status) {
+  if (!status) return;
+  status->preview = transferState_ == 1 ? 1 : 0;
+  status->multiple = imageCount_ > 1 ? 1 : 0;
+  status->index = imageIndex_;
+  status->count = imageCount_;
+}
+
+uint32_t CSimpleDlg::Transfer() {
+  busy_ = 1;
+  if (transferState_ == 0) RedrawPreview(kRedrawAfterScan);
+  EnableUI(FALSE);
+  return StartTransfer(transferState_) ? 1 : 0;
+}
+
+void CSimpleDlg::EndTransfer(int32_t imagesToCome, uint32_t failed) {
+  (void)failed;
+  busy_ = 0;
+  if (transferState_ == 1) {
+    if (!EndScan(1)) {
+      if (preview_) preview_->Close(1, 1);
+      ShowMarqueeSettings(GetCurrentFrame(), 0);
+    } else {
+      RedrawPreview(0);
+      UpdateOrientationControls(GetCurrentMarquee());
+      ApplyKindToMarquees(false);
+      ShowMarqueeSettings(GetCurrentFrame(), 0);
+      UpdatePreviewStatusBar();
+      RefreshPreviewTools();
+    }
+    UpdateScanButton();
+    if (!fileSaving_) EnableUI(TRUE);
+    if (!fileSaving_) SetActiveWindow(Window());
+    return;
+  }
+  imageIndex_ += 1;
+  if (imageIndex_ < imageCount_ && imagesToCome > 0) {
+    EnableUI(TRUE);
+    OnScanButton(0);
+    return;
+  }
+  EndScan(0);
+  busy_ = 0;
+  RedrawPreview(kRedrawAfterScan);
+  if (!fileSaving_) {
+    EnableUI(TRUE);
+    SetActiveWindow(Window());
+  }
+  SetFocus(GetDlgItem(Window(), IDC_SIMPLE_SCAN));
+}
+
+uint32_t CSimpleDlg::OnPreviewTabChanged() {
+  HomePhotoSettings* kind = current();
+  if (!preview_ || !preview_->HasWindow() || !kind) return 0;
+  kind->previewMode = preview_->ActiveTab == 1 ? 0 : 1;
+  UpdateScanButton();
+  return 1;
+}
+
+void CSimpleDlg::OnPreviewStateChanged() {
+  HomePhotoSettings* kind = current();
+  if (!kind || !g_ScanInf) return;
+  if (kind->kind >= kKindIllustration) {
+    kind->previewMode = 1;
+  } else {
+    kind->previewMode = kind->thumbnailAvailable == 1 ? 0 : 1;
+  }
+}
+
+void CSimpleDlg::OnModeSelected(int notification) {
+  HWND window = Window();
+  uint32_t code = PendingCode();
+  SetPendingCode(kRequestNone);
+  auto selectHome = [&] {
+    auto* engine = g_ScanInf;
+    if (!engine) return;
+    for (int i = 0; i < engine->modeList.count; ++i) {
+      if (engine->modeList.items[i].id == 1) {
+        SendDlgItemMessageA(window, IDC_HEADER_MODE, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+      }
+    }
+  };
+  if (notification != CBN_SELENDOK) {
+    selectHome();
+    SetPendingCode(code);
+    return;
+  }
+  LRESULT position = SendDlgItemMessageA(window, IDC_HEADER_MODE, CB_GETCURSEL, 0, 0);
+  if (!g_ScanInf || position < 0 || position >= g_ScanInf->modeList.count) {
+    selectHome();
+    return;
+  }
+  uint32_t id = g_ScanInf->modeList.items[position].id;
+  int32_t mode = ModeOfItem(id);
+  if (mode == 0) {
+    selectHome();
+    return;
+  }
+  if (HasPreviewWindow()) {
+    int answer = MessageBoxNoScan(IDS_HOME_MODE_CHANGE, 0, MB_OKCANCEL | MB_ICONEXCLAMATION);
+    if (answer != IDOK) {
+      selectHome();
+      return;
+    }
+    ClosePreviewForMode(1);
+  }
+  SetPendingCode(static_cast<uint32_t>(mode));
+  if (g_Settings) g_Settings->SelectSettingGroup(GroupOfItem(id), 0);
+}
+
+void CSimpleDlg::OnConfiguration() {
+  // The configuration sheet belongs to the shared dialogs; until it is part of the build the
+  // button stays disabled (see OnInitDialog), so nothing runs here.
+}
+
+void CSimpleDlg::ShowAbout() {
+  auto* about = new (std::nothrow) CAboutDlg(Parent(), FALSE);
+  if (!about) return;
+  if (!about->Create()) {
+    about->DeleteThis(1);
+    return;
+  }
+  EnableUI(FALSE);
+  about->Show(TRUE);
+  about->RunLoop();
+  about->DeleteThis(1);
+  EnableUI(TRUE);
+}

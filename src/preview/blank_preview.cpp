@@ -1,0 +1,121 @@
+// A white preview of the scan area, shown before any pre-scan: restored named settings and office
+// documents place their marquees on it.
+
+#include <windows.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "preview/marquee/marq_ctl.h"
+#include "preview/preview_dlg.h"
+#include "records/codes.h"
+#include "records/mode_settings.h"
+#include "records/scan_block.h"
+#include "scanning/scan_base.h"
+#include "shell/util/files.h"
+
+namespace {
+
+uint32_t IdOf(const OptionList<OptionItem>& list, uint32_t position) {
+  if (!list.items || list.count <= 0) return 0;
+  if (position >= static_cast<uint32_t>(list.count)) position = 0;
+  return list.items[position].id;
+}
+
+int RoundUp(double value) { return static_cast<int>(std::floor(value + 0.5)); }
+
+uint32_t RowBytes(int width) { return static_cast<uint32_t>((width * 24 + 31) / 32 * 4); }
+
+}  // namespace
+
+uint32_t CPreviewDlg::MakeBlankPreview(const double* area, uint32_t writeFile) {
+  if (writeFile == 0 && !Window()) return 1;
+  if (Settings.ActiveMode == kPreviewThumbnail) return 1;
+  if (!CurrentView || !ScanSettings || !g_ScanInf) return 0;
+  CurrentView->SetImageShown(0);
+  CurrentView->Paint(1);
+  BlankPreview = 1;
+  CurrentView->ShowFullView();
+  ZoomPrescan = 0;
+  EnableTools(0, 0);
+
+  uint32_t sourceId = IdOf(g_ScanInf->documentSourceList, ScanSettings->documentSource);
+  const double* maximum =
+      g_ScanInf->GetMaxScanArea(IdOf(g_ScanInf->documentTypeList, ScanSettings->documentType),
+                                sourceId, IdOf(g_ScanInf->filmTypeList, ScanSettings->filmType));
+  if (!maximum) return 0;
+  double size[2] = {maximum[0], maximum[1]};
+  if (area) {
+    size[0] = area[2] - area[0];
+    size[1] = area[3] - area[1];
+    UseOwnerRotation = 1;
+  }
+  if (size[0] <= 0 || size[1] <= 0) return 0;
+  OnResize();
+  double viewArea[4] = {0, 0, size[0], size[1]};
+  CurrentView->ComputeViewArea(size, viewArea);
+  double resolution = CurrentView->GetPreviewResolution();
+
+  ScanBlock block{};
+  block.area[2] = size[0];
+  block.area[3] = size[1];
+  if (!ResizeDisplayBuffer(&block)) {
+    ShowError(kErrorGeneral);
+    return 0;
+  }
+  int width = RoundUp(size[0] * resolution);
+  int height = RoundUp(size[1] * resolution);
+  uint32_t stride = RowBytes(width);
+  if (width <= 0 || height <= 0 ||
+      GlobalSize(DisplayHandle) < sizeof(BITMAPINFOHEADER) + static_cast<SIZE_T>(stride) * height)
+    return 0;
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biSizeImage = stride * static_cast<uint32_t>(height);
+  std::memcpy(DisplayData, &header, sizeof header);
+  uint8_t* pixels = DisplayData + sizeof header;
+  std::memset(pixels, 255, static_cast<size_t>(stride) * height);
+  DisplayInfo = ImageInfo54{};
+  DisplayInfo.Pixels = pixels;
+  DisplayInfo.Width = width;
+  DisplayInfo.Height = height;
+  DisplayInfo.Stride = stride;
+  DisplayInfo.BitCount = 24;
+  DisplayInfo.X1 = DisplayInfo.X1b = width - 1;
+  DisplayInfo.Y1 = DisplayInfo.Y1b = height - 1;
+  DisplayInfo.Kind = 1;
+
+  if (writeFile == 1 && WorkFolder[0]) {
+    std::string file = std::string(WorkFolder) + "FULL.bmp";
+    DeleteFileA(file.c_str());
+    WriteDibToBmpFile(DisplayHandle, file.c_str());
+  }
+
+  int r = CurrentView->BuildPreview(DisplayHandle, &DisplayInfo, sourceId == 0 ? 1 : 0, 1, 1);
+  if (r == 0) {
+    // The earlier preview comes back, as after a cancelled pre-scan.
+    CMarqCtl* frame = GetCurrentFrame();
+    HGLOBAL image = frame ? frame->GetImage(0) : nullptr;
+    if (!image) return 0;
+    SIZE_T bytes = std::min(GlobalSize(image), GlobalSize(DisplayHandle));
+    if (const void* source = GlobalLock(image)) {
+      std::memcpy(DisplayData, source, bytes);
+      GlobalUnlock(image);
+    }
+    const ImageInfo54& info = frame->GetImageInfo(0);
+    DisplayInfo = info;
+    DisplayInfo.Pixels = pixels;
+  }
+  CurrentView->SetImageShown(1);
+  // The view control was hidden while the picture was built; it comes back as after a pre-scan.
+  ShowViewControl();
+  Redraw(0);
+  UpdateStatusBar();
+  ShowPixelInfo(nullptr);
+  return static_cast<uint32_t>(r);
+}

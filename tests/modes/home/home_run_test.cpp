@@ -1,0 +1,319 @@
+// Home mode in the shipped program: the stand-alone entry of VKUI.dll runs its own message loop on
+// this thread while a driver thread clicks through the home window as a user would, and the saved
+// files are compared with the picture on the glass.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "end_to_end/dist.h"
+#include "modes/home/home_kinds.h"
+#include "platform/handles.h"
+#include "support/private_registry.h"
+#include "support/screenshot.h"
+#include "support/temp_folder.h"
+#include "support/windows_under_test.h"
+#include "vkres/shell_pictures.h"
+#include "vkres/simple_main_ids.h"
+
+namespace {
+
+using EntryFromExe = BOOL(WINAPI*)(HINSTANCE, LPSTR);
+
+constexpr int kGlassWidth = 120;
+constexpr int kGlassHeight = 80;
+constexpr int kGlassDpi = 100;
+constexpr char kHomeTitle[] = "ORVEX Scan - Home Mode";
+constexpr char kFlatbedKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0101\\";
+constexpr char kPhotoFeederKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0105\\";
+
+COLORREF GlassColour(int x, int y) { return RGB(x * 2, y * 3, 255 - x); }
+
+std::string GlassBitmap(int width = kGlassWidth, int height = kGlassHeight) {
+  const int stride = (width * 3 + 3) / 4 * 4;
+  BITMAPFILEHEADER file{};
+  BITMAPINFOHEADER info{};
+  info.biSize = sizeof info;
+  info.biWidth = width;
+  info.biHeight = height;
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = file.bfOffBits + stride * height;
+  std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+  bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+  std::string pixels(static_cast<size_t>(stride) * height, '\0');
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      char* p = &pixels[static_cast<size_t>(height - 1 - y) * stride + x * 3];
+      p[0] = static_cast<char>(GetBValue(GlassColour(x, y)));
+      p[1] = static_cast<char>(GetGValue(GlassColour(x, y)));
+      p[2] = static_cast<char>(GetRValue(GlassColour(x, y)));
+    }
+  return bytes + pixels;
+}
+
+/// A 24-bit BMP file as rows from the top.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;  // red, green, blue
+  const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+bool ReadBitmap(const std::string& path, Picture* picture) {
+  std::string bytes = TempFolder::ReadFile(path);
+  if (bytes.size() < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) return false;
+  BITMAPFILEHEADER file;
+  BITMAPINFOHEADER info;
+  std::memcpy(&file, bytes.data(), sizeof file);
+  std::memcpy(&info, bytes.data() + sizeof file, sizeof info);
+  if (info.biBitCount != 24) return false;
+  picture->width = info.biWidth;
+  picture->height = std::abs(info.biHeight);
+  const size_t stride = (static_cast<size_t>(picture->width) * 3 + 3) / 4 * 4;
+  if (bytes.size() < file.bfOffBits + stride * picture->height) return false;
+  picture->rgb.assign(static_cast<size_t>(picture->width) * picture->height * 3, 0);
+  for (int y = 0; y < picture->height; ++y) {
+    int row = info.biHeight > 0 ? picture->height - 1 - y : y;
+    const char* source = bytes.data() + file.bfOffBits + row * stride;
+    for (int x = 0; x < picture->width; ++x) {
+      uint8_t* p = &picture->rgb[(static_cast<size_t>(y) * picture->width + x) * 3];
+      p[0] = static_cast<uint8_t>(source[x * 3 + 2]);
+      p[1] = static_cast<uint8_t>(source[x * 3 + 1]);
+      p[2] = static_cast<uint8_t>(source[x * 3]);
+    }
+  }
+  return true;
+}
+
+/// The tone a glass value gets through the default levels of a marquee, which keep every tone
+/// within 10 to 245.
+int Toned(int value) { return std::clamp(value, 10, 245); }
+
+/// The glass pixels that the saved picture shows differently; it was scanned from the top left of
+/// the glass at factor times the glass's resolution, through the default levels or none.
+int WrongPixels(const Picture& saved, int factor, bool levels = true) {
+  auto Toned = [levels](int value) { return levels ? ::Toned(value) : value; };
+  int wrong = 0;
+  for (int y = 0; y < kGlassHeight && y * factor < saved.height; ++y)
+    for (int x = 0; x < kGlassWidth && x * factor < saved.width; ++x) {
+      const uint8_t* p = saved.At(x * factor + factor / 2, y * factor + factor / 2);
+      COLORREF expected = GlassColour(x, y);
+      if (std::abs(p[0] - Toned(GetRValue(expected))) > 3 ||
+          std::abs(p[1] - Toned(GetGValue(expected))) > 3 ||
+          std::abs(p[2] - Toned(GetBValue(expected))) > 3)
+        ++wrong;
+    }
+  return wrong;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder, const char* pattern) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + pattern).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.push_back(found.cFileName);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
+/// Clicks a control of a window that belongs to the program's thread, as its notification.
+void Click(HWND dialog, int id) {
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+/// Waits on the driver thread, which has no windows of its own to pump.
+bool WaitFor(const std::function<bool()>& condition, int seconds = 30) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    if (condition()) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
+class HomeRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scanner_ = temp_ / "scanner";
+    output_ = temp_ / "out\\";
+    TempFolder::MakeFolder(scanner_);
+    TempFolder::MakeFolder(output_);
+    TempFolder::WriteFile(scanner_ + "\\scanner.ini", "[scanner]\nmodel=flatbed\ndpi=100\n");
+    TempFolder::WriteFile(scanner_ + "\\glass.bmp", GlassBitmap());
+    SetEnvironmentVariableA("VK_SCANNER", scanner_.c_str());
+    PrepareRegistry(kFlatbedKey);
+    PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(kFlatbedKey) + "Home", "Document",
+                              kKindIllustration);
+    library_.Reset(LoadLibraryExA((DistFolder() + "VKUI.dll").c_str(), nullptr,
+                                  LOAD_WITH_ALTERED_SEARCH_PATH));
+    ASSERT_TRUE(library_);
+  }
+  // No file manager opens after saving, no colour management changes the pixels, and home mode
+  // was the mode of the last run.
+  static void PrepareRegistry(const std::string& model) {
+    PrivateRegistry::SetDword(HKEY_CURRENT_USER, model + "File Save", "Folder Open", 0);
+    PrivateRegistry::SetDword(HKEY_CURRENT_USER, model + "Configuration", "ICM", 2);
+    PrivateRegistry::SetDword(HKEY_CURRENT_USER, model + "Configuration", "Gamma", 22);
+    PrivateRegistry::SetDword(HKEY_CURRENT_USER, model + "Environment", "Start Mode", 32);
+  }
+  /// The photo feeder with the given number of prints in it.
+  void UsePhotoFeeder(int prints) {
+    TempFolder::WriteFile(scanner_ + "\\scanner.ini",
+                          "[scanner]\nmodel=photo-feeder\ndpi=100\n[feeder]\nrefill=0\n");
+    TempFolder::MakeFolder(scanner_ + "\\feeder");
+    for (int i = 1; i <= prints; ++i) {
+      TempFolder::WriteFile(scanner_ + "\\feeder\\" + std::to_string(i) + ".bmp",
+                            GlassBitmap(300, 200));
+    }
+    PrepareRegistry(kPhotoFeederKey);
+    SetEnvironmentVariableA("VK_SCANNER_LOG", (temp_ / "calls.log").c_str());
+  }
+  void TearDown() override { SetEnvironmentVariableA("VK_SCANNER", nullptr); }
+
+  /// The scanner calls of the run, one "slot message value" a line.
+  std::vector<std::string> Calls() const {
+    std::vector<std::string> lines;
+    std::string text = TempFolder::ReadFile(temp_ / "calls.log");
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+      start = end + 1;
+    }
+    return lines;
+  }
+  size_t Count(const std::string& call) const {
+    auto lines = Calls();
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), call));
+  }
+
+  /// Runs the program with the command line while the driver acts on the home window; the driver
+  /// gets the window and closes the program itself.
+  bool Run(const std::string& commandLine, const std::function<void(HWND)>& driver) {
+    auto entry = reinterpret_cast<EntryFromExe>(reinterpret_cast<void*>(
+        GetProcAddress(static_cast<HMODULE>(library_.Get()), "UIEntryFromExe")));
+    if (!entry) return false;
+    std::atomic<bool> finished{false};
+    std::thread thread([&] {
+      HWND home = nullptr;
+      WaitFor([&] { return (home = FindWindowA(nullptr, kHomeTitle)) && IsWindowVisible(home); });
+      if (home) driver(home);
+      WaitFor([&] { return finished.load(); }, 20);
+      if (!finished && home) PostMessageA(home, WM_CLOSE, 0, 0);
+    });
+    std::string line = commandLine;
+    BOOL ok = entry(GetModuleHandleA(nullptr), line.data());
+    finished = true;
+    thread.join();
+    return ok != FALSE;
+  }
+
+  PrivateRegistry registry_;
+  TempFolder temp_;
+  std::string scanner_;
+  std::string output_;
+  UniqueModule library_;
+};
+
+TEST_F(HomeRun, PreviewThenScanSavesTheGlassAsABitmap) {
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kHomeTitle);
+  boxes.LeaveOpen("Preview");
+  boxes.Expect("File Save Settings", IDOK);
+  bool scanBeforePreview = true;
+  bool scanAfterPreview = false;
+  std::vector<std::string> saved;
+  bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
+    scanBeforePreview = IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN)) != FALSE;
+    SaveScreenshot(home, "home_main");
+    Click(home, IDC_SIMPLE_PREVIEW);
+    scanAfterPreview =
+        WaitFor([&] { return IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN)) != FALSE; });
+    Click(home, IDC_SIMPLE_SCAN);
+    WaitFor([&] { return !(saved = FilesIn(output_, "*.bmp")).empty(); });
+    Sleep(300);
+    Click(home, IDC_SIMPLE_CLOSE);
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(scanBeforePreview) << "Scan waits for a preview";
+  EXPECT_TRUE(scanAfterPreview);
+  ASSERT_EQ(saved.size(), 1u);
+  Picture picture;
+  ASSERT_TRUE(ReadBitmap(output_ + saved[0], &picture));
+  // Without a marquee the whole glass is scanned, at the printer destination's 300 dpi.
+  EXPECT_NEAR(picture.width, 8.5 * 300, 3);
+  EXPECT_GT(picture.height, kGlassHeight * 3);
+  EXPECT_EQ(WrongPixels(picture, 3), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeRun, ThePhotoFeederScansEachPrintIntoAFileOfItsOwn) {
+  UsePhotoFeeder(2);
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kHomeTitle);
+  boxes.LeaveOpen("Preview");
+  boxes.Expect("File Save Settings", IDOK);
+  bool previewEnabled = true;
+  std::vector<std::string> saved;
+  bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
+    previewEnabled = IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_PREVIEW)) != FALSE;
+    Click(home, IDC_SIMPLE_SCAN);
+    WaitFor([&] { return (saved = FilesIn(output_, "*.bmp")).size() >= 2; });
+    Sleep(500);
+    saved = FilesIn(output_, "*.bmp");
+    Click(home, IDC_SIMPLE_CLOSE);
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(previewEnabled) << "the feeder's cycle makes its own pre-scans";
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(Count("68 3 1"), 2u) << "each print is fed";
+  EXPECT_EQ(Count("69 3 1"), 1u) << "the feed ends once, when no print is left";
+  EXPECT_EQ(Count("2 0 callback"), 4u) << "a pre-scan and a final scan a print";
+  for (const std::string& name : saved) {
+    Picture picture;
+    ASSERT_TRUE(ReadBitmap(output_ + name, &picture)) << name;
+    EXPECT_NEAR(picture.width, 300 * 3, 12) << name;
+    EXPECT_NEAR(picture.height, 200 * 3, 12) << name;
+    // The print's own tones: its marquee never had a preview to take levels from.
+    EXPECT_EQ(WrongPixels(picture, 3, false), 0) << name;
+  }
+}
+
+TEST_F(HomeRun, AnEmptyPhotoFeederSaysSoAndScansNothing) {
+  UsePhotoFeeder(0);
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kHomeTitle);
+  boxes.Expect("File Save Settings", IDOK);
+  boxes.Expect("No document is loaded", IDOK);
+  bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
+    Click(home, IDC_SIMPLE_SCAN);
+    WaitFor([&] { return boxes.Done(); }, 10);
+    Sleep(300);
+    Click(home, IDC_SIMPLE_CLOSE);
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(FilesIn(output_, "*.*").size() <= 2u);  // "." and ".." only
+  EXPECT_EQ(Count("68 3 1"), 0u);
+  EXPECT_EQ(Count("2 0 callback"), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The mode of a first run: an empty registry, the real settings store and the virtual flatbed,
+// whose mode slot names the mode it demands.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "end_to_end/dist.h"
+#include "platform/bounded_text.h"
+#include "platform/handles.h"
+#include "shell/fakes.h"
+#include "shell/ui.h"
+#include "shell/util/globals.h"
+#include "support/private_registry.h"
+#include "support/temp_folder.h"
+#include "support/windows_under_test.h"
+
+namespace {
+
+/// Opens the user interface once over a flatbed whose slot 40 reads the given text; the mode it
+/// starts in.
+int32_t FirstRunMode(const std::string& slot40) {
+  ShellFactory real = g_ShellFactory;
+  FakeWorld world;
+  g_ShellFactory.createScanner = real.createScanner;
+  g_ShellFactory.createScanOptions = real.createScanOptions;
+  g_ShellFactory.createSettings = real.createSettings;
+  PrivateRegistry registry;
+  TempFolder scanner;
+  std::string sample = DistFolder() + "scanners\\flatbed\\";
+  CopyFileA((sample + "glass.png").c_str(), (scanner / "glass.png").c_str(), FALSE);
+  std::string ini = TempFolder::ReadFile(sample + "scanner.ini");
+  if (!slot40.empty()) ini += "\n[slots]\n40=" + slot40 + "\n";
+  TempFolder::WriteFile(scanner / "scanner.ini", ini);
+  SetEnvironmentVariableA("VK_SCANNER", scanner.Path().c_str());
+
+  UniqueModule library(
+      LoadLibraryExA((DistFolder() + "VKUI.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  HINSTANCE saved = g_Instance;
+  g_Instance = static_cast<HINSTANCE>(library.Get());
+  UniqueModule resources(
+      LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  g_ResInstance = static_cast<HINSTANCE>(resources.Get());
+
+  BoxAnswerer answerer;
+  answerer.AnswerOthersWith(IDOK);
+  CUI* ui = new CUI(1);
+  g_UI = ui;
+  RegistryKeyPath machine{}, user{};
+  CopyBounded(machine.path, "Software\\ORVEX\\ORVEX Scan\\VK00A1");
+  machine.root = HKEY_LOCAL_MACHINE;
+  user = machine;
+  user.root = HKEY_CURRENT_USER;
+  RegistryKeyPair keys{&machine, &user};
+  TW_IDENTITY identity{};
+  HostInfo host{};
+  int32_t mode = -1;
+  if (ui->Open(nullptr, &keys, &identity, &identity, nullptr, &host, 0)) mode = ui->GetMode();
+  ui->Close();
+  ui->DeleteThis(1);
+  g_UI = nullptr;
+  g_Instance = saved;
+  g_ResInstance = nullptr;
+  SetEnvironmentVariableA("VK_SCANNER", nullptr);
+  return mode;
+}
+
+TEST(FirstRun, TheScannersDemandedModeWinsElseFullAutoWhenOffered) {
+  struct Case {
+    const char* slot40;
+    int32_t mode;
+  } cases[] = {
+      {"", kModeFullAuto},          {"1,2,3,5;0", kModeFullAuto}, {"1,2,3,5;1", kModeProfessional},
+      {"1,2,3,5;2", kModeFullAuto}, {"1,2,3,5;3", kModeHome},     {"1,2,3,5;5", kModeOffice},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FirstRunMode(c.slot40), c.mode) << "slot 40 " << c.slot40;
+}
+
+}  // namespace
