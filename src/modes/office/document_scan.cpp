@@ -239,7 +239,8 @@ bool CDocumentDlg::CheckSecondImage() {
 uint32_t CDocumentDlg::OnScanButton(bool first) {
   CScanInf* inf = ScanInf();
   // The source page only refines the scan (its size and radios); without it the record decides.
-  bool ok = inf && busy_ != 1;
+  bool wasBusy = busy_ == 1;
+  bool ok = inf && !wasBusy;
   bool asked = false;
   bool multiPage = false;
   transferState_ = 0;
@@ -343,7 +344,8 @@ uint32_t CDocumentDlg::OnScanButton(bool first) {
     if (HasJobFile() && jobGoesOn) office_shell::RequestOfficeClose();
   }
   settingTracking_ = 1;
-  busy_ = 0;
+  // A press during a running transfer leaves that transfer's guard alone.
+  if (!wasBusy) busy_ = 0;
   return ok ? 1 : 0;
 }
 
