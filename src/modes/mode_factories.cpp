@@ -1,6 +1,7 @@
 // The creation function of each mode's dialog, one line a mode; a null entry means that the
 // mode's dialog cannot be created and the user interface reports error 5.
 #include "modes/home/simple_dlg.h"
+#include "modes/office/document_dlg.h"
 #include "modes/professional/advance_dlg.h"
 #include "shell/mode_dialog.h"
 
@@ -8,5 +9,5 @@ ModeDialogFactories g_ModeDialogFactories = {
     .professional = CreateProfessionalDialog,
     .home = &CreateHomeDialog,
     .fullAuto = nullptr,
-    .office = nullptr,
+    .office = CreateDocumentDialog,
 };
