@@ -32,11 +32,57 @@ std::string ColorFolder() {
   return path;
 }
 
-/// A profile named by its file name lies in the colour folder; a full path stands as it is.
+/// The folder of this library, where the driver keeps its own profiles.
+std::string LibraryFolder() {
+  HMODULE self = nullptr;
+  if (!GetModuleHandleExA(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          reinterpret_cast<LPCSTR>(&LibraryFolder), &self))
+    return {};
+  char path[MAX_PATH] = {};
+  DWORD length = GetModuleFileNameA(self, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return {};
+  std::string folder(path, length);
+  size_t slash = folder.find_last_of('\\');
+  return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+}
+
+bool FileExists(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsPlainFileName(const std::string& name) {
+  return !name.empty() && name.find_first_of("\\/:") == std::string::npos && name != "." &&
+         name != "..";
+}
+
+/// A profile named by its file name lies in the colour folder, else beside this library; a full
+/// path stands as it is.
 std::string ProfilePath(const char* name) {
   std::string text = name ? name : "";
-  if (text.find('\\') != std::string::npos || text.find(':') != std::string::npos) return text;
-  return ColorFolder() + text;
+  if (!IsPlainFileName(text)) return text;
+  std::string installed = ColorFolder() + text;
+  if (FileExists(installed)) return installed;
+  std::string own = LibraryFolder() + text;
+  return FileExists(own) ? own : installed;
+}
+
+/// The driver's profiles beside this library.
+std::vector<std::string> DriverProfiles() {
+  std::vector<std::string> names;
+  std::string folder = LibraryFolder();
+  if (folder.empty()) return names;
+  for (const char* pattern : {"*.icm", "*.icc"}) {
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA((folder + pattern).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) continue;
+    do {
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  return names;
 }
 
 HPROFILE OpenProfile(const char* name) {
@@ -49,8 +95,21 @@ HPROFILE OpenProfile(const char* name) {
   return OpenColorProfileA(&profile, PROFILE_READ, FILE_SHARE_READ, OPEN_EXISTING);
 }
 
-/// The file names of the installed profiles.
+std::vector<std::string> SystemProfiles();
+
+/// The file names of the installed profiles and, after them, of the driver's own.
 std::vector<std::string> InstalledProfiles() {
+  std::vector<std::string> names = SystemProfiles();
+  for (const std::string& own : DriverProfiles()) {
+    bool known = false;
+    for (const std::string& name : names)
+      known = known || lstrcmpiA(name.c_str(), own.c_str()) == 0;
+    if (!known) names.push_back(own);
+  }
+  return names;
+}
+
+std::vector<std::string> SystemProfiles() {
   std::vector<std::string> names;
   ENUMTYPEA filter{};
   filter.dwSize = sizeof(filter);

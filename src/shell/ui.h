@@ -42,6 +42,8 @@ class CUI final : public IUI {
   uint32_t GetLaunchKind() const { return launchKind_; }
   void SetLaunchKind(uint32_t kind) { launchKind_ = kind; }
   bool IsPdfLaunch() const { return launchKind_ == kLaunchScanToPdf; }
+  // The host opened the user interface for its settings only (the last argument of Open).
+  bool IsSettingsOnlyOpening() const { return pdfLaunchByte_ != 0; }
   uint32_t GetScanButtonState() const { return scanButtonState_; }
   void SetScanButtonState(uint32_t state) { scanButtonState_ = state; }
   uint32_t GetProgramVersion() const { return programVersion_; }

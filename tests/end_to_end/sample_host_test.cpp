@@ -48,4 +48,6 @@ TEST(SampleHost, ARefusedOpenIsClosedAndDeletedWithoutHarm) {
   EXPECT_TRUE(report.closed);
   EXPECT_FALSE(report.opened);
   EXPECT_FALSE(answerer.Seen().empty()) << "a refused open tells the user";
+  for (const std::string& text : answerer.Seen())
+    EXPECT_EQ(text.find("colour profile"), std::string::npos) << "the driver's profiles ship";
 }

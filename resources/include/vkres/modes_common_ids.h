@@ -7,3 +7,7 @@
 #define IDM_ABOUT 4097
 #define IDC_MODE_LOGO 1046
 #define IDC_BOOK_SPINE_CORRECTION 1425
+#define IDS_CONFIRM_OVERWRITE_ENTRY 4050  // one "%s": the name of the user entry
+#define IDS_CONFIRM_DELETE_ENTRY 4051     // one "%s": the name of the user entry
+#define IDS_MODE_CHANGE_CLOSES_PREVIEW 4052
+#define IDS_FILE_SAVE_TIP 4523

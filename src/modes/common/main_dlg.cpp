@@ -16,6 +16,7 @@
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
+#include "shell/mode_calls.h"
 #include "shell/util/error_box.h"
 #include "shell/util/globals.h"
 #include "shell/util/text.h"
@@ -62,6 +63,7 @@ CMainDlg::CMainDlg(HWND parent, HWND owner, uint32_t fileSaving, uint32_t modeCo
   std::memset(&saved_, 0, sizeof saved_);
   std::memset(&second_, 0, sizeof second_);
   std::memset(&block_, 0, sizeof block_);
+  pdfLaunch_ = UiIsPdfLaunch();
 }
 
 CMainDlg::~CMainDlg() {
@@ -125,11 +127,6 @@ uint32_t CMainDlg::ImageKind() {
   if (!g_ScanInf) return 0;
   const ImageTypeItem* item = ItemAt(Span(g_ScanInf->imageTypeList), current_.imageType);
   return item ? item->id : 0;
-}
-
-bool CMainDlg::GreyWeights(double* weights) {
-  (void)weights;
-  return false;
 }
 
 ConfigurationRecord* CMainDlg::Configuration() {

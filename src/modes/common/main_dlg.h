@@ -124,7 +124,9 @@ class CMainDlg : public CBaseDlg, public ModeDialog, public PreviewOwner {
   bool SkipsColorMatching();
   void SetDeferRedraw(uint8_t flag) { deferRedraw_ = flag; }
   uint32_t SetFrameCounterText(int32_t number);
-  uint32_t PickPreviewColor(uint32_t values[3], uint32_t kind, const POINT* point);
+  /// Picks a colour from the preview (extra: the preview's pick flags) and, unless kind is 2,
+  /// makes it the current marquee's gray balance; values get the result. 1 when picked.
+  uint32_t PickPreviewColor(uint32_t values[3], uint32_t kind, uint32_t extra);
   void ApplyDefaultLevels();
   bool IsBookSpineCorrectionAvailable();
   bool UpdateBookSpineCheckState();
@@ -223,8 +225,12 @@ class CMainDlg : public CBaseDlg, public ModeDialog, public PreviewOwner {
   /// The fast-scan word of a pass: "Fast Preview" on a reflective normal preview, when the
   /// scanner offers it.
   uint32_t FastScanWanted(uint32_t previewType);
-  /// The writers refused the image descriptions; office mode ends a command-line job here.
-  virtual void OnWriterSetupRefused() {}
+  /// The writers refused the image descriptions: a command-line job of office mode ends here.
+  virtual void OnWriterSetupRefused();
+  /// The shared part of a mode's ProcessMessage: the preview dialog, then the extra window (the
+  /// mode's adjustment window, or null), then the mode's own dialog; each may take the message and
+  /// hand out its pending code.
+  void ForwardMessage(MSG* message, uint16_t* handled, uint16_t* code, CBaseDlg* extra);
 
   uint32_t modeCode_;
   ModeScanSettings current_{};

@@ -39,7 +39,7 @@ HWND COfficeControls::AdjustWindow() { return adjustPage_ ? adjustPage_->Window(
 HWND COfficeControls::ToneWindow() { return Editing() ? ControlsWindow() : AdjustWindow(); }
 
 void COfficeControls::FallBack() {
-  if (!Editing()) host_.FallBackToCurrentSetting();
+  if (!Editing()) host_.OnPageEdit();
 }
 
 void COfficeControls::UpdatePreview() {
@@ -80,7 +80,8 @@ bool COfficeControls::OnImageTypeCombo(uint32_t code) {
   if (!preview) return false;
   HWND window = ControlsWindow();
   const int shift = Settings().secondImage ? 1 : 0;
-  int selection = static_cast<int>(SendDlgItemMessageA(window, IDC_OFFICE_IMAGE_TYPE, CB_GETCURSEL, 0, 0));
+  int selection =
+      static_cast<int>(SendDlgItemMessageA(window, IDC_OFFICE_IMAGE_TYPE, CB_GETCURSEL, 0, 0));
   if (selection < 0) return true;
   uint32_t chosen = static_cast<uint32_t>(selection + shift);
   if (chosen == Settings().imageType) return true;
@@ -204,10 +205,12 @@ bool COfficeControls::BuildEdgeFillList() {
     }
     SendDlgItemMessageA(window, IDC_OFFICE_EDGE_FILL, CB_ADDSTRING, 0,
                         reinterpret_cast<LPARAM>(entry.name));
-    if (selection < 0 && entry.id == static_cast<uint32_t>(static_cast<int32_t>(Settings().edgeFillColor)))
+    if (selection < 0 &&
+        entry.id == static_cast<uint32_t>(static_cast<int32_t>(Settings().edgeFillColor)))
       selection = i;
   }
-  SendDlgItemMessageA(window, IDC_OFFICE_EDGE_FILL, CB_SETCURSEL, static_cast<WPARAM>(selection), 0);
+  SendDlgItemMessageA(window, IDC_OFFICE_EDGE_FILL, CB_SETCURSEL, static_cast<WPARAM>(selection),
+                      0);
   return true;
 }
 
@@ -317,8 +320,8 @@ bool COfficeControls::OnAdjustCommand(HWND window, int id, uint32_t code) {
   switch (id) {
     case IDC_OFFICE_EDGE_FILL:
       if (code == CBN_SELCHANGE)
-        SetEdgeFill(EdgeFillIdAt(
-            static_cast<int>(SendDlgItemMessageA(window, id, CB_GETCURSEL, 0, 0))));
+        SetEdgeFill(
+            EdgeFillIdAt(static_cast<int>(SendDlgItemMessageA(window, id, CB_GETCURSEL, 0, 0))));
       return true;
     case IDC_OFFICE_ADE:
     case IDC_OFFICE_AAS:

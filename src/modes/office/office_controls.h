@@ -30,6 +30,11 @@ struct EdgeFillEntry {
 };
 
 /// The image-option radio values.
+/// The notify identifiers of the two colour-filter windows, the ids of their combos.
+inline constexpr int kDropOutNotifyId = 1133;
+inline constexpr int kColorEnhanceNotifyId = 1134;
+
+/// The image-option radio values.
 enum ImageOptionRadio : uint32_t {
   kRadioAde = 0,
   kRadioAas = 1,
@@ -43,10 +48,8 @@ class COfficeControls final {
   COfficeControls(const COfficeControls&) = delete;
   COfficeControls& operator=(const COfficeControls&) = delete;
 
-  void SetPages(CDocumentSrcSettings* source, CDocumentImgAdj* adjust) {
-    sourcePage_ = source;
-    adjustPage_ = adjust;
-  }
+  void SetSourcePage(CDocumentSrcSettings* page) { sourcePage_ = page; }
+  void SetAdjustPage(CDocumentImgAdj* page) { adjustPage_ = page; }
   CDocumentSrcSettings* SourcePage() const { return sourcePage_; }
   CDocumentImgAdj* AdjustPage() const { return adjustPage_; }
   CMainDlg& Main() { return main_; }

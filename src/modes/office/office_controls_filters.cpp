@@ -33,7 +33,9 @@ void CheckRadio(HWND window, uint32_t radio) {
     CheckDlgButton(window, kRadios[i], i == radio ? BST_CHECKED : BST_UNCHECKED);
 }
 
-std::string NameText(const char* name, size_t size) { return std::string(name, strnlen(name, size)); }
+std::string NameText(const char* name, size_t size) {
+  return std::string(name, strnlen(name, size));
+}
 
 }  // namespace
 
@@ -53,8 +55,8 @@ int COfficeControls::FilterComboPosition(uint32_t position, uint32_t builtIn, ui
 
 uint32_t COfficeControls::BuiltInCount(FilterKind kind) {
   if (!g_ScanInf) return 0;
-  const ColorChoiceList& list = kind == FilterKind::kDropOut ? g_ScanInf->dropOutChoices
-                                                             : g_ScanInf->colorEnhanceChoices;
+  const ColorChoiceList& list =
+      kind == FilterKind::kDropOut ? g_ScanInf->dropOutChoices : g_ScanInf->colorEnhanceChoices;
   return list.count > 0 ? static_cast<uint32_t>(list.count) : 0;
 }
 
@@ -67,7 +69,7 @@ uint32_t COfficeControls::UserCount(FilterKind kind) {
 
 bool COfficeControls::ExtrasApply(FilterKind kind) {
   CScanBase* engine = g_ScanInf;
-  if (!engine || host_.IsPdfLaunch()) return false;
+  if (!engine || host_.PdfLaunch()) return false;
   if (!static_cast<CScanInf*>(engine)->CheckDdeLibrary()) return false;
   const ColorChoiceList& list =
       kind == FilterKind::kDropOut ? engine->dropOutChoices : engine->colorEnhanceChoices;
@@ -184,7 +186,8 @@ void COfficeControls::InitImageOptionControls() {
 bool COfficeControls::RefreshImageOptionChecks() {
   HWND window = ControlsWindow();
   ModeScanSettings& s = Settings();
-  CheckDlgButton(window, IDC_OFFICE_IMAGE_OPTION, s.imageOptionStatus == 1 ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(window, IDC_OFFICE_IMAGE_OPTION,
+                 s.imageOptionStatus == 1 ? BST_CHECKED : BST_UNCHECKED);
   if (IsImageOptionInvalid()) {
     ResetImageOptionChecks();
   } else {
@@ -289,7 +292,8 @@ void COfficeControls::OnImageOptionRadio() {
 
 bool COfficeControls::AdeChecked(HWND window) {
   HWND radio = GetDlgItem(window, IDC_OFFICE_ADE);
-  return radio && IsDlgButtonChecked(window, IDC_OFFICE_ADE) == BST_CHECKED && IsWindowEnabled(radio);
+  return radio && IsDlgButtonChecked(window, IDC_OFFICE_ADE) == BST_CHECKED &&
+         IsWindowEnabled(radio);
 }
 
 bool COfficeControls::ApplyAde() {
@@ -321,8 +325,8 @@ bool COfficeControls::ApplyAde() {
     for (int id : {IDC_OFFICE_THRESHOLD, IDC_OFFICE_THRESHOLD_EDIT, IDC_OFFICE_THRESHOLD_LABEL})
       Enable(ToneWindow(), id, enable);
     if (!main_.HasPreviewWindow()) {
-      const int32_t shown = ade ? kThresholdShownWithAde
-                                : static_cast<int32_t>(marquee->Adjustments.noneThreshold);
+      const int32_t shown =
+          ade ? kThresholdShownWithAde : static_cast<int32_t>(marquee->Adjustments.noneThreshold);
       WriteInt(ToneWindow(), IDC_OFFICE_THRESHOLD_EDIT, shown);
       SendDlgItemMessageA(ToneWindow(), IDC_OFFICE_THRESHOLD, TBM_SETPOS, TRUE, shown);
     }
@@ -382,8 +386,8 @@ void COfficeControls::SyncFilterSelection(FilterKind kind, bool store) {
   PositionOf(kind) = value;
   std::string name = FilterName(kind, value);
   if (value < builtIn) {
-    const ColorChoiceList& list = kind == FilterKind::kDropOut ? g_ScanInf->dropOutChoices
-                                                               : g_ScanInf->colorEnhanceChoices;
+    const ColorChoiceList& list =
+        kind == FilterKind::kDropOut ? g_ScanInf->dropOutChoices : g_ScanInf->colorEnhanceChoices;
     IdOf(kind) = list.items[value].id;
   } else {
     IdOf(kind) = kUserFilterId;
@@ -411,8 +415,8 @@ bool COfficeControls::OnFilterCombo(FilterKind kind, uint32_t code) {
   int selection = static_cast<int>(SendDlgItemMessageA(window, comboId, CB_GETCURSEL, 0, 0));
   if (selection < 0) return true;
   int32_t& last = LastItemOf(kind);
-  const LRESULT data = SendDlgItemMessageA(window, comboId, CB_GETITEMDATA,
-                                           static_cast<WPARAM>(selection), 0);
+  const LRESULT data =
+      SendDlgItemMessageA(window, comboId, CB_GETITEMDATA, static_cast<WPARAM>(selection), 0);
   char text[40] = {};
   SendDlgItemMessageA(window, comboId, CB_GETLBTEXT, static_cast<WPARAM>(selection),
                       reinterpret_cast<LPARAM>(text));
@@ -431,7 +435,7 @@ bool COfficeControls::OnFilterCombo(FilterKind kind, uint32_t code) {
   if (code != CBN_SELENDOK) return true;
   if (v == builtIn && !editing && ExtrasApply(kind)) {
     // The custom entry: the window edits a filter on the preview, so it needs one.
-    bool refused = host_.CheckLongPaper();
+    bool refused = host_.IsLongPaper();
     if (!refused && !main_.HasPreviewWindow() && !host_.StartPrescan()) {
       SelectFilterItem(kind, PositionOf(kind));
       return false;
@@ -447,8 +451,8 @@ bool COfficeControls::OnFilterCombo(FilterKind kind, uint32_t code) {
   uint32_t position = v;
   uint32_t id = kUserFilterId;
   if (v < builtIn) {
-    const ColorChoiceList& list = kind == FilterKind::kDropOut ? g_ScanInf->dropOutChoices
-                                                               : g_ScanInf->colorEnhanceChoices;
+    const ColorChoiceList& list =
+        kind == FilterKind::kDropOut ? g_ScanInf->dropOutChoices : g_ScanInf->colorEnhanceChoices;
     id = list.items[v].id;
   } else {
     position = v - 2;
@@ -487,7 +491,7 @@ void COfficeControls::ShowFilterWindow(FilterKind kind, bool show) {
     SyncFilterSelection(kind, true);
     Enable(office, 1112, true);
     Enable(office, 1591, true);
-    host_.UpdateSettingButtons(0);
+    host_.EnableSettingButtons(0);
   }
 }
 

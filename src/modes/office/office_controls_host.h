@@ -16,29 +16,29 @@ enum class FilterKind { kDropOut, kColorEnhance };
 class OfficeControlsHost {
  public:
   /// Makes the named-setting combo show the current settings after a user edit.
-  virtual void FallBackToCurrentSetting() = 0;
+  virtual void OnPageEdit() = 0;
   /// Enables the Save and Delete buttons of the named settings.
-  virtual void UpdateSettingButtons(uint32_t editing) = 0;
+  virtual void EnableSettingButtons(bool editing) = 0;
   /// 0 while settings are loaded or controls are refilled: edits then fall back to nothing.
   virtual void SetSettingTracking(uint32_t tracking) = 0;
 
   /// The office dialog's own window (named-setting controls 1112, 1030, 1007 and 1591).
   virtual HWND OfficeWindow() = 0;
-  virtual bool IsPdfLaunch() = 0;
+  virtual bool PdfLaunch() = 0;
   /// True when the selected size is longer than the scanner's area (also kept by the base).
-  virtual bool CheckLongPaper() = 0;
+  virtual bool IsLongPaper() = 0;
   /// Starts a pre-scan; false when none could be started.
   virtual bool StartPrescan() = 0;
-  virtual void UpdatePreviewButton() = 0;
+  virtual void RefreshPreviewButton() = 0;
 
   // Document-size rules of the scan flow; inch pairs are width, height.
-  virtual bool GetMinimumDocumentSize(double inches[2], double millimetres[2]) = 0;
-  virtual bool GetMaximumDocumentLength(double* inches) = 0;
-  virtual bool IsSizeAtLeast(const SourceSizeEntry& size, uint32_t unit, const double inches[2],
-                             const double millimetres[2], bool turned) = 0;
-  virtual int32_t FindLastUsableSize(int32_t count, const SourceSizeEntry* list) = 0;
+  virtual bool MinimumDocumentSize(double inches[2], double millimetres[2]) = 0;
+  virtual bool MaximumDocumentLength(double* inches) = 0;
+  virtual bool SizeReaches(const SourceSizeEntry& size, uint32_t unit, const double inches[2],
+                           const double millimetres[2], bool turned) = 0;
+  virtual int32_t LastUsableSize(int32_t count, const SourceSizeEntry* list) = 0;
   /// The office dialog's message box: the scanner's button is off while it shows.
-  virtual int ShowMessageBox(uint32_t stringId, uint32_t argument, uint32_t style) = 0;
+  virtual int PageMessageBox(uint32_t stringId, uintptr_t argument, UINT style) = 0;
   /// Runs the user source-size dialog over the page; 1 with a size chosen (copied into chosen),
   /// 0 without one, -1 when the dialog could not be made. The dialog edits the scan options' user
   /// list in place.

@@ -49,8 +49,8 @@ void InitSlider(HWND window, CSliderEx& slider, int trackbar, int edit, int mini
 }  // namespace
 
 void COfficeControls::InitBrightnessSlider() {
-  InitSlider(ControlsWindow(), sliders_[0], IDC_OFFICE_BRIGHTNESS, IDC_OFFICE_BRIGHTNESS_EDIT,
-             -100, 100, 4);
+  InitSlider(ControlsWindow(), sliders_[0], IDC_OFFICE_BRIGHTNESS, IDC_OFFICE_BRIGHTNESS_EDIT, -100,
+             100, 4);
 }
 
 void COfficeControls::InitContrastSlider() {
@@ -60,8 +60,8 @@ void COfficeControls::InitContrastSlider() {
 
 void COfficeControls::InitThresholdSlider() {
   // One tick at the middle of the range, where the default threshold lies.
-  InitSlider(ControlsWindow(), sliders_[2], IDC_OFFICE_THRESHOLD, IDC_OFFICE_THRESHOLD_EDIT, 0,
-             255, 3);
+  InitSlider(ControlsWindow(), sliders_[2], IDC_OFFICE_THRESHOLD, IDC_OFFICE_THRESHOLD_EDIT, 0, 255,
+             3);
 }
 
 int32_t* COfficeControls::BrightnessField(MarqueeRecord* marquee, uint32_t id, bool contrast) {
@@ -112,7 +112,8 @@ bool COfficeControls::ShowThreshold(CMarqCtl* frame) {
     SendDlgItemMessageA(window, IDC_OFFICE_THRESHOLD, TBM_SETPOS, TRUE, own);
     WriteInt(window, IDC_OFFICE_THRESHOLD_EDIT, own);
   }
-  const bool shown = id == kTypeBlackWhite && !(s.imageOptionStatus == 1 && s.imageOptionRadio == kRadioAas);
+  const bool shown =
+      id == kTypeBlackWhite && !(s.imageOptionStatus == 1 && s.imageOptionRadio == kRadioAas);
   static constexpr int kControls[] = {IDC_OFFICE_THRESHOLD_LABEL, IDC_OFFICE_THRESHOLD,
                                       IDC_OFFICE_THRESHOLD_EDIT};
   if (!shown) {
@@ -132,8 +133,8 @@ bool COfficeControls::ShowThreshold(CMarqCtl* frame) {
   return true;
 }
 
-bool COfficeControls::OnToneValue(int editId, int trackbarId, int minimum, int maximum,
-                                  int control, int32_t* field, bool colourField) {
+bool COfficeControls::OnToneValue(int editId, int trackbarId, int minimum, int maximum, int control,
+                                  int32_t* field, bool colourField) {
   MarqueeRecord* marquee = main_.GetCurrentMarquee();
   HWND window = ToneWindow();
   if (!marquee || !window || !field) return false;

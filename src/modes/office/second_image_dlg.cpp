@@ -85,10 +85,10 @@ BOOL CDocumentSecImage::OnInitDialog() {
     ShowWindowEx(GetDlgItem(w, IDC_OFFICE_DROP_OUT_RADIO), SW_HIDE);
     ShowWindowEx(GetDlgItem(w, IDC_OFFICE_DROP_OUT), SW_HIDE);
     static constexpr int kBelow[] = {
-        IDC_OFFICE_COLOR_ENHANCE_RADIO, IDC_OFFICE_COLOR_ENHANCE,   IDC_OFFICE_EDGE_FILL_LABEL,
+        IDC_OFFICE_COLOR_ENHANCE_RADIO, IDC_OFFICE_COLOR_ENHANCE,    IDC_OFFICE_EDGE_FILL_LABEL,
         IDC_OFFICE_EDGE_FILL,           IDC_OFFICE_BRIGHTNESS_LABEL, IDC_OFFICE_BRIGHTNESS,
-        IDC_OFFICE_BRIGHTNESS_EDIT,     IDC_OFFICE_CONTRAST_LABEL,  IDC_OFFICE_CONTRAST,
-        IDC_OFFICE_CONTRAST_EDIT,       IDC_OFFICE_THRESHOLD_LABEL, IDC_OFFICE_THRESHOLD,
+        IDC_OFFICE_BRIGHTNESS_EDIT,     IDC_OFFICE_CONTRAST_LABEL,   IDC_OFFICE_CONTRAST,
+        IDC_OFFICE_CONTRAST_EDIT,       IDC_OFFICE_THRESHOLD_LABEL,  IDC_OFFICE_THRESHOLD,
         IDC_OFFICE_THRESHOLD_EDIT};
     const int offset =
         TopOf(w, IDC_OFFICE_COLOR_ENHANCE_RADIO) - TopOf(w, IDC_OFFICE_DROP_OUT_RADIO);
@@ -176,7 +176,7 @@ void CDocumentSecImage::OnOK() {
   }
   swappedIn_ = false;
   main.CurrentSettings().secondImageEditing = 0;
-  if (changed) owner_->Host().FallBackToCurrentSetting();
+  if (changed) owner_->Host().OnPageEdit();
   ShowMainValues();
 }
 

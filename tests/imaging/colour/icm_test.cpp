@@ -72,4 +72,28 @@ TEST(IcmTest, ListsTheInstalledProfilesAndConvertsOrLeavesThePixels) {
   }
 }
 
+TEST(IcmTest, TheDriversOwnProfilesBesideTheLibraryAreFoundListedAndUsable) {
+  CICM icm;
+  ASSERT_EQ(icm.LoadFrom(DistFolder()), kErrorNone);
+  // The scanner's input profile and the configuration's default target, as the start-up check
+  // names them.
+  for (const char* name : {"ORVEX Scanner.icm", "KQsRGB.icm"})
+    EXPECT_NE(icm.IsICMProfileAvailable(name), 0u) << name;
+  uint32_t count = icm.GetMatchICMProfileNum();
+  std::vector<IcmProfileEntry> entries(count + 1);
+  count = icm.GetMatchICMProfileList(entries.data(), 0, count + 1);
+  int listed = 0;
+  for (uint32_t i = 0; i < count; ++i)
+    listed += std::string(entries[i].fileName) == "KQsRGB.icm" ? 1 : 0;
+  EXPECT_EQ(listed, 1);
+
+  // Both carry the same primaries: a transform between them keeps the colours.
+  ASSERT_NE(icm.InitTransform("ORVEX Scanner.icm", "KQsRGB.icm"), 0u);
+  std::vector<uint8_t> pixels = {10, 128, 250, 255, 0, 60, 90, 200, 30, 0, 0, 0};
+  std::vector<uint8_t> before = pixels;
+  EXPECT_NE(icm.TransformBits(pixels.data(), 3, 1), 0u);
+  EXPECT_NE(icm.FreeTransform(), 0u);
+  for (size_t i = 0; i < 9; ++i) EXPECT_NEAR(pixels[i], before[i], 3) << i;
+}
+
 }  // namespace

@@ -33,7 +33,7 @@ bool NothingToChoose(const ColorChoiceList& list, bool ownFilters) {
 
 CDocumentImgAdj::CDocumentImgAdj(HWND parent, COfficeControls* owner, CPreviewDlg* preview,
                                  ModeScanSettings* settings)
-    : CBaseDlg(parent), settings_(settings), owner_(owner), preview_(preview) {}
+    : CDocumentPage(parent), settings_(settings), owner_(owner), preview_(preview) {}
 
 CDocumentImgAdj::~CDocumentImgAdj() {
   if (Window()) CBaseDlg::Destroy();
@@ -64,11 +64,11 @@ BOOL CDocumentImgAdj::OnInitDialog() {
     ShowWindowEx(GetDlgItem(w, IDC_OFFICE_DROP_OUT_RADIO), SW_HIDE);
     ShowWindowEx(GetDlgItem(w, IDC_OFFICE_DROP_OUT), SW_HIDE);
     static constexpr int kBelow[] = {
-        IDC_OFFICE_COLOR_ENHANCE_RADIO, IDC_OFFICE_COLOR_ENHANCE, IDC_OFFICE_BLANK_SKIP_LABEL,
-        IDC_OFFICE_BLANK_SKIP,          IDC_OFFICE_EDGE_FILL_LABEL, IDC_OFFICE_EDGE_FILL,
+        IDC_OFFICE_COLOR_ENHANCE_RADIO, IDC_OFFICE_COLOR_ENHANCE,    IDC_OFFICE_BLANK_SKIP_LABEL,
+        IDC_OFFICE_BLANK_SKIP,          IDC_OFFICE_EDGE_FILL_LABEL,  IDC_OFFICE_EDGE_FILL,
         IDC_BOOK_SPINE_CORRECTION,      IDC_OFFICE_BRIGHTNESS_LABEL, IDC_OFFICE_BRIGHTNESS,
-        IDC_OFFICE_BRIGHTNESS_EDIT,     IDC_OFFICE_CONTRAST_LABEL,  IDC_OFFICE_CONTRAST,
-        IDC_OFFICE_CONTRAST_EDIT,       IDC_OFFICE_THRESHOLD_LABEL, IDC_OFFICE_THRESHOLD,
+        IDC_OFFICE_BRIGHTNESS_EDIT,     IDC_OFFICE_CONTRAST_LABEL,   IDC_OFFICE_CONTRAST,
+        IDC_OFFICE_CONTRAST_EDIT,       IDC_OFFICE_THRESHOLD_LABEL,  IDC_OFFICE_THRESHOLD,
         IDC_OFFICE_THRESHOLD_EDIT};
     MoveUp(w, kBelow, std::size(kBelow),
            TopOf(w, IDC_OFFICE_COLOR_ENHANCE_RADIO) - TopOf(w, IDC_OFFICE_DROP_OUT_RADIO));
@@ -80,10 +80,10 @@ BOOL CDocumentImgAdj::OnInitDialog() {
     ShowWindowEx(GetDlgItem(w, IDC_OFFICE_COLOR_ENHANCE_RADIO), SW_HIDE);
     ShowWindowEx(GetDlgItem(w, IDC_OFFICE_COLOR_ENHANCE), SW_HIDE);
     static constexpr int kBelow[] = {
-        IDC_OFFICE_BLANK_SKIP_LABEL, IDC_OFFICE_BLANK_SKIP,       IDC_OFFICE_EDGE_FILL_LABEL,
-        IDC_OFFICE_EDGE_FILL,        IDC_BOOK_SPINE_CORRECTION,   IDC_OFFICE_BRIGHTNESS_LABEL,
-        IDC_OFFICE_BRIGHTNESS,       IDC_OFFICE_BRIGHTNESS_EDIT,  IDC_OFFICE_CONTRAST_LABEL,
-        IDC_OFFICE_CONTRAST,         IDC_OFFICE_CONTRAST_EDIT,    IDC_OFFICE_THRESHOLD_LABEL,
+        IDC_OFFICE_BLANK_SKIP_LABEL, IDC_OFFICE_BLANK_SKIP,      IDC_OFFICE_EDGE_FILL_LABEL,
+        IDC_OFFICE_EDGE_FILL,        IDC_BOOK_SPINE_CORRECTION,  IDC_OFFICE_BRIGHTNESS_LABEL,
+        IDC_OFFICE_BRIGHTNESS,       IDC_OFFICE_BRIGHTNESS_EDIT, IDC_OFFICE_CONTRAST_LABEL,
+        IDC_OFFICE_CONTRAST,         IDC_OFFICE_CONTRAST_EDIT,   IDC_OFFICE_THRESHOLD_LABEL,
         IDC_OFFICE_THRESHOLD,        IDC_OFFICE_THRESHOLD_EDIT};
     MoveUp(w, kBelow, std::size(kBelow),
            TopOf(w, IDC_OFFICE_BLANK_SKIP_LABEL) - TopOf(w, IDC_OFFICE_COLOR_ENHANCE_RADIO));
@@ -123,11 +123,11 @@ BOOL CDocumentImgAdj::OnInitDialog() {
     return FALSE;
   }
   if (offset != 0) {
-    static constexpr int kBelow[] = {
-        IDC_BOOK_SPINE_CORRECTION, IDC_OFFICE_BRIGHTNESS_LABEL, IDC_OFFICE_BRIGHTNESS,
-        IDC_OFFICE_BRIGHTNESS_EDIT, IDC_OFFICE_CONTRAST_LABEL,  IDC_OFFICE_CONTRAST,
-        IDC_OFFICE_CONTRAST_EDIT,   IDC_OFFICE_THRESHOLD_LABEL, IDC_OFFICE_THRESHOLD,
-        IDC_OFFICE_THRESHOLD_EDIT};
+    static constexpr int kBelow[] = {IDC_BOOK_SPINE_CORRECTION, IDC_OFFICE_BRIGHTNESS_LABEL,
+                                     IDC_OFFICE_BRIGHTNESS,     IDC_OFFICE_BRIGHTNESS_EDIT,
+                                     IDC_OFFICE_CONTRAST_LABEL, IDC_OFFICE_CONTRAST,
+                                     IDC_OFFICE_CONTRAST_EDIT,  IDC_OFFICE_THRESHOLD_LABEL,
+                                     IDC_OFFICE_THRESHOLD,      IDC_OFFICE_THRESHOLD_EDIT};
     MoveUp(w, kBelow, std::size(kBelow), offset);
   }
   settings_->edgeFill = 1;
@@ -156,8 +156,8 @@ bool CDocumentImgAdj::RefreshBlankPageSkip() {
   uint32_t source = 0xFFFFFFFF;
   if (settings_->documentSource < static_cast<uint32_t>(engine->documentSourceList.count))
     source = engine->documentSourceList.items[settings_->documentSource].id;
-  const bool feeder = source == 1 || source == 2 || source == 3 || source == 5 || source == 6 ||
-                      source == 7;
+  const bool feeder =
+      source == 1 || source == 2 || source == 3 || source == 5 || source == 6 || source == 7;
   if (feeder && !engine->IsFeederSource(*settings_)) {
     EnableWindow(GetDlgItem(w, IDC_OFFICE_BLANK_SKIP_LABEL), TRUE);
     EnableWindow(GetDlgItem(w, IDC_OFFICE_BLANK_SKIP), TRUE);
@@ -186,7 +186,7 @@ bool CDocumentImgAdj::OnBlankPageSkipCombo(uint32_t) {
   settings_->blankPageSkip = 1;
   if (id != settings_->blankPageSkipLevel) {
     settings_->blankPageSkipLevel = id;
-    if (owner_) owner_->Host().FallBackToCurrentSetting();
+    if (owner_) owner_->Host().OnPageEdit();
   }
   return true;
 }
@@ -194,18 +194,18 @@ bool CDocumentImgAdj::OnBlankPageSkipCombo(uint32_t) {
 bool CDocumentImgAdj::OnBookSpineCheck() {
   if (!owner_) return false;
   owner_->Main().CheckBookSpine(Window());
-  owner_->Host().FallBackToCurrentSetting();
+  owner_->Host().OnPageEdit();
   return true;
 }
 
 void CDocumentImgAdj::DrawFilterItem(const DRAWITEMSTRUCT* draw) {
   CScanBase* engine = g_ScanInf;
   if (!engine || !owner_) return DrawComboItem(draw, TRUE);
-  const ColorChoiceList& list = draw->CtlID == IDC_OFFICE_DROP_OUT ? engine->dropOutChoices
-                                                                   : engine->colorEnhanceChoices;
+  const ColorChoiceList& list =
+      draw->CtlID == IDC_OFFICE_DROP_OUT ? engine->dropOutChoices : engine->colorEnhanceChoices;
   // The custom entry cannot work on long paper, which the preview does not show whole.
   const bool custom = static_cast<int>(draw->itemID) == list.count;
-  DrawComboItem(draw, custom && owner_->Host().CheckLongPaper() ? FALSE : TRUE);
+  DrawComboItem(draw, custom && owner_->Host().IsLongPaper() ? FALSE : TRUE);
 }
 
 void CDocumentImgAdj::Command(int id, uint32_t code, HWND control) {
@@ -232,8 +232,7 @@ void CDocumentImgAdj::Command(int id, uint32_t code, HWND control) {
   owner_->OnAdjustCommand(Window(), id, code);
 }
 
-INT_PTR CALLBACK CDocumentImgAdj::DlgProc(HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
+INT_PTR CALLBACK CDocumentImgAdj::DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (auto handled = HandleCommon(window, message, wParam, lParam)) return *handled;
   auto* self = FromWindow<CDocumentImgAdj>(window);
   if (!self) return FALSE;

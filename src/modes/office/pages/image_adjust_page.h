@@ -9,13 +9,13 @@
 
 #include <cstdint>
 
-#include "dialogs/base_dlg.h"
+#include "modes/office/document_page.h"
 #include "records/mode_settings.h"
 
 class COfficeControls;
 class CPreviewDlg;
 
-class CDocumentImgAdj final : public CBaseDlg {
+class CDocumentImgAdj final : public CDocumentPage {
  public:
   CDocumentImgAdj(HWND parent, COfficeControls* owner, CPreviewDlg* preview,
                   ModeScanSettings* settings);
@@ -24,11 +24,12 @@ class CDocumentImgAdj final : public CBaseDlg {
     if (flags & 1) ::operator delete(this);
   }
   BOOL OnInitDialog() override;
-  bool Create();
-  void Destroy() { CBaseDlg::Destroy(); }
+  bool Create() override;
 
   bool RefreshBlankPageSkip();
-  uint8_t GetBookSpineCorrection() const { return settings_ ? settings_->bookSpineCorrection : 0; }
+  uint8_t GetBookSpineCorrection() override {
+    return settings_ ? settings_->bookSpineCorrection : 0;
+  }
   bool OnBlankPageSkipCombo(uint32_t code);
   bool OnBookSpineCheck();
   void DrawFilterItem(const DRAWITEMSTRUCT* draw);

@@ -55,14 +55,14 @@ void Enable(HWND window, int id, bool enable) {
 
 /// Source identifiers of the values a model default setting stores.
 constexpr ValuePair kDefaultSourceTable[] = {{1, 0}, {2, 2}, {3, 3}, {0, 5},
-                                            {6, 6}, {7, 7}, {9, 1}};
+                                             {6, 6}, {7, 7}, {9, 1}};
 
 }  // namespace
 
 CDocumentSrcSettings::CDocumentSrcSettings(HWND parent, COfficeControls* owner,
                                            CPreviewDlg* preview, ModeScanSettings* settings,
                                            SourceSizeEntry* selectedSize)
-    : CBaseDlg(parent),
+    : CDocumentPage(parent),
       settings_(settings),
       selectedSize_(selectedSize),
       owner_(owner),
@@ -96,8 +96,7 @@ uint32_t CDocumentSrcSettings::FilmTypeId() {
 
 bool CDocumentSrcSettings::IsFeederDocument() {
   const uint32_t id = SourceId();
-  return settings_->documentType == 0 &&
-         (id == 1 || id == 2 || id == 3 || id == 6 || id == 7);
+  return settings_->documentType == 0 && (id == 1 || id == 2 || id == 3 || id == 6 || id == 7);
 }
 
 bool CDocumentSrcSettings::MaxArea(double* width, double* height) {
@@ -122,7 +121,7 @@ bool CDocumentSrcSettings::OffersAutomaticSize(uint32_t sourceId) {
 }
 
 void CDocumentSrcSettings::FallBack() {
-  if (owner_) owner_->Host().FallBackToCurrentSetting();
+  if (owner_) owner_->Host().OnPageEdit();
 }
 
 // Initialisation.
@@ -171,12 +170,13 @@ BOOL CDocumentSrcSettings::OnInitDialog() {
   }
   CheckDlgButton(w, IDC_OFFICE_HIGH_SPEED, settings_->highSpeed ? BST_CHECKED : BST_UNCHECKED);
   settings_->fastScan = settings_->highSpeed ? 1 : 0;
-  if (owner_->Host().IsPdfLaunch()) {
+  if (owner_->Host().PdfLaunch()) {
     ShowWindowEx(GetDlgItem(w, IDC_OFFICE_SECOND_IMAGE), SW_HIDE);
     ShowWindowEx(GetDlgItem(w, IDC_OFFICE_SECOND_IMAGE_SETTINGS), SW_HIDE);
     settings_->secondImage = 0;
   } else {
-    CheckDlgButton(w, IDC_OFFICE_SECOND_IMAGE, settings_->secondImage ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(w, IDC_OFFICE_SECOND_IMAGE,
+                   settings_->secondImage ? BST_CHECKED : BST_UNCHECKED);
     Enable(w, IDC_OFFICE_SECOND_IMAGE_SETTINGS, settings_->secondImage == 1);
   }
   FillFeederOptionCombo();
@@ -192,9 +192,7 @@ void CDocumentSrcSettings::FormatSizeName(const SourceSizeEntry& size, char text
   std::string name = Field(size.name, sizeof size.name);
   double width = InchValue(size.widthInch);
   double height = InchValue(size.heightInch);
-  auto done = [&](const std::string& value) {
-    std::snprintf(text, 64, "%s", value.c_str());
-  };
+  auto done = [&](const std::string& value) { std::snprintf(text, 64, "%s", value.c_str()); };
   if (width <= 0 || height <= 0 || name == ResText(IDS_SOURCE_SIZE_AUTOMATIC) ||
       name == ResText(IDS_SOURCE_SIZE_MAXIMUM))
     return done(name);
@@ -283,7 +281,7 @@ void CDocumentSrcSettings::FillSizeCombo() {
   const bool automatic = OffersAutomaticSize(source);
   double minInch[2] = {}, minMm[2] = {};
   const bool feederDocument = IsFeederDocument();
-  if (feederDocument && !host.GetMinimumDocumentSize(minInch, minMm)) {
+  if (feederDocument && !host.MinimumDocumentSize(minInch, minMm)) {
     minInch[0] = minInch[1] = minMm[0] = minMm[1] = 0;
   }
   bool card = false;
@@ -292,10 +290,10 @@ void CDocumentSrcSettings::FillSizeCombo() {
     if (g_ScannerIF->Capability142(kIifList, &value) && value == 0) card = true;
   }
   double maxLength = 0;
-  const bool longPaper = settings_->documentType == 0 &&
-                         (source == 1 || source == 2 || source == 3 || source == 5 ||
-                          source == 6 || source == 7) &&
-                         host.GetMaximumDocumentLength(&maxLength) && maxLength > 0;
+  const bool longPaper =
+      settings_->documentType == 0 &&
+      (source == 1 || source == 2 || source == 3 || source == 5 || source == 6 || source == 7) &&
+      host.MaximumDocumentLength(&maxLength) && maxLength > 0;
   const bool manualFeed = source == kSourceIdFeederOffice || source == kSourceIdFeederOfficeDuplex;
   SendDlgItemMessageA(w, IDC_OFFICE_SIZE, CB_RESETCONTENT, 0, 0);
   int match = -1;
@@ -314,13 +312,13 @@ void CDocumentSrcSettings::FillSizeCombo() {
   auto add = [&](const SourceSizeEntry& size, bool user, LPARAM data) {
     char text[64];
     FormatSizeName(size, text, user);
-    LRESULT at = SendDlgItemMessageA(w, IDC_OFFICE_SIZE, CB_ADDSTRING, 0,
-                                     reinterpret_cast<LPARAM>(text));
+    LRESULT at =
+        SendDlgItemMessageA(w, IDC_OFFICE_SIZE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     if (at >= 0) SendDlgItemMessageA(w, IDC_OFFICE_SIZE, CB_SETITEMDATA, at, data);
   };
   auto reaches = [&](const SourceSizeEntry& size, uint32_t unit) {
-    return host.IsSizeAtLeast(size, unit, minInch, minMm, false) ||
-           host.IsSizeAtLeast(size, unit, minInch, minMm, true);
+    return host.SizeReaches(size, unit, minInch, minMm, false) ||
+           host.SizeReaches(size, unit, minInch, minMm, true);
   };
   for (int32_t i = 0; i < engine->sourceSizes.count; ++i) {
     SourceSizeEntry& size = engine->sourceSizes.items[i];
@@ -337,11 +335,11 @@ void CDocumentSrcSettings::FillSizeCombo() {
       uint32_t feed = 0;
       if (GetFeederSizeValue(&feed) && (feed == 1 || feed == 2)) {
         double length = 0;
-        if (feed == 1 && !host.IsSizeAtLeast(size, kUnitInches, minInch, minMm, false)) {
+        if (feed == 1 && !host.SizeReaches(size, kUnitInches, minInch, minMm, false)) {
           card = true;
           length = width;
         }
-        if (feed == 2 && !host.IsSizeAtLeast(size, kUnitInches, minInch, minMm, true)) {
+        if (feed == 2 && !host.SizeReaches(size, kUnitInches, minInch, minMm, true)) {
           card = true;
           length = height;
         }
@@ -364,7 +362,7 @@ void CDocumentSrcSettings::FillSizeCombo() {
     add(size, false, size.sizeId);
   }
   if (!defaultUsable)
-    defaultPosition = host.FindLastUsableSize(engine->sourceSizes.count, engine->sourceSizes.items);
+    defaultPosition = host.LastUsableSize(engine->sourceSizes.count, engine->sourceSizes.items);
   const bool feederFlagOn = settings_->feederFlag != 0 && (source == 3 || source == 7);
   for (int32_t i = 0; i < engine->userSourceSizes.count; ++i) {
     SourceSizeEntry& size = engine->userSourceSizes.items[i];
@@ -422,8 +420,10 @@ void CDocumentSrcSettings::UpdateOrientation() {
   HWND w = Window();
   CMainDlg& main = owner_->Main();
   auto radios = [&]() {
-    CheckDlgButton(w, IDC_OFFICE_ACROSS, selectedSize_->location == 1 ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(w, IDC_OFFICE_UPRIGHT, selectedSize_->location == 1 ? BST_UNCHECKED : BST_CHECKED);
+    CheckDlgButton(w, IDC_OFFICE_ACROSS,
+                   selectedSize_->location == 1 ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(w, IDC_OFFICE_UPRIGHT,
+                   selectedSize_->location == 1 ? BST_UNCHECKED : BST_CHECKED);
     InvalidateRect(GetDlgItem(w, IDC_OFFICE_UPRIGHT_ICON), nullptr, FALSE);
     InvalidateRect(GetDlgItem(w, IDC_OFFICE_ACROSS_ICON), nullptr, FALSE);
   };
@@ -461,10 +461,10 @@ void CDocumentSrcSettings::UpdateOrientation() {
     return feed == 1 ? uprightOnly() : acrossOnly();
   }
   double minInch[2] = {}, minMm[2] = {};
-  if (IsFeederDocument() && owner_->Host().GetMinimumDocumentSize(minInch, minMm)) {
+  if (IsFeederDocument() && owner_->Host().MinimumDocumentSize(minInch, minMm)) {
     const uint32_t unit = shown->units == 1 ? kUnitMillimetres : kUnitInches;
-    if (!owner_->Host().IsSizeAtLeast(*shown, unit, minInch, minMm, false)) return acrossOnly();
-    if (!owner_->Host().IsSizeAtLeast(*shown, unit, minInch, minMm, true)) return uprightOnly();
+    if (!owner_->Host().SizeReaches(*shown, unit, minInch, minMm, false)) return acrossOnly();
+    if (!owner_->Host().SizeReaches(*shown, unit, minInch, minMm, true)) return uprightOnly();
   }
   switch (shown->location) {
     case -1:
@@ -569,7 +569,7 @@ bool CDocumentSrcSettings::OnSizeCombo(uint32_t code) {
     }
     UpdateOrientation();
     FallBack();
-    host.UpdatePreviewButton();
+    host.RefreshPreviewButton();
     return true;
   }
   owner_->Main().EnablePreview(FALSE);
@@ -596,7 +596,7 @@ bool CDocumentSrcSettings::OnSizeCombo(uint32_t code) {
   }
   FillSizeCombo();
   UpdateOrientation();
-  host.UpdatePreviewButton();
+  host.RefreshPreviewButton();
   int at = FindMatchingSize(*selectedSize_);
   if (at >= 0) SendDlgItemMessageA(w, IDC_OFFICE_SIZE, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
   InvalidateRect(w, nullptr, FALSE);
@@ -634,8 +634,8 @@ bool CDocumentSrcSettings::OnSourceCombo(uint32_t code) {
   CMainDlg& main = owner_->Main();
   OfficeControlsHost& host = owner_->Host();
   if (main.HasPreviewWindow()) {
-    if (host.ShowMessageBox(IDS_OFFICE_SOURCE_CLOSES_PREVIEW, 0, MB_OKCANCEL | MB_ICONEXCLAMATION) ==
-        IDCANCEL) {
+    if (host.PageMessageBox(IDS_OFFICE_SOURCE_CLOSES_PREVIEW, 0,
+                            MB_OKCANCEL | MB_ICONEXCLAMATION) == IDCANCEL) {
       ApplySourcePosition(static_cast<int>(settings_->documentSource));
       return true;
     }
@@ -646,7 +646,7 @@ bool CDocumentSrcSettings::OnSourceCombo(uint32_t code) {
   if (newId != kSourceIdFlatbed && newId != kSourceIdAutomatic &&
       (oldId == kSourceIdFlatbed ||
        (oldId == kSourceIdAutomatic && settings_->previewDocumentSource == 0)))
-    host.ShowMessageBox(IDS_OFFICE_SOURCE_LOAD_FEEDER, 0, MB_ICONINFORMATION);
+    host.PageMessageBox(IDS_OFFICE_SOURCE_LOAD_FEEDER, 0, MB_ICONINFORMATION);
   settings_->documentSource = static_cast<uint32_t>(selection);
   settings_->previewDocumentSource = newId;
   FillSizeCombo();
@@ -656,7 +656,7 @@ bool CDocumentSrcSettings::OnSourceCombo(uint32_t code) {
   owner_->RefreshAdjustControls(main.GetCurrentFrame(), 0);
   if (!main.UpdateBookSpineCheckState()) return false;
   FallBack();
-  host.UpdatePreviewButton();
+  host.RefreshPreviewButton();
   return true;
 }
 
@@ -737,11 +737,31 @@ void CDocumentSrcSettings::ShowLoadedSource() {
   UpdateOrientation();
 }
 
+void CDocumentSrcSettings::SelectDocumentSource() {
+  if (settings_) ApplySourcePosition(static_cast<int>(settings_->documentSource));
+}
+
+void CDocumentSrcSettings::RefreshControls() {
+  if (!settings_ || !owner_) return;
+  ShowLoadedSource();
+  RefreshSkewCombo();
+  RefreshFeederOption();
+  RefreshHighSpeed();
+  CheckDlgButton(Window(), IDC_OFFICE_SECOND_IMAGE,
+                 settings_->secondImage ? BST_CHECKED : BST_UNCHECKED);
+  RefreshSecondImage();
+  SelectImageType();
+  FillRotationCombo();
+}
+
+void CDocumentSrcSettings::RefreshRotation(int32_t degrees) {
+  if (degrees == 0 || !RotateBy(degrees)) FillRotationCombo();
+}
+
 // Orientation.
 
 void CDocumentSrcSettings::OnLocation() {
-  const int32_t location =
-      IsDlgButtonChecked(Window(), IDC_OFFICE_UPRIGHT) == BST_CHECKED ? 0 : 1;
+  const int32_t location = IsDlgButtonChecked(Window(), IDC_OFFICE_UPRIGHT) == BST_CHECKED ? 0 : 1;
   if (location == selectedSize_->location) return;
   selectedSize_->location = location;
   FallBack();
@@ -846,7 +866,8 @@ bool CDocumentSrcSettings::FillSkewCombo() {
   for (int32_t i = 0; i < engine->officeOptionList.count; ++i) {
     const OptionItem& item = engine->officeOptionList.items[i];
     std::string name = Field(item.name, sizeof item.name);
-    SendDlgItemMessageA(w, IDC_OFFICE_SKEW, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    SendDlgItemMessageA(w, IDC_OFFICE_SKEW, CB_ADDSTRING, 0,
+                        reinterpret_cast<LPARAM>(name.c_str()));
     if (item.id == settings_->skewCorrectionKind) selection = i;
   }
   SendDlgItemMessageA(w, IDC_OFFICE_SKEW, CB_SETCURSEL, static_cast<WPARAM>(selection), 0);
@@ -881,7 +902,8 @@ bool CDocumentSrcSettings::OnSkewCombo(uint32_t code) {
   CScanBase* engine = g_ScanInf;
   if (!engine || !engine->officeOptionList.items || !settings_) return false;
   HWND w = Window();
-  const int selection = static_cast<int>(SendDlgItemMessageA(w, IDC_OFFICE_SKEW, CB_GETCURSEL, 0, 0));
+  const int selection =
+      static_cast<int>(SendDlgItemMessageA(w, IDC_OFFICE_SKEW, CB_GETCURSEL, 0, 0));
   if (selection < 0 || selection >= engine->officeOptionList.count) return true;
   const OptionItem& item = engine->officeOptionList.items[selection];
   auto backToStored = [&]() {
@@ -918,12 +940,15 @@ void CDocumentSrcSettings::FillFeederOptionCombo() {
     GetWindowRect(GetDlgItem(w, IDC_OFFICE_SIZE_LABEL), &sizeLabel);
     GetWindowRect(GetDlgItem(w, IDC_OFFICE_FEEDER_OPTION_LABEL), &feederLabel);
     static constexpr int kBelow[] = {
-        IDC_OFFICE_ORIENTATION_FRAME, IDC_OFFICE_UPRIGHT,       IDC_OFFICE_UPRIGHT_ICON,
-        IDC_OFFICE_ACROSS,            IDC_OFFICE_ACROSS_ICON,   IDC_OFFICE_OUTPUT_FRAME,
-        IDC_OFFICE_SKEW_LABEL,        IDC_OFFICE_SKEW,          IDC_OFFICE_ROTATION_LABEL,
-        IDC_OFFICE_ROTATION,          IDC_OFFICE_IMAGE_TYPE_LABEL, IDC_OFFICE_IMAGE_TYPE,
-        IDC_OFFICE_RESOLUTION_LABEL,  IDC_OFFICE_RESOLUTION,    IDC_OFFICE_RESOLUTION_UNIT,
-        IDC_OFFICE_HIGH_SPEED,        IDC_OFFICE_SECOND_IMAGE,  IDC_OFFICE_SECOND_IMAGE_SETTINGS};
+        IDC_OFFICE_ORIENTATION_FRAME, IDC_OFFICE_UPRIGHT,
+        IDC_OFFICE_UPRIGHT_ICON,      IDC_OFFICE_ACROSS,
+        IDC_OFFICE_ACROSS_ICON,       IDC_OFFICE_OUTPUT_FRAME,
+        IDC_OFFICE_SKEW_LABEL,        IDC_OFFICE_SKEW,
+        IDC_OFFICE_ROTATION_LABEL,    IDC_OFFICE_ROTATION,
+        IDC_OFFICE_IMAGE_TYPE_LABEL,  IDC_OFFICE_IMAGE_TYPE,
+        IDC_OFFICE_RESOLUTION_LABEL,  IDC_OFFICE_RESOLUTION,
+        IDC_OFFICE_RESOLUTION_UNIT,   IDC_OFFICE_HIGH_SPEED,
+        IDC_OFFICE_SECOND_IMAGE,      IDC_OFFICE_SECOND_IMAGE_SETTINGS};
     MoveDlgItems(w, sizeLabel, feederLabel, kBelow, static_cast<int>(std::size(kBelow)), g_RTL);
     return;
   }
@@ -949,8 +974,8 @@ void CDocumentSrcSettings::RefreshFeederOption() {
 bool CDocumentSrcSettings::OnFeederOptionCombo(uint32_t code) {
   if (!owner_ || !preview_ || !settings_) return false;
   if (code == CBN_SELENDOK) return true;
-  const int selection = static_cast<int>(
-      SendDlgItemMessageA(Window(), IDC_OFFICE_FEEDER_OPTION, CB_GETCURSEL, 0, 0));
+  const int selection =
+      static_cast<int>(SendDlgItemMessageA(Window(), IDC_OFFICE_FEEDER_OPTION, CB_GETCURSEL, 0, 0));
   if (selection < 0 || static_cast<uint32_t>(selection) == settings_->feederFlag) return true;
   settings_->feederFlag = static_cast<uint32_t>(selection);
   CMainDlg& main = owner_->Main();
@@ -979,7 +1004,8 @@ void CDocumentSrcSettings::OnHighSpeed() {
 
 void CDocumentSrcSettings::RefreshHighSpeed() {
   if (!preview_ || !settings_) return;
-  CheckDlgButton(Window(), IDC_OFFICE_HIGH_SPEED, settings_->highSpeed ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(Window(), IDC_OFFICE_HIGH_SPEED,
+                 settings_->highSpeed ? BST_CHECKED : BST_UNCHECKED);
   settings_->fastScan = settings_->highSpeed ? 1 : 0;
 }
 
@@ -1050,7 +1076,8 @@ void CDocumentSrcSettings::Command(int id, uint32_t code, HWND) {
       if (select && owner_) owner_->OnImageTypeCombo(code);
       break;
     case IDC_OFFICE_RESOLUTION:
-      if ((code == CBN_SELCHANGE || code == CBN_KILLFOCUS) && owner_) owner_->OnResolutionCombo(code);
+      if ((code == CBN_SELCHANGE || code == CBN_KILLFOCUS) && owner_)
+        owner_->OnResolutionCombo(code);
       if (code == CBN_SETFOCUS || code == CBN_EDITUPDATE)
         FilterIntegerEdit(Window(), IDC_OFFICE_RESOLUTION, static_cast<int>(code));
       break;
@@ -1117,8 +1144,8 @@ INT_PTR CALLBACK CDocumentSrcSettings::DlgProc(HWND window, UINT message, WPARAM
         case IDC_OFFICE_UPRIGHT_ICON:
         case IDC_OFFICE_ACROSS_ICON: {
           const bool upright = draw->CtlID == IDC_OFFICE_UPRIGHT_ICON;
-          self->DrawIconButton(draw, static_cast<int>(upright ? self->uprightIcon_ : self->acrossIcon_),
-                               32);
+          self->DrawIconButton(
+              draw, static_cast<int>(upright ? self->uprightIcon_ : self->acrossIcon_), 32);
           HWND radio = GetDlgItem(window, upright ? IDC_OFFICE_UPRIGHT : IDC_OFFICE_ACROSS);
           if (GetFocus() == radio) {
             RECT r = draw->rcItem;

@@ -8,14 +8,14 @@
 
 #include <cstdint>
 
-#include "dialogs/base_dlg.h"
+#include "modes/office/document_page.h"
 #include "records/mode_settings.h"
 #include "records/size_entries.h"
 
 class COfficeControls;
 class CPreviewDlg;
 
-class CDocumentSrcSettings final : public CBaseDlg {
+class CDocumentSrcSettings final : public CDocumentPage {
  public:
   CDocumentSrcSettings(HWND parent, COfficeControls* owner, CPreviewDlg* preview,
                        ModeScanSettings* settings, SourceSizeEntry* selectedSize);
@@ -24,12 +24,18 @@ class CDocumentSrcSettings final : public CBaseDlg {
     if (flags & 1) ::operator delete(this);
   }
   BOOL OnInitDialog() override;
-  bool Create();
-  void Destroy() { CBaseDlg::Destroy(); }
+  bool Create() override;
+
+  // What the office dialog asks of its source page.
+  void SelectDocumentSource() override;
+  /// After a named setting was applied or the configuration changed.
+  void RefreshControls() override;
+  void RefreshRotation(int32_t degrees) override;
+  const SourceSizeEntry* SelectedSize() override { return GetSelectedSize(); }
 
   // Called by the office dialog and the named settings.
-  void FillSizeCombo();
-  void UpdateOrientation();
+  void FillSizeCombo() override;
+  void UpdateOrientation() override;
   bool RefreshSizeControls(uint32_t flag);
   /// After a named setting was loaded: shows its source and size as they are, without the
   /// model defaults that RefreshSizeControls (1) puts in.
