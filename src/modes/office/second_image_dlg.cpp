@@ -64,7 +64,7 @@ bool CDocumentSecImage::DoModal() {
     // The dialog never ran to OK or Cancel: the main values must not stay swapped out.
     OnCancel();
   }
-  return result != 0;
+  return result > 0;
 }
 
 BOOL CDocumentSecImage::OnInitDialog() {
@@ -138,8 +138,11 @@ bool CDocumentSecImage::IsChanged() {
       !SameName(a.colorEnhanceName, b.colorEnhanceName))
     return true;
   for (const MarqueeRecord* m : Concerned(false)) {
-    const MarqueeAdjustments& x = m->Adjustments;
-    const MarqueeAdjustments& y = m->SecondAdjustments;
+    // Copies: the record is packed, so its blocks may lie off the alignment of their fields.
+    MarqueeAdjustments x;
+    MarqueeAdjustments y;
+    std::memcpy(&x, &m->Adjustments, sizeof x);
+    std::memcpy(&y, &m->SecondAdjustments, sizeof y);
     if (x.unsharpnessMask != y.unsharpnessMask || x.descreening != y.descreening ||
         x.colorBrightness != y.colorBrightness || x.colorContrast != y.colorContrast ||
         x.noneThreshold != y.noneThreshold || x.aasBrightness != y.aasBrightness ||
