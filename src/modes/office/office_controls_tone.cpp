@@ -82,7 +82,9 @@ bool COfficeControls::ShowTone(CMarqCtl* frame, bool contrast) {
   const int trackbar = contrast ? IDC_OFFICE_CONTRAST : IDC_OFFICE_BRIGHTNESS;
   const int edit = contrast ? IDC_OFFICE_CONTRAST_EDIT : IDC_OFFICE_BRIGHTNESS_EDIT;
   const int label = contrast ? IDC_OFFICE_CONTRAST_LABEL : IDC_OFFICE_BRIGHTNESS_LABEL;
-  int32_t value = *BrightnessField(marquee, id, contrast);
+  const int32_t* field = BrightnessField(marquee, id, contrast);
+  if (!field) return false;
+  const int32_t value = *field;
   SendDlgItemMessageA(window, trackbar, TBM_SETPOS, TRUE, value);
   WriteInt(window, edit, value);
   const ModeScanSettings& s = Settings();

@@ -151,7 +151,8 @@ void Choose(HWND page, int id, int item, bool confirm = true) {
 
 /// Paints the window with its pages and takes its picture.
 void Screenshot(HWND window, const char* name) {
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   PumpMessages(300ms);
   SaveScreenshot(window, name);
 }
@@ -220,8 +221,9 @@ class OfficePages : public ScannerTest {
     ASSERT_TRUE(scan_->BuildColorEnhanceList());
     ASSERT_TRUE(scan_->BuildOfficeOptionList());
     ASSERT_TRUE(scan_->LoadOfficeLists());
-    window_ = CreateWindowExA(0, "STATIC", "Office", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
-                              20, 20, 400, 460, nullptr, nullptr, nullptr, nullptr);
+    window_ =
+        CreateWindowExA(0, "STATIC", "Office", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
+                        20, 20, 400, 460, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(window_);
     office_ = new FakeOffice(window_);
     ModeScanSettings& s = office_->CurrentSettings();
@@ -272,7 +274,8 @@ TEST_F(OfficePages, SourcePageAppliesItsCombosOnlyOnConfirmation) {
   ASSERT_TRUE(page);
   Screenshot(window_, "office_source_page");
   ModeScanSettings& s = office_->CurrentSettings();
-  const int rotations = static_cast<int>(SendDlgItemMessageA(page, IDC_OFFICE_ROTATION, CB_GETCOUNT, 0, 0));
+  const int rotations =
+      static_cast<int>(SendDlgItemMessageA(page, IDC_OFFICE_ROTATION, CB_GETCOUNT, 0, 0));
   ASSERT_GE(rotations, 2);
   struct Case {
     int id;
