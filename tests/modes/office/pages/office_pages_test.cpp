@@ -209,8 +209,18 @@ class OfficePages : public ScannerTest {
   }
 
   /// Starts the scanner with office mode's lists and makes the window and its settings.
-  void StartOffice(const std::string& extra = "") {
-    ASSERT_TRUE(Start("feeder", extra));
+  void StartOffice(const std::string& extra = "", bool filterLibrary = false) {
+    // The scan options read the filter library's version once, when they are built.
+    char program[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    std::string folder(program, std::strrchr(program, '\\') + 1);
+    std::string beside = folder + "VkDDE.dll";
+    if (filterLibrary) {
+      ASSERT_TRUE(CopyFileA((folder + "dde3\\VkDDE.dll").c_str(), beside.c_str(), FALSE));
+    }
+    bool started = Start("feeder", extra);
+    if (filterLibrary) DeleteFileA(beside.c_str());
+    ASSERT_TRUE(started);
     scan_->modeCode = kModeOffice;
     ASSERT_TRUE(scan_->BuildSourceList(kModeOffice));
     ASSERT_TRUE(scan_->BuildResolutionList(kModeOffice));
@@ -350,10 +360,9 @@ TEST_F(OfficePages, AdjustPageOpensWithAStoredBlankSkipLevelItDoesNotOffer) {
   ASSERT_TRUE(page);
   Screenshot(window_, "office_adjust_page");
   EXPECT_EQ(ControlText(page, IDC_OFFICE_CONTRAST_EDIT), "0");
-  if (scan_->GetCapability138()) {
-    EXPECT_EQ(office_->CurrentSettings().blankPageSkip, 0);
-    EXPECT_EQ(office_->CurrentSettings().blankPageSkipLevel, 0u);
-  }
+  ASSERT_TRUE(scan_->GetCapability138());
+  EXPECT_EQ(office_->CurrentSettings().blankPageSkip, 0);
+  EXPECT_EQ(office_->CurrentSettings().blankPageSkipLevel, 0u);
   // The edge-fill entries carry the ids the scanner is sent.
   EXPECT_EQ(ComboTexts(page, IDC_OFFICE_EDGE_FILL).size(), 3u);
   Choose(page, IDC_OFFICE_EDGE_FILL, 2, false);
@@ -447,12 +456,13 @@ TEST(OfficeFilterCombo, FilterPositionsMapToComboPositions) {
 }
 
 TEST_F(OfficePages, UserFiltersFollowTheCustomEntryAndARefusalKeepsTheChoice) {
-  StartOffice();
+  // Two built-in filters (none and red) and the user's own.
+  StartOffice("[slots]\n70=0;0\n145=0xFFFF;0\n", true);
+  ColorChoiceList& builtIn = scan_->dropOutChoices;
+  ASSERT_EQ(builtIn.count, 2);
+  ASSERT_EQ(builtIn.customFilter, 1);
   HWND page = MakeAdjustPage();
   ASSERT_TRUE(page);
-  ColorChoiceList& builtIn = scan_->dropOutChoices;
-  if (builtIn.count < 2 || !builtIn.customFilter || !scan_->CheckDdeLibrary())
-    GTEST_SKIP() << "the scanner offers no user drop-out filters";
   UserFilterTable& users = scan_->userDropOuts;
   ASSERT_TRUE(users.records);
   users.count = 1;
