@@ -117,6 +117,10 @@ bool CUI::OpenScanner(HWND parent, TW_IDENTITY* dataSource, TW_IDENTITY* applica
 bool CUI::InitObjects(HWND parent, const RegistryKeyPair* keys, TW_IDENTITY* dataSource,
                       TW_IDENTITY* application, DataSourceEntry entry, HostInfo* hostInfo) {
   parent_ = parent;
+  // The stand-alone front end makes the objects before it opens the user interface; the scan
+  // options read their list texts through the scan host as they start.
+  ConnectScanHost(true);
+  ConnectOutputHost(true);
   // The tone tables and colour management: made, then their library loaded.
   auto makeTables = [this](ShellTables*& object, ShellTables* (*create)()) {
     if (object) return true;
