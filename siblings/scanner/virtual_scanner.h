@@ -117,3 +117,5 @@ class VirtualScanner final : public IIFObject {
 /// The registered messages by which the scanner wakes the owner's loop.
 UINT TransferReadyMessage();
 UINT ButtonMessage();
+/// A list block of codes (count, current and default position, codes) in movable memory.
+HGLOBAL MakeCodeBlock(const std::vector<uint32_t>& codes, uint32_t defaultIndex);

@@ -1,5 +1,7 @@
 // The capability slots that the table answers alone.
 
+#include <cstring>
+
 #include "virtual_scanner.h"
 
 bool VirtualScanner::DocumentSource(uint32_t message, IifValue source) {
@@ -405,7 +407,15 @@ bool VirtualScanner::Capability135(uint32_t message, uint8_t* value) {
 }
 
 bool VirtualScanner::LampSelection(uint32_t message, uint8_t* on) {
-  return Handle(136, message, on);
+  if (message != kIifList) return Handle(136, message, on);
+  // The list answers the lamps as a block: the normal one (0) and the alternate one (1).
+  Log(136, message, "-");
+  if (!Check(136)) return false;
+  if (!on) return Refuse(kIifErrorBadValue);
+  HGLOBAL block = MakeCodeBlock({0, 1}, 0);
+  if (!block) return Refuse(kIifErrorOutOfMemory);
+  std::memcpy(on, &block, sizeof block);
+  return true;
 }
 
 bool VirtualScanner::Capability137(uint32_t message, ShortArrayBlock* block) {
@@ -457,7 +467,14 @@ bool VirtualScanner::PunchHoleRemoval(uint32_t message, uint8_t* on) {
 }
 
 bool VirtualScanner::OverScanMargin(uint32_t message, double* margin) {
-  return Handle(151, message, margin);
+  if (message != kIifList) return Handle(151, message, margin);
+  // The list answers the range in inches: the smallest and the largest margin.
+  Log(151, message, "-");
+  if (!Check(151)) return false;
+  if (!margin) return Refuse(kIifErrorBadValue);
+  margin[0] = 0.0;
+  margin[1] = 0.1;
+  return true;
 }
 
 bool VirtualScanner::OverScanMode(uint32_t message, uint32_t* mode) {

@@ -287,11 +287,22 @@ bool VirtualScanner::GetCloseRequest(uint32_t message, TW_EVENT* event) {
 uint32_t VirtualScanner::GetLastError() { return lastError_; }
 uint32_t VirtualScanner::GetLastDeviceError() { return lastDevice_; }
 
+HGLOBAL MakeCodeBlock(const std::vector<uint32_t>& codes, uint32_t defaultIndex) {
+  GlobalBlock block = GlobalBlock::Allocate(sizeof(ListBlockHeader) + codes.size() * 4);
+  LockedGlobal<uint8_t> data(block.Get());
+  if (!data) return nullptr;
+  ListBlockHeader header{static_cast<uint32_t>(codes.size()), defaultIndex, defaultIndex};
+  std::memcpy(data.Data(), &header, sizeof header);
+  if (!codes.empty()) std::memcpy(data.Data() + sizeof header, codes.data(), codes.size() * 4);
+  return block.Release();
+}
+
 bool VirtualScanner::Capability94(uint32_t message, uint32_t* value, void* arg) {
   Log(94, message, "-");
   if (!Check(94)) return false;
   if (value) *value = 4;  // four film sizes
-  (void)arg;
+  // The codes run from 0, so that the default's position is its code too.
+  if (arg) *static_cast<HGLOBAL*>(arg) = MakeCodeBlock({0, 1, 2, 3, 4}, 1);
   return true;
 }
 

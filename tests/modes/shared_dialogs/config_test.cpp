@@ -1,0 +1,229 @@
+// The configuration sheet over the virtual scanner: what OK, Cancel and the reset store and send,
+// the feeder page's input rules, and the lists that the pages build from the scanner's answers.
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "end_to_end/dist.h"
+#include "imaging/colour/icm.h"
+#include "modes/common/config/config_dlg.h"
+#include "modes/common/main_dlg.h"
+#include "modes/shared_dialogs/dialogs_fixture.h"
+#include "preview/preview_dlg.h"
+#include "support/screenshot.h"
+#include "support/windows_under_test.h"
+#include "vkres/config_ids.h"
+
+namespace {
+
+/// The least mode that can own the sheet: its preview dialog has no window.
+class OwnerMode final : public CMainDlg {
+ public:
+  OwnerMode() : CMainDlg(nullptr, nullptr, 0, kModeProfessional, 0) {
+    preview_ = new CPreviewDlg(nullptr, this, &current_);
+  }
+  void UpdateScanButton() override {}
+  void EnableDialog(uint32_t) override {}
+  void ShowMarqueeSettings(CMarqCtl*, uint32_t) override {}
+  void OnMarqueeChanged(CMarqCtl*, uint32_t) override {}
+  void OnPreview() override {}
+  void OnScan() override {}
+  void RotateBy(int32_t) override {}
+  void OnPreviewStateChanged() override {}
+  void GetDropOutChoice(uint32_t* position, uint32_t* id) override { *position = *id = 0; }
+  void GetColorEnhanceChoice(uint32_t* position, uint32_t* id) override { *position = *id = 0; }
+  bool Create() override { return false; }
+  void Show(bool) override {}
+  bool AutoScanOnStart() override { return true; }
+  void Destroy() override {}
+  void ProcessMessage(MSG*, uint16_t*, uint16_t*) override {}
+  void GetTransferStatus(TransferStatus*) override {}
+  uint32_t Transfer() override { return 0; }
+  void EndTransfer(int32_t, uint32_t) override {}
+  uint32_t PushScanButton() override { return 0; }
+  void EnableUI(BOOL) override {}
+  bool GetBookSpineCorrection() override { return false; }
+  bool GetSelectedSettingId(uint32_t*) override { return false; }
+  void RequestClose() override {}
+  void SetEndCode(int32_t) override {}
+  void ShowPdfDialog(BOOL) override {}
+  bool CancelPdfDialog() override { return false; }
+  uint32_t GetToolState(int, uint32_t) override { return 0; }
+  void SetToolState(int, uint32_t) override {}
+  uint32_t OnPreviewTabChanged() override { return 0; }
+};
+
+HWND CurrentPage(HWND sheet) {
+  return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
+
+class ConfigSheet : public DialogsTest {
+ protected:
+  void SetUp() override {
+    DialogsTest::SetUp();
+    icm_ = new CICM;
+    ASSERT_EQ(icm_->LoadFrom(DistFolder()), 0);
+    g_ICM = icm_;
+  }
+  void TearDown() override {
+    g_ICM = nullptr;
+    icm_->DeleteThis();
+    DialogsTest::TearDown();
+  }
+  /// Stores the configuration the sheet starts from, opening on the given page.
+  void StoreStart(uint32_t page, uint32_t unit, double edgeBottom) {
+    uint32_t tab = 0;
+    ConfigurationRecord record{};
+    g_Settings->GetConfiguration(&tab, &record);
+    record.previewUnits = unit;
+    record.edgeFillBottom = edgeBottom;
+    ASSERT_TRUE(g_Settings->SetConfiguration(page, &record));
+  }
+  ConfigurationRecord Stored() {
+    RestartStore();
+    uint32_t tab = 0;
+    ConfigurationRecord record{};
+    g_Settings->GetConfiguration(&tab, &record);
+    return record;
+  }
+  bool Sent(int slot) {
+    std::string prefix = std::to_string(slot) + " 3";
+    for (const std::string& line : LinesOf(Log(), slot))
+      if (line.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+
+  CICM* icm_ = nullptr;
+  RecordedBoxes boxes_;
+};
+
+TEST_F(ConfigSheet, AUnitChosenOnTheLastPageConvertsTheFeederValuesWithoutThatPage) {
+  StartScanner("flatbed");
+  StoreStart(3, 1, 1.5);  // preview, colour, feeder, other
+  OwnerMode owner;
+  ClearLog();
+  BoxAnswerer answerer;
+  answerer.Expect("Configuration", IDOK, [&](HWND sheet) {
+    HWND page = CurrentPage(sheet);
+    SaveScreenshot(sheet, "config_other");
+    ChooseRow(page, IDC_CFG_UNITS, 1);
+  });
+  CConfigDlg dialog(nullptr, &owner, 0);
+  EXPECT_EQ(dialog.DoModal(), kConfigOk);
+  EXPECT_TRUE(Sent(55)) << "the display gamma";
+  EXPECT_TRUE(Sent(130)) << "the banding option after OK";
+  ConfigurationRecord stored = Stored();
+  EXPECT_EQ(stored.previewUnits, 2u);
+  EXPECT_NEAR(stored.edgeFillBottom, 0.06, 0.0015);
+}
+
+TEST_F(ConfigSheet, TheFeederPageFiltersAndClampsAndCancelKeepsNothingOfIt) {
+  StartScanner("feeder");
+  StoreStart(2, 1, 1.5);
+  OwnerMode owner;
+  ClearLog();
+  struct Typed {
+    int id;
+    const char* before;
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {IDC_CFG_OVERSCAN, "", "3", "2.5"},        // the scanner's range ends at 0.1 inch
+      {IDC_CFG_EDGE_TOP, "", "55", "50.8"},       // two inches at most
+      {IDC_CFG_EDGE_LEFT, "", "-1", "0.5"},       // no minus here: the old text comes back
+      {IDC_CFG_OVERSCAN, "", "-1", "0.0"},        // accepted, then clamped
+      {IDC_CFG_EDGE_BOTTOM, "1.2", "", "1.2"},    // an emptied edit gets its text back
+      {IDC_CFG_EDGE_RIGHT, "1.2", "1.2.3", "1.2"},  // the second point is refused
+  };
+  std::vector<std::string> shown;
+  BoxAnswerer answerer;
+  answerer.Expect("Configuration", IDCANCEL, [&](HWND sheet) {
+    HWND page = CurrentPage(sheet);
+    SaveScreenshot(sheet, "config_feeder");
+    for (const Typed& c : cases) {
+      if (c.before[0]) SetDlgItemTextA(page, c.id, c.before);
+      TypeInto(page, c.id, c.typed);
+      shown.push_back(ControlText(page, c.id));
+    }
+  });
+  CConfigDlg dialog(nullptr, &owner, 0);
+  EXPECT_EQ(dialog.DoModal(), kConfigCancelled);
+  for (size_t i = 0; i < std::size(cases) && i < shown.size(); ++i)
+    EXPECT_EQ(shown[i], cases[i].shown) << "case " << i;
+  EXPECT_TRUE(Sent(55));
+  EXPECT_FALSE(Sent(130)) << "no banding option after Cancel";
+  EXPECT_DOUBLE_EQ(Stored().edgeFillTop, 1.0);
+}
+
+TEST_F(ConfigSheet, CancelAfterALaterPageRefusedTakesBackWhatEarlierPagesApplied) {
+  StartScanner("film");
+  StoreStart(2, 1, 1.5);  // preview, colour, feeder, film size, other
+  BoxAnswerer answerer;
+  bool stillOpen = false;
+  answerer.Expect("Configuration", IDCANCEL, [&](HWND sheet) {
+    TypeInto(CurrentPage(sheet), IDC_CFG_EDGE_TOP, "20");
+    SendMessageA(sheet, PSM_SETCURSEL, 3, 0);
+    SaveScreenshot(sheet, "config_film");
+    // Without an owner the film-size page cannot apply: OK leaves the sheet open.
+    SendMessageA(sheet, WM_COMMAND, IDOK, 0);
+    stillOpen = IsWindow(sheet) && IsWindowVisible(sheet);
+  });
+  CConfigDlg dialog(nullptr, nullptr, 0);
+  EXPECT_EQ(dialog.DoModal(), kConfigCancelled);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_DOUBLE_EQ(scan_->configuration.edgeFillTop, 1.0);
+  EXPECT_DOUBLE_EQ(Stored().edgeFillTop, 1.0);
+}
+
+TEST_F(ConfigSheet, TheResetClosesTheSheetAndStoresNothing) {
+  StartScanner("flatbed");
+  StoreStart(3, 1, 1.5);
+  OwnerMode owner;
+  ClearLog();
+  BoxAnswerer answerer;
+  answerer.Expect("Configuration", IDCANCEL, [&](HWND sheet) {
+    HWND page = CurrentPage(sheet);
+    CheckDlgButton(page, IDC_CFG_SAVE_SETTINGS, BST_UNCHECKED);
+    ChooseRow(page, IDC_CFG_UNITS, 1);
+    SendMessageA(page, WM_COMMAND, IDC_CFG_RESET, 0);
+    WaitUntil([&] { return !IsWindow(sheet); }, 5s);
+  });
+  CConfigDlg dialog(nullptr, &owner, 0);
+  EXPECT_EQ(dialog.DoModal(), kConfigReset);
+  ASSERT_EQ(boxes_.texts.size(), 1u);
+  EXPECT_NE(boxes_.texts[0].find("Delete every stored setting?"), std::string::npos);
+  EXPECT_TRUE(Sent(55));
+  EXPECT_FALSE(Sent(130));
+  EXPECT_EQ(Stored().previewUnits, 1u);
+}
+
+TEST(ConfigPages, TheLampChoiceNeedsExactlyTwoMatchingLamps) {
+  struct Case {
+    std::vector<uint32_t> values;
+    bool offered;
+  } cases[] = {{{0, 1}, true}, {{0, 1, 2}, false}, {{0}, false}, {{0, 5, 2}, true}, {{}, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(COtherTab::LampChoiceOffered(c.values.data(), static_cast<uint32_t>(c.values.size())),
+              c.offered)
+        << c.values.size();
+}
+
+TEST(ConfigPages, EdgeFillStaysWithinTwoInches) {
+  struct Case {
+    uint32_t unit;
+    double value, clamped;
+  } cases[] = {{1, -1, 0}, {1, 60, 50.8}, {2, 2.5, 2.0}, {2, 1.99, 1.99}, {0, 55, 50.8}};
+  for (const Case& c : cases) {
+    double value = c.value;
+    ClampEdgeFill(c.unit, &value);
+    EXPECT_DOUBLE_EQ(value, c.clamped) << c.unit << " " << c.value;
+  }
+}
+
+}  // namespace
