@@ -3,12 +3,14 @@
 
 #include <new>
 
+#include "modes/common/user_sizes/user_size_dlg.h"
 #include "modes/office/document_dlg.h"
 #include "modes/office/office_pages_factories.h"
 #include "modes/office/pages/image_adjust_page.h"
 #include "modes/office/pages/source_settings_page.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
+#include "scanning/scan_inf.h"
 
 CDocumentPage* CreateDocumentSourcePage(const DocumentPageArgs& args) {
   if (!args.owner) return nullptr;
@@ -109,9 +111,13 @@ int CDocumentDlg::PageMessageBox(uint32_t stringId, uintptr_t argument, UINT sty
   return ShowMessageBox(stringId, argument, style);
 }
 
-int CDocumentDlg::EditUserSourceSizes(HWND, SourceSizeEntry*) {
-  // The user size dialog is not part of this window yet.
-  return -1;
+int CDocumentDlg::EditUserSourceSizes(HWND page, SourceSizeEntry* chosen) {
+  const int32_t index = ::EditUserSourceSizes(page);
+  if (index == -2) return -1;
+  CScanBase* engine = g_ScanInf;
+  if (index < 0 || !engine || !chosen || index >= engine->userSourceSizes.count) return 0;
+  *chosen = engine->userSourceSizes.items[index];
+  return 1;
 }
 
 void CDocumentDlg::SetPreviewRotation(int32_t step) {

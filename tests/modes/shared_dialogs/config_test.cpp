@@ -134,11 +134,11 @@ TEST_F(ConfigSheet, TheFeederPageFiltersAndClampsAndCancelKeepsNothingOfIt) {
     const char* typed;
     const char* shown;
   } cases[] = {
-      {IDC_CFG_OVERSCAN, "", "3", "2.5"},        // the scanner's range ends at 0.1 inch
-      {IDC_CFG_EDGE_TOP, "", "55", "50.8"},       // two inches at most
-      {IDC_CFG_EDGE_LEFT, "", "-1", "0.5"},       // no minus here: the old text comes back
-      {IDC_CFG_OVERSCAN, "", "-1", "0.0"},        // accepted, then clamped
-      {IDC_CFG_EDGE_BOTTOM, "1.2", "", "1.2"},    // an emptied edit gets its text back
+      {IDC_CFG_OVERSCAN, "", "3", "2.5"},           // the scanner's range ends at 0.1 inch
+      {IDC_CFG_EDGE_TOP, "", "55", "50.8"},         // two inches at most
+      {IDC_CFG_EDGE_LEFT, "", "-1", "0.5"},         // no minus here: the old text comes back
+      {IDC_CFG_OVERSCAN, "", "-1", "0.0"},          // accepted, then clamped
+      {IDC_CFG_EDGE_BOTTOM, "1.2", "", "1.2"},      // an emptied edit gets its text back
       {IDC_CFG_EDGE_RIGHT, "1.2", "1.2.3", "1.2"},  // the second point is refused
   };
   std::vector<std::string> shown;

@@ -23,10 +23,10 @@ constexpr int kPunchGroup[] = {IDC_CFG_PUNCH_HOLES};
 constexpr int kOverScanGroup[] = {IDC_CFG_OVERSCAN_LABEL, IDC_CFG_OVERSCAN, IDC_CFG_OVERSCAN_SPIN,
                                   IDC_CFG_OVERSCAN_UNIT};
 constexpr int kEdgeGroup[] = {
-    IDC_CFG_EDGE_GROUP,       IDC_CFG_EDGE_TOP_LABEL,  IDC_CFG_EDGE_BOTTOM_LABEL,
-    IDC_CFG_EDGE_LEFT_LABEL,  IDC_CFG_EDGE_RIGHT_LABEL, IDC_CFG_EDGE_TOP,
-    IDC_CFG_EDGE_BOTTOM,      IDC_CFG_EDGE_LEFT,        IDC_CFG_EDGE_RIGHT,
-    IDC_CFG_EDGE_TOP_SPIN,    IDC_CFG_EDGE_BOTTOM_SPIN, IDC_CFG_EDGE_LEFT_SPIN,
+    IDC_CFG_EDGE_GROUP,      IDC_CFG_EDGE_TOP_LABEL,   IDC_CFG_EDGE_BOTTOM_LABEL,
+    IDC_CFG_EDGE_LEFT_LABEL, IDC_CFG_EDGE_RIGHT_LABEL, IDC_CFG_EDGE_TOP,
+    IDC_CFG_EDGE_BOTTOM,     IDC_CFG_EDGE_LEFT,        IDC_CFG_EDGE_RIGHT,
+    IDC_CFG_EDGE_TOP_SPIN,   IDC_CFG_EDGE_BOTTOM_SPIN, IDC_CFG_EDGE_LEFT_SPIN,
     IDC_CFG_EDGE_RIGHT_SPIN};
 constexpr int kBindingGroup[] = {IDC_CFG_BINDING_GROUP, IDC_CFG_BINDING_LEFT, IDC_CFG_BINDING_TOP};
 constexpr int kDoubleFeedGroup[] = {IDC_CFG_DOUBLE_FEED, IDC_CFG_DOUBLE_FEED_LABEL,
@@ -154,7 +154,8 @@ bool CADFTab::FillDoubleFeedLevels() {
   if (!list.items) return false;
   int selection = 0;
   for (int32_t i = 0; i < list.count; ++i) {
-    LRESULT row = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(list.items[i].name));
+    LRESULT row =
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(list.items[i].name));
     SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(row), list.items[i].id);
     if (list.items[i].id == record->doubleFeedDetectionLevel) selection = i;
   }
@@ -297,7 +298,8 @@ bool CADFTab::OnNotify(NMHDR* header, LRESULT* result) {
   if (header->code == UDN_DELTAPOS) {
     int edit = GetBuddyEdit(static_cast<int>(header->idFrom));
     if (edit)
-      StepValue(static_cast<int>(header->idFrom), edit, reinterpret_cast<NMUPDOWN*>(header)->iDelta);
+      StepValue(static_cast<int>(header->idFrom), edit,
+                reinterpret_cast<NMUPDOWN*>(header)->iDelta);
     *result = 0;
     return true;
   }

@@ -85,7 +85,8 @@ bool CColorTab::BuildProfileLists() {
                 {IDS_PROFILE_APPLE_RGB, "AppleRGB.icc"},
                 {IDS_PROFILE_COLORMATCH_RGB, "ColorMatchRGB.icc"}};
   for (const Extra& extra : extras)
-    if (g_ICM->IsICMProfileAvailable(extra.file)) targets_.push_back(Entry(extra.stringId, extra.file));
+    if (g_ICM->IsICMProfileAvailable(extra.file))
+      targets_.push_back(Entry(extra.stringId, extra.file));
   if (targets_.size() == 3) targets_.pop_back();
   return true;
 }
@@ -129,17 +130,16 @@ void CColorTab::FillProfileCombos() {
                           std::pair{IDC_CFG_TARGET_PROFILE, &targets_}}) {
     SendDlgItemMessageA(window, id, CB_RESETCONTENT, 0, 0);
     for (const IcmProfileEntry& entry : *list)
-      SendDlgItemMessageA(window, id, CB_ADDSTRING, 0,
-                          reinterpret_cast<LPARAM>(entry.description));
+      SendDlgItemMessageA(window, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.description));
   }
 }
 
 void CColorTab::SelectProfiles() {
   ConfigurationRecord* record = sheet->Record();
-  int source = FindComboString(window, IDC_CFG_SOURCE_PROFILE, -1,
-                               record->sourceProfileDescription);
-  int target = FindComboString(window, IDC_CFG_TARGET_PROFILE, -1,
-                               record->targetProfileDescription);
+  int source =
+      FindComboString(window, IDC_CFG_SOURCE_PROFILE, -1, record->sourceProfileDescription);
+  int target =
+      FindComboString(window, IDC_CFG_TARGET_PROFILE, -1, record->targetProfileDescription);
   previousSource_ = source < 0 ? 0 : source;
   previousTarget_ = target < 0 ? 0 : target;
   SendDlgItemMessageA(window, IDC_CFG_SOURCE_PROFILE, CB_SETCURSEL, previousSource_, 0);
@@ -169,9 +169,9 @@ void CColorTab::AdjustForSystem() {
             SW_HIDE);
   } else if (OldNt()) {
     ShowIds(window,
-            {IDC_CFG_ICM_GAMMA, IDC_CFG_ICM_PROFILES, IDC_CFG_SOURCE_LABEL,
-             IDC_CFG_SOURCE_PROFILE, IDC_CFG_TARGET_LABEL, IDC_CFG_TARGET_PROFILE,
-             IDC_CFG_DISPLAY_COMPENSATION, IDC_CFG_ICM_NONE},
+            {IDC_CFG_ICM_GAMMA, IDC_CFG_ICM_PROFILES, IDC_CFG_SOURCE_LABEL, IDC_CFG_SOURCE_PROFILE,
+             IDC_CFG_TARGET_LABEL, IDC_CFG_TARGET_PROFILE, IDC_CFG_DISPLAY_COMPENSATION,
+             IDC_CFG_ICM_NONE},
             SW_HIDE);
     ShowIds(window, {IDC_CFG_OLD_SYSTEM}, SW_SHOW);
   }
@@ -284,7 +284,7 @@ bool CColorTab::Apply() {
   }
   record->icm = IsDlgButtonChecked(window, IDC_CFG_ICM_GAMMA) == BST_CHECKED      ? 0
                 : IsDlgButtonChecked(window, IDC_CFG_ICM_PROFILES) == BST_CHECKED ? 1
-                                                                                 : 2;
+                                                                                  : 2;
   record->halftonePattern = compensate ? 1 : 0;
   CopyBounded(record->displayProfile, compensate ? screen : "");
   char gamma[13] = {};

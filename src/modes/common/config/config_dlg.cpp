@@ -151,8 +151,7 @@ bool CConfigDlg::ConfirmPreviewChange(HWND page) {
 
 void CConfigDlg::RequestReset(HWND page) {
   HWND sheet = GetParent(page);
-  if (MessageBoxById(sheet, IDS_CONFIRM_RESET, 0, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
-    return;
+  if (MessageBoxById(sheet, IDS_CONFIRM_RESET, 0, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) return;
   reset_ = 1;
   PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
 }
@@ -203,8 +202,10 @@ uint32_t CConfigDlg::DoModal() {
   struct Entry {
     Page* page;
     const char* name;
-  } entries[] = {{preview_, "UI_CONFIG_PREVIEW"}, {color_, "UI_CONFIG_COLOR"},
-                 {adf_, "UI_CONFIG_ADF"},         {autoClip_, "UI_CONFIG_FILMSIZE"},
+  } entries[] = {{preview_, "UI_CONFIG_PREVIEW"},
+                 {color_, "UI_CONFIG_COLOR"},
+                 {adf_, "UI_CONFIG_ADF"},
+                 {autoClip_, "UI_CONFIG_FILMSIZE"},
                  {other_, "UI_CONFIG_OTHER"}};
   HPROPSHEETPAGE pages[5] = {};
   UINT count = 0;
@@ -271,10 +272,10 @@ int CALLBACK CConfigDlg::PropSheetCallback(HWND window, UINT message, LPARAM lPa
     *style &= ~static_cast<DWORD>(DS_CONTEXTHELP);
   } else if (message == PSCB_INITIALIZED && window) {
     if (g_CmdResInstance) {
-      HICON big = static_cast<HICON>(LoadImageA(g_CmdResInstance, MAKEINTRESOURCEA(IDI_CONFIG),
-                                                IMAGE_ICON, 32, 32, 0));
-      HICON small = static_cast<HICON>(LoadImageA(g_CmdResInstance, MAKEINTRESOURCEA(IDI_CONFIG),
-                                                  IMAGE_ICON, 16, 16, 0));
+      HICON big = static_cast<HICON>(
+          LoadImageA(g_CmdResInstance, MAKEINTRESOURCEA(IDI_CONFIG), IMAGE_ICON, 32, 32, 0));
+      HICON small = static_cast<HICON>(
+          LoadImageA(g_CmdResInstance, MAKEINTRESOURCEA(IDI_CONFIG), IMAGE_ICON, 16, 16, 0));
       SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
       SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     }

@@ -33,7 +33,7 @@ constexpr int kOptionRows[5][2] = {{IDC_CFG_COMPRESSION, 0},
                                    {IDC_CFG_LAMP, 0},
                                    {IDC_CFG_QUIET_LABEL, IDC_CFG_QUIET},
                                    {IDC_CFG_COLOR_SLIP, 0}};
-constexpr int kBelowOptions[] = {IDC_CFG_FOLDER_GROUP, IDC_CFG_FOLDER_LABEL, IDC_CFG_WORK_FOLDER,
+constexpr int kBelowOptions[] = {IDC_CFG_FOLDER_GROUP, IDC_CFG_FOLDER_LABEL,  IDC_CFG_WORK_FOLDER,
                                  IDC_CFG_BROWSE,       IDC_CFG_SAVE_SETTINGS, IDC_CFG_DRIVE_LABEL,
                                  IDC_CFG_DRIVE,        IDC_CFG_FREE_LABEL,    IDC_CFG_FREE_SPACE,
                                  IDC_CFG_RESET_GROUP,  IDC_CFG_RESET_TEXT,    IDC_CFG_RESET};
@@ -128,8 +128,7 @@ bool COtherTab::Init() {
       present[2] = LampChoiceOffered(words.Data() + 3, count);
     }
   }
-  if (present[2])
-    CheckDlgButton(window, IDC_CFG_LAMP, record->lampSelection ? BST_CHECKED : 0);
+  if (present[2]) CheckDlgButton(window, IDC_CFG_LAMP, record->lampSelection ? BST_CHECKED : 0);
   present[3] = FillQuietModes();
   present[4] = g_ScanInf->colorSlipSupport != 0;
   if (present[4])

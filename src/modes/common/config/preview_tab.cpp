@@ -48,7 +48,8 @@ bool SingleModeOffice() {
 
 }  // namespace
 
-CPreviewTab::CPreviewTab(CConfigDlg* owningSheet, CMainDlg* owner, uint32_t pageIndex) : owner_(owner) {
+CPreviewTab::CPreviewTab(CConfigDlg* owningSheet, CMainDlg* owner, uint32_t pageIndex)
+    : owner_(owner) {
   sheet = owningSheet;
   index = pageIndex;
 }
@@ -96,8 +97,8 @@ bool CPreviewTab::Apply() {
   if (!record || !owner_ || !owner_->Preview()) return false;
   record->fastPreview = IsDlgButtonChecked(window, IDC_CFG_HIGH_QUALITY) == BST_CHECKED ? 0 : 1;
   record->autoRotate = IsDlgButtonChecked(window, IDC_CFG_AUTO_ROTATE) == BST_CHECKED ? 1 : 0;
-  record->densitometerSamplingArea = ChosenId(window, IDC_CFG_DENSITOMETER_AREA, samplingAreas_,
-                                              record->densitometerSamplingArea);
+  record->densitometerSamplingArea =
+      ChosenId(window, IDC_CFG_DENSITOMETER_AREA, samplingAreas_, record->densitometerSamplingArea);
   record->samplingArea =
       ChosenId(window, IDC_CFG_SAMPLING_AREA, samplingAreas_, record->samplingArea);
   auto position =

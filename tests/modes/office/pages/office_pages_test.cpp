@@ -13,6 +13,7 @@
 
 #include "end_to_end/dist.h"
 #include "modes/common/main_dlg.h"
+#include "modes/office/document_dlg.h"
 #include "modes/office/office_controls.h"
 #include "modes/office/pages/image_adjust_page.h"
 #include "modes/office/pages/source_settings_page.h"
@@ -495,6 +496,41 @@ TEST_F(OfficePages, UserFiltersFollowTheCustomEntryAndARefusalKeepsTheChoice) {
   EXPECT_EQ(office_->prescans, 1);
   EXPECT_EQ(Selection(page, IDC_OFFICE_DROP_OUT), builtIn.count + 2);
   users.count = 0;
+}
+
+TEST_F(OfficePages, TheOfficeWindowShowsBothPagesInItsTabs) {
+  StartOffice();
+  auto* office = new CDocumentDlg(nullptr, 1, 0, 0);
+  BoxAnswerer answerer;
+  answerer.AnswerOthersWith(IDOK);
+  ASSERT_TRUE(office->Create());
+  HWND window = office->GetWindow();
+  ASSERT_TRUE(window);
+  CDocumentPage* source = office->SourcePage();
+  CDocumentPage* adjust = office->AdjustPage();
+  ASSERT_TRUE(source && adjust && source->Window() && adjust->Window());
+  office->SwitchPage(0);
+  Screenshot(window, "office_window_source");
+  EXPECT_TRUE(IsWindowVisible(source->Window()));
+  office->SwitchPage(1);
+  Screenshot(window, "office_window_adjust");
+  EXPECT_TRUE(IsWindowVisible(adjust->Window()));
+  // The pages fit the tab: no control reaches past a page's right edge.
+  for (CDocumentPage* page : {source, adjust}) {
+    RECT client{};
+    GetClientRect(page->Window(), &client);
+    for (HWND child = GetWindow(page->Window(), GW_CHILD); child;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      RECT r{};
+      GetWindowRect(child, &r);
+      MapWindowPoints(nullptr, page->Window(), reinterpret_cast<POINT*>(&r), 2);
+      if (IsWindowVisible(child)) {
+        EXPECT_LE(r.right, client.right) << GetDlgCtrlID(child);
+      }
+    }
+  }
+  office->Destroy();
+  office->DeleteThis(1);
 }
 
 class SecondImage : public OfficePages {
