@@ -8,6 +8,7 @@
 #include "modes/office/office_pages_factories.h"
 #include "modes/office/pages/image_adjust_page.h"
 #include "modes/office/pages/source_settings_page.h"
+#include "preview/base_preview.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
 #include "scanning/scan_inf.h"
@@ -121,8 +122,10 @@ int CDocumentDlg::EditUserSourceSizes(HWND page, SourceSizeEntry* chosen) {
 }
 
 void CDocumentDlg::SetPreviewRotation(int32_t step) {
+  // The shown view turns its marquees with the image; the setting follows.
+  if (preview_ && preview_->CurrentView)
+    preview_->CurrentView->RotatePreview(0, static_cast<uint32_t>(step), 1);
   current_.rotation = (current_.rotation + step) % 360;
-  RedrawPreview(0);
 }
 
 // The colour-filter windows are not made by this window yet: the controls see none.
