@@ -142,6 +142,7 @@ class CDocumentDlg final : public CMainDlg, public OfficeControlsHost {
   HWND OfficeWindow() override;
   bool PdfLaunch() override;
   bool IsLongPaper() override;
+  bool LastLongPaper() override;
   bool StartPrescan() override;
   void RefreshPreviewButton() override;
   bool MinimumDocumentSize(double inches[2], double millimetres[2]) override;

@@ -81,6 +81,7 @@ void CDocumentDlg::SetSettingTracking(uint32_t tracking) { settingTracking_ = tr
 HWND CDocumentDlg::OfficeWindow() { return window_; }
 bool CDocumentDlg::PdfLaunch() { return IsPdfLaunch(); }
 bool CDocumentDlg::IsLongPaper() { return CheckLongPaper(); }
+bool CDocumentDlg::LastLongPaper() { return longPaper_ != 0; }
 bool CDocumentDlg::StartPrescan() {
   RunPreview();
   return HasPreviewWindow() != 0;

@@ -27,6 +27,8 @@ class OfficeControlsHost {
   virtual bool PdfLaunch() = 0;
   /// True when the selected size is longer than the scanner's area (also kept by the base).
   virtual bool IsLongPaper() = 0;
+  /// The answer of the last IsLongPaper, without asking the scanner again (for drawing).
+  virtual bool LastLongPaper() = 0;
   /// Starts a pre-scan; false when none could be started.
   virtual bool StartPrescan() = 0;
   virtual void RefreshPreviewButton() = 0;

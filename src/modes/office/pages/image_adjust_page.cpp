@@ -205,7 +205,7 @@ void CDocumentImgAdj::DrawFilterItem(const DRAWITEMSTRUCT* draw) {
       draw->CtlID == IDC_OFFICE_DROP_OUT ? engine->dropOutChoices : engine->colorEnhanceChoices;
   // The custom entry cannot work on long paper, which the preview does not show whole.
   const bool custom = static_cast<int>(draw->itemID) == list.count;
-  DrawComboItem(draw, custom && owner_->Host().IsLongPaper() ? FALSE : TRUE);
+  DrawComboItem(draw, custom && owner_->Host().LastLongPaper() ? FALSE : TRUE);
 }
 
 void CDocumentImgAdj::Command(int id, uint32_t code, HWND control) {

@@ -86,6 +86,7 @@ class FakeOffice final : public CMainDlg, public OfficeControlsHost {
   HWND OfficeWindow() override { return window_; }
   bool PdfLaunch() override { return false; }
   bool IsLongPaper() override { return longPaper; }
+  bool LastLongPaper() override { return longPaper; }
   bool StartPrescan() override {
     ++prescans;
     return false;
