@@ -38,6 +38,12 @@ HWND COfficeControls::AdjustWindow() { return adjustPage_ ? adjustPage_->Window(
 
 HWND COfficeControls::ToneWindow() { return Editing() ? ControlsWindow() : AdjustWindow(); }
 
+HWND COfficeControls::SourceWindow() {
+  // Image type and resolution sit on the source page, whichever page is shown.
+  if (Editing() || !Settings().sourcePageWindow) return ControlsWindow();
+  return Settings().sourcePageWindow;
+}
+
 void COfficeControls::FallBack() {
   if (!Editing()) host_.OnPageEdit();
 }
@@ -60,7 +66,7 @@ void COfficeControls::WriteInt(HWND window, int id, int value) {
 bool COfficeControls::FillImageTypeCombo() {
   CScanBase* engine = g_ScanInf;
   if (!engine) return false;
-  HWND window = ControlsWindow();
+  HWND window = SourceWindow();
   const bool second = Settings().secondImage != 0;
   SendDlgItemMessageA(window, IDC_OFFICE_IMAGE_TYPE, CB_RESETCONTENT, 0, 0);
   for (int32_t i = second ? 1 : 0; i < engine->imageTypeList.count; ++i) {
@@ -78,7 +84,7 @@ bool COfficeControls::FillImageTypeCombo() {
 bool COfficeControls::OnImageTypeCombo(uint32_t code) {
   CPreviewDlg* preview = main_.Preview();
   if (!preview) return false;
-  HWND window = ControlsWindow();
+  HWND window = SourceWindow();
   const int shift = Settings().secondImage ? 1 : 0;
   int selection =
       static_cast<int>(SendDlgItemMessageA(window, IDC_OFFICE_IMAGE_TYPE, CB_GETCURSEL, 0, 0));
@@ -125,7 +131,7 @@ void SelectResolutionIn(HWND window, uint32_t resolution) {
 bool COfficeControls::FillResolutionCombo() {
   CScanBase* engine = g_ScanInf;
   if (!engine) return false;
-  HWND window = ControlsWindow();
+  HWND window = SourceWindow();
   SendDlgItemMessageA(window, IDC_OFFICE_RESOLUTION, CB_LIMITTEXT, 6, 0);
   CBaseDlg::FillComboBox(window, IDC_OFFICE_RESOLUTION, engine->resolutionList.count,
                          engine->resolutionList.items, -1);
@@ -141,7 +147,7 @@ bool COfficeControls::SelectResolution() {
 
 bool COfficeControls::OnResolutionCombo(uint32_t code) {
   CScanBase* engine = g_ScanInf;
-  HWND window = Editing() ? ControlsWindow() : Settings().sourcePageWindow;
+  HWND window = SourceWindow();
   if (!engine || !window) return false;
   const OptionList<OptionItem>& list = engine->resolutionList;
   const int largest = list.count > 0 ? static_cast<int>(list.items[list.count - 1].id) : 0;

@@ -160,6 +160,8 @@ class COfficeControls final {
   /// The controls window of the tone handlers: the second-image dialog's or the adjustment page's.
   HWND ToneWindow();
   HWND AdjustWindow();
+  /// The window of image type and resolution: the second-image dialog's or the source page's.
+  HWND SourceWindow();
   bool Editing() { return Settings().secondImageEditing != 0; }
   void FallBack();
   void UpdatePreview();

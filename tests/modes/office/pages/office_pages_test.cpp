@@ -22,6 +22,7 @@
 #include "platform/handles.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
+#include "records/scan_block.h"
 #include "scanning/scanner_fixture.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/globals.h"
@@ -530,6 +531,25 @@ TEST_F(OfficePages, TheOfficeWindowShowsBothPagesInItsTabs) {
       }
     }
   }
+  // What the pages choose reaches the scan parameters.
+  HWND page = source->Window();
+  int item = CBaseDlg::FindComboString(page, IDC_OFFICE_RESOLUTION, 0, "200");
+  ASSERT_GE(item, 0);
+  SendDlgItemMessageA(page, IDC_OFFICE_RESOLUTION, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+  Notify(page, IDC_OFFICE_RESOLUTION, CBN_SELCHANGE);
+  Choose(page, IDC_OFFICE_IMAGE_TYPE, 2);                    // grey
+  Choose(adjust->Window(), IDC_OFFICE_EDGE_FILL, 2, false);  // black
+  office->BuildScanParameters(0);
+  // Packed fields: copied out before the checks take references to them.
+  const ScanBlock& block = office->Block();
+  const uint32_t resolution = block.resolution;
+  const uint32_t imageType = block.imageTypeId;
+  const uint8_t edgeFill = block.edgeFill;
+  const uint16_t edgeFillValue = block.edgeMargins.edgeFillValue;
+  EXPECT_EQ(resolution, 200u);
+  EXPECT_EQ(imageType, 4u);
+  EXPECT_EQ(edgeFill, 1);
+  EXPECT_EQ(edgeFillValue, 2);
   office->Destroy();
   office->DeleteThis(1);
 }
