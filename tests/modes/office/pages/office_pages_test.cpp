@@ -550,6 +550,10 @@ TEST_F(OfficePages, TheOfficeWindowShowsBothPagesInItsTabs) {
   EXPECT_EQ(imageType, 4u);
   EXPECT_EQ(edgeFill, 1);
   EXPECT_EQ(edgeFillValue, 2);
+  // The scanner is sent the resolution first; the marquees' scales follow in a real scan.
+  ClearLog();
+  scan_->ApplyScanSettings(&block);
+  EXPECT_NE(Find(Log(), "17 3 200"), std::string::npos);
   office->Destroy();
   office->DeleteThis(1);
 }
