@@ -315,6 +315,25 @@ TEST_F(OfficePages, SourcePageAppliesItsCombosOnlyOnConfirmation) {
   EXPECT_EQ(s.imageType, 2u);
 }
 
+TEST_F(OfficePages, ALoadedSettingKeepsItsSourceAndSize) {
+  StartOffice();
+  HWND page = MakeSourcePage();
+  ASSERT_TRUE(page);
+  ASSERT_GE(scan_->documentSourceList.count, 2);
+  // A named setting was applied: the feeder and A5, which are not the model's defaults.
+  office_->CurrentSettings().documentSource = 1;
+  size_ = SourceSizeEntry{};
+  CopyBounded(size_.name, "A5");
+  source_->SelectDocumentSource();
+  source_->RefreshControls();
+  EXPECT_EQ(office_->CurrentSettings().documentSource, 1u);
+  EXPECT_EQ(Selection(page, IDC_OFFICE_SOURCE), 1);
+  EXPECT_STREQ(size_.name, "A5");
+  EXPECT_EQ(ControlText(page, IDC_OFFICE_SIZE).rfind("A5", 0), 0u)
+      << ControlText(page, IDC_OFFICE_SIZE);
+  EXPECT_EQ(office_->fallBacks, 0);
+}
+
 TEST_F(OfficePages, TheSecondImageTakesAwayTheAutomaticImageType) {
   StartOffice();
   HWND page = MakeSourcePage();
