@@ -238,7 +238,8 @@ bool CDocumentDlg::CheckSecondImage() {
 
 uint32_t CDocumentDlg::OnScanButton(bool first) {
   CScanInf* inf = ScanInf();
-  bool ok = sourcePage_ && inf && busy_ != 1;
+  // The source page only refines the scan (its size and radios); without it the record decides.
+  bool ok = inf && busy_ != 1;
   bool asked = false;
   bool multiPage = false;
   transferState_ = 0;
@@ -336,7 +337,6 @@ uint32_t CDocumentDlg::OnScanButton(bool first) {
       if (radio || office == 1) MarkOfficeScan();
     }
   }
-
   if (g_FormatMgr && ok) return 1;
   if (g_FormatMgr && !ok && fileSaving_ && (multiPage || g_FormatMgr->IsMultiPageActive())) {
     bool jobGoesOn = office_shell::FinishCollectedPages(window_);
