@@ -15,6 +15,7 @@
 #include "modes/common/config/config_dlg.h"
 #include "modes/common/main_dlg.h"
 #include "modes/shared_dialogs/dialogs_fixture.h"
+#include "platform/handles.h"
 #include "preview/preview_dlg.h"
 #include "support/screenshot.h"
 #include "support/windows_under_test.h"
@@ -104,14 +105,18 @@ class ConfigSheet : public DialogsTest {
 };
 
 TEST_F(ConfigSheet, AUnitChosenOnTheLastPageConvertsTheFeederValuesWithoutThatPage) {
-  StartScanner("flatbed");
+  // A scanner that refuses the lamp list still gets the rest of the page.
+  StartScanner("flatbed", "[refuse]\n136=122\n");
   StoreStart(3, 1, 1.5);  // preview, colour, feeder, other
   OwnerMode owner;
   ClearLog();
+  bool quietShown = false, lampShown = true;
   BoxAnswerer answerer;
   answerer.Expect("Configuration", IDOK, [&](HWND sheet) {
     HWND page = CurrentPage(sheet);
     SaveScreenshot(sheet, "config_other");
+    quietShown = IsWindowVisible(GetDlgItem(page, IDC_CFG_QUIET)) != FALSE;
+    lampShown = IsWindowVisible(GetDlgItem(page, IDC_CFG_LAMP)) != FALSE;
     ChooseRow(page, IDC_CFG_UNITS, 1);
   });
   CConfigDlg dialog(nullptr, &owner, 0);
@@ -121,6 +126,89 @@ TEST_F(ConfigSheet, AUnitChosenOnTheLastPageConvertsTheFeederValuesWithoutThatPa
   ConfigurationRecord stored = Stored();
   EXPECT_EQ(stored.previewUnits, 2u);
   EXPECT_NEAR(stored.edgeFillBottom, 0.06, 0.0015);
+  EXPECT_FALSE(lampShown);
+  EXPECT_TRUE(quietShown) << "the options after the lamp are still laid out";
+}
+
+TEST_F(ConfigSheet, GroupsTheScannerLacksKeepTheirStoredValues) {
+  StartScanner("flatbed");
+  uint32_t tab = 0;
+  ConfigurationRecord record{};
+  g_Settings->GetConfiguration(&tab, &record);
+  record.bindingPosition = 1;
+  record.doubleFeedDetectionLevel = 2;
+  ASSERT_TRUE(g_Settings->SetConfiguration(2, &record));
+  OwnerMode owner;
+  bool bindingShown = true;
+  BoxAnswerer answerer;
+  answerer.Expect("Configuration", IDOK, [&](HWND sheet) {
+    bindingShown = IsWindowVisible(GetDlgItem(CurrentPage(sheet), IDC_CFG_BINDING_LEFT)) != FALSE;
+  });
+  CConfigDlg dialog(nullptr, &owner, 0);
+  EXPECT_EQ(dialog.DoModal(), kConfigOk);
+  EXPECT_FALSE(bindingShown);
+  ConfigurationRecord stored = Stored();
+  EXPECT_EQ(stored.bindingPosition, 1);
+  EXPECT_EQ(stored.doubleFeedDetectionLevel, 2u);
+  EXPECT_EQ(stored.doubleFeedDetection, 0) << "cleared at once: the flatbed has no feeder";
+}
+
+TEST_F(ConfigSheet, TheColourDefaultsSurviveACancel) {
+  StartScanner("flatbed");
+  uint32_t tab = 0;
+  ConfigurationRecord record{};
+  g_Settings->GetConfiguration(&tab, &record);
+  record.icm = 2;
+  record.gamma = 18;
+  record.autoExposure = 0;
+  ASSERT_TRUE(g_Settings->SetConfiguration(1, &record));
+  OwnerMode owner;
+  int targets = 0;
+  BoxAnswerer answerer;
+  answerer.Expect("Configuration", IDCANCEL, [&](HWND sheet) {
+    HWND page = CurrentPage(sheet);
+    targets =
+        static_cast<int>(SendDlgItemMessageA(page, IDC_CFG_TARGET_PROFILE, CB_GETCOUNT, 0, 0));
+    SendMessageA(page, WM_COMMAND, IDC_CFG_COLOR_DEFAULT, 0);
+    SaveScreenshot(sheet, "config_colour");
+    SendMessageA(sheet, PSM_SETCURSEL, 0, 0);
+    SaveScreenshot(sheet, "config_preview");
+  });
+  CConfigDlg dialog(nullptr, &owner, 0);
+  EXPECT_EQ(dialog.DoModal(), kConfigCancelled);
+  EXPECT_GE(targets, 2) << "the monitor and sRGB at least";
+  ConfigurationRecord stored = Stored();
+  EXPECT_EQ(stored.icm, 0u);
+  EXPECT_EQ(stored.gamma, 22u) << "the scanner's display gamma";
+  EXPECT_EQ(stored.autoExposure, 1u);
+}
+
+TEST_F(ConfigSheet, TheFilmSizeDefaultIsTheCodeAtTheScannersPosition) {
+  // Count, current and default position, then the codes: the leading 0 is no film size.
+  struct Case {
+    std::vector<uint32_t> codes;
+    uint32_t defaultPosition, stored, selected;
+  } cases[] = {
+      {{0, 2, 4}, 1, 0xFFFFFFFF, 2},  // position 1 is code 2, not the list's second entry
+      {{0, 2, 4}, 1, 4, 4},          {{0, 2, 4}, 1, 3, 2},  // a code the scanner does not offer
+      {{0, 2, 4}, 9, 0xFFFFFFFF, 2},  // a position past the list: the first entry
+      {{1, 3}, 1, 0xFFFFFFFF, 3},
+  };
+  for (const Case& c : cases) {
+    GlobalBlock block = GlobalBlock::Allocate(12 + c.codes.size() * 4);
+    {
+      LockedGlobal<uint32_t> words(block.Get());
+      uint32_t* data = words.Data();
+      ASSERT_NE(data, nullptr);
+      data[0] = static_cast<uint32_t>(c.codes.size());
+      data[2] = c.defaultPosition;
+      std::copy(c.codes.begin(), c.codes.end(), data + 3);
+    }
+    CAutoClipTab page(nullptr, nullptr, 0);
+    ASSERT_TRUE(page.TakeScannerValues(block.Get()));
+    ASSERT_TRUE(page.BuildFilmList());
+    EXPECT_EQ(page.InitialCode(c.stored), c.selected) << c.stored << " at " << c.defaultPosition;
+  }
 }
 
 TEST_F(ConfigSheet, TheFeederPageFiltersAndClampsAndCancelKeepsNothingOfIt) {
