@@ -158,6 +158,7 @@ class CDocumentDlg final : public CMainDlg, public OfficeControlsHost {
   void SetFilterWindowShown(FilterKind kind, bool shown) override;
   int32_t FilterWindowCurrentIndex(FilterKind kind) override;
   void RefreshFilterSample(FilterKind kind) override;
+  CColorFilterDlg* FilterWindow(FilterKind kind);
   COfficeControls& Controls() { return controls_; }
 
   CDocumentPage* SourcePage() const { return sourcePage_; }

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "modes/common/colour_filters/color_filter_dlg.h"
 #include "modes/common/user_sizes/user_size_dlg.h"
 #include "modes/office/document_dlg.h"
 #include "modes/office/office_pages_factories.h"
@@ -129,9 +130,28 @@ void CDocumentDlg::SetPreviewRotation(int32_t step) {
   current_.rotation = (current_.rotation + step) % 360;
 }
 
-// The colour-filter windows are not made by this window yet: the controls see none.
-bool CDocumentDlg::HasFilterWindow(FilterKind) { return false; }
-bool CDocumentDlg::IsFilterWindowShown(FilterKind) { return false; }
-void CDocumentDlg::SetFilterWindowShown(FilterKind, bool) {}
-int32_t CDocumentDlg::FilterWindowCurrentIndex(FilterKind) { return -1; }
-void CDocumentDlg::RefreshFilterSample(FilterKind) {}
+// The two colour-filter windows; without one the controls offer no editing of that kind.
+
+CColorFilterDlg* CDocumentDlg::FilterWindow(FilterKind kind) {
+  return kind == FilterKind::kDropOut ? dropOutWindow_ : colorEnhanceWindow_;
+}
+
+bool CDocumentDlg::HasFilterWindow(FilterKind kind) { return FilterWindow(kind) != nullptr; }
+
+bool CDocumentDlg::IsFilterWindowShown(FilterKind kind) {
+  CColorFilterDlg* filter = FilterWindow(kind);
+  return filter && filter->Window() && IsWindowVisible(filter->Window());
+}
+
+void CDocumentDlg::SetFilterWindowShown(FilterKind kind, bool shown) {
+  if (CColorFilterDlg* filter = FilterWindow(kind)) filter->Show(shown ? TRUE : FALSE);
+}
+
+int32_t CDocumentDlg::FilterWindowCurrentIndex(FilterKind kind) {
+  CColorFilterDlg* filter = FilterWindow(kind);
+  return filter ? filter->GetCurrentIndex() : -1;
+}
+
+void CDocumentDlg::RefreshFilterSample(FilterKind kind) {
+  if (CColorFilterDlg* filter = FilterWindow(kind)) filter->RefreshSample();
+}

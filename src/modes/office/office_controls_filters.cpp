@@ -435,6 +435,10 @@ bool COfficeControls::OnFilterCombo(FilterKind kind, uint32_t code) {
   if (code != CBN_SELENDOK) return true;
   if (v == builtIn && !editing && ExtrasApply(kind)) {
     // The custom entry: the window edits a filter on the preview, so it needs one.
+    if (!host_.HasFilterWindow(kind)) {
+      SelectFilterItem(kind, PositionOf(kind));
+      return false;
+    }
     bool refused = host_.IsLongPaper();
     if (!refused && !main_.HasPreviewWindow() && !host_.StartPrescan()) {
       SelectFilterItem(kind, PositionOf(kind));

@@ -12,7 +12,7 @@ TEST(DocumentGeometry, AWidthOutsideTheScannerTakesItsWholeWidthAndOnlyAWiderPag
     bool feeder;
     double left, right;
   } const cases[] = {
-      {8.0, geometry::kAlignCentre, true, 0.0, 8.0},    // fits: its own width
+      {8.0, geometry::kAlignCentre, true, 0.0, 8.0},     // fits: its own width
       {10.0, geometry::kAlignCentre, true, 0.75, 9.25},  // half the excess on each side
       {10.0, geometry::kAlignRight, true, 1.5, 10.0},
       {10.0, geometry::kAlignLeft, true, 0.0, 8.5},

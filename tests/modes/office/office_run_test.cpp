@@ -118,8 +118,9 @@ class OfficeRun : public ::testing::Test {
   void TearDown() override { SetEnvironmentVariableA("VK_SCANNER", nullptr); }
 
   void LoadFeeder(const std::string& model, int sheets) {
-    TempFolder::WriteFile(scanner_ + "\\scanner.ini",
-                          "[scanner]\nmodel=" + model + "\ndpi=150\nlog=Z:\\tmp\\o\\calls.log\n[feeder]\nrefill=0\n");
+    TempFolder::WriteFile(
+        scanner_ + "\\scanner.ini",
+        "[scanner]\nmodel=" + model + "\ndpi=150\nlog=Z:\\tmp\\o\\calls.log\n[feeder]\nrefill=0\n");
     for (int n = 1; n <= sheets; ++n) {
       char name[32];
       std::snprintf(name, sizeof name, "\\feeder\\sheet%02d.bmp", n);

@@ -111,9 +111,11 @@ class FakeOffice final : public CMainDlg, public OfficeControlsHost {
   }
   int EditUserSourceSizes(HWND, SourceSizeEntry*) override { return -1; }
   void SetPreviewRotation(int32_t) override {}
-  bool HasFilterWindow(FilterKind) override { return false; }
-  bool IsFilterWindowShown(FilterKind) override { return false; }
-  void SetFilterWindowShown(FilterKind, bool) override {}
+  bool HasFilterWindow(FilterKind) override { return true; }
+  bool IsFilterWindowShown(FilterKind kind) override { return shownFilter[static_cast<int>(kind)]; }
+  void SetFilterWindowShown(FilterKind kind, bool shown) override {
+    shownFilter[static_cast<int>(kind)] = shown;
+  }
   int32_t FilterWindowCurrentIndex(FilterKind) override { return -1; }
   void RefreshFilterSample(FilterKind) override {}
 
@@ -121,6 +123,7 @@ class FakeOffice final : public CMainDlg, public OfficeControlsHost {
   int prescans = 0;
   int boxes = 0;
   bool longPaper = false;
+  bool shownFilter[2] = {};
 };
 
 /// The brightness of a marquee's second-image block, which may lie off the field's alignment.
