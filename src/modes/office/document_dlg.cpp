@@ -8,6 +8,7 @@
 
 #include "dialogs/about_dlg.h"
 #include "dialogs/ux_theme.h"
+#include "modes/office/office_pages_factories.h"
 #include "modes/office/pdf_dialog.h"
 #include "modes/office/shell_calls.h"
 #include "output/format_mgr.h"
@@ -24,8 +25,8 @@
 #include "vkres/office_main_ids.h"
 
 DocumentPageFactories g_DocumentPageFactories = {
-    .source = nullptr,
-    .adjust = nullptr,
+    .source = CreateDocumentSourcePage,
+    .adjust = CreateDocumentAdjustPage,
 };
 
 namespace {
@@ -415,11 +416,7 @@ INT_PTR CALLBACK CDocumentDlg::DlgProc(HWND window, UINT message, WPARAM wParam,
       }
       return 0;
     case kFilterEdited:
-      self->customFilterUsed_ = 1;
-      if (self->preview_) {
-        self->preview_->UpdateLuts(0, 0);
-        self->preview_->Redraw(0);
-      }
+      self->controls_.OnFilterEdited();
       return 0;
     case kUserFilterAdded:
       self->OnUserFilterAdded(wParam, lParam);
@@ -465,7 +462,6 @@ void CDocumentDlg::OnWindowPosChanged() {
 }
 
 INT_PTR CDocumentDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  (void)lParam;
   int id = LOWORD(wParam);
   int code = HIWORD(wParam);
   CScanInf* inf = ScanInf();
@@ -519,6 +515,15 @@ INT_PTR CDocumentDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       break;
     case IDC_HEADER_MODE:
       if (code == CBN_SELCHANGE || code == CBN_CLOSEUP || code == CBN_SELENDOK) OnModeCombo(code);
+      break;
+    case kDropOutNotifyId:
+    case kColorEnhanceNotifyId:
+      // A colour-filter window was closed by the user.
+      if (lParam) {
+        controls_.OnFilterWindowClosed(id == kDropOutNotifyId ? FilterKind::kDropOut
+                                                              : FilterKind::kColorEnhance);
+        InvalidateRect(window_, nullptr, TRUE);
+      }
       break;
     default:
       break;

@@ -16,6 +16,8 @@
 #include "dialogs/slider_ex.h"
 #include "modes/common/main_dlg.h"
 #include "modes/office/document_page.h"
+#include "modes/office/office_controls.h"
+#include "modes/office/office_controls_host.h"
 #include "records/setting_info.h"
 
 class CPDFDialog;
@@ -29,13 +31,6 @@ struct SettingEntry {
 };
 #pragma pack(pop)
 
-/// An entry of the edge-fill list.
-struct EdgeFillEntry {
-  uint32_t enabled;
-  uint32_t id;
-  char name[64];
-};
-
 /// The errors of a stored named setting (CheckStoredSettings).
 enum SettingErrorKind : int32_t {
   kSettingOk = 0,
@@ -45,7 +40,7 @@ enum SettingErrorKind : int32_t {
   kSettingFileFailed = 5,
 };
 
-class CDocumentDlg final : public CMainDlg {
+class CDocumentDlg final : public CMainDlg, public OfficeControlsHost {
  public:
   CDocumentDlg(HWND parent, uint32_t fileSaving, uint32_t restore, uint32_t photoshopHost);
   ~CDocumentDlg() override;
@@ -140,6 +135,32 @@ class CDocumentDlg final : public CMainDlg {
   void OnUserFilterAdded(WPARAM notifyId, LPARAM index);
   bool BuildEdgeFillList();
 
+  // What the page controls ask of the window.
+  void OnPageEdit() override;
+  void EnableSettingButtons(bool editing) override;
+  void SetSettingTracking(uint32_t tracking) override;
+  HWND OfficeWindow() override;
+  bool PdfLaunch() override;
+  bool IsLongPaper() override;
+  bool LastLongPaper() override;
+  bool StartPrescan() override;
+  void RefreshPreviewButton() override;
+  bool MinimumDocumentSize(double inches[2], double millimetres[2]) override;
+  bool MaximumDocumentLength(double* inches) override;
+  bool SizeReaches(const SourceSizeEntry& size, uint32_t unit, const double inches[2],
+                   const double millimetres[2], bool turned) override;
+  int32_t LastUsableSize(int32_t count, const SourceSizeEntry* list) override;
+  int PageMessageBox(uint32_t stringId, uintptr_t argument, UINT style) override;
+  int EditUserSourceSizes(HWND page, SourceSizeEntry* chosen) override;
+  void SetPreviewRotation(int32_t step) override;
+  bool HasFilterWindow(FilterKind kind) override;
+  bool IsFilterWindowShown(FilterKind kind) override;
+  void SetFilterWindowShown(FilterKind kind, bool shown) override;
+  int32_t FilterWindowCurrentIndex(FilterKind kind) override;
+  void RefreshFilterSample(FilterKind kind) override;
+  CColorFilterDlg* FilterWindow(FilterKind kind);
+  COfficeControls& Controls() { return controls_; }
+
   CDocumentPage* SourcePage() const { return sourcePage_; }
   CDocumentPage* AdjustPage() const { return adjustPage_; }
   SourceSizeEntry& DocumentSize() { return documentSize_; }
@@ -206,6 +227,8 @@ class CDocumentDlg final : public CMainDlg {
   int32_t lastSettingItem_ = 0;
   int32_t lastDropOutItem_ = 0;
   int32_t lastColorEnhanceItem_ = 0;
+  /// The adjustment controls of both pages and of the second-image dialog.
+  COfficeControls controls_{*this, *this};
 };
 
 /// The creation function of the office window, registered in the mode table.
