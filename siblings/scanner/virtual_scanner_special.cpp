@@ -290,8 +290,17 @@ uint32_t VirtualScanner::GetLastDeviceError() { return lastDevice_; }
 bool VirtualScanner::Capability94(uint32_t message, uint32_t* value, void* arg) {
   Log(94, message, "-");
   if (!Check(94)) return false;
-  if (value) *value = 4;  // four film sizes
-  (void)arg;
+  // Four film sizes, the first the default: a list block as the other lists come.
+  static const uint32_t kFilmSizes[] = {0, 1, 2, 3};
+  if (value) *value = 4;
+  if (!arg) return true;
+  GlobalBlock block = GlobalBlock::Allocate(sizeof(ListBlockHeader) + sizeof kFilmSizes);
+  LockedGlobal<uint8_t> data(block.Get());
+  if (!data) return Refuse(kIifErrorOutOfMemory);
+  ListBlockHeader header{4, 0, 0};
+  std::memcpy(data.Data(), &header, sizeof header);
+  std::memcpy(data.Data() + sizeof header, kFilmSizes, sizeof kFilmSizes);
+  *static_cast<HGLOBAL*>(arg) = block.Release();
   return true;
 }
 

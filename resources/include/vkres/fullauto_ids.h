@@ -61,9 +61,9 @@
 
 // Pictures of VkcmRes.dll.
 #define IDI_AUTO_START 321
-#define IDB_AUTO_BAND 140     // stretched across the top of each step
-#define IDB_AUTO_WAIT 141     // centred below the band while waiting
-#define IDB_AUTO_SCANNER 142  // centred below the band while analysing and scanning
+#define IDB_AUTO_BAND 140      // stretched across the top of each step
+#define IDB_AUTO_WAIT 141      // centred below the band while waiting
+#define IDB_AUTO_SCANNER 142   // centred below the band while analysing and scanning
 #define IDB_AUTO_ANALYSIS 143  // drawn over 142 at the offset of IDS_AUTO_PICTURE_OFFSET
 
 // Strings.

@@ -30,7 +30,6 @@ bool IsDocumentKindRefused(uint16_t kind) { return kind == 3 || kind == 5; }
 
 }  // namespace
 
-
 CFullAutoAnalyz::CFullAutoAnalyz(HWND parent, CFullAutoDlg* owner, CDTR* detector,
                                  CProgress* progress)
     : CBaseDlg(parent), owner_(owner), detector_(detector), progress_(progress) {}
@@ -101,49 +100,33 @@ void CFullAutoAnalyz::AbortImage() {
 
 uint8_t WINAPI CFullAutoAnalyz::ScanCallback(uint32_t event, void* first, void* second) {
   CFullAutoAnalyz* self = g_FullAutoAnalyz;
-  switch (event) {
-    case kScanImageHeader:
-      if (!self) return 0;
-      if (!g_FullAutoPreview.Begin(static_cast<const ScanImageRecord*>(first), second)) {
-        ShowError(self->Window(), kErrorGeneral);
-        self->AbortImage();
-        return 0;
+  if (!self) return event == kScanImageEnd || event == kScanEnd ? 1 : 0;
+  PrescanImage::Outcome outcome;
+  uint8_t answer = g_FullAutoPreview.OnScanEvent(event, first, second, &outcome);
+  switch (outcome) {
+    case PrescanImage::Outcome::kNoMemory:
+      ShowError(self->Window(), kErrorGeneral);
+      self->AbortImage();
+      break;
+    case PrescanImage::Outcome::kAborted:
+      self->AbortImage();
+      break;
+    case PrescanImage::Outcome::kEnded:
+      self->SetPendingCode(kRequestStepDone);
+      self->owner_->SetTransferActive(0);
+      break;
+    case PrescanImage::Outcome::kScanEnded:
+      self->owner_->SetTransferActive(0);
+      break;
+    case PrescanImage::Outcome::kNone:
+      if (event == kScanImageHeader) {
+        self->progressValue_ = 0;
+        UpdateWindow(self->Window());
+        self->timed_ = 1;
       }
-      self->progressValue_ = 0;
-      UpdateWindow(self->Window());
-      self->timed_ = 1;
-      return 1;
-    case kScanBand:
-      if (!self) return 0;
-      if (!g_FullAutoPreview.AddBand(static_cast<const uint8_t*>(first),
-                                     static_cast<const ScanBandRecord*>(second))) {
-        self->AbortImage();
-        return 0;
-      }
-      return 1;
-    case kScanImageEnd:
-      if (first) std::memset(first, 0, sizeof(uint16_t));
-      if (self) {
-        self->SetPendingCode(kRequestStepDone);
-        self->owner_->SetTransferActive(0);
-      }
-      return 1;
-    case kScanEnd:
-      if (self) {
-        if (!first) {
-          self->AbortImage();
-        } else {
-          self->owner_->SetTransferActive(0);
-        }
-      }
-      return 1;
-    case kScanPageSetup:
-    case kScanStartWarning:
-    case kScanReportError:
-      return 1;
-    default:
-      return 0;
+      break;
   }
+  return answer;
 }
 
 bool CFullAutoAnalyz::Fail(ErrorCode shown, bool stopProgress) {
@@ -239,19 +222,8 @@ void CFullAutoAnalyz::OnProgress(UINT message, WPARAM value) {
       break;
     case kProgressStatusA:
     case kProgressStatusB:
-      if (message == kProgressStatusA) step_paint::PumpWaiting(owner);
-      if (step_paint::EscapePressed()) {
-        SendMessageA(owner, WM_COMMAND, IDC_AUTO_CANCEL, 0);
-      } else if (!statusReplaced_) {
-        HWND status = GetDlgItem(Window(), IDC_AUTO_ANALYSIS_STATUS);
-        ShowWindow(status, SW_HIDE);
-        step_paint::ShowStatus(Window(), IDC_AUTO_ANALYSIS_STATUS,
-                               message == kProgressStatusA ? IDS_AUTO_WARMING_UP
-                                                           : IDS_AUTO_PREPARING);
-        ShowWindow(status, SW_SHOW);
-        statusReplaced_ = true;
-        UpdateWindow(owner);
-      }
+      step_paint::ShowScannerStatus(Window(), owner, IDC_AUTO_ANALYSIS_STATUS, message,
+                                    &statusReplaced_);
       break;
     default:
       break;
@@ -274,8 +246,7 @@ void CFullAutoAnalyz::Paint() {
   EndPaint(Window(), &paint);
 }
 
-INT_PTR CALLBACK CFullAutoAnalyz::DlgProc(HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
+INT_PTR CALLBACK CFullAutoAnalyz::DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (auto handled = HandleCommon(window, message, wParam, lParam)) return *handled;
   auto* self = FromWindow<CFullAutoAnalyz>(window);
   if (!self) return FALSE;

@@ -13,6 +13,7 @@
 #include "modes/fullauto/ui_calls.h"
 #include "output/file_dialogs.h"
 #include "output/format_mgr.h"
+#include "platform/handles.h"
 #include "scanning/progress.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
@@ -23,7 +24,6 @@
 #include "shell/util/help.h"
 #include "shell/util/text.h"
 #include "shell/util/units.h"
-#include "platform/handles.h"
 #include "vkres/fullauto_ids.h"
 #include "vkres/shell_pictures.h"
 
@@ -66,7 +66,8 @@ DetectionChoice ChooseDetection(const FullAutoSettings& settings, bool sheetFed,
   DetectionChoice choice{};
   choice.source = kDetectionSourceUnknown;
   if (settings.documentSourceChecked == 1)
-    choice.source = settings.documentSource != 0 ? kDetectionSourceFilm : kDetectionSourceReflective;
+    choice.source =
+        settings.documentSource != 0 ? kDetectionSourceFilm : kDetectionSourceReflective;
   if (sheetFed) choice.source = kDetectionSourceReflective;
   if (settings.resolutionChecked == 1) {
     choice.filmResolution = settings.transparencyResolution;
@@ -252,7 +253,8 @@ void CFullAutoDlg::ApplyCompactLayout() {
   RECT frame{};
   GetWindowRect(window, &frame);
   SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left,
-               frame.bottom - frame.top - kCompactShift, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+               frame.bottom - frame.top - kCompactShift,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CFullAutoDlg::RunAlert() {

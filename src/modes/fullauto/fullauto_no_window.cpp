@@ -62,37 +62,14 @@ void CFullAutoUIRess::AbortImage() {
 
 uint8_t WINAPI CFullAutoUIRess::ScanCallback(uint32_t event, void* first, void* second) {
   CFullAutoUIRess* self = g_FullAutoUIRess;
-  switch (event) {
-    case kScanImageHeader:
-      if (!self) return 0;
-      if (!self->image_.Begin(static_cast<const ScanImageRecord*>(first), second)) {
-        ShowError(self->parentWindow_, kErrorGeneral);
-        self->AbortImage();
-        return 0;
-      }
-      return 1;
-    case kScanBand:
-      if (!self) return 0;
-      if (!self->image_.AddBand(static_cast<const uint8_t*>(first),
-                                static_cast<const ScanBandRecord*>(second))) {
-        self->AbortImage();
-        return 0;
-      }
-      return 1;
-    case kScanImageEnd:
-      if (first) std::memset(first, 0, sizeof(uint16_t));
-      if (self) self->pendingCode_ = kRequestStepDone;
-      return 1;
-    case kScanEnd:
-      if (self && !first) self->AbortImage();
-      return 1;
-    case kScanPageSetup:
-    case kScanStartWarning:
-    case kScanReportError:
-      return 1;
-    default:
-      return 0;
-  }
+  if (!self) return event == kScanImageEnd || event == kScanEnd ? 1 : 0;
+  PrescanImage::Outcome outcome;
+  uint8_t answer = self->image_.OnScanEvent(event, first, second, &outcome);
+  if (outcome == PrescanImage::Outcome::kNoMemory) ShowError(self->parentWindow_, kErrorGeneral);
+  if (outcome == PrescanImage::Outcome::kNoMemory || outcome == PrescanImage::Outcome::kAborted)
+    self->AbortImage();
+  if (outcome == PrescanImage::Outcome::kEnded) self->pendingCode_ = kRequestStepDone;
+  return answer;
 }
 
 void CFullAutoUIRess::GetTransferStatus(TransferStatus* status) {

@@ -24,8 +24,7 @@ BOOL CFullAutoAlert::OnInitDialog() {
   return TRUE;
 }
 
-INT_PTR CALLBACK CFullAutoAlert::DlgProc(HWND window, UINT message, WPARAM wParam,
-                                         LPARAM lParam) {
+INT_PTR CALLBACK CFullAutoAlert::DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (auto handled = HandleCommon(window, message, wParam, lParam)) return *handled;
   switch (message) {
     case WM_COMMAND:
@@ -52,9 +51,7 @@ CFullAutoOption::CFullAutoOption(HWND parent, FullAutoSettings* settings, uint32
       fixedResolution_(fixedResolution),
       standAlone_(standAlone) {}
 
-INT_PTR CFullAutoOption::DoModal() {
-  return RunModal("UI_AUTO_OPTION", &CFullAutoOption::DlgProc);
-}
+INT_PTR CFullAutoOption::DoModal() { return RunModal("UI_AUTO_OPTION", &CFullAutoOption::DlgProc); }
 
 void CFullAutoOption::Enable(int id, bool enable) const {
   EnableWindow(GetDlgItem(Window(), id), enable ? TRUE : FALSE);
@@ -70,8 +67,8 @@ void CFullAutoOption::EnableSourceControls(bool fixed) {
 }
 
 void CFullAutoOption::EnableResolutionControls(bool fixed) {
-  for (int id : {IDC_AUTO_REFLECTIVE_LABEL, IDC_AUTO_REFLECTIVE_RESOLUTION,
-                 IDC_AUTO_REFLECTIVE_UNIT})
+  for (int id :
+       {IDC_AUTO_REFLECTIVE_LABEL, IDC_AUTO_REFLECTIVE_RESOLUTION, IDC_AUTO_REFLECTIVE_UNIT})
     Enable(id, fixed);
   for (int id : {IDC_AUTO_FILM_LABEL, IDC_AUTO_FILM_RESOLUTION, IDC_AUTO_FILM_UNIT})
     Enable(id, fixed && hasFilm_);
@@ -105,8 +102,8 @@ BOOL CFullAutoOption::OnInitDialog() {
   EnableResolutionControls(fixedResolution);
   if (!hasFilm_) {
     if (s.documentSource == 1 || s.documentSource == 3) s.documentSource = 0;
-    for (int id : {IDC_AUTO_SOURCE_FILM, IDC_AUTO_FILM_LABEL, IDC_AUTO_FILM_RESOLUTION,
-                   IDC_AUTO_FILM_UNIT})
+    for (int id :
+         {IDC_AUTO_SOURCE_FILM, IDC_AUTO_FILM_LABEL, IDC_AUTO_FILM_RESOLUTION, IDC_AUTO_FILM_UNIT})
       Enable(id, false);
   }
   CheckRadioButton(Window(), IDC_AUTO_SOURCE_FILM, IDC_AUTO_SOURCE_REFLECTIVE,
@@ -157,7 +154,8 @@ void CFullAutoOption::ReadControls() {
   s.documentSourceChecked = Checked(IDC_AUTO_FIXED_SOURCE) ? 1 : 0;
   s.documentSource = Checked(IDC_AUTO_SOURCE_REFLECTIVE) ? 0 : 1;
   s.resolutionChecked = Checked(IDC_AUTO_FIXED_RESOLUTION) ? 1 : 0;
-  s.reflectiveResolution = SelectedResolution(IDC_AUTO_REFLECTIVE_RESOLUTION, s.reflectiveResolution);
+  s.reflectiveResolution =
+      SelectedResolution(IDC_AUTO_REFLECTIVE_RESOLUTION, s.reflectiveResolution);
   s.transparencyResolution = SelectedResolution(IDC_AUTO_FILM_RESOLUTION, s.transparencyResolution);
   s.dustRemovalChecked = dustRemoval_ && Checked(IDC_AUTO_DUST_REMOVAL) ? 1 : 0;
   s.colorRestorationChecked = Checked(IDC_AUTO_COLOR_RESTORATION) ? 1 : 0;
@@ -217,8 +215,7 @@ void CFullAutoOption::OnCommand(int id, int notification) {
   }
 }
 
-INT_PTR CALLBACK CFullAutoOption::DlgProc(HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
+INT_PTR CALLBACK CFullAutoOption::DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (auto handled = HandleCommon(window, message, wParam, lParam)) return *handled;
   auto* self = FromWindow<CFullAutoOption>(window);
   if (!self) return FALSE;

@@ -40,8 +40,7 @@ void AnnounceAreas(int32_t count) {
 
 }  // namespace
 
-CFullAutoScan::CFullAutoScan(HWND parent, CFullAutoDlg* owner, CDTR* detector,
-                             CProgress* progress)
+CFullAutoScan::CFullAutoScan(HWND parent, CFullAutoDlg* owner, CDTR* detector, CProgress* progress)
     : CBaseDlg(parent), owner_(owner), detector_(detector), progress_(progress) {}
 
 bool CFullAutoScan::Create() {
@@ -217,13 +216,12 @@ bool CFullAutoScan::Transfer() {
 
 void CFullAutoScan::OnProgress(UINT message, WPARAM value) {
   HWND owner = owner_->Window();
-  HWND status = GetDlgItem(Window(), IDC_AUTO_SCAN_STATUS);
   switch (message) {
     case kProgressValueMessage:
       if (value == 0) {
         step_paint::ShowStatus(Window(), IDC_AUTO_SCAN_STATUS, IDS_AUTO_SCANNING);
         if (statusReplaced_) {
-          InvalidateRect(status, nullptr, TRUE);
+          InvalidateRect(GetDlgItem(Window(), IDC_AUTO_SCAN_STATUS), nullptr, TRUE);
           statusReplaced_ = false;
         }
       }
@@ -234,18 +232,8 @@ void CFullAutoScan::OnProgress(UINT message, WPARAM value) {
       break;
     case kProgressStatusA:
     case kProgressStatusB:
-      if (message == kProgressStatusA) step_paint::PumpWaiting(owner);
-      if (step_paint::EscapePressed()) {
-        SendMessageA(owner, WM_COMMAND, IDC_AUTO_CANCEL, 0);
-      } else if (!statusReplaced_) {
-        ShowWindow(status, SW_HIDE);
-        step_paint::ShowStatus(Window(), IDC_AUTO_SCAN_STATUS,
-                               message == kProgressStatusA ? IDS_AUTO_WARMING_UP
-                                                           : IDS_AUTO_PREPARING);
-        ShowWindow(status, SW_SHOW);
-        statusReplaced_ = true;
-        UpdateWindow(owner);
-      }
+      step_paint::ShowScannerStatus(Window(), owner, IDC_AUTO_SCAN_STATUS, message,
+                                    &statusReplaced_);
       break;
     default:
       break;
@@ -292,8 +280,7 @@ void CFullAutoScan::Paint() {
   EndPaint(Window(), &paint);
 }
 
-INT_PTR CALLBACK CFullAutoScan::DlgProc(HWND window, UINT message, WPARAM wParam,
-                                        LPARAM lParam) {
+INT_PTR CALLBACK CFullAutoScan::DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (auto handled = HandleCommon(window, message, wParam, lParam)) return *handled;
   auto* self = FromWindow<CFullAutoScan>(window);
   if (!self) return FALSE;

@@ -138,6 +138,9 @@ bool PumpOne();
 /// Dispatches the waiting messages, the owner's dialog messages first.
 void PumpWaiting(HWND owner);
 bool EscapePressed();
+/// The scanner's reports of kinds 1 and 2 during a scan (0x5401, 0x5402): Escape cancels the
+/// step, otherwise the status text says what the scanner does, once until the next value.
+void ShowScannerStatus(HWND step, HWND owner, int statusId, UINT message, bool* replaced);
 void ShowStatus(HWND dialog, int id, uint32_t stringId);
 /// The page text of a sheet-feeding run: the number of the page being scanned.
 void ShowPageText(HWND dialog, int id, int32_t pageCount);

@@ -6,6 +6,7 @@
 
 #include "modes/fullauto/fullauto_steps.h"
 #include "platform/handles.h"
+#include "scanning/progress.h"
 #include "shell/util/globals.h"
 #include "shell/util/text.h"
 #include "vkres/fullauto_ids.h"
@@ -113,6 +114,22 @@ void PumpWaiting(HWND owner) {
 }
 
 bool EscapePressed() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
+
+void ShowScannerStatus(HWND step, HWND owner, int statusId, UINT message, bool* replaced) {
+  if (message == kProgressStatusA) PumpWaiting(owner);
+  if (EscapePressed()) {
+    SendMessageA(owner, WM_COMMAND, IDC_AUTO_CANCEL, 0);
+    return;
+  }
+  if (*replaced) return;
+  HWND status = GetDlgItem(step, statusId);
+  ShowWindow(status, SW_HIDE);
+  ShowStatus(step, statusId,
+             message == kProgressStatusA ? IDS_AUTO_WARMING_UP : IDS_AUTO_PREPARING);
+  ShowWindow(status, SW_SHOW);
+  *replaced = true;
+  UpdateWindow(owner);
+}
 
 void ShowStatus(HWND dialog, int id, uint32_t stringId) {
   char text[256] = {};

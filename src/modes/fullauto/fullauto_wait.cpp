@@ -86,8 +86,7 @@ void CFullAutoWait::Paint() {
   EndPaint(Window(), &paint);
 }
 
-INT_PTR CALLBACK CFullAutoWait::DlgProc(HWND window, UINT message, WPARAM wParam,
-                                        LPARAM lParam) {
+INT_PTR CALLBACK CFullAutoWait::DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (auto handled = HandleCommon(window, message, wParam, lParam)) return *handled;
   auto* self = FromWindow<CFullAutoWait>(window);
   if (!self) return FALSE;

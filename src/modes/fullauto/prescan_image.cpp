@@ -94,6 +94,41 @@ bool PrescanImage::AddBand(const uint8_t* pixels, const ScanBandRecord* band) {
   return true;
 }
 
+uint8_t PrescanImage::OnScanEvent(uint32_t event, void* first, void* second, Outcome* outcome) {
+  *outcome = Outcome::kNone;
+  switch (event) {
+    case kScanImageHeader:
+      if (Begin(static_cast<const ScanImageRecord*>(first), second)) return 1;
+      *outcome = Outcome::kNoMemory;
+      return 0;
+    case kScanBand:
+      if (AddBand(static_cast<const uint8_t*>(first), static_cast<const ScanBandRecord*>(second)))
+        return 1;
+      Free();
+      *outcome = Outcome::kAborted;
+      return 0;
+    case kScanImageEnd:
+      if (first) std::memset(first, 0, sizeof(uint16_t));
+      *outcome = Outcome::kEnded;
+      return 1;
+    case kScanEnd:
+      // Without data the scan was cancelled and its image is of no use.
+      if (!first) {
+        Free();
+        *outcome = Outcome::kAborted;
+      } else {
+        *outcome = Outcome::kScanEnded;
+      }
+      return 1;
+    case kScanPageSetup:
+    case kScanStartWarning:
+    case kScanReportError:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
 void PrescanImage::Free() {
   if (handle_) {
     if (bits_) GlobalUnlock(handle_);

@@ -26,6 +26,17 @@ class PrescanImage {
   /// band that does not fit the image. Once complete, CDTR::FlipDibRows turns the rows into the
   /// bitmap's own bottom-up order, which the detection reads.
   bool AddBand(const uint8_t* pixels, const ScanBandRecord* band);
+  /// What an event of the pre-scan means to the step that waits for it.
+  enum class Outcome {
+    kNone,
+    kNoMemory,  // the image could not be made: error 5, and the image ends as aborted
+    kAborted,   // the image is gone (a band that does not fit, a cancelled scan)
+    kEnded,     // the image is complete
+    kScanEnded,
+  };
+  /// Handles one event of the scanner's pre-scan callback on this image; the callback's answer.
+  uint8_t OnScanEvent(uint32_t event, void* first, void* second, Outcome* outcome);
+
   void Free();
   /// The detection locks the block itself while it scans an area.
   void Unlock();

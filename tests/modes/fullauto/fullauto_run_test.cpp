@@ -38,8 +38,10 @@ namespace {
 
 /// The settings key of a virtual scanner's model.
 std::string ModelKey(const std::string& model) {
-  const char* id = model == "flatbed" ? "0101" : model == "film" ? "0102" : model == "feeder" ? "0103"
-                                                                                        : "0105";
+  const char* id = model == "flatbed"  ? "0101"
+                   : model == "film"   ? "0102"
+                   : model == "feeder" ? "0103"
+                                       : "0105";
   return std::string("Software\\ORVEX\\ORVEX Scan\\VK") + id;
 }
 
@@ -52,7 +54,9 @@ struct Picture {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> pixels;
-  const uint8_t* At(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 3]; }
+  const uint8_t* At(int x, int y) const {
+    return &pixels[(static_cast<size_t>(y) * width + x) * 3];
+  }
 };
 
 bool ReadBmp(const std::string& path, Picture* out) {
@@ -71,7 +75,8 @@ bool ReadBmp(const std::string& path, Picture* out) {
   for (int y = 0; y < out->height; ++y) {
     int source = info.biHeight > 0 ? out->height - 1 - y : y;
     std::memcpy(&out->pixels[static_cast<size_t>(y) * out->width * 3],
-                bytes.data() + file.bfOffBits + stride * source, static_cast<size_t>(out->width) * 3);
+                bytes.data() + file.bfOffBits + stride * source,
+                static_cast<size_t>(out->width) * 3);
   }
   return true;
 }
@@ -99,9 +104,8 @@ bool ReadPictureFile(const std::string& path, Picture* out) {
     out->width = static_cast<int>(width);
     out->height = static_cast<int>(height);
     out->pixels.resize(static_cast<size_t>(width) * height * 3);
-    read = SUCCEEDED(converter->CopyPixels(nullptr, width * 3,
-                                           static_cast<UINT>(out->pixels.size()),
-                                           out->pixels.data()));
+    read = SUCCEEDED(converter->CopyPixels(
+        nullptr, width * 3, static_cast<UINT>(out->pixels.size()), out->pixels.data()));
   }
   if (converter) converter->Release();
   if (frame) frame->Release();
@@ -193,15 +197,17 @@ HWND FindStep(HWND main, int controlId) {
 class User {
  public:
   enum class Action { Start, CancelAnalysis, CancelScan, None };
-  explicit User(Action action) : action_(action) { thread_ = std::thread([this] { Run(); }); }
+  explicit User(Action action) : action_(action) {
+    thread_ = std::thread([this] { Run(); });
+  }
   ~User() { Stop(); }
   void Stop() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
   }
-  void ExpectBox(const std::string& match, int button) {
+  void ExpectBox(const std::string& match, int button, std::function<void(HWND)> inspect = {}) {
     std::lock_guard<std::mutex> guard(lock_);
-    boxes_.push_back({match, button});
+    boxes_.push_back({match, button, std::move(inspect)});
   }
   std::vector<std::string> Counters() {
     std::lock_guard<std::mutex> guard(lock_);
@@ -216,12 +222,15 @@ class User {
     return answered_;
   }
   DWORD StartedAt() const { return startedAt_; }
+  int WaitingShown() const { return waitingShown_; }
   std::function<void(HWND)> onWaiting;  // runs once, on this thread, when the step first shows
+  bool closeWhenWaitingAgain = false;   // presses Close once the mode waits again
 
  private:
   void Run() {
     std::set<HWND> handled;
     bool started = false;
+    bool waitingSeen = false;
     while (!stop_) {
       HWND main = FindMainWindow();
       for (HWND window : TopLevelWindowsOfProcess()) {
@@ -232,21 +241,34 @@ class User {
         handled.insert(window);
         std::string text = WindowText(window) + ": " + BoxText(window);
         int button = 0;
+        std::function<void(HWND)> inspect;
         {
           std::lock_guard<std::mutex> guard(lock_);
           for (auto it = boxes_.begin(); it != boxes_.end(); ++it) {
-            if (text.find(it->first) == std::string::npos) continue;
-            button = it->second;
+            if (text.find(it->match) == std::string::npos) continue;
+            button = it->button;
+            inspect = it->inspect;
             boxes_.erase(it);
             answered_.push_back(text);
             break;
           }
           if (!button) unexpected_.push_back(text);
         }
+        if (inspect) inspect(window);
         PressButton(window, button ? button : (GetDlgItem(window, IDCANCEL) ? IDCANCEL : IDOK));
       }
       if (main) {
         HWND wait = FindStep(main, IDC_AUTO_START);
+        if (wait && !waitingSeen) {
+          waitingSeen = true;
+          ++waitingShown_;
+          if (waitingShown_ == 2 && closeWhenWaitingAgain) {
+            Sleep(100);
+            PostMessageA(main, WM_COMMAND, MAKEWPARAM(IDC_AUTO_CLOSE, BN_CLICKED), 0);
+          }
+        } else if (!wait) {
+          waitingSeen = false;
+        }
         if (wait && !started) {
           started = true;
           Sleep(200);
@@ -280,7 +302,13 @@ class User {
   std::atomic<bool> stop_{false};
   std::thread thread_;
   std::mutex lock_;
-  std::vector<std::pair<std::string, int>> boxes_;
+  struct Box {
+    std::string match;
+    int button;
+    std::function<void(HWND)> inspect;
+  };
+  std::vector<Box> boxes_;
+  std::atomic<int> waitingShown_{0};
   std::vector<std::string> counters_;
   std::vector<std::string> unexpected_;
   std::vector<std::string> answered_;
@@ -300,6 +328,7 @@ class FullAuto : public ::testing::Test {
     g_FullAutoTickCount = GetTickCount;
     g_Instance = savedInstance_;
     SetEnvironmentVariableA("VK_SCANNER", nullptr);
+    SetEnvironmentVariableA("VK_DETECTION_SCRIPT", nullptr);
   }
 
   /// A scanner folder of the test's own: scanner.ini, its call log and the sample glass.
@@ -383,8 +412,7 @@ class FullAuto : public ::testing::Test {
 };
 
 /// Checks that every saved picture is one of the glass photos, cut out and possibly turned.
-void ExpectPhotosOfTheGlass(const std::vector<Picture>& saved, const Picture& glass,
-                            int glassDpi) {
+void ExpectPhotosOfTheGlass(const std::vector<Picture>& saved, const Picture& glass, int glassDpi) {
   std::set<int> matched;
   for (size_t i = 0; i < saved.size(); ++i) {
     const Picture& picture = saved[i];
@@ -448,8 +476,8 @@ TEST_F(FullAuto, StartScansEachPhotoOnTheGlassIntoAFileOfItsOwnAndCloses) {
   EXPECT_EQ(std::count(resolutions.begin(), resolutions.end(), "300"), 3);
   // The scanner learns the run's length before the first area: (3, 3), then (3, 2).
   std::vector<std::string> pairs = SetValues(89);
-  EXPECT_EQ(pairs, (std::vector<std::string>{std::to_string(3 | 3 << 16),
-                                             std::to_string(3 | 2 << 16)}));
+  EXPECT_EQ(pairs,
+            (std::vector<std::string>{std::to_string(3 | 3 << 16), std::to_string(3 | 2 << 16)}));
   EXPECT_EQ(user.Counters(), (std::vector<std::string>{"1/3", "2/3", "3/3"}));
   EXPECT_GE(GetTickCount() - std::max<DWORD>(begin, user.StartedAt()), 10000u)
       << "the analysis lasts at least ten seconds";
@@ -457,4 +485,110 @@ TEST_F(FullAuto, StartScansEachPhotoOnTheGlassIntoAFileOfItsOwnAndCloses) {
   EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, modelKey_ + "\\Environment",
                                         "Start Mode", &mode));
   EXPECT_EQ(mode, 48u);
+}
+
+TEST_F(FullAuto, TheFirstRunWritesOnePdfOfEveryPhotoWithoutAskingAndCloses) {
+  UseScanner("flatbed");
+  User user(User::Action::Start);
+  user.ExpectBox("colour profile", IDOK);
+  bool ran = RunProgram(OutputOption());
+  user.Stop();
+  for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
+  ASSERT_TRUE(ran);
+  std::vector<std::string> files = FilesIn(out_.Path(), "*.*");
+  ASSERT_EQ(files.size(), 1u) << "one document, no page files left over";
+  EXPECT_EQ(files[0].substr(0, 3), "img");
+  EXPECT_EQ(files[0].substr(files[0].size() - 4), ".pdf");
+  std::string pdf = TempFolder::ReadFile(out_ / files[0]);
+  int pages = 0;
+  for (size_t at = pdf.find("/Type /Page"); at != std::string::npos;
+       at = pdf.find("/Type /Page", at + 1))
+    if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
+  EXPECT_EQ(pages, 3);
+}
+
+TEST_F(FullAuto, FilmFoundOnThePreScanIsScannedAgainAtTheFilmResolution) {
+  UseScanner("film", "", "film");
+  // The scanner finds film on the first pre-scan and two frames on the second.
+  TempFolder::WriteFile(scanner_ / "detection.txt",
+                        "film 1\nkind 0\narea 0 40 40 330 220\narea 0 40 300 330 220\n");
+  SetEnvironmentVariableA("VK_DETECTION_SCRIPT", (scanner_ / "detection.txt").c_str());
+  User user(User::Action::Start);
+  user.ExpectBox("colour profile", IDOK);
+  bool ran = RunProgram(OutputOption() + " -F 1");
+  user.Stop();
+  for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
+  ASSERT_TRUE(ran);
+  std::vector<std::string> resolutions = SetValues(17);
+  ASSERT_GE(resolutions.size(), 2u);
+  EXPECT_EQ(resolutions[0], "50");
+  EXPECT_EQ(resolutions[1], "300");
+  EXPECT_EQ(std::count(resolutions.begin(), resolutions.end(), "50"), 1) << "one film pass only";
+  size_t frames = FilesIn(out_.Path(), "*.bmp").size();
+  EXPECT_EQ(frames, 2u);
+  EXPECT_EQ(Count("2 0 callback"), static_cast<int>(2 + frames));
+}
+
+// A failure leaves the mode waiting, and closing it then leaves no file behind.
+TEST_F(FullAuto, AFailedOrCancelledStepReturnsToWaitingWithoutFiles) {
+  struct Case {
+    const char* name;
+    const char* extra;
+    bool emptyGlass;
+    User::Action action;
+    const char* box;  // the box the user is shown, or null
+  };
+  const Case cases[] = {
+      {"empty glass", "", true, User::Action::Start, "ORVEX Scan"},
+      {"scanner refuses", "[refuse]\n2=102\n", false, User::Action::Start, "not enough memory"},
+      {"cancelled analysis", "", false, User::Action::CancelAnalysis, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseScanner("flatbed", c.extra);
+    if (c.emptyGlass) {
+      Picture white;
+      // A lid with nothing on it: the glass picture becomes plain white.
+      CopyFileA((DistFolder() + "scanners\\flatbed\\glass.png").c_str(),
+                (scanner_ / "glass.png").c_str(), FALSE);
+      std::string bmp(54 + 340 * 468 * 3 / 1, '\xFF');
+      BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(bmp.size()), 0, 0, 54};
+      BITMAPINFOHEADER info{40, 340, 468, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+      std::memcpy(&bmp[0], &file, sizeof file);
+      std::memcpy(&bmp[14], &info, sizeof info);
+      DeleteFileA((scanner_ / "glass.png").c_str());
+      TempFolder::WriteFile(scanner_ / "glass.bmp", bmp);
+    }
+    User user(c.action);
+    user.closeWhenWaitingAgain = true;
+    user.ExpectBox("colour profile", IDOK);
+    if (c.box) user.ExpectBox(c.box, IDCANCEL);
+    bool ran = RunProgram(OutputOption() + " -F 1");
+    user.Stop();
+    for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(user.WaitingShown(), 2) << "the mode waits again";
+    EXPECT_TRUE(FilesIn(out_.Path(), "*.*").empty());
+    EXPECT_EQ(user.Answered().size(), c.box ? 2u : 1u);
+    DeleteFileA((scanner_ / "glass.bmp").c_str());
+    DeleteFileA((scanner_ / "calls.log").c_str());
+  }
+}
+
+TEST_F(FullAuto, CancelWhileScanningClosesAndKeepsOnlyWholeFiles) {
+  UseScanner("flatbed");
+  User user(User::Action::CancelScan);
+  user.ExpectBox("colour profile", IDOK);
+  bool ran = RunProgram(OutputOption() + " -F 1");
+  user.Stop();
+  for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
+  ASSERT_TRUE(ran);
+  std::vector<std::string> files = FilesIn(out_.Path(), "*.*");
+  EXPECT_LT(files.size(), 3u) << "the scan stopped";
+  for (const std::string& name : files) {
+    Picture picture;
+    EXPECT_TRUE(ReadBmp(out_ / name, &picture)) << name << " is no whole picture";
+  }
+  // The pre-scan, the saved areas and the one that was cancelled; none after it.
+  EXPECT_LE(Count("2 0 callback"), static_cast<int>(files.size()) + 2);
 }
