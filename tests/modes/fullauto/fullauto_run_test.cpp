@@ -225,12 +225,17 @@ class User {
   int WaitingShown() const { return waitingShown_; }
   std::function<void(HWND)> onWaiting;  // runs once, on this thread, when the step first shows
   bool closeWhenWaitingAgain = false;   // presses Close once the mode waits again
+  bool closeAfterBoxes = false;         // presses Close once every expected box was answered
+  std::string shotPrefix;               // screenshots of the analysis and scan steps, when set
 
  private:
   void Run() {
     std::set<HWND> handled;
     bool started = false;
     bool waitingSeen = false;
+    bool analysisShot = false;
+    bool scanShot = false;
+    bool closed = false;
     while (!stop_) {
       HWND main = FindMainWindow();
       for (HWND window : TopLevelWindowsOfProcess()) {
@@ -277,6 +282,28 @@ class User {
             startedAt_ = GetTickCount();
             PostMessageA(wait, WM_COMMAND, MAKEWPARAM(IDC_AUTO_START, BN_CLICKED),
                          reinterpret_cast<LPARAM>(GetDlgItem(wait, IDC_AUTO_START)));
+          }
+        }
+        if (!shotPrefix.empty() && !analysisShot && FindStep(main, IDC_AUTO_ANALYSIS_BAR)) {
+          analysisShot = true;
+          Sleep(100);
+          SaveScreenshot(main, shotPrefix + "-analysing");
+        }
+        if (!shotPrefix.empty() && !scanShot && FindStep(main, IDC_AUTO_SCAN_COUNTER)) {
+          scanShot = true;
+          Sleep(100);
+          SaveScreenshot(main, shotPrefix + "-scanning");
+        }
+        if (closeAfterBoxes && !closed) {
+          bool done;
+          {
+            std::lock_guard<std::mutex> guard(lock_);
+            done = boxes_.empty();
+          }
+          if (done && FindStep(main, IDC_AUTO_START)) {
+            closed = true;
+            Sleep(300);
+            PostMessageA(main, WM_COMMAND, MAKEWPARAM(IDC_AUTO_CLOSE, BN_CLICKED), 0);
           }
         }
         if (action_ == Action::CancelAnalysis && FindStep(main, IDC_AUTO_ANALYSIS_BAR)) {
@@ -448,6 +475,7 @@ TEST_F(FullAuto, StartScansEachPhotoOnTheGlassIntoAFileOfItsOwnAndCloses) {
   UseScanner("flatbed");
   User user(User::Action::Start);
   user.ExpectBox("colour profile", IDOK);
+  user.shotPrefix = "fullauto";
   user.onWaiting = [](HWND main) { SaveScreenshot(main, "fullauto-waiting"); };
   DWORD begin = GetTickCount();
   bool ran = RunProgram(OutputOption() + " -F 1");
@@ -591,4 +619,166 @@ TEST_F(FullAuto, CancelWhileScanningClosesAndKeepsOnlyWholeFiles) {
   }
   // The pre-scan, the saved areas and the one that was cancelled; none after it.
   EXPECT_LE(Count("2 0 callback"), static_cast<int>(files.size()) + 2);
+}
+
+// The scanner's mode value 4: hosted, no window at all; the host takes each area in a transfer of
+// its own and is then asked to close.
+TEST_F(FullAuto, AHostedRunWithoutWindowsHandsEachPhotoToTheHostAndThenCloses) {
+  std::string folder = out_.Path();
+  folder.pop_back();
+  UseScanner("flatbed", "host_output=" + folder + "\n[slots]\n40=1,2,3,5;4\n");
+  User user(User::Action::None);
+  user.ExpectBox("colour profile", IDOK);
+  CUI* ui = new CUI(0);
+  g_UI = ui;
+  RegistryKeyPath machine{};
+  RegistryKeyPath userKey{};
+  lstrcpynA(machine.path, modelKey_.c_str(), sizeof machine.path);
+  lstrcpynA(userKey.path, modelKey_.c_str(), sizeof userKey.path);
+  machine.root = HKEY_LOCAL_MACHINE;
+  userKey.root = HKEY_CURRENT_USER;
+  RegistryKeyPair keys{&machine, &userKey};
+  TW_IDENTITY dataSource{};
+  TW_IDENTITY application{};
+  HostInfo host{};
+  lstrcpynA(host.ApplicationName, "Host", sizeof host.ApplicationName);
+  ASSERT_TRUE(LoadResourceLibraries() == kErrorNone);
+  ASSERT_TRUE(ui->Open(nullptr, &keys, &dataSource, &application, nullptr, &host, 0));
+  EXPECT_EQ(ui->GetMode(), kModeFullAuto);
+
+  int transfers = 0;
+  int previews = 0;
+  bool closeAsked = false;
+  bool windowSeen = false;
+  DWORD begin = GetTickCount();
+  // The data source's loop: the scanner's events first, every other message to the interface.
+  while (!closeAsked && GetTickCount() - begin < 30000) {
+    if (FindMainWindow()) windowSeen = true;
+    MSG message{};
+    if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      message = MSG{};
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    TW_EVENT event{&message, 0};
+    if (message.message && g_ScannerIF && g_ScannerIF->ProcessMessage(&event) == TWRC_DSEVENT) {
+      if (event.TWMessage != MSG_XFERREADY) continue;
+      TransferStatus status{};
+      ui->GetTransferStatus(&status);
+      previews += status.preview;
+      bool ok = ui->Transfer() != 0;
+      // The area images come to the host through the data source's own transfer.
+      if (ok && !status.preview) ok = g_ScannerIF->Transfer();
+      ++transfers;
+      ui->EndTransfer(static_cast<int32_t>(status.count - status.index) - 1, ok ? 0 : 1);
+      ui->EnableUI(TRUE);
+      continue;
+    }
+    uint16_t answer = ui->ProcessMessage(&message);
+    if (answer == kProcessClose) closeAsked = true;
+    if (answer == kProcessNotHandled && message.hwnd) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
+  ui->Close();
+  ui->DeleteThis(1);
+  g_UI = nullptr;
+  FreeResourceLibraries();
+  user.Stop();
+  for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
+  EXPECT_TRUE(closeAsked);
+  EXPECT_FALSE(windowSeen) << "the run shows no window";
+  EXPECT_EQ(previews, 1);
+  EXPECT_EQ(transfers, 4) << "the pre-scan, then one transfer per photo";
+  EXPECT_EQ(FilesIn(out_.Path(), "*.bmp").size(), 3u);
+  EXPECT_EQ(SetValues(89),
+            (std::vector<std::string>{std::to_string(3 | 3 << 16), std::to_string(3 | 2 << 16)}));
+}
+
+TEST_F(FullAuto, TheOptionsKeepAStoredResolutionTheListLacksAndOfferNoFilmWithoutAFilmUnit) {
+  UseScanner("flatbed");
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, modelKey_ + "\\Configuration", "Save Settings", 1);
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, modelKey_ + "\\Full Auto", "Reflective Resolution",
+                            333);
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, modelKey_ + "\\Full Auto", "Document Source", 1);
+  User user(User::Action::None);
+  user.ExpectBox("colour profile", IDOK);
+  bool filmOffered = true;
+  LRESULT reflectiveSelection = 0;
+  bool fileSaveOffered = false;
+  user.ExpectBox("Full Auto Options", IDOK, [&](HWND options) {
+    SaveScreenshot(options, "fullauto-options");
+    filmOffered = IsWindowEnabled(GetDlgItem(options, IDC_AUTO_SOURCE_FILM)) ||
+                  IsDlgButtonChecked(options, IDC_AUTO_SOURCE_FILM) == BST_CHECKED;
+    reflectiveSelection =
+        SendDlgItemMessageA(options, IDC_AUTO_REFLECTIVE_RESOLUTION, CB_GETCURSEL, 0, 0);
+    fileSaveOffered = IsWindowVisible(GetDlgItem(options, IDC_AUTO_FILE_SAVE));
+  });
+  user.closeAfterBoxes = true;
+  user.onWaiting = [](HWND main) {
+    HWND wait = FindStep(main, IDC_AUTO_START);
+    PostMessageA(wait, WM_COMMAND, MAKEWPARAM(IDC_AUTO_OPTIONS, BN_CLICKED), 0);
+  };
+  bool ran = RunProgram(OutputOption() + " -F 1");
+  user.Stop();
+  for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(user.Answered().size(), 2u);
+  EXPECT_FALSE(filmOffered) << "no film unit: the film source is neither offered nor chosen";
+  EXPECT_EQ(reflectiveSelection, CB_ERR) << "333 dpi is not in the list";
+  EXPECT_TRUE(fileSaveOffered);
+  DWORD stored = 0;
+  EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, modelKey_ + "\\Full Auto",
+                                        "Reflective Resolution", &stored));
+  EXPECT_EQ(stored, 333u) << "OK without a choice keeps the stored resolution";
+  EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, modelKey_ + "\\Full Auto",
+                                        "Document Source", &stored));
+  EXPECT_EQ(stored, 0u);
+  EXPECT_TRUE(FilesIn(out_.Path(), "*.*").empty());
+}
+
+TEST_F(FullAuto, AScannerWithAFeederGetsTheAlertInsteadAndCancelCloses) {
+  UseScanner("feeder");
+  User user(User::Action::None);
+  user.ExpectBox("colour profile", IDOK);
+  user.ExpectBox("only from the glass", IDCANCEL,
+                 [](HWND alert) { SaveScreenshot(alert, "fullauto-alert"); });
+  bool ran = RunProgram(OutputOption() + " -F 1");
+  user.Stop();
+  for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(user.Answered().size(), 2u);
+  EXPECT_EQ(user.WaitingShown(), 0) << "no full-auto window";
+}
+
+TEST_F(FullAuto, HostedAShutdownThatIsCalledOffLeavesTheHostRunning) {
+  UseScanner("flatbed");
+  User user(User::Action::None);
+  user.ExpectBox("colour profile", IDOK);
+  CUI* ui = new CUI(0);
+  g_UI = ui;
+  RegistryKeyPath machine{};
+  RegistryKeyPath userKey{};
+  lstrcpynA(machine.path, modelKey_.c_str(), sizeof machine.path);
+  lstrcpynA(userKey.path, modelKey_.c_str(), sizeof userKey.path);
+  machine.root = HKEY_LOCAL_MACHINE;
+  userKey.root = HKEY_CURRENT_USER;
+  RegistryKeyPair keys{&machine, &userKey};
+  TW_IDENTITY dataSource{};
+  TW_IDENTITY application{};
+  HostInfo host{};
+  lstrcpynA(host.ApplicationName, "Host", sizeof host.ApplicationName);
+  ASSERT_EQ(LoadResourceLibraries(), kErrorNone);
+  ASSERT_TRUE(ui->Open(nullptr, &keys, &dataSource, &application, nullptr, &host, 0));
+  HWND main = ui->GetDialogWindow();
+  ASSERT_NE(main, nullptr);
+  PumpMessages(200ms);
+  SendMessageA(main, WM_ENDSESSION, FALSE, 0);
+  EXPECT_TRUE(IsWindow(main)) << "this thread runs on";
+  ui->Close();
+  ui->DeleteThis(1);
+  g_UI = nullptr;
+  FreeResourceLibraries();
+  user.Stop();
+  for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
 }
