@@ -179,9 +179,9 @@ class ShellSettingsHost final : public SettingsHost {
     HGLOBAL block = g_ScanInf->modeListAnswer.block;
     LockedGlobal<uint32_t> words(block);
     if (!words || GlobalSize(block) < 3 * sizeof(uint32_t)) return false;
-    uint32_t count = words.Data()[0];
     uint32_t current = words.Data()[1];
-    if (current < count && GlobalSize(block) >= (4 + static_cast<size_t>(current)) * 4)
+    // The current value may follow the list (index = count): the block's size decides.
+    if (current <= 0xFFFF && GlobalSize(block) >= (4 + static_cast<size_t>(current)) * 4)
       value = words.Data()[3 + current];
     return true;
   }

@@ -216,8 +216,9 @@ BOOL CFullAutoDlg::OnInitDialog() {
   }
   SetWindowPos(GetDlgItem(Window(), IDC_HEADER_BANNER), nullptr, 0, 0, client.right, bannerHeight,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The header has room for the small size of the system's information icon.
   SetWindowPos(GetDlgItem(Window(), IDC_AUTO_HEADER_ICON), nullptr, 0, 0,
-               GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
   for (int32_t i = 0; i < g_ScanInf->documentTypeList.count; ++i) {
@@ -719,7 +720,9 @@ void CFullAutoDlg::OnDrawItem(const DRAWITEMSTRUCT* draw) {
     DrawHeader(Window(), draw);
   } else if (draw->CtlID == IDC_AUTO_HEADER_ICON) {
     FillRect(draw->hDC, &draw->rcItem, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    DrawIcon(draw->hDC, 0, 0, LoadIconA(nullptr, IDI_INFORMATION));
+    DrawIconEx(draw->hDC, 0, 0, LoadIconA(nullptr, IDI_INFORMATION),
+               draw->rcItem.right - draw->rcItem.left, draw->rcItem.bottom - draw->rcItem.top, 0,
+               nullptr, DI_NORMAL);
   }
 }
 

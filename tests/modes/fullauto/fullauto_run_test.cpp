@@ -71,7 +71,7 @@ bool ReadBmp(const std::string& path, Picture* out) {
   out->height = std::abs(info.biHeight);
   size_t stride = (static_cast<size_t>(out->width) * 3 + 3) / 4 * 4;
   if (file.bfOffBits + stride * out->height > bytes.size()) return false;
-  out->pixels.resize(static_cast<size_t>(out->width) * out->height * 3);
+  out->pixels = std::vector<uint8_t>(static_cast<size_t>(out->width) * out->height * 3, 0);
   for (int y = 0; y < out->height; ++y) {
     int source = info.biHeight > 0 ? out->height - 1 - y : y;
     std::memcpy(&out->pixels[static_cast<size_t>(y) * out->width * 3],
@@ -103,7 +103,7 @@ bool ReadPictureFile(const std::string& path, Picture* out) {
     converter->GetSize(&width, &height);
     out->width = static_cast<int>(width);
     out->height = static_cast<int>(height);
-    out->pixels.resize(static_cast<size_t>(width) * height * 3);
+    out->pixels = std::vector<uint8_t>(static_cast<size_t>(width) * height * 3, 0);
     read = SUCCEEDED(converter->CopyPixels(
         nullptr, width * 3, static_cast<UINT>(out->pixels.size()), out->pixels.data()));
   }
@@ -781,4 +781,19 @@ TEST_F(FullAuto, HostedAShutdownThatIsCalledOffLeavesTheHostRunning) {
   FreeResourceLibraries();
   user.Stop();
   for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
+}
+
+// The scanner's mode value 2 starts full auto at once, with the same output as a press of Start.
+TEST_F(FullAuto, AScannerThatDemandsFullAutoStartsWithoutWaitingAndWritesItsPdf) {
+  UseScanner("flatbed", "[slots]\n40=1,2,3,5;2\n");
+  User user(User::Action::None);
+  user.ExpectBox("colour profile", IDOK);
+  bool ran = RunProgram(OutputOption());
+  user.Stop();
+  for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(user.WaitingShown(), 0);
+  std::vector<std::string> files = FilesIn(out_.Path(), "*.*");
+  ASSERT_EQ(files.size(), 1u) << "the pages went into one document";
+  EXPECT_EQ(files[0].substr(files[0].size() - 4), ".pdf");
 }
