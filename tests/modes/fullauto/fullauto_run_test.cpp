@@ -230,12 +230,14 @@ class User {
 
  private:
   void Run() {
+    DWORD begun = GetTickCount();
     std::set<HWND> handled;
     bool started = false;
     bool waitingSeen = false;
     bool analysisShot = false;
     bool scanShot = false;
     bool closed = false;
+    bool givenUp = false;
     while (!stop_) {
       HWND main = FindMainWindow();
       for (HWND window : TopLevelWindowsOfProcess()) {
@@ -261,6 +263,14 @@ class User {
         }
         if (inspect) inspect(window);
         PressButton(window, button ? button : (GetDlgItem(window, IDCANCEL) ? IDCANCEL : IDOK));
+      }
+      // A run that never ends is closed, so that the test fails instead of hanging.
+      if (main && GetTickCount() - begun > 60000 && !givenUp) {
+        givenUp = true;
+        std::lock_guard<std::mutex> guard(lock_);
+        unexpected_.push_back("the run did not end within a minute");
+        PostMessageA(main, WM_COMMAND, MAKEWPARAM(IDC_AUTO_CANCEL, BN_CLICKED), 0);
+        PostMessageA(main, WM_COMMAND, MAKEWPARAM(IDC_AUTO_CLOSE, BN_CLICKED), 0);
       }
       if (main) {
         HWND wait = FindStep(main, IDC_AUTO_START);
