@@ -216,9 +216,7 @@ void CFullAutoAnalyz::OnProgress(UINT message, WPARAM value) {
         statusReplaced_ = false;
       }
       SetBar(static_cast<int>(static_cast<double>(value) * 0.9));
-      step_paint::PumpWaiting(owner);
-      UpdateWindow(owner);
-      if (step_paint::EscapePressed()) SendMessageA(owner, WM_COMMAND, IDC_AUTO_CANCEL, 0);
+      step_paint::FollowProgress(owner);
       break;
     case kProgressStatusA:
     case kProgressStatusB:
@@ -235,10 +233,8 @@ void CFullAutoAnalyz::Paint() {
   HDC dc = BeginPaint(Window(), &paint);
   RECT client{};
   GetClientRect(Window(), &client);
-  step_paint::DrawBand(dc, client);
-  POINT scanner = step_paint::DrawCentred(dc, client, IDB_AUTO_SCANNER);
-  POINT offset = step_paint::PictureOffset();
-  step_paint::DrawBitmapAt(dc, IDB_AUTO_ANALYSIS, scanner.x + offset.x, scanner.y + offset.y);
+  POINT picture = step_paint::DrawScannerPicture(dc, client);
+  step_paint::DrawBitmapAt(dc, IDB_AUTO_ANALYSIS, picture.x, picture.y);
   RECT status{};
   GetWindowRect(GetDlgItem(Window(), IDC_AUTO_ANALYSIS_STATUS), &status);
   MapWindowPoints(nullptr, Window(), reinterpret_cast<POINT*>(&status), 2);

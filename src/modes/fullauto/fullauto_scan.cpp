@@ -226,9 +226,7 @@ void CFullAutoScan::OnProgress(UINT message, WPARAM value) {
         }
       }
       SendDlgItemMessageA(Window(), IDC_AUTO_SCAN_BAR, PBM_SETPOS, value, 0);
-      step_paint::PumpWaiting(owner);
-      UpdateWindow(owner);
-      if (step_paint::EscapePressed()) SendMessageA(owner, WM_COMMAND, IDC_AUTO_CANCEL, 0);
+      step_paint::FollowProgress(owner);
       break;
     case kProgressStatusA:
     case kProgressStatusB:
@@ -245,10 +243,8 @@ void CFullAutoScan::Paint() {
   HDC dc = BeginPaint(Window(), &paint);
   RECT client{};
   GetClientRect(Window(), &client);
-  step_paint::DrawBand(dc, client);
-  POINT scanner = step_paint::DrawCentred(dc, client, IDB_AUTO_SCANNER);
-  POINT offset = step_paint::PictureOffset();
-  RECT box{scanner.x + offset.x, scanner.y + offset.y, 0, 0};
+  POINT corner = step_paint::DrawScannerPicture(dc, client);
+  RECT box{corner.x, corner.y, 0, 0};
   box.right = box.left + kAreaBoxWidth;
   box.bottom = box.top + kAreaBoxHeight;
   if (HGLOBAL picture = detector_->AreaImage()) {

@@ -138,6 +138,10 @@ bool PumpOne();
 /// Dispatches the waiting messages, the owner's dialog messages first.
 void PumpWaiting(HWND owner);
 bool EscapePressed();
+/// After a progress value: the waiting messages, a repaint, and Escape cancels the step.
+void FollowProgress(HWND owner);
+/// The band and the scanner picture of the analysis and scan steps; where the area picture goes.
+POINT DrawScannerPicture(HDC dc, const RECT& client);
 /// The scanner's reports of kinds 1 and 2 during a scan (0x5401, 0x5402): Escape cancels the
 /// step, otherwise the status text says what the scanner does, once until the next value.
 void ShowScannerStatus(HWND step, HWND owner, int statusId, UINT message, bool* replaced);

@@ -115,6 +115,19 @@ void PumpWaiting(HWND owner) {
 
 bool EscapePressed() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
 
+void FollowProgress(HWND owner) {
+  PumpWaiting(owner);
+  UpdateWindow(owner);
+  if (EscapePressed()) SendMessageA(owner, WM_COMMAND, IDC_AUTO_CANCEL, 0);
+}
+
+POINT DrawScannerPicture(HDC dc, const RECT& client) {
+  DrawBand(dc, client);
+  POINT scanner = DrawCentred(dc, client, IDB_AUTO_SCANNER);
+  POINT offset = PictureOffset();
+  return POINT{scanner.x + offset.x, scanner.y + offset.y};
+}
+
 void ShowScannerStatus(HWND step, HWND owner, int statusId, UINT message, bool* replaced) {
   if (message == kProgressStatusA) PumpWaiting(owner);
   if (EscapePressed()) {
