@@ -330,7 +330,7 @@ bool CFullAutoDlg::StartRun(const FullAutoSettings& settings) {
     FileSaveRecord record{};
     g_Settings->GetFileSaveSettings(&record);
     if (uint16_t status = formats->CheckNextFileName(&record); status != 0) {
-      ShowError(Window(), static_cast<ErrorCode>(status));
+      ShowError(Window(), WriterStatusToCode(static_cast<int16_t>(status)));
       return fail();
     }
   }

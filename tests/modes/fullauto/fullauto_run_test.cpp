@@ -290,8 +290,8 @@ class User {
           if (onWaiting) onWaiting(main);
           if (action_ != Action::None) {
             startedAt_ = GetTickCount();
-            PostMessageA(wait, WM_COMMAND, MAKEWPARAM(IDC_AUTO_START, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(GetDlgItem(wait, IDC_AUTO_START)));
+            // As a click does it: the button tells its dialog.
+            PostMessageA(GetDlgItem(wait, IDC_AUTO_START), BM_CLICK, 0, 0);
           }
         }
         if (!shotPrefix.empty() && !analysisShot && FindStep(main, IDC_AUTO_ANALYSIS_BAR)) {
