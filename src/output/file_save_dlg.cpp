@@ -318,7 +318,8 @@ INT_PTR CFileSaveDlg::DoModal(uint32_t beforeScan, uint32_t allowNextShow) {
   if (!g_OutputHost || !g_FormatMgr) return 0;
   beforeScan_ = beforeScan;
   allowNextShow_ = allowNextShow;
-  if (!g_OutputHost->GetFileSaveSettings(&record_)) return 0;
+  // A first run has no stored record yet; the store then hands out the defaults, which stand.
+  g_OutputHost->GetFileSaveSettings(&record_);
   if (!ApplyCommandLineOutput(&record_)) return 0;
   PrepareOutputFolders(&record_, &documents_, &pictures_);
   g_OutputHost->SetFileSaveSettings(record_);

@@ -10,6 +10,7 @@
 #include "platform/bounded_text.h"
 #include "platform/module.h"
 #include "shell/command_line.h"
+#include "shell/shared_objects.h"
 #include "shell/ui.h"
 #include "shell/upward_calls.h"
 #include "shell/util/error_box.h"
@@ -187,6 +188,10 @@ void CStandAlone::CheckPushEvent(const char* commandLine) {
 
 ErrorCode CStandAlone::OpenUI(const char* commandLine) {
   CheckPushEvent(commandLine);
+  // The scan options read their texts, and the format manager's channels find their writers,
+  // through the hosts, which must be there before Open connects them again.
+  ConnectScanHost(true);
+  ConnectOutputHost(true);
   if (!g_UI->InitObjects(mainWindow_, &keyPaths_, &dsIdentity_, &appIdentity_, nullptr,
                          &hostInfo_)) {
     g_UI->Close();

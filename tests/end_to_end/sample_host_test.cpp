@@ -34,20 +34,19 @@ TEST(SampleHost, WithoutItsResourcesTheLibraryHandsOutNothingAndSaysWhy) {
   EXPECT_EQ(title, "ORVEX Scan");
 }
 
-TEST(SampleHost, ARefusedOpenIsClosedAndDeletedWithoutHarm) {
+TEST(SampleHost, TheUserInterfaceOpensInItsFirstModeAndIsClosedAndDeletedWithoutHarm) {
   PrivateRegistry registry;
   BoxAnswerer answerer;
-  // Until a mode dialog exists, the user interface cannot open; what it says on the way does not
-  // matter here, only that the host survives it.
+  // The first run opens full-auto mode, which waits for Start; its window and the notes on the
+  // way do not matter here, only that the host opens, closes and unloads the library.
   answerer.AnswerOthersWith(IDOK);
   SampleHostReport report{};
   EXPECT_EQ(SampleHostRun((DistFolder() + "VKUI.dll").c_str(),
                           "Software\\ORVEX\\ORVEX Scan\\VK00A1", 3000, &report),
             0);
   EXPECT_TRUE(report.connected);
+  EXPECT_TRUE(report.opened);
   EXPECT_TRUE(report.closed);
-  EXPECT_FALSE(report.opened);
-  EXPECT_FALSE(answerer.Seen().empty()) << "a refused open tells the user";
   for (const std::string& text : answerer.Seen())
     EXPECT_EQ(text.find("colour profile"), std::string::npos) << "the driver's profiles ship";
 }

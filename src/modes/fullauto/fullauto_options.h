@@ -1,0 +1,53 @@
+#pragma once
+
+// The two modal dialogs of full-auto mode: the alert that comes instead of the mode when the
+// scanner offers a source the mode cannot scan from, and the options of the mode.
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "dialogs/base_dlg.h"
+#include "records/mode_settings.h"
+
+class CFullAutoAlert final : public CBaseDlg {
+ public:
+  explicit CFullAutoAlert(HWND parent) : CBaseDlg(parent) {}
+  void DeleteThis(uint32_t flags = 1) override { DestroyAs(this, flags); }
+  BOOL OnInitDialog() override;
+  /// 1 for OK (switch to professional mode), anything else closes.
+  INT_PTR DoModal();
+
+ private:
+  static INT_PTR CALLBACK DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+};
+
+class CFullAutoOption final : public CBaseDlg {
+ public:
+  CFullAutoOption(HWND parent, FullAutoSettings* settings, uint32_t hasFilm,
+                  uint32_t resolutionFixed, uint32_t fixedResolution, uint32_t standAlone);
+  void DeleteThis(uint32_t flags = 1) override { DestroyAs(this, flags); }
+  void UpdateState() override;
+  BOOL OnInitDialog() override;
+  /// 1 OK, 2 Cancel, 0 closed from the title bar.
+  INT_PTR DoModal();
+
+ private:
+  static INT_PTR CALLBACK DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void OnCommand(int id, int notification);
+  void EnableSourceControls(bool fixed);
+  void EnableResolutionControls(bool fixed);
+  void SelectResolution(int id, uint32_t dpi);
+  uint32_t SelectedResolution(int id, uint32_t stored) const;
+  void ReadControls();
+  void Enable(int id, bool enable) const;
+  bool Checked(int id) const;
+
+  FullAutoSettings* settings_;
+  uint32_t hasFilm_;
+  uint32_t resolutionFixed_;
+  uint32_t fixedResolution_;
+  uint32_t standAlone_;
+  uint32_t multiPageOpen_ = 0;
+  bool dustRemoval_ = false;
+};

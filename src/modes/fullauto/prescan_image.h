@@ -1,0 +1,58 @@
+#pragma once
+
+// The pre-scan of a full-auto run: a packed device-independent bitmap in one movable block,
+// filled from the scanner's image events and handed to the detection.
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "vkui/fit.h"
+#include "vkui/scan_event.h"
+
+class PrescanImage {
+ public:
+  PrescanImage() = default;
+  PrescanImage(const PrescanImage&) = delete;
+  PrescanImage& operator=(const PrescanImage&) = delete;
+  ~PrescanImage() { Free(); }
+
+  /// Event 0: makes a zero-filled bitmap for the image and its palette (a 32-bit count, four
+  /// further bytes, then index, red, green and blue per entry) and keeps it locked. False for an
+  /// image that cannot be held, an overlong palette or too little memory.
+  bool Begin(const ScanImageRecord* header, const void* palette);
+  /// Event 1: stores the band's rows after the rows already delivered, in the scanner's order
+  /// (top row first); 24-bit pixels turn from red-green-blue into blue-green-red. False for a
+  /// band that does not fit the image. Once complete, CDTR::FlipDibRows turns the rows into the
+  /// bitmap's own bottom-up order, which the detection reads.
+  bool AddBand(const uint8_t* pixels, const ScanBandRecord* band);
+  /// What an event of the pre-scan means to the step that waits for it.
+  enum class Outcome {
+    kNone,
+    kNoMemory,  // the image could not be made: error 5, and the image ends as aborted
+    kAborted,   // the image is gone (a band that does not fit, a cancelled scan)
+    kEnded,     // the image is complete
+    kScanEnded,
+  };
+  /// Handles one event of the scanner's pre-scan callback on this image; the callback's answer.
+  uint8_t OnScanEvent(uint32_t event, void* first, void* second, Outcome* outcome);
+
+  void Free();
+  /// The detection locks the block itself while it scans an area.
+  void Unlock();
+  bool Lock();
+
+  HGLOBAL Handle() const { return handle_; }
+  uint8_t* Bits() const { return bits_; }
+  const ImageInfo54* Info() const { return &info_; }
+  bool Empty() const { return handle_ == nullptr; }
+
+  /// The row length of a packed bitmap; 0 when it does not fit 32 bits.
+  static uint32_t RowBytes(uint32_t width, uint32_t bits);
+
+ private:
+  HGLOBAL handle_ = nullptr;
+  uint8_t* bits_ = nullptr;  // the locked block, or null
+  uint32_t pixelOffset_ = 0;
+  ImageInfo54 info_{};
+};

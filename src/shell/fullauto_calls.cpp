@@ -1,0 +1,20 @@
+// The user-interface object's answers to full-auto mode's calls.
+#include "modes/fullauto/ui_calls.h"
+#include "shell/ui.h"
+
+namespace {
+constexpr uint16_t kSaveWithoutAsking = 103;
+}  // namespace
+
+FullAutoUiCalls g_FullAutoUiCalls = {
+    .poll = []() -> uint16_t {
+      MSG empty{};
+      return g_UI ? g_UI->ProcessMessage(&empty) : uint16_t{kProcessNotHandled};
+    },
+    .saveCollectedPages = [](uint8_t* openFolder) -> int32_t {
+      if (!g_UI || !g_ShellFormatMgr) return kErrorGeneral;
+      uint8_t addPage = g_ShellFormatMgr->IsAddPageDialogOn() ? 1 : 0;
+      return g_UI->FileSaveAction(kSaveWithoutAsking, openFolder, addPage, nullptr);
+    },
+    .closeMultiPageSave = []() -> int32_t { return g_UI ? g_UI->CloseMultiPageSave() : 0; },
+};
