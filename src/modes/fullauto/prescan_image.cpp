@@ -79,7 +79,8 @@ bool PrescanImage::AddBand(const uint8_t* pixels, const ScanBandRecord* band) {
   uint32_t copied = std::min(rowBytes, info_.Stride);
   for (uint32_t i = 0; i < rows; ++i) {
     const uint8_t* in = pixels + static_cast<size_t>(i) * rowBytes;
-    uint8_t* out = info_.Pixels + static_cast<size_t>(written + i) * info_.Stride;
+    // The bitmap keeps its rows bottom-up; the scanner sends them top row first.
+    uint8_t* out = info_.Pixels + static_cast<size_t>(height - 1 - (written + i)) * info_.Stride;
     if (info_.BitCount == 24) {
       uint32_t count = std::min(static_cast<uint32_t>(info_.Width), copied / 3);
       for (uint32_t x = 0; x < count; ++x) {

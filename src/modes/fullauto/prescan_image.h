@@ -21,10 +21,10 @@ class PrescanImage {
   /// further bytes, then index, red, green and blue per entry) and keeps it locked. False for an
   /// image that cannot be held, an overlong palette or too little memory.
   bool Begin(const ScanImageRecord* header, const void* palette);
-  /// Event 1: stores the band's rows after the rows already delivered, in the scanner's order
-  /// (top row first); 24-bit pixels turn from red-green-blue into blue-green-red. False for a
-  /// band that does not fit the image. Once complete, CDTR::FlipDibRows turns the rows into the
-  /// bitmap's own bottom-up order, which the detection reads.
+  /// Event 1: stores the band's rows after the rows already delivered, in the bitmap's bottom-up
+  /// order; 24-bit pixels turn from red-green-blue into blue-green-red. False for a band that does
+  /// not fit the image. Once complete, CDTR::FlipDibRows turns the rows top-down, as the detection
+  /// reads them.
   bool AddBand(const uint8_t* pixels, const ScanBandRecord* band);
   /// What an event of the pre-scan means to the step that waits for it.
   enum class Outcome {

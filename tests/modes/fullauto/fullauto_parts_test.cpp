@@ -41,7 +41,7 @@ ScanImageRecord Header(uint32_t width, uint32_t height, uint32_t bits) {
 }
 }  // namespace
 
-TEST(FullAutoPrescan, BandsFillTheBitmapInTheScannersOrderAsBlueGreenRed) {
+TEST(FullAutoPrescan, BandsFillTheBitmapBottomUpAsBlueGreenRed) {
   PrescanImage image;
   ScanImageRecord header = Header(2, 3, 24);
   ASSERT_TRUE(image.Begin(&header, nullptr));
@@ -56,10 +56,11 @@ TEST(FullAutoPrescan, BandsFillTheBitmapInTheScannersOrderAsBlueGreenRed) {
   ASSERT_TRUE(image.AddBand(first.data(), &band));
   band = ScanBandRecord{0, 6, 2, 2, 0, 1, 12};
   ASSERT_TRUE(image.AddBand(second.data(), &band));
+  // The bitmap keeps the rows bottom-up: the scanner's first row is its last.
   const uint8_t* rows = info->Pixels;
-  EXPECT_EQ(std::vector<uint8_t>(rows, rows + 6), (std::vector<uint8_t>{30, 20, 10, 31, 21, 11}));
   EXPECT_EQ(std::vector<uint8_t>(rows + 16, rows + 22),
-            (std::vector<uint8_t>{90, 80, 70, 91, 81, 71}));
+            (std::vector<uint8_t>{30, 20, 10, 31, 21, 11}));
+  EXPECT_EQ(std::vector<uint8_t>(rows, rows + 6), (std::vector<uint8_t>{90, 80, 70, 91, 81, 71}));
   // A band past the image's last row is refused and writes nothing.
   band = ScanBandRecord{0, 6, 2, 1, 0, 3, 6};
   EXPECT_FALSE(image.AddBand(first.data(), &band));

@@ -484,7 +484,6 @@ TEST_F(FullAuto, StartScansEachPhotoOnTheGlassIntoAFileOfItsOwnAndCloses) {
   g_FullAutoTickCount = GetTickCount;
   UseScanner("flatbed");
   User user(User::Action::Start);
-  user.ExpectBox("colour profile", IDOK);
   user.shotPrefix = "fullauto";
   user.onWaiting = [](HWND main) { SaveScreenshot(main, "fullauto-waiting"); };
   DWORD begin = GetTickCount();
@@ -528,7 +527,6 @@ TEST_F(FullAuto, StartScansEachPhotoOnTheGlassIntoAFileOfItsOwnAndCloses) {
 TEST_F(FullAuto, TheFirstRunWritesOnePdfOfEveryPhotoWithoutAskingAndCloses) {
   UseScanner("flatbed");
   User user(User::Action::Start);
-  user.ExpectBox("colour profile", IDOK);
   bool ran = RunProgram(OutputOption());
   user.Stop();
   for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
@@ -552,7 +550,6 @@ TEST_F(FullAuto, FilmFoundOnThePreScanIsScannedAgainAtTheFilmResolution) {
                         "film 1\nkind 0\narea 0 40 40 330 220\narea 0 40 300 330 220\n");
   SetEnvironmentVariableA("VK_DETECTION_SCRIPT", (scanner_ / "detection.txt").c_str());
   User user(User::Action::Start);
-  user.ExpectBox("colour profile", IDOK);
   bool ran = RunProgram(OutputOption() + " -F 1");
   user.Stop();
   for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
@@ -599,7 +596,6 @@ TEST_F(FullAuto, AFailedOrCancelledStepReturnsToWaitingWithoutFiles) {
     }
     User user(c.action);
     user.closeWhenWaitingAgain = true;
-    user.ExpectBox("colour profile", IDOK);
     if (c.box) user.ExpectBox(c.box, IDCANCEL);
     bool ran = RunProgram(OutputOption() + " -F 1");
     user.Stop();
@@ -607,7 +603,7 @@ TEST_F(FullAuto, AFailedOrCancelledStepReturnsToWaitingWithoutFiles) {
     EXPECT_TRUE(ran);
     EXPECT_EQ(user.WaitingShown(), 2) << "the mode waits again";
     EXPECT_TRUE(FilesIn(out_.Path(), "*.*").empty());
-    EXPECT_EQ(user.Answered().size(), c.box ? 2u : 1u);
+    EXPECT_EQ(user.Answered().size(), c.box ? 1u : 0u);
     DeleteFileA((scanner_ / "glass.bmp").c_str());
     DeleteFileA((scanner_ / "calls.log").c_str());
   }
@@ -616,7 +612,6 @@ TEST_F(FullAuto, AFailedOrCancelledStepReturnsToWaitingWithoutFiles) {
 TEST_F(FullAuto, CancelWhileScanningClosesAndKeepsOnlyWholeFiles) {
   UseScanner("flatbed");
   User user(User::Action::CancelScan);
-  user.ExpectBox("colour profile", IDOK);
   bool ran = RunProgram(OutputOption() + " -F 1");
   user.Stop();
   for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
@@ -638,7 +633,6 @@ TEST_F(FullAuto, AHostedRunWithoutWindowsHandsEachPhotoToTheHostAndThenCloses) {
   folder.pop_back();
   UseScanner("flatbed", "host_output=" + folder + "\n[slots]\n40=1,2,3,5;4\n");
   User user(User::Action::None);
-  user.ExpectBox("colour profile", IDOK);
   CUI* ui = new CUI(0);
   g_UI = ui;
   RegistryKeyPath machine{};
@@ -712,7 +706,6 @@ TEST_F(FullAuto, TheOptionsKeepAStoredResolutionTheListLacksAndOfferNoFilmWithou
                             333);
   PrivateRegistry::SetDword(HKEY_CURRENT_USER, modelKey_ + "\\Full Auto", "Document Source", 1);
   User user(User::Action::None);
-  user.ExpectBox("colour profile", IDOK);
   bool filmOffered = true;
   LRESULT reflectiveSelection = 0;
   bool fileSaveOffered = false;
@@ -733,7 +726,7 @@ TEST_F(FullAuto, TheOptionsKeepAStoredResolutionTheListLacksAndOfferNoFilmWithou
   user.Stop();
   for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
   ASSERT_TRUE(ran);
-  EXPECT_EQ(user.Answered().size(), 2u);
+  EXPECT_EQ(user.Answered().size(), 1u);
   EXPECT_FALSE(filmOffered) << "no film unit: the film source is neither offered nor chosen";
   EXPECT_EQ(reflectiveSelection, CB_ERR) << "333 dpi is not in the list";
   EXPECT_TRUE(fileSaveOffered);
@@ -750,21 +743,19 @@ TEST_F(FullAuto, TheOptionsKeepAStoredResolutionTheListLacksAndOfferNoFilmWithou
 TEST_F(FullAuto, AScannerWithAFeederGetsTheAlertInsteadAndCancelCloses) {
   UseScanner("feeder");
   User user(User::Action::None);
-  user.ExpectBox("colour profile", IDOK);
   user.ExpectBox("only from the glass", IDCANCEL,
                  [](HWND alert) { SaveScreenshot(alert, "fullauto-alert"); });
   bool ran = RunProgram(OutputOption() + " -F 1");
   user.Stop();
   for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
   EXPECT_TRUE(ran);
-  EXPECT_EQ(user.Answered().size(), 2u);
+  EXPECT_EQ(user.Answered().size(), 1u);
   EXPECT_EQ(user.WaitingShown(), 0) << "no full-auto window";
 }
 
 TEST_F(FullAuto, HostedAShutdownThatIsCalledOffLeavesTheHostRunning) {
   UseScanner("flatbed");
   User user(User::Action::None);
-  user.ExpectBox("colour profile", IDOK);
   CUI* ui = new CUI(0);
   g_UI = ui;
   RegistryKeyPath machine{};
@@ -797,7 +788,6 @@ TEST_F(FullAuto, HostedAShutdownThatIsCalledOffLeavesTheHostRunning) {
 TEST_F(FullAuto, AScannerThatDemandsFullAutoStartsWithoutWaitingAndWritesItsPdf) {
   UseScanner("flatbed", "[slots]\n40=1,2,3,5;2\n");
   User user(User::Action::None);
-  user.ExpectBox("colour profile", IDOK);
   bool ran = RunProgram(OutputOption());
   user.Stop();
   for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;

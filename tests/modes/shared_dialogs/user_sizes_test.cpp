@@ -109,7 +109,7 @@ TEST_F(UserSizes, TheTargetDialogAsksBeforeReplacingAndDeleting) {
   ASSERT_EQ(recorded.texts.size(), 3u);
   EXPECT_NE(recorded.texts[0].find("\"Square\""), std::string::npos);
   EXPECT_NE(recorded.texts[1].find("Delete \"Square\""), std::string::npos);
-  EXPECT_EQ(nameAfterDelete, "New size");
+  EXPECT_EQ(nameAfterDelete, "Custom size");
   EXPECT_EQ(widthAfterDelete, "");
   ASSERT_EQ(scan_->userTargetSizes.count, 1);
   EXPECT_STREQ(scan_->userTargetSizes.items[0].name, "Wide");
@@ -129,7 +129,7 @@ TEST_F(UserSizes, TheSourceDialogKeepsBothUnitsWithinTheDocumentLimits) {
     height = ControlText(dialog, IDC_USER_SIZE_HEIGHT);
     ChooseRow(dialog, IDC_USER_SIZE_UNIT, 1);
     widthInches = ControlText(dialog, IDC_USER_SIZE_WIDTH);
-    TypeInto(dialog, IDC_USER_SIZE_NAME, "Custom size...");
+    TypeInto(dialog, IDC_USER_SIZE_NAME, "Custom sizes...");
     EXPECT_FALSE(Enabled(dialog, IDC_USER_SIZE_SAVE)) << "the name of the list's own entry";
     TypeInto(dialog, IDC_USER_SIZE_NAME, "Big");
     SaveScreenshot(dialog, "source_size");

@@ -94,18 +94,17 @@ TEST(AdjustFlow, ToolWindowsAndTheBlackAndWhitePanes) {
   EXPECT_FALSE(IsWindow(levels));
   const std::string environment = std::string(g_Settings->UserKey().path) + "\\Environment";
   DWORD x = 0;
-  EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, environment,
-                                        "Level Adjustment Position X", &x));
+  EXPECT_TRUE(
+      PrivateRegistry::GetDword(HKEY_CURRENT_USER, environment, "Level Adjustment Position X", &x));
   EXPECT_EQ(x, 50u);
   HWND bw = fixture.SectionOf(IDC_BW_THRESHOLD);
   ASSERT_TRUE(bw);
   if (g_ScanInf->imageOptionList.items &&
       IndexOfName(fixture.SectionOf(IDC_DEST_OPTION), IDC_DEST_OPTION,
                   g_ScanInf->imageOptionList.items, g_ScanInf->imageOptionList.count, 0) >= 0) {
-    fixture.Choose(IDC_DEST_OPTION,
-                   IndexOfName(fixture.SectionOf(IDC_DEST_OPTION), IDC_DEST_OPTION,
-                               g_ScanInf->imageOptionList.items, g_ScanInf->imageOptionList.count,
-                               0));
+    fixture.Choose(IDC_DEST_OPTION, IndexOfName(fixture.SectionOf(IDC_DEST_OPTION), IDC_DEST_OPTION,
+                                                g_ScanInf->imageOptionList.items,
+                                                g_ScanInf->imageOptionList.count, 0));
   }
   EXPECT_TRUE(IsWindowVisible(bw));
   SetDlgItemTextA(bw, IDC_BW_THRESHOLD, "200");
