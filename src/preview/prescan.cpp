@@ -383,7 +383,10 @@ void CPreviewDlg::ShowViewControl() {
 
 uint32_t CPreviewDlg::EndPreviewScan() {
   if (!CurrentView || !ScanSettings) return 0;
+  // The end of this pre-scan is being handled: a code left for the message loop would end the
+  // next transfer too.
   EndCode = 0;
+  ClearEndCode();
   if (Window()) {
     EnableWindow(Window(), TRUE);
     SetActiveWindow(Window());
