@@ -103,6 +103,30 @@ TEST(Program, HomeModeScansThePictureOnTheGlassIntoABitmapFile) {
   ExpectGlass(output, glass);
 }
 
+TEST(Program, EveryPhotoOnTheGlassBecomesAFileOfItsOwn) {
+  if (!g_ModeDialogFactories.home) GTEST_SKIP() << "this build has no home mode";
+  TempFolder temp;
+  std::string output = temp / "out\\";
+  TempFolder::MakeFolder(output);
+  ClearProductKeys();
+  // Home mode on the shipped flatbed, whose glass holds three prints: one scan, three files.
+  PrepareDrivenRun(0x20, 0x0101);
+  struct Cleanup {
+    ~Cleanup() { ClearProductKeys(); }
+  } cleanup;
+  Program program(DistFolder(), DistFolder() + "scanners\\flatbed");
+  ASSERT_TRUE(program.Start("-path \"" + output.substr(0, output.size() - 1) + "\" -F 1"));
+  ASSERT_EQ(DriveHomeScan(program, output), "");
+  EXPECT_TRUE(CloseHomeMode(program));
+  std::vector<std::string> files = BitmapsIn(output);
+  ASSERT_EQ(files.size(), 3u) << "each detected print is scanned once";
+  for (const std::string& name : files) {
+    Picture scan = ReadBitmapFile(output + name);
+    EXPECT_GT(scan.width, 600) << name << ": one print at 300 dpi, not the glass";
+    EXPECT_LT(scan.width, 2000) << name;
+  }
+}
+
 /// The clicks of the user of a hosted run, from a thread of their own.
 struct HostDrive {
   std::string folder;
