@@ -273,7 +273,17 @@ std::string DriveHomeScan(Program& program, const std::string& output) {
         asked = true;
       }
     }
-    if (!asked && !BitmapsIn(output).empty() && IsWindowEnabled(home)) return {};
+    if (!asked && !BitmapsIn(output).empty() && IsWindowEnabled(home)) {
+      // Several prints are scanned one after the other, and the window is enabled for a moment
+      // between them: the scan is over once the files stop coming.
+      size_t files = BitmapsIn(output).size();
+      bool settled = true;
+      for (int i = 0; i < 15 && settled; ++i) {
+        Sleep(200);
+        settled = IsWindowEnabled(home) && BitmapsIn(output).size() == files;
+      }
+      if (settled) return {};
+    }
   }
   return "no file was saved;" + program.Describe();
 }
