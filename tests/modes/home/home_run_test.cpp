@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <prsht.h>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "support/screenshot.h"
 #include "support/temp_folder.h"
 #include "support/windows_under_test.h"
+#include "vkres/config_ids.h"
 #include "vkres/shell_pictures.h"
 #include "vkres/simple_img_ids.h"
 #include "vkres/simple_main_ids.h"
@@ -437,6 +439,53 @@ TEST_F(HomeRun, TheAdjustmentWindowClampsWhatIsTypedAndTheScanTakesIt) {
   for (const std::string& line : Calls())
     if (line.rfind("8 ", 0) == 0) brightness += line + "; ";
   EXPECT_EQ(Count("8 3 1000"), 1u) << "the scan sends the brightness in tenths: " << brightness;
+}
+
+}  // namespace
+
+namespace {
+
+/// Confirms the reset on the configuration sheet's last page and waits until the sheet is gone.
+void ResetFromSheet(HWND sheet) {
+  auto tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+  LRESULT pages = SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0);
+  SendMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(pages - 1), 0);
+  auto page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_CFG_RESET, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_CFG_RESET)));
+  HWND question = nullptr;
+  WaitFor([&] {
+    question = GetLastActivePopup(sheet);
+    return question && question != sheet && IsWindowVisible(question);
+  });
+  if (question && question != sheet) PostMessageA(question, WM_COMMAND, IDOK, 0);
+  WaitFor([&] { return !IsWindow(sheet); }, 10);
+}
+
+TEST_F(HomeRun, TheConfigurationResetEndsTheModeAndDeletesTheStoredSettings) {
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(kFlatbedKey) + "Home", "Document", 0);
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kHomeTitle);
+  bool enabled = false;
+  bool sheetGone = false;
+  boxes.Expect("Configuration", IDCANCEL, [&](HWND sheet) {
+    SaveScreenshot(GetParent(sheet) ? GetParent(sheet) : sheet, "home_configuration_over_mode");
+    SaveScreenshot(sheet, "home_configuration");
+    ResetFromSheet(sheet);
+    sheetGone = !IsWindow(sheet);
+  });
+  bool closedItself = false;
+  bool ran = Run("", [&](HWND home) {
+    enabled = IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_CONFIGURATION)) != FALSE;
+    Click(home, IDC_SIMPLE_CONFIGURATION);
+    closedItself = WaitFor([&] { return !IsWindow(home); }, 20);
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(enabled);
+  EXPECT_TRUE(sheetGone);
+  EXPECT_TRUE(closedItself) << "the reset ends home mode";
+  EXPECT_FALSE(PrivateRegistry::KeyExists(HKEY_CURRENT_USER, std::string(kFlatbedKey) + "Home"))
+      << "every stored setting is deleted";
 }
 
 }  // namespace
