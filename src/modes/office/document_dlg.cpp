@@ -4,11 +4,13 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <new>
 #include <span>
 
 #include "dialogs/about_dlg.h"
 #include "dialogs/ux_theme.h"
 #include "imaging/tables/fit.h"
+#include "modes/common/colour_filters/color_filter_dlg.h"
 #include "modes/common/config/config_dlg.h"
 #include "modes/office/office_pages_factories.h"
 #include "modes/office/pdf_dialog.h"
@@ -208,6 +210,8 @@ bool CDocumentDlg::Create() {
 
   ValidateFilters();
   if (!CreatePages()) return false;
+  for (CColorFilterDlg* filter : {dropOutWindow_, colorEnhanceWindow_})
+    if (!filter || !filter->Create()) return false;
 
   if (!IsPdfLaunch()) {
     int32_t kind = CheckStoredSettings();
@@ -258,6 +262,12 @@ BOOL CDocumentDlg::OnInitDialog() {
 
   ShowWindow(GetDlgItem(window_, IDC_OFFICE_FILE_SAVE), fileSaving_ ? SW_SHOW : SW_HIDE);
   SendDlgItemMessageA(window_, IDC_OFFICE_SETTING, CB_LIMITTEXT, kSettingNameLimit, 0);
+
+  if (!dropOutWindow_)
+    dropOutWindow_ = new (std::nothrow) CColorFilterDlg(window_, 1, kDropOutNotifyId);
+  if (!colorEnhanceWindow_)
+    colorEnhanceWindow_ = new (std::nothrow) CColorFilterDlg(window_, 2, kColorEnhanceNotifyId);
+  if (!dropOutWindow_ || !colorEnhanceWindow_) return FALSE;
 
   SetForegroundWindow(window_);
   HWND scan = GetDlgItem(window_, IDC_OFFICE_SCAN);
@@ -765,6 +775,12 @@ void CDocumentDlg::Destroy() {
   if (adjustPage_) adjustPage_->Destroy();
   ShowDropOutWindow(false);
   ShowColorEnhanceWindow(false);
+  for (CColorFilterDlg** filter : {&dropOutWindow_, &colorEnhanceWindow_}) {
+    if (!*filter) continue;
+    (*filter)->Close();
+    (*filter)->DeleteThis(1);
+    *filter = nullptr;
+  }
   delete[] edgeFillList_;
   edgeFillList_ = nullptr;
   CBaseDlg::Destroy();

@@ -171,7 +171,9 @@ class OfficeRun : public ::testing::Test {
           char type[32] = {};
           GetClassNameA(window, type, sizeof type);
           // The program's main window is no dialog, and a dialog without a title is no box.
-          if (std::strcmp(type, "#32770") != 0 || WindowText(window).empty()) continue;
+          if (std::strcmp(type, "#32770") != 0 || !IsWindowVisible(window) ||
+              WindowText(window).empty())
+            continue;
           leftovers_.push_back(WindowText(window) + ": " + BoxText(window));
           PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
           PostMessageA(window, WM_CLOSE, 0, 0);
@@ -339,6 +341,7 @@ TEST_F(OfficeRun, TheConfigurationButtonOpensTheSheetAndOkStoresTheNewUnit) {
     Await([&] { return boxes.Done(); });
     officeEnabledAfter = Await([&] { return IsWindowEnabled(office) != FALSE; });
     PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
   });
   EXPECT_TRUE(boxes.Done());
   EXPECT_TRUE(officeDisabled) << "office mode waits while the sheet runs";
@@ -347,6 +350,35 @@ TEST_F(OfficeRun, TheConfigurationButtonOpensTheSheetAndOkStoresTheNewUnit) {
   EXPECT_TRUE(PrivateRegistry::GetDword(
       HKEY_CURRENT_USER, std::string(kFeederOnlyKey) + "\\Configuration", "Preview Units", &units));
   EXPECT_EQ(units, 2u);
+}
+
+}  // namespace
+
+namespace {
+
+/// A top-level window with the title, shown or hidden.
+bool Exists(const char* title) { return FindWindowA(nullptr, title) != nullptr; }
+
+TEST_F(OfficeRun, TheWindowMakesBothColourFilterWindowsAndClosesThemWithItself) {
+  LoadFeeder("feeder-only", 1);
+  BoxAnswerer boxes;
+  boxes.IgnoreOthers();
+  boxes.Expect("does not fit the connected scanner", IDOK);
+  bool dropOut = false, enhance = false, hidden = false;
+  Run("", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    dropOut = Exists("Colour Drop-out");
+    enhance = Exists("Colour Enhancement");
+    hidden = FindShown("Colour Drop-out") == nullptr && FindShown("Colour Enhancement") == nullptr;
+    Await([&] { return boxes.Done(); });
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  EXPECT_TRUE(dropOut);
+  EXPECT_TRUE(enhance);
+  EXPECT_TRUE(hidden) << "they wait for the lists' editing entry";
+  EXPECT_FALSE(Exists("Colour Drop-out"));
 }
 
 }  // namespace
