@@ -446,6 +446,14 @@ TEST_F(HomeRun, TheAdjustmentWindowClampsWhatIsTypedAndTheScanTakesIt) {
 
 namespace {
 
+BOOL CALLBACK FindResetQuestion(HWND window, LPARAM found) {
+  if (!IsWindowVisible(window) ||
+      BoxText(window).find("Delete every stored setting") == std::string::npos)
+    return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
 /// Confirms the reset on the configuration sheet's last page and waits until the sheet is gone.
 void ResetFromSheet(HWND sheet) {
   auto tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
@@ -454,23 +462,13 @@ void ResetFromSheet(HWND sheet) {
   auto page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
   PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_CFG_RESET, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_CFG_RESET)));
-  struct Search {
-    HWND found = nullptr;
-  } search;
+  HWND found = nullptr;
   WaitFor([&] {
-    EnumThreadWindows(
-        GetWindowThreadProcessId(sheet, nullptr),
-        [](HWND window, LPARAM data) -> BOOL {
-          if (!IsWindowVisible(window) ||
-              BoxText(window).find("Delete every stored setting") == std::string::npos)
-            return TRUE;
-          reinterpret_cast<Search*>(data)->found = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found != nullptr;
+    EnumThreadWindows(GetWindowThreadProcessId(sheet, nullptr), FindResetQuestion,
+                      reinterpret_cast<LPARAM>(&found));
+    return found != nullptr;
   });
-  if (search.found) PostMessageA(search.found, WM_COMMAND, IDOK, 0);
+  if (found) PostMessageA(found, WM_COMMAND, IDOK, 0);
   WaitFor([&] { return !IsWindow(sheet); }, 10);
 }
 
