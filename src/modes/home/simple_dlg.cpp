@@ -219,8 +219,6 @@ BOOL CSimpleDlg::OnInitDialog() {
   } else if (!UpdateBookSpineCheckState()) {
     return FALSE;
   }
-  // The configuration sheet is not part of this program yet.
-  Enable(IDC_SIMPLE_CONFIGURATION, false);
   if (engine->modeList.count == 1) CompactLayout();
   ShowImageTypeAndDestination();
   return TRUE;

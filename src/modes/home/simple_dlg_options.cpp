@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "modes/common/user_sizes/user_size_dlg.h"
 #include "modes/home/adjustment_dlg.h"
 #include "modes/home/simple_dlg.h"
 #include "platform/bounded_text.h"
@@ -413,9 +414,31 @@ void CSimpleDlg::OnTargetSizeSelected(int notification) {
   LRESULT count = SendDlgItemMessageA(window, IDC_SIMPLE_TARGET_SIZE, CB_GETCOUNT, 0, 0);
   if (position < 0) return;
   if (position == count - 1) {
-    // The user size dialog is not part of this build; the list keeps the marquee's size.
-    selectOwn();
-    return;
+    EnablePreview(FALSE);
+    int32_t chosen = EditUserTargetSizes(window, &CurrentSettings(), kModeHome);
+    if (chosen == -2) {
+      EnablePreview(TRUE);
+      ShowErrorNoScan(kErrorGeneral);
+      selectOwn();
+      return;
+    }
+    FillTargetSizes();
+    int32_t builtIn = std::max(g_ScanInf->targetSizes.count, 0);
+    if (chosen >= 0 && chosen < g_ScanInf->userTargetSizes.count) {
+      position = builtIn + chosen;
+      filling_ = true;
+      SendDlgItemMessageA(window, IDC_SIMPLE_TARGET_SIZE, CB_SETCURSEL,
+                          static_cast<WPARAM>(position), 0);
+      filling_ = false;
+    } else {
+      uint32_t changed = ApplyTargetNameToMarquees();
+      own = g_ScanInf->FindTargetSizeByName(record->Target);
+      selectOwn();
+      EnablePreview(TRUE);
+      if (!changed) return;
+      position = own;
+    }
+    EnablePreview(TRUE);
   }
   const TargetSizeEntry* source = TargetEntry(static_cast<int32_t>(position));
   if (!source) return;

@@ -1,7 +1,10 @@
 // Home mode's preview and final scan, and the calls of the host's transfer cycle.
+#include <cstring>
 #include <new>
 
 #include "dialogs/about_dlg.h"
+#include "imaging/tables/fit.h"
+#include "modes/common/config/config_dlg.h"
 #include "modes/home/adjustment_dlg.h"
 #include "modes/home/simple_dlg.h"
 #include "output/format_mgr.h"
@@ -348,8 +351,64 @@ void CSimpleDlg::OnModeSelected(int notification) {
 }
 
 void CSimpleDlg::OnConfiguration() {
-  // The configuration sheet is not part of this program yet; its button stays disabled (see
-  // OnInitDialog), so nothing runs here.
+  if (!g_ScanInf) return;
+  const ConfigurationRecord before = g_ScanInf->configuration;
+  uint32_t result;
+  {
+    CConfigDlg sheet(Window(), this, CurrentSettings().documentType);
+    EnableUI(FALSE);
+    if (CScanInf* engine = Engine()) engine->SetScanEnabled(0, 1);
+    result = sheet.DoModal();
+  }
+  EnableUI(TRUE);
+  SetFocus(GetDlgItem(Window(), IDC_SIMPLE_CONFIGURATION));
+  UpdateScanButton();
+  if ((result & 1) == 0) return;
+  ConfigurationRecord& after = g_ScanInf->configuration;
+  if (result & 0x100) {
+    SetPendingCode(kRequestClose);
+    resetAll_ = 1;
+    return;
+  }
+  // A colour matching that this scanner's images skip counts as none for what follows.
+  auto effective = [this](uint32_t icm) { return icm == 1 && SkipsColorMatching() ? 0u : icm; };
+  uint32_t mode = effective(after.icm);
+  uint32_t previous = effective(before.icm);
+  auto same = [](const char* a, const char* b) { return std::strcmp(a, b) == 0; };
+  if (mode == 0) {
+    if (previous != 0 || after.gamma != before.gamma ||
+        after.exposureLevel != before.exposureLevel) {
+      MakeScanLuts(0, CFIT::IsCorrectionOn() ? 1 : 0);
+      UpdateLuts(0, 0);
+      RedrawPreview(0);
+    } else if (after.autoExposure != 1) {
+      UpdateLuts(0, 0);
+      RedrawPreview(0);
+    }
+  } else if (mode == 1) {
+    bool profilesSame = same(after.sourceProfileDescription, before.sourceProfileDescription) &&
+                        same(after.sourceProfile, before.sourceProfile) &&
+                        same(after.targetProfileDescription, before.targetProfileDescription) &&
+                        same(after.targetProfile, before.targetProfile);
+    if (previous != 1 || !profilesSame || after.halftonePattern != before.halftonePattern ||
+        after.exposureLevel != before.exposureLevel) {
+      MakeScanLuts(0, 0);
+      UpdateLuts(0, 1);
+      RedrawPreview(0);
+    }
+  } else if (previous != mode) {
+    MakeScanLuts(0, 0);
+    if (adjustment_ && adjustment_->ColorPane()) {
+      adjustment_->ColorPane()->Reset(1);
+      adjustment_->ColorPane()->ResetAll();
+    }
+    ResetImageOptions();
+    UpdateLuts(0, 1);
+    RedrawPreview(0);
+  }
+  if ((result & 0x10) && Preview()) Preview()->SwitchPreviewKind();
+  if (Preview()) Preview()->UpdateStatusBar();
+  ShowMarqueeSettings(GetCurrentFrame(), 0);
 }
 
 void CSimpleDlg::ShowAbout() {

@@ -4,10 +4,14 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <new>
 #include <span>
 
 #include "dialogs/about_dlg.h"
 #include "dialogs/ux_theme.h"
+#include "imaging/tables/fit.h"
+#include "modes/common/colour_filters/color_filter_dlg.h"
+#include "modes/common/config/config_dlg.h"
 #include "modes/office/office_pages_factories.h"
 #include "modes/office/pdf_dialog.h"
 #include "modes/office/shell_calls.h"
@@ -206,6 +210,8 @@ bool CDocumentDlg::Create() {
 
   ValidateFilters();
   if (!CreatePages()) return false;
+  for (CColorFilterDlg* filter : {dropOutWindow_, colorEnhanceWindow_})
+    if (!filter || !filter->Create()) return false;
 
   if (!IsPdfLaunch()) {
     int32_t kind = CheckStoredSettings();
@@ -256,6 +262,12 @@ BOOL CDocumentDlg::OnInitDialog() {
 
   ShowWindow(GetDlgItem(window_, IDC_OFFICE_FILE_SAVE), fileSaving_ ? SW_SHOW : SW_HIDE);
   SendDlgItemMessageA(window_, IDC_OFFICE_SETTING, CB_LIMITTEXT, kSettingNameLimit, 0);
+
+  if (!dropOutWindow_)
+    dropOutWindow_ = new (std::nothrow) CColorFilterDlg(window_, 1, kDropOutNotifyId);
+  if (!colorEnhanceWindow_)
+    colorEnhanceWindow_ = new (std::nothrow) CColorFilterDlg(window_, 2, kColorEnhanceNotifyId);
+  if (!dropOutWindow_ || !colorEnhanceWindow_) return FALSE;
 
   SetForegroundWindow(window_);
   HWND scan = GetDlgItem(window_, IDC_OFFICE_SCAN);
@@ -585,10 +597,79 @@ void CDocumentDlg::OnModeCombo(int code) {
 }
 
 uint32_t CDocumentDlg::ShowConfiguration() {
-  // The configuration sheet is not part of this build; its absence is the sheet that could not
-  // be made.
-  ShowErrorNoPreview(kErrorGeneral);
-  return 0;
+  CScanInf* inf = ScanInf();
+  if (!g_ScanInf) return 0;
+  const ConfigurationRecord before = g_ScanInf->configuration;
+  uint32_t result;
+  {
+    CConfigDlg sheet(window_, this, CurrentSettings().documentType);
+    sheet.SetPdfLaunch(IsPdfLaunch());
+    EnableUI(FALSE);
+    if (inf) inf->SetScanEnabled(0, 1);
+    result = sheet.DoModal();
+  }
+  EnableUI(TRUE);
+  SetFocus(GetDlgItem(window_, IDC_OFFICE_CONFIGURATION));
+  if (inf) inf->SetScanEnabled(1, 1);
+  if ((result & 1) == 0) return 1;
+  ConfigurationRecord& after = g_ScanInf->configuration;
+  const uint32_t left = after.icm;
+  // A colour matching that this scanner's images skip counts as none for what follows.
+  if (left == 1 && SkipsColorMatching()) after.icm = 0;
+  if (result & 0x100) {
+    SetPendingCode(IsSettingsOnly() ? kRequestCancel : kRequestClose);
+    resetAll_ = 1;
+    after.icm = left;
+    return 1;
+  }
+  auto same = [](const char* a, const char* b) { return std::strcmp(a, b) == 0; };
+  bool changed = false;
+  auto rebuild = [&](uint32_t value, bool resetOptions, uint32_t reset) {
+    current_.rebuild = 1;
+    MakeScanLuts(0, value);
+    if (resetOptions) {
+      ResetImageOptions();
+      RefreshAdjustControls(GetCurrentFrame(), 1);
+    } else {
+      ApplyDefaultLevels();
+    }
+    UpdateLuts(0, reset);
+    current_.rebuild = 0;
+    changed = true;
+  };
+  if (after.icm == 0) {
+    bool quiet = before.icm == 0 && after.gamma == before.gamma &&
+                 after.exposureLevel == before.exposureLevel &&
+                 (after.autoExposure == before.autoExposure || after.autoExposure != 1);
+    if (!quiet) rebuild(CFIT::IsCorrectionOn() ? 1 : 0, false, 0);
+  } else if (after.icm == 1) {
+    bool quiet = before.icm == 1 &&
+                 same(after.sourceProfileDescription, before.sourceProfileDescription) &&
+                 same(after.sourceProfile, before.sourceProfile) &&
+                 same(after.targetProfileDescription, before.targetProfileDescription) &&
+                 same(after.targetProfile, before.targetProfile) &&
+                 after.halftonePattern == before.halftonePattern &&
+                 after.exposureLevel == before.exposureLevel;
+    if (!quiet) rebuild(0, false, 1);
+  } else if (before.icm != after.icm) {
+    rebuild(0, true, 1);
+  }
+  if (CanScanArea(nullptr, nullptr) && GetFirstFrameAll()) {
+    DeletePreviewMarquee(2);
+    RefreshAdjustControls(GetCurrentFrame(), 1);
+    changed = true;
+  }
+  if (current_.edgeFillColor != 0 && EdgeFillMarginsDiffer(before, after)) changed = true;
+  if (changed) RedrawPreview(0);
+  RefreshPreviewTools();
+  if (sourcePage_) sourcePage_->RefreshControls();
+  settingTracking_ = 0;
+  RefreshAdjustControls(GetCurrentFrame(), 1);
+  settingTracking_ = 1;
+  if (preview_) preview_->UpdateStatusBar();
+  after.icm = left;
+  FillSettingCombo(false);
+  return 1;
 }
 
 void CDocumentDlg::ShowAbout() {
@@ -694,6 +775,12 @@ void CDocumentDlg::Destroy() {
   if (adjustPage_) adjustPage_->Destroy();
   ShowDropOutWindow(false);
   ShowColorEnhanceWindow(false);
+  for (CColorFilterDlg** filter : {&dropOutWindow_, &colorEnhanceWindow_}) {
+    if (!*filter) continue;
+    (*filter)->Close();
+    (*filter)->DeleteThis(1);
+    *filter = nullptr;
+  }
   delete[] edgeFillList_;
   edgeFillList_ = nullptr;
   CBaseDlg::Destroy();

@@ -1,5 +1,6 @@
 // The office window's answers to the user-interface object: messages, the transfer cycle, the
 // scanner's button and the page-navigation window of a scan-to-PDF run.
+#include "modes/common/colour_filters/color_filter_dlg.h"
 #include "modes/office/document_dlg.h"
 #include "modes/office/pdf_dialog.h"
 #include "output/format_mgr.h"
@@ -24,6 +25,8 @@ void CDocumentDlg::ProcessMessage(MSG* message, uint16_t* handled, uint16_t* req
   for (CDocumentPage* page : {sourcePage_, adjustPage_}) {
     if (page) page->PreTranslateMessage(message, handled, request);
   }
+  for (CColorFilterDlg* filter : {dropOutWindow_, colorEnhanceWindow_})
+    if (filter) filter->PreTranslateMessage(message, handled, request);
   PreTranslateMessage(message, handled, request);
 }
 

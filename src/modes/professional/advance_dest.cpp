@@ -729,6 +729,7 @@ void CAdvanceDest::OnTargetSizeChanged(int code) {
       pane_->EnablePreview(FALSE);
       ok = g_ProfessionalSlots.runTargetSizes(dialog, settings_, &chosen);
       pane_->EnablePreview(TRUE);
+      if (chosen == -2) pane_->ShowError(kErrorGeneral);
     }
     FillTargetSizes();
     if (g_Settings) {

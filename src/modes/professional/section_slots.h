@@ -64,7 +64,8 @@ class ProfessionalAdjustment {
 /// Creation functions of the two; null entries leave the pane without them. The two modal
 /// dialogs that professional mode opens are reached the same way: the configuration sheet
 /// answers 0 (cancelled), 1 (OK), 0x11 or 0x101 (reset all settings); the user target-size dialog
-/// answers true for OK and the index of the chosen user size, or -1.
+/// answers true for OK and the index of the chosen user size, or -1 (-2 when the dialog could not
+/// be made).
 struct ProfessionalSlots {
   ProfessionalPluginHost* (*pluginHost)(CAdvanceMenu* pane, HWND paneWindow,
                                         ModeScanSettings* settings);

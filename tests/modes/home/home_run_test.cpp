@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <prsht.h>
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,11 @@
 #include "support/screenshot.h"
 #include "support/temp_folder.h"
 #include "support/windows_under_test.h"
+#include "vkres/config_ids.h"
 #include "vkres/shell_pictures.h"
 #include "vkres/simple_img_ids.h"
 #include "vkres/simple_main_ids.h"
+#include "vkres/user_size_ids.h"
 
 namespace {
 
@@ -437,6 +440,106 @@ TEST_F(HomeRun, TheAdjustmentWindowClampsWhatIsTypedAndTheScanTakesIt) {
   for (const std::string& line : Calls())
     if (line.rfind("8 ", 0) == 0) brightness += line + "; ";
   EXPECT_EQ(Count("8 3 1000"), 1u) << "the scan sends the brightness in tenths: " << brightness;
+}
+
+}  // namespace
+
+namespace {
+
+BOOL CALLBACK FindResetQuestion(HWND window, LPARAM found) {
+  if (!IsWindowVisible(window) ||
+      BoxText(window).find("Delete every stored setting") == std::string::npos)
+    return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
+/// Confirms the reset on the configuration sheet's last page and waits until the sheet is gone.
+void ResetFromSheet(HWND sheet) {
+  auto tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+  LRESULT pages = SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0);
+  SendMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(pages - 1), 0);
+  auto page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_CFG_RESET, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_CFG_RESET)));
+  HWND found = nullptr;
+  WaitFor([&] {
+    EnumThreadWindows(GetWindowThreadProcessId(sheet, nullptr), FindResetQuestion,
+                      reinterpret_cast<LPARAM>(&found));
+    return found != nullptr;
+  });
+  if (found) PostMessageA(found, WM_COMMAND, IDOK, 0);
+  WaitFor([&] { return !IsWindow(sheet); }, 10);
+}
+
+TEST_F(HomeRun, TheConfigurationResetEndsTheModeAndDeletesTheStoredSettings) {
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(kFlatbedKey) + "Home", "Document", 0);
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kHomeTitle);
+  bool enabled = false;
+  boxes.Expect("Configuration", IDCANCEL, [&](HWND sheet) {
+    SaveScreenshot(GetParent(sheet) ? GetParent(sheet) : sheet, "home_configuration_over_mode");
+    SaveScreenshot(sheet, "home_configuration");
+    ResetFromSheet(sheet);
+  });
+  bool closedItself = false;
+  bool ran = Run("", [&](HWND home) {
+    enabled = IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_CONFIGURATION)) != FALSE;
+    Click(home, IDC_SIMPLE_CONFIGURATION);
+    closedItself = WaitFor([&] { return !IsWindow(home); }, 20);
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(enabled);
+  EXPECT_TRUE(closedItself) << "the reset ends home mode";
+  EXPECT_FALSE(PrivateRegistry::KeyExists(HKEY_CURRENT_USER, std::string(kFlatbedKey) + "Home"))
+      << "every stored setting is deleted";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeRun, TheLastTargetSizeEntryEditsTheUserSizesAndStoresThem) {
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kHomeTitle);
+  boxes.LeaveOpen("Preview");
+  bool previewDisabled = false;
+  boxes.Expect("Output Sizes", IDOK, [&](HWND dialog) {
+    HWND preview = FindWindowA(nullptr, "Preview");
+    previewDisabled = preview && !IsWindowEnabled(preview);
+    Choose(dialog, IDC_USER_SIZE_UNIT, 1);
+    SetDlgItemTextA(dialog, IDC_USER_SIZE_NAME, "Postcard");
+    SetDlgItemTextA(dialog, IDC_USER_SIZE_WIDTH, "148");
+    SetDlgItemTextA(dialog, IDC_USER_SIZE_HEIGHT, "100");
+    SaveScreenshot(GetParent(dialog) ? GetParent(dialog) : dialog, "home_target_size_over_mode");
+    SendMessageA(dialog, WM_COMMAND, IDC_USER_SIZE_SAVE, 0);
+  });
+  boxes.AnswerOthersWith(IDOK);
+  std::vector<std::string> entries;
+  bool ran = Run("", [&](HWND home) {
+    Click(home, IDC_SIMPLE_PREVIEW);
+    WaitFor([&] { return IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN)) != FALSE; });
+    auto count =
+        static_cast<int>(SendDlgItemMessageA(home, IDC_SIMPLE_TARGET_SIZE, CB_GETCOUNT, 0, 0));
+    Choose(home, IDC_SIMPLE_TARGET_SIZE, count - 1);
+    HWND combo = GetDlgItem(home, IDC_SIMPLE_TARGET_SIZE);
+    auto rows = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < rows; ++i) {
+      char text[128] = {};
+      SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      entries.push_back(text);
+    }
+    Click(home, IDC_SIMPLE_CLOSE);
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(previewDisabled) << "the preview waits while the sizes are edited";
+  ASSERT_GE(entries.size(), 2u);
+  EXPECT_EQ(entries[entries.size() - 2], "Postcard") << "the list is filled again";
+  std::string name;
+  EXPECT_TRUE(PrivateRegistry::GetString(
+      HKEY_CURRENT_USER, std::string(kFlatbedKey) + "Home\\User Target Size\\Target Size 0", "Name",
+      &name));
+  EXPECT_EQ(name, "Postcard");
 }
 
 }  // namespace

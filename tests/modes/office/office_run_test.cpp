@@ -3,6 +3,9 @@
 // numbered by its colour, so that the saved pages can be checked in order.
 #include <windows.h>
 
+#include <commctrl.h>
+#include <prsht.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +22,7 @@
 #include "support/screenshot.h"
 #include "support/temp_folder.h"
 #include "support/windows_under_test.h"
+#include "vkres/config_ids.h"
 #include "vkres/mltpg_prompt_ids.h"
 #include "vkres/office_main_ids.h"
 #include "vkres/pdf_dialog_ids.h"
@@ -167,7 +171,9 @@ class OfficeRun : public ::testing::Test {
           char type[32] = {};
           GetClassNameA(window, type, sizeof type);
           // The program's main window is no dialog, and a dialog without a title is no box.
-          if (std::strcmp(type, "#32770") != 0 || WindowText(window).empty()) continue;
+          if (std::strcmp(type, "#32770") != 0 || !IsWindowVisible(window) ||
+              WindowText(window).empty())
+            continue;
           leftovers_.push_back(WindowText(window) + ": " + BoxText(window));
           PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
           PostMessageA(window, WM_CLOSE, 0, 0);
@@ -299,6 +305,80 @@ TEST_F(OfficeRun, DISABLED_ANamedSettingIsSavedListedAndDeletedAlone) {
   EXPECT_EQ(afterDelete, std::vector<std::string>{"Current settings"});
   for (const std::string& path : SettingFilesUnder(registry_.AppDataFolder()))
     EXPECT_EQ(path.find("0001.ssf"), std::string::npos) << path;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OfficeRun, TheConfigurationButtonOpensTheSheetAndOkStoresTheNewUnit) {
+  LoadFeeder("feeder-only", 1);
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(kFeederOnlyKey) + "\\Configuration",
+                            "Preview Units", 1);
+  BoxAnswerer boxes;
+  boxes.IgnoreOthers();
+  // This model cannot yet take the shipped default setting; office mode says so once.
+  boxes.Expect("does not fit the connected scanner", IDOK);
+  bool officeDisabled = false, officeEnabledAfter = false;
+  boxes.Expect("Configuration", IDOK, [&](HWND sheet) {
+    HWND office = FindShown(kOfficeTitle);
+    officeDisabled = office && !IsWindowEnabled(office);
+    Sleep(200);
+    SaveScreenshot(office ? office : sheet, "office_configuration_over_mode");
+    auto tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+    LRESULT pages = SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0);
+    SendMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(pages - 1), 0);
+    auto page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    SendDlgItemMessageA(page, IDC_CFG_UNITS, CB_SETCURSEL, 1, 0);  // inches
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_CFG_UNITS, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_CFG_UNITS)));
+  });
+  Run("", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    PostMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_CONFIGURATION, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_CONFIGURATION)));
+    Await([&] { return boxes.Done(); });
+    officeEnabledAfter = Await([&] { return IsWindowEnabled(office) != FALSE; });
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  EXPECT_TRUE(boxes.Done());
+  EXPECT_TRUE(officeDisabled) << "office mode waits while the sheet runs";
+  EXPECT_TRUE(officeEnabledAfter);
+  DWORD units = 0;
+  EXPECT_TRUE(PrivateRegistry::GetDword(
+      HKEY_CURRENT_USER, std::string(kFeederOnlyKey) + "\\Configuration", "Preview Units", &units));
+  EXPECT_EQ(units, 2u);
+}
+
+}  // namespace
+
+namespace {
+
+/// A top-level window with the title, shown or hidden.
+bool Exists(const char* title) { return FindWindowA(nullptr, title) != nullptr; }
+
+TEST_F(OfficeRun, TheWindowMakesBothColourFilterWindowsAndClosesThemWithItself) {
+  LoadFeeder("feeder-only", 1);
+  BoxAnswerer boxes;
+  boxes.IgnoreOthers();
+  boxes.Expect("does not fit the connected scanner", IDOK);
+  bool dropOut = false, enhance = false, hidden = false;
+  Run("", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    dropOut = Exists("Colour Drop-out");
+    enhance = Exists("Colour Enhancement");
+    hidden = FindShown("Colour Drop-out") == nullptr && FindShown("Colour Enhancement") == nullptr;
+    Await([&] { return boxes.Done(); });
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  EXPECT_TRUE(dropOut);
+  EXPECT_TRUE(enhance);
+  EXPECT_TRUE(hidden) << "they wait for the lists' editing entry";
+  EXPECT_FALSE(Exists("Colour Drop-out"));
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 // Professional mode on the virtual scanners: the window and its sections, previews and scans, the
 // destination's corrections and the named settings.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <prsht.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +27,7 @@
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/units.h"
 #include "support/screenshot.h"
+#include "vkres/config_ids.h"
 #include "vkres/professional_ids.h"
 
 namespace {
@@ -408,3 +414,35 @@ TEST(Professional, OpensAndPreviewsOnEveryScannerModel) {
     fixture.Close();
   }
 }
+
+namespace {
+
+TEST(Professional, TheConfigurationButtonOpensTheSheetAndOkKeepsTheNewUnit) {
+  ProfessionalFixture fixture;
+  fixture.answerer.LeaveOpen("Professional Mode");
+  ASSERT_TRUE(fixture.Open());
+  bool modeDisabled = false;
+  fixture.answerer.Expect("Configuration", IDOK, [&](HWND sheet) {
+    modeDisabled = !IsWindowEnabled(fixture.Window());
+    SaveScreenshot(fixture.Window(), "professional_configuration_over_mode");
+    auto tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+    LRESULT pages = SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0);
+    SendMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(pages - 1), 0);
+    auto page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    SendDlgItemMessageA(page, IDC_CFG_UNITS, CB_SETCURSEL, 1, 0);  // inches
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_CFG_UNITS, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_CFG_UNITS)));
+  });
+  SendMessageA(fixture.Window(), WM_COMMAND, MAKEWPARAM(IDC_PRO_CONFIGURATION, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(fixture.Window(), IDC_PRO_CONFIGURATION)));
+  EXPECT_TRUE(fixture.answerer.Done());
+  EXPECT_TRUE(modeDisabled) << "the mode waits while the sheet runs";
+  EXPECT_TRUE(IsWindowEnabled(fixture.Window()));
+  EXPECT_EQ(g_ScanInf->configuration.previewUnits, 2u);
+  uint32_t tab = 0;
+  ConfigurationRecord stored{};
+  g_Settings->GetConfiguration(&tab, &stored);
+  EXPECT_EQ(stored.previewUnits, 2u);
+}
+
+}  // namespace

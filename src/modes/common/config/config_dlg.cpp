@@ -54,6 +54,19 @@ void ClampEdgeFill(uint32_t unit, double* value) {
   if (*value > maximum) *value = maximum;
 }
 
+bool EdgeFillMarginsDiffer(const ConfigurationRecord& before, const ConfigurationRecord& after) {
+  double addend = after.previewUnits == 2 ? 0.05 : 0.5;
+  auto hundredths = [addend](double value) {
+    return static_cast<int64_t>(std::floor(value * 100.0 + addend));
+  };
+  const double ConfigurationRecord::*margins[] = {
+      &ConfigurationRecord::edgeFillTop, &ConfigurationRecord::edgeFillBottom,
+      &ConfigurationRecord::edgeFillLeft, &ConfigurationRecord::edgeFillRight};
+  for (auto margin : margins)
+    if (hundredths(before.*margin) != hundredths(after.*margin)) return true;
+  return false;
+}
+
 void FormatToBuffer(char* buffer, int decimals, double value) {
   std::snprintf(buffer, 64, "%0.*f", decimals, value);
 }

@@ -38,6 +38,9 @@ enum ConfigResult : uint32_t {
 
 /// An edge-fill width within 0 and two inches in the unit (1 millimetres, 2 inches).
 void ClampEdgeFill(uint32_t unit, double* value);
+/// Whether one of the four edge-fill margins differs between the two records at the hundredths
+/// that the sheet shows.
+bool EdgeFillMarginsDiffer(const ConfigurationRecord& before, const ConfigurationRecord& after);
 /// The value with the decimals into a buffer of 64 characters.
 void FormatToBuffer(char* buffer, int decimals, double value);
 /// The unit's text of a length: one decimal for millimetres, two otherwise.
