@@ -33,6 +33,7 @@
 #include "support/temp_folder.h"
 #include "support/windows_under_test.h"
 #include "vkres/fullauto_ids.h"
+#include "vkres/shell_pictures.h"
 
 namespace {
 
@@ -244,6 +245,9 @@ class User {
         char name[16] = {};
         GetClassNameA(window, name, sizeof name);
         if (window == main || std::string(name) != "#32770" || handled.count(window)) continue;
+        // The mode's own window, caught while it is still being built, is no box.
+        if (GetDlgItem(window, IDC_HEADER_MODE) || GetDlgItem(window, IDC_AUTO_STEP_PLACE))
+          continue;
         Sleep(150);
         handled.insert(window);
         std::string text = WindowText(window) + ": " + BoxText(window);
