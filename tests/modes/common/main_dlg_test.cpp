@@ -2,6 +2,7 @@
 // and the checks that read the scan options.
 
 #include "modes/common/main_dlg.h"
+#include "modes/no_op_mode.h"
 
 #include <gtest/gtest.h>
 
@@ -16,38 +17,9 @@
 namespace {
 
 /// The least mode a test can build on the base.
-class BareMode final : public CMainDlg {
+class BareMode final : public NoOpMode {
  public:
-  BareMode() : CMainDlg(nullptr, nullptr, 0, kModeOffice, 0) {}
-  void UpdateScanButton() override {}
-  void EnableDialog(uint32_t) override {}
-  void ShowMarqueeSettings(CMarqCtl*, uint32_t) override {}
-  void OnMarqueeChanged(CMarqCtl*, uint32_t) override {}
-  void OnPreview() override {}
-  void OnScan() override {}
-  void RotateBy(int32_t) override {}
-  void OnPreviewStateChanged() override {}
-  void GetDropOutChoice(uint32_t* position, uint32_t* id) override { *position = *id = 0; }
-  void GetColorEnhanceChoice(uint32_t* position, uint32_t* id) override { *position = *id = 0; }
-  bool Create() override { return false; }
-  void Show(bool) override {}
-  bool AutoScanOnStart() override { return true; }
-  void Destroy() override {}
-  void ProcessMessage(MSG*, uint16_t*, uint16_t*) override {}
-  void GetTransferStatus(TransferStatus*) override {}
-  uint32_t Transfer() override { return 0; }
-  void EndTransfer(int32_t, uint32_t) override {}
-  uint32_t PushScanButton() override { return 0; }
-  void EnableUI(BOOL) override {}
-  bool GetBookSpineCorrection() override { return false; }
-  bool GetSelectedSettingId(uint32_t*) override { return false; }
-  void RequestClose() override {}
-  void SetEndCode(int32_t) override {}
-  void ShowPdfDialog(BOOL) override {}
-  bool CancelPdfDialog() override { return false; }
-  uint32_t GetToolState(int, uint32_t) override { return 0; }
-  void SetToolState(int, uint32_t) override {}
-  uint32_t OnPreviewTabChanged() override { return 0; }
+  BareMode() : NoOpMode(nullptr, 0, kModeOffice) {}
   /// A preview dialog without a window: its default frame stands for the scan area.
   void AttachPreview() {
     preview_ = new CPreviewDlg(nullptr, this, &current_);

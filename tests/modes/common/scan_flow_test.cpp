@@ -12,6 +12,7 @@
 
 #include "end_to_end/dist.h"
 #include "modes/common/main_dlg.h"
+#include "modes/no_op_mode.h"
 #include "output/output_fixture.h"
 #include "platform/bounded_text.h"
 #include "preview/marquee/marq_ctl.h"
@@ -20,6 +21,7 @@
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "shell/util/globals.h"
+#include "support/bitmap_file.h"
 #include "support/screenshot.h"
 #include "support/windows_under_test.h"
 
@@ -32,70 +34,21 @@ constexpr int kDpi = 100;
 COLORREF GlassColour(int x, int y) { return RGB(x * 2, y * 4, 255 - x); }
 
 std::string BitmapFile(int width, int height, COLORREF (*colour)(int, int)) {
-  int stride = (width * 3 + 3) / 4 * 4;
-  BITMAPFILEHEADER file{};
-  BITMAPINFOHEADER info{};
-  info.biSize = sizeof info;
-  info.biWidth = width;
-  info.biHeight = height;
-  info.biPlanes = 1;
-  info.biBitCount = 24;
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof file + sizeof info;
-  file.bfSize = file.bfOffBits + stride * height;
-  std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
-  bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
-  std::string pixels(static_cast<size_t>(stride) * height, '\0');
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      char* p = &pixels[static_cast<size_t>(height - 1 - y) * stride + x * 3];
-      p[0] = static_cast<char>(GetBValue(colour(x, y)));
-      p[1] = static_cast<char>(GetGValue(colour(x, y)));
-      p[2] = static_cast<char>(GetRValue(colour(x, y)));
-    }
-  return bytes + pixels;
+  return BitmapFileBytes(width, height, colour);
 }
 
 /// The least home-like mode: it owns a preview dialog and runs the transfers the way the modes'
 /// message loops do.
-class TestMode final : public CMainDlg {
+class TestMode final : public NoOpMode {
  public:
-  explicit TestMode(HWND owner, uint32_t fileSaving = 1)
-      : CMainDlg(nullptr, owner, fileSaving, kModeHome, 0) {
+  explicit TestMode(HWND owner, uint32_t fileSaving = 1) : NoOpMode(owner, fileSaving, kModeHome) {
     preview_ = new CPreviewDlg(nullptr, this, &current_);
     preview_->InitDefaultMarqCtl();
   }
-  void UpdateScanButton() override {}
-  void EnableDialog(uint32_t) override {}
-  void ShowMarqueeSettings(CMarqCtl*, uint32_t) override {}
-  void OnMarqueeChanged(CMarqCtl*, uint32_t) override {}
-  void OnPreview() override {}
-  void OnScan() override {}
-  void RotateBy(int32_t) override {}
-  void OnPreviewStateChanged() override {}
-  void GetDropOutChoice(uint32_t* position, uint32_t* id) override { *position = *id = 0; }
-  void GetColorEnhanceChoice(uint32_t* position, uint32_t* id) override { *position = *id = 0; }
   bool Create() override { return true; }
-  void Show(bool) override {}
-  bool AutoScanOnStart() override { return true; }
-  void Destroy() override {}
   void ProcessMessage(MSG* message, uint16_t* handled, uint16_t* code) override {
     ForwardMessage(message, handled, code, nullptr);
   }
-  void GetTransferStatus(TransferStatus*) override {}
-  uint32_t Transfer() override { return 0; }
-  void EndTransfer(int32_t, uint32_t) override {}
-  uint32_t PushScanButton() override { return 0; }
-  void EnableUI(BOOL) override {}
-  bool GetBookSpineCorrection() override { return false; }
-  bool GetSelectedSettingId(uint32_t*) override { return false; }
-  void RequestClose() override {}
-  void SetEndCode(int32_t) override {}
-  void ShowPdfDialog(BOOL) override {}
-  bool CancelPdfDialog() override { return false; }
-  uint32_t GetToolState(int, uint32_t) override { return 0; }
-  void SetToolState(int, uint32_t) override {}
-  uint32_t OnPreviewTabChanged() override { return 0; }
 
   /// Runs the scanner's transfer as the stand-alone loop does: 0x101 starts it. A pre-scan ends
   /// when the preview hands out 256 through the message forwarding. Hosted, every message goes to

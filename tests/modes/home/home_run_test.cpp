@@ -20,6 +20,7 @@
 #include "end_to_end/dist.h"
 #include "modes/home/home_kinds.h"
 #include "platform/handles.h"
+#include "support/bitmap_file.h"
 #include "support/private_registry.h"
 #include "support/screenshot.h"
 #include "support/temp_folder.h"
@@ -45,28 +46,7 @@ constexpr char kPhotoFeederKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0105\\";
 COLORREF GlassColour(int x, int y) { return RGB(x * 2, y * 3, 255 - x); }
 
 std::string GlassBitmap(int width = kGlassWidth, int height = kGlassHeight) {
-  const int stride = (width * 3 + 3) / 4 * 4;
-  BITMAPFILEHEADER file{};
-  BITMAPINFOHEADER info{};
-  info.biSize = sizeof info;
-  info.biWidth = width;
-  info.biHeight = height;
-  info.biPlanes = 1;
-  info.biBitCount = 24;
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof file + sizeof info;
-  file.bfSize = file.bfOffBits + stride * height;
-  std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
-  bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
-  std::string pixels(static_cast<size_t>(stride) * height, '\0');
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      char* p = &pixels[static_cast<size_t>(height - 1 - y) * stride + x * 3];
-      p[0] = static_cast<char>(GetBValue(GlassColour(x, y)));
-      p[1] = static_cast<char>(GetGValue(GlassColour(x, y)));
-      p[2] = static_cast<char>(GetRValue(GlassColour(x, y)));
-    }
-  return bytes + pixels;
+  return BitmapFileBytes(width, height, GlassColour);
 }
 
 /// A 24-bit BMP file as rows from the top.

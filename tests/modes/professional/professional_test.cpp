@@ -26,6 +26,7 @@
 #include "scanning/scan_base.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/units.h"
+#include "support/bitmap_file.h"
 #include "support/screenshot.h"
 #include "vkres/config_ids.h"
 #include "vkres/professional_ids.h"
@@ -242,28 +243,7 @@ namespace {
 COLORREF GlassColour(int x, int y) { return RGB(x * 2 % 256, y * 3 % 256, 255 - x % 256); }
 
 std::string GlassBitmap(int width, int height) {
-  int stride = (width * 3 + 3) / 4 * 4;
-  BITMAPFILEHEADER file{};
-  BITMAPINFOHEADER info{};
-  info.biSize = sizeof info;
-  info.biWidth = width;
-  info.biHeight = height;
-  info.biPlanes = 1;
-  info.biBitCount = 24;
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof file + sizeof info;
-  file.bfSize = file.bfOffBits + stride * height;
-  std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
-  bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
-  std::string pixels(static_cast<size_t>(stride) * height, '\0');
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      char* p = &pixels[static_cast<size_t>(height - 1 - y) * stride + x * 3];
-      p[0] = static_cast<char>(GetBValue(GlassColour(x, y)));
-      p[1] = static_cast<char>(GetGValue(GlassColour(x, y)));
-      p[2] = static_cast<char>(GetRValue(GlassColour(x, y)));
-    }
-  return bytes + pixels;
+  return BitmapFileBytes(width, height, GlassColour);
 }
 
 std::vector<std::string> FilesIn(const std::string& folder) {

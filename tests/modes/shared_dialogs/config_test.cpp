@@ -14,6 +14,7 @@
 #include "imaging/colour/icm.h"
 #include "modes/common/config/config_dlg.h"
 #include "modes/common/main_dlg.h"
+#include "modes/no_op_mode.h"
 #include "modes/shared_dialogs/dialogs_fixture.h"
 #include "platform/handles.h"
 #include "preview/preview_dlg.h"
@@ -24,40 +25,11 @@
 namespace {
 
 /// The least mode that can own the sheet: its preview dialog has no window.
-class OwnerMode final : public CMainDlg {
+class OwnerMode final : public NoOpMode {
  public:
-  OwnerMode() : CMainDlg(nullptr, nullptr, 0, kModeProfessional, 0) {
+  OwnerMode() : NoOpMode(nullptr, 0, kModeProfessional) {
     preview_ = new CPreviewDlg(nullptr, this, &current_);
   }
-  void UpdateScanButton() override {}
-  void EnableDialog(uint32_t) override {}
-  void ShowMarqueeSettings(CMarqCtl*, uint32_t) override {}
-  void OnMarqueeChanged(CMarqCtl*, uint32_t) override {}
-  void OnPreview() override {}
-  void OnScan() override {}
-  void RotateBy(int32_t) override {}
-  void OnPreviewStateChanged() override {}
-  void GetDropOutChoice(uint32_t* position, uint32_t* id) override { *position = *id = 0; }
-  void GetColorEnhanceChoice(uint32_t* position, uint32_t* id) override { *position = *id = 0; }
-  bool Create() override { return false; }
-  void Show(bool) override {}
-  bool AutoScanOnStart() override { return true; }
-  void Destroy() override {}
-  void ProcessMessage(MSG*, uint16_t*, uint16_t*) override {}
-  void GetTransferStatus(TransferStatus*) override {}
-  uint32_t Transfer() override { return 0; }
-  void EndTransfer(int32_t, uint32_t) override {}
-  uint32_t PushScanButton() override { return 0; }
-  void EnableUI(BOOL) override {}
-  bool GetBookSpineCorrection() override { return false; }
-  bool GetSelectedSettingId(uint32_t*) override { return false; }
-  void RequestClose() override {}
-  void SetEndCode(int32_t) override {}
-  void ShowPdfDialog(BOOL) override {}
-  bool CancelPdfDialog() override { return false; }
-  uint32_t GetToolState(int, uint32_t) override { return 0; }
-  void SetToolState(int, uint32_t) override {}
-  uint32_t OnPreviewTabChanged() override { return 0; }
 };
 
 HWND CurrentPage(HWND sheet) {
