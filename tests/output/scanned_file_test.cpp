@@ -8,6 +8,7 @@
 
 #include "output/output_fixture.h"
 #include "scanning/scanner_if.h"
+#include "support/bitmap_file.h"
 
 namespace {
 
@@ -17,31 +18,7 @@ constexpr int kHeight = 80;
 COLORREF GlassColour(int x, int y) { return RGB(x * 2, y * 3, 255 - x); }
 
 // A picture whose every pixel differs from its neighbours, as a bottom-up 24-bit bitmap.
-std::string GlassPicture() {
-  int stride = (kWidth * 3 + 3) / 4 * 4;
-  BITMAPFILEHEADER file{};
-  BITMAPINFOHEADER info{};
-  info.biSize = sizeof info;
-  info.biWidth = kWidth;
-  info.biHeight = kHeight;
-  info.biPlanes = 1;
-  info.biBitCount = 24;
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof file + sizeof info;
-  file.bfSize = file.bfOffBits + stride * kHeight;
-  std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
-  bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
-  std::string pixels(static_cast<size_t>(stride) * kHeight, '\0');
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      COLORREF colour = GlassColour(x, y);
-      char* p = &pixels[static_cast<size_t>(kHeight - 1 - y) * stride + x * 3];
-      p[0] = static_cast<char>(GetBValue(colour));
-      p[1] = static_cast<char>(GetGValue(colour));
-      p[2] = static_cast<char>(GetRValue(colour));
-    }
-  return bytes + pixels;
-}
+std::string GlassPicture() { return BitmapFileBytes(kWidth, kHeight, GlassColour); }
 
 std::vector<uint32_t>* g_events = nullptr;
 uint8_t WINAPI RecordEvent(uint32_t event, void* data1, void* data2) {

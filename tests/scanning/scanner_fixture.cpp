@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "end_to_end/dist.h"
+#include "support/bitmap_file.h"
 
 TestHost::TestHost() {
   resources_ =
@@ -71,30 +72,10 @@ void ScannerTest::Disconnect() {
 }
 
 void ScannerTest::WritePicture(const std::string& name, int width, int height, COLORREF colour) {
-  int stride = (width * 3 + 3) / 4 * 4;
-  BITMAPFILEHEADER file{};
-  BITMAPINFOHEADER info{};
-  info.biSize = sizeof info;
-  info.biWidth = width;
-  info.biHeight = height;
-  info.biPlanes = 1;
-  info.biBitCount = 24;
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof file + sizeof info;
-  file.bfSize = file.bfOffBits + stride * height;
-  std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
-  bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
-  for (int y = height - 1; y >= 0; --y) {
-    std::string row(stride, '\0');
-    for (int x = 0; x < width; ++x) {
-      COLORREF c = x == 0 && y == 0 ? RGB(255, 0, 0) : colour;
-      row[x * 3] = static_cast<char>(GetBValue(c));
-      row[x * 3 + 1] = static_cast<char>(GetGValue(c));
-      row[x * 3 + 2] = static_cast<char>(GetRValue(c));
-    }
-    bytes += row;
-  }
-  TempFolder::WriteFile(folder_ / name, bytes);
+  // The top-left pixel is red, so that a scan shows which way up it came.
+  TempFolder::WriteFile(folder_ / name, BitmapFileBytes(width, height, [colour](int x, int y) {
+                          return x == 0 && y == 0 ? RGB(255, 0, 0) : colour;
+                        }));
 }
 
 std::vector<std::string> ScannerTest::Log() const {

@@ -33,10 +33,6 @@ constexpr int kDpi = 100;
 
 COLORREF GlassColour(int x, int y) { return RGB(x * 2, y * 4, 255 - x); }
 
-std::string BitmapFile(int width, int height, COLORREF (*colour)(int, int)) {
-  return BitmapFileBytes(width, height, colour);
-}
-
 /// The least home-like mode: it owns a preview dialog and runs the transfers the way the modes'
 /// message loops do.
 class TestMode final : public NoOpMode {
@@ -115,7 +111,7 @@ class ScanFlow : public OutputTest {
         glass + "\\scanner.ini",
         "[scanner]\nmodel=flatbed\ndpi=100\nhost_output=" + hostOutput_ + "\n" + ExtraIni());
     TempFolder::WriteFile(glass + "\\glass.bmp",
-                          BitmapFile(kGlassWidth, kGlassHeight, &GlassColour));
+                          BitmapFileBytes(kGlassWidth, kGlassHeight, GlassColour));
     SetEnvironmentVariableA("VK_SCANNER", glass.c_str());
     g_ScannerIF = new CScannerIF(0);
     ASSERT_TRUE(g_ScannerIF->LoadAndConnect());

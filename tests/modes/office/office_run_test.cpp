@@ -18,6 +18,7 @@
 #include "end_to_end/dist.h"
 #include "platform/handles.h"
 #include "platform/module.h"
+#include "support/bitmap_file.h"
 #include "support/private_registry.h"
 #include "support/screenshot.h"
 #include "support/temp_folder.h"
@@ -43,29 +44,8 @@ COLORREF SheetColour(int number) {
 }
 
 std::string SheetBitmap(int number) {
-  int stride = (kSheetWidth * 3 + 3) / 4 * 4;
-  BITMAPFILEHEADER file{};
-  BITMAPINFOHEADER info{};
-  info.biSize = sizeof info;
-  info.biWidth = kSheetWidth;
-  info.biHeight = kSheetHeight;
-  info.biPlanes = 1;
-  info.biBitCount = 24;
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof file + sizeof info;
-  file.bfSize = file.bfOffBits + stride * kSheetHeight;
-  std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
-  bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
-  std::string pixels(static_cast<size_t>(stride) * kSheetHeight, '\0');
   COLORREF colour = SheetColour(number);
-  for (int y = 0; y < kSheetHeight; ++y)
-    for (int x = 0; x < kSheetWidth; ++x) {
-      char* p = &pixels[static_cast<size_t>(y) * stride + x * 3];
-      p[0] = static_cast<char>(GetBValue(colour));
-      p[1] = static_cast<char>(GetGValue(colour));
-      p[2] = static_cast<char>(GetRValue(colour));
-    }
-  return bytes + pixels;
+  return BitmapFileBytes(kSheetWidth, kSheetHeight, [colour](int, int) { return colour; });
 }
 
 /// A visible top-level window of this process with the title, or null.
