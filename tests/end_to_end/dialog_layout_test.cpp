@@ -242,7 +242,7 @@ TEST_F(DialogTemplates, EveryTemplateKeepsItsControlsInsideApartAndReadable) {
     }
     ShowWindow(dialog, SW_SHOWNOACTIVATE);
     PumpMessages(60ms);
-    SaveScreenshot(child ? host_ : dialog, "template-" + name);
+    SaveScreenshot(dialog, "template-" + name);
     const Findings found = Inspect(name, dialog);
     for (const std::string& what : found.outside) failures.push_back(name + ": outside: " + what);
     for (const std::string& what : found.overlapping)
