@@ -373,8 +373,8 @@ struct IIF {
 /// The object that IFConnectIF hands out: the interface, then two fields that the stand-alone
 /// message loop reads directly.
 struct IIFObject : IIF {
-  uint16_t pendingMessage;  // a TWAIN message code waiting for the loop
-  uint32_t flags;           // kPendingMessageFlag while pendingMessage is valid
+  uint16_t pendingMessage = 0;  // a TWAIN message code waiting for the loop
+  uint32_t flags = 0;           // kPendingMessageFlag while pendingMessage is valid
 
  protected:
   ~IIFObject() = default;

@@ -108,13 +108,11 @@ std::unique_ptr<encoding::PageEncoder> MakeEncoder(WriterBlock* block, const std
 
 void FinishDocument(Channel& channel, bool normal) {
   if (!channel.encoder) return;
-  if (channel.pageOpen) {
-    channel.encoder->Abort();
-  } else if (normal || channel.encoder->PagesWritten() > 0) {
+  // A page left open, or a document that ends abnormally with no page, is no file.
+  if (!channel.pageOpen && (normal || channel.encoder->PagesWritten() > 0))
     channel.encoder->Finish();
-  } else {
+  else
     channel.encoder->Abort();
-  }
   channel.encoder.reset();
   channel.pageOpen = false;
   channel.path.clear();

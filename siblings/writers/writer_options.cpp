@@ -47,7 +47,7 @@ int ClampQuality(uint32_t quality) {
 constexpr WORD kValue = 100, kCheck = 101, kAllInOne = 102, kSplit = 103;
 
 struct DialogState {
-  int format;
+  int format = 0;
   WriterSettings settings;
 };
 

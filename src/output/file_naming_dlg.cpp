@@ -4,6 +4,7 @@
 
 #include <windowsx.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -28,7 +29,7 @@ int ReadNumber(HWND dialog, int id, bool* present) {
   char text[16] = {};
   GetDlgItemTextA(dialog, id, text, sizeof text);
   if (present) *present = text[0] != 0;
-  return std::atoi(text);
+  return static_cast<int>(std::strtol(text, nullptr, 10));
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ void StoreWindowPosition(HWND window) {
 // The print-matching writers need colour management off, and the scanner is told either way.
 void ApplyPrintMatching(const WriterEntry* row) {
   uint8_t off = row && row->options.needsIcmOff == 1 ? 1 : 0;
-  ConfigurationRecord config;
+  ConfigurationRecord config{};
   if (g_OutputHost->GetConfiguration(&config)) {
     config.colorManagementOff = off;
     if (off) config.icm = 0;
@@ -226,7 +226,7 @@ void ReconcileSelectedFolder(FileSaveRecord* record, const std::string& document
     if (!documents.empty() && lstrcmpiA(location.c_str(), documents.c_str()) == 0)
       choice = 1;
     else if (!pictures.empty() && lstrcmpiA(location.c_str(), pictures.c_str()) == 0)
-      choice = 2;
+      choice = 2;  // NOLINT(bugprone-branch-clone): the pictures folder wins over the other one
     else if (lstrcmpiA(location.c_str(), FieldText(record->otherLocation).data()) == 0)
       choice = 3;
     else if (choice == 4) {
@@ -469,7 +469,7 @@ bool CFileSaveDlg::OnOK() {
   ApplyPrintMatching(row);
   std::string extension, library;
   if (g_FormatMgr->GetForcedFormatWriter(&extension, &library)) {
-    FileSaveRecord stored;
+    FileSaveRecord stored{};
     if (g_OutputHost->GetFileSaveSettings(&stored)) {
       std::memcpy(record_.fileFormat, stored.fileFormat, sizeof stored.fileFormat);
       std::memcpy(record_.fileExtension, stored.fileExtension, sizeof stored.fileExtension);
@@ -596,7 +596,7 @@ bool FileSaveDlg::Apply() {
   ApplyPrintMatching(row);
   std::string extension, library;
   if (g_FormatMgr->GetForcedFormatWriter(&extension, &library)) {
-    FileSaveRecord stored;
+    FileSaveRecord stored{};
     if (g_OutputHost->GetFileSaveSettings(&stored)) {
       std::memcpy(record_.fileFormat, stored.fileFormat, sizeof stored.fileFormat);
       std::memcpy(record_.fileExtension, stored.fileExtension, sizeof stored.fileExtension);
@@ -755,7 +755,7 @@ INT_PTR CFileSaveSheet::DoModal(uint8_t showOnlyWhenAsked, uint8_t askAllowed,
     g_OutputHost->GetSecondaryFileSaveSettings(&secondaryRecord_);
   primaryRecord_.activeTab = activePage_ == 0 ? 1 : 0;
   secondaryRecord_.activeTab = activePage_ == 1 ? 1 : 0;
-  FileSaveRecord stored;
+  FileSaveRecord stored{};
   if (g_OutputHost->GetFileSaveSettings(&stored)) {
     for (FileSaveRecord* record : {&primaryRecord_, &secondaryRecord_}) {
       record->overWrite = stored.overWrite;

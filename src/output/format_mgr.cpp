@@ -268,7 +268,7 @@ uint16_t CFormatMgr::IsMultiPageOutput(int which, uint8_t* multiPage) {
 
 bool CFormatMgr::IsAddPageDialogOn() {
   if (secondaryEnabled_ || !current_) return false;
-  FileSaveRecord record;
+  FileSaveRecord record{};
   if (!LoadOutputSettings(&record, current_->GetSaveWindow())) return false;
   return record.showAddPageDialog == 1;
 }
@@ -461,7 +461,7 @@ uint16_t CFormatMgr::CheckDiskSpaceBoth(const WriterSizeRecord* size, bool* move
   bool documentWriter = channel.IsDocumentWriterBySize();
   uint16_t status = 0;
   for (int pass = 0; pass < 2; ++pass) {
-    SpaceInfo copy;
+    SpaceInfo copy{};
     channel.GetSpaceInfo(&copy);
     if (!copy.measured || pass == 1) {
       copy.workRunTotal = copy.destRunTotal = 0;
@@ -470,7 +470,7 @@ uint16_t CFormatMgr::CheckDiskSpaceBoth(const WriterSizeRecord* size, bool* move
       if (status != 0) return status;
       channel.GetSpaceInfo(&copy);
     }
-    SpaceInfo primaryInfo;
+    SpaceInfo primaryInfo{};
     primary_->GetSpaceInfo(&primaryInfo);
     bool sameDest = primaryInfo.destDrive == copy.destDrive;
     if (currentIndex_ == 1) {

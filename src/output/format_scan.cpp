@@ -212,7 +212,7 @@ bool CFormat::OnImageHeader(const ScanImageRecord* image, const WriterPalette* p
     CloseAfterFailure();
     return false;
   }
-  ConfigurationRecord config;
+  ConfigurationRecord config{};
   if (g_OutputHost && g_OutputHost->GetConfiguration(&config))
     CopyBounded(block_.info.workFolder, FieldText(config.workFolder));
   FillImageInfo(*image, &imageInfo_);

@@ -83,7 +83,7 @@ uint16_t CFormat::MakeWorkFolder(int64_t* freeBytes, uint16_t* drive, bool* move
 }
 
 uint16_t CFormat::GetOutputFreeSpace(int64_t* freeBytes, uint16_t* drive) {
-  FileSaveRecord record;
+  FileSaveRecord record{};
   if (!g_FormatMgr || !g_FormatMgr->LoadOutputSettings(&record, saveWindow_.get()))
     return kStatusRecordUnreadable;
   std::string folder(FieldText(record.location));

@@ -316,7 +316,7 @@ void CFormat::ApplyForcedFormat(FileSaveRecord* record) {
 
 void CFormat::RestoreStoredFormat() {
   if (!formatNumberText_[0] || !g_FormatMgr) return;
-  FileSaveRecord stored;
+  FileSaveRecord stored{};
   if (!g_FormatMgr->LoadOutputSettings(&stored, saveWindow_.get())) return;
   std::memcpy(record_.fileFormat, stored.fileFormat, sizeof stored.fileFormat);
   std::memcpy(record_.fileExtension, stored.fileExtension, sizeof stored.fileExtension);
@@ -352,7 +352,7 @@ bool CFormat::ChooseRow(bool) {
 
 void CFormat::ApplyIcmLock() {
   if (!g_OutputHost || !currentEntry_) return;
-  ConfigurationRecord config;
+  ConfigurationRecord config{};
   uint8_t off = currentEntry_->options.needsIcmOff == 1 ? 1 : 0;
   if (g_OutputHost->GetConfiguration(&config)) {
     config.colorManagementOff = off;
@@ -506,7 +506,7 @@ bool CFormat::FinishDocument() {
 }
 
 bool CFormat::OpenResultFolder(HWND owner) {
-  FileSaveRecord record;
+  FileSaveRecord record{};
   if (!g_FormatMgr || !g_FormatMgr->LoadOutputSettings(&record, saveWindow_.get())) return false;
   if (record.folderOpen != 1) return false;
   std::string folder(FieldText(record.location));
@@ -532,7 +532,7 @@ bool CFormat::OpenResultFolder(HWND owner) {
 
 bool CFormat::ChooseOutputFolder() {
   if (!g_OutputHost || !g_FormatMgr) return false;
-  FileSaveRecord record;
+  FileSaveRecord record{};
   if (!g_FormatMgr->LoadOutputSettings(&record, saveWindow_.get())) return false;
   std::string folder(FieldText(record.otherLocation));
   if (!g_OutputHost->BrowseFolder(ownerWindow_, &folder)) return false;
@@ -545,7 +545,7 @@ bool CFormat::ChooseOutputFolder() {
 
 uint16_t CFormat::GetOutputTarget(OutputTarget* target) {
   if (!target || !g_OutputHost || !g_FormatMgr) return kStatusMissing;
-  FileSaveRecord record;
+  FileSaveRecord record{};
   if (!g_FormatMgr->LoadOutputSettings(&record, saveWindow_.get())) return kStatusRecordUnreadable;
   std::memset(target, 0, sizeof *target);
   std::memcpy(target->folder, record.location, sizeof target->folder);

@@ -222,7 +222,7 @@ CMltPgSaveWin::~CMltPgSaveWin() {
 int32_t CMltPgSaveWin::GetWriterKind() {
   if (!g_OutputHost) return kStatusMissing;
   if (!g_FormatMgr || !channel_) return 0xFFFF;
-  FileSaveRecord record;
+  FileSaveRecord record{};
   if (!g_FormatMgr->LoadOutputSettings(&record, this)) return 0xFFFF;
   std::string library(FieldText(record.fileFormat));
   std::string extension;
@@ -382,7 +382,7 @@ uint16_t CMltPgSaveWin::GetWorkFreeSpace(int64_t* bytes, uint16_t* drive) {
 
 uint16_t CMltPgSaveWin::GetOutputFreeSpace(int64_t* bytes, uint16_t* drive) {
   if (!channel_) return kStatusMissing;
-  OutputTarget target;
+  OutputTarget target{};
   uint16_t status = channel_->GetOutputTarget(&target);
   if (status != 0) return status;
   return GetPathFreeSpace(target.folder, bytes, drive);
@@ -421,7 +421,7 @@ uint16_t CMltPgSaveWin::MakeMultiPageFile(uint32_t, HWND owner, uint32_t editReq
   char work[260] = {};
   uint16_t status = CreateWorkFolder(work, sizeof work);
   if (status != 0) return status;
-  OutputTarget target;
+  OutputTarget target{};
   status = channel_->GetOutputTarget(&target);
   if (status != 0) return status;
   uint8_t scannerValue = channel_->ScannerValue();
@@ -429,7 +429,7 @@ uint16_t CMltPgSaveWin::MakeMultiPageFile(uint32_t, HWND owner, uint32_t editReq
                                &target, &OnMultiPageHelp, owner, &filterPath, &scannerValue,
                                destination);
   if (status == 0 && (secondary || addPage || collect)) {
-    FileSaveRecord record;
+    FileSaveRecord record{};
     if (g_FormatMgr->LoadOutputSettings(&record, this)) {
       if (record.naming.useCounter && !channel_->IsRecordKept()) {
         int16_t digits = ValidCounterDigits(record.naming.counterDigits);

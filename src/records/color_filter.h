@@ -33,9 +33,9 @@ struct UserColorFilter {
 /// A built-in filter of the scanner, laid out like UserColorFilter so that both stand in one
 /// combined list.
 struct ColorChoiceItem {
-  uint32_t enabled;
-  uint32_t id;  // position of the choice in its name table
-  char name[34];
+  uint32_t enabled = 0;
+  uint32_t id = 0;  // position of the choice in its name table
+  char name[34] = {};
   uint32_t paramCount = 0;
   ColorFilterParam* params = nullptr;
 };

@@ -78,8 +78,12 @@ std::vector<Control> VisibleControls(HWND dialog) {
   std::vector<Control> controls;
   for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     if (!IsWindowVisible(child)) continue;
-    Control c{child, GetDlgCtrlID(child), ClassOf(child),
-              static_cast<LONG>(GetWindowLongPtrA(child, GWL_STYLE)), {}, WindowText(child)};
+    Control c{child,
+              GetDlgCtrlID(child),
+              ClassOf(child),
+              static_cast<LONG>(GetWindowLongPtrA(child, GWL_STYLE)),
+              {},
+              WindowText(child)};
     GetWindowRect(child, &c.box);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&c.box), 2);
     if (c.box.right <= c.box.left || c.box.bottom <= c.box.top) continue;
@@ -95,9 +99,8 @@ std::string TextMisfit(HWND dialog, const Control& c) {
   const bool check = c.kind == "Button" &&
                      (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
                       type == BS_AUTORADIOBUTTON || type == BS_3STATE || type == BS_AUTO3STATE);
-  const bool push =
-      c.kind == "Button" && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) &&
-      !(c.style & (BS_BITMAP | BS_ICON)) && !(c.style & BS_OWNERDRAW);
+  const bool push = c.kind == "Button" && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) &&
+                    !(c.style & (BS_BITMAP | BS_ICON)) && !(c.style & BS_OWNERDRAW);
   if (!check && !push && !IsTextStatic(c)) return {};
   const std::string text = c.text;
   if (text.empty()) return {};
@@ -185,8 +188,8 @@ class DialogTemplates : public ::testing::Test {
   void SetUp() override {
     INITCOMMONCONTROLSEX init{sizeof init, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&init);
-    resources_.Reset(LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr,
-                                    LOAD_LIBRARY_AS_DATAFILE));
+    resources_.Reset(
+        LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     ASSERT_TRUE(resources_) << "cannot load VkRes.dll, error " << GetLastError();
     EnumResourceNamesA(resources_.Get(), RT_DIALOG, TakeName, reinterpret_cast<LONG_PTR>(&names_));
     std::sort(names_.begin(), names_.end());
@@ -216,8 +219,7 @@ TEST_F(DialogTemplates, EveryTemplateKeepsItsControlsInsideApartAndReadable) {
     LPCSTR id = name[0] == '#' ? MAKEINTRESOURCEA(std::stoi(name.substr(1))) : name.c_str();
     HRSRC resource = FindResourceA(resources_.Get(), id, RT_DIALOG);
     ASSERT_TRUE(resource) << name;
-    auto* bytes =
-        static_cast<const BYTE*>(LockResource(LoadResource(resources_.Get(), resource)));
+    auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(resources_.Get(), resource)));
     DWORD style = 0;
     // An extended template starts with version 1 and signature 0xFFFF; its style is at byte 12.
     if (bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0xFF && bytes[3] == 0xFF)

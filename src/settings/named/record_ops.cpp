@@ -375,7 +375,7 @@ bool CSSFRegWrapper::GetUserSettingMarquee(uint32_t fromPresets, uint32_t preset
                                              record);
   if (!record || !marqueeName || !manager_) return false;
   // In office mode the marquee's name is its number, from 0.
-  const int32_t n = std::atoi(marqueeName);
+  const auto n = static_cast<int32_t>(std::strtol(marqueeName, nullptr, 10));
   for (int32_t output = 0; output < 2; ++output) {
     MarqueeSectionImage image{};
     if (manager_->ReadMarqueeSection(&image, output, n) == kSsfOk)

@@ -427,28 +427,29 @@ uint32_t CRegistory::FindColorEnhanceIndex(int32_t id, const char* name) {
   return FindFilterIndex(FilterKind::ColorEnhance, id, name);
 }
 
-#define VK_FILTERS(CountGet, CountSet, TableGet, TableSet, Names)                               \
-  bool CRegistory::CountGet(uint32_t* count) {                                                  \
-    if (!count) return false;                                                                   \
-    *count = 0;                                                                                 \
-    UniqueHKey key;                                                                             \
-    if (!OpenKey(mainKey_, (std::string(Names.kindKey) + "\\" + Names.listKey).c_str(),         \
-                 key.Receive()))                                                                \
-      return false;                                                                             \
-    DWORD v = 0;                                                                                \
-    if (ReadDword(key.Get(), Names.countName, &v)) *count = v;                                  \
-    return true;                                                                                \
-  }                                                                                             \
-  bool CRegistory::CountSet(uint32_t count) {                                                   \
-    UniqueHKey key;                                                                             \
-    if (!OpenOrCreateKey2(mainKey_, Names.kindKey, Names.listKey, key.Receive())) return false; \
-    return WriteDword(key.Get(), Names.countName, count);                                       \
-  }                                                                                             \
-  bool CRegistory::TableGet(int32_t count, UserColorFilter* table) {                            \
-    return ReadFilters(mainKey_, Names, count, table);                                          \
-  }                                                                                             \
-  bool CRegistory::TableSet(int32_t count, const UserColorFilter* table) {                      \
-    return WriteFilters(mainKey_, Names, count, table);                                         \
+#define VK_FILTERS(CountGet, CountSet, TableGet, TableSet, Names)                           \
+  bool CRegistory::CountGet(uint32_t* count) {                                              \
+    if (!count) return false;                                                               \
+    *count = 0;                                                                             \
+    UniqueHKey key;                                                                         \
+    if (!OpenKey(mainKey_, (std::string((Names).kindKey) + "\\" + (Names).listKey).c_str(), \
+                 key.Receive()))                                                            \
+      return false;                                                                         \
+    DWORD v = 0;                                                                            \
+    if (ReadDword(key.Get(), (Names).countName, &v)) *count = v;                            \
+    return true;                                                                            \
+  }                                                                                         \
+  bool CRegistory::CountSet(uint32_t count) {                                               \
+    UniqueHKey key;                                                                         \
+    if (!OpenOrCreateKey2(mainKey_, (Names).kindKey, (Names).listKey, key.Receive()))       \
+      return false;                                                                         \
+    return WriteDword(key.Get(), (Names).countName, count);                                 \
+  }                                                                                         \
+  bool CRegistory::TableGet(int32_t count, UserColorFilter* table) {                        \
+    return ReadFilters(mainKey_, Names, count, table);                                      \
+  }                                                                                         \
+  bool CRegistory::TableSet(int32_t count, const UserColorFilter* table) {                  \
+    return WriteFilters(mainKey_, Names, count, table);                                     \
   }
 
 VK_FILTERS(GetUserDropOutCount, SetUserDropOutCount, GetUserDropOut, SetUserDropOut, kDropOut)

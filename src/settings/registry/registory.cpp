@@ -307,27 +307,27 @@ static bool WritePositionImpl(bool opened, HKEY key, const PositionRow& row, REC
   return Decide(row.set, true, wx, wy);
 }
 
-#define VK_POSITION(Getter, Setter, Row)                                                           \
-  bool CRegistory::Getter(int32_t* x, int32_t* y) {                                                \
-    if (!x || !y) return false;                                                                    \
-    *x = Row.x;                                                                                    \
-    *y = Row.y;                                                                                    \
-    UniqueHKey key;                                                                                \
-    if (!OpenKey(mainKey_, kEnvironment, key.Receive())) return false;                             \
-    DWORD vx = 0, vy = 0;                                                                          \
-    bool gx = ReadDword(key.Get(), Name(Row.base, " X").c_str(), &vx);                             \
-    bool gy =                                                                                      \
-        (Row.get != Rule::XOnly || gx) && ReadDword(key.Get(), Name(Row.base, " Y").c_str(), &vy); \
-    if (gx) *x = static_cast<int32_t>(vx);                                                         \
-    if (gy) *y = static_cast<int32_t>(vy);                                                         \
-    return Decide(Row.get, true, gx, gy);                                                          \
-  }                                                                                                \
-  bool CRegistory::Setter(HWND window) {                                                           \
-    RECT rect{};                                                                                   \
-    if (!window || !GetWindowRect(window, &rect)) return false;                                    \
-    HKEY key = nullptr;                                                                            \
-    bool opened = OpenOrCreateKey(mainKey_, kEnvironment, &key);                                   \
-    return WritePositionImpl(opened, key, Row, rect, window);                                      \
+#define VK_POSITION(Getter, Setter, Row)                                 \
+  bool CRegistory::Getter(int32_t* x, int32_t* y) {                      \
+    if (!x || !y) return false;                                          \
+    *x = (Row).x;                                                        \
+    *y = (Row).y;                                                        \
+    UniqueHKey key;                                                      \
+    if (!OpenKey(mainKey_, kEnvironment, key.Receive())) return false;   \
+    DWORD vx = 0, vy = 0;                                                \
+    bool gx = ReadDword(key.Get(), Name((Row).base, " X").c_str(), &vx); \
+    bool gy = ((Row).get != Rule::XOnly || gx) &&                        \
+              ReadDword(key.Get(), Name((Row).base, " Y").c_str(), &vy); \
+    if (gx) *x = static_cast<int32_t>(vx);                               \
+    if (gy) *y = static_cast<int32_t>(vy);                               \
+    return Decide((Row).get, true, gx, gy);                              \
+  }                                                                      \
+  bool CRegistory::Setter(HWND window) {                                 \
+    RECT rect{};                                                         \
+    if (!window || !GetWindowRect(window, &rect)) return false;          \
+    HKEY key = nullptr;                                                  \
+    bool opened = OpenOrCreateKey(mainKey_, kEnvironment, &key);         \
+    return WritePositionImpl(opened, key, Row, rect, window);            \
   }
 
 VK_POSITION(GetFullAutoPosition, SetFullAutoPosition, kFullAuto)
