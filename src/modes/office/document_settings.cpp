@@ -90,7 +90,8 @@ int CDocumentDlg::FillSettingCombo(bool refill) {
     settingCount_ = 0;
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
     AddItem(window_, currentSettingName_, 0);
-    uint16_t count = 0;
+    // The count says how many entries the list has room for.
+    uint16_t count = kMaxSettings;
     SettingInfo list[kMaxSettings]{};
     if (!g_Settings->GetSettingList(&count, list)) return 0;
     count = std::min<uint16_t>(count, kMaxSettings);
@@ -531,8 +532,7 @@ void CDocumentDlg::UpdateSettingButtons(bool editing) {
   }
   if (!HasJobFile() && g_Settings) {
     uint16_t count = 0;
-    SettingInfo list[kMaxSettings]{};
-    if (g_Settings->GetSettingList(&count, list) && count >= kMaxSettings) saveOn = false;
+    if (g_Settings->GetSettingList(&count, nullptr) && count >= kMaxSettings) saveOn = false;
   }
   EnableWindow(save, saveOn);
   EnableWindow(remove, deleteOn);

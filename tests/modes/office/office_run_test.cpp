@@ -26,6 +26,7 @@
 #include "vkres/config_ids.h"
 #include "vkres/mltpg_prompt_ids.h"
 #include "vkres/office_main_ids.h"
+#include "vkres/office_pages_ids.h"
 #include "vkres/pdf_dialog_ids.h"
 #include "vkui/iui.h"
 
@@ -36,6 +37,7 @@ constexpr char kPdfSettingsTitle[] = "ORVEX Scan - PDF Page Settings";
 constexpr char kOfficeTitle[] = "ORVEX Scan - Office Mode";
 constexpr char kFeederOnlyKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0104";
 constexpr char kFeederKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0103";
+constexpr char kFlatbedKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0101";
 constexpr int kSheetWidth = 120;
 constexpr int kSheetHeight = 160;
 
@@ -112,7 +114,7 @@ class OfficeRun : public ::testing::Test {
     TempFolder::MakeFolder(output_);
     SetEnvironmentVariableA("VK_SCANNER", scanner_.c_str());
     // The result folder would open a file manager.
-    for (const char* key : {kFeederOnlyKey, kFeederKey}) {
+    for (const char* key : {kFeederOnlyKey, kFeederKey, kFlatbedKey}) {
       PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(key) + "\\File Save", "Folder Open",
                                 0);
       PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(key) + "\\Environment", "Start Mode",
@@ -233,19 +235,85 @@ void ChooseItem(HWND dialog, int id, int item) {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(combo));
 }
 
-// Waits for the settings store: on the virtual feeder it cannot yet read the shipped default
-// setting, so the setting list stays empty and nothing can be saved.
-TEST_F(OfficeRun, DISABLED_ANamedSettingIsSavedListedAndDeletedAlone) {
+/// A control of the window or of one of its pages.
+HWND FindControl(HWND window, int id) {
+  struct Search {
+    int id;
+    HWND found;
+  } search{id, nullptr};
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* wanted = reinterpret_cast<Search*>(data);
+        if (GetDlgCtrlID(child) != wanted->id || !IsWindowVisible(child)) return TRUE;
+        wanted->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+/// Picks an item of a page's combo box as the user does, ending with the code that applies it.
+void ChoosePageItem(HWND office, int id, int item) {
+  HWND combo = FindControl(office, id);
+  if (!combo) return;
+  SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+  for (WORD code : {CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE})
+    SendMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(id, code),
+                 reinterpret_cast<LPARAM>(combo));
+}
+
+std::string SelectedText(HWND office, int id) {
+  HWND combo = FindControl(office, id);
+  if (!combo) return {};
+  auto item = static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0));
+  if (item < 0) return {};
+  char text[128] = {};
+  SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+int ItemStartingWith(const std::vector<std::string>& items, const std::string& start) {
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].rfind(start, 0) == 0) return static_cast<int>(i);
+  return -1;
+}
+
+std::vector<std::string> PageItems(HWND office, int id) {
+  HWND combo = FindControl(office, id);
+  return combo ? ComboItems(GetParent(combo), id) : std::vector<std::string>{};
+}
+
+TEST_F(OfficeRun, EveryModelStartsOnTheShippedDefaultSettingWithoutAComplaint) {
+  for (const char* model : {"flatbed", "feeder", "feeder-only"}) {
+    SCOPED_TRACE(model);
+    LoadFeeder(model, 1);
+    std::string shown;
+    std::vector<std::string> listed;
+    Run("", [&] {
+      HWND office = nullptr;
+      if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+      // A complaint would come as a box over the window before it takes input.
+      Sleep(800);
+      shown = WindowText(GetDlgItem(office, IDC_OFFICE_SETTING));
+      listed = ComboItems(office, IDC_OFFICE_SETTING);
+      PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+      Await([&] { return !IsWindow(office); });
+    });
+    EXPECT_EQ(shown, "Current settings");
+    EXPECT_GE(listed.size(), 3u) << "the shipped presets are listed";
+    for (const std::string& left : leftovers_) ADD_FAILURE() << left;
+    leftovers_.clear();
+  }
+}
+
+TEST_F(OfficeRun, ANamedSettingIsSavedPickedKeptOverARestartAndDeletedAlone) {
   LoadFeeder("feeder-only", 1);
   BoxAnswerer boxes;
   boxes.IgnoreOthers();
-  // The settings store cannot read the shipped default setting for this model yet, so office mode
-  // says so once and goes on with the current settings.
-  boxes.Expect("does not fit the connected scanner", IDOK);
-  boxes.Expect("Delete \"Letters\"", IDOK);
-  std::vector<std::string> afterSave, afterDelete, filesAfterSave;
+  std::vector<std::string> afterSave, filesAfterSave;
+  std::string savedSize, savedResolution, editedResolution, editedSetting, picked[2];
   bool saveOffForCurrent = false, saveOnWhileTyping = false, deleteOffForCurrent = false;
-  bool deleteOnForNamed = false;
   Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
     HWND office = nullptr;
     if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
@@ -253,6 +321,13 @@ TEST_F(OfficeRun, DISABLED_ANamedSettingIsSavedListedAndDeletedAlone) {
     SaveScreenshot(office, "office-main");
     saveOffForCurrent = !IsWindowEnabled(GetDlgItem(office, IDC_OFFICE_SAVE));
     deleteOffForCurrent = !IsWindowEnabled(GetDlgItem(office, IDC_OFFICE_DELETE));
+    // A size and a resolution other than those of a first start.
+    ChoosePageItem(office, IDC_OFFICE_SIZE,
+                   ItemStartingWith(PageItems(office, IDC_OFFICE_SIZE), "A5"));
+    ChoosePageItem(office, IDC_OFFICE_RESOLUTION,
+                   ItemStartingWith(PageItems(office, IDC_OFFICE_RESOLUTION), "200"));
+    savedSize = SelectedText(office, IDC_OFFICE_SIZE);
+    savedResolution = SelectedText(office, IDC_OFFICE_RESOLUTION);
     SetDlgItemTextA(office, IDC_OFFICE_SETTING, "Letters");
     SendMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_SETTING, CBN_EDITUPDATE),
                  reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_SETTING)));
@@ -260,29 +335,57 @@ TEST_F(OfficeRun, DISABLED_ANamedSettingIsSavedListedAndDeletedAlone) {
     SendMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_SAVE, BN_CLICKED), 0);
     afterSave = ComboItems(office, IDC_OFFICE_SETTING);
     filesAfterSave = SettingFilesUnder(registry_.AppDataFolder());
-    // Back to the current settings, then the named one by the list, as the user picks it.
-    ChooseItem(office, IDC_OFFICE_SETTING, 0);
-    ChooseItem(office, IDC_OFFICE_SETTING, static_cast<int>(afterSave.size()) - 1);
-    deleteOnForNamed = IsWindowEnabled(GetDlgItem(office, IDC_OFFICE_DELETE)) != 0;
+    // An edit turns the named choice back into the current settings.
+    ChoosePageItem(office, IDC_OFFICE_RESOLUTION,
+                   ItemStartingWith(PageItems(office, IDC_OFFICE_RESOLUTION), "300"));
+    editedResolution = SelectedText(office, IDC_OFFICE_RESOLUTION);
+    editedSetting = WindowText(GetDlgItem(office, IDC_OFFICE_SETTING));
+    ChooseItem(office, IDC_OFFICE_SETTING,
+               ItemStartingWith(ComboItems(office, IDC_OFFICE_SETTING), "Letters"));
+    picked[0] = SelectedText(office, IDC_OFFICE_SIZE);
+    picked[1] = SelectedText(office, IDC_OFFICE_RESOLUTION);
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  EXPECT_TRUE(saveOffForCurrent);
+  EXPECT_TRUE(deleteOffForCurrent);
+  EXPECT_TRUE(saveOnWhileTyping);
+  ASSERT_GE(afterSave.size(), 3u);
+  EXPECT_EQ(afterSave[0], "Current settings");
+  EXPECT_EQ(afterSave[1], "-");
+  EXPECT_NE(ItemStartingWith(afterSave, "Letters"), -1);
+  size_t named = 0;
+  for (const std::string& path : filesAfterSave)
+    if (path.find("0001.ssf") != std::string::npos) ++named;
+  EXPECT_EQ(named, 1u);
+  EXPECT_EQ(savedResolution, "200");
+  EXPECT_EQ(editedResolution, "300");
+  EXPECT_EQ(editedSetting, "Current settings");
+  EXPECT_EQ(picked[0], savedSize);
+  EXPECT_EQ(picked[1], savedResolution);
+
+  // The next start picks the named setting again; deleting it removes its file alone.
+  boxes.Expect("Delete \"Letters\"", IDOK);
+  std::string restarted, restartedSize, restartedResolution;
+  std::vector<std::string> afterDelete;
+  Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    restarted = WindowText(GetDlgItem(office, IDC_OFFICE_SETTING));
+    restartedSize = SelectedText(office, IDC_OFFICE_SIZE);
+    restartedResolution = SelectedText(office, IDC_OFFICE_RESOLUTION);
     PostMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_DELETE, BN_CLICKED), 0);
     Await([&] { return boxes.Done(); });
     Sleep(300);
     afterDelete = ComboItems(office, IDC_OFFICE_SETTING);
     PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
   });
-  EXPECT_TRUE(saveOffForCurrent);
-  EXPECT_TRUE(deleteOffForCurrent);
-  EXPECT_TRUE(saveOnWhileTyping);
-  EXPECT_TRUE(deleteOnForNamed);
-  ASSERT_EQ(afterSave.size(), 3u);
-  EXPECT_EQ(afterSave[0], "Current settings");
-  EXPECT_EQ(afterSave[1], "-");
-  EXPECT_EQ(afterSave[2], "Letters");
-  size_t named = 0;
-  for (const std::string& path : filesAfterSave)
-    if (path.find("0001.ssf") != std::string::npos) ++named;
-  EXPECT_EQ(named, 1u);
-  EXPECT_EQ(afterDelete, std::vector<std::string>{"Current settings"});
+  EXPECT_EQ(restarted, "Letters");
+  EXPECT_EQ(restartedSize, savedSize);
+  EXPECT_EQ(restartedResolution, savedResolution);
+  EXPECT_EQ(ItemStartingWith(afterDelete, "Letters"), -1);
+  EXPECT_EQ(afterDelete.size(), afterSave.size() - 1);
   for (const std::string& path : SettingFilesUnder(registry_.AppDataFolder()))
     EXPECT_EQ(path.find("0001.ssf"), std::string::npos) << path;
 }
@@ -297,8 +400,6 @@ TEST_F(OfficeRun, TheConfigurationButtonOpensTheSheetAndOkStoresTheNewUnit) {
                             "Preview Units", 1);
   BoxAnswerer boxes;
   boxes.IgnoreOthers();
-  // This model cannot yet take the shipped default setting; office mode says so once.
-  boxes.Expect("does not fit the connected scanner", IDOK);
   bool officeDisabled = false, officeEnabledAfter = false;
   boxes.Expect("Configuration", IDOK, [&](HWND sheet) {
     HWND office = FindShown(kOfficeTitle);
@@ -343,7 +444,6 @@ TEST_F(OfficeRun, TheWindowMakesBothColourFilterWindowsAndClosesThemWithItself) 
   LoadFeeder("feeder-only", 1);
   BoxAnswerer boxes;
   boxes.IgnoreOthers();
-  boxes.Expect("does not fit the connected scanner", IDOK);
   bool dropOut = false, enhance = false, hidden = false;
   Run("", [&] {
     HWND office = nullptr;
