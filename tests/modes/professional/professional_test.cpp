@@ -381,7 +381,11 @@ TEST(Professional, OpensAndPreviewsOnEveryScannerModel) {
   struct Case {
     const char* model;
     const char* slots;
-  } cases[] = {{"flatbed", ""}, {"film", "94=off\n"}, {"feeder", ""}, {"feeder-only", ""}};
+  } cases[] = {{"flatbed", ""},
+               {"film", "94=off\n"},
+               {"feeder", ""},
+               {"feeder-only", ""},
+               {"photo-feeder", ""}};
   for (const Case& c : cases) {
     ProfessionalFixture fixture(c.model, c.slots);
     // The preview's windows come and go on their own; nothing here needs an answer.
@@ -391,6 +395,13 @@ TEST(Professional, OpensAndPreviewsOnEveryScannerModel) {
     EXPECT_GE(fixture.Transfers(), 1) << c.model;
     fixture.Pump([] { return false; }, 200ms);
     SaveScreenshot(fixture.Window(), std::string("professional-model-") + c.model);
+    // A scan follows the preview on the models that scan reflective originals.
+    if (std::string(c.model) == "film") continue;
+    const int previews = fixture.Transfers();
+    PressButton(fixture.Window(), IDC_PRO_SCAN);
+    EXPECT_TRUE(fixture.Pump([&] {
+      return fixture.Transfers() > previews && !fixture.Pane()->Busy();
+    })) << c.model;
     fixture.Close();
   }
 }
