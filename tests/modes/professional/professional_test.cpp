@@ -223,6 +223,30 @@ TEST(Professional, NamedSettingsKeepTheirMarqueesWhenOthersAreDeleted) {
   EXPECT_FALSE(g_Settings->GetUserSettingMarquee(0, 0, "~~temp", "0", &record));
   ASSERT_EQ(settings->UserEntries().size(), 2u);
   EXPECT_STREQ(settings->UserEntries()[1].name, "C");
+
+  // After a restart C, chosen before any preview, lays its three marquees on a blank preview.
+  fixture.Close();
+  ASSERT_TRUE(fixture.Open());
+  ASSERT_FALSE(fixture.Pane()->HasPreviewWindow());
+  section = fixture.SectionOf(IDC_SET_NAME);
+  const int c =
+      static_cast<int>(SendDlgItemMessageA(section, IDC_SET_NAME, CB_FINDSTRINGEXACT,
+                                           static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("C")));
+  ASSERT_GE(c, 0);
+  fixture.Choose(IDC_SET_NAME, c);
+  EXPECT_TRUE(fixture.Pane()->HasPreviewWindow());
+  ASSERT_TRUE(fixture.Pane()->GetCurrentFrame());
+  EXPECT_EQ(fixture.Pane()->GetCurrentFrame()->GetMarqueeCount(), 3u);
+  uint32_t n = 1;
+  for (MarqueeRecord* m = fixture.Pane()->GetCurrentFrame()->GetFirstMarquee(); m;
+       m = fixture.Pane()->GetCurrentFrame()->GetNextMarquee(m), ++n) {
+    MarqueeRecord saved{};
+    ASSERT_TRUE(g_Settings->GetUserSettingMarquee(0, 0, "C", std::to_string(n).c_str(), &saved));
+    EXPECT_NEAR(m->OffsetX, saved.OffsetX, 0.01) << n;
+    EXPECT_NEAR(m->SizeX, saved.SizeX, 0.01) << n;
+  }
+  fixture.Pump([] { return false; }, 200ms);
+  SaveScreenshot(fixture.Window(), "professional-setting-restored");
 }
 
 TEST(Professional, NamedSettingsRefuseThePassingNameOfAMove) {
