@@ -704,6 +704,11 @@ void CAdvanceDest::AfterGeometry(bool changed) {
   pane_->NotifySettingChanged(1);
 }
 
+bool CAdvanceDest::HasFrameArea(const MarqueeRecord& marquee) {
+  return marquee.FrameMarginLeft != 0 || marquee.FrameMarginTop != 0 ||
+         marquee.FrameMarginRight != 0 || marquee.FrameMarginBottom != 0;
+}
+
 bool CAdvanceDest::ApplyLockedTarget(TargetSizeEntry* entry) {
   MarqueeRecord* marquee = Marquee();
   uint32_t kind = marquee->Preference == 1 ? kParamCropToTarget : kParamFitToTarget;
@@ -784,11 +789,22 @@ void CAdvanceDest::OnTargetSizeChanged(int code) {
         ((marquee->Target.orientation == 1) != (entry.width > entry.height)))
       std::swap(entry.width, entry.height);
     if (normalView || withMarquees) marquee->TargetLock = 1;
+    // A thumbnail without marquees takes the size on a marquee over its detected frame.
+    bool overFrame = false;
+    if (!normalView && !withMarquees && frame && HasFrameArea(*marquee)) {
+      overFrame =
+          pane_->SetMarqueeParam(nullptr, &entry, marquee->Scale, kParamFrameArea, &marquee) == 1;
+      marquee = Marquee();
+    }
     changed = ApplyLockedTarget(&entry);
     marquee = Marquee();
     if (changed) {
       marquee->TargetLock = 1;
     } else {
+      if (overFrame && frame->GetMarqueeCount() > 0) {
+        frame->DeleteSelectedMarquees();
+        marquee = Marquee();
+      }
       DefaultTargetName(marquee->Target.name, sizeof marquee->Target.name);
       marquee->TargetLock = 0;
       if (withMarquees)

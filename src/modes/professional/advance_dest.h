@@ -72,6 +72,8 @@ class CAdvanceDest final : public CAdvanceBase {
   void SelectTarget();
   void RefreshTables(bool withMarquees);
   void AfterGeometry(bool changed);
+  /// Whether the thumbnail's frame holds a detected area inside its tile.
+  static bool HasFrameArea(const MarqueeRecord& marquee);
   bool ApplyLockedTarget(TargetSizeEntry* entry);
   bool FilmDocument() const;
   bool FixedPreset() const;

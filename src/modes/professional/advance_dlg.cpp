@@ -7,6 +7,7 @@
 
 #include "dialogs/about_dlg.h"
 #include "imaging/tables/fit.h"
+#include "modes/common/config/config_dlg.h"
 #include "modes/professional/advance_menu.h"
 #include "modes/professional/advance_setting.h"
 #include "output/format_mgr.h"
@@ -639,12 +640,17 @@ void CAdvanceDlg::OnConfiguration() {
     pane_->NotifySettingChanged(1);
     redraw = true;
   }
+  // A changed thumbnail margin or film size needs the preview's other kind of view.
+  if ((result & 0x10) && pane_->Preview()) pane_->Preview()->SwitchPreviewKind();
   pane_->UpdatePreviewStatusBar();
   pane_->ShowMarqueeSettings(nullptr, 0);
   if (after.gamma != before.gamma ||
       (mode == 0 && after.autoExposure != 0 &&
        (!exposureSame || after.exposureLevel != before.exposureLevel)))
     pane_->ClearPickedPoint();
+  // The edge-fill margins only show in the preview while edge fill has an amount.
+  if (pane_->CurrentSettings().edgeFillColor != 0 && EdgeFillMarginsDiffer(before, after))
+    redraw = true;
   if (redraw) pane_->RedrawPreview(0);
   after.icm = newMode;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "dialogs/about_dlg.h"
 #include "modes/professional/advance_dlg.h"
@@ -316,16 +317,45 @@ void CAdvanceSetting::LoadMarquees(const UserSettingEntry& entry, Group group) {
   uint32_t presetFlag = group == Group::kPreset ? 1 : 0;
   uint32_t marqueeFlag = group == Group::kPresetMarquee ? 1 : 0;
   bool hadMarquees = frame->GetMarqueeCount() > 0;
+  // A setting without marquees shown on a preview keeps its area as a marquee over the glass.
+  std::optional<MarqueeRecord> keptArea;
   if (group != Group::kPresetMarquee) {
     MarqueeRecord whole{};
     if (g_Settings->GetUserSettingMarquee(presetFlag, marqueeFlag, entry.name, "0", &whole)) {
       CopyIntoList(whole, &frame->DefaultRecord);
-      if (frame->Rotation)
-        CMarqCtl::RotateRecord(frame->Rotation, frame->DefaultRecord, &frame->DefaultRecord);
+      MarqueeRecord& image = frame->DefaultRecord;
+      const double* maximum =
+          entry.marqueeCount == 0 && pane_->HasPreviewWindow()
+              ? g_ScanInf->GetMaxScanArea(
+                    pane_->DocumentTypeId(),
+                    IdAt(Items(g_ScanInf->documentSourceList), settings_->documentSource),
+                    IdAt(Items(g_ScanInf->filmTypeList), settings_->filmType))
+              : nullptr;
+      if (maximum) {
+        keptArea = image;
+        image.OffsetX = image.OffsetY = 0;
+        image.SizeX = image.Target.width = maximum[0];
+        image.SizeY = image.Target.height = maximum[1];
+        image.SizeMmX = maximum[0] * 25.4;
+        image.SizeMmY = maximum[1] * 25.4;
+        image.Target.unit = kUnitInches;
+      }
+      frame->UpdatePixelRect(&image);
+      if (frame->Rotation) CMarqCtl::RotateRecord(frame->Rotation, image, &image);
     }
   }
   frame->DeleteAllMarquees();
   for (uint32_t n = 0; n < entry.marqueeCount; ++n) frame->AddMarquee(nullptr);
+  if (frame->GetMarqueeCount() == 0 && keptArea) {
+    InchRect rect{keptArea->OffsetX, keptArea->OffsetY, keptArea->OffsetX + keptArea->SizeX,
+                  keptArea->OffsetY + keptArea->SizeY};
+    frame->AddMarquee(&rect);
+    if (MarqueeRecord* added = frame->GetCurrentMarquee()) {
+      added->Target = keptArea->Target;
+      if (frame->Rotation) CMarqCtl::RotateRecord(frame->Rotation, *added, added);
+      frame->UpdatePixelRect(added);
+    }
+  }
   MarqueeRecord* record = frame->GetFirstMarquee();
   for (uint32_t n = 1; record && n <= entry.marqueeCount; ++n) {
     MarqueeRecord stored{};
@@ -374,9 +404,13 @@ bool CAdvanceSetting::ApplySetting(uint32_t presetFlag, uint32_t presetMarqueeFl
   if (typeId == 1 || typeId == 3 || (typeId == 0 && sourceId == 0))
     pane_->Owner()->SetPreviewType(entry.previewMode);
   pane_->UpdateMainScanButton();
-  if (entry.previewMode == kPreviewNormal && pane_->HasPreviewWindow() &&
-      pane_->GetPreviewType() == kPreviewNormal) {
-    if (settings_->autoExposure == 1) pane_->MakeScanLuts(0, 1);
+  // Marquees of the normal view need a preview to lie on: a blank one stands in for a scan.
+  if (entry.previewMode == kPreviewNormal && entry.marqueeCount > 0 && !pane_->HasPreviewWindow() &&
+      pane_->Preview() && pane_->Preview()->Create(kPreviewNormal))
+    pane_->MakeBlankPreview(nullptr);
+  if (entry.previewMode == kPreviewNormal &&
+      (!pane_->HasPreviewWindow() || pane_->GetPreviewType() == kPreviewNormal)) {
+    if (entry.scan.autoExposure == 1) pane_->MakeScanLuts(0, 1);
     LoadMarquees(entry, found.group);
   }
   pane_->RefreshSections(presetFlag, found.group == Group::kPreset ? 1 : 0, showFlag);

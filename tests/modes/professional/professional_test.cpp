@@ -223,6 +223,30 @@ TEST(Professional, NamedSettingsKeepTheirMarqueesWhenOthersAreDeleted) {
   EXPECT_FALSE(g_Settings->GetUserSettingMarquee(0, 0, "~~temp", "0", &record));
   ASSERT_EQ(settings->UserEntries().size(), 2u);
   EXPECT_STREQ(settings->UserEntries()[1].name, "C");
+
+  // After a restart C, chosen before any preview, lays its three marquees on a blank preview.
+  fixture.Close();
+  ASSERT_TRUE(fixture.Open());
+  ASSERT_FALSE(fixture.Pane()->HasPreviewWindow());
+  section = fixture.SectionOf(IDC_SET_NAME);
+  const int c =
+      static_cast<int>(SendDlgItemMessageA(section, IDC_SET_NAME, CB_FINDSTRINGEXACT,
+                                           static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("C")));
+  ASSERT_GE(c, 0);
+  fixture.Choose(IDC_SET_NAME, c);
+  EXPECT_TRUE(fixture.Pane()->HasPreviewWindow());
+  ASSERT_TRUE(fixture.Pane()->GetCurrentFrame());
+  EXPECT_EQ(fixture.Pane()->GetCurrentFrame()->GetMarqueeCount(), 3u);
+  uint32_t n = 1;
+  for (MarqueeRecord* m = fixture.Pane()->GetCurrentFrame()->GetFirstMarquee(); m;
+       m = fixture.Pane()->GetCurrentFrame()->GetNextMarquee(m), ++n) {
+    MarqueeRecord saved{};
+    ASSERT_TRUE(g_Settings->GetUserSettingMarquee(0, 0, "C", std::to_string(n).c_str(), &saved));
+    EXPECT_NEAR(m->OffsetX, saved.OffsetX, 0.01) << n;
+    EXPECT_NEAR(m->SizeX, saved.SizeX, 0.01) << n;
+  }
+  fixture.Pump([] { return false; }, 200ms);
+  SaveScreenshot(fixture.Window(), "professional-setting-restored");
 }
 
 TEST(Professional, NamedSettingsRefuseThePassingNameOfAMove) {
@@ -381,7 +405,11 @@ TEST(Professional, OpensAndPreviewsOnEveryScannerModel) {
   struct Case {
     const char* model;
     const char* slots;
-  } cases[] = {{"flatbed", ""}, {"film", "94=off\n"}, {"feeder", ""}, {"feeder-only", ""}};
+  } cases[] = {{"flatbed", ""},
+               {"film", "94=off\n"},
+               {"feeder", ""},
+               {"feeder-only", ""},
+               {"photo-feeder", ""}};
   for (const Case& c : cases) {
     ProfessionalFixture fixture(c.model, c.slots);
     // The preview's windows come and go on their own; nothing here needs an answer.
@@ -391,6 +419,13 @@ TEST(Professional, OpensAndPreviewsOnEveryScannerModel) {
     EXPECT_GE(fixture.Transfers(), 1) << c.model;
     fixture.Pump([] { return false; }, 200ms);
     SaveScreenshot(fixture.Window(), std::string("professional-model-") + c.model);
+    // A scan follows the preview on the models that scan reflective originals.
+    if (std::string(c.model) == "film") continue;
+    const int previews = fixture.Transfers();
+    PressButton(fixture.Window(), IDC_PRO_SCAN);
+    EXPECT_TRUE(fixture.Pump([&] {
+      return fixture.Transfers() > previews && !fixture.Pane()->Busy();
+    })) << c.model;
     fixture.Close();
   }
 }

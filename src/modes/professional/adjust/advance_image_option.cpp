@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <string>
 
+#include "modes/common/colour_filters/color_filter_dlg.h"
 #include "modes/professional/adjust/adjust_pane.h"
 #include "modes/professional/adjust/settings_ids.h"
 #include "platform/bounded_text.h"
 #include "scanning/scan_inf.h"
 #include "shell/util/text.h"
 #include "vkres/advance_adjust_ids.h"
+#include "vkres/color_filter_ids.h"
 
 namespace {
 
@@ -20,6 +23,8 @@ constexpr uint32_t kRadioDropOut = 2;
 constexpr uint32_t kRadioEnhance = 3;
 constexpr LPARAM kSeparatorData = 0;
 constexpr LPARAM kEntryData = 1;
+constexpr uint32_t kEditorDropOut = 1;
+constexpr uint32_t kEditorEnhance = 2;
 
 constexpr SectionRow kOptionRows[] = {
     {kNoGroup, IDC_IMAGE_OPTION, 0, 0, 0, 0, 1},     {kNoGroup, IDC_DROP_OUT_RADIO, 0, 0, 0, 0, 1},
@@ -40,8 +45,12 @@ CAdvanceImageOption::CAdvanceImageOption(HWND parent, AdjustPane* pane, ModeScan
   std::copy(std::begin(kOptionRows), std::end(kOptionRows), rows_);
 }
 
+CAdvanceImageOption::~CAdvanceImageOption() { DestroyFilterDialogs(); }
+
 bool CAdvanceImageOption::Create() {
   if (!CreateModeless("UI_ADVANCE_ADJ_IMAGEOPTION", DlgProc)) return false;
+  for (CColorFilterDlg* editor : {dropOutEditor_, enhanceEditor_})
+    if (!editor->Create()) return false;
   ClearEndCode();
   return true;
 }
@@ -55,7 +64,8 @@ CAdvanceImageOption::FilterList CAdvanceImageOption::List(bool dropOut) const {
             &settings_->dropOutPosition,
             &settings_->dropOut,
             settings_->dropOutName,
-            &self->dropOutPosition_};
+            &self->dropOutPosition_,
+            dropOutEditor_};
   }
   return {IDC_ENHANCE,
           g_ScanInf ? &g_ScanInf->colorEnhanceChoices : nullptr,
@@ -63,7 +73,8 @@ CAdvanceImageOption::FilterList CAdvanceImageOption::List(bool dropOut) const {
           &settings_->colorEnhancePosition,
           &settings_->colorEnhance,
           settings_->colorEnhanceName,
-          &self->enhancePosition_};
+          &self->enhancePosition_,
+          enhanceEditor_};
 }
 
 int32_t CAdvanceImageOption::BuiltInCount(const FilterList& list) {
@@ -121,6 +132,11 @@ void CAdvanceImageOption::SelectValue(const FilterList& list, uint32_t value) {
 
 BOOL CAdvanceImageOption::OnInitDialog() {
   if (!g_ScanInf) return FALSE;
+  if (!dropOutEditor_)
+    dropOutEditor_ = new (std::nothrow) CColorFilterDlg(window_, kEditorDropOut, IDC_DROP_OUT);
+  if (!enhanceEditor_)
+    enhanceEditor_ = new (std::nothrow) CColorFilterDlg(window_, kEditorEnhance, IDC_ENHANCE);
+  if (!dropOutEditor_ || !enhanceEditor_) return FALSE;
   if (NeedsCapture(rows_)) CaptureLayout(window_, rows_);
   const FilterList dropOut = List(true);
   const FilterList enhance = List(false);
@@ -233,6 +249,7 @@ bool CAdvanceImageOption::UpdateControls() {
     enable(IDC_IMAGE_OPTION, false);
     settings_->imageOptionStatus = 0;
     settings_->imageOptionRadio = HasChoices(List(true)) ? kRadioDropOut : kRadioEnhance;
+    HideEditors();
   }
   const bool on = settings_->imageOptionStatus == 1;
   const bool dropOut = settings_->imageOptionRadio == kRadioDropOut;
@@ -257,15 +274,22 @@ bool CAdvanceImageOption::UpdateControls() {
 void CAdvanceImageOption::ShowSettings(CMarqCtl* frame) {
   (void)frame;
   if (!window_) return;
+  if (!calls_->HasPreview()) HideEditors();
   const uint8_t status = settings_->imageOptionStatus;
-  UpdateControls();
+  if (UpdateControls()) {
+    for (CColorFilterDlg* editor : {dropOutEditor_, enhanceEditor_})
+      if (editor) editor->RefreshSample();
+  }
   if (status != settings_->imageOptionStatus) {
     calls_->UpdateLuts(0, 0);
     calls_->RedrawPreview(0);
   }
 }
 
-void CAdvanceImageOption::Show(BOOL show) { CBaseDlg::Show(show); }
+void CAdvanceImageOption::Show(BOOL show) {
+  CBaseDlg::Show(show);
+  if (!show) HideEditors();
+}
 
 void CAdvanceImageOption::EnableSection(BOOL enable) {
   enabled_ = enable;
@@ -275,16 +299,100 @@ void CAdvanceImageOption::EnableSection(BOOL enable) {
   }
 }
 
-// The filter-editing windows are not part of this pane's build; these keep the calls of the
-// section in one place.
-void CAdvanceImageOption::EnableFilterDialogs(BOOL enable) { (void)enable; }
+void CAdvanceImageOption::EnableFilterDialogs(BOOL enable) {
+  for (CColorFilterDlg* editor : {dropOutEditor_, enhanceEditor_})
+    if (editor && editor->Window()) EnableWindow(editor->Window(), enable);
+}
+
 void CAdvanceImageOption::PreTranslateFilterDialogs(MSG* message, uint16_t* handled,
                                                     uint16_t* extra) {
-  (void)message;
-  (void)handled;
-  (void)extra;
+  for (CColorFilterDlg* editor : {dropOutEditor_, enhanceEditor_})
+    if (editor) editor->PreTranslateMessage(message, handled, extra);
 }
-void CAdvanceImageOption::DestroyFilterDialogs() { edgeFillItems_.clear(); }
+
+void CAdvanceImageOption::DestroyFilterDialogs() {
+  // Closing stores the user filters and the window's place.
+  for (CColorFilterDlg** editor : {&dropOutEditor_, &enhanceEditor_}) {
+    if (!*editor) continue;
+    (*editor)->Close();
+    (*editor)->DeleteThis(1);
+    *editor = nullptr;
+  }
+  dialogOpen_ = 0;
+  edgeFillItems_.clear();
+}
+
+void CAdvanceImageOption::HideEditors() {
+  ShowEditor(true, false);
+  ShowEditor(false, false);
+}
+
+void CAdvanceImageOption::ShowEditor(bool dropOut, bool show) {
+  const FilterList list = List(dropOut);
+  CColorFilterDlg* editor = list.editor;
+  if (!editor || !editor->Window()) return;
+  const bool shown = IsWindowVisible(editor->Window()) != FALSE;
+  if (show) {
+    if (shown) return;
+    editor->Show(TRUE);
+    dialogOpen_ = 1;
+    UpdateControls();
+    return;
+  }
+  if (!shown) return;
+  editor->Show(FALSE);
+  dialogOpen_ = 0;
+  UpdateControls();
+  Fill(list);
+  // The window's filter becomes the list's choice: a user filter by its place in the table.
+  const uint32_t b = static_cast<uint32_t>(BuiltInCount(list));
+  const uint32_t u = static_cast<uint32_t>(UserCount(list));
+  const int32_t index = editor->GetCurrentIndex();
+  uint32_t value = 0;
+  if (index < 0)
+    value = *list.position < b + u ? *list.position : 0;
+  else
+    value = b + static_cast<uint32_t>(index);
+  SelectValue(list, value);
+  *list.position = value;
+  if (value < b) {
+    *list.filterId = list.builtIn->items[value].id;
+    CopyBounded(std::span<char>(list.filterName, 34), list.builtIn->items[value].name);
+  } else if (value - b < u) {
+    *list.filterId = kUserFilterId;
+    CopyBounded(std::span<char>(list.filterName, 34), list.user->records[value - b].name);
+  }
+  customFilter_ = 0;
+}
+
+void CAdvanceImageOption::OnEditorClosed(bool dropOut) {
+  ShowEditor(dropOut, false);
+  Changed(true);
+}
+
+void CAdvanceImageOption::OnFilterEdited() {
+  // The notice is posted: one that arrives after its window closed would put back the edit
+  // over the filter that the closing chose.
+  if (!dialogOpen_) return;
+  customFilter_ = 1;
+  calls_->UpdateLuts(0, 0);
+  calls_->RedrawPreview(0);
+}
+
+void CAdvanceImageOption::OnUserFiltersChanged(uint32_t notifyId, int32_t index) {
+  const bool dropOut = notifyId == IDC_DROP_OUT;
+  if (!dropOut && notifyId != IDC_ENHANCE) return;
+  const FilterList list = List(dropOut);
+  Fill(list);
+  const uint32_t b = static_cast<uint32_t>(BuiltInCount(list));
+  if (index < 0 || b + static_cast<uint32_t>(index) != *list.position) {
+    SelectValue(list, *list.position);
+    return;
+  }
+  // The stored choice itself changed: the list shows the window's filter, unstored.
+  const int32_t current = list.editor ? list.editor->GetCurrentIndex() : -1;
+  SelectValue(list, current < 0 ? *list.position : b + static_cast<uint32_t>(current));
+}
 
 void CAdvanceImageOption::GetDropOutChoice(uint32_t* selection, uint32_t* id) const {
   if (!selection || !id) return;
@@ -332,9 +440,15 @@ void CAdvanceImageOption::OnListSelection(bool dropOut, int notification) {
   if (notification != CBN_SELENDOK) return;
   const int32_t b = BuiltInCount(list);
   if (p == b && UserFiltersOffered(list)) {
-    // Editing a filter needs a preview; without an editing window the list keeps its choice.
-    if (!calls_->HasPreview()) calls_->StartPreview();
-    SelectValue(list, *list.position);
+    // Filters are edited on the preview, so one is made first.
+    if (!calls_->HasPreview() && !calls_->StartPreview()) {
+      uint32_t value = 0;
+      uint32_t id = 0;
+      dropOut ? GetDropOutChoice(&value, &id) : GetColorEnhanceChoice(&value, &id);
+      SelectValue(list, value);
+      return;
+    }
+    ShowEditor(dropOut, true);
     return;
   }
   uint32_t value = 0;
@@ -365,6 +479,7 @@ void CAdvanceImageOption::OnImageOption() {
   ToggleCheck(IDC_IMAGE_OPTION);
   settings_->imageOptionStatus =
       IsDlgButtonChecked(window_, IDC_IMAGE_OPTION) == BST_CHECKED ? 1 : 0;
+  if (settings_->imageOptionStatus == 0) HideEditors();
   UpdateControls();
   calls_->NotifySettingChanged(1);
   calls_->ShowMarqueeSettings(calls_->CurrentFrame(), 0);
@@ -376,6 +491,7 @@ void CAdvanceImageOption::OnRadio(int id) {
   const uint32_t wanted = id == IDC_DROP_OUT_RADIO ? kRadioDropOut : kRadioEnhance;
   if (settings_->imageOptionRadio == wanted) return;
   settings_->imageOptionRadio = wanted;
+  ShowEditor(wanted != kRadioDropOut, false);
   CheckRadioButton(window_, IDC_DROP_OUT_RADIO, IDC_ENHANCE_RADIO, id);
   UpdateControls();
   Changed(true);
@@ -413,6 +529,12 @@ INT_PTR CALLBACK CAdvanceImageOption::DlgProc(HWND window, UINT message, WPARAM 
   auto* self = FromWindow<CAdvanceImageOption>(window);
   if (!self || !self->window_) return FALSE;
   switch (message) {
+    case WM_FILTER_EDITED:
+      self->OnFilterEdited();
+      return TRUE;
+    case WM_FILTER_LIST_CHANGED:
+      self->OnUserFiltersChanged(static_cast<uint32_t>(wParam), static_cast<int32_t>(lParam));
+      return TRUE;
     case WM_DRAWITEM: {
       auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       DrawComboItem(draw, IsWindowEnabled(draw->hwndItem));
@@ -427,6 +549,9 @@ INT_PTR CALLBACK CAdvanceImageOption::DlgProc(HWND window, UINT message, WPARAM 
           if (notification == CBN_SELCHANGE || notification == CBN_SELENDOK ||
               notification == CBN_CLOSEUP) {
             self->OnListSelection(id == IDC_DROP_OUT, notification);
+          } else if (lParam != 0 && reinterpret_cast<CColorFilterDlg*>(lParam) ==
+                                        self->List(id == IDC_DROP_OUT).editor) {
+            self->OnEditorClosed(id == IDC_DROP_OUT);
           }
           break;
         case IDC_IMAGE_OPTION:

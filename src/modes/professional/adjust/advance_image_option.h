@@ -15,6 +15,7 @@
 #include "records/option_item.h"
 
 class AdjustPane;
+class CColorFilterDlg;
 class CMarqCtl;
 struct ColorChoiceList;
 struct UserFilterTable;
@@ -42,17 +43,18 @@ class CAdvanceImageOption final : public CAdvanceBase {
   static INT_PTR CALLBACK DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-  ~CAdvanceImageOption() override = default;
+  ~CAdvanceImageOption() override;
 
   /// One of the two filter lists: drop-out (radio 2) or colour enhancement (radio 3).
   struct FilterList {
     int listId;
     const ColorChoiceList* builtIn;
     const UserFilterTable* user;
-    uint32_t* position;      // the stored selection value
-    uint32_t* filterId;      // "Drop Out" or "Color Enhance"
-    char* filterName;        // their names, 34 bytes
-    uint32_t* lastPosition;  // the list position last selected
+    uint32_t* position;       // the stored selection value
+    uint32_t* filterId;       // "Drop Out" or "Color Enhance"
+    char* filterName;         // their names, 34 bytes
+    uint32_t* lastPosition;   // the list position last selected
+    CColorFilterDlg* editor;  // the window that edits this list's user filters
   };
   FilterList List(bool dropOut) const;
   static bool HasChoices(const FilterList& list);
@@ -70,8 +72,16 @@ class CAdvanceImageOption final : public CAdvanceBase {
   void UpdateSkew();
   void SelectEdgeFill();
   void Changed(bool scanButton);
+  /// Shows or hides the list's filter window; hiding takes the window's filter as the choice.
+  void ShowEditor(bool dropOut, bool show);
+  void HideEditors();
+  void OnEditorClosed(bool dropOut);
+  void OnFilterEdited();
+  void OnUserFiltersChanged(uint32_t notifyId, int32_t index);
 
   AdjustPane* calls_;
+  CColorFilterDlg* dropOutEditor_ = nullptr;
+  CColorFilterDlg* enhanceEditor_ = nullptr;
   uint32_t customFilter_ = 0;
   uint32_t dialogOpen_ = 0;
   std::vector<OptionItem> edgeFillItems_;

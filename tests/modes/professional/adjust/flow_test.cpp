@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "end_to_end/dist.h"
+#include "modes/common/colour_filters/color_filter_dlg.h"
 #include "modes/professional/advance_menu.h"
 #include "modes/professional/professional_fixture.h"
 #include "platform/module.h"
@@ -15,6 +18,7 @@
 #include "settings/named/ssf_reg_wrapper.h"
 #include "support/screenshot.h"
 #include "vkres/advance_adjust_ids.h"
+#include "vkres/color_filter_ids.h"
 #include "vkres/professional_ids.h"
 #include "vkui/imagecontrol.h"
 
@@ -111,6 +115,87 @@ TEST(AdjustFlow, ToolWindowsAndTheBlackAndWhitePanes) {
   EXPECT_EQ(pane->GetCurrentMarquee()->Adjustments.noneThreshold, 200u);
   PumpMessages(200ms);
   SaveScreenshot(fixture.Window(), "flow-black-white");
+}
+
+}  // namespace
+
+namespace {
+
+/// The shown colour-filter window of the mode, else null.
+CColorFilterDlg* ShownFilterWindow() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM out) {
+        if (IsWindowVisible(window) && GetDlgItem(window, IDC_FILTER_HUE_BAR)) {
+          *reinterpret_cast<HWND*>(out) = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found ? CBaseDlg::FromWindow<CColorFilterDlg>(found) : nullptr;
+}
+
+TEST(AdjustFlow, AFilterMadeInTheEditorIsChosenAndReachesTheScan) {
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  // User filters are offered only beside an enhancement-filter library that has colour filters;
+  // the scan options read its version once, while the mode opens.
+  char program[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, program, MAX_PATH);
+  const std::string beside = std::string(program, std::strrchr(program, '\\') + 1) + "VkDDE.dll";
+  ASSERT_TRUE(CopyFileA((DistFolder() + "VkDDE.dll").c_str(), beside.c_str(), FALSE));
+  const bool opened = fixture.Open();
+  DeleteFileA(beside.c_str());
+  ASSERT_TRUE(opened);
+  const int gray = ImageTypeIndex(fixture, 4);
+  ASSERT_GE(gray, 0);
+  fixture.Choose(IDC_DEST_TYPE, gray);
+  ASSERT_TRUE(fixture.Preview());
+  ModeScanSettings& settings = fixture.Pane()->CurrentSettings();
+  HWND pane = fixture.SectionOf(IDC_DROP_OUT);
+  ASSERT_TRUE(pane);
+  Click(fixture, IDC_IMAGE_OPTION);
+  Click(fixture, IDC_DROP_OUT_RADIO);
+  ASSERT_EQ(settings.imageOptionStatus, 1);
+
+  // The editing entry follows the built-in filters and opens the editor.
+  const int builtIn = g_ScanInf->dropOutChoices.count;
+  ASSERT_TRUE(g_ScanInf->dropOutChoices.customFilter);
+  fixture.Choose(IDC_DROP_OUT, builtIn);
+  CColorFilterDlg* editor = ShownFilterWindow();
+  ASSERT_TRUE(editor) << "the editing entry opens the colour-filter window";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(pane, IDC_DROP_OUT))) << "the list waits for the editor";
+
+  // A range picked on the preview is in effect at once, as the filter being edited.
+  ASSERT_TRUE(editor->PickAt(10, 10));
+  fixture.Pump([] { return false; }, 200ms);
+  uint32_t value = 0, id = 0;
+  fixture.Pane()->GetDropOutChoice(&value, &id);
+  EXPECT_EQ(id, kUserFilterId);
+  EXPECT_EQ(value, static_cast<uint32_t>(builtIn) + 12);
+  SaveScreenshot(editor->Window(), "flow-colour-filter");
+
+  // Saved under a name and closed, the filter becomes the stored choice.
+  SetDlgItemTextA(editor->Window(), IDC_FILTER_NAME, "Stamp red");
+  SendMessageA(editor->Window(), WM_COMMAND, MAKEWPARAM(IDC_FILTER_NAME, CBN_EDITUPDATE),
+               reinterpret_cast<LPARAM>(GetDlgItem(editor->Window(), IDC_FILTER_NAME)));
+  SendMessageA(editor->Window(), WM_COMMAND, MAKEWPARAM(IDC_FILTER_SAVE, BN_CLICKED), 0);
+  SendMessageA(editor->Window(), WM_COMMAND, MAKEWPARAM(IDC_FILTER_CLOSE, BN_CLICKED), 0);
+  EXPECT_EQ(ShownFilterWindow(), nullptr);
+  EXPECT_EQ(settings.dropOut, kUserFilterId);
+  EXPECT_STREQ(settings.dropOutName, "Stamp red");
+  EXPECT_EQ(settings.dropOutPosition, static_cast<uint32_t>(builtIn));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(pane, IDC_DROP_OUT)));
+  char shown[64] = {};
+  GetDlgItemTextA(pane, IDC_DROP_OUT, shown, sizeof shown);
+  EXPECT_STREQ(shown, "Stamp red");
+
+  // The scan sends the user filter's ranges to the scanner.
+  PressButton(fixture.Window(), IDC_PRO_SCAN);
+  EXPECT_TRUE(fixture.Pump([&] { return fixture.Transfers() >= 2 && !fixture.Pane()->Busy(); }));
+  EXPECT_NE(fixture.ScannerLog().find("147 3 1 entries"), std::string::npos);
 }
 
 }  // namespace
