@@ -132,6 +132,11 @@ class CPreviewDlg : public CBaseDlg {
   uint32_t ScanAll(uint32_t item, int32_t* count, ScanBlock* block, uint32_t fileSaving);
   void FillMarqueeScanBlock(CMarqCtl* frame, MarqueeRecord* marquee, uint32_t item,
                             ScanBlock* block);
+  /// The questions before images go to the host: one larger than most applications open, and
+  /// several images at once. False when the user stops.
+  bool ConfirmHostImages(int32_t items, const ScanBlock* block);
+  /// Warns of a resolution above the scanner's own; false unless the user goes on.
+  bool ConfirmResolution(const ScanBlock* block);
 
   // Pre-scan.
   /// Sends the parameters of a pre-scan of the whole area (zoom 0) or around the current marquee

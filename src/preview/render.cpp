@@ -8,18 +8,29 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
+#include "dialogs/alert_dlg.h"
+#include "dialogs/message_dlg.h"
 #include "imaging/colour/icm.h"
 #include "imaging/preview/preview_image.h"
 #include "imaging/tables/fit.h"
+#include "preview/densitometer_dlg.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/owner_calls.h"
 #include "preview/preview_dlg.h"
+#include "preview/ui_calls.h"
 #include "records/codes.h"
 #include "records/mode_settings.h"
 #include "records/scan_block.h"
 #include "scanning/scan_base.h"
+#include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
+#include "settings/named/ssf_reg_wrapper.h"
+#include "shell/util/globals.h"
+#include "shell/util/units.h"
+#include "vkres/message_ids.h"
+#include "vkres/shell_strings.h"
 
 namespace {
 
@@ -233,6 +244,23 @@ namespace {
 /// Whole dpi of a resolution at a scale in percent.
 double EffectiveResolution(uint32_t resolution, double scale) { return resolution * scale / 100.0; }
 
+/// The text shown when an alert window cannot be made.
+constexpr uint32_t kAlertUnavailableText = 5003;
+/// Images above this many pixels a side are more than many applications open.
+constexpr int kLargestHostImage = 30000;
+
+enum class Answer { Go, Stop, NoWindow };
+
+/// An alert that the user can switch off with its check box; Go when confirmed.
+Answer AskAlert(HWND parent, uint32_t messageId, uint32_t checkTextId) {
+  auto* alert = new (std::nothrow) CAlertDlg(parent, messageId, checkTextId, MB_ICONWARNING);
+  if (!alert) return Answer::NoWindow;
+  INT_PTR answer = alert->DoModal();
+  alert->DeleteThis(1);
+  if (answer == -1) return Answer::NoWindow;
+  return answer == IDOK ? Answer::Go : Answer::Stop;
+}
+
 /// Options the scanner cannot combine at this resolution are switched off before each set.
 void CleanUpOptions(ScanBlock* block) {
   int32_t scale = static_cast<int32_t>(block->scale);
@@ -267,6 +295,7 @@ void CPreviewDlg::FillMarqueeScanBlock(CMarqCtl* frame, MarqueeRecord* marquee, 
   block->grainReduction = icm != 2 && a.grainReduction == 1;
   block->grainReductionLevel = a.grainReductionLevel;
   block->threshold = a.noneThreshold;
+  block->capability13Flag = frame && frame->Mirrored == 1 ? 1 : 0;  // the mirror flag
   if (icm == 2) {
     IdentityTables(&block->toneTables);
   } else {
@@ -361,6 +390,8 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
                                                  : CurrentView->GetCheckedFrame(k);
   };
 
+  if (item == 0 && fileSaving == 0 && !ConfirmHostImages(items, block)) return 0;
+
   if (item == 0 && items > 1) {
     for (int32_t k = items - 1; k >= 1; --k) {
       uint32_t index = static_cast<uint32_t>(k);
@@ -384,6 +415,10 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
   MarqueeRecord* m = marqueeOf(item);
   if (!m) return 0;
   FillMarqueeScanBlock(frameOf(item), m, item, block);
+  if (item == 0 && !(Owner && Owner->FileSaving()) && !ConfirmResolution(block)) {
+    if (Owner) Owner->UpdateScanButton();
+    return 0;
+  }
   block->passMarker = 1;
   scanner.ResetParameters();
   CleanUpOptions(block);
@@ -400,4 +435,59 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
   }
   (void)fileSaving;
   return result;
+}
+
+bool CPreviewDlg::ConfirmHostImages(int32_t items, const ScanBlock* block) {
+  uint32_t off = 0;
+  bool oversizeOff = g_Settings && g_Settings->GetOverSize(&off) && off != 0;
+  for (int32_t k = 0; k < items && !oversizeOff; ++k) {
+    MarqueeRecord* m = CurrentView
+                           ? CurrentView->GetSelectedMarquee(static_cast<uint32_t>(k))
+                           : (DefaultMarqCtl ? DefaultMarqCtl->GetCurrentMarquee() : nullptr);
+    if (!m) continue;
+    double area[4];
+    std::memcpy(area, block->area, sizeof area);
+    if (CurrentView) {
+      double record[8] = {};
+      CurrentView->GetMarqueeArea(static_cast<uint32_t>(k), block->resolution, area, record);
+    }
+    int w = ScaleToPixels(area[2] - area[0], block->resolution, m->Scale, 0);
+    int h = ScaleToPixels(area[3] - area[1], block->resolution, m->Scale, 0);
+    if (w <= kLargestHostImage && h <= kLargestHostImage) continue;
+    Answer answer = AskAlert(Parent(), IDS_ALERT_OVER_SIZE, IDS_ALERT_DONT_SHOW_AGAIN);
+    if (answer == Answer::NoWindow) MessageBoxById(kAlertUnavailableText, 0, MB_OK, 1);
+    if (answer != Answer::Go) return false;
+    break;  // asked once a scan
+  }
+  if (items <= 1) return true;
+  uint32_t multiOff = 0;
+  if (g_Settings && g_Settings->GetMultiImage(&multiOff) && multiOff != 0) return true;
+  if (Owner) Owner->EnableDialog(0);
+  HWND densitometer = Densitometer ? Densitometer->Window() : nullptr;
+  if (densitometer) EnableWindow(densitometer, FALSE);
+  Answer answer =
+      AskAlert(Window() ? Window() : Parent(), IDS_ALERT_MULTI_IMAGE, IDS_ALERT_DONT_WARN_AGAIN);
+  if (densitometer) EnableWindow(densitometer, TRUE);
+  if (Owner) Owner->EnableDialog(1);
+  if (answer == Answer::NoWindow) MessageBoxById(kAlertUnavailableText, 0, MB_OK, 1);
+  return answer == Answer::Go;
+}
+
+bool CPreviewDlg::ConfirmResolution(const ScanBlock* block) {
+  uint32_t effective = static_cast<uint32_t>(block->resolution * block->scale / 100.0);
+  uint32_t limit = 1200;  // the flatbed's optical resolution
+  if (block->documentTypeId != 0 && g_ScanInf) {
+    int32_t scanner = 0;
+    if (static_cast<CScanInf*>(g_ScanInf)->GetCapability19(&scanner, 1))
+      limit = static_cast<uint32_t>(scanner);
+  }
+  if (effective <= limit || !UiDialogWindow()) return true;
+  auto* warning = new (std::nothrow) CMsgWarningDlg(UiDialogWindow());
+  if (!warning) {
+    MessageBoxById(kAlertUnavailableText, 0, MB_OK, 1);
+    return false;
+  }
+  INT_PTR answer = warning->DoModal(IDS_WARNING_OUTPUT);
+  warning->DeleteThis(1);
+  return answer == IDC_WARNING_CONTINUE;
 }

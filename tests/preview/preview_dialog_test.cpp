@@ -765,10 +765,26 @@ TEST_F(PreviewDialog, ThreeSelectedMarqueesAreSentLastFirstAndNumbered) {
   ASSERT_EQ(dlg_->NormalView->GetScanItemCount(), 3);
 
   ScanBlock block = WholeGlass();
-  block.resolution = 300;
   block.imageTypeCode = kImageColor24;
   int32_t count = 0;
+  // Images for the host: one over 30000 pixels a side, then several at once, are asked about,
+  // and nothing is sent while the user declines.
+  block.resolution = 20000;
+  boxes_.Expect("wider or taller than 30000", IDCANCEL);
+  EXPECT_EQ(dlg_->ScanAll(0, &count, &block, 0), 0u);
+  block = WholeGlass();
+  block.resolution = 300;
+  block.imageTypeCode = kImageColor24;
+  boxes_.Expect("Several images", IDCANCEL);
+  EXPECT_EQ(dlg_->ScanAll(0, &count, &block, 0), 0u);
+  EXPECT_EQ(scanner.Log().find("89 3"), std::string::npos) << "nothing queued";
+  EXPECT_EQ(dlg_->ScanAll(0, &count, &block, 1), 1u) << "files are not asked about";
+  block = WholeGlass();
+  block.resolution = 300;
+  block.imageTypeCode = kImageColor24;
+  boxes_.Expect("Several images", IDOK);
   ASSERT_EQ(dlg_->ScanAll(0, &count, &block, 0), 1u) << g_ScanInf->lastError;
+  EXPECT_TRUE(boxes_.Done());
   EXPECT_EQ(count, 3);
   std::string log = scanner.Log();
   size_t third = log.find("89 3 " + std::to_string(3 | 3 << 16));
