@@ -744,10 +744,10 @@ LRESULT CNormalDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
           ShowFullView2();
           break;
         case IDC_PREVIEW_ROTATE_LEFT:
-          RotatePreview(0, 270, 1);
+          Owner->SetRotation(270);
           break;
         case IDC_PREVIEW_ROTATE_RIGHT:
-          RotatePreview(0, 90, 1);
+          Owner->SetRotation(90);
           break;
         default:
           break;

@@ -83,6 +83,10 @@ class CPreviewDlg : public CBaseDlg {
   uint32_t IsBlankPreview() const { return BlankPreview; }
   uint32_t GetPreviewType() const { return Settings.ActiveMode; }
   uint32_t GetFullAreaFlag() const { return FullAreaFlag; }
+  /// The stored default marquee into the default control's record; 1 when read.
+  uint32_t LoadDefaultMarquee();
+  /// Stores the default control's record as the default marquee; 1 when done.
+  uint32_t SaveDefaultMarquee(uint32_t flag);
   uint32_t IsOwnerBusy();
   void SetConfigFlags(uint32_t a, uint32_t b) {
     ConfigChangeA = a;
@@ -121,6 +125,11 @@ class CPreviewDlg : public CBaseDlg {
   bool IsFilmDocument();
   /// Lays the view control and the tool column out in the client area.
   void OnResize();
+  /// Leaves the zoom pre-scan's view; with full, also selects the source's largest area on the
+  /// scanner and lays the view out again. 0 without a window or in the thumbnail kind.
+  uint32_t ResetView(uint32_t full, uint32_t);
+  /// Turns the normal preview by 0, 90, 180 or 270 degrees clockwise, and the owner with it.
+  void SetRotation(int32_t angle);
 
   /// Marks the next pre-scan as the zoom scan and shows the zoom tools; false while the scanner
   /// is busy.

@@ -58,7 +58,7 @@ class FakeOwner : public PreviewOwner {
   void OnMarqueeChanged(CMarqCtl*, uint32_t) override { ++changed; }
   void OnPreview() override {}
   void OnScan() override { ++zoomScans; }
-  void RotateBy(int32_t) override {}
+  void RotateBy(int32_t degrees) override { turned += degrees; }
   bool IsInitialized() override { return true; }
   void GetRotation(int32_t* degrees) override { *degrees = 0; }
   uint32_t GetOrientationFlag() override { return 0; }
@@ -85,6 +85,7 @@ class FakeOwner : public PreviewOwner {
   int shown = 0;
   int changed = 0;
   int zoomScans = 0;
+  int turned = 0;
   uint32_t documentType = 0;
   uint32_t imageKind = 0;
   int32_t mode = kModeHome;
@@ -259,6 +260,7 @@ TEST_F(PreviewDialog, AMarqueeDrawnWithThePointerIsWhatIsScannedAtEveryTurn) {
   }
   PressButton(dlg_->Window(), IDC_PREVIEW_ROTATE_RIGHT);
   PumpMessages(50ms);
+  EXPECT_EQ(owner_.turned, 5 * 90) << "the owner turns with the preview";
   const MarqueeRecord& m = *dlg_->NormalView->MarqCtl->GetCurrentMarquee();
   EXPECT_NEAR(m.OffsetX, 11.7 - area[3], 1e-9);
   EXPECT_NEAR(m.OffsetY, area[0], 1e-9);
