@@ -343,10 +343,15 @@ void CNormalDlg::ResetImageOptions() {
 
 int CNormalDlg::MakeScanLuts(uint32_t, uint32_t) { return MarqCtl ? 1 : 0; }
 
-int CNormalDlg::RenderPreview(uint32_t kind, uint32_t) {
+int CNormalDlg::RenderPreview(uint32_t kind, uint32_t renderAnew) {
   if (!MarqCtl || !MarqCtl->ViewImage2) return 0;
   auto render = [this](MarqueeRecord* r) { Owner->RenderMarqueeImage(MarqCtl, r); };
-  auto whole = [&]() { render(&MarqCtl->DefaultRecord); };
+  auto whole = [&]() {
+    MarqueeRecord* all = &MarqCtl->DefaultRecord;
+    if (renderAnew == 0 && Owner->RestoreWholeImage(MarqCtl, all, WholeRendering)) return;
+    render(all);
+    Owner->KeepWholeImage(MarqCtl, all, &WholeRendering);
+  };
   if (kind == 0) {
     whole();
     MarqueeRecord* last = MarqCtl->GetSelectedCount() == 1 ? MarqCtl->GetFirstSelected() : nullptr;
@@ -814,9 +819,15 @@ void CNormalDlg::OnButtonUp(HWND window, LPARAM lParam) {
     UpdateLuts(2, 0);
   }
   ZoomCheck();
-  Owner->Redraw(0);
+  RefreshAfterEdit();
   Owner->ShowMarqueeSettings(MarqCtl);
   Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
+}
+
+void CNormalDlg::RefreshAfterEdit() {
+  Owner->UseStoredBuffers = 0;
+  Owner->Redraw(0);
+  Owner->UseStoredBuffers = 1;
 }
 
 void CNormalDlg::ZoomCheck() {
@@ -831,7 +842,7 @@ void CNormalDlg::ZoomCheck() {
 
 void CNormalDlg::SelectAll() {
   if (MarqCtl && MarqCtl->SelectAll()) {
-    Owner->Redraw(0);
+    RefreshAfterEdit();
     Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
     Owner->ShowMarqueeSettings(MarqCtl);
   }
@@ -842,7 +853,7 @@ void CNormalDlg::DeleteSelected() {
   MarqCtl->DeleteSelectedMarquees();
   Owner->UpdateBookSpineCheck();
   ZoomCheck();
-  Owner->Redraw(0);
+  RefreshAfterEdit();
   Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
   Owner->ShowMarqueeSettings(MarqCtl);
 }
@@ -858,7 +869,7 @@ void CNormalDlg::DuplicateCurrent() {
     ZoomCheck();
   }
   UpdateLuts(1, 0);
-  Owner->Redraw(0);
+  RefreshAfterEdit();
   Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
   Owner->ShowMarqueeSettings(MarqCtl);
 }

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "dialogs/base_dlg.h"
 #include "imaging/preview/preview_image.h"
@@ -116,6 +117,11 @@ class CPreviewDlg : public CBaseDlg {
   /// Draws a marquee's part of the displayed image (the whole image for a control's default
   /// record) from the unprocessed copy through the marquee's tables.
   void RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee);
+  /// Keeps the rendering of the whole image (a control's default record) in a view's buffer.
+  void KeepWholeImage(CMarqCtl* frame, const MarqueeRecord* whole, std::vector<uint8_t>* kept);
+  /// Puts a kept rendering of the whole image back without processing; false when there is
+  /// none of the image's size, which is then rendered anew.
+  bool RestoreWholeImage(CMarqCtl* frame, MarqueeRecord* whole, const std::vector<uint8_t>& kept);
   /// Brings the display of a 24-bit image to the screen's colour space; 1 when done or not needed.
   uint32_t TransformForDisplay(ImageInfo54* image, uint32_t secondStage);
   /// The resolution of a full-view pre-scan: 75 with fast preview, else 150 for reflective

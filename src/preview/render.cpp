@@ -237,6 +237,33 @@ void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {
   Imaging.CopyRegion(&target);
 }
 
+namespace {
+
+size_t WholeImageBytes(const ImageInfo54& image) {
+  if (!image.Pixels || image.Height <= 0) return 0;
+  return static_cast<size_t>(image.Stride) * static_cast<size_t>(image.Height);
+}
+
+}  // namespace
+
+void CPreviewDlg::KeepWholeImage(CMarqCtl*, const MarqueeRecord* whole,
+                                 std::vector<uint8_t>* kept) {
+  if (!whole || !kept) return;
+  const ImageInfo54& shown = whole->ImageArea;
+  size_t bytes = WholeImageBytes(shown);
+  kept->assign(shown.Pixels, shown.Pixels + bytes);
+}
+
+bool CPreviewDlg::RestoreWholeImage(CMarqCtl*, MarqueeRecord* whole,
+                                    const std::vector<uint8_t>& kept) {
+  if (!whole || BlankPreview == 1) return false;
+  const ImageInfo54& shown = whole->ImageArea;
+  size_t bytes = WholeImageBytes(shown);
+  if (bytes == 0 || kept.size() != bytes) return false;
+  std::memcpy(shown.Pixels, kept.data(), bytes);
+  return true;
+}
+
 // The final scan of the marquees.
 
 namespace {

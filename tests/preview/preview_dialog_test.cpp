@@ -750,6 +750,16 @@ TEST_F(PreviewDialog, EachMarqueeIsDrawnThroughItsOwnToneTablesAndThreshold) {
   dlg_->Redraw(0);
   EXPECT_GT(pixel(inside.X1 - 2, middleY)[1], before + 10);
   EXPECT_EQ(pixel(165, 10)[1], 0x9F) << "the rest of the picture is untouched";
+
+  // Moving the marquee puts the kept rendering of the rest back instead of processing it again:
+  // a change of image type shows only inside the marquee until the next whole redraw.
+  owner_.imageKind = 6;
+  DragWithPointer(ScreenPoint(4.5, 4), ScreenPoint(4, 4));
+  EXPECT_EQ(pixel(165, 10)[1], 0x9F) << "kept, not rendered again";
+  uint8_t moved = pixel((inside.X0 + inside.X1) / 2, (inside.Y0 + inside.Y1) / 2)[1];
+  EXPECT_TRUE(moved == 0 || moved == 255) << "the moved marquee is drawn as line art";
+  dlg_->Redraw(0);
+  EXPECT_EQ(pixel(165, 10)[1], 0) << "a whole redraw renders everything";
 }
 
 TEST_F(PreviewDialog, ThreeSelectedMarqueesAreSentLastFirstAndNumbered) {
