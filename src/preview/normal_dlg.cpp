@@ -11,6 +11,7 @@
 #include "preview/marquee/marquee_services.h"
 #include "preview/owner_calls.h"
 #include "preview/preview_dlg.h"
+#include "records/mode_settings.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/files.h"
 #include "shell/util/globals.h"
@@ -165,7 +166,14 @@ int CNormalDlg::BuildPreview(HGLOBAL image, const ImageInfo54*, uint32_t multiMa
     PreviewAreaRecord whole{0, 0, d.SizeX, d.SizeY, 0};
     SetMarqueeFromArea(&whole);
   }
+  if (EdgeFillShown()) Owner->ComputeEdgeMargins();
   return 1;
+}
+
+bool CNormalDlg::EdgeFillShown() const {
+  const ModeScanSettings* settings = Owner->ScanSettings;
+  return settings && settings->edgeFillColor != 0 && Owner->GetPreviewType() == kPreviewNormal &&
+         MarqCtl && MarqCtl->ZoomImage;
 }
 
 int CNormalDlg::Release() {
@@ -367,6 +375,10 @@ int CNormalDlg::RenderPreview(uint32_t kind, uint32_t renderAnew) {
       render(r);
     }
   }
+  const ModeScanSettings* settings = Owner->ScanSettings;
+  if (!Owner->IsBlankPreview() && settings && settings->edgeFillColor != 0 &&
+      settings->edgeFill != 0 && Owner->GetPreviewType() == kPreviewNormal)
+    Owner->FillEdgeMargins(&MarqCtl->DefaultRecord.ImageArea);
   return 1;
 }
 
@@ -645,6 +657,7 @@ int CNormalDlg::ScreenToImage(POINT* point) {
 
 void CNormalDlg::RotatePreview(uint32_t kind, uint32_t angle, uint32_t redraw) {
   if (!MarqCtl) return;
+  if (EdgeFillShown()) Owner->RotateEdgeMargins(static_cast<int32_t>(angle));
   uint32_t current = MarqCtl->Rotation, turn = 0, next = current;
   auto reduce = [](int a) { return static_cast<uint32_t>(((a % 360) + 360) % 360); };
   switch (kind) {

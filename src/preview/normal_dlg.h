@@ -110,6 +110,8 @@ class CNormalDlg : public CBasePreview {
   void UpdateCursor();
   void OnButtonUp(HWND window, LPARAM lParam);
   void ZoomCheck();
+  /// The zoom view shows edge bands, which follow the zoomed area.
+  bool EdgeFillShown() const;
   /// Draws the marquees again after an edit and puts back the kept rendering of the whole image.
   void RefreshAfterEdit();
   void SelectAll();

@@ -117,6 +117,13 @@ class CPreviewDlg : public CBaseDlg {
   /// Draws a marquee's part of the displayed image (the whole image for a control's default
   /// record) from the unprocessed copy through the marquee's tables.
   void RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee);
+  /// Fills the configured edge bands of a shown image in the mode's edge-fill colour; false
+  /// without an image or a frame.
+  bool FillEdgeMargins(ImageInfo54* image);
+  /// The edge bands of the zoom view: what of the configured edges lies inside the zoomed area.
+  /// 0 done, -1 without owner, scanner, view or frame.
+  int32_t ComputeEdgeMargins();
+  void RotateEdgeMargins(int32_t angle);
   /// Keeps the rendering of the whole image (a control's default record) in a view's buffer.
   void KeepWholeImage(CMarqCtl* frame, const MarqueeRecord* whole, std::vector<uint8_t>* kept);
   /// Puts a kept rendering of the whole image back without processing; false when there is
@@ -306,6 +313,7 @@ class CPreviewDlg : public CBaseDlg {
   uint32_t UseStoredBuffers = 1;
   uint32_t UseOwnerRotation = 1;  // 1: the owner's turn applies to the scan; 2: it does not
   double FullAreaSize[2] = {};
+  double EdgeMargins[4] = {};  // left, top, right, bottom of the zoom view, inches
   uint8_t Closing = 0;
   uint32_t ModelId = 0;  // the scanner's model, which names the work folder
 

@@ -17,6 +17,7 @@
 #include "imaging/tables/fit.h"
 #include "preview/densitometer_dlg.h"
 #include "preview/marquee/marq_ctl.h"
+#include "preview/normal_dlg.h"
 #include "preview/owner_calls.h"
 #include "preview/preview_dlg.h"
 #include "preview/ui_calls.h"
@@ -245,6 +246,69 @@ size_t WholeImageBytes(const ImageInfo54& image) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The configuration's edge bands in inches: left, top, right, bottom.
+void ConfiguredEdges(double edges[4]) {
+  const ConfigurationRecord& config = g_ScanInf->configuration;
+  double unit = config.previewUnits == kUnitInches ? 1.0 : 25.4;
+  edges[0] = config.edgeFillLeft / unit;
+  edges[1] = config.edgeFillTop / unit;
+  edges[2] = config.edgeFillRight / unit;
+  edges[3] = config.edgeFillBottom / unit;
+}
+
+void TurnEdges(double edges[4], int32_t angle) {
+  RotateRect(&edges[1], &edges[3], &edges[0], &edges[2], angle);
+}
+
+}  // namespace
+
+bool CPreviewDlg::FillEdgeMargins(ImageInfo54* image) {
+  CMarqCtl* frame = GetCurrentFrame();
+  if (!image || !image->Pixels || !frame || !ScanSettings || !g_ScanInf) return false;
+  double edges[4];
+  if (NormalView && NormalView->ViewMode == 1) {
+    std::copy(EdgeMargins, EdgeMargins + 4, edges);
+  } else {
+    ConfiguredEdges(edges);
+    TurnEdges(edges, static_cast<int32_t>(frame->Rotation));
+  }
+  auto pixels = [&](double inches) {
+    return static_cast<uint32_t>(std::max(0.0, std::floor(inches * frame->ImageResolution + 0.5)));
+  };
+  // Bitmap rows run bottom-up: the bottom band comes first in the buffer.
+  uint32_t margins[4] = {pixels(edges[0]), pixels(edges[3]), pixels(edges[2]), pixels(edges[1])};
+  Imaging.FillMargins(image, margins, ScanSettings->edgeFillColor == 2 ? 0 : 255);
+  return true;
+}
+
+int32_t CPreviewDlg::ComputeEdgeMargins() {
+  std::fill(EdgeMargins, EdgeMargins + 4, 0.0);
+  CMarqCtl* frame = CurrentView ? CurrentView->GetCurrentFrame() : nullptr;
+  if (!Owner || !g_ScanInf || !CurrentView || !frame || !NormalView) return -1;
+  uint32_t rotation = frame->Rotation;
+  if (FullAreaSize[0] == 0 || FullAreaSize[1] == 0) {
+    bool turned = rotation == 90 || rotation == 270;
+    FullAreaSize[0] = turned ? frame->DefaultRecord.SizeY : frame->DefaultRecord.SizeX;
+    FullAreaSize[1] = turned ? frame->DefaultRecord.SizeX : frame->DefaultRecord.SizeY;
+  }
+  uint32_t mode = NormalView->ViewMode;
+  NormalView->ViewMode = 1;
+  double view[4] = {};
+  CurrentView->ComputeViewArea(FullAreaSize, view);
+  NormalView->ViewMode = mode != 0 ? 1 : 0;
+  double distance[4] = {view[0], view[1], FullAreaSize[0] - view[2], FullAreaSize[1] - view[3]};
+  TurnEdges(distance, static_cast<int32_t>(rotation));
+  double edges[4];
+  ConfiguredEdges(edges);
+  TurnEdges(edges, static_cast<int32_t>(rotation));
+  for (int i = 0; i < 4; ++i) EdgeMargins[i] = std::max(0.0, edges[i] - distance[i]);
+  return 0;
+}
+
+void CPreviewDlg::RotateEdgeMargins(int32_t angle) { TurnEdges(EdgeMargins, angle); }
 
 void CPreviewDlg::KeepWholeImage(CMarqCtl*, const MarqueeRecord* whole,
                                  std::vector<uint8_t>* kept) {

@@ -1237,3 +1237,33 @@ TEST_F(PreviewDialog, WhatIsFramedWithThePointerIsWhatIsScannedAtEveryTurnAndInZ
   double framed[4] = {area[0], area[1], area[2], area[3]};
   scanAndCompare(0, framed, "zoomed");
 }
+
+TEST_F(PreviewDialog, TheEdgeBandsAreFilledAndTurnWithThePreview) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ConfigurationRecord& config = g_ScanInf->configuration;
+  config.previewUnits = kUnitMillimetres;
+  config.edgeFillLeft = 25.4;  // one inch: 20 pixels of the shown picture
+  settings_.edgeFill = 1;
+  settings_.edgeFillColor = 2;  // black
+  ShowPicture();
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  auto green = [&](int x, int yFromTop) {
+    const ImageInfo54& shown = ctl->DefaultRecord.ImageArea;
+    return shown.Pixels[(shown.Height - 1 - yFromTop) * shown.Stride + 3 * x + 1];
+  };
+  EXPECT_EQ(green(19, 100), 0) << "inside the band";
+  EXPECT_EQ(green(20, 100), 0) << "red, no green, just outside";
+  EXPECT_EQ(green(150, 10), 0xFF) << "the green quadrant keeps its colour";
+  settings_.edgeFillColor = 1;  // white
+  dlg_->Redraw(0);
+  EXPECT_EQ(green(19, 100), 0xFF);
+  EXPECT_EQ(green(20, 100), 0);
+
+  // Turned clockwise, the glass's left edge is the top of the picture.
+  PressButton(dlg_->Window(), IDC_PREVIEW_ROTATE_RIGHT);
+  PumpMessages(50ms);
+  EXPECT_EQ(green(100, 19), 0xFF) << "the band is at the top";
+  EXPECT_EQ(green(100, 20), 0) << "the blue quadrant below it";
+  EXPECT_EQ(green(5, 100), 0x80) << "the left edge is the glass's bottom, not filled";
+}
