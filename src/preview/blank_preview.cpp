@@ -29,6 +29,20 @@ uint32_t RowBytes(int width) { return static_cast<uint32_t>((width * 24 + 31) / 
 
 }  // namespace
 
+uint32_t CPreviewDlg::ResetView(uint32_t full, uint32_t) {
+  if (!Window() || Settings.ActiveMode == kPreviewThumbnail) return 0;
+  if (CurrentView && ZoomPrescan == 1) CurrentView->ShowFullView();
+  if (full) {
+    if (!ScanSettings || !g_ScanInf) return 0;
+    uint32_t sourceId = IdOf(g_ScanInf->documentSourceList, ScanSettings->documentSource);
+    if (!g_ScanInf->GetMaxScanArea(IdOf(g_ScanInf->documentTypeList, ScanSettings->documentType),
+                                   sourceId, IdOf(g_ScanInf->filmTypeList, ScanSettings->filmType)))
+      return 0;
+    RefreshLayout(nullptr, nullptr);
+  }
+  return 1;
+}
+
 uint32_t CPreviewDlg::MakeBlankPreview(const double* area, uint32_t writeFile) {
   if (writeFile == 0 && !Window()) return 1;
   if (Settings.ActiveMode == kPreviewThumbnail) return 1;

@@ -11,6 +11,7 @@
 #include "preview/marquee/marquee_services.h"
 #include "preview/owner_calls.h"
 #include "preview/preview_dlg.h"
+#include "records/mode_settings.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/files.h"
 #include "shell/util/globals.h"
@@ -165,7 +166,14 @@ int CNormalDlg::BuildPreview(HGLOBAL image, const ImageInfo54*, uint32_t multiMa
     PreviewAreaRecord whole{0, 0, d.SizeX, d.SizeY, 0};
     SetMarqueeFromArea(&whole);
   }
+  if (EdgeFillShown()) Owner->ComputeEdgeMargins();
   return 1;
+}
+
+bool CNormalDlg::EdgeFillShown() const {
+  const ModeScanSettings* settings = Owner->ScanSettings;
+  return settings && settings->edgeFillColor != 0 && Owner->GetPreviewType() == kPreviewNormal &&
+         MarqCtl && MarqCtl->ZoomImage;
 }
 
 int CNormalDlg::Release() {
@@ -343,10 +351,15 @@ void CNormalDlg::ResetImageOptions() {
 
 int CNormalDlg::MakeScanLuts(uint32_t, uint32_t) { return MarqCtl ? 1 : 0; }
 
-int CNormalDlg::RenderPreview(uint32_t kind, uint32_t) {
+int CNormalDlg::RenderPreview(uint32_t kind, uint32_t renderAnew) {
   if (!MarqCtl || !MarqCtl->ViewImage2) return 0;
   auto render = [this](MarqueeRecord* r) { Owner->RenderMarqueeImage(MarqCtl, r); };
-  auto whole = [&]() { render(&MarqCtl->DefaultRecord); };
+  auto whole = [&]() {
+    MarqueeRecord* all = &MarqCtl->DefaultRecord;
+    if (renderAnew == 0 && Owner->RestoreWholeImage(MarqCtl, all, WholeRendering)) return;
+    render(all);
+    Owner->KeepWholeImage(MarqCtl, all, &WholeRendering);
+  };
   if (kind == 0) {
     whole();
     MarqueeRecord* last = MarqCtl->GetSelectedCount() == 1 ? MarqCtl->GetFirstSelected() : nullptr;
@@ -362,6 +375,10 @@ int CNormalDlg::RenderPreview(uint32_t kind, uint32_t) {
       render(r);
     }
   }
+  const ModeScanSettings* settings = Owner->ScanSettings;
+  if (!Owner->IsBlankPreview() && settings && settings->edgeFillColor != 0 &&
+      settings->edgeFill != 0 && Owner->GetPreviewType() == kPreviewNormal)
+    Owner->FillEdgeMargins(&MarqCtl->DefaultRecord.ImageArea);
   return 1;
 }
 
@@ -640,6 +657,7 @@ int CNormalDlg::ScreenToImage(POINT* point) {
 
 void CNormalDlg::RotatePreview(uint32_t kind, uint32_t angle, uint32_t redraw) {
   if (!MarqCtl) return;
+  if (EdgeFillShown()) Owner->RotateEdgeMargins(static_cast<int32_t>(angle));
   uint32_t current = MarqCtl->Rotation, turn = 0, next = current;
   auto reduce = [](int a) { return static_cast<uint32_t>(((a % 360) + 360) % 360); };
   switch (kind) {
@@ -744,10 +762,10 @@ LRESULT CNormalDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
           ShowFullView2();
           break;
         case IDC_PREVIEW_ROTATE_LEFT:
-          RotatePreview(0, 270, 1);
+          Owner->SetRotation(270);
           break;
         case IDC_PREVIEW_ROTATE_RIGHT:
-          RotatePreview(0, 90, 1);
+          Owner->SetRotation(90);
           break;
         default:
           break;
@@ -814,9 +832,15 @@ void CNormalDlg::OnButtonUp(HWND window, LPARAM lParam) {
     UpdateLuts(2, 0);
   }
   ZoomCheck();
-  Owner->Redraw(0);
+  RefreshAfterEdit();
   Owner->ShowMarqueeSettings(MarqCtl);
   Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
+}
+
+void CNormalDlg::RefreshAfterEdit() {
+  Owner->UseStoredBuffers = 0;
+  Owner->Redraw(0);
+  Owner->UseStoredBuffers = 1;
 }
 
 void CNormalDlg::ZoomCheck() {
@@ -831,7 +855,7 @@ void CNormalDlg::ZoomCheck() {
 
 void CNormalDlg::SelectAll() {
   if (MarqCtl && MarqCtl->SelectAll()) {
-    Owner->Redraw(0);
+    RefreshAfterEdit();
     Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
     Owner->ShowMarqueeSettings(MarqCtl);
   }
@@ -842,7 +866,7 @@ void CNormalDlg::DeleteSelected() {
   MarqCtl->DeleteSelectedMarquees();
   Owner->UpdateBookSpineCheck();
   ZoomCheck();
-  Owner->Redraw(0);
+  RefreshAfterEdit();
   Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
   Owner->ShowMarqueeSettings(MarqCtl);
 }
@@ -858,7 +882,7 @@ void CNormalDlg::DuplicateCurrent() {
     ZoomCheck();
   }
   UpdateLuts(1, 0);
-  Owner->Redraw(0);
+  RefreshAfterEdit();
   Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
   Owner->ShowMarqueeSettings(MarqCtl);
 }

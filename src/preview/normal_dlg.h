@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "preview/base_preview.h"
 
@@ -109,7 +110,14 @@ class CNormalDlg : public CBasePreview {
   void UpdateCursor();
   void OnButtonUp(HWND window, LPARAM lParam);
   void ZoomCheck();
+  /// The zoom view shows edge bands, which follow the zoomed area.
+  bool EdgeFillShown() const;
+  /// Draws the marquees again after an edit and puts back the kept rendering of the whole image.
+  void RefreshAfterEdit();
   void SelectAll();
   void DeleteSelected();
   void DuplicateCurrent();
+
+  /// The last rendering of the whole image, put back while only marquees change.
+  std::vector<uint8_t> WholeRendering;
 };

@@ -456,6 +456,27 @@ int CPreviewDlg::ShowError(uint32_t code) {
   return result;
 }
 
+uint32_t CPreviewDlg::LoadDefaultMarquee() {
+  if (!g_Settings || !DefaultMarqCtl) return 0;
+  return g_Settings->GetDefaultMarquee(&DefaultMarqCtl->DefaultRecord) ? 1 : 0;
+}
+
+uint32_t CPreviewDlg::SaveDefaultMarquee(uint32_t) {
+  if (!g_Settings || !DefaultMarqCtl) return 0;
+  return g_Settings->StoreDefaultMarquee(&DefaultMarqCtl->DefaultRecord) ? 1 : 0;
+}
+
+void CPreviewDlg::SetRotation(int32_t angle) {
+  if (!Window()) return;
+  if (CurrentView) CurrentView->RotatePreview(0, static_cast<uint32_t>(angle), 1);
+  OnResize();
+  UpdateWindow(Window());
+  RotateOwner(angle);
+  ShowPixelInfo(nullptr);
+  UpdateStatusBar();
+  ClearPickedPoint();
+}
+
 // Routing.
 
 CMarqCtl* CPreviewDlg::GetCurrentFrame() {

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "dialogs/base_dlg.h"
 #include "imaging/preview/preview_image.h"
@@ -83,6 +84,10 @@ class CPreviewDlg : public CBaseDlg {
   uint32_t IsBlankPreview() const { return BlankPreview; }
   uint32_t GetPreviewType() const { return Settings.ActiveMode; }
   uint32_t GetFullAreaFlag() const { return FullAreaFlag; }
+  /// The stored default marquee into the default control's record; 1 when read.
+  uint32_t LoadDefaultMarquee();
+  /// Stores the default control's record as the default marquee; 1 when done.
+  uint32_t SaveDefaultMarquee(uint32_t flag);
   uint32_t IsOwnerBusy();
   void SetConfigFlags(uint32_t a, uint32_t b) {
     ConfigChangeA = a;
@@ -112,6 +117,18 @@ class CPreviewDlg : public CBaseDlg {
   /// Draws a marquee's part of the displayed image (the whole image for a control's default
   /// record) from the unprocessed copy through the marquee's tables.
   void RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee);
+  /// Fills the configured edge bands of a shown image in the mode's edge-fill colour; false
+  /// without an image or a frame.
+  bool FillEdgeMargins(ImageInfo54* image);
+  /// The edge bands of the zoom view: what of the configured edges lies inside the zoomed area.
+  /// 0 done, -1 without owner, scanner, view or frame.
+  int32_t ComputeEdgeMargins();
+  void RotateEdgeMargins(int32_t angle);
+  /// Keeps the rendering of the whole image (a control's default record) in a view's buffer.
+  void KeepWholeImage(CMarqCtl* frame, const MarqueeRecord* whole, std::vector<uint8_t>* kept);
+  /// Puts a kept rendering of the whole image back without processing; false when there is
+  /// none of the image's size, which is then rendered anew.
+  bool RestoreWholeImage(CMarqCtl* frame, MarqueeRecord* whole, const std::vector<uint8_t>& kept);
   /// Brings the display of a 24-bit image to the screen's colour space; 1 when done or not needed.
   uint32_t TransformForDisplay(ImageInfo54* image, uint32_t secondStage);
   /// The resolution of a full-view pre-scan: 75 with fast preview, else 150 for reflective
@@ -121,6 +138,11 @@ class CPreviewDlg : public CBaseDlg {
   bool IsFilmDocument();
   /// Lays the view control and the tool column out in the client area.
   void OnResize();
+  /// Leaves the zoom pre-scan's view; with full, also selects the source's largest area on the
+  /// scanner and lays the view out again. 0 without a window or in the thumbnail kind.
+  uint32_t ResetView(uint32_t full, uint32_t);
+  /// Turns the normal preview by 0, 90, 180 or 270 degrees clockwise, and the owner with it.
+  void SetRotation(int32_t angle);
 
   /// Marks the next pre-scan as the zoom scan and shows the zoom tools; false while the scanner
   /// is busy.
@@ -132,6 +154,11 @@ class CPreviewDlg : public CBaseDlg {
   uint32_t ScanAll(uint32_t item, int32_t* count, ScanBlock* block, uint32_t fileSaving);
   void FillMarqueeScanBlock(CMarqCtl* frame, MarqueeRecord* marquee, uint32_t item,
                             ScanBlock* block);
+  /// The questions before images go to the host: one larger than most applications open, and
+  /// several images at once. False when the user stops.
+  bool ConfirmHostImages(int32_t items, const ScanBlock* block);
+  /// Warns of a resolution above the scanner's own; false unless the user goes on.
+  bool ConfirmResolution(const ScanBlock* block);
 
   // Pre-scan.
   /// Sends the parameters of a pre-scan of the whole area (zoom 0) or around the current marquee
@@ -286,6 +313,7 @@ class CPreviewDlg : public CBaseDlg {
   uint32_t UseStoredBuffers = 1;
   uint32_t UseOwnerRotation = 1;  // 1: the owner's turn applies to the scan; 2: it does not
   double FullAreaSize[2] = {};
+  double EdgeMargins[4] = {};  // left, top, right, bottom of the zoom view, inches
   uint8_t Closing = 0;
   uint32_t ModelId = 0;  // the scanner's model, which names the work folder
 

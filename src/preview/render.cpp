@@ -8,18 +8,30 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
+#include "dialogs/alert_dlg.h"
+#include "dialogs/message_dlg.h"
 #include "imaging/colour/icm.h"
 #include "imaging/preview/preview_image.h"
 #include "imaging/tables/fit.h"
+#include "preview/densitometer_dlg.h"
 #include "preview/marquee/marq_ctl.h"
+#include "preview/normal_dlg.h"
 #include "preview/owner_calls.h"
 #include "preview/preview_dlg.h"
+#include "preview/ui_calls.h"
 #include "records/codes.h"
 #include "records/mode_settings.h"
 #include "records/scan_block.h"
 #include "scanning/scan_base.h"
+#include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
+#include "settings/named/ssf_reg_wrapper.h"
+#include "shell/util/globals.h"
+#include "shell/util/units.h"
+#include "vkres/message_ids.h"
+#include "vkres/shell_strings.h"
 
 namespace {
 
@@ -226,12 +238,119 @@ void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {
   Imaging.CopyRegion(&target);
 }
 
+namespace {
+
+size_t WholeImageBytes(const ImageInfo54& image) {
+  if (!image.Pixels || image.Height <= 0) return 0;
+  return static_cast<size_t>(image.Stride) * static_cast<size_t>(image.Height);
+}
+
+}  // namespace
+
+namespace {
+
+/// The configuration's edge bands in inches: left, top, right, bottom.
+void ConfiguredEdges(double edges[4]) {
+  const ConfigurationRecord& config = g_ScanInf->configuration;
+  double unit = config.previewUnits == kUnitInches ? 1.0 : 25.4;
+  edges[0] = config.edgeFillLeft / unit;
+  edges[1] = config.edgeFillTop / unit;
+  edges[2] = config.edgeFillRight / unit;
+  edges[3] = config.edgeFillBottom / unit;
+}
+
+void TurnEdges(double edges[4], int32_t angle) {
+  RotateRect(&edges[1], &edges[3], &edges[0], &edges[2], angle);
+}
+
+}  // namespace
+
+bool CPreviewDlg::FillEdgeMargins(ImageInfo54* image) {
+  CMarqCtl* frame = GetCurrentFrame();
+  if (!image || !image->Pixels || !frame || !ScanSettings || !g_ScanInf) return false;
+  double edges[4];
+  if (NormalView && NormalView->ViewMode == 1) {
+    std::copy(EdgeMargins, EdgeMargins + 4, edges);
+  } else {
+    ConfiguredEdges(edges);
+    TurnEdges(edges, static_cast<int32_t>(frame->Rotation));
+  }
+  auto pixels = [&](double inches) {
+    return static_cast<uint32_t>(std::max(0.0, std::floor(inches * frame->ImageResolution + 0.5)));
+  };
+  // Bitmap rows run bottom-up: the bottom band comes first in the buffer.
+  uint32_t margins[4] = {pixels(edges[0]), pixels(edges[3]), pixels(edges[2]), pixels(edges[1])};
+  Imaging.FillMargins(image, margins, ScanSettings->edgeFillColor == 2 ? 0 : 255);
+  return true;
+}
+
+int32_t CPreviewDlg::ComputeEdgeMargins() {
+  std::fill(EdgeMargins, EdgeMargins + 4, 0.0);
+  CMarqCtl* frame = CurrentView ? CurrentView->GetCurrentFrame() : nullptr;
+  if (!Owner || !g_ScanInf || !CurrentView || !frame || !NormalView) return -1;
+  uint32_t rotation = frame->Rotation;
+  if (FullAreaSize[0] == 0 || FullAreaSize[1] == 0) {
+    bool turned = rotation == 90 || rotation == 270;
+    FullAreaSize[0] = turned ? frame->DefaultRecord.SizeY : frame->DefaultRecord.SizeX;
+    FullAreaSize[1] = turned ? frame->DefaultRecord.SizeX : frame->DefaultRecord.SizeY;
+  }
+  uint32_t mode = NormalView->ViewMode;
+  NormalView->ViewMode = 1;
+  double view[4] = {};
+  CurrentView->ComputeViewArea(FullAreaSize, view);
+  NormalView->ViewMode = mode != 0 ? 1 : 0;
+  double distance[4] = {view[0], view[1], FullAreaSize[0] - view[2], FullAreaSize[1] - view[3]};
+  TurnEdges(distance, static_cast<int32_t>(rotation));
+  double edges[4];
+  ConfiguredEdges(edges);
+  TurnEdges(edges, static_cast<int32_t>(rotation));
+  for (int i = 0; i < 4; ++i) EdgeMargins[i] = std::max(0.0, edges[i] - distance[i]);
+  return 0;
+}
+
+void CPreviewDlg::RotateEdgeMargins(int32_t angle) { TurnEdges(EdgeMargins, angle); }
+
+void CPreviewDlg::KeepWholeImage(CMarqCtl*, const MarqueeRecord* whole,
+                                 std::vector<uint8_t>* kept) {
+  if (!whole || !kept) return;
+  const ImageInfo54& shown = whole->ImageArea;
+  size_t bytes = WholeImageBytes(shown);
+  kept->assign(shown.Pixels, shown.Pixels + bytes);
+}
+
+bool CPreviewDlg::RestoreWholeImage(CMarqCtl*, MarqueeRecord* whole,
+                                    const std::vector<uint8_t>& kept) {
+  if (!whole || BlankPreview == 1) return false;
+  const ImageInfo54& shown = whole->ImageArea;
+  size_t bytes = WholeImageBytes(shown);
+  if (bytes == 0 || kept.size() != bytes) return false;
+  std::memcpy(shown.Pixels, kept.data(), bytes);
+  return true;
+}
+
 // The final scan of the marquees.
 
 namespace {
 
 /// Whole dpi of a resolution at a scale in percent.
 double EffectiveResolution(uint32_t resolution, double scale) { return resolution * scale / 100.0; }
+
+/// The text shown when an alert window cannot be made.
+constexpr uint32_t kAlertUnavailableText = 5003;
+/// Images above this many pixels a side are more than many applications open.
+constexpr int kLargestHostImage = 30000;
+
+enum class Answer { Go, Stop, NoWindow };
+
+/// An alert that the user can switch off with its check box; Go when confirmed.
+Answer AskAlert(HWND parent, uint32_t messageId, uint32_t checkTextId) {
+  auto* alert = new (std::nothrow) CAlertDlg(parent, messageId, checkTextId, MB_ICONWARNING);
+  if (!alert) return Answer::NoWindow;
+  INT_PTR answer = alert->DoModal();
+  alert->DeleteThis(1);
+  if (answer == -1) return Answer::NoWindow;
+  return answer == IDOK ? Answer::Go : Answer::Stop;
+}
 
 /// Options the scanner cannot combine at this resolution are switched off before each set.
 void CleanUpOptions(ScanBlock* block) {
@@ -267,6 +386,7 @@ void CPreviewDlg::FillMarqueeScanBlock(CMarqCtl* frame, MarqueeRecord* marquee, 
   block->grainReduction = icm != 2 && a.grainReduction == 1;
   block->grainReductionLevel = a.grainReductionLevel;
   block->threshold = a.noneThreshold;
+  block->capability13Flag = frame && frame->Mirrored == 1 ? 1 : 0;  // the mirror flag
   if (icm == 2) {
     IdentityTables(&block->toneTables);
   } else {
@@ -361,6 +481,8 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
                                                  : CurrentView->GetCheckedFrame(k);
   };
 
+  if (item == 0 && fileSaving == 0 && !ConfirmHostImages(items, block)) return 0;
+
   if (item == 0 && items > 1) {
     for (int32_t k = items - 1; k >= 1; --k) {
       uint32_t index = static_cast<uint32_t>(k);
@@ -384,6 +506,10 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
   MarqueeRecord* m = marqueeOf(item);
   if (!m) return 0;
   FillMarqueeScanBlock(frameOf(item), m, item, block);
+  if (item == 0 && !(Owner && Owner->FileSaving()) && !ConfirmResolution(block)) {
+    if (Owner) Owner->UpdateScanButton();
+    return 0;
+  }
   block->passMarker = 1;
   scanner.ResetParameters();
   CleanUpOptions(block);
@@ -400,4 +526,59 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
   }
   (void)fileSaving;
   return result;
+}
+
+bool CPreviewDlg::ConfirmHostImages(int32_t items, const ScanBlock* block) {
+  uint32_t off = 0;
+  bool oversizeOff = g_Settings && g_Settings->GetOverSize(&off) && off != 0;
+  for (int32_t k = 0; k < items && !oversizeOff; ++k) {
+    MarqueeRecord* m = CurrentView
+                           ? CurrentView->GetSelectedMarquee(static_cast<uint32_t>(k))
+                           : (DefaultMarqCtl ? DefaultMarqCtl->GetCurrentMarquee() : nullptr);
+    if (!m) continue;
+    double area[4];
+    std::memcpy(area, block->area, sizeof area);
+    if (CurrentView) {
+      double record[8] = {};
+      CurrentView->GetMarqueeArea(static_cast<uint32_t>(k), block->resolution, area, record);
+    }
+    int w = ScaleToPixels(area[2] - area[0], block->resolution, m->Scale, 0);
+    int h = ScaleToPixels(area[3] - area[1], block->resolution, m->Scale, 0);
+    if (w <= kLargestHostImage && h <= kLargestHostImage) continue;
+    Answer answer = AskAlert(Parent(), IDS_ALERT_OVER_SIZE, IDS_ALERT_DONT_SHOW_AGAIN);
+    if (answer == Answer::NoWindow) MessageBoxById(kAlertUnavailableText, 0, MB_OK, 1);
+    if (answer != Answer::Go) return false;
+    break;  // asked once a scan
+  }
+  if (items <= 1) return true;
+  uint32_t multiOff = 0;
+  if (g_Settings && g_Settings->GetMultiImage(&multiOff) && multiOff != 0) return true;
+  if (Owner) Owner->EnableDialog(0);
+  HWND densitometer = Densitometer ? Densitometer->Window() : nullptr;
+  if (densitometer) EnableWindow(densitometer, FALSE);
+  Answer answer =
+      AskAlert(Window() ? Window() : Parent(), IDS_ALERT_MULTI_IMAGE, IDS_ALERT_DONT_WARN_AGAIN);
+  if (densitometer) EnableWindow(densitometer, TRUE);
+  if (Owner) Owner->EnableDialog(1);
+  if (answer == Answer::NoWindow) MessageBoxById(kAlertUnavailableText, 0, MB_OK, 1);
+  return answer == Answer::Go;
+}
+
+bool CPreviewDlg::ConfirmResolution(const ScanBlock* block) {
+  uint32_t effective = static_cast<uint32_t>(block->resolution * block->scale / 100.0);
+  uint32_t limit = 1200;  // the flatbed's optical resolution
+  if (block->documentTypeId != 0 && g_ScanInf) {
+    int32_t scanner = 0;
+    if (static_cast<CScanInf*>(g_ScanInf)->GetCapability19(&scanner, 1))
+      limit = static_cast<uint32_t>(scanner);
+  }
+  if (effective <= limit || !UiDialogWindow()) return true;
+  auto* warning = new (std::nothrow) CMsgWarningDlg(UiDialogWindow());
+  if (!warning) {
+    MessageBoxById(kAlertUnavailableText, 0, MB_OK, 1);
+    return false;
+  }
+  INT_PTR answer = warning->DoModal(IDS_WARNING_OUTPUT);
+  warning->DeleteThis(1);
+  return answer == IDC_WARNING_CONTINUE;
 }

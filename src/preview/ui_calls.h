@@ -3,6 +3,8 @@
 // What the preview asks of the user-interface object when the preview kind changes. The shell
 // defines these; without a user-interface object they do nothing and answer 0.
 
+#include <windows.h>
+
 #include <cstdint>
 
 bool UiExists();
@@ -10,6 +12,8 @@ bool UiExists();
 int32_t UiMode();
 /// True in a run launched for scan-to-PDF, which scans one area at a time.
 bool UiLaunchByte();
+/// The window of the current mode's dialog, or null.
+HWND UiDialogWindow();
 /// The mode dialog hears that the preview's tab changed (home and professional only).
 uint32_t UiForwardPreviewTabChange();
 /// The mode dialog hears that the preview opened or closed.

@@ -5,6 +5,8 @@
 
 bool UiExists() { return g_UI != nullptr; }
 
+HWND UiDialogWindow() { return g_UI ? g_UI->GetDialogWindow() : nullptr; }
+
 int32_t UiMode() { return g_UI ? g_UI->GetMode() : 0; }
 
 bool UiLaunchByte() { return g_UI && g_UI->PdfLaunchByte() != 0; }

@@ -5,8 +5,11 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/error_box.h"
 #include "shell/util/text.h"
+#include "support/bitmap_file.h"
 #include "support/private_registry.h"
 #include "vkres/thumbnail_zoom_ids.h"
 
@@ -54,7 +58,7 @@ class FakeOwner : public PreviewOwner {
   void OnMarqueeChanged(CMarqCtl*, uint32_t) override { ++changed; }
   void OnPreview() override {}
   void OnScan() override { ++zoomScans; }
-  void RotateBy(int32_t) override {}
+  void RotateBy(int32_t degrees) override { turned += degrees; }
   bool IsInitialized() override { return true; }
   void GetRotation(int32_t* degrees) override { *degrees = 0; }
   uint32_t GetOrientationFlag() override { return 0; }
@@ -81,6 +85,7 @@ class FakeOwner : public PreviewOwner {
   int shown = 0;
   int changed = 0;
   int zoomScans = 0;
+  int turned = 0;
   uint32_t documentType = 0;
   uint32_t imageKind = 0;
   int32_t mode = kModeHome;
@@ -255,6 +260,7 @@ TEST_F(PreviewDialog, AMarqueeDrawnWithThePointerIsWhatIsScannedAtEveryTurn) {
   }
   PressButton(dlg_->Window(), IDC_PREVIEW_ROTATE_RIGHT);
   PumpMessages(50ms);
+  EXPECT_EQ(owner_.turned, 5 * 90) << "the owner turns with the preview";
   const MarqueeRecord& m = *dlg_->NormalView->MarqCtl->GetCurrentMarquee();
   EXPECT_NEAR(m.OffsetX, 11.7 - area[3], 1e-9);
   EXPECT_NEAR(m.OffsetY, area[0], 1e-9);
@@ -542,11 +548,17 @@ namespace {
 /// folder, connected through the real proxy and scan-options object.
 class ConnectedScanner {
  public:
-  ConnectedScanner() {
+  /// The sample's own photos, or glassBitmap (a BMP file at 100 dpi) on the glass.
+  explicit ConnectedScanner(const std::string& glassBitmap = {}) {
     std::string sample = DistFolder() + "scanners\\flatbed\\";
-    CopyFileA((sample + "glass.png").c_str(), (folder_ / "glass.png").c_str(), FALSE);
-    TempFolder::WriteFile(folder_ / "scanner.ini",
-                          TempFolder::ReadFile(sample + "scanner.ini") + "\nlog=calls.log\n");
+    std::string ini = TempFolder::ReadFile(sample + "scanner.ini");
+    if (glassBitmap.empty()) {
+      CopyFileA((sample + "glass.png").c_str(), (folder_ / "glass.png").c_str(), FALSE);
+    } else {
+      TempFolder::WriteFile(folder_ / "glass.bmp", glassBitmap);
+      ini = "[scanner]\nmodel=flatbed\ndpi=100\n";
+    }
+    TempFolder::WriteFile(folder_ / "scanner.ini", ini + "\nlog=calls.log\n");
     SetEnvironmentVariableA("VK_SCANNER", folder_.Path().c_str());
     g_ScannerIF = new CScannerIF(0);
     if (!g_ScannerIF->LoadAndConnect() || !g_ScannerIF->Open(nullptr, nullptr, nullptr, nullptr))
@@ -738,6 +750,16 @@ TEST_F(PreviewDialog, EachMarqueeIsDrawnThroughItsOwnToneTablesAndThreshold) {
   dlg_->Redraw(0);
   EXPECT_GT(pixel(inside.X1 - 2, middleY)[1], before + 10);
   EXPECT_EQ(pixel(165, 10)[1], 0x9F) << "the rest of the picture is untouched";
+
+  // Moving the marquee puts the kept rendering of the rest back instead of processing it again:
+  // a change of image type shows only inside the marquee until the next whole redraw.
+  owner_.imageKind = 6;
+  DragWithPointer(ScreenPoint(4.5, 4), ScreenPoint(4, 4));
+  EXPECT_EQ(pixel(165, 10)[1], 0x9F) << "kept, not rendered again";
+  uint8_t moved = pixel((inside.X0 + inside.X1) / 2, (inside.Y0 + inside.Y1) / 2)[1];
+  EXPECT_TRUE(moved == 0 || moved == 255) << "the moved marquee is drawn as line art";
+  dlg_->Redraw(0);
+  EXPECT_EQ(pixel(165, 10)[1], 0) << "a whole redraw renders everything";
 }
 
 TEST_F(PreviewDialog, ThreeSelectedMarqueesAreSentLastFirstAndNumbered) {
@@ -755,10 +777,26 @@ TEST_F(PreviewDialog, ThreeSelectedMarqueesAreSentLastFirstAndNumbered) {
   ASSERT_EQ(dlg_->NormalView->GetScanItemCount(), 3);
 
   ScanBlock block = WholeGlass();
-  block.resolution = 300;
   block.imageTypeCode = kImageColor24;
   int32_t count = 0;
+  // Images for the host: one over 30000 pixels a side, then several at once, are asked about,
+  // and nothing is sent while the user declines.
+  block.resolution = 20000;
+  boxes_.Expect("wider or taller than 30000", IDCANCEL);
+  EXPECT_EQ(dlg_->ScanAll(0, &count, &block, 0), 0u);
+  block = WholeGlass();
+  block.resolution = 300;
+  block.imageTypeCode = kImageColor24;
+  boxes_.Expect("Several images", IDCANCEL);
+  EXPECT_EQ(dlg_->ScanAll(0, &count, &block, 0), 0u);
+  EXPECT_EQ(scanner.Log().find("89 3"), std::string::npos) << "nothing queued";
+  EXPECT_EQ(dlg_->ScanAll(0, &count, &block, 1), 1u) << "files are not asked about";
+  block = WholeGlass();
+  block.resolution = 300;
+  block.imageTypeCode = kImageColor24;
+  boxes_.Expect("Several images", IDOK);
   ASSERT_EQ(dlg_->ScanAll(0, &count, &block, 0), 1u) << g_ScanInf->lastError;
+  EXPECT_TRUE(boxes_.Done());
   EXPECT_EQ(count, 3);
   std::string log = scanner.Log();
   size_t third = log.find("89 3 " + std::to_string(3 | 3 << 16));
@@ -974,4 +1012,258 @@ TEST_F(PreviewDialog, TheFitToolSnapsAMarqueeToThePhotoUnderIt) {
   EXPECT_LT(width, looseWidth);
   EXPECT_LT(height, looseHeight);
   SaveScreenshot(dlg_->Window(), "preview-fit");
+}
+
+namespace {
+
+constexpr double kGlassWidth = 8.5, kGlassHeight = 11.7;
+
+/// One final scan as the scanner delivers it: top-down rows of red, green, blue.
+struct ScannedImage {
+  int width = 0, height = 0, rowBytes = 0;
+  std::vector<uint8_t> pixels;
+  bool done = false;
+  const uint8_t* At(int x, int y) const {
+    return pixels.data() + static_cast<size_t>(y) * rowBytes + 3 * x;
+  }
+};
+ScannedImage* g_Scanned = nullptr;
+
+uint8_t WINAPI CollectScan(uint32_t event, void* first, void* second) {
+  ScannedImage& image = *g_Scanned;
+  auto read = [](const void* record, size_t offset) {
+    uint32_t value;
+    std::memcpy(&value, static_cast<const uint8_t*>(record) + offset, sizeof value);
+    return value;
+  };
+  if (event == 0 && first) {
+    image.width = static_cast<int>(read(first, 16));
+    image.height = static_cast<int>(read(first, 20));
+    image.rowBytes = image.width * 3;
+    image.pixels.assign(static_cast<size_t>(image.rowBytes) * image.height, 0);
+  } else if (event == 1 && first && second) {
+    uint32_t rowBytes = read(second, 4), rows = read(second, 12), top = read(second, 20);
+    for (uint32_t i = 0; i < rows && top + i < static_cast<uint32_t>(image.height); ++i)
+      std::memcpy(&image.pixels[(top + i) * image.rowBytes],
+                  static_cast<const uint8_t*>(first) + i * rowBytes,
+                  std::min<uint32_t>(rowBytes, image.rowBytes));
+  } else if (event == 3) {
+    image.done = true;
+  }
+  return 1;
+}
+
+/// Starts the scan of the parameters sent last and collects its one image.
+ScannedImage ScanOnce() {
+  ScannedImage image;
+  g_Scanned = &image;
+  if (g_ScannerIF->StartScan(nullptr, CollectScan)) {
+    for (int tries = 0; tries < 500 && !image.done; ++tries) {
+      MSG message;
+      while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TW_EVENT event{&message, 0};
+        if (g_ScannerIF->ProcessMessage(&event) == TWRC_DSEVENT) {
+          if (event.TWMessage == 0x101) g_ScannerIF->Transfer();
+          continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+      }
+      Sleep(10);
+    }
+  }
+  g_Scanned = nullptr;
+  return image;
+}
+
+/// A point of the glass as it shows on a preview turned clockwise by quarter turns.
+void GlassToTurned(int quarters, double x, double y, double* tx, double* ty) {
+  switch (quarters & 3) {
+    case 0:
+      *tx = x, *ty = y;
+      break;
+    case 1:
+      *tx = kGlassHeight - y, *ty = x;
+      break;
+    case 2:
+      *tx = kGlassWidth - x, *ty = kGlassHeight - y;
+      break;
+    default:
+      *tx = y, *ty = kGlassWidth - x;
+      break;
+  }
+}
+
+void TurnedToGlass(int quarters, double tx, double ty, double* x, double* y) {
+  switch (quarters & 3) {
+    case 0:
+      *x = tx, *y = ty;
+      break;
+    case 1:
+      *x = ty, *y = kGlassHeight - tx;
+      break;
+    case 2:
+      *x = kGlassWidth - tx, *y = kGlassHeight - ty;
+      break;
+    default:
+      *x = kGlassWidth - ty, *y = tx;
+      break;
+  }
+}
+
+/// The quadrant colours of the glass picture at a point in inches, or nothing near an edge
+/// between them, where a pixel may fall either way.
+std::optional<uint32_t> GlassColour(double x, double y) {
+  const double edgeX = kGlassWidth / 2, edgeY = kGlassHeight / 2, slack = 0.08;
+  if (std::fabs(x - edgeX) < slack || std::fabs(y - edgeY) < slack) return std::nullopt;
+  return Quadrants(static_cast<int>(x * 100), static_cast<int>(y * 100), 850, 1170);
+}
+
+/// Counts the pixels of a scan of the turned-view rectangle (inches) that are not the glass's
+/// colour there; every pixel also must be near one of the four colours.
+int WrongPixels(const ScannedImage& image, int quarters, const double* turned, double dpi) {
+  int wrong = 0;
+  for (int v = 0; v < image.height; ++v)
+    for (int u = 0; u < image.width; ++u) {
+      double x, y;
+      TurnedToGlass(quarters, turned[0] + (u + 0.5) / dpi, turned[1] + (v + 0.5) / dpi, &x, &y);
+      std::optional<uint32_t> expected = GlassColour(x, y);
+      if (!expected) continue;
+      const uint8_t* p = image.At(u, v);
+      int channels[3] = {static_cast<int>(*expected >> 16 & 0xFF),
+                         static_cast<int>(*expected >> 8 & 0xFF),
+                         static_cast<int>(*expected & 0xFF)};
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(p[c] - channels[c]) > 48) {
+          ++wrong;
+          break;
+        }
+    }
+  return wrong;
+}
+
+}  // namespace
+
+TEST_F(PreviewDialog, WhatIsFramedWithThePointerIsWhatIsScannedAtEveryTurnAndInZoom) {
+  ConnectedScanner scanner(BitmapFileBytes(850, 1170, [](int x, int y) {
+    uint32_t c = Quadrants(x, y, 850, 1170);
+    return RGB(c >> 16, c >> 8 & 0xFF, c & 0xFF);
+  }));
+  ASSERT_TRUE(scanner.ready);
+  FakeImagingHost host;
+  CFIT fit;
+  ASSERT_EQ(fit.LoadFrom(DistFolder()), kErrorNone);
+  g_FIT = &fit;
+  struct Restore {
+    ~Restore() { g_FIT = nullptr; }
+  } restore;
+  ScanBlock block = WholeGlass();
+  ASSERT_EQ(dlg_->PreparePreviewScan(&block, 0), 1u);
+  ASSERT_EQ(dlg_->BeginPreviewScan(), 1u);
+  ASSERT_TRUE(RunTransfer(dlg_));
+  ASSERT_EQ(dlg_->EndPreviewScan(), 1u);
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  ASSERT_NE(ctl, nullptr);
+  PumpMessages(100ms);
+
+  // A region over all four colours in unequal parts, so that a turn or a mirror the wrong way
+  // shows: half an inch of the red and blue side, an inch of the top row.
+  const double glass[4] = {3.75, 4.85, 5.75, 7.85};
+  const double dpi = 50;
+  auto scanAndCompare = [&](int quarters, const double* turned, const char* what) {
+    double area[4];
+    ASSERT_EQ(dlg_->NormalView->GetMarqueeArea(0, 0, area, nullptr), 1) << what;
+    ScanBlock scan = WholeGlass();
+    scan.resolution = static_cast<uint32_t>(dpi);
+    scan.imageTypeCode = kImageColor24;
+    int32_t count = 0;
+    ASSERT_EQ(dlg_->ScanAll(0, &count, &scan, 0), 1u) << what << ": " << g_ScanInf->lastError;
+    ScannedImage image = ScanOnce();
+    ASSERT_TRUE(image.done) << what;
+    double width = turned[2] - turned[0], height = turned[3] - turned[1];
+    EXPECT_NEAR(image.width, width * dpi, 3) << what;
+    EXPECT_NEAR(image.height, height * dpi, 3) << what;
+    EXPECT_EQ(WrongPixels(image, quarters, turned, dpi), 0) << what;
+  };
+
+  for (int quarters = 0; quarters < 4; ++quarters) {
+    if (quarters > 0) {
+      PressButton(dlg_->Window(), IDC_PREVIEW_ROTATE_RIGHT);
+      PumpMessages(50ms);
+    }
+    ctl->DeleteAllMarquees();
+    double turned[4];
+    GlassToTurned(quarters, glass[0], glass[1], &turned[0], &turned[1]);
+    GlassToTurned(quarters, glass[2], glass[3], &turned[2], &turned[3]);
+    if (turned[0] > turned[2]) std::swap(turned[0], turned[2]);
+    if (turned[1] > turned[3]) std::swap(turned[1], turned[3]);
+    DragWithPointer(ScreenPoint(turned[0], turned[1]), ScreenPoint(turned[2], turned[3]));
+    ASSERT_EQ(dlg_->NormalView->GetMarqueeCount(), 1) << quarters;
+    std::string what = "turned " + std::to_string(90 * quarters);
+    scanAndCompare(quarters, turned, what.c_str());
+    if (quarters == 1) SaveScreenshot(dlg_->Window(), "preview-framed-turned");
+  }
+
+  // Back upright, zoom into the marquee and pull its bottom-right corner out with the pointer.
+  PressButton(dlg_->Window(), IDC_PREVIEW_ROTATE_RIGHT);
+  PumpMessages(50ms);
+  ctl = dlg_->NormalView->MarqCtl;
+  ctl->DeleteAllMarquees();
+  DragWithPointer(ScreenPoint(glass[0], glass[1]), ScreenPoint(glass[2], glass[3]));
+  ASSERT_EQ(dlg_->NormalView->GetMarqueeCount(), 1);
+  dlg_->UpdateToolButtons(1, 1);
+  PressButton(dlg_->Window(), IDC_PREVIEW_ZOOM);
+  PumpMessages(50ms);
+  block = WholeGlass();
+  ASSERT_EQ(dlg_->PreparePreviewScan(&block, 1), 1u);
+  ASSERT_EQ(dlg_->BeginPreviewScan(), 1u);
+  dlg_->EndCode = 0;
+  ASSERT_TRUE(RunTransfer(dlg_));
+  ASSERT_EQ(dlg_->EndPreviewScan(), 1u);
+  dlg_->Redraw(1);
+  PumpMessages(100ms);
+  ctl = dlg_->NormalView->MarqCtl;
+  ASSERT_EQ(ctl->ZoomShown, 1u);
+  const MarqueeRecord& m = *ctl->GetCurrentMarquee();
+  double zoomed[4] = {m.OffsetX, m.OffsetY, m.OffsetX + m.SizeX - 0.25, m.OffsetY + m.SizeY - 0.5};
+  POINT corner = ScreenPoint(m.OffsetX + m.SizeX, m.OffsetY + m.SizeY);
+  corner.x -= 1, corner.y -= 1;  // just inside the frame's corner
+  DragWithPointer(corner, ScreenPoint(zoomed[2], zoomed[3]));
+  SaveScreenshot(dlg_->Window(), "preview-framed-zoom");
+  double area[4];
+  ASSERT_EQ(dlg_->NormalView->GetMarqueeArea(0, 0, area, nullptr), 1);
+  EXPECT_NEAR(area[2], zoomed[2], 0.05) << "the corner follows the pointer in the zoom view";
+  EXPECT_NEAR(area[3], zoomed[3], 0.05);
+  double framed[4] = {area[0], area[1], area[2], area[3]};
+  scanAndCompare(0, framed, "zoomed");
+}
+
+TEST_F(PreviewDialog, TheEdgeBandsAreFilledAndTurnWithThePreview) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ConfigurationRecord& config = g_ScanInf->configuration;
+  config.previewUnits = kUnitMillimetres;
+  config.edgeFillLeft = 25.4;  // one inch: 20 pixels of the shown picture
+  settings_.edgeFill = 1;
+  settings_.edgeFillColor = 2;  // black
+  ShowPicture();
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  auto green = [&](int x, int yFromTop) {
+    const ImageInfo54& shown = ctl->DefaultRecord.ImageArea;
+    return shown.Pixels[(shown.Height - 1 - yFromTop) * shown.Stride + 3 * x + 1];
+  };
+  EXPECT_EQ(green(19, 100), 0) << "inside the band";
+  EXPECT_EQ(green(20, 100), 0) << "red, no green, just outside";
+  EXPECT_EQ(green(150, 10), 0xFF) << "the green quadrant keeps its colour";
+  settings_.edgeFillColor = 1;  // white
+  dlg_->Redraw(0);
+  EXPECT_EQ(green(19, 100), 0xFF);
+  EXPECT_EQ(green(20, 100), 0);
+
+  // Turned clockwise, the glass's left edge is the top of the picture.
+  PressButton(dlg_->Window(), IDC_PREVIEW_ROTATE_RIGHT);
+  PumpMessages(50ms);
+  EXPECT_EQ(green(100, 19), 0xFF) << "the band is at the top";
+  EXPECT_EQ(green(100, 20), 0) << "the blue quadrant below it";
+  EXPECT_EQ(green(5, 100), 0x80) << "the left edge is the glass's bottom, not filled";
 }

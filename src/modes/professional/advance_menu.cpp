@@ -131,8 +131,7 @@ bool CAdvanceMenu::Create() {
     preview_->RestorePreview();
   } else {
     InitDefaultFrame();
-    if (g_Settings && preview_->DefaultMarqCtl)
-      g_Settings->GetDefaultMarquee(&preview_->DefaultMarqCtl->DefaultRecord);
+    preview_->LoadDefaultMarquee();
     ApplyDefaultLevels();
   }
   uint32_t type = GetPreviewType();

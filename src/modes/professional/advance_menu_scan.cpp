@@ -191,8 +191,7 @@ void CAdvanceMenu::Teardown(uint32_t reset) {
   if (adjustment_) adjustment_->HidePanes();
   if (!reset && g_ScanInf && g_ScanInf->configuration.saveSettings == 1 && g_Settings) {
     g_Settings->SetProfessionalSettings(&current_, &record_);
-    if (preview_ && preview_->DefaultMarqCtl)
-      g_Settings->SetDefaultMarquee(&preview_->DefaultMarqCtl->DefaultRecord);
+    if (preview_) preview_->SaveDefaultMarquee(0);
     SaveHostBlock();
   }
   if (g_Settings) {
