@@ -178,6 +178,25 @@ TEST(Program, TheCommandLineIsStoredOrEndsTheRunBeforeAnyWindow) {
   }
 }
 
+TEST(Program, WithoutItsResourcesTheProgramSaysWhyAndEnds) {
+  TempFolder folder;
+  for (const char* file : {"VKScan.exe", "VKUI.dll"})
+    ASSERT_TRUE(CopyFileA((DistFolder() + file).c_str(), (folder / file).c_str(), FALSE)) << file;
+  Program program(folder.Path(), DistFolder() + "scanners\\flatbed");
+  ASSERT_TRUE(program.Start(""));
+  HWND box = program.WaitForWindowWith(0xFFFF);  // the static text of a message box
+  ASSERT_NE(box, nullptr) << program.Describe();
+  std::string said = program.Describe();
+  EXPECT_NE(
+      said.find("\"ORVEX Scan\": Cannot find necessary files. Please re-install the software."),
+      std::string::npos)
+      << said;
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  DWORD code = 0;
+  ASSERT_TRUE(program.WaitForExit(std::chrono::seconds(30), &code));
+  EXPECT_EQ(code, 1u);
+}
+
 /// The clicks of the user of a hosted run, from a thread of their own.
 struct HostDrive {
   std::string folder;
