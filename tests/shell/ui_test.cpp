@@ -109,9 +109,12 @@ TEST_F(UserInterface, ARefusedUnloadKeepsTheObjectsForTheDestructor) {
   g_ScannerBehaviour.unloads = false;
   EXPECT_FALSE(ui_->Close());
   EXPECT_EQ(g_LiveScanners, 1);
+  EXPECT_FALSE(world_.log.Has("basic scan deleted"));
   ui_->DeleteThis(1);
   ui_ = nullptr;
   EXPECT_EQ(g_LiveScanners, 0);
+  EXPECT_EQ(world_.log.Count("basic scan deleted"), 1) << "the destructor takes the bridge too";
+  EXPECT_EQ(g_UI, nullptr);
 }
 
 TEST_F(UserInterface, OldSettingsWithAStoredPreviewAreReported) {
