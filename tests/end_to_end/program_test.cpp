@@ -140,6 +140,8 @@ std::string StoredValue(const char* group, const char* name) {
   return data;
 }
 
+constexpr int kPdfDone = 1083;  // the end button of the scan-to-PDF page window
+
 TEST(Program, TheCommandLineIsStoredOrEndsTheRunBeforeAnyWindow) {
   if (!g_ModeDialogFactories.home) GTEST_SKIP() << "this build has no home mode";
   TempFolder temp;
@@ -176,6 +178,17 @@ TEST(Program, TheCommandLineIsStoredOrEndsTheRunBeforeAnyWindow) {
     EXPECT_EQ(StoredValue("File Save", "File Name"), "scan") << bad;
     EXPECT_EQ(StoredValue("File Save", "Start No"), "7") << bad;
   }
+
+  // Format 4 is a scan-to-PDF run: its page window opens, and the start mode stays home.
+  {
+    Program program(DistFolder(), scanner);
+    ASSERT_TRUE(program.Start("-path \"" + output + "\" -F 4"));
+    HWND pages = program.WaitForWindowWith(kPdfDone, std::chrono::seconds(60));
+    ASSERT_NE(pages, nullptr) << program.Describe();
+    Program::Click(pages, kPdfDone);
+    EXPECT_TRUE(program.WaitForExit(std::chrono::seconds(30))) << program.Describe();
+  }
+  EXPECT_EQ(StoredValue("Environment", "Start Mode"), "32");
 }
 
 TEST(Program, WithoutItsResourcesTheProgramSaysWhyAndEnds) {
