@@ -132,13 +132,6 @@ TEST_F(UserInterface, OldSettingsWithAStoredPreviewAreReported) {
   }
 }
 
-TEST_F(UserInterface, TheScannersModeWinsWhenTheHostAsksForIt) {
-  host_.UseScannerMode = 1;
-  g_SettingsState.scannerMode = kModeFullAuto;
-  ASSERT_TRUE(Open());
-  EXPECT_EQ(ui_->GetMode(), kModeFullAuto);
-}
-
 TEST_F(UserInterface, ProcessMessageAnswers) {
   ASSERT_TRUE(Open());
   MSG timer{};
@@ -209,5 +202,64 @@ TEST_F(UserInterface, WithoutAStoredWorkPathTheTemporaryFolderIsUsed) {
   EXPECT_TRUE(TempFolder::Exists(expected));
   EXPECT_TRUE(ui_->Close());
   EXPECT_FALSE(TempFolder::Exists(expected));
+}
+}  // namespace
+
+namespace {
+ModeDialogArgs g_LastArgs{};
+
+// The restore flag of the first dialog: 1 unless the scanner's own mode overrode the stored one
+// with a mode other than full auto.
+TEST_F(UserInterface, TheScannersModeWinsWhenTheHostAsksForIt) {
+  g_ModeDialogFactories.professional = [](const ModeDialogArgs& args) {
+    g_LastArgs = args;
+    return MakeDialog(kModeProfessional);
+  };
+  g_ModeDialogFactories.fullAuto = [](const ModeDialogArgs& args) {
+    g_LastArgs = args;
+    return MakeDialog(kModeFullAuto);
+  };
+  host_.UseScannerMode = 1;
+  struct Case {
+    int32_t scannerMode;
+    uint32_t restore;
+  };
+  for (const Case& c : {Case{kModeFullAuto, 1}, Case{kModeProfessional, 0}}) {
+    g_SettingsState.scannerMode = c.scannerMode;
+    g_LastArgs = {};
+    ASSERT_TRUE(Open()) << c.scannerMode;
+    EXPECT_EQ(ui_->GetMode(), c.scannerMode);
+    EXPECT_EQ(g_LastArgs.restore, c.restore) << c.scannerMode;
+    ui_->Close();
+    ui_->DeleteThis(1);
+    ui_ = nullptr;
+  }
+}
+
+TEST_F(UserInterface, APhotoshopHostInAnyCaseGetsDialogsWithoutAnOwner) {
+  g_ModeDialogFactories.home = [](const ModeDialogArgs& args) {
+    g_LastArgs = args;
+    return MakeDialog(32);
+  };
+  HWND owner = GetDesktopWindow();
+  struct Case {
+    const char* application;
+    uint32_t standAlone;
+    bool photoshop;
+  };
+  for (const Case& c : {Case{"PHOTOSHOP", 0, true}, Case{"Photoshop Elements", 0, false},
+                        Case{"photoshop", 1, false}}) {
+    CopyBounded(host_.ApplicationName, c.application);
+    ui_ = new CUI(c.standAlone);
+    g_UI = ui_;
+    g_LastArgs = {};
+    ASSERT_TRUE(ui_->Open(owner, &keys_, &dataSource_, &application_, nullptr, &host_, 0));
+    EXPECT_EQ(ui_->IsPhotoshopHost(), c.photoshop) << c.application;
+    EXPECT_EQ(g_LastArgs.parent, c.photoshop ? nullptr : owner) << c.application;
+    EXPECT_EQ(g_LastArgs.photoshopHost, c.photoshop ? 1u : 0u) << c.application;
+    ui_->Close();
+    ui_->DeleteThis(1);
+    ui_ = nullptr;
+  }
 }
 }  // namespace
