@@ -263,3 +263,32 @@ TEST_F(UserInterface, APhotoshopHostInAnyCaseGetsDialogsWithoutAnOwner) {
   }
 }
 }  // namespace
+
+namespace {
+TEST_F(UserInterface, AMissingColourProfileIsReportedAndReplacedByTheDefaults) {
+  g_ShellFactory.createColor = [] {
+    auto* color = new FakeTables("color");
+    color->loaded = true;
+    color->missingProfile = "Printer.icc";
+    return static_cast<ShellTables*>(color);
+  };
+  CopyBounded(g_SettingsState.configuration.sourceProfile, "Scanner.icc");
+  CopyBounded(g_SettingsState.configuration.targetProfile, "Printer.icc");
+  g_SettingsState.configuration.colorManagementOff = 1;
+  g_SettingsState.configuration.icm = 1;
+  std::string said;
+  {
+    BoxAnswerer answerer;
+    answerer.Expect("", IDOK, [&](HWND box) { said = ControlText(box, 0xFFFF); });
+    ASSERT_TRUE(Open()) << "the dialog still opens";
+  }
+  char expected[256] = {};
+  LoadStringA(g_ResInstance, 5001, expected, sizeof expected);
+  EXPECT_EQ(said, expected) << "code 3";
+  EXPECT_TRUE(world_.log.Has("profile Scanner.icc"));
+  EXPECT_TRUE(world_.log.Has("settings default profiles"));
+  EXPECT_STREQ(g_SettingsState.configuration.targetProfile, "");
+  EXPECT_EQ(g_SettingsState.configuration.icm, 0u) << "the output format turned it off";
+  EXPECT_TRUE(world_.log.Has("dialog 32 created"));
+}
+}  // namespace
