@@ -136,6 +136,32 @@ TEST_F(StandAlone, ATransferReadyEventRunsOneCycleAndTheLoopEndsOnClose) {
   EXPECT_TRUE(front_->Finish());
 }
 
+TEST_F(StandAlone, AFormatManagerThatFailsToStartIsDeletedOnce) {
+  g_FormatState.initializeCode = kErrorGeneral;
+  BoxAnswerer answerer;
+  answerer.Expect("", IDOK);  // the box of the general failure
+  EXPECT_EQ(Start(""), kErrorGeneral);
+  EXPECT_EQ(g_ShellFormatMgr, nullptr);
+  front_->DestroyMainWindow();
+  EXPECT_EQ(world_.log.Count("format manager deleted"), 1);
+  EXPECT_FALSE(world_.log.Has("dialog 32 created"));
+}
+
+TEST_F(StandAlone, TheLaunchInformationNamesTheCallersProgramAndItsButton) {
+  g_ShellFactory.createPushEvent = [] { return static_cast<ShellPushEvent*>(new FakePushEvent()); };
+  g_PushState.button = kButtonPdf;
+  ASSERT_EQ(Start("-x"), kErrorNone);
+  char program[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, program, MAX_PATH);
+  // The scanner choice and the launch check: both register the caller, never VkRes.dll.
+  ASSERT_EQ(g_PushState.appPaths.size(), 2u);
+  EXPECT_EQ(g_PushState.appPaths[0], program);
+  EXPECT_EQ(g_PushState.appPaths[1], program);
+  EXPECT_STREQ(front_->DataSourceIdentity().ProductName, "Button Scanner");
+  EXPECT_EQ(g_UI->GetLaunchKind(), kLaunchScanToPdf) << "the PDF button";
+  EXPECT_EQ(g_UI->GetMode(), kModeOffice);
+}
+
 TEST_F(StandAlone, ASecondRunInTheSameProcessRegistersItsWindowAgain) {
   ASSERT_EQ(Start(""), kErrorNone);
   front_->Finish();
