@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -229,6 +230,51 @@ TEST(FiltersTest, AberrationRunsInBandsAndTextEnhancementWhitensThePaper) {
   ASSERT_TRUE(processor.ApplyEnhance(300, 0, 0, &page.info, 0, 0, 0, 18));
   EXPECT_EQ(page.At(0, 0)[0], 255);
   EXPECT_LT(page.At(3, 0)[0], 60);
+}
+
+TEST(FiltersTest, AreaSegmentationCutsEachPixelAtItsNeighbourhoodMean) {
+  Anchor dist(DistFolder() + "VkImFl.dll");
+  CVkImFl filters;
+  ASSERT_TRUE(filters.Load(dist.Get()));
+  // A noisy page: every pixel is compared with the mean of the 9 x 9 pixels around it, fewer at
+  // the edges, less 8.
+  const uint32_t width = 23, height = 17, stride = (width * 24 + 31) / 32 * 4;
+  std::vector<uint8_t> pixels(stride * height);
+  uint32_t seed = 12345;
+  for (uint8_t& byte : pixels) {
+    seed = seed * 1103515245 + 12345;
+    byte = static_cast<uint8_t>(seed >> 16);
+  }
+  std::vector<int> grey(width * height);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint8_t* p = pixels.data() + y * stride + x * 3;
+      grey[y * width + x] = (p[0] + 2 * p[1] + p[2]) / 4;
+    }
+  uint32_t outStride = (width + 31) / 32 * 4;
+  std::vector<uint8_t> out(outStride * height, 0xAA);
+  FilterFormat format{};
+  uint32_t param[8] = {};
+  IImageFilter* filter = nullptr;
+  ASSERT_EQ(filters.InitDDEAas(&format, param, &filter), 0u);
+  FilterImage source{pixels.data(), width, height, stride, 24, 0};
+  FilterImage destination{out.data(), width, height, outStride, 1, 0};
+  ASSERT_EQ(filter->Run(&source, &destination), 0u);
+  filters.CloseDDEAas(filter);
+  int whites = 0;
+  for (int y = 0; y < static_cast<int>(height); ++y)
+    for (int x = 0; x < static_cast<int>(width); ++x) {
+      int sum = 0, count = 0;
+      for (int yy = std::max(y - 4, 0); yy <= std::min(y + 4, int(height) - 1); ++yy)
+        for (int xx = std::max(x - 4, 0); xx <= std::min(x + 4, int(width) - 1); ++xx, ++count)
+          sum += grey[yy * width + xx];
+      bool white = grey[y * width + x] >= sum / count - 8;
+      bool got = (out[y * outStride + x / 8] >> (7 - x % 8)) & 1;
+      whites += white;
+      ASSERT_EQ(got, white) << x << ", " << y;
+    }
+  EXPECT_GT(whites, 0);
+  EXPECT_LT(whites, static_cast<int>(width * height));
 }
 
 }  // namespace
