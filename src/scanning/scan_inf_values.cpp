@@ -271,26 +271,25 @@ bool CScanInf::StartDetection(void* request) {
   return g_ScannerIF && g_ScannerIF->DetectDocuments(kIifList, request);
 }
 bool CScanInf::GetDetectionResult(void* result) {
-  if (g_ScannerIF && g_ScannerIF->GetDetectionResult(kIifList, result)) return true;
-  SetLastError(0);
-  return false;
+  return KeepRefusal(g_ScannerIF && g_ScannerIF->GetDetectionResult(kIifList, result));
 }
+// The three area requests of the detection pass a refusal on too, so that a failed conversion or
+// area image is never taken for a result.
 bool CScanInf::GetCapability(void* value) {
-  if (g_ScannerIF) g_ScannerIF->Capability111(kIifList, value);
-  return true;
+  return KeepRefusal(g_ScannerIF && g_ScannerIF->Capability111(kIifList, value));
 }
 bool CScanInf::GetAreaImageValueA(void* value) {
-  if (g_ScannerIF) g_ScannerIF->Capability112(kIifList, value);
-  return true;
+  return KeepRefusal(g_ScannerIF && g_ScannerIF->Capability112(kIifList, value));
 }
 bool CScanInf::GetAreaImageValueB(void* value) {
-  if (g_ScannerIF) g_ScannerIF->Capability113(kIifList, value);
-  return true;
+  return KeepRefusal(g_ScannerIF && g_ScannerIF->Capability113(kIifList, value));
 }
 bool CScanInf::GetAreaConversion(void* value) {
-  if (g_ScannerIF && g_ScannerIF->Capability114(kIifList, value)) return true;
-  SetLastError(0);
-  return false;
+  return KeepRefusal(g_ScannerIF && g_ScannerIF->Capability114(kIifList, value));
+}
+bool CScanInf::KeepRefusal(bool answered) {
+  if (!answered) SetLastError(0);
+  return answered;
 }
 bool CScanInf::GetDefaultMarqueeValue(uint16_t* value, uint32_t* flag) {
   bool answer = g_ScannerIF && value && g_ScannerIF->TextEnhance(kIifGet, value);
