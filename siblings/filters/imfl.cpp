@@ -302,6 +302,12 @@ class ThresholdFilter final : public FilterBase {
 /// where lenses spread them outward.
 class AberrationFilter final : public FilterBase {
  public:
+#ifdef VK_IMFL_EXTRA_INPUT_ROWS
+  // A variant that asks for more rows than it makes, as a resampling filter would.
+  int32_t GetInputRows(uint32_t outputRows) override {
+    return static_cast<int32_t>(outputRows) + VK_IMFL_EXTRA_INPUT_ROWS;
+  }
+#endif
   uint32_t Apply(FilterImage* source, FilterImage* destination) override {
     if (!Usable(source) || !destination || !destination->pixels || source->bitCount < 24)
       return kStatusBadArgument;

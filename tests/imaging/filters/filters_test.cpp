@@ -277,4 +277,38 @@ TEST(FiltersTest, AreaSegmentationCutsEachPixelAtItsNeighbourhoodMean) {
   EXPECT_LT(whites, static_cast<int>(width * height));
 }
 
+TEST(FiltersTest, AFilterAskingForMoreRowsThanAreLeftReadsNoFurther) {
+  Anchor greedy(TestLibraryFolder("imfl-extra-rows") + "VkImFl.dll");
+  ASSERT_NE(greedy.Get(), nullptr);
+  CPreviewImage processor;
+  processor.SetLibraryAnchor(greedy.Get());
+  // Rows of more than 64 KiB go one per band; the image ends where an inaccessible page begins,
+  // so a read past its last row faults.
+  const int32_t width = 22000, height = 3;
+  const uint32_t stride = (width * 24 + 31) / 32 * 4;
+  SYSTEM_INFO system;
+  GetSystemInfo(&system);
+  size_t bytes = static_cast<size_t>(stride) * height;
+  size_t committed = (bytes + system.dwPageSize - 1) / system.dwPageSize * system.dwPageSize;
+  auto* base = static_cast<uint8_t*>(
+      VirtualAlloc(nullptr, committed + system.dwPageSize, MEM_RESERVE, PAGE_NOACCESS));
+  ASSERT_NE(base, nullptr);
+  ASSERT_NE(VirtualAlloc(base, committed, MEM_COMMIT, PAGE_READWRITE), nullptr);
+  ImageInfo54 image{};
+  image.Pixels = base + committed - bytes;
+  image.Width = width;
+  image.Height = height;
+  image.BitCount = 24;
+  image.Stride = stride;
+  image.Kind = 1;
+  image.X1 = image.X1b = width - 1;
+  image.Y1 = image.Y1b = height - 1;
+  std::memset(image.Pixels, 90, bytes);
+  EXPECT_TRUE(processor.CorrectAberration(&image));
+  // The first band took every row that was left; the bands after it had none and are black.
+  EXPECT_EQ(image.Pixels[5], 90);
+  EXPECT_EQ(image.Pixels[stride + 5], 0);
+  VirtualFree(base, 0, MEM_RELEASE);
+}
+
 }  // namespace
