@@ -163,22 +163,29 @@ TEST(FiltersTest, ColourFilterDropsTheChosenColourOut) {
   Anchor dist(DistFolder() + "VkDDE.dll");
   CPreviewImage processor;
   processor.SetLibraryAnchor(dist.Get());
-  // Red on the left, dark grey on the right.
-  SplitImage image(8);
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 8; ++x) {
-      uint8_t* p = image.At(x, y);
-      bool left = x < 4;
-      p[0] = left ? 20 : 40;
-      p[1] = left ? 20 : 40;
-      p[2] = left ? 220 : 40;
-    }
   LutSet tables;
   for (int i = 0; i < 256; ++i) tables.red[i] = tables.green[i] = tables.blue[i] = i;
-  // The built-in filter 1 drops red; mode 6 gives a one-bit result.
-  ASSERT_TRUE(processor.ApplyColorFilter(6, 0, 0, 0, 1, nullptr, 128, &tables, &image.info, 0));
-  EXPECT_EQ(image.At(1, 0)[2], 255);
-  EXPECT_EQ(image.At(6, 1)[0], 0);
+  // The built-in filter 1 drops red; every mode but the grey one gives a one-bit result, which
+  // comes back widened to full colour.
+  for (uint32_t mode : {6u, 5u, 1u}) {
+    SCOPED_TRACE(mode);
+    // Red on the left, dark grey on the right.
+    SplitImage image(8);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 8; ++x) {
+        uint8_t* p = image.At(x, y);
+        bool left = x < 4;
+        p[0] = left ? 20 : 40;
+        p[1] = left ? 20 : 40;
+        p[2] = left ? 220 : 40;
+      }
+    ASSERT_TRUE(
+        processor.ApplyColorFilter(mode, 0, 0, 0, 1, nullptr, 128, &tables, &image.info, 0));
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(std::vector<uint8_t>(image.At(x, 1), image.At(x, 1) + 3),
+                std::vector<uint8_t>(3, x < 4 ? 255 : 0))
+          << x;
+  }
 
   // A user filter names its own hue ranges.
   SplitImage green(4);
