@@ -1,0 +1,89 @@
+// From the start of the program to its first mode dialog, against a program that shows one dialog.
+
+#include <gtest/gtest.h>
+
+#include "bench.h"
+#include "scan_drive.h"
+
+namespace {
+
+constexpr int kPreviewButton = 1025;  // every mode dialog but full auto's has one
+constexpr int kCloseButton = 1004;
+constexpr int kStartRuns = 3;
+constexpr DWORD kStartLimitMs = 30000;
+
+struct Search {
+  DWORD process;
+  int controlId;  // 0: any visible window
+  HWND found;
+};
+
+BOOL CALLBACK Match(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<Search*>(parameter);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != search->process || !IsWindowVisible(window)) return TRUE;
+  if (search->controlId && !GetDlgItem(window, search->controlId)) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+/// Starts the program and waits for its first visible window holding the control; the window,
+/// or null when none came within the limit. The process is the caller's to end.
+HWND StartAndWait(const std::string& program, int controlId, PROCESS_INFORMATION* process) {
+  std::string commandLine = "\"" + program + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  std::string folder = program.substr(0, program.find_last_of('\\') + 1);
+  if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.c_str(), &startup, process))
+    return nullptr;
+  Search search{process->dwProcessId, controlId, nullptr};
+  for (DWORD start = GetTickCount(); GetTickCount() - start < kStartLimitMs; Sleep(1)) {
+    EnumWindows(Match, reinterpret_cast<LPARAM>(&search));
+    if (search.found) return search.found;
+    if (WaitForSingleObject(process->hProcess, 0) != WAIT_TIMEOUT) return nullptr;
+  }
+  return nullptr;
+}
+
+void EndProcess(PROCESS_INFORMATION* process, HWND window, UINT message, WPARAM wparam) {
+  if (window) PostMessageA(window, message, wparam, 0);
+  if (WaitForSingleObject(process->hProcess, 20000) != WAIT_OBJECT_0) {
+    TerminateProcess(process->hProcess, 1);
+    WaitForSingleObject(process->hProcess, 5000);
+  }
+  CloseHandle(process->hProcess);
+  CloseHandle(process->hThread);
+}
+
+TEST(Bench, StartToTheFirstModeDialog) {
+  const std::string folder = ProgramFolder();
+  const std::string bare = folder + "..\\bench\\vk_bare_dialog.exe";
+  bool shown = true;
+  double reference = BestMilliseconds(kStartRuns, [&] {
+    PROCESS_INFORMATION process{};
+    HWND window = StartAndWait(bare, 0, &process);
+    shown = shown && window;
+    if (process.hProcess) EndProcess(&process, window, WM_CLOSE, 0);
+  });
+  ASSERT_TRUE(shown) << bare << " showed no dialog";
+
+  // Home mode on the shipped flatbed, as a user who chose it last time finds it.
+  ClearProductKeys();
+  PrepareDrivenRun(0x20, 0x0101);
+  SetEnvironmentVariableA("VK_SCANNER", (folder + "scanners\\flatbed").c_str());
+  double measured = BestMilliseconds(kStartRuns, [&] {
+    PROCESS_INFORMATION process{};
+    HWND window = StartAndWait(folder + "VKScan.exe", kPreviewButton, &process);
+    shown = shown && window;
+    if (process.hProcess)
+      EndProcess(&process, window, WM_COMMAND, MAKEWPARAM(kCloseButton, BN_CLICKED));
+  });
+  SetEnvironmentVariableA("VK_SCANNER", nullptr);
+  ClearProductKeys();
+  ASSERT_TRUE(shown) << "the program showed no mode dialog";
+  EXPECT_TRUE(RecordRatio("start to the first mode dialog", measured, reference, 3.0, "ms"));
+}
+
+}  // namespace
