@@ -75,7 +75,7 @@ bool Settle(Program& program, HWND main, RunResult* result, Clock::duration limi
 }  // namespace
 
 bool LongDrills() {
-  const char* drill = std::getenv("VK_DRILL");
+  const char* drill = std::getenv("ORVEX_DRILL");
   return drill && std::strcmp(drill, "long") == 0;
 }
 

@@ -13,7 +13,8 @@
 
 #include "scan_drive.h"
 
-/// True when the long tables run (VK_DRILL=long, as `./dev drill` sets it); CI runs the short ones.
+/// True when the long tables run (ORVEX_DRILL=long, as `./dev drill` sets it); CI runs the short
+/// ones.
 bool LongDrills();
 
 /// The rows of a table to run: all of them in a long drill, else the first `shortCount`.
@@ -26,8 +27,8 @@ std::vector<Row> DrillRows(const std::vector<Row>& rows, size_t shortCount) {
 /// Prints the line `./dev drill` sums up: "drill: NAME: N cases, R rounds, F failures".
 void PrintDrillCount(const std::string& table, size_t cases, size_t rounds, size_t failures);
 
-/// A scanner folder in `folder` (with its trailing backslash) holding scanner.ini (the model, then `ini` as more lines) and a
-/// photo of 3 x 2 inches on the glass; returns its path.
+/// A scanner folder in `folder` (with its trailing backslash) holding scanner.ini (the model, then
+/// `ini` as more lines) and a photo of 3 x 2 inches on the glass; returns its path.
 std::string MakeDrillScanner(const std::string& folder, const std::string& ini,
                              const char* model = "flatbed");
 

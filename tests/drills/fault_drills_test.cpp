@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 
@@ -16,7 +17,7 @@
 namespace {
 
 /// A fault case's verdict: empty when the run behaved, else what was wrong.
-std::string Verdict(const RunResult& run, const std::string& output) {
+std::string Verdict(const RunResult& run, const std::string& output, bool quietFailure) {
   if (!run.started) return "the program did not start";
   if (run.crashed) return "crashed (exit code " + std::to_string(run.exitCode) + ")";
   if (run.hung) return "hung:" + run.trace;
@@ -31,7 +32,7 @@ std::string Verdict(const RunResult& run, const std::string& output) {
   }
   // No picture: the user must have been told, unless the run never got to a scan for a reason
   // the user chose.
-  if (run.boxes.empty()) return "no picture and no message";
+  if (run.boxes.empty() && !quietFailure) return "no picture and no message";
   return {};
 }
 
@@ -49,7 +50,7 @@ void RunTable(const std::string& table, const std::vector<Case>& all, size_t sho
     RunPlan plan{DistFolder(), "", output};
     std::string expectation = prepare(item, temp, &plan);
     RunResult run = DriveRun(plan);
-    std::string verdict = Verdict(run, plan.output);
+    std::string verdict = Verdict(run, plan.output, expectation == "quiet");
     if (verdict.empty() && expectation == "message" && run.boxes.empty())
       verdict = "failed without a message";
     if (verdict.empty() && expectation == "no file" && !run.files.empty())
@@ -77,36 +78,44 @@ struct Refusal {
   const char* error;  // "last error[,device error]"
 };
 
+// Error 102 is one the program shows itself; the scanner library reports 101 to 125 otherwise,
+// so those need no box of the program's own.
 const std::vector<Refusal> kRefusals = {
     {"nothing (the control case)", 170, ""},
     {"start of the scan", 2, "102"},
-    {"transfer", 3, "110,110"},
+    {"transfer", 3, "102,102"},
     {"open", 0, "30"},
-    {"pre-scan switch", 47, "5"},
-    {"scan area", 76, "5,122"},
-    {"document source", 6, "5"},
-    {"image type", 7, "5"},
-    {"x resolution", 17, "5"},
-    {"y resolution", 18, "5"},
-    {"reset of the parameters", 4, "110,110"},
-    {"scanning enabled", 36, "5"},
-    {"progress callback", 38, "5"},
-    {"gamma", 55, "5"},
-    {"brightness", 8, "5"},
-    {"tone tables", 78, "5"},
-    {"colour matrix", 80, "5"},
-    {"rotation", 12, "5"},
+    {"pre-scan switch", 47, "102"},
+    {"scan area", 76, "102,122"},
+    {"document source", 6, "102"},
+    {"image type", 7, "102"},
+    {"x resolution", 17, "102"},
+    {"y resolution", 18, "102"},
+    {"reset of the parameters", 4, "102"},
+    {"scanning enabled", 36, "102"},
+    {"progress callback", 38, "102"},
+    {"gamma", 55, "102"},
+    {"brightness", 8, "102"},
+    {"contrast", 9, "102"},
+    {"tone tables", 78, "102"},
+    {"colour matrix", 80, "102"},
+    {"colour correction", 42, "102"},
+    {"rotation", 12, "102"},
     {"document loaded", 31, "121,121"},
-    {"model id", 34, "5"},
+    {"start of the scan, reported by the scanner", 2, "110,110"},
+    {"transfer, reported by the scanner", 3, "110,110"},
+    {"close request", 82, "102"},
+    {"scaling", 21, "102"},
+    {"threshold", 14, "102"},
 };
 
 TEST(FaultDrills, EachScannerCallRefusedInTurn) {
   RunTable("scanner refusals", kRefusals, 4,
            [](const Refusal& refusal, const TempFolder& temp, RunPlan* plan) -> std::string {
-             plan->scanner =
-                 MakeDrillScanner(temp.Path(), "[refuse]\n" + std::to_string(refusal.slot) +
-                                                         "=" + refusal.error);
-             return std::string(*refusal.error ? "" : "file");
+             plan->scanner = MakeDrillScanner(
+                 temp.Path(), "[refuse]\n" + std::to_string(refusal.slot) + "=" + refusal.error);
+             if (!*refusal.error) return std::string("file");
+             return std::string(std::strtoul(refusal.error, nullptr, 10) == 102 ? "" : "quiet");
            });
 }
 
@@ -131,9 +140,8 @@ std::vector<EventFault> EventFaults() {
 TEST(FaultDrills, AJamOrACancelAtEachEvent) {
   RunTable("jams and cancels", EventFaults(), 6,
            [](const EventFault& fault, const TempFolder& temp, RunPlan* plan) -> std::string {
-             plan->scanner =
-                 MakeDrillScanner(temp.Path(), std::string("[events]\n") + fault.kind + "=" +
-                                                         std::to_string(fault.event));
+             plan->scanner = MakeDrillScanner(temp.Path(), std::string("[events]\n") + fault.kind +
+                                                               "=" + std::to_string(fault.event));
              // A jammed page is no page; a cancel needs no message.
              return std::string(fault.kind) == "jam" ? "message" : "no file";
            });
@@ -180,7 +188,8 @@ class SmallDisk {
                            unix_ + "/mounted");
   }
   ~SmallDisk() {
-    if (mounted_) HostCommand("umount -l " + unix_ + " && rmdir " + unix_, "/tmp/vk-drill-unmounted");
+    if (mounted_)
+      HostCommand("umount -l " + unix_ + " && rmdir " + unix_, "/tmp/vk-drill-unmounted");
   }
   bool Mounted() const { return mounted_; }
   std::string Folder() const {
@@ -219,9 +228,9 @@ struct MissingLibrary {
 };
 
 const std::vector<MissingLibrary> kLibraries = {
-    {"VkUtwb.dll"}, {"FFmt\\zqbmp.dll"}, {"VkRes.dll"},   {"VKMPS.DLL"},    {"VkImFl.dll"},
-    {"VkFit.dll"},  {"VkIcm.dll"},       {"VkDDE.dll"},   {"VkImgCtl.dll"}, {"VKBSCDLL.dll"},
-    {"VKBSCWTL.dll"}, {"VkcmRes.dll"},   {"Version.dat"}, {"0000.ssf"},
+    {"VkUtwb.dll"},   {"FFmt\\zqbmp.dll"}, {"VkRes.dll"},   {"VKMPS.DLL"},    {"VkImFl.dll"},
+    {"VkFit.dll"},    {"VkIcm.dll"},       {"VkDDE.dll"},   {"VkImgCtl.dll"}, {"VKBSCDLL.dll"},
+    {"VKBSCWTL.dll"}, {"VkcmRes.dll"},     {"Version.dat"}, {"0000.ssf"},
 };
 
 void CopyTree(const std::string& from, const std::string& to) {
@@ -304,9 +313,10 @@ bool Kept(const std::string& name) { return name == "Start Mode" || name == "Fol
 
 void EachStoredValue(void (*damage)(HKEY, const std::string&, DWORD, std::mt19937&),
                      std::mt19937& random) {
-  EachValue(HKEY_CURRENT_USER, "Software\\ORVEX", [&](HKEY key, const std::string& name, DWORD type) {
-    if (!Kept(name)) damage(key, name, type, random);
-  });
+  EachValue(HKEY_CURRENT_USER, "Software\\ORVEX",
+            [&](HKEY key, const std::string& name, DWORD type) {
+              if (!Kept(name)) damage(key, name, type, random);
+            });
 }
 
 std::string UserSettingFolder() {
@@ -451,15 +461,15 @@ TEST(FaultDrills, DamagedRegistryValuesAndSettingFiles) {
       "damaged settings", kDamages, 3,
       [&](const Damage& damage, const TempFolder& temp, RunPlan* plan) {
         TempFolder::WriteFile(named, namedBytes);
-             plan->scanner = MakeDrillScanner(temp.Path(), "");
-             // The good run that stores every group first.
-             RunPlan good = *plan;
-             RunResult stored = DriveRun(good);
-             EXPECT_FALSE(stored.Failed()) << "the good run before " << damage.name;
-             for (const std::string& file : BitmapsIn(plan->output))
-               DeleteFileA((plan->output + file).c_str());
-             damage.apply(random);
-             return std::string("file");
+        plan->scanner = MakeDrillScanner(temp.Path(), "");
+        // The good run that stores every group first.
+        RunPlan good = *plan;
+        RunResult stored = DriveRun(good);
+        EXPECT_FALSE(stored.Failed()) << "the good run before " << damage.name;
+        for (const std::string& file : BitmapsIn(plan->output))
+          DeleteFileA((plan->output + file).c_str());
+        damage.apply(random);
+        return std::string("file");
       },
       [&] {
         return TempFolder::ReadFile(named) == namedBytes ? std::string()
