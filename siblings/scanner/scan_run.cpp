@@ -176,9 +176,23 @@ struct ScanRun {
   bool cancelled = false;
   bool failed = false;
   uint32_t images = 0;
+  uint32_t sent = 0;  // events of this run so far, for the injected jam and cancel
 
   bool Send(uint32_t event, void* first, void* second) {
     if (!scanner.callback_) return true;
+    // An injected fault stops the scan before its nth event; the end of the scan always comes.
+    if (event != kEventScanEnd && event != kEventBusyOff && scanner.slots_[47].number != 1) {
+      ++sent;
+      if (sent == scanner.jamAtEvent_) {
+        failed = true;
+        scanner.lastError_ = scanner.lastDevice_ = kIifErrorFeederJam;
+        return false;
+      }
+      if (sent == scanner.cancelAtEvent_) {
+        cancelled = true;
+        return false;
+      }
+    }
     return scanner.callback_(event, first, second) != 0;
   }
 
@@ -258,12 +272,15 @@ struct ScanRun {
       }
     }
     if (!Send(kEventPageBegin, &info, nullptr)) {
-      Send(kEventPageRefused, nullptr, nullptr);
-      cancelled = true;
+      // The user interface refused the page (an injected fault has set its own flag).
+      if (!failed && !cancelled) {
+        Send(kEventPageRefused, nullptr, nullptr);
+        cancelled = true;
+      }
       return false;
     }
     if (!Send(kEventImageHeader, &info, paletted ? &palette : nullptr)) {
-      cancelled = true;
+      cancelled = !failed;
       return false;
     }
     HostFile host(scanner, info, paletted ? &palette : nullptr);
@@ -356,7 +373,7 @@ struct ScanRun {
       }
       ScanBandRecord description{0, stride, outW, rows, 0, first, stride * rows};
       if (!Send(kEventBand, band.data(), &description)) {
-        cancelled = true;
+        cancelled = !failed;
         return false;
       }
       host.Write(first, rows, band.data(), stride, bits, outW);
@@ -369,7 +386,9 @@ struct ScanRun {
         KeepPreview(spec, outW, first, rows, band.data(), stride, bits);
     }
     uint16_t endCode = 0;
-    Send(kEventImageEnd, &endCode, nullptr);
+    // What the user interface answers to the end of an image does not stop the scan.
+    bool ended = Send(kEventImageEnd, &endCode, nullptr);
+    if (!ended && (failed || cancelled)) return false;
     ++images;
     return true;
   }
@@ -463,7 +482,7 @@ struct ScanRun {
 };
 
 bool VirtualScanner::RunScan() {
-  ScanRun run{*this, {}, false, false, 0};
+  ScanRun run{*this, {}, false, false, 0, 0};
   uint32_t source = slots_[6].number;
   uint32_t kind = source & kSourceKindMask;
   std::vector<std::string> pages;
@@ -548,19 +567,19 @@ bool VirtualScanner::RunScan() {
     }
     if (progress_ && progress_(1, index) != 0) run.cancelled = true;
     if (second && !run.cancelled && !run.Send(kEventSelectPrimary, nullptr, nullptr))
-      run.cancelled = true;
+      run.cancelled = !run.failed;
     if (!run.cancelled && !run.Image(spec)) break;
     if (second) {
-      if (!run.Send(kEventSelectSecondary, nullptr, nullptr)) run.cancelled = true;
+      if (!run.Send(kEventSelectSecondary, nullptr, nullptr)) run.cancelled = !run.failed;
       if (!run.cancelled && !run.Image(secondSpec)) break;
     }
-    if (run.cancelled) break;
+    if (run.cancelled || run.failed) break;
     ++index;
   }
   if (progress_) progress_(2, run.images);
   uint8_t success = run.failed ? 0 : 1;
   uint32_t images = run.images;
-  if (run.cancelled) {
+  if (run.cancelled && !run.failed) {
     lastError_ = 0;
     run.Send(kEventScanEnd, nullptr, nullptr);
   } else {

@@ -165,6 +165,8 @@ void VirtualScanner::LoadConfiguration() {
   refill_ = Number(IniValue(ini, "feeder", "refill", "1")) != 0;
   buttonAfterMs_ = Number(IniValue(ini, "events", "button", "0"));
   closeAfterPolls_ = Number(IniValue(ini, "events", "close", "0"));
+  jamAtEvent_ = Number(IniValue(ini, "events", "jam", "0"));
+  cancelAtEvent_ = Number(IniValue(ini, "events", "cancel", "0"));
 
   uint32_t mask = static_cast<uint32_t>(model_);
   for (uint32_t slot = 0; slot < slots_.size(); ++slot) {

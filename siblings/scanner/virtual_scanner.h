@@ -107,6 +107,10 @@ class VirtualScanner final : public IIFObject {
   uint32_t buttonAfterMs_ = 0;
   uint32_t closeAfterPolls_ = 0;  // a close request on this poll of GetCloseRequest; 0: never
   uint32_t closePolls_ = 0;
+  // The scan that is no pre-scan jams (device error 120) or is cancelled before its nth event;
+  // 0: never.
+  uint32_t jamAtEvent_ = 0;
+  uint32_t cancelAtEvent_ = 0;
   UINT_PTR buttonTimer_ = 0;
   std::string hostOutput_;
   uint32_t hostImages_ = 0;

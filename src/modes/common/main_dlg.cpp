@@ -218,6 +218,15 @@ int CMainDlg::ShowErrorNoPreview(uint32_t code) {
   return answer;
 }
 
+// The callers of Scan only restore their state when the scanner does not start: the scanner's
+// error is shown here, once, as its code maps (codes the scanner library reports itself show
+// nothing).
+void CMainDlg::ReportRefusedStart() {
+  if (!g_ScanInf) return;
+  g_ScanInf->SetLastError(0);
+  ShowErrorNoPreview(g_ScanInf->GetLastErrorCode());
+}
+
 void CMainDlg::RefreshPreviewTools() {
   if (!preview_) return;
   CMarqCtl* frame = GetCurrentFrame();
@@ -927,7 +936,10 @@ uint32_t CMainDlg::Scan(uint32_t kind, uint32_t writerFlag) {
   transferKind_ = kind;
   if (kind == 1) {
     uint32_t r = preview_->BeginPreviewScan();
-    if (r == 0) preview_->Close(1, 1);
+    if (r == 0) {
+      ReportRefusedStart();
+      preview_->Close(1, 1);
+    }
     return r;
   }
   if (fileSaving_) {
@@ -940,6 +952,7 @@ uint32_t CMainDlg::Scan(uint32_t kind, uint32_t writerFlag) {
   } else if (g_ScannerIF && g_ScannerIF->StartScan(owner_, nullptr)) {
     return 1;
   }
+  ReportRefusedStart();
   if (preview_->GetPreviewType() == 1 && preview_->IsOwnerBusy() == 1) preview_->Redraw(2);
   return 0;
 }

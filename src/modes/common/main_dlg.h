@@ -116,6 +116,8 @@ class CMainDlg : public CBaseDlg, public ModeDialog, public PreviewOwner {
   uint32_t InitSystemMenu(HWND window);
   int MessageBoxNoPreview(uint32_t stringId, uint32_t a, uint32_t b);
   int ShowErrorNoPreview(uint32_t code);
+  /// Shows the scanner's error after StartScan answered false.
+  void ReportRefusedStart();
   void ClosePreviewForMode(uint32_t flag);
   void RefreshPreviewTools();
   const TargetSizeEntry* GetDocumentSizeEntry(uint32_t index);

@@ -1,0 +1,221 @@
+#include "drills/drill_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "support/temp_folder.h"
+
+namespace {
+
+constexpr int kPreviewButton = 1025;
+constexpr int kScanButton = 1031;
+constexpr int kCloseButton = 1004;
+constexpr int kSaveAnswer = 1077;
+constexpr int kBoxTextId = 0xFFFF;
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+std::string TextOf(HWND window) {
+  char text[1024] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+bool Ended(Program& program, RunResult* result) {
+  DWORD code = 0;
+  if (!program.WaitForExit(milliseconds(0), &code)) return false;
+  result->exitCode = code;
+  return true;
+}
+
+// Boxes and dialogs; the program's own frame windows are no question to answer.
+bool IsDialog(HWND window) {
+  char kind[16] = {};
+  GetClassNameA(window, kind, sizeof kind);
+  return std::strcmp(kind, "#32770") == 0;
+}
+
+// An exception, a trap of the checked build or abort(): the codes of a program that did not end
+// by its own decision.
+bool CrashCode(DWORD code) { return code >= 0x80000000u || code == 3; }
+
+// The mode window of home mode, once it is up and enabled.
+HWND HomeWindow(Program& program) {
+  for (HWND window : program.Windows())
+    if (GetDlgItem(window, kPreviewButton) && GetDlgItem(window, kCloseButton)) return window;
+  return nullptr;
+}
+
+// Waits, answering boxes, until the mode window is at rest (enabled, alone, for a while) or the
+// program ends; false when the time ran out or the window stopped answering.
+bool Settle(Program& program, HWND main, RunResult* result, Clock::duration limit,
+            milliseconds calm = milliseconds(2500)) {
+  Clock::time_point start = Clock::now();
+  Clock::time_point quietSince = Clock::now();
+  while (Clock::now() - start < limit) {
+    if (Ended(program, result)) return true;
+    if (!Answers(main)) {
+      result->hung = true;
+      result->trace += " the mode window stopped answering;";
+      return false;
+    }
+    bool answered = AnswerBoxes(program, main, result);
+    if (answered || !IsWindowEnabled(main)) quietSince = Clock::now();
+    if (Clock::now() - quietSince >= calm) return true;
+    Sleep(150);
+  }
+  result->hung = true;
+  result->trace += " the program did not come to rest;" + program.Describe();
+  return false;
+}
+
+}  // namespace
+
+bool LongDrills() {
+  const char* drill = std::getenv("ORVEX_DRILL");
+  return drill && std::strcmp(drill, "long") == 0;
+}
+
+void PrintDrillCount(const std::string& table, size_t cases, size_t rounds, size_t failures) {
+  std::printf("drill: %s: %zu cases, %zu rounds, %zu failures\n", table.c_str(), cases, rounds,
+              failures);
+  std::fflush(stdout);
+}
+
+std::string MakeDrillScanner(const std::string& folder, const std::string& ini, const char* model) {
+  std::string scanner = folder + "scanner";
+  TempFolder::MakeFolder(scanner);
+  TempFolder::WriteFile(scanner + "\\scanner.ini",
+                        std::string("[scanner]\nmodel=") + model + "\ndpi=100\n" + ini + "\n");
+  Picture photo;
+  photo.width = 300;
+  photo.height = 200;
+  photo.dpi = 100;
+  photo.rgb.resize(300 * 200 * 3);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 300; ++x) {
+      uint8_t* p = &photo.rgb[(static_cast<size_t>(y) * 300 + x) * 3];
+      p[0] = static_cast<uint8_t>(40 + x * 200 / 300);
+      p[1] = static_cast<uint8_t>(200 - y * 150 / 200);
+      p[2] = static_cast<uint8_t>(90 + (x + y) / 10);
+    }
+  WriteBitmapFile(scanner + "\\glass.bmp", photo);
+  return scanner;
+}
+
+bool Answers(HWND window, milliseconds limit) {
+  if (!IsWindow(window)) return true;
+  DWORD_PTR reply = 0;
+  return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
+                             static_cast<UINT>(limit.count()), &reply) != 0 ||
+         !IsWindow(window);
+}
+
+bool AnswerBoxes(Program& program, HWND main, RunResult* result) {
+  bool answered = false;
+  for (HWND window : program.Windows()) {
+    if (window == main || !IsDialog(window)) continue;
+    // A message box, the file-save settings or the multi-page prompt; the modeless windows of
+    // the mode (the preview) stay.
+    HWND text = GetDlgItem(window, kBoxTextId);
+    int button = 0;
+    for (int id : {kSaveAnswer, IDOK, IDYES})
+      if (HWND control = GetDlgItem(window, id); control && IsWindowEnabled(control)) {
+        button = id;
+        break;
+      }
+    if (!text && !button) continue;
+    if (!Answers(window)) {
+      result->hung = true;
+      result->trace += " a box stopped answering;";
+      return false;
+    }
+    std::string said = text ? TextOf(text) : "";
+    result->boxes.push_back(said.empty() ? "[" + TextOf(window) + "]" : said);
+    if (button)
+      Program::Click(window, button);
+    else
+      PostMessageA(window, WM_CLOSE, 0, 0);
+    answered = true;
+  }
+  if (answered) Sleep(300);
+  return answered;
+}
+
+RunResult DriveRun(const RunPlan& plan) {
+  RunResult result;
+  PrepareDrivenRun(plan.startMode, kDrillModel);
+  Program program(plan.programFolder, plan.scanner);
+  std::string path = plan.output.substr(0, plan.output.size() - 1);
+  result.started = program.Start("-path \"" + path + "\" -F 1");
+  if (!result.started) return result;
+
+  // Up to the mode window; a box before it (a scanner that cannot open) is answered.
+  HWND main = nullptr;
+  for (Clock::time_point start = Clock::now(); !main && Clock::now() - start < seconds(40);) {
+    if (Ended(program, &result)) break;
+    main = HomeWindow(program);
+    if (!main && !AnswerBoxes(program, nullptr, &result)) Sleep(150);
+    if (result.hung) return result;
+  }
+  auto finish = [&] {
+    result.files = BitmapsIn(plan.output);
+    if (Ended(program, &result) && !result.exited) {
+      // The program went away before Close: right only after it said why.
+      result.crashed = CrashCode(result.exitCode) || result.boxes.empty();
+      result.exited = !result.crashed;
+      result.trace += " ended before Close with " + std::to_string(result.exitCode) + ";";
+    }
+    return result;
+  };
+  if (!main) {
+    if (!Ended(program, &result)) {
+      result.hung = true;
+      result.trace += " no mode window;" + program.Describe();
+    }
+    return finish();
+  }
+
+  if (plan.scan) {
+    Program::Click(main, kPreviewButton);
+    Sleep(500);
+    if (!Settle(program, main, &result, seconds(90))) return finish();
+    result.previewed = IsWindowEnabled(GetDlgItem(main, kScanButton)) != 0;
+    if (!result.previewed) result.trace += " after the preview:" + program.Describe();
+    if (plan.beforeScan) plan.beforeScan(plan);
+    if (result.previewed && !Ended(program, &result)) {
+      Program::Click(main, kScanButton);
+      Sleep(500);
+      if (!Settle(program, main, &result, seconds(120), milliseconds(3000))) return finish();
+      result.scanned = true;
+    }
+  }
+  result.files = BitmapsIn(plan.output);
+  if (Ended(program, &result)) return finish();
+
+  Program::Click(main, kCloseButton);
+  for (Clock::time_point start = Clock::now(); Clock::now() - start < seconds(40); Sleep(150)) {
+    if (Ended(program, &result)) {
+      result.exited = true;
+      result.crashed = CrashCode(result.exitCode);
+      break;
+    }
+    AnswerBoxes(program, main, &result);
+    if (result.hung) break;
+  }
+  if (!result.exited) {
+    result.hung = true;
+    result.trace += " Close did not end the program;" + program.Describe();
+  }
+  result.files = BitmapsIn(plan.output);
+  return result;
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+  std::string joined;
+  for (const std::string& text : texts) joined += (joined.empty() ? "" : " | ") + text;
+  return joined.empty() ? "(none)" : joined;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// What the fault drills share: the long or short form of each table, the counts they print, a
+// virtual scanner with one photo on its glass, and home mode driven from outside through a scan
+// while every box is answered and every step is watched for a hang or a crash.
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scan_drive.h"
+
+/// True when the long tables run (ORVEX_DRILL=long, as `./dev drill` sets it); CI runs the short
+/// ones.
+bool LongDrills();
+
+/// The rows of a table to run: all of them in a long drill, else the first `shortCount`.
+template <typename Row>
+std::vector<Row> DrillRows(const std::vector<Row>& rows, size_t shortCount) {
+  if (LongDrills() || rows.size() <= shortCount) return rows;
+  return std::vector<Row>(rows.begin(), rows.begin() + static_cast<ptrdiff_t>(shortCount));
+}
+
+/// Prints the line `./dev drill` sums up: "drill: NAME: N cases, R rounds, F failures".
+void PrintDrillCount(const std::string& table, size_t cases, size_t rounds, size_t failures);
+
+/// A scanner folder in `folder` (with its trailing backslash) holding scanner.ini (the model, then
+/// `ini` as more lines) and a photo of 3 x 2 inches on the glass; returns its path.
+std::string MakeDrillScanner(const std::string& folder, const std::string& ini,
+                             const char* model = "flatbed");
+
+/// What one driven run of the program came to.
+struct RunResult {
+  bool started = false;
+  bool hung = false;    // a window stopped answering, or a step never ended
+  bool exited = false;  // the program ended after Close
+  DWORD exitCode = 0;
+  bool crashed = false;  // the program ended by itself, or with a code other than 0
+  bool previewed = false;
+  bool scanned = false;            // Scan was clicked and the program came back to rest
+  std::vector<std::string> boxes;  // the texts of the boxes that were answered, in order
+  std::vector<std::string> files;  // the bitmap files in the output folder afterwards
+  std::string trace;               // what happened, for a failure's message
+
+  bool Failed() const { return !started || hung || crashed || !exited; }
+};
+
+/// The plain options of a driven run: the program folder, the mode stored as the start mode and
+/// the output folder (with its trailing backslash) that "-path" names.
+struct RunPlan {
+  std::string programFolder;
+  std::string scanner;
+  std::string output;
+  uint32_t startMode = 32;  // home
+  bool scan = true;         // preview and scan; false: open and close only
+  // Called between the preview and the scan, for a fault that must strike there.
+  void (*beforeScan)(const RunPlan&) = nullptr;
+};
+
+/// Starts the program as the plan says, drives home mode through a preview and a scan (or only
+/// open and close), answers every box with its default button and closes the program.
+RunResult DriveRun(const RunPlan& plan);
+
+/// Answers every box and secondary dialog of the program once; returns true when one was there.
+/// `main` is the mode window, left alone.
+bool AnswerBoxes(Program& program, HWND main, RunResult* result);
+
+/// False when the window does not answer a message within the time.
+bool Answers(HWND window, std::chrono::milliseconds limit = std::chrono::seconds(15));
+
+/// Text of a folder's files for a failure message.
+std::string Joined(const std::vector<std::string>& texts);
+
+/// The registry key of the drills' model (the virtual flatbed).
+constexpr uint32_t kDrillModel = 0x0101;
+constexpr char kDrillModelKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0101";

@@ -1,0 +1,481 @@
+// The shipped program under faults, one table per kind of fault and one runner: a scanner call
+// refused, a jam or a cancel at an event of the scan, a full disk or a vanished output folder, a
+// sibling library missing, damaged stored settings. Whatever happens, the program neither
+// crashes nor hangs, says so when it fails, and leaves either one whole picture or none.
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+
+#include "drills/drill_support.h"
+#include "end_to_end/dist.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+/// A fault case's verdict: empty when the run behaved, else what was wrong.
+std::string Verdict(const RunResult& run, const std::string& output, bool quietFailure) {
+  if (!run.started) return "the program did not start";
+  if (run.crashed) return "crashed (exit code " + std::to_string(run.exitCode) + ")";
+  if (run.hung) return "hung:" + run.trace;
+  if (!run.exited) return "did not end:" + run.trace;
+  if (run.files.size() > 1) return "more than one file: " + Joined(run.files);
+  if (run.files.size() == 1) {
+    Picture picture = ReadBitmapFile(output + run.files[0]);
+    if (picture.width < 100 || picture.height < 60)
+      return run.files[0] + " is no whole picture (" + std::to_string(picture.width) + " x " +
+             std::to_string(picture.height) + ")";
+    return {};
+  }
+  // No picture: the user must have been told, unless the run never got to a scan for a reason
+  // the user chose.
+  if (run.boxes.empty() && !quietFailure) return "no picture and no message";
+  return {};
+}
+
+/// Runs the cases of one table: `prepare` turns a case into a plan; each failure is reported.
+template <typename Case, typename Prepare>
+void RunTable(const std::string& table, const std::vector<Case>& all, size_t shortCount,
+              Prepare prepare, const std::function<std::string()>& after = {}) {
+  std::vector<Case> cases = DrillRows(all, shortCount);
+  size_t failures = 0;
+  for (const Case& item : cases) {
+    TempFolder temp;
+    std::string output = temp / "out\\";
+    TempFolder::MakeFolder(output);
+    ClearProductKeys();
+    RunPlan plan{DistFolder(), "", output};
+    std::string expectation = prepare(item, temp, &plan);
+    RunResult run = DriveRun(plan);
+    std::string verdict = Verdict(run, plan.output, expectation == "quiet");
+    if (verdict.empty() && expectation == "message" && run.boxes.empty())
+      verdict = "failed without a message";
+    if (verdict.empty() && expectation == "no file" && !run.files.empty())
+      verdict = "kept a file: " + Joined(run.files);
+    if (verdict.empty() && expectation == "file" && run.files.size() != 1)
+      verdict = "lost the picture; boxes: " + Joined(run.boxes);
+    if (verdict.empty() && after) verdict = after();
+    std::printf("  %s: %s%s%s, %zu file(s), boxes: %s%s\n", item.name.c_str(),
+                run.previewed ? "previewed" : "no preview", run.scanned ? ", scanned" : "",
+                verdict.empty() ? "" : (" FAILED: " + verdict).c_str(), run.files.size(),
+                Joined(run.boxes).c_str(), run.trace.c_str());
+    if (!verdict.empty()) ++failures;
+    EXPECT_EQ(verdict, "") << table << ": " << item.name << "; boxes: " << Joined(run.boxes);
+  }
+  ClearProductKeys();
+  PrintDrillCount(table, cases.size(), cases.size(), failures);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A refusal of each scanner call on the road of a scan, with a last error and a device error.
+
+struct Refusal {
+  std::string name;
+  uint32_t slot;
+  const char* error;  // "last error[,device error]"
+};
+
+// Error 102 is one the program shows itself; the scanner library reports 101 to 125 otherwise,
+// so those need no box of the program's own.
+const std::vector<Refusal> kRefusals = {
+    {"nothing (the control case)", 170, ""},
+    {"start of the scan", 2, "102"},
+    {"transfer", 3, "102,102"},
+    {"open", 0, "30"},
+    {"pre-scan switch", 47, "102"},
+    {"scan area", 76, "102,122"},
+    {"document source", 6, "102"},
+    {"image type", 7, "102"},
+    {"x resolution", 17, "102"},
+    {"y resolution", 18, "102"},
+    {"reset of the parameters", 4, "102"},
+    {"scanning enabled", 36, "102"},
+    {"progress callback", 38, "102"},
+    {"gamma", 55, "102"},
+    {"brightness", 8, "102"},
+    {"contrast", 9, "102"},
+    {"tone tables", 78, "102"},
+    {"colour matrix", 80, "102"},
+    {"colour correction", 42, "102"},
+    {"rotation", 12, "102"},
+    {"document loaded", 31, "121,121"},
+    {"start of the scan, reported by the scanner", 2, "110,110"},
+    {"transfer, reported by the scanner", 3, "110,110"},
+    {"close request", 82, "102"},
+    {"scaling", 21, "102"},
+    {"threshold", 14, "102"},
+};
+
+TEST(FaultDrills, EachScannerCallRefusedInTurn) {
+  RunTable("scanner refusals", kRefusals, 4,
+           [](const Refusal& refusal, const TempFolder& temp, RunPlan* plan) -> std::string {
+             plan->scanner = MakeDrillScanner(
+                 temp.Path(), "[refuse]\n" + std::to_string(refusal.slot) + "=" + refusal.error);
+             if (!*refusal.error) return std::string("file");
+             return std::string(std::strtoul(refusal.error, nullptr, 10) == 102 ? "" : "quiet");
+           });
+}
+
+// ---------------------------------------------------------------------------------------------
+// A jam or a cancel before each event of the scan. The photo gives 16, 0, seven bands, 2, 3.
+
+struct EventFault {
+  std::string name;
+  const char* kind;  // "jam" or "cancel"
+  uint32_t event;
+};
+
+std::vector<EventFault> EventFaults() {
+  std::vector<EventFault> faults;
+  // The short table takes the first event, a band and the end of the image of each kind.
+  for (uint32_t event : {1u, 4u, 10u, 2u, 3u, 5u, 6u, 7u, 8u, 9u})
+    for (const char* kind : {"jam", "cancel"})
+      faults.push_back({std::string(kind) + " before event " + std::to_string(event), kind, event});
+  return faults;
+}
+
+TEST(FaultDrills, AJamOrACancelAtEachEvent) {
+  RunTable("jams and cancels", EventFaults(), 6,
+           [](const EventFault& fault, const TempFolder& temp, RunPlan* plan) -> std::string {
+             plan->scanner = MakeDrillScanner(temp.Path(), std::string("[events]\n") + fault.kind +
+                                                               "=" + std::to_string(fault.event));
+             // A jammed page is no page; a cancel needs no message.
+             return std::string(fault.kind) == "jam" ? "message" : "no file";
+           });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The output folder vanishes before the scan, or its disk is full.
+
+struct OutputFault {
+  std::string name;
+  void (*strike)(const RunPlan&);
+  bool smallDisk;
+};
+
+void RemoveOutput(const RunPlan& plan) { TempFolder::RemoveTree(plan.output); }
+
+// Runs a command of the Unix host (Wine starts its programs) and waits for its mark file.
+bool HostCommand(const std::string& command, const std::string& mark) {
+  std::string line = "/bin/sh -c \"" + command + " && touch " + mark + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::vector<char> text(line.begin(), line.end());
+  text.push_back('\0');
+  if (!CreateProcessA(nullptr, text.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process))
+    return false;
+  WaitForSingleObject(process.hProcess, 10000);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  std::string windowsMark = "Z:" + mark;
+  for (char& c : windowsMark)
+    if (c == '/') c = '\\';
+  for (int i = 0; i < 50 && GetFileAttributesA(windowsMark.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+    Sleep(100);
+  return GetFileAttributesA(windowsMark.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+/// A file system of 192 KB of the host's, mounted for the time of a case (root only).
+class SmallDisk {
+ public:
+  SmallDisk() : unix_("/tmp/vk-drill-disk-" + std::to_string(GetCurrentProcessId())) {
+    mounted_ = HostCommand("mkdir -p " + unix_ + " && mount -t tmpfs -o size=192k tmpfs " + unix_,
+                           unix_ + "/mounted");
+  }
+  ~SmallDisk() {
+    if (mounted_)
+      HostCommand("umount -l " + unix_ + " && rmdir " + unix_, "/tmp/vk-drill-unmounted");
+  }
+  bool Mounted() const { return mounted_; }
+  std::string Folder() const {
+    std::string folder = "Z:" + unix_ + "\\";
+    for (char& c : folder)
+      if (c == '/') c = '\\';
+    return folder;
+  }
+
+ private:
+  std::string unix_;
+  bool mounted_ = false;
+};
+
+TEST(FaultDrills, AFullDiskAndAVanishedFolder) {
+  SmallDisk disk;
+  std::vector<OutputFault> faults = {{"vanished output folder", &RemoveOutput, false}};
+  if (disk.Mounted())
+    faults.push_back({"full disk", nullptr, true});
+  else
+    std::printf("drill: the full disk needs a small file system, which only root can mount\n");
+  RunTable("output faults", faults, 2,
+           [&](const OutputFault& fault, const TempFolder& temp, RunPlan* plan) -> std::string {
+             plan->scanner = MakeDrillScanner(temp.Path(), "");
+             plan->beforeScan = fault.strike;
+             if (fault.smallDisk) plan->output = disk.Folder();
+             return "message";
+           });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Each sibling library missing in turn from a copy of the product folder.
+
+struct MissingLibrary {
+  std::string name;  // relative to the product folder
+};
+
+const std::vector<MissingLibrary> kLibraries = {
+    {"VkUtwb.dll"},   {"FFmt\\zqbmp.dll"}, {"VkRes.dll"},   {"VKMPS.DLL"},    {"VkImFl.dll"},
+    {"VkFit.dll"},    {"VkIcm.dll"},       {"VkDDE.dll"},   {"VkImgCtl.dll"}, {"VKBSCDLL.dll"},
+    {"VKBSCWTL.dll"}, {"VkcmRes.dll"},     {"Version.dat"}, {"0000.ssf"},
+};
+
+void CopyTree(const std::string& from, const std::string& to) {
+  TempFolder::MakeFolder(to);
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA((from + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      CopyTree(from + name + "\\", to + name + "\\");
+    else
+      CopyFileA((from + name).c_str(), (to + name).c_str(), FALSE);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
+TEST(FaultDrills, EachSiblingLibraryMissingInTurn) {
+  TempFolder copy;
+  std::string program = copy / "dist\\";
+  CopyTree(DistFolder(), program);
+  RunTable("missing libraries", kLibraries, 3,
+           [&](const MissingLibrary& library, const TempFolder& temp, RunPlan* plan) {
+             // Back in place for the next round: the previous case's library returns first.
+             static std::string last;
+             if (!last.empty()) MoveFileA((last + ".off").c_str(), last.c_str());
+             last = program + library.name;
+             MoveFileA(last.c_str(), (last + ".off").c_str());
+             plan->programFolder = program;
+             plan->scanner = MakeDrillScanner(temp.Path(), "");
+             return std::string();
+           });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Damaged stored settings: after one good run has stored them, every value of the product's
+// registry keys, or the user's setting file, is damaged in one way per case. A named setting
+// file beside them is never touched.
+
+struct Damage {
+  std::string name;
+  void (*apply)(std::mt19937& random);
+};
+
+template <typename Visit>
+void EachValue(HKEY parent, const std::string& path, Visit visit) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(parent, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+  std::vector<std::string> children;
+  char name[256];
+  for (DWORD i = 0;; ++i) {
+    DWORD length = sizeof name;
+    if (RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+      break;
+    children.push_back(name);
+  }
+  std::vector<std::pair<std::string, DWORD>> values;
+  for (DWORD i = 0;; ++i) {
+    DWORD length = sizeof name;
+    DWORD type = 0;
+    if (RegEnumValueA(key, i, name, &length, nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS)
+      break;
+    values.emplace_back(name, type);
+  }
+  for (const auto& [value, type] : values) visit(key, value, type);
+  RegCloseKey(key);
+  for (const std::string& child : children) EachValue(parent, path + "\\" + child, visit);
+}
+
+void SetValue(HKEY key, const std::string& name, DWORD type, const std::string& bytes) {
+  RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                 static_cast<DWORD>(bytes.size()));
+}
+
+std::string DwordBytes(DWORD value) { return std::string(reinterpret_cast<char*>(&value), 4); }
+
+// The choices every driven run needs stay: the start mode and the closed result folder.
+bool Kept(const std::string& name) { return name == "Start Mode" || name == "Folder Open"; }
+
+void EachStoredValue(void (*damage)(HKEY, const std::string&, DWORD, std::mt19937&),
+                     std::mt19937& random) {
+  EachValue(HKEY_CURRENT_USER, "Software\\ORVEX",
+            [&](HKEY key, const std::string& name, DWORD type) {
+              if (!Kept(name)) damage(key, name, type, random);
+            });
+}
+
+std::string UserSettingFolder() {
+  char appData[MAX_PATH] = {};
+  SHGetSpecialFolderPathA(nullptr, appData, CSIDL_APPDATA, TRUE);
+  return std::string(appData) + "\\ORVEX\\VKCNDV\\VK0101\\";
+}
+
+void DamageUserFile(std::string (*damage)(const std::string&, std::mt19937&),
+                    std::mt19937& random) {
+  std::string path = UserSettingFolder() + "0000.ssf";
+  std::string bytes = TempFolder::ReadFile(path);
+  TempFolder::WriteFile(path, damage(bytes, random));
+}
+
+const std::vector<Damage> kDamages = {
+    {"wrong types",
+     [](std::mt19937& r) {
+       EachStoredValue(
+           [](HKEY key, const std::string& name, DWORD type, std::mt19937&) {
+             if (type == REG_DWORD)
+               SetValue(key, name, REG_SZ, std::string("x", 2));
+             else
+               SetValue(key, name, REG_DWORD, DwordBytes(7));
+           },
+           r);
+     }},
+    {"random user setting file",
+     [](std::mt19937& r) {
+       DamageUserFile(
+           [](const std::string& bytes, std::mt19937& random) {
+             std::string noise(bytes.size() ? bytes.size() : 4096, '\0');
+             for (char& c : noise) c = static_cast<char>(random());
+             return noise;
+           },
+           r);
+     }},
+    {"over-long texts",
+     [](std::mt19937& r) {
+       EachStoredValue(
+           [](HKEY key, const std::string& name, DWORD type, std::mt19937&) {
+             if (type == REG_SZ) SetValue(key, name, REG_SZ, std::string(5000, 'A') + '\0');
+             if (type == REG_BINARY) SetValue(key, name, REG_BINARY, std::string(5000, '\xFF'));
+           },
+           r);
+     }},
+    {"huge counts",
+     [](std::mt19937& r) {
+       EachStoredValue(
+           [](HKEY key, const std::string& name, DWORD type, std::mt19937&) {
+             if (type == REG_DWORD) SetValue(key, name, REG_DWORD, DwordBytes(0xFFFFFFFF));
+             if (type == REG_SZ) SetValue(key, name, REG_SZ, std::string("4294967295", 11));
+           },
+           r);
+     }},
+    {"largest signed counts",
+     [](std::mt19937& r) {
+       EachStoredValue(
+           [](HKEY key, const std::string& name, DWORD type, std::mt19937&) {
+             if (type == REG_DWORD) SetValue(key, name, REG_DWORD, DwordBytes(0x7FFFFFFF));
+             if (type == REG_SZ) SetValue(key, name, REG_SZ, std::string("-2147483648", 12));
+           },
+           r);
+     }},
+    {"truncated values",
+     [](std::mt19937& r) {
+       EachStoredValue(
+           [](HKEY key, const std::string& name, DWORD type, std::mt19937&) {
+             if (type == REG_BINARY || type == REG_DWORD)
+               SetValue(key, name, type, std::string("\x01\x02\x03", 3));
+             if (type == REG_SZ) SetValue(key, name, REG_SZ, std::string("1", 1));
+           },
+           r);
+     }},
+    {"empty values",
+     [](std::mt19937& r) {
+       EachStoredValue([](HKEY key, const std::string& name, DWORD type,
+                          std::mt19937&) { SetValue(key, name, type, std::string()); },
+                       r);
+     }},
+    {"random binary values",
+     [](std::mt19937& r) {
+       EachStoredValue(
+           [](HKEY key, const std::string& name, DWORD type, std::mt19937& random) {
+             if (type != REG_BINARY) return;
+             std::string noise(random() % 600, '\0');
+             for (char& c : noise) c = static_cast<char>(random());
+             SetValue(key, name, REG_BINARY, noise);
+           },
+           r);
+     }},
+    {"truncated user setting file",
+     [](std::mt19937& r) {
+       DamageUserFile([](const std::string& bytes,
+                         std::mt19937&) { return bytes.substr(0, bytes.size() / 2 + 1); },
+                      r);
+     }},
+    {"user setting file of huge numbers",
+     [](std::mt19937& r) {
+       DamageUserFile(
+           [](const std::string& bytes, std::mt19937&) {
+             // UTF-16 text: each digit run becomes the largest count.
+             std::string out;
+             for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+               bool digit = bytes[i + 1] == 0 && bytes[i] >= '0' && bytes[i] <= '9';
+               if (!digit) {
+                 out.append(bytes, i, 2);
+                 continue;
+               }
+               while (i + 3 < bytes.size() && bytes[i + 3] == 0 && bytes[i + 2] >= '0' &&
+                      bytes[i + 2] <= '9')
+                 i += 2;
+               for (char c : std::string("4294967295")) out.append({c, '\0'});
+             }
+             return out;
+           },
+           r);
+     }},
+    {"user setting file of over-long lines",
+     [](std::mt19937& r) {
+       DamageUserFile(
+           [](const std::string& bytes, std::mt19937&) {
+             std::string out;
+             for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+               if (bytes[i] == '=' && bytes[i + 1] == 0)
+                 for (int k = 0; k < 3000; ++k) out.append({'W', '\0'});
+               out.append(bytes, i, 2);
+             }
+             return out;
+           },
+           r);
+     }},
+};
+
+TEST(FaultDrills, DamagedRegistryValuesAndSettingFiles) {
+  std::mt19937 random(20261229);
+  // A named setting of the user's, which no damage touches: it must stay byte for byte.
+  std::string named = UserSettingFolder() + "0001.ssf";
+  std::string namedBytes = TempFolder::ReadFile(DistFolder() + "ssf\\9001.ssf");
+  ASSERT_FALSE(namedBytes.empty());
+  RunTable(
+      "damaged settings", kDamages, 3,
+      [&](const Damage& damage, const TempFolder& temp, RunPlan* plan) {
+        TempFolder::WriteFile(named, namedBytes);
+        plan->scanner = MakeDrillScanner(temp.Path(), "");
+        // The good run that stores every group first.
+        RunPlan good = *plan;
+        RunResult stored = DriveRun(good);
+        EXPECT_FALSE(stored.Failed()) << "the good run before " << damage.name;
+        for (const std::string& file : BitmapsIn(plan->output))
+          DeleteFileA((plan->output + file).c_str());
+        damage.apply(random);
+        return std::string("file");
+      },
+      [&] {
+        return TempFolder::ReadFile(named) == namedBytes ? std::string()
+                                                         : "the named setting 0001 changed";
+      });
+  DeleteFileA(named.c_str());
+}
+
+}  // namespace
