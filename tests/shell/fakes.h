@@ -388,7 +388,7 @@ class FakeModeDialog final : public ModeDialog {
   bool GetBookSpineCorrection() override { return g_DialogBehaviour.bookSpine; }
   bool GetSelectedSettingId(uint32_t*) override { return false; }
   void RequestClose() override { Log("dialog close requested"); }
-  void SetEndCode(int32_t) override {}
+  void SetEndCode(int32_t code) override { Log("dialog end code " + std::to_string(code)); }
   void ShowPdfDialog(BOOL) override {}
   bool CancelPdfDialog() override { return false; }
   uint32_t GetToolState(int, uint32_t) override { return 0; }
