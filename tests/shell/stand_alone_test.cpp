@@ -203,6 +203,7 @@ TEST_F(StandAlone, TheOutcomeOfATransferChoosesTheSaveStep) {
   RunOneCycle(front_);
   EXPECT_TRUE(g_FormatState.promptKinds.empty());
   EXPECT_FALSE(world_.log.Has("open folders"));
+  EXPECT_FALSE(IsWindowEnabled(front_->MainWindow())) << "enabled only with the result folder";
   EXPECT_FALSE(world_.log.Has("dialog close requested")) << "no job";
 
   // The scanner's button, handed on by the scanner library, presses Scan.
