@@ -74,6 +74,7 @@ struct ScannerBehaviour {
   std::vector<uint16_t> pending;  // pending codes handed out one per message
   uint16_t processAnswer = TWRC_NOTDSEVENT;
   uint16_t processMessage = 0;
+  bool answersPendingOnly = false;  // window messages without a pending code are not its events
 };
 inline ScannerBehaviour g_ScannerBehaviour;
 inline int g_LiveScanners = 0;
@@ -106,6 +107,8 @@ class FakeScanner final : public ShellScanner {
     return true;
   }
   uint16_t ProcessMessage(TW_EVENT* event) override {
+    if (g_ScannerBehaviour.answersPendingOnly && event->TWMessage == MSG_NULL)
+      return TWRC_NOTDSEVENT;
     if (g_ScannerBehaviour.processAnswer != TWRC_NOTDSEVENT)
       event->TWMessage = g_ScannerBehaviour.processMessage;
     return g_ScannerBehaviour.processAnswer;
@@ -385,7 +388,7 @@ class FakeModeDialog final : public ModeDialog {
   bool GetBookSpineCorrection() override { return g_DialogBehaviour.bookSpine; }
   bool GetSelectedSettingId(uint32_t*) override { return false; }
   void RequestClose() override { Log("dialog close requested"); }
-  void SetEndCode(int32_t) override {}
+  void SetEndCode(int32_t code) override { Log("dialog end code " + std::to_string(code)); }
   void ShowPdfDialog(BOOL) override {}
   bool CancelPdfDialog() override { return false; }
   uint32_t GetToolState(int, uint32_t) override { return 0; }

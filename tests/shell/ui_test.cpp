@@ -292,3 +292,44 @@ TEST_F(UserInterface, AMissingColourProfileIsReportedAndReplacedByTheDefaults) {
   EXPECT_TRUE(world_.log.Has("dialog 32 created"));
 }
 }  // namespace
+
+namespace {
+struct EntryCall {
+  TW_IDENTITY* origin = nullptr;
+  uint32_t group = 0;
+  uint16_t dat = 0;
+  uint16_t msg = 0;
+};
+EntryCall g_EntryCall;
+
+uint16_t WINAPI RecordingEntry(TW_IDENTITY* origin, uint32_t group, uint16_t dat, uint16_t msg,
+                               void* data) {
+  g_EntryCall = {origin, group, dat, msg};
+  static_cast<TW_EVENT*>(data)->TWMessage = MSG_CLOSEDSREQ;
+  return 0;
+}
+
+TEST_F(UserInterface, AnEmptyEventGoesToTheDataSourceOrTheScannerLibrary) {
+  // Hosted: through the data source's entry, with the application as origin.
+  ui_ = new CUI(0);
+  g_UI = ui_;
+  ASSERT_TRUE(ui_->Open(nullptr, &keys_, &dataSource_, &application_, RecordingEntry, &host_, 0));
+  EXPECT_EQ(ui_->PollHostEvent(), MSG_CLOSEDSREQ);
+  EXPECT_EQ(g_EntryCall.origin, &application_);
+  EXPECT_EQ(g_EntryCall.group, DG_CONTROL);
+  EXPECT_EQ(g_EntryCall.dat, DAT_EVENT);
+  EXPECT_EQ(g_EntryCall.msg, MSG_PROCESSEVENT);
+  ui_->Close();
+  ui_->DeleteThis(1);
+
+  // Stand-alone: through the scanner library; a close request ends office mode.
+  g_SettingsState.startMode = kModeOffice;
+  g_ScannerBehaviour.processAnswer = 0;
+  g_ScannerBehaviour.processMessage = MSG_CLOSEDSREQ;
+  ui_ = new CUI(1);
+  g_UI = ui_;
+  ASSERT_TRUE(ui_->Open(nullptr, &keys_, &dataSource_, &application_, nullptr, &host_, 0));
+  EXPECT_EQ(ui_->PollHostEvent(), MSG_CLOSEDSREQ);
+  EXPECT_TRUE(world_.log.Has("dialog end code -1"));
+}
+}  // namespace
