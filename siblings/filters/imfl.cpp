@@ -248,7 +248,8 @@ class ThresholdFilter final : public FilterBase {
             static_cast<uint8_t>((p[0] + 2 * p[1] + p[2]) / 4);
     }
     // The neighbourhood sums come from a table of sums over the rectangles from the top left
-    // corner, so each pixel costs four look-ups however large its window.
+    // corner, so each pixel costs four look-ups however large its window. On a large image the
+    // unsigned sums wrap, but the difference that gives one window stays exact.
     std::vector<uint32_t> sums;
     size_t across = static_cast<size_t>(width) + 1;
     if (adaptive_) {
