@@ -85,9 +85,10 @@ class OutputBench : public OutputTest {
   void OpenScanner() {
     std::string glass = temp_ / "glass";
     TempFolder::MakeFolder(glass);
-    TempFolder::WriteFile(glass + "\\scanner.ini", "[scanner]\nmodel=flatbed\ndpi=" +
-                                                       std::to_string(kGlassDpi) + "\n");
-    const int w = static_cast<int>(kA4Width * kGlassDpi), h = static_cast<int>(kA4Height * kGlassDpi);
+    TempFolder::WriteFile(glass + "\\scanner.ini",
+                          "[scanner]\nmodel=flatbed\ndpi=" + std::to_string(kGlassDpi) + "\n");
+    const int w = static_cast<int>(kA4Width * kGlassDpi),
+              h = static_cast<int>(kA4Height * kGlassDpi);
     TempFolder::WriteFile(glass + "\\glass.bmp", BitmapFileBytes(w, h, [&](int x, int y) {
                             return RGB(x * 255 / w, y * 255 / h, (x ^ y) & 0xFF);
                           }));
@@ -168,8 +169,7 @@ TEST_F(OutputBench, AnA4ColourPageAt600DpiToABitmap) {
   double measured = BestMilliseconds(kScanRuns, throughManager);
   ASSERT_TRUE(scanned) << "the scan through the format manager did not reach one file";
   EXPECT_TRUE(host_.messages.empty()) << host_.messages.front();
-  EXPECT_TRUE(
-      RecordRatio("A4 colour at 600 dpi to BMP", measured, reference, 1.25, "ms"));
+  EXPECT_TRUE(RecordRatio("A4 colour at 600 dpi to BMP", measured, reference, 1.25, "ms"));
 
   double idle = 0;
   double peak = PeakWorkingSetMegabytes(throughManager, &idle);

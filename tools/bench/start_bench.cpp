@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kPreviewButton = 1025;  // every mode dialog but full auto's has one
 constexpr int kCloseButton = 1004;
-constexpr int kStartRuns = 3;
+constexpr int kStartRuns = 5;
 constexpr DWORD kStartLimitMs = 30000;
 
 struct Search {
