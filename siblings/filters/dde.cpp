@@ -181,6 +181,12 @@ VK_DDE_EXPORT uint32_t VK_FILTER_CALL DDEColorFilterDo(const uint8_t* source, ui
   }
   uint32_t bytes = format->inputBits / 8;
   uint32_t level = value ? std::min<uint32_t>(value, 255) : 128;
+  // The least saturation that each range drops, worked out once for the whole image.
+  double least[5] = {};
+  for (int i = 0; i < ranges; ++i) {
+    double minimum = sensitivity[i] ? 1.0 - std::min<uint32_t>(sensitivity[i], 100) / 100.0 : 0.25;
+    least[i] = minimum * 0.5;
+  }
   for (uint32_t y = 0; y < format->inputHeight; ++y) {
     const uint8_t* in = source + static_cast<size_t>(y) * format->inputStride;
     uint8_t* out = destination + static_cast<size_t>(y) * format->outputStride;
@@ -189,11 +195,8 @@ VK_DDE_EXPORT uint32_t VK_FILTER_CALL DDEColorFilterDo(const uint8_t* source, ui
       double hue, saturation;
       HueOf(in, &hue, &saturation);
       bool dropped = false;
-      for (int i = 0; i < ranges && !dropped; ++i) {
-        double minimum =
-            sensitivity[i] ? 1.0 - std::min<uint32_t>(sensitivity[i], 100) / 100.0 : 0.25;
-        dropped = saturation >= minimum * 0.5 && InRange(hue, from[i], to[i]);
-      }
+      for (int i = 0; i < ranges && !dropped; ++i)
+        dropped = saturation >= least[i] && InRange(hue, from[i], to[i]);
       uint8_t grey = 255;
       if (!dropped) {
         uint32_t r = g_color.tables[in[2]], g = g_color.tables[256 + in[1]],

@@ -31,9 +31,18 @@ bool Usable(const FilterImage* image) {
 
 uint32_t BytesPerPixel(const FilterImage* image) { return image->bitCount / 8; }
 
-/// A filter whose operations beyond Run do nothing but report success.
+/// A filter whose operations beyond Run do nothing but report success. Run is called across the
+/// library boundary, so a failed allocation inside a filter comes back as a status.
 class FilterBase : public IImageFilter {
  public:
+  uint32_t Run(FilterImage* source, FilterImage* destination) final {
+    try {
+      return Apply(source, destination);
+    } catch (const std::bad_alloc&) {
+      return kStatusNoMemory;
+    }
+  }
+  virtual uint32_t Apply(FilterImage* source, FilterImage* destination) = 0;
   int32_t GetInputRows(uint32_t outputRows) override { return static_cast<int32_t>(outputRows); }
   uint32_t SetLevels(const FocusLevels*) override { return kStatusOk; }
   uint32_t SetTables(const uint8_t[768], uint32_t, uint32_t, uint32_t) override {
@@ -59,16 +68,11 @@ class FocusFilter final : public FilterBase {
     haveTables_ = true;
     return kStatusOk;
   }
-  uint32_t Run(FilterImage* source, FilterImage* destination) override {
+  uint32_t Apply(FilterImage* source, FilterImage* destination) override {
     if (!Usable(source) || !Usable(destination) || source->bitCount < 24) return kStatusBadArgument;
     uint32_t bytes = BytesPerPixel(source);
     uint32_t width = source->width, height = source->height;
-    std::vector<uint8_t> copy;
-    try {
-      copy.resize(static_cast<size_t>(source->stride) * height);
-    } catch (const std::bad_alloc&) {
-      return kStatusNoMemory;
-    }
+    std::vector<uint8_t> copy(static_cast<size_t>(source->stride) * height);
     for (uint32_t y = 0; y < height; ++y) {
       uint8_t* row = copy.data() + static_cast<size_t>(y) * source->stride;
       std::memcpy(row, source->pixels + static_cast<size_t>(y) * source->stride, source->stride);
@@ -105,7 +109,7 @@ class FocusFilter final : public FilterBase {
 /// Moire removal: a 3 x 3 box blur.
 class MoireFilter final : public FilterBase {
  public:
-  uint32_t Run(FilterImage* source, FilterImage* destination) override {
+  uint32_t Apply(FilterImage* source, FilterImage* destination) override {
     if (!Usable(source) || !Usable(destination) || source->bitCount < 24) return kStatusBadArgument;
     uint32_t bytes = BytesPerPixel(source);
     std::vector<uint8_t> copy(
@@ -131,23 +135,26 @@ class MoireFilter final : public FilterBase {
 /// Resizing by the nearest source pixel to the destination's size.
 class ResizeFilter final : public FilterBase {
  public:
-  uint32_t Run(FilterImage* source, FilterImage* destination) override {
+  uint32_t Apply(FilterImage* source, FilterImage* destination) override {
     if (!Usable(source) || !Usable(destination) || source->bitCount != destination->bitCount ||
         source->bitCount < 8)
       return kStatusBadArgument;
     uint32_t bytes = BytesPerPixel(source);
     std::vector<uint8_t> copy(
         source->pixels, source->pixels + static_cast<size_t>(source->stride) * source->height);
+    // The source column of each destination column, worked out once for every row.
+    std::vector<uint32_t> columns(destination->width);
+    for (uint32_t x = 0; x < destination->width; ++x)
+      columns[x] =
+          static_cast<uint32_t>(static_cast<uint64_t>(x) * source->width / destination->width) *
+          bytes;
     for (uint32_t y = 0; y < destination->height; ++y) {
       uint32_t sy =
           static_cast<uint32_t>(static_cast<uint64_t>(y) * source->height / destination->height);
       uint8_t* out = destination->pixels + static_cast<size_t>(y) * destination->stride;
-      for (uint32_t x = 0; x < destination->width; ++x) {
-        uint32_t sx =
-            static_cast<uint32_t>(static_cast<uint64_t>(x) * source->width / destination->width);
-        std::memcpy(out + x * bytes,
-                    copy.data() + static_cast<size_t>(sy) * source->stride + sx * bytes, bytes);
-      }
+      const uint8_t* in = copy.data() + static_cast<size_t>(sy) * source->stride;
+      for (uint32_t x = 0; x < destination->width; ++x)
+        std::memcpy(out + x * bytes, in + columns[x], bytes);
     }
     return kStatusOk;
   }
@@ -157,7 +164,7 @@ class ResizeFilter final : public FilterBase {
 /// faint print darkens and a grey page turns white.
 class EnhanceFilter final : public FilterBase {
  public:
-  uint32_t Run(FilterImage* source, FilterImage* destination) override {
+  uint32_t Apply(FilterImage* source, FilterImage* destination) override {
     if (!Usable(source) || !Usable(destination) || source->bitCount < 24) return kStatusBadArgument;
     uint32_t bytes = BytesPerPixel(source);
     uint32_t histogram[256] = {};
@@ -197,7 +204,7 @@ class DropOutFilter final : public FilterBase {
  public:
   DropOutFilter(uint32_t channel, uint32_t level)
       : channel_(channel), level_(level ? std::min<uint32_t>(level, 255) : 128) {}
-  uint32_t Run(FilterImage* source, FilterImage* destination) override {
+  uint32_t Apply(FilterImage* source, FilterImage* destination) override {
     if (!Usable(source) || !Usable(destination) || source->bitCount < 24) return kStatusBadArgument;
     uint32_t bytes = BytesPerPixel(source);
     uint32_t outBits = destination->bitCount;
@@ -229,7 +236,7 @@ class DropOutFilter final : public FilterBase {
 class ThresholdFilter final : public FilterBase {
  public:
   explicit ThresholdFilter(bool adaptive) : adaptive_(adaptive) {}
-  uint32_t Run(FilterImage* source, FilterImage* destination) override {
+  uint32_t Apply(FilterImage* source, FilterImage* destination) override {
     if (!Usable(source) || !Usable(destination) || source->bitCount < 24) return kStatusBadArgument;
     uint32_t bytes = BytesPerPixel(source);
     uint32_t width = source->width, height = source->height;
@@ -240,25 +247,48 @@ class ThresholdFilter final : public FilterBase {
         grey[static_cast<size_t>(y) * width + x] =
             static_cast<uint8_t>((p[0] + 2 * p[1] + p[2]) / 4);
     }
+    // The neighbourhood sums come from a table of sums over the rectangles from the top left
+    // corner, so each pixel costs four look-ups however large its window. On a large image the
+    // unsigned sums wrap, but the difference that gives one window stays exact.
+    std::vector<uint32_t> sums;
+    size_t across = static_cast<size_t>(width) + 1;
+    if (adaptive_) {
+      sums.assign(across * (height + 1), 0);
+      for (uint32_t y = 0; y < height; ++y) {
+        uint32_t line = 0;
+        const uint8_t* g = grey.data() + static_cast<size_t>(y) * width;
+        uint32_t* above = sums.data() + static_cast<size_t>(y) * across;
+        uint32_t* below = above + across;
+        for (uint32_t x = 0; x < width; ++x) {
+          line += g[x];
+          below[x + 1] = above[x + 1] + line;
+        }
+      }
+    }
+    uint32_t outBytes = BytesPerPixel(destination);
     for (uint32_t y = 0; y < height; ++y) {
       uint8_t* out = destination->pixels + static_cast<size_t>(y) * destination->stride;
       if (destination->bitCount == 1) std::memset(out, 0, destination->stride);
+      uint32_t top = y > 4 ? y - 4 : 0, bottom = std::min(y + 4, height - 1) + 1;
+      const uint32_t* upper = adaptive_ ? sums.data() + static_cast<size_t>(top) * across : nullptr;
+      const uint32_t* lower =
+          adaptive_ ? sums.data() + static_cast<size_t>(bottom) * across : nullptr;
+      const uint8_t* g = grey.data() + static_cast<size_t>(y) * width;
       for (uint32_t x = 0; x < width; ++x) {
         uint32_t level = 128;
         if (adaptive_) {
-          uint32_t sum = 0, count = 0;
-          for (uint32_t yy = y > 4 ? y - 4 : 0; yy <= std::min(y + 4, height - 1); ++yy)
-            for (uint32_t xx = x > 4 ? x - 4 : 0; xx <= std::min(x + 4, width - 1); ++xx, ++count)
-              sum += grey[static_cast<size_t>(yy) * width + xx];
+          uint32_t left = x > 4 ? x - 4 : 0, right = std::min(x + 4, width - 1) + 1;
+          uint32_t sum = lower[right] - lower[left] - upper[right] + upper[left];
+          uint32_t count = (bottom - top) * (right - left);
           level = sum / count - 8;
         }
-        bool white = grey[static_cast<size_t>(y) * width + x] >= level;
+        bool white = g[x] >= level;
         if (destination->bitCount == 1) {
           if (white) out[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
         } else if (destination->bitCount == 8) {
           out[x] = white ? 255 : 0;
         } else {
-          std::memset(out + x * BytesPerPixel(destination), white ? 255 : 0, 3);
+          std::memset(out + x * outBytes, white ? 255 : 0, 3);
         }
       }
     }
@@ -273,16 +303,24 @@ class ThresholdFilter final : public FilterBase {
 /// where lenses spread them outward.
 class AberrationFilter final : public FilterBase {
  public:
-  uint32_t Run(FilterImage* source, FilterImage* destination) override {
+#ifdef VK_IMFL_EXTRA_INPUT_ROWS
+  // A variant that asks for more rows than it makes, as a resampling filter would.
+  int32_t GetInputRows(uint32_t outputRows) override {
+    return static_cast<int32_t>(outputRows) + VK_IMFL_EXTRA_INPUT_ROWS;
+  }
+#endif
+  uint32_t Apply(FilterImage* source, FilterImage* destination) override {
     if (!Usable(source) || !destination || !destination->pixels || source->bitCount < 24)
       return kStatusBadArgument;
     uint32_t bytes = BytesPerPixel(source);
     uint32_t rows = std::min(source->height, destination->height);
     uint32_t width = source->width;
+    // The destination may be the source itself, so each row is read from a copy.
+    std::vector<uint8_t> row(static_cast<size_t>(width) * bytes);
     for (uint32_t y = 0; y < rows; ++y) {
       const uint8_t* in = source->pixels + static_cast<size_t>(y) * source->stride;
       uint8_t* out = destination->pixels + static_cast<size_t>(y) * destination->stride;
-      std::vector<uint8_t> row(in, in + static_cast<size_t>(width) * bytes);
+      std::memcpy(row.data(), in, row.size());
       for (uint32_t x = 0; x < width; ++x) {
         uint32_t toward = x < width / 2 ? std::min(x + 1, width - 1) : (x ? x - 1 : 0);
         out[x * bytes + 0] = row[toward * bytes + 0];

@@ -82,6 +82,8 @@ class CScanInf final : public CScanBase {
 
  private:
   ~CScanInf() override = default;
+  /// Stores the scanner's error, mapped, when the call was refused; returns the answer.
+  bool KeepRefusal(bool answered);
 
   template <typename Item>
   bool BuildPlainList(uint32_t countString, size_t nameLimit, OptionList<Item>* list);

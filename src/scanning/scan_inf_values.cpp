@@ -32,6 +32,24 @@ void Release(OptionList<Item>* list) {
 }
 
 void SetName(char* field, size_t size, uint32_t id) { CopyName(field, size, ScanString(id)); }
+
+// The number of entries the store really holds, at most the stored count. read(n) fills the
+// first n entries and fails when one of them is missing; a count that names more entries than
+// the store keeps then still leaves the ones before the gap.
+template <typename Read>
+uint32_t ReadEntries(uint32_t stored, Read read) {
+  if (stored == 0 || read(stored)) return stored;
+  uint32_t good = 0;  // read(good) succeeds, read(bad) fails
+  uint32_t bad = stored;
+  while (bad - good > 1) {
+    uint32_t middle = good + (bad - good) / 2;
+    if (read(middle))
+      good = middle;
+    else
+      bad = middle;
+  }
+  return good;
+}
 }  // namespace
 
 CScanInf::CScanInf() { ForgetButtonState(); }
@@ -253,26 +271,25 @@ bool CScanInf::StartDetection(void* request) {
   return g_ScannerIF && g_ScannerIF->DetectDocuments(kIifList, request);
 }
 bool CScanInf::GetDetectionResult(void* result) {
-  if (g_ScannerIF && g_ScannerIF->GetDetectionResult(kIifList, result)) return true;
-  SetLastError(0);
-  return false;
+  return KeepRefusal(g_ScannerIF && g_ScannerIF->GetDetectionResult(kIifList, result));
 }
+// The three area requests of the detection pass a refusal on too, so that a failed conversion or
+// area image is never taken for a result.
 bool CScanInf::GetCapability(void* value) {
-  if (g_ScannerIF) g_ScannerIF->Capability111(kIifList, value);
-  return true;
+  return KeepRefusal(g_ScannerIF && g_ScannerIF->Capability111(kIifList, value));
 }
 bool CScanInf::GetAreaImageValueA(void* value) {
-  if (g_ScannerIF) g_ScannerIF->Capability112(kIifList, value);
-  return true;
+  return KeepRefusal(g_ScannerIF && g_ScannerIF->Capability112(kIifList, value));
 }
 bool CScanInf::GetAreaImageValueB(void* value) {
-  if (g_ScannerIF) g_ScannerIF->Capability113(kIifList, value);
-  return true;
+  return KeepRefusal(g_ScannerIF && g_ScannerIF->Capability113(kIifList, value));
 }
 bool CScanInf::GetAreaConversion(void* value) {
-  if (g_ScannerIF && g_ScannerIF->Capability114(kIifList, value)) return true;
-  SetLastError(0);
-  return false;
+  return KeepRefusal(g_ScannerIF && g_ScannerIF->Capability114(kIifList, value));
+}
+bool CScanInf::KeepRefusal(bool answered) {
+  if (!answered) SetLastError(0);
+  return answered;
 }
 bool CScanInf::GetDefaultMarqueeValue(uint16_t* value, uint32_t* flag) {
   bool answer = g_ScannerIF && value && g_ScannerIF->TextEnhance(kIifGet, value);
@@ -396,9 +413,12 @@ bool CScanInf::BuildTargetSizeList(uint32_t mode) {
     g_Settings->GetTargetSizeCount(mode, &stored);
     // The store's count may exceed the room; the array holds fifty sizes.
     stored = std::min<uint32_t>(stored, kUserSizeRoom);
-    if (stored &&
-        g_Settings->GetTargetSize(mode, static_cast<int32_t>(stored), userTargetSizes.items))
-      userTargetSizes.count = static_cast<int32_t>(stored);
+    uint32_t read = ReadEntries(stored, [&](uint32_t n) {
+      return g_Settings->GetTargetSize(mode, static_cast<int32_t>(n), userTargetSizes.items);
+    });
+    std::fill(userTargetSizes.items + read, userTargetSizes.items + kUserSizeRoom,
+              TargetSizeEntry{});
+    userTargetSizes.count = static_cast<int32_t>(read);
   }
   return true;
 }
@@ -443,9 +463,12 @@ bool CScanInf::BuildSourceSizeList() {
     uint32_t stored = 0;
     g_Settings->GetSourceSizeCount(kModeOffice, &stored);
     stored = std::min<uint32_t>(stored, kUserSizeRoom);
-    if (stored &&
-        g_Settings->GetSourceSize(kModeOffice, static_cast<int32_t>(stored), userSourceSizes.items))
-      userSourceSizes.count = static_cast<int32_t>(stored);
+    uint32_t read = ReadEntries(stored, [&](uint32_t n) {
+      return g_Settings->GetSourceSize(kModeOffice, static_cast<int32_t>(n), userSourceSizes.items);
+    });
+    std::fill(userSourceSizes.items + read, userSourceSizes.items + kUserSizeRoom,
+              SourceSizeEntry{});
+    userSourceSizes.count = static_cast<int32_t>(read);
   }
   return true;
 }
@@ -587,11 +610,10 @@ bool CScanInf::BuildUserFilters(UserFilterTable* table, bool dropOut) {
                       : g_Settings->GetUserColorEnhanceCount(&count);
   // The thirteenth record is the colour-filter window's working copy: twelve filters at most.
   count = read ? std::min<uint32_t>(count, kUserFilterStored) : 0;
-  if (count == 0) return true;
-  bool filled = dropOut
-                    ? g_Settings->GetUserDropOut(static_cast<int32_t>(count), table->records)
-                    : g_Settings->GetUserColorEnhance(static_cast<int32_t>(count), table->records);
-  table->count = filled ? count : 0;
+  table->count = ReadEntries(count, [&](uint32_t n) {
+    return dropOut ? g_Settings->GetUserDropOut(static_cast<int32_t>(n), table->records)
+                   : g_Settings->GetUserColorEnhance(static_cast<int32_t>(n), table->records);
+  });
   return true;
 }
 

@@ -1,8 +1,11 @@
 // The option lists built from the resource strings and what the scanner reports.
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "scanning/scanner_fixture.h"
+#include "settings/named/ssf_reg_wrapper.h"
 
 namespace {
 class OptionListsTest : public ScannerTest {};
@@ -166,4 +169,55 @@ TEST_F(OptionListsTest, SizeListsAndFixedLists) {
   EXPECT_EQ(quiet, 1u);
   EXPECT_EQ(Ids(scan_->blankPageSkipList), (IdList{0, 4, 1, 2, 3}));
 }
+/// A store whose counts name more entries than it holds.
+class GappyStore final : public CSSFRegWrapper {
+ public:
+  GappyStore() : CSSFRegWrapper(noKeys_, "Host") {}
+  bool GetTargetSizeCount(uint32_t, uint32_t* count) override { return *count = 70, true; }
+  bool GetTargetSize(uint32_t, int32_t count, TargetSizeEntry* entries) override {
+    return Fill(count, 3, entries);
+  }
+  bool GetSourceSizeCount(uint32_t, uint32_t* count) override { return *count = 4, true; }
+  bool GetSourceSize(uint32_t, int32_t count, SourceSizeEntry* entries) override {
+    return Fill(count, 4, entries);
+  }
+  bool GetUserDropOutCount(uint32_t* count) override { return *count = 20, true; }
+  bool GetUserDropOut(int32_t count, UserColorFilter* table) override {
+    return Fill(count, 30, table);
+  }
+  bool GetUserColorEnhanceCount(uint32_t* count) override { return *count = 6, true; }
+  bool GetUserColorEnhance(int32_t count, UserColorFilter* table) override {
+    return Fill(count, 2, table);
+  }
+  int32_t widest = 0;
+
+ private:
+  template <typename Entry>
+  bool Fill(int32_t count, int32_t held, Entry* entries) {
+    widest = std::max(widest, count);
+    for (int32_t i = 0; i < std::min(count, held); ++i)
+      std::snprintf(entries[i].name, sizeof entries[i].name, "Stored %d", static_cast<int>(i));
+    return count <= held;
+  }
+  static inline RegistryKeyPath* noKeys_[2] = {nullptr, nullptr};
+};
+
+TEST_F(OptionListsTest, UserListsHoldWhatTheStoreReallyHasAndWhatFits) {
+  ASSERT_TRUE(Start("flatbed"));
+  GappyStore store;
+  g_Settings = &store;
+  bool built = scan_->BuildTargetSizeList(kModeProfessional) && scan_->BuildSourceSizeList() &&
+               scan_->BuildDropOutList() && scan_->BuildColorEnhanceList();
+  g_Settings = nullptr;
+  ASSERT_TRUE(built);
+  EXPECT_EQ(store.widest, CScanBase::kUserSizeRoom);  // never asked beyond the room
+  EXPECT_EQ(scan_->userTargetSizes.count, 3);         // a count of 70, three entries held
+  EXPECT_STREQ(scan_->userTargetSizes.items[2].name, "Stored 2");
+  EXPECT_STREQ(scan_->userTargetSizes.items[3].name, "");
+  EXPECT_EQ(scan_->userSourceSizes.count, 4);
+  EXPECT_EQ(scan_->userDropOuts.count, static_cast<uint32_t>(kUserFilterStored));
+  EXPECT_STREQ(scan_->userDropOuts.records[kUserFilterStored].name, "");  // the working copy
+  EXPECT_EQ(scan_->userColorEnhances.count, 2u);
+}
+
 }  // namespace

@@ -194,4 +194,18 @@ TEST_F(ScanParametersTest, ScanButtonIsToldOnceAndAgainAfterANewObject) {
   EXPECT_TRUE(scan_->GetCachedCapability93(&cached, 0));
   EXPECT_EQ(cached, 0);
 }
+TEST_F(ScanParametersTest, RefusedDetectionRequestsReachTheCallerWithTheirError) {
+  ASSERT_TRUE(Start("flatbed", "[refuse]\n110=122\n111=122\n112=122\n113=122\n114=122\n"));
+  uint8_t record[256] = {};
+  using Request = bool (CScanInf::*)(void*);
+  const Request requests[] = {&CScanInf::GetDetectionResult, &CScanInf::GetCapability,
+                              &CScanInf::GetAreaImageValueA, &CScanInf::GetAreaImageValueB,
+                              &CScanInf::GetAreaConversion};
+  for (Request request : requests) {
+    scan_->lastError = kErrorNone;
+    EXPECT_FALSE((scan_->*request)(record));
+    EXPECT_EQ(scan_->lastError, kErrorWriter);
+  }
+}
+
 }  // namespace

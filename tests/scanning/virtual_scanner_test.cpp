@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "end_to_end/dist.h"
 #include "scanning/scanner_fixture.h"
@@ -358,4 +359,52 @@ TEST_F(VirtualScannerTest, ButtonPressArrivesAsTheScannerEvent) {
   bool pressed = WaitForScannerEvent(kIifButtonPressed);
   EXPECT_TRUE(pressed);
 }
+TEST_F(VirtualScannerTest, TonesMatrixAndMirrorReachThePixels) {
+  // A picture of one colour at the scan's own resolution, its top-left pixel red.
+  WritePicture("glass.bmp", 40, 4, RGB(200, 100, 50));
+  uint8_t invert[768];
+  for (int i = 0; i < 768; ++i) invert[i] = static_cast<uint8_t>(255 - i % 256);
+  ColorMatrixRecord swap{{0, 0, 1, 0, 1, 0, 1, 0, 0}};  // red and blue change places
+  struct Case {
+    const char* name;
+    bool tables, matrix, mirror;
+    uint8_t middle[3];  // a pixel of the colour, red first
+  };
+  const Case cases[] = {{"plain", false, false, false, {200, 100, 50}},
+                        {"tone tables", true, false, false, {55, 155, 205}},
+                        {"colour matrix", false, true, false, {50, 100, 200}},
+                        {"mirror", false, false, true, {200, 100, 50}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    received_ = Received{};
+    ASSERT_TRUE(Connect("flatbed", "dpi=100\n"));
+    Prepare(0.4, 0.04, 100);
+    if (c.tables) {
+      ASSERT_TRUE(g_ScannerIF->Capability49(kIifSet, 1));
+      ASSERT_TRUE(g_ScannerIF->ToneTables(kIifSet, invert));
+    }
+    if (c.matrix) {
+      ASSERT_TRUE(g_ScannerIF->ColorCorrection(kIifSet, 2));
+      ASSERT_TRUE(g_ScannerIF->ColorMatrix(kIifSet, &swap));
+    }
+    uint8_t on = 1;
+    if (c.mirror) {
+      ASSERT_TRUE(g_ScannerIF->Capability10(kIifSet, &on));
+    }
+    ASSERT_TRUE(StartAndWait());
+    ASSERT_TRUE(g_ScannerIF->Transfer());
+    ASSERT_EQ(received_.headers.size(), 1u);
+    ASSERT_EQ(received_.headers[0].width, 40u);
+    ASSERT_GE(received_.firstRow.size(), 120u);
+    const uint8_t* row = received_.firstRow.data();
+    EXPECT_EQ(std::vector<uint8_t>(row + 20 * 3, row + 21 * 3),
+              std::vector<uint8_t>(c.middle, c.middle + 3));
+    // The red corner stands at the right of a mirrored image.
+    const uint8_t* corner = c.mirror ? row + 39 * 3 : row;
+    const uint8_t* other = c.mirror ? row : row + 39 * 3;
+    EXPECT_NE(std::vector<uint8_t>(corner, corner + 3), std::vector<uint8_t>(other, other + 3));
+    EXPECT_EQ(std::vector<uint8_t>(other, other + 3), std::vector<uint8_t>(c.middle, c.middle + 3));
+  }
+}
+
 }  // namespace

@@ -207,11 +207,38 @@ void CPreviewImage::CopyRegion(const ImageInfo54* target) {
   }
 }
 
-// The pixel loops below visit each row once and index tables directly.
+// The grey value of every pixel of one conversion: the weighted channels come from tables built
+// once per call, so the loops add three entries and divide once.
+struct CPreviewImage::GreyTable {
+  GreyTable(int32_t offset, uint32_t weightsRG, uint32_t weightsBD)
+      : greenOnly(g_greyDisplay == 1), divisor(weightsBD >> 16) {
+    for (int32_t v = 0; v < 256; ++v) {
+      uint32_t moved = ClampByte(v + offset);
+      shifted[v] = static_cast<uint8_t>(moved);
+      red[v] = (weightsRG & 0xFFFF) * moved;
+      green[v] = (weightsRG >> 16) * moved;
+      blue[v] = (weightsBD & 0xFFFF) * moved;
+    }
+  }
+  uint8_t operator()(uint8_t b, uint8_t g, uint8_t r) const {
+    if (greenOnly) return shifted[g];
+    if (divisor == 0) return 0;
+    return static_cast<uint8_t>(std::min<uint32_t>((red[r] + green[g] + blue[b]) / divisor, 255));
+  }
+
+  bool greenOnly;
+  uint32_t divisor;
+  uint8_t shifted[256];
+  uint32_t red[256], green[256], blue[256];
+};
+
+// The pixel loops below visit each row once and index tables directly; the pixel step is read
+// once, since stores through the byte pointer could otherwise change it for the compiler.
 #define VK_FOR_EACH_PIXEL(image, ...)                                         \
+  const uint32_t step_ = channels_.bytes;                                     \
   for (int32_t y_ = 0; y_ < (image)->Height; ++y_) {                          \
     uint8_t* p = (image)->Pixels + static_cast<size_t>(y_) * (image)->Stride; \
-    for (int32_t x_ = 0; x_ < (image)->Width; ++x_, p += channels_.bytes) {   \
+    for (int32_t x_ = 0; x_ < (image)->Width; ++x_, p += step_) {             \
       __VA_ARGS__;                                                            \
     }                                                                         \
   }
@@ -283,8 +310,9 @@ void CPreviewImage::ToGrey(const ImageInfo54* image) {
   if (!HasPixels(image)) return;
   SetChannelOrder(image);
   uint32_t ri = channels_.red, gi = channels_.green, bi = channels_.blue;
+  const GreyTable greyOf(0, weightsRG_, weightsBD_);
   VK_FOR_EACH_PIXEL(image, {
-    uint8_t grey = GreyFromRgb(p[bi], p[gi], p[ri], weightsRG_, weightsBD_);
+    uint8_t grey = greyOf(p[bi], p[gi], p[ri]);
     p[ri] = p[gi] = p[bi] = grey;
   })
 }
@@ -294,8 +322,9 @@ void CPreviewImage::ThresholdGrey(uint32_t level, const ImageInfo54* image) {
   SetChannelOrder(image);
   int32_t offset = 128 - static_cast<int32_t>(level);
   uint32_t ri = channels_.red, gi = channels_.green, bi = channels_.blue;
+  const GreyTable greyOf(offset, weightsRG_, weightsBD_);
   VK_FOR_EACH_PIXEL(image, {
-    uint8_t grey = GreyWithOffset(p[bi], p[gi], p[ri], offset, weightsRG_, weightsBD_);
+    uint8_t grey = greyOf(p[bi], p[gi], p[ri]);
     p[ri] = p[gi] = p[bi] = grey >= 128 ? 255 : 0;
   })
 }
@@ -308,11 +337,13 @@ uint32_t CPreviewImage::HalftoneDither(uint32_t level, uint32_t modeId, const Im
   int32_t offset = 128 - static_cast<int32_t>(level);
   uint32_t ri = channels_.red, gi = channels_.green, bi = channels_.blue;
   uint32_t size = mode->size;
+  const uint32_t step = channels_.bytes;
+  const GreyTable greyOf(offset, weightsRG_, weightsBD_);
   for (int32_t y = 0; y < image->Height; ++y) {
     uint8_t* p = image->Pixels + static_cast<size_t>(y) * image->Stride;
     const uint8_t* row = mode->matrix + (static_cast<uint32_t>(y) % size) * size;
-    for (int32_t x = 0; x < image->Width; ++x, p += channels_.bytes) {
-      uint8_t grey = GreyWithOffset(p[bi], p[gi], p[ri], offset, weightsRG_, weightsBD_);
+    for (int32_t x = 0; x < image->Width; ++x, p += step) {
+      uint8_t grey = greyOf(p[bi], p[gi], p[ri]);
       p[ri] = p[gi] = p[bi] = grey < row[static_cast<uint32_t>(x) % size] ? 0 : 255;
     }
   }
@@ -340,12 +371,14 @@ uint32_t CPreviewImage::HalftoneErrorDiffusion(uint32_t level, uint32_t modeId,
   int32_t offset = 128 - static_cast<int32_t>(level);
   uint32_t ri = channels_.red, gi = channels_.green, bi = channels_.blue;
   uint32_t size = mode->size;
+  const uint32_t step = channels_.bytes;
+  const GreyTable greyOf(offset, weightsRG_, weightsBD_);
   for (int32_t y = 0; y < image->Height; ++y) {
     uint8_t* p = image->Pixels + static_cast<size_t>(y) * image->Stride;
     const uint8_t* row = mode->matrix + (static_cast<uint32_t>(y) % size) * size;
-    for (int32_t x = 0; x < image->Width; ++x, p += channels_.bytes) {
+    for (int32_t x = 0; x < image->Width; ++x, p += step) {
       size_t i = static_cast<size_t>(x) + 2;
-      int32_t grey = GreyWithOffset(p[bi], p[gi], p[ri], offset, weightsRG_, weightsBD_);
+      int32_t grey = greyOf(p[bi], p[gi], p[ri]);
       int32_t t =
           grey + ((e0[i - 2] + e1[i - 1] + e1[i + 1] + e2[i]) >> 3) + ((e0[i - 1] + e1[i]) >> 2);
       uint8_t out;

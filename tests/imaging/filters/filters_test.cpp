@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -162,22 +163,29 @@ TEST(FiltersTest, ColourFilterDropsTheChosenColourOut) {
   Anchor dist(DistFolder() + "VkDDE.dll");
   CPreviewImage processor;
   processor.SetLibraryAnchor(dist.Get());
-  // Red on the left, dark grey on the right.
-  SplitImage image(8);
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 8; ++x) {
-      uint8_t* p = image.At(x, y);
-      bool left = x < 4;
-      p[0] = left ? 20 : 40;
-      p[1] = left ? 20 : 40;
-      p[2] = left ? 220 : 40;
-    }
   LutSet tables;
   for (int i = 0; i < 256; ++i) tables.red[i] = tables.green[i] = tables.blue[i] = i;
-  // The built-in filter 1 drops red; mode 6 gives a one-bit result.
-  ASSERT_TRUE(processor.ApplyColorFilter(6, 0, 0, 0, 1, nullptr, 128, &tables, &image.info, 0));
-  EXPECT_EQ(image.At(1, 0)[2], 255);
-  EXPECT_EQ(image.At(6, 1)[0], 0);
+  // The built-in filter 1 drops red; every mode but the grey one gives a one-bit result, which
+  // comes back widened to full colour.
+  for (uint32_t mode : {6u, 5u, 1u}) {
+    SCOPED_TRACE(mode);
+    // Red on the left, dark grey on the right.
+    SplitImage image(8);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 8; ++x) {
+        uint8_t* p = image.At(x, y);
+        bool left = x < 4;
+        p[0] = left ? 20 : 40;
+        p[1] = left ? 20 : 40;
+        p[2] = left ? 220 : 40;
+      }
+    ASSERT_TRUE(
+        processor.ApplyColorFilter(mode, 0, 0, 0, 1, nullptr, 128, &tables, &image.info, 0));
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(std::vector<uint8_t>(image.At(x, 1), image.At(x, 1) + 3),
+                std::vector<uint8_t>(3, x < 4 ? 255 : 0))
+          << x;
+  }
 
   // A user filter names its own hue ranges.
   SplitImage green(4);
@@ -229,6 +237,85 @@ TEST(FiltersTest, AberrationRunsInBandsAndTextEnhancementWhitensThePaper) {
   ASSERT_TRUE(processor.ApplyEnhance(300, 0, 0, &page.info, 0, 0, 0, 18));
   EXPECT_EQ(page.At(0, 0)[0], 255);
   EXPECT_LT(page.At(3, 0)[0], 60);
+}
+
+TEST(FiltersTest, AreaSegmentationCutsEachPixelAtItsNeighbourhoodMean) {
+  Anchor dist(DistFolder() + "VkImFl.dll");
+  CVkImFl filters;
+  ASSERT_TRUE(filters.Load(dist.Get()));
+  // A noisy page: every pixel is compared with the mean of the 9 x 9 pixels around it, fewer at
+  // the edges, less 8.
+  const uint32_t width = 23, height = 17, stride = (width * 24 + 31) / 32 * 4;
+  std::vector<uint8_t> pixels(stride * height);
+  uint32_t seed = 12345;
+  for (uint8_t& byte : pixels) {
+    seed = seed * 1103515245 + 12345;
+    byte = static_cast<uint8_t>(seed >> 16);
+  }
+  std::vector<int> grey(width * height);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint8_t* p = pixels.data() + y * stride + x * 3;
+      grey[y * width + x] = (p[0] + 2 * p[1] + p[2]) / 4;
+    }
+  uint32_t outStride = (width + 31) / 32 * 4;
+  std::vector<uint8_t> out(outStride * height, 0xAA);
+  FilterFormat format{};
+  uint32_t param[8] = {};
+  IImageFilter* filter = nullptr;
+  ASSERT_EQ(filters.InitDDEAas(&format, param, &filter), 0u);
+  FilterImage source{pixels.data(), width, height, stride, 24, 0};
+  FilterImage destination{out.data(), width, height, outStride, 1, 0};
+  ASSERT_EQ(filter->Run(&source, &destination), 0u);
+  filters.CloseDDEAas(filter);
+  int whites = 0;
+  for (int y = 0; y < static_cast<int>(height); ++y)
+    for (int x = 0; x < static_cast<int>(width); ++x) {
+      int sum = 0, count = 0;
+      for (int yy = std::max(y - 4, 0); yy <= std::min(y + 4, int(height) - 1); ++yy)
+        for (int xx = std::max(x - 4, 0); xx <= std::min(x + 4, int(width) - 1); ++xx, ++count)
+          sum += grey[yy * width + xx];
+      bool white = grey[y * width + x] >= sum / count - 8;
+      bool got = (out[y * outStride + x / 8] >> (7 - x % 8)) & 1;
+      whites += white;
+      ASSERT_EQ(got, white) << x << ", " << y;
+    }
+  EXPECT_GT(whites, 0);
+  EXPECT_LT(whites, static_cast<int>(width * height));
+}
+
+TEST(FiltersTest, AFilterAskingForMoreRowsThanAreLeftReadsNoFurther) {
+  Anchor greedy(TestLibraryFolder("imfl-extra-rows") + "VkImFl.dll");
+  ASSERT_NE(greedy.Get(), nullptr);
+  CPreviewImage processor;
+  processor.SetLibraryAnchor(greedy.Get());
+  // Rows of more than 64 KiB go one per band; the image ends where an inaccessible page begins,
+  // so a read past its last row faults.
+  const int32_t width = 22000, height = 3;
+  const uint32_t stride = (width * 24 + 31) / 32 * 4;
+  SYSTEM_INFO system;
+  GetSystemInfo(&system);
+  size_t bytes = static_cast<size_t>(stride) * height;
+  size_t committed = (bytes + system.dwPageSize - 1) / system.dwPageSize * system.dwPageSize;
+  auto* base = static_cast<uint8_t*>(
+      VirtualAlloc(nullptr, committed + system.dwPageSize, MEM_RESERVE, PAGE_NOACCESS));
+  ASSERT_NE(base, nullptr);
+  ASSERT_NE(VirtualAlloc(base, committed, MEM_COMMIT, PAGE_READWRITE), nullptr);
+  ImageInfo54 image{};
+  image.Pixels = base + committed - bytes;
+  image.Width = width;
+  image.Height = height;
+  image.BitCount = 24;
+  image.Stride = stride;
+  image.Kind = 1;
+  image.X1 = image.X1b = width - 1;
+  image.Y1 = image.Y1b = height - 1;
+  std::memset(image.Pixels, 90, bytes);
+  EXPECT_TRUE(processor.CorrectAberration(&image));
+  // The first band took every row that was left; the bands after it had none and are black.
+  EXPECT_EQ(image.Pixels[5], 90);
+  EXPECT_EQ(image.Pixels[stride + 5], 0);
+  VirtualFree(base, 0, MEM_RELEASE);
 }
 
 }  // namespace

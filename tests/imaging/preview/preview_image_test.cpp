@@ -181,4 +181,46 @@ TEST(PreviewImageTest, CopyImageCutsTheAreaAndCopyRegionPutsItBack) {
   EXPECT_EQ(source.At(3, 2)[2], 32);
 }
 
+TEST(PreviewImageTest, GreyLoopsGiveEachPixelsOwnGreyValue) {
+  // The loops take the grey from tables built once; each pixel must still get the value that the
+  // single-pixel formula gives, at either display flag and for levels on both sides of 128.
+  struct Case {
+    uint16_t red, green, blue, divisor;
+    uint32_t display, level;
+  };
+  const Case cases[] = {{30, 59, 11, 100, 0, 100},
+                        {1, 1, 1, 3, 0, 200},
+                        {299, 587, 114, 1000, 0, 128},
+                        {1, 2, 1, 4, 1, 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    TestImage image(7, 5, 1, 0, 0, 0);
+    uint32_t seed = c.level;
+    for (uint8_t& byte : image.pixels) {
+      seed = seed * 1103515245 + 12345;
+      byte = static_cast<uint8_t>(seed >> 16);
+    }
+    TestImage threshold = image;
+    threshold.info.Pixels = threshold.pixels.data();
+    TestImage dither = image;
+    dither.info.Pixels = dither.pixels.data();
+    CPreviewImage processor;
+    processor.SetGreyWeights(c.red, c.green, c.blue, c.divisor);
+    SetGreyDisplay(c.display);
+    processor.ThresholdGrey(c.level, &threshold.info);
+    processor.HalftoneDither(c.level, 3, &dither.info);
+    int32_t offset = 128 - static_cast<int32_t>(c.level);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x) {
+        const uint8_t* p = image.At(x, y);
+        uint8_t grey =
+            GreyWithOffset(p[0], p[1], p[2], offset, processor.WeightsRG(), processor.WeightsBD());
+        EXPECT_EQ(threshold.At(x, y)[1], grey >= 128 ? 255 : 0) << x << ", " << y;
+        uint8_t cut = kHalftoneModes[3].matrix[(y % 4) * 4 + x % 4];
+        EXPECT_EQ(dither.At(x, y)[1], grey < cut ? 0 : 255) << x << ", " << y;
+      }
+    SetGreyDisplay(0);
+  }
+}
+
 }  // namespace
