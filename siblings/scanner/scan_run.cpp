@@ -56,7 +56,9 @@ struct ComPtr {
   T* operator->() const { return p; }
 };
 
-uint8_t Clamp(double v) { return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0) + 0.5); }
+uint8_t Clamp(double v) {
+  return static_cast<uint8_t>(std::floor(std::clamp(v, 0.0, 255.0) + 0.5));
+}
 }  // namespace
 
 std::vector<std::string> VirtualScanner::FeederPages() const {
@@ -453,7 +455,8 @@ struct ScanRun {
         }
         if (bits == 24)
           for (uint32_t x = 0; x + 2 < width * 3; x += 3) std::swap(row[x], row[x + 2]);
-        LONG offset = static_cast<LONG>(headerBytes + (height - 1 - (first + r)) * stride);
+        LONG offset = static_cast<LONG>(headerBytes) +
+                      static_cast<LONG>(height - 1 - (first + r)) * static_cast<LONG>(stride);
         SetFilePointer(file.Get(), offset, nullptr, FILE_BEGIN);
         DWORD written = 0;
         WriteFile(file.Get(), row.data(), stride, &written, nullptr);
