@@ -96,6 +96,12 @@ BOOL CAlertDlg::OnInitDialog() {
     HWND cancel = GetDlgItem(window_, IDCANCEL);
     EnableWindow(cancel, FALSE);
     ShowWindow(cancel, SW_HIDE);
+    // OK alone takes Cancel's place at the right edge, as in a message box.
+    RECT place{};
+    GetWindowRect(cancel, &place);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
+    SetWindowPos(GetDlgItem(window_, IDOK), nullptr, place.left, place.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   SetFocus(window_);
   return TRUE;

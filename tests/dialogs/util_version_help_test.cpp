@@ -91,6 +91,12 @@ TEST(VersionReader, ReadsUpToTheCountAndClosesAnEmptyFile) {
   EXPECT_TRUE(DeleteFileA(path.c_str()));
   CFileIoVer missing(path.c_str());
   EXPECT_FALSE(missing.Read(buffer, 16));
+
+  // A path too long for the reader is not cut down to the name of another file.
+  std::string fits = folder.Path() + std::string(259 - folder.Path().size(), 'v');
+  TempFolder::WriteFile(fits, "4.0");
+  CFileIoVer tooLong((fits + "-longer").c_str());
+  EXPECT_FALSE(tooLong.Read(buffer, 16));
 }
 
 class Help : public ShippedResources {};

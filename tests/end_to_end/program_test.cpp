@@ -127,6 +127,89 @@ TEST(Program, EveryPhotoOnTheGlassBecomesAFileOfItsOwn) {
   }
 }
 
+/// A value of the user's settings of model 0xA1, as text; empty when it is missing.
+std::string StoredValue(const char* group, const char* name) {
+  std::string key = std::string("Software\\ORVEX\\ORVEX Scan\\VK00A1\\") + group;
+  char data[512] = {};
+  DWORD size = sizeof data - 1;
+  DWORD type = 0;
+  if (RegGetValueA(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_ANY, &type, data, &size) !=
+      ERROR_SUCCESS)
+    return "";
+  if (type == REG_DWORD) return std::to_string(*reinterpret_cast<DWORD*>(data));
+  return data;
+}
+
+constexpr int kPdfDone = 1083;  // the end button of the scan-to-PDF page window
+
+TEST(Program, TheCommandLineIsStoredOrEndsTheRunBeforeAnyWindow) {
+  if (!g_ModeDialogFactories.home) GTEST_SKIP() << "this build has no home mode";
+  TempFolder temp;
+  std::string scanner = temp / "scanner";
+  TempFolder::MakeFolder(scanner);
+  TempFolder::WriteFile(scanner + "\\scanner.ini", "[scanner]\nmodel=flatbed\n[slots]\n34=0xA1\n");
+  std::string output = temp / "out";
+  TempFolder::MakeFolder(output);
+  ClearProductKeys();
+  PrepareDrivenRun(0x20, 0xA1);
+  struct Cleanup {
+    ~Cleanup() { ClearProductKeys(); }
+  } cleanup;
+
+  {
+    Program program(DistFolder(), scanner);
+    ASSERT_TRUE(program.Start("-path \"" + output + "\" -P \"scan\" -N \"7\" -F 2"));
+    ASSERT_NE(program.WaitForWindowWith(1004, std::chrono::seconds(60)), nullptr)
+        << program.Describe();
+    EXPECT_TRUE(CloseHomeMode(program)) << program.Describe();
+  }
+  EXPECT_EQ(StoredValue("File Save", "File Name"), "scan");
+  EXPECT_EQ(StoredValue("File Save", "Start No"), "7");
+  EXPECT_EQ(StoredValue("File Save", "Name Counter Digits"), "3");
+  EXPECT_FALSE(TempFolder::Exists(output + "\\scan007.~mp")) << "the write probe is removed";
+
+  // A bad option ends the run with failure before any window, and stores nothing.
+  for (const char* bad : {"-N \"1000\"", "-P \"a.b\"", "-HWND:0"}) {
+    Program program(DistFolder(), scanner);
+    ASSERT_TRUE(program.Start(std::string(bad) + " -path \"" + output + "\" -P \"other\""));
+    DWORD code = 0;
+    ASSERT_TRUE(program.WaitForExit(std::chrono::seconds(60), &code)) << bad;
+    EXPECT_EQ(code, 1u) << bad;
+    EXPECT_EQ(StoredValue("File Save", "File Name"), "scan") << bad;
+    EXPECT_EQ(StoredValue("File Save", "Start No"), "7") << bad;
+  }
+
+  // Format 4 is a scan-to-PDF run: its page window opens, and the start mode stays home.
+  {
+    Program program(DistFolder(), scanner);
+    ASSERT_TRUE(program.Start("-path \"" + output + "\" -F 4"));
+    HWND pages = program.WaitForWindowWith(kPdfDone, std::chrono::seconds(60));
+    ASSERT_NE(pages, nullptr) << program.Describe();
+    Program::Click(pages, kPdfDone);
+    EXPECT_TRUE(program.WaitForExit(std::chrono::seconds(30))) << program.Describe();
+  }
+  EXPECT_EQ(StoredValue("Environment", "Start Mode"), "32");
+}
+
+TEST(Program, WithoutItsResourcesTheProgramSaysWhyAndEnds) {
+  TempFolder folder;
+  for (const char* file : {"VKScan.exe", "VKUI.dll"})
+    ASSERT_TRUE(CopyFileA((DistFolder() + file).c_str(), (folder / file).c_str(), FALSE)) << file;
+  Program program(folder.Path(), DistFolder() + "scanners\\flatbed");
+  ASSERT_TRUE(program.Start(""));
+  HWND box = program.WaitForWindowWith(0xFFFF);  // the static text of a message box
+  ASSERT_NE(box, nullptr) << program.Describe();
+  std::string said = program.Describe();
+  EXPECT_NE(
+      said.find("\"ORVEX Scan\": Cannot find necessary files. Please re-install the software."),
+      std::string::npos)
+      << said;
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  DWORD code = 0;
+  ASSERT_TRUE(program.WaitForExit(std::chrono::seconds(30), &code));
+  EXPECT_EQ(code, 1u);
+}
+
 /// The clicks of the user of a hosted run, from a thread of their own.
 struct HostDrive {
   std::string folder;

@@ -50,3 +50,21 @@ TEST(SampleHost, TheUserInterfaceOpensInItsFirstModeAndIsClosedAndDeletedWithout
   for (const std::string& text : answerer.Seen())
     EXPECT_EQ(text.find("colour profile"), std::string::npos) << "the driver's profiles ship";
 }
+
+TEST(SampleHost, AScannerThatRefusesToOpenIsReportedAndClosedWithoutHarm) {
+  PrivateRegistry registry;
+  TempFolder scanner;
+  TempFolder::WriteFile(scanner / "scanner.ini", "[scanner]\nmodel=flatbed\n[refuse]\n0=30\n");
+  SetEnvironmentVariableA("VK_SCANNER", scanner.Path().c_str());
+  BoxAnswerer answerer;
+  answerer.Expect("cannot work with the scanner", IDOK);  // code 1: the scanner did not open
+  SampleHostReport report{};
+  EXPECT_EQ(SampleHostRun((DistFolder() + "VKUI.dll").c_str(),
+                          "Software\\ORVEX\\ORVEX Scan\\VK00A1", 3000, &report),
+            0);
+  SetEnvironmentVariableA("VK_SCANNER", nullptr);
+  EXPECT_TRUE(report.connected);
+  EXPECT_FALSE(report.opened);
+  EXPECT_TRUE(report.closed) << "Close after a refused Open has nothing to unload";
+  EXPECT_EQ(answerer.Seen().size(), 1u);
+}

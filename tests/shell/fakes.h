@@ -74,6 +74,7 @@ struct ScannerBehaviour {
   std::vector<uint16_t> pending;  // pending codes handed out one per message
   uint16_t processAnswer = TWRC_NOTDSEVENT;
   uint16_t processMessage = 0;
+  bool answersPendingOnly = false;  // window messages without a pending code are not its events
 };
 inline ScannerBehaviour g_ScannerBehaviour;
 inline int g_LiveScanners = 0;
@@ -106,6 +107,8 @@ class FakeScanner final : public ShellScanner {
     return true;
   }
   uint16_t ProcessMessage(TW_EVENT* event) override {
+    if (g_ScannerBehaviour.answersPendingOnly && event->TWMessage == MSG_NULL)
+      return TWRC_NOTDSEVENT;
     if (g_ScannerBehaviour.processAnswer != TWRC_NOTDSEVENT)
       event->TWMessage = g_ScannerBehaviour.processMessage;
     return g_ScannerBehaviour.processAnswer;
@@ -385,7 +388,7 @@ class FakeModeDialog final : public ModeDialog {
   bool GetBookSpineCorrection() override { return g_DialogBehaviour.bookSpine; }
   bool GetSelectedSettingId(uint32_t*) override { return false; }
   void RequestClose() override { Log("dialog close requested"); }
-  void SetEndCode(int32_t) override {}
+  void SetEndCode(int32_t code) override { Log("dialog end code " + std::to_string(code)); }
   void ShowPdfDialog(BOOL) override {}
   bool CancelPdfDialog() override { return false; }
   uint32_t GetToolState(int, uint32_t) override { return 0; }
@@ -418,6 +421,7 @@ struct FormatState {
   std::vector<uint16_t> reported;
   bool choosesFolder = true;
   int sessionsEnded = 0;
+  ErrorCode initializeCode = kErrorNone;
 };
 inline FormatState g_FormatState;
 
@@ -427,7 +431,7 @@ class FakeFormatManager final : public ShellFormatManager {
     Log("format manager deleted");
     delete this;
   }
-  ErrorCode Initialize(HINSTANCE) override { return kErrorNone; }
+  ErrorCode Initialize(HINSTANCE) override { return g_FormatState.initializeCode; }
   void UnloadWriters() override {}
   void DeleteWriters() override {}
   bool GetForcedFormatWriter(char*, char*) override { return true; }
@@ -501,6 +505,31 @@ class FakeFormatManager final : public ShellFormatManager {
   ~FakeFormatManager() = default;
 };
 
+/// A scanner-button launch as the device events would report it; every launch block it is
+/// given is kept.
+struct PushState {
+  uint32_t button = kButtonNone;  // none: no button started the program
+  std::vector<std::string> appPaths;
+};
+inline PushState g_PushState;
+
+class FakePushEvent final : public ShellPushEvent {
+ public:
+  void DeleteThis() override { delete this; }
+  bool Create(LaunchBlock* block) override {
+    g_PushState.appPaths.push_back(block->appPath);
+    return true;
+  }
+  bool Read() override { return g_PushState.button != kButtonNone; }
+  bool GetSourceName(char* name, uint16_t size) override {
+    return lstrcpynA(name, "Button Scanner", size) != nullptr;
+  }
+  uint32_t GetCode() override { return g_PushState.button; }
+
+ private:
+  ~FakePushEvent() = default;
+};
+
 /// Fills the factory tables with the fakes and starts a fresh log; restores them when it goes.
 class FakeWorld {
  public:
@@ -513,6 +542,7 @@ class FakeWorld {
     g_SettingsState = {};
     g_DialogBehaviour = {};
     g_FormatState = {};
+    g_PushState = {};
     g_ShellFactory.createPushEvent = nullptr;  // no scanner button launched the test
     g_ShellFactory.createFormatManager = [](const char*, uint32_t) {
       return static_cast<ShellFormatManager*>(new FakeFormatManager());

@@ -136,6 +136,99 @@ TEST_F(StandAlone, ATransferReadyEventRunsOneCycleAndTheLoopEndsOnClose) {
   EXPECT_TRUE(front_->Finish());
 }
 
+TEST_F(StandAlone, AFormatManagerThatFailsToStartIsDeletedOnce) {
+  g_FormatState.initializeCode = kErrorGeneral;
+  BoxAnswerer answerer;
+  answerer.Expect("", IDOK);  // the box of the general failure
+  EXPECT_EQ(Start(""), kErrorGeneral);
+  EXPECT_EQ(g_ShellFormatMgr, nullptr);
+  front_->DestroyMainWindow();
+  EXPECT_EQ(world_.log.Count("format manager deleted"), 1);
+  EXPECT_FALSE(world_.log.Has("dialog 32 created"));
+}
+
+TEST_F(StandAlone, TheLaunchInformationNamesTheCallersProgramAndItsButton) {
+  g_ShellFactory.createPushEvent = [] { return static_cast<ShellPushEvent*>(new FakePushEvent()); };
+  g_PushState.button = kButtonPdf;
+  ASSERT_EQ(Start("-x"), kErrorNone);
+  char program[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, program, MAX_PATH);
+  // The scanner choice and the launch check: both register the caller, never VkRes.dll.
+  ASSERT_EQ(g_PushState.appPaths.size(), 2u);
+  EXPECT_EQ(g_PushState.appPaths[0], program);
+  EXPECT_EQ(g_PushState.appPaths[1], program);
+  EXPECT_STREQ(front_->DataSourceIdentity().ProductName, "Button Scanner");
+  EXPECT_EQ(g_UI->GetLaunchKind(), kLaunchScanToPdf) << "the PDF button";
+  EXPECT_EQ(g_UI->GetMode(), kModeOffice);
+}
+
+// One transfer cycle per loop: the loop ends at the WM_CLOSE posted behind the event.
+uint32_t RunOneCycle(CStandAlone* front) {
+  g_ScannerBehaviour.pending = {MSG_XFERREADY};
+  g_QuitRequested = 0;
+  PostMessageA(front->MainWindow(), WM_NULL, 0, 0);
+  PostMessageA(front->MainWindow(), WM_CLOSE, 0, 0);
+  return front->MessageLoop();
+}
+
+TEST_F(StandAlone, TheOutcomeOfATransferChoosesTheSaveStep) {
+  ASSERT_EQ(Start(""), kErrorNone);
+  g_FormatState.saveMode = kSaveModeAddPage;
+  g_FormatState.pages = 2;
+  g_FormatState.addPageDialog = true;
+
+  // A feeder batch that failed with a multi-page file open asks whether to scan on.
+  g_DialogBehaviour.transfers = 0;
+  g_FormatState.active = true;
+  g_ScanOptionsBehaviour.feederError = true;
+  g_FormatState.answers = {kPromptContinue};
+  RunOneCycle(front_);
+  EXPECT_EQ(g_FormatState.promptKinds, std::vector<uint16_t>{kAskNextPage});
+  EXPECT_TRUE(world_.log.Has("dialog end transfer 0 1"));
+
+  // Any other failure asks about the pages scanned so far.
+  g_FormatState.promptKinds.clear();
+  g_ScanOptionsBehaviour.feederError = false;
+  g_FormatState.answers = {kPromptDiscard};
+  RunOneCycle(front_);
+  EXPECT_EQ(g_FormatState.promptKinds, std::vector<uint16_t>{kAskAfterPage});
+  EXPECT_EQ(g_FormatState.sessionsEnded, 1);
+
+  // The last image of a scanner with the fourth source kind saves only at the end.
+  g_FormatState.promptKinds.clear();
+  g_DialogBehaviour.transfers = 1;
+  g_FormatState.active = true;
+  g_ScanOptionsBehaviour.fourthSource = true;
+  world_.log.calls.clear();
+  RunOneCycle(front_);
+  EXPECT_TRUE(g_FormatState.promptKinds.empty());
+  EXPECT_FALSE(world_.log.Has("open folders"));
+  EXPECT_FALSE(IsWindowEnabled(front_->MainWindow())) << "enabled only with the result folder";
+  EXPECT_FALSE(world_.log.Has("dialog close requested")) << "no job";
+
+  // The scanner's button, handed on by the scanner library, presses Scan.
+  g_ScannerBehaviour.pending = {0x8002};
+  g_ScannerBehaviour.processAnswer = 0;
+  g_ScannerBehaviour.processMessage = 0x8002;
+  g_ScannerBehaviour.answersPendingOnly = true;
+  PostMessageA(front_->MainWindow(), WM_NULL, 0, 0);
+  PostMessageA(front_->MainWindow(), WM_CLOSE, 0, 0);
+  g_QuitRequested = 0;
+  front_->MessageLoop();
+  EXPECT_TRUE(world_.log.Has("dialog scan button"));
+  EXPECT_EQ(g_UI->GetScanButtonState(), 2u);
+}
+
+TEST_F(StandAlone, AJobWhoseScanFailedClosesTheOfficeDialog) {
+  g_SettingsState.startMode = kModeOffice;
+  std::string folder = temp_.Path();
+  ASSERT_EQ(Start("-J \"job.pdf\" -path \"" + folder + "\""), kErrorNone);
+  ASSERT_EQ(g_UI->GetMode(), kModeOffice);
+  g_DialogBehaviour.transfers = 0;
+  RunOneCycle(front_);
+  EXPECT_TRUE(world_.log.Has("dialog close requested"));
+}
+
 TEST_F(StandAlone, ASecondRunInTheSameProcessRegistersItsWindowAgain) {
   ASSERT_EQ(Start(""), kErrorNone);
   front_->Finish();

@@ -109,9 +109,12 @@ TEST_F(UserInterface, ARefusedUnloadKeepsTheObjectsForTheDestructor) {
   g_ScannerBehaviour.unloads = false;
   EXPECT_FALSE(ui_->Close());
   EXPECT_EQ(g_LiveScanners, 1);
+  EXPECT_FALSE(world_.log.Has("basic scan deleted"));
   ui_->DeleteThis(1);
   ui_ = nullptr;
   EXPECT_EQ(g_LiveScanners, 0);
+  EXPECT_EQ(world_.log.Count("basic scan deleted"), 1) << "the destructor takes the bridge too";
+  EXPECT_EQ(g_UI, nullptr);
 }
 
 TEST_F(UserInterface, OldSettingsWithAStoredPreviewAreReported) {
@@ -127,13 +130,6 @@ TEST_F(UserInterface, OldSettingsWithAStoredPreviewAreReported) {
     ui_->DeleteThis(1);
     ui_ = nullptr;
   }
-}
-
-TEST_F(UserInterface, TheScannersModeWinsWhenTheHostAsksForIt) {
-  host_.UseScannerMode = 1;
-  g_SettingsState.scannerMode = kModeFullAuto;
-  ASSERT_TRUE(Open());
-  EXPECT_EQ(ui_->GetMode(), kModeFullAuto);
 }
 
 TEST_F(UserInterface, ProcessMessageAnswers) {
@@ -206,5 +202,134 @@ TEST_F(UserInterface, WithoutAStoredWorkPathTheTemporaryFolderIsUsed) {
   EXPECT_TRUE(TempFolder::Exists(expected));
   EXPECT_TRUE(ui_->Close());
   EXPECT_FALSE(TempFolder::Exists(expected));
+}
+}  // namespace
+
+namespace {
+ModeDialogArgs g_LastArgs{};
+
+// The restore flag of the first dialog: 1 unless the scanner's own mode overrode the stored one
+// with a mode other than full auto.
+TEST_F(UserInterface, TheScannersModeWinsWhenTheHostAsksForIt) {
+  g_ModeDialogFactories.professional = [](const ModeDialogArgs& args) {
+    g_LastArgs = args;
+    return MakeDialog(kModeProfessional);
+  };
+  g_ModeDialogFactories.fullAuto = [](const ModeDialogArgs& args) {
+    g_LastArgs = args;
+    return MakeDialog(kModeFullAuto);
+  };
+  host_.UseScannerMode = 1;
+  struct Case {
+    int32_t scannerMode;
+    uint32_t restore;
+  };
+  for (const Case& c : {Case{kModeFullAuto, 1}, Case{kModeProfessional, 0}}) {
+    g_SettingsState.scannerMode = c.scannerMode;
+    g_LastArgs = {};
+    ASSERT_TRUE(Open()) << c.scannerMode;
+    EXPECT_EQ(ui_->GetMode(), c.scannerMode);
+    EXPECT_EQ(g_LastArgs.restore, c.restore) << c.scannerMode;
+    ui_->Close();
+    ui_->DeleteThis(1);
+    ui_ = nullptr;
+  }
+}
+
+TEST_F(UserInterface, APhotoshopHostInAnyCaseGetsDialogsWithoutAnOwner) {
+  g_ModeDialogFactories.home = [](const ModeDialogArgs& args) {
+    g_LastArgs = args;
+    return MakeDialog(32);
+  };
+  HWND owner = GetDesktopWindow();
+  struct Case {
+    const char* application;
+    uint32_t standAlone;
+    bool photoshop;
+  };
+  for (const Case& c : {Case{"PHOTOSHOP", 0, true}, Case{"Photoshop Elements", 0, false},
+                        Case{"photoshop", 1, false}}) {
+    CopyBounded(host_.ApplicationName, c.application);
+    ui_ = new CUI(c.standAlone);
+    g_UI = ui_;
+    g_LastArgs = {};
+    ASSERT_TRUE(ui_->Open(owner, &keys_, &dataSource_, &application_, nullptr, &host_, 0));
+    EXPECT_EQ(ui_->IsPhotoshopHost(), c.photoshop) << c.application;
+    EXPECT_EQ(g_LastArgs.parent, c.photoshop ? nullptr : owner) << c.application;
+    EXPECT_EQ(g_LastArgs.photoshopHost, c.photoshop ? 1u : 0u) << c.application;
+    ui_->Close();
+    ui_->DeleteThis(1);
+    ui_ = nullptr;
+  }
+}
+}  // namespace
+
+namespace {
+TEST_F(UserInterface, AMissingColourProfileIsReportedAndReplacedByTheDefaults) {
+  g_ShellFactory.createColor = [] {
+    auto* color = new FakeTables("color");
+    color->loaded = true;
+    color->missingProfile = "Printer.icc";
+    return static_cast<ShellTables*>(color);
+  };
+  CopyBounded(g_SettingsState.configuration.sourceProfile, "Scanner.icc");
+  CopyBounded(g_SettingsState.configuration.targetProfile, "Printer.icc");
+  g_SettingsState.configuration.colorManagementOff = 1;
+  g_SettingsState.configuration.icm = 1;
+  std::string said;
+  {
+    BoxAnswerer answerer;
+    answerer.Expect("", IDOK, [&](HWND box) { said = ControlText(box, 0xFFFF); });
+    ASSERT_TRUE(Open()) << "the dialog still opens";
+  }
+  char expected[256] = {};
+  LoadStringA(g_ResInstance, 5001, expected, sizeof expected);
+  EXPECT_EQ(said, expected) << "code 3";
+  EXPECT_TRUE(world_.log.Has("profile Scanner.icc"));
+  EXPECT_TRUE(world_.log.Has("settings default profiles"));
+  EXPECT_STREQ(g_SettingsState.configuration.targetProfile, "");
+  EXPECT_EQ(g_SettingsState.configuration.icm, 0u) << "the output format turned it off";
+  EXPECT_TRUE(world_.log.Has("dialog 32 created"));
+}
+}  // namespace
+
+namespace {
+struct EntryCall {
+  TW_IDENTITY* origin = nullptr;
+  uint32_t group = 0;
+  uint16_t dat = 0;
+  uint16_t msg = 0;
+};
+EntryCall g_EntryCall;
+
+uint16_t WINAPI RecordingEntry(TW_IDENTITY* origin, uint32_t group, uint16_t dat, uint16_t msg,
+                               void* data) {
+  g_EntryCall = {origin, group, dat, msg};
+  static_cast<TW_EVENT*>(data)->TWMessage = MSG_CLOSEDSREQ;
+  return 0;
+}
+
+TEST_F(UserInterface, AnEmptyEventGoesToTheDataSourceOrTheScannerLibrary) {
+  // Hosted: through the data source's entry, with the application as origin.
+  ui_ = new CUI(0);
+  g_UI = ui_;
+  ASSERT_TRUE(ui_->Open(nullptr, &keys_, &dataSource_, &application_, RecordingEntry, &host_, 0));
+  EXPECT_EQ(ui_->PollHostEvent(), MSG_CLOSEDSREQ);
+  EXPECT_EQ(g_EntryCall.origin, &application_);
+  EXPECT_EQ(g_EntryCall.group, DG_CONTROL);
+  EXPECT_EQ(g_EntryCall.dat, DAT_EVENT);
+  EXPECT_EQ(g_EntryCall.msg, MSG_PROCESSEVENT);
+  ui_->Close();
+  ui_->DeleteThis(1);
+
+  // Stand-alone: through the scanner library; a close request ends office mode.
+  g_SettingsState.startMode = kModeOffice;
+  g_ScannerBehaviour.processAnswer = 0;
+  g_ScannerBehaviour.processMessage = MSG_CLOSEDSREQ;
+  ui_ = new CUI(1);
+  g_UI = ui_;
+  ASSERT_TRUE(ui_->Open(nullptr, &keys_, &dataSource_, &application_, nullptr, &host_, 0));
+  EXPECT_EQ(ui_->PollHostEvent(), MSG_CLOSEDSREQ);
+  EXPECT_TRUE(world_.log.Has("dialog end code -1"));
 }
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include "shell/util/text.h"
 
-CFileIoBase::CFileIoBase(const char* path) { SafeStrCopy(path ? path : "", path_, sizeof path_); }
+CFileIoBase::CFileIoBase(const char* path) {
+  // A path cut to fit would name another file: one that does not fit names none.
+  if (!SafeStrCopy(path ? path : "", path_, sizeof path_)) path_[0] = '\0';
+}
 
 CFileIoBase::~CFileIoBase() { Close(); }
 
