@@ -92,7 +92,8 @@ void WriteBitmapFile(const std::string& path, const Picture& picture) {
   info.biHeight = picture.height;
   info.biPlanes = 1;
   info.biBitCount = 24;
-  info.biXPelsPerMeter = info.biYPelsPerMeter = static_cast<LONG>(picture.dpi / 0.0254 + 0.5);
+  info.biXPelsPerMeter = info.biYPelsPerMeter =
+      static_cast<LONG>(std::floor(picture.dpi / 0.0254 + 0.5));
   header.bfType = 0x4D42;
   header.bfOffBits = sizeof header + sizeof info;
   header.bfSize = static_cast<DWORD>(header.bfOffBits + stride * picture.height);

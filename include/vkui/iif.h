@@ -385,8 +385,14 @@ struct IIFObject : IIF {
 
 inline constexpr uint32_t kPendingMessageFlag = 1u << 30;
 
+// The scanner-access library exports the entry; everyone else finds it by name.
+#ifdef VK_SCANNER_LIBRARY
+#define VK_SCANNER_ENTRY __declspec(dllexport)
+#else
+#define VK_SCANNER_ENTRY
+#endif
 extern "C" {
 /// mode: 1 stand-alone, 0 hosted. Stores the library's object through out; non-zero on success.
-BOOL WINAPI IFConnectIF(uint32_t mode, IIFObject** out);
+VK_SCANNER_ENTRY BOOL WINAPI IFConnectIF(uint32_t mode, IIFObject** out);
 }
 using IFConnectIFProc = BOOL(WINAPI*)(uint32_t mode, IIFObject** out);

@@ -83,12 +83,18 @@ struct IUI {
   ~IUI() = default;
 };
 
+// The library exports its two entries; hosts find them by name.
+#ifdef VK_UI_LIBRARY
+#define VK_UI_ENTRY __declspec(dllexport)
+#else
+#define VK_UI_ENTRY
+#endif
 extern "C" {
 // Stores the IUI object through out, or null. The host tests *out: the value returned is the
 // object, or the result of the error box when a resource library is missing.
-uintptr_t WINAPI UIConnectUI(IUI** out);
+VK_UI_ENTRY uintptr_t WINAPI UIConnectUI(IUI** out);
 // Runs the stand-alone program; true when it ended normally.
-BOOL WINAPI UIEntryFromExe(HINSTANCE instance, const char* commandLine);
+VK_UI_ENTRY BOOL WINAPI UIEntryFromExe(HINSTANCE instance, const char* commandLine);
 }
 
 using UIConnectUIProc = uintptr_t(WINAPI*)(IUI** out);

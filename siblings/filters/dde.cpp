@@ -19,7 +19,7 @@ namespace {
 constexpr uint32_t kStatusOk = 0;
 constexpr uint32_t kStatusBadArgument = 4;
 constexpr uint32_t kStatusNotPrepared = 7;
-constexpr uint32_t kUserFilterId = 65535;
+[[maybe_unused]] constexpr uint32_t kUserFilterId = 65535;
 
 uint8_t Clamp(double value) {
   return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
@@ -30,7 +30,8 @@ struct AdeRun {
   DdeEnhanceParam param{};
 } g_ade;
 
-struct ColorRun {
+// Unused in the variant built without colour filters.
+[[maybe_unused]] struct ColorRun {
   bool prepared = false;
   ColorFilterOptions options{};
   ColorFilterBlock block{};

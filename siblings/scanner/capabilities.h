@@ -40,10 +40,10 @@ enum class ValueKind {
 /// One row of the table. values uses the notation of scanner.ini: numbers for kFlag, kNumber and
 /// kByValue; "v1,v2,...;current" for lists; five reals for ranges; four for areas; the text itself.
 struct CapabilityRow {
-  uint32_t slot;
-  ValueKind kind;
-  uint32_t models;  // a mask of Model values
-  const char* values;
+  uint32_t slot = 0;
+  ValueKind kind{};
+  uint32_t models = 0;  // a mask of Model values
+  const char* values = nullptr;
   uint32_t blobSize = 0;
   bool strict = false;  // a list whose set refuses values it does not hold
 };

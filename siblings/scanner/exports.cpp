@@ -31,7 +31,7 @@ std::string PaperFolder() {
 }  // namespace
 
 extern "C" {
-__declspec(dllexport) BOOL WINAPI IFConnectIF(uint32_t mode, IIFObject** out) {
+BOOL WINAPI IFConnectIF(uint32_t mode, IIFObject** out) {
   if (!out) return FALSE;
   // A new connection gets a freshly configured scanner; the object lives until the library goes.
   delete g_scanner;

@@ -56,7 +56,9 @@ struct ComPtr {
   T* operator->() const { return p; }
 };
 
-uint8_t Clamp(double v) { return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0) + 0.5); }
+uint8_t Clamp(double v) {
+  return static_cast<uint8_t>(std::floor(std::clamp(v, 0.0, 255.0) + 0.5));
+}
 
 // True when the file starts as a PNG, JPEG, BMP or TIFF file does. Some codec libraries decode a
 // whole picture as soon as its decoder is made, which costs a large glass picture a good part of
@@ -490,7 +492,8 @@ struct ScanRun {
         }
         if (bits == 24)
           for (uint32_t x = 0; x + 2 < width * 3; x += 3) std::swap(row[x], row[x + 2]);
-        LONG offset = static_cast<LONG>(headerBytes + (height - 1 - (first + r)) * stride);
+        LONG offset = static_cast<LONG>(headerBytes) +
+                      static_cast<LONG>(height - 1 - (first + r)) * static_cast<LONG>(stride);
         SetFilePointer(file.Get(), offset, nullptr, FILE_BEGIN);
         DWORD written = 0;
         WriteFile(file.Get(), row.data(), stride, &written, nullptr);

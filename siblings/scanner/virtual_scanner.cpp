@@ -131,26 +131,26 @@ void VirtualScanner::ApplyNotation(SlotState& state, const std::string& notation
     case ValueKind::kRange: {
       std::vector<std::string> parts = Split(notation, ',');
       parts.resize(5, "0");
-      state.range.minimum = std::atof(parts[0].c_str());
-      state.range.maximum = std::atof(parts[1].c_str());
-      state.range.step = std::atof(parts[2].c_str());
-      state.range.defaultValue = std::atof(parts[3].c_str());
-      state.range.current = std::atof(parts[4].c_str());
+      state.range.minimum = std::strtod(parts[0].c_str(), nullptr);
+      state.range.maximum = std::strtod(parts[1].c_str(), nullptr);
+      state.range.step = std::strtod(parts[2].c_str(), nullptr);
+      state.range.defaultValue = std::strtod(parts[3].c_str(), nullptr);
+      state.range.current = std::strtod(parts[4].c_str(), nullptr);
       state.defaultRange = state.range;
       break;
     }
     case ValueKind::kArea: {
       std::vector<std::string> parts = Split(notation, ',');
       parts.resize(4, "0");
-      state.area = {std::atof(parts[0].c_str()), std::atof(parts[1].c_str()),
-                    std::atof(parts[2].c_str()), std::atof(parts[3].c_str())};
+      state.area = {std::strtod(parts[0].c_str(), nullptr), std::strtod(parts[1].c_str(), nullptr),
+                    std::strtod(parts[2].c_str(), nullptr), std::strtod(parts[3].c_str(), nullptr)};
       break;
     }
     case ValueKind::kText:
       state.text = notation;
       break;
     case ValueKind::kReal:
-      state.real = std::atof(notation.c_str());
+      state.real = std::strtod(notation.c_str(), nullptr);
       break;
     case ValueKind::kBlob: {
       std::fill(state.blob.begin(), state.blob.end(), 0);
@@ -179,7 +179,7 @@ void VirtualScanner::LoadConfiguration() {
   if (model == "feeder") model_ = Model::kFeeder;
   if (model == "feeder-only") model_ = Model::kFeederOnly;
   if (model == "photo-feeder") model_ = Model::kPhotoFeeder;
-  paperDpi_ = std::atof(IniValue(ini, "scanner", "dpi", "300").c_str());
+  paperDpi_ = std::strtod(IniValue(ini, "scanner", "dpi", "300").c_str(), nullptr);
   if (paperDpi_ <= 0) paperDpi_ = 300;
   hostOutput_ = IniValue(ini, "scanner", "host_output");
   jamPage_ = Number(IniValue(ini, "feeder", "jam", "0"));
@@ -352,7 +352,7 @@ bool VirtualScanner::Handle(uint32_t slot, uint32_t message, void* value) {
       if (read) {
         char* out = static_cast<char*>(value);
         std::memset(out, 0, 34);
-        std::memcpy(out, state.text.data(), std::min<size_t>(state.text.size(), 33));
+        state.text.copy(out, 33);
       } else {
         state.text = std::string(static_cast<const char*>(value),
                                  strnlen(static_cast<const char*>(value), 255));

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -98,7 +99,9 @@ uint32_t Stride4(uint32_t width, uint32_t bits) {
   return static_cast<uint32_t>((uint64_t{width} * bits + 31) / 32 * 4);
 }
 
-int32_t PixelsPerMetre(double dpi) { return static_cast<int32_t>(dpi * 10000 / 254 + 0.5); }
+int32_t PixelsPerMetre(double dpi) {
+  return static_cast<int32_t>(std::floor(dpi * 10000 / 254 + 0.5));
+}
 
 // ---- BMP: the header is known at the start, so each row goes straight to its place.
 class BmpEncoder : public PageEncoder {
@@ -244,8 +247,8 @@ class JpegEncoder : public PageEncoder {
     pixels_.shrink_to_fit();
     // The resolution goes into the JFIF header: units 1 (dots per inch), then both densities.
     if (jpeg.size() > 18 && jpeg[2] == 0xFF && jpeg[3] == 0xE0) {
-      auto x = static_cast<uint16_t>(format_.xDpi + 0.5),
-           y = static_cast<uint16_t>(format_.yDpi + 0.5);
+      auto x = static_cast<uint16_t>(std::floor(format_.xDpi + 0.5)),
+           y = static_cast<uint16_t>(std::floor(format_.yDpi + 0.5));
       jpeg[13] = 1;
       jpeg[14] = static_cast<uint8_t>(x >> 8);
       jpeg[15] = static_cast<uint8_t>(x);
@@ -421,7 +424,7 @@ class TiffEncoder : public PageEncoder {
     }
     auto rational = [&](double dpi) {
       std::vector<uint8_t> d;
-      put(d, static_cast<uint32_t>(dpi * 100 + 0.5), 4);
+      put(d, static_cast<uint32_t>(std::floor(dpi * 100 + 0.5)), 4);
       put(d, 100, 4);
       return d;
     };

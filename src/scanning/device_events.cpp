@@ -6,6 +6,7 @@
 #include <sti.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -209,7 +210,7 @@ bool CMonitorEvent::Read() {
         CopyField(dataSourceName_, sizeof dataSourceName_, value);
         break;
       case 's':
-        code_ = static_cast<uint32_t>(std::atoi(value.c_str()));
+        code_ = static_cast<uint32_t>(static_cast<int>(std::strtol(value.c_str(), nullptr, 10)));
         break;
       default:
         break;

@@ -498,7 +498,7 @@ void CScanBase::ReadOptionMask() {
     SetLastError(0);
     return;
   }
-  ShortArrayBlock header;
+  ShortArrayBlock header{};
   size_t size = block.Size();
   if (size < offsetof(ShortArrayBlock, values)) return;
   std::memcpy(&header, data.Data(), offsetof(ShortArrayBlock, values));

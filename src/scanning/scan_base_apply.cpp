@@ -228,7 +228,7 @@ bool CScanBase::ApplyScanSettings(const ScanBlock* blockPointer) {
   double scale = block.scale / 100.0;
   {
     float asFloat = static_cast<float>(scale);
-    int32_t n = static_cast<int32_t>(asFloat * 65536.0f + 0.5f);
+    int32_t n = static_cast<int32_t>(std::floor(asFloat * 65536.0f + 0.5f));
     float fixedScale = static_cast<float>(static_cast<int16_t>(n >> 16)) +
                        static_cast<float>(n & 0xFFFF) / 65536.0f;
     float produced = fixedScale * static_cast<float>(block.resolution);
@@ -362,7 +362,7 @@ bool CScanBase::ApplyScanSettings(const ScanBlock* blockPointer) {
       return fail();
     }
     if (!scanner->Capability49(kIifSet, 1)) return fail();
-    ColorMatrixRecord matrix;
+    ColorMatrixRecord matrix{};
     std::memcpy(matrix.values, block.colorMatrix, sizeof matrix.values);
     if (config.icm != 2) {
       if (!scanner->ColorCorrection(kIifSet, 2)) return fail();
@@ -571,7 +571,7 @@ bool CScanBase::ApplyScanSettings(const ScanBlock* blockPointer) {
     record.unsharpMask =
         config.icm == 2 || type == 2 || type == 5 || type == 6 ? 0 : in.unsharpMask == 1;
     if (type <= 4 || type == 7) {
-      ColorMatrixRecord matrix;
+      ColorMatrixRecord matrix{};
       std::memcpy(matrix.values, block.colorMatrix, sizeof matrix.values);
       if (config.icm != 2) {
         if (!scanner->ColorCorrection(kIifSet, 2) || !scanner->ColorMatrix(kIifSet, &matrix))

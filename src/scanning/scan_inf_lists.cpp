@@ -115,7 +115,9 @@ bool CScanInf::BuildModeList() {
   if (!BuildPlainList(IDS_MODE_COUNT, kLongName, &modeList)) return false;
   std::vector<std::string> fields = ScanFields(IDS_MODE_FLAG_FIELDS, 4);
   fields.resize(4);
-  auto fieldSet = [&](size_t index) { return std::atoi(fields[index].c_str()) != 0; };
+  auto fieldSet = [&](size_t index) {
+    return static_cast<int>(std::strtol(fields[index].c_str(), nullptr, 10)) != 0;
+  };
   if (modeListAnswer.block) GlobalFree(modeListAnswer.block);
   modeListAnswer = ModeListAnswer{};
   ModeListAnswer answer{};
@@ -129,7 +131,7 @@ bool CScanInf::BuildModeList() {
     // The block stays with the object; read it without freeing.
     LockedGlobal<uint8_t> data(answer.block);
     if (data) {
-      ListBlockHeader header;
+      ListBlockHeader header{};
       std::memcpy(&header, data.Data(), sizeof header);
       size_t room = (GlobalSize(answer.block) - sizeof header) / sizeof(uint32_t);
       modes.values.resize(std::min<size_t>(header.count, room));
@@ -140,9 +142,7 @@ bool CScanInf::BuildModeList() {
   if (!modes.Holds(2) && !((flags & 1) && fieldSet(1))) RemoveId(&modeList, 0);
   if (!modes.Holds(3)) RemoveId(&modeList, 1);
   if (!(g_ScanHost && g_ScanHost->IsPdfLaunch())) {
-    if (HasSource40000())
-      RemoveId(&modeList, 2);
-    else if (!modes.Holds(5) && !((flags & 4) && fieldSet(3)))
+    if (HasSource40000() || (!modes.Holds(5) && !((flags & 4) && fieldSet(3))))
       RemoveId(&modeList, 2);
   }
   if (!modes.Holds(1)) RemoveId(&modeList, 3);
@@ -371,11 +371,11 @@ bool CScanInf::BuildImageOptionLists() {
       SetLastError(kIifErrorOutOfMemory);
       return false;
     }
-    ListBlockHeader header;
+    ListBlockHeader header{};
     std::memcpy(&header, data.Data(), sizeof header);
     size_t room = (block.Size() - sizeof header) / sizeof(ListName);
     for (size_t i = 0; i < std::min<size_t>(header.count, room); ++i) {
-      ListName name;
+      ListName name{};
       std::memcpy(&name, data.Data() + sizeof header + i * sizeof name, sizeof name);
       names.emplace_back(FieldText(name.text));
     }
@@ -425,7 +425,7 @@ bool CScanInf::BuildResolutionList(uint32_t mode) {
   }
   for (int32_t i = 0; i < count; ++i) {
     std::string text = ScanString(countString + 1 + i);
-    int32_t value = std::atoi(text.c_str());
+    int32_t value = static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
     if (value > maxResolution * 2) continue;
     OptionItem& item = resolutionList.items[resolutionList.count++];
     item.enabled = 1;
@@ -478,7 +478,8 @@ bool CScanInf::BuildUnitsList() {
     fields.resize(2);
     ValueItem& item = unitsList.items[i];
     item.enabled = 1;
-    item.firstValue = static_cast<uint32_t>(std::atoi(fields[1].c_str()));
+    item.firstValue =
+        static_cast<uint32_t>(static_cast<int>(std::strtol(fields[1].c_str(), nullptr, 10)));
     item.secondValue = static_cast<uint32_t>(i);
     CopyName(item.name, sizeof item.name, fields[0]);
   }
@@ -739,7 +740,8 @@ bool CScanInf::ReadList5402() {
     ValueItem& item = list5402.items[i];
     item.enabled = 1;
     item.firstValue = i == 0 ? 1 : 0;
-    item.secondValue = static_cast<uint32_t>(std::atoi(fields[1].c_str()));
+    item.secondValue =
+        static_cast<uint32_t>(static_cast<int>(std::strtol(fields[1].c_str(), nullptr, 10)));
     CopyName(item.name, sizeof item.name, fields[0]);
   }
   list5402.count = count;

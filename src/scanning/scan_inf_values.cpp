@@ -2,6 +2,7 @@
 // forwarders of single capabilities.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -151,7 +152,7 @@ void CScanInf::GetScaleLimits(int32_t resolution, double* minScaleOut, double* m
   double maximum = maxResolution * 2.0 / dpi;
   if (minScaleOut) *minScaleOut = minimum / 100.0;
   if (maxScaleOut) *maxScaleOut = maximum;
-  if (minPercent) *minPercent = static_cast<int32_t>(minimum + 0.5);
+  if (minPercent) *minPercent = static_cast<int32_t>(std::floor(minimum + 0.5));
   if (maxPercent) *maxPercent = static_cast<int32_t>(maximum * 100.0);
 }
 
@@ -382,9 +383,10 @@ bool CScanInf::BuildTargetSizeList(uint32_t mode) {
     fields.resize(4);
     entry.enabled = 1;
     CopyName(entry.name, sizeof entry.name, fields[0]);
-    entry.width = std::atof(fields[1].c_str());
-    entry.height = std::atof(fields[2].c_str());
-    entry.unit = static_cast<uint32_t>(std::atoi(fields[3].c_str()));
+    entry.width = std::strtod(fields[1].c_str(), nullptr);
+    entry.height = std::strtod(fields[2].c_str(), nullptr);
+    entry.unit =
+        static_cast<uint32_t>(static_cast<int>(std::strtol(fields[3].c_str(), nullptr, 10)));
     entry.unitIndex = 0;
     for (int32_t u = 0; u < unitsList.count; ++u) {
       if (unitsList.items[u].secondValue == entry.unit) {
@@ -435,16 +437,19 @@ bool CScanInf::BuildSourceSizeList() {
     std::vector<std::string> fields = ScanFields(IDS_SOURCE_SIZE_FIRST + i, 9);
     fields.resize(9);
     SourceSizeEntry& entry = sourceSizes.items[i];
-    entry.sizeId = static_cast<uint16_t>(std::atoi(fields[0].c_str()));
+    entry.sizeId =
+        static_cast<uint16_t>(static_cast<int>(std::strtol(fields[0].c_str(), nullptr, 10)));
     entry.enabled = 1;
     CopyName(entry.name, sizeof entry.name, fields[1]);
     CopyName(entry.widthMm, sizeof entry.widthMm, fields[2]);
     CopyName(entry.widthInch, sizeof entry.widthInch, fields[3]);
     CopyName(entry.heightMm, sizeof entry.heightMm, fields[4]);
     CopyName(entry.heightInch, sizeof entry.heightInch, fields[5]);
-    entry.location = std::atoi(fields[6].c_str());
-    entry.kind = static_cast<uint32_t>(std::atoi(fields[7].c_str()));
-    entry.displayFlags = static_cast<uint32_t>(std::atoi(fields[8].c_str()));
+    entry.location = static_cast<int>(std::strtol(fields[6].c_str(), nullptr, 10));
+    entry.kind =
+        static_cast<uint32_t>(static_cast<int>(std::strtol(fields[7].c_str(), nullptr, 10)));
+    entry.displayFlags =
+        static_cast<uint32_t>(static_cast<int>(std::strtol(fields[8].c_str(), nullptr, 10)));
   }
   sourceSizes.count = count;
   AddSourceSizeEntry(IDS_SOURCE_SIZE_MAXIMUM);
@@ -631,5 +636,5 @@ bool CScanInf::CheckDdeLibrary() {
     if (!EnhancementLibraryVersion(self, text, sizeof text)) return false;
     CopyBounded(ddeVersion_, FieldText(text));
   }
-  return std::atoi(ddeVersion_) >= 3;
+  return static_cast<int>(std::strtol(ddeVersion_, nullptr, 10)) >= 3;
 }

@@ -19,7 +19,9 @@ std::string ScanString(uint32_t id) {
   return length > 0 ? std::string(text, static_cast<size_t>(length)) : std::string();
 }
 
-int32_t ScanCount(uint32_t id) { return std::atoi(ScanString(id).c_str()); }
+int32_t ScanCount(uint32_t id) {
+  return static_cast<int>(std::strtol(ScanString(id).c_str(), nullptr, 10));
+}
 
 std::vector<std::string> ScanFields(uint32_t id, size_t maxFields) {
   std::vector<std::string> fields;
@@ -49,7 +51,7 @@ bool TakeListBlock(HGLOBAL handle, ListAnswer* answer) {
   GlobalBlock block(handle);
   LockedGlobal<uint8_t> data(block.Get());
   if (!data) return false;
-  ListBlockHeader header;
+  ListBlockHeader header{};
   size_t size = block.Size();
   if (size < sizeof header) return false;
   std::copy_n(data.Data(), sizeof header, reinterpret_cast<uint8_t*>(&header));

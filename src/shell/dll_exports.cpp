@@ -35,7 +35,7 @@ extern "C" __declspec(dllexport) BOOL WINAPI DllMain(HINSTANCE instance, DWORD r
   return TRUE;
 }
 
-extern "C" __declspec(dllexport) uintptr_t WINAPI UIConnectUI(IUI** out) {
+extern "C" uintptr_t WINAPI UIConnectUI(IUI** out) {
   if (!out) return 0;
   *out = nullptr;
   ErrorCode code = LoadResourceLibraries();
@@ -46,8 +46,7 @@ extern "C" __declspec(dllexport) uintptr_t WINAPI UIConnectUI(IUI** out) {
   return reinterpret_cast<uintptr_t>(g_UI);
 }
 
-extern "C" __declspec(dllexport) BOOL WINAPI
-    UIEntryFromExe(HINSTANCE instance, const char* commandLine) {
+extern "C" BOOL WINAPI UIEntryFromExe(HINSTANCE instance, const char* commandLine) {
   if (!commandLine) commandLine = "";
   ErrorCode code = LoadResourceLibraries();
   if (code != kErrorNone) {

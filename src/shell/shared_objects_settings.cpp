@@ -60,7 +60,7 @@ class SettingsStore final : public ShellSettings {
     return read;
   }
   bool SetConfiguration(const ConfigurationRecord* record, int32_t activeTab) override {
-    ConfigurationRecord copy;
+    ConfigurationRecord copy{};
     std::memcpy(&copy, record, sizeof copy);
     bool stored = store_->SetConfiguration(static_cast<uint32_t>(activeTab), &copy);
     return stored;
@@ -73,7 +73,7 @@ class SettingsStore final : public ShellSettings {
   }
   bool SetFileSaveSettings(const FileSaveRecord* record, uint32_t channel,
                            uint8_t writeMode) override {
-    FileSaveRecord copy;
+    FileSaveRecord copy{};
     std::memcpy(&copy, record, sizeof copy);
     return store_->SetFileSaveSettings(&copy, channel, writeMode);
   }
@@ -81,7 +81,7 @@ class SettingsStore final : public ShellSettings {
     return store_->GetSettingFileSaveSettings(record);
   }
   bool SetDualFileSaveSettings(const FileSaveRecord* record, uint8_t withFormat) override {
-    FileSaveRecord copy;
+    FileSaveRecord copy{};
     std::memcpy(&copy, record, sizeof copy);
     return store_->SetDualFileSaveSettings(&copy, withFormat);
   }

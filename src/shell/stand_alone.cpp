@@ -181,7 +181,9 @@ void CStandAlone::CheckPushEvent(const char* commandLine) {
     char format[MAX_PATH] = {};
     if (ReadCommandLineOptions(commandLine, &options, nullptr, format, nullptr) &&
         options.anyOption)
-      candidate = std::atoi(format) == kFormatPdf ? kLaunchScanToPdf : kLaunchFormatOrButton;
+      candidate = static_cast<int>(std::strtol(format, nullptr, 10)) == kFormatPdf
+                      ? kLaunchScanToPdf
+                      : kLaunchFormatOrButton;
   }
   if (g_UI) g_UI->SetLaunchKind(candidate);
 }
@@ -247,9 +249,10 @@ ErrorCode CStandAlone::OpenUI(const char* commandLine) {
   if (g_StandAloneOptions && g_StandAloneOptions->formatGiven) {
     char extension[MAX_PATH] = {};
     char library[MAX_PATH] = {};
-    g_StandAloneOptions->formatNumber = g_ShellFormatMgr->GetForcedFormatWriter(extension, library)
-                                            ? static_cast<uint16_t>(std::atoi(format))
-                                            : 0;
+    g_StandAloneOptions->formatNumber =
+        g_ShellFormatMgr->GetForcedFormatWriter(extension, library)
+            ? static_cast<uint16_t>(static_cast<int>(std::strtol(format, nullptr, 10)))
+            : 0;
   }
 
   if (g_UI->Open(mainWindow_, &keyPaths_, &dsIdentity_, &appIdentity_, nullptr, &hostInfo_, 0))

@@ -55,7 +55,7 @@ detect::Image ImageOf(const PreviewImageRef& preview, const DetectionInput& inpu
 
 uint32_t ResolutionOf(const PreviewImageRef& preview, const DetectionInput& input) {
   if (preview.resolution) return preview.resolution;
-  return input.dpi > 0 ? static_cast<uint32_t>(input.dpi + 0.5) : 150;
+  return input.dpi > 0 ? static_cast<uint32_t>(std::floor(input.dpi + 0.5)) : 150;
 }
 
 bool IsFilmSource(uint32_t source) {
@@ -95,7 +95,7 @@ detect::Region RegionOf(const DetectionArea& area) {
 
 FixedLength Fixed(double millimetres) {
   double whole = std::floor(millimetres);
-  FixedLength length;
+  FixedLength length{};
   length.integer = static_cast<int16_t>(whole);
   length.fraction = static_cast<uint16_t>(std::min(65535.0, (millimetres - whole) * 65536));
   return length;

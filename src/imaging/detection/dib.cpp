@@ -205,7 +205,8 @@ int32_t CalcFilmScanResolution(int32_t previewResolution, int32_t scanResolution
                                uint32_t b) {
   if (a == 0 || b == 0) return -1;
   double target = 0;
-  if (g_ImagingHost) target = std::atof(g_ImagingHost->LoadString(kTargetLengthStringId).c_str());
+  if (g_ImagingHost)
+    target = std::strtod(g_ImagingHost->LoadString(kTargetLengthStringId).c_str(), nullptr);
   double longer = std::max<double>(a, b);
   return static_cast<int32_t>(
       std::floor(static_cast<double>(previewResolution) * scanResolution * target / longer + 0.5));

@@ -107,7 +107,8 @@ void CDTR::Initialize() {
   storedAreas_.clear();
   placementClass_ = -1;
   if (g_ImagingHost) {
-    int value = std::atoi(g_ImagingHost->LoadString(kPhotoResolutionStringId).c_str());
+    int value = static_cast<int>(
+        std::strtol(g_ImagingHost->LoadString(kPhotoResolutionStringId).c_str(), nullptr, 10));
     if (value > 0) g_DocumentTypes[3].resolution = static_cast<uint32_t>(value);
   }
 }
@@ -215,7 +216,7 @@ void CDTR::FillDetectionRecord(const ImageInfo54* preview, DetectionRecord* reco
 ErrorCode CDTR::Detect(const ImageInfo54* preview, int32_t filmKindRequest, uint16_t filmKind,
                        uint32_t, uint32_t, int32_t option, uint32_t margins, uint32_t) {
   if (!ready_ || !preview) return kErrorNothingDetected;
-  DetectionRecord record;
+  DetectionRecord record{};
   FillDetectionRecord(preview, &record, filmKind, filmKindRequest, option);
   if (!reuseAreas_ || forceDetect_) {
     ErrorCode result = Analyze(&record);
@@ -272,7 +273,7 @@ ErrorCode CDTR::Analyze(DetectionRecord* record) {
   }
   const uint8_t* entries = locked.Data() + sizeof(uint32_t);
   for (uint32_t i = 0; i < count; ++i) {
-    DetectionEntry entry;
+    DetectionEntry entry{};
     std::memcpy(&entry, entries + i * sizeof(DetectionEntry), sizeof(entry));
     DetectedArea& area = areas[i];
     area = {};
@@ -417,7 +418,7 @@ void CDTR::SetFromPreviewInfo(const PreviewRectRecord* record, uint8_t autoLayou
                               uint8_t keepSource) {
   if (!record) return;
   static_assert(sizeof(PreviewRectRecord) >= sizeof(DtrPreviewInfo));
-  DtrPreviewInfo info;
+  DtrPreviewInfo info{};
   std::memcpy(&info, record, sizeof(info));
   SetFromPreviewInfo(&info, autoLayout, keepSource);
 }

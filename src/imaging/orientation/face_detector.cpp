@@ -164,9 +164,10 @@ int32_t FdGetValue(FdHandle handle, uint32_t key, void* out) {
     for (int32_t i = 0; i < handle->hitCount; ++i) {
       const FaceHit& hit = handle->hits[i];
       if (hit.count <= 0) continue;
-      *records++ = {static_cast<int32_t>(hit.x + 0.5f), static_cast<int32_t>(hit.y + 0.5f),
-                    hit.count, static_cast<int32_t>(hit.width + 0.5f),
-                    static_cast<int32_t>(hit.height + 0.5f)};
+      *records++ = {static_cast<int32_t>(std::floor(hit.x + 0.5f)),
+                    static_cast<int32_t>(std::floor(hit.y + 0.5f)), hit.count,
+                    static_cast<int32_t>(std::floor(hit.width + 0.5f)),
+                    static_cast<int32_t>(std::floor(hit.height + 0.5f))};
     }
     return 0;
   }

@@ -258,8 +258,8 @@ int32_t ColourMeanCellFeatures(const OrientationImage* image, int32_t rows, int3
   const int32_t divisor = static_cast<int32_t>(cw * ch);
   for (int32_t r = 0; r < rows; ++r) {
     for (int32_t c = 0; c < columns; ++c) {
-      const int32_t x0 = static_cast<int32_t>(static_cast<float>(c) * cw + 0.5f);
-      const int32_t y0 = static_cast<int32_t>(static_cast<float>(r) * ch + 0.5f);
+      const int32_t x0 = static_cast<int32_t>(std::floor(static_cast<float>(c) * cw + 0.5f));
+      const int32_t y0 = static_cast<int32_t>(std::floor(static_cast<float>(r) * ch + 0.5f));
       float sums[3] = {0, 0, 0};
       for (int32_t y = y0; y < y0 + cellH; ++y) {
         const uint8_t* row = yiq.image->data + static_cast<ptrdiff_t>(y) * yiq.image->strideBytes;

@@ -228,8 +228,8 @@ struct CPreviewImage::GreyTable {
 
   bool greenOnly;
   uint32_t divisor;
-  uint8_t shifted[256];
-  uint32_t red[256], green[256], blue[256];
+  uint8_t shifted[256] = {};
+  uint32_t red[256] = {}, green[256] = {}, blue[256] = {};
 };
 
 // The pixel loops below visit each row once and index tables directly; the pixel step is read

@@ -160,9 +160,9 @@ bool CPreviewImage::ApplyFocusFilter(const FocusLevels* levels, const uint32_t b
                                      const LutSet* tables, const uint32_t settings[3],
                                      ImageInfo54* image) {
   if (!HasImage(image)) return false;
-  FilterImage source, destination;
+  FilterImage source{}, destination{};
   MakeFilterImages(&source, &destination, image);
-  FilterFormat format;
+  FilterFormat format{};
   MakeFilterFormat(&format, image);
   return RunFocusFilter(&format, settings, 1, levels, block,
                         tables ? reinterpret_cast<const uint8_t*>(tables) : nullptr, &source,
@@ -184,9 +184,9 @@ bool CPreviewImage::ApplyDDEColor(uint32_t mode, uint8_t choice, uint32_t resolu
                                   uint32_t level, ImageInfo54* image) {
   if (mode != 4 && mode != 6) return false;
   if (!HasImage(image)) return false;
-  FilterFormat format;
+  FilterFormat format{};
   MakeFilterFormat(&format, image);
-  FilterImage source, destination;
+  FilterImage source{}, destination{};
   MakeFilterImages(&source, &destination, image);
   uint16_t bits = mode == 4 ? 8 : 1;
   destination.bitCount = bits;
@@ -242,7 +242,7 @@ bool CPreviewImage::ApplyColorFilter(uint32_t mode, uint32_t firstOption, uint32
   uint32_t count = colors ? std::min<uint32_t>(colorCount, 5) : 0;
   for (uint32_t i = 0; i < count; ++i) {
     // The record keeps a range's sensitivity where the library takes its intensity.
-    ColorFilterParam color;
+    ColorFilterParam color{};
     std::memcpy(&color, &colors[i], sizeof(color));
     block.hueFrom[i] = static_cast<uint32_t>(color.rangeMin);
     block.hueTo[i] = static_cast<uint32_t>(color.rangeMax);
@@ -290,9 +290,9 @@ bool CPreviewImage::ApplyEnhance(uint32_t resolution, uint32_t x, uint32_t y, Im
                                  uint32_t z, uint32_t brightness, uint32_t contrast,
                                  uint32_t screenGamma) {
   if (!HasImage(image)) return false;
-  FilterFormat format;
+  FilterFormat format{};
   MakeFilterFormat(&format, image);
-  FilterImage source, destination;
+  FilterImage source{}, destination{};
   MakeFilterImages(&source, &destination, image);
   DdeEnhanceParam enhance{x, resolution, y, 0, 0, 0};
   if (!RunDDEEnhance(&format, &enhance, &source, &destination)) return false;
@@ -308,9 +308,9 @@ bool CPreviewImage::ApplyEnhance(uint32_t resolution, uint32_t x, uint32_t y, Im
 
 bool CPreviewImage::CorrectAberration(ImageInfo54* image) {
   if (!HasImage(image)) return false;
-  FilterFormat format;
+  FilterFormat format{};
   MakeFilterFormat(&format, image);
-  FilterImage source, destination;
+  FilterImage source{}, destination{};
   MakeFilterImages(&source, &destination, image);
   return RunAberration(&format, 0, 0, &source, &destination);
 }

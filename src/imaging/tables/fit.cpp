@@ -565,7 +565,7 @@ bool CFIT::MakeAreaLut(uint32_t source, const DetectedArea* area, uint8_t* packe
   image.Kind = 1;
   if (resolution != 0) {
     auto toPixels = [resolution](double inches) {
-      return static_cast<int32_t>(inches * resolution + 0.5);
+      return static_cast<int32_t>(std::floor(inches * resolution + 0.5));
     };
     int32_t left = toPixels(area->marginLeft);
     int32_t right = toPixels(area->marginRight);

@@ -178,7 +178,7 @@ bool CRegistory::ReadMarquee(HKEY key, MarqueeRecord* r) {
   if (ReadDword(key, "Scale Show", &v))
     r->ScaleShow = v;
   else
-    r->ScaleShow = static_cast<uint32_t>(r->Scale + 0.5);
+    r->ScaleShow = static_cast<uint32_t>(std::floor(r->Scale + 0.5));
   if (ReadDword(key, "Zoom Flag", &v)) r->ZoomFlag = v;
   if (ReadDword(key, "Auto Exposure Flag", &v)) {
     r->AutoExposureFlag = v;
