@@ -117,6 +117,21 @@ class CPreviewDlg : public CBaseDlg {
   /// Draws a marquee's part of the displayed image (the whole image for a control's default
   /// record) from the unprocessed copy through the marquee's tables.
   void RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee);
+  /// The parameters of the sharpness filter that the scanner gives for a marquee.
+  struct FocusParameters {
+    FocusLevels levels;
+    uint32_t block[8];
+    uint32_t settings[3];
+  };
+  /// Asks the scanner for the sharpness filter's parameters; false when it gives none.
+  bool MakeFocusLevels(uint32_t level, uint32_t documentType, uint32_t filmType,
+                       int32_t screenGamma, uint32_t imageType, uint32_t resolution,
+                       const LutSet* tables, FocusParameters* out);
+  /// Which colour filter the preview draws: one of a filter of the filter library, a plain
+  /// drop-out channel, or the enhancement filter's colour; all 0 without colour filters.
+  void GetFilterMode(uint32_t* library, uint32_t* standard, uint32_t* dde);
+  /// Draws the drop-out of a grey or line-art marquee in the work buffer.
+  void ApplyColorFilterPreview(CMarqCtl* frame, MarqueeRecord* marquee);
   /// Fills the configured edge bands of a shown image in the mode's edge-fill colour; false
   /// without an image or a frame.
   bool FillEdgeMargins(ImageInfo54* image);

@@ -185,31 +185,88 @@ void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {
   }
   const LutSet& luts = marquee->Luts;
   const MarqueeAdjustments& adjustments = marquee->Adjustments;
+  static const ConfigurationRecord kNoConfiguration{};
+  const ConfigurationRecord& config = g_ScanInf ? g_ScanInf->configuration : kNoConfiguration;
+  uint32_t resolution = static_cast<uint32_t>(frame->ImageResolution);
+  bool slip = config.colorSlipReduction != 0;
+  if (adjustments.backlightCorrection == 1 && g_ScanInf) {
+    uint32_t level = adjustments.backlightCorrectionLevel + 1;
+    static_cast<CScanInf*>(g_ScanInf)->SetCapability117(&level);
+  }
+  FocusParameters focus{};
+  bool sharpen = adjustments.unsharpnessMask == 1 && (imageType <= 4 || imageType == 7) &&
+                 MakeFocusLevels(adjustments.unsharpnessMaskLevel, documentType, filmType,
+                                 static_cast<int32_t>(config.gamma), imageType,
+                                 static_cast<uint32_t>(std::floor(frame->ImageResolution + 0.5)),
+                                 &luts, &focus);
+  auto sharpenStep = [&]() {
+    if (sharpen) Imaging.ApplyFocusFilter(&focus.levels, focus.block, &luts, focus.settings, work);
+  };
+  auto aberrationStep = [&]() {
+    if (slip) Imaging.CorrectAberration(work);
+  };
+  auto enhanceStep = [&]() {
+    Imaging.ApplyEnhance(resolution, 0, ScanSettings->textEnhanceLevel, work, 0,
+                         static_cast<uint32_t>(adjustments.colorBrightness),
+                         static_cast<uint32_t>(adjustments.colorContrast), config.gamma);
+  };
+  uint32_t library = 0, standard = 0, dde = 0;
+  GetFilterMode(&library, &standard, &dde);
+  uint8_t enhanceColour = static_cast<uint8_t>(ScanSettings->colorEnhance & 0xFF);
 
-  auto colourStep = [&]() {
-    if (adjust) Imaging.ApplyLut(reinterpret_cast<const uint8_t*>(&luts), work);
+  auto colourStep = [&](bool tables, bool aberration) {
+    if (adjust && tables) Imaging.ApplyLut(reinterpret_cast<const uint8_t*>(&luts), work);
     double matrix[9];
-    if (g_ScanInf && g_FIT &&
+    if (g_FIT && g_ScanInf &&
         g_ScanInf->GetColorMatrix(documentType, ScanSettings->documentSource, filmType, 1,
                                   matrix) &&
         g_FIT->ConvertColorMatrix(marquee, matrix)) {
       // The configuration keeps no colour-correction flag of the scanner: uncorrected.
       Imaging.ApplyColorMatrix(matrix, adjustments.saturation, 0, work);
     }
+    if (aberration) aberrationStep();
     if (!grey) TransformForDisplay(work, 1);
+    sharpenStep();
   };
 
   switch (imageType) {
     case 0:
-    case 1:
     case 2:
+      colourStep(true, false);
+      break;
+    case 1:
     case 7:
-      colourStep();
+      if (!adjust) break;
+      colourStep(adjustments.ade != 1, true);
+      if (adjustments.ade == 1) enhanceStep();
       break;
     case 3:
-    case 4:
       if (adjust) Imaging.ApplyToneTables(&luts, work, documentType, filmType, imageType);
       Imaging.ToGrey(work);
+      if (adjust) sharpenStep();
+      break;
+    case 4:
+      if (adjustments.ade == 1) {
+        Imaging.ToGrey(work);
+        if (adjust) sharpenStep();
+        enhanceStep();
+        break;
+      }
+      if (dde) {
+        if (adjust) Imaging.ApplyToneTables(&luts, work, documentType, filmType, imageType);
+        aberrationStep();
+        Imaging.ApplyDDEColor(4, enhanceColour, resolution, 0, work);
+      } else {
+        if (adjust && !library)
+          Imaging.ApplyToneTables(&luts, work, documentType, filmType, imageType);
+        if (library) aberrationStep();
+        if (standard || library) {
+          ApplyColorFilterPreview(frame, marquee);
+        } else {
+          Imaging.ToGrey(work);
+        }
+      }
+      if (adjust) sharpenStep();
       break;
     case 5: {
       Imaging.ApplyToneTables(&luts, work, documentType, filmType, imageType);
@@ -221,14 +278,28 @@ void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {
       }
       break;
     }
-    case 6:
-      Imaging.ApplyToneTables(&luts, work, documentType, filmType, imageType);
-      if (ScanSettings->imageOptionStatus == 1 && ScanSettings->imageOptionRadio == 1) {
+    case 6: {
+      if (!library) Imaging.ApplyToneTables(&luts, work, documentType, filmType, imageType);
+      if (dde) {
+        aberrationStep();
+        Imaging.ApplyDDEColor(6, enhanceColour, resolution, adjustments.noneThreshold, work);
+        break;
+      }
+      if (library) aberrationStep();
+      if (library || standard) {
+        ApplyColorFilterPreview(frame, marquee);
+        break;
+      }
+      uint32_t option = g_ScanInf ? IdAt(g_ScanInf->imageOptionList, ScanSettings->imageOption) : 0;
+      if (option == 8 || (option == 0 && ScanSettings->imageOptionStatus == 1 &&
+                          ScanSettings->imageOptionRadio == 1)) {
         Imaging.ThresholdGrey(160, work);
-      } else {
-        Imaging.ThresholdGrey(ScreenThreshold(adjustments.noneThreshold, 0.5), work);
+      } else if (option == 0 || option == 7) {
+        uint32_t level = option == 7 ? adjustments.tetThreshold : adjustments.noneThreshold;
+        Imaging.ThresholdGrey(ScreenThreshold(level, 0.5), work);
       }
       break;
+    }
     default:
       break;
   }
@@ -581,4 +652,70 @@ bool CPreviewDlg::ConfirmResolution(const ScanBlock* block) {
   INT_PTR answer = warning->DoModal(IDS_WARNING_OUTPUT);
   warning->DeleteThis(1);
   return answer == IDC_WARNING_CONTINUE;
+}
+
+bool CPreviewDlg::MakeFocusLevels(uint32_t level, uint32_t documentType, uint32_t filmType,
+                                  int32_t screenGamma, uint32_t imageType, uint32_t resolution,
+                                  const LutSet* tables, FocusParameters* out) {
+  if (!tables || !out || !g_ScannerIF) return false;
+  uint32_t first = 2, second = 2;  // the channel kinds of reflective documents
+  if (IsFilmType(documentType)) {
+    if (filmType == 0) first = 1, second = 0;
+    if (filmType == 3) first = 0, second = 1;
+    if (filmType == 4) first = 3, second = 3;
+  }
+  IifValue source = documentType == 3 ? 0x30000 : IsFilmType(documentType) ? 0x20000 : 0;
+  g_ScannerIF->Capability104(source);
+  // Three signed settings, then the filter's nine values.
+  struct {
+    int16_t settings[3];
+    uint16_t values[9];
+  } record{};
+  if (!g_ScannerIF->Capability96(kIifList, resolution, level, second, &record, out->block, nullptr))
+    return false;
+  MakeFocusParam(first, screenGamma, imageType, tables, record.values, &out->levels);
+  for (int i = 0; i < 3; ++i) out->settings[i] = static_cast<uint32_t>(record.settings[i]);
+  return true;
+}
+
+void CPreviewDlg::GetFilterMode(uint32_t* library, uint32_t* standard, uint32_t* dde) {
+  *library = *standard = *dde = 0;
+  if (!ScanSettings || ScanSettings->imageOptionStatus != 1) return;
+  if (ScanSettings->imageOptionRadio == 2) {
+    uint32_t id = ScanSettings->dropOut;
+    if (id >= 1 && id <= 3) {
+      *standard = 1;
+    } else if (id != 0) {
+      *library = 1;
+    }
+  } else if (ScanSettings->imageOptionRadio == 3 && ScanSettings->colorEnhance != 0) {
+    if (g_ScanInf && !static_cast<CScanInf*>(g_ScanInf)->CheckDdeLibrary()) {
+      *dde = 1;
+    } else {
+      *library = 1;
+    }
+  }
+}
+
+void CPreviewDlg::ApplyColorFilterPreview(CMarqCtl*, MarqueeRecord* marquee) {
+  if (!marquee || !ScanSettings) return;
+  uint32_t imageType = Owner ? Owner->ImageKind() : 0;
+  uint32_t level = ScreenThreshold(marquee->Adjustments.noneThreshold, 0);
+  if (ScanSettings->imageOptionStatus == 1 && ScanSettings->imageOptionRadio == 2) {
+    uint32_t channel = ScanSettings->dropOut;
+    if (channel >= 1 && channel <= 3) {
+      if (imageType == 4) {
+        Imaging.DropOutColor(&DisplayInfo, channel);
+      } else {
+        Imaging.ToBlackAndWhite(level, &DisplayInfo, channel);
+      }
+      return;
+    }
+  }
+  // The filters of the filter library are not drawn on the preview: grey or line art as is.
+  if (imageType == 4) {
+    Imaging.ToGrey(&DisplayInfo);
+  } else {
+    Imaging.ThresholdGrey(level, &DisplayInfo);
+  }
 }

@@ -1267,3 +1267,28 @@ TEST_F(PreviewDialog, TheEdgeBandsAreFilledAndTurnWithThePreview) {
   EXPECT_EQ(green(100, 20), 0) << "the blue quadrant below it";
   EXPECT_EQ(green(5, 100), 0x80) << "the left edge is the glass's bottom, not filled";
 }
+
+TEST_F(PreviewDialog, ADroppedOutChannelVanishesFromLineArtAndBacklightReachesTheScanner) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  owner_.imageKind = 6;
+  ShowPicture();
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  auto green = [&](int x, int yFromTop) {
+    const ImageInfo54& shown = ctl->DefaultRecord.ImageArea;
+    return shown.Pixels[(shown.Height - 1 - yFromTop) * shown.Stride + 3 * x + 1];
+  };
+  EXPECT_EQ(green(10, 10), 0) << "red is dark in line art";
+  settings_.imageOptionStatus = 1;
+  settings_.imageOptionRadio = 2;
+  settings_.dropOut = 1;  // red
+  dlg_->Redraw(0);
+  EXPECT_EQ(green(10, 10), 255) << "red is dropped out";
+  EXPECT_EQ(green(10, 200), 0) << "blue stays";
+  EXPECT_EQ(scanner.Log().find("117 3"), std::string::npos);
+
+  ctl->DefaultRecord.Adjustments.backlightCorrection = 1;
+  ctl->DefaultRecord.Adjustments.backlightCorrectionLevel = 2;
+  dlg_->Redraw(0);
+  EXPECT_NE(scanner.Log().find("117 3 3"), std::string::npos) << scanner.Log();
+}
