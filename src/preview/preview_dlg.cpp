@@ -236,8 +236,12 @@ void CPreviewDlg::OnResize() {
     SendMessageA(StatusBar, SB_SETTEXTA, SBT_OWNERDRAW, 0);
   }
   int width = viewRight - margin, height = client.bottom - margin - top - statusHeight;
-  // The picture keeps the proportions of the area it shows.
-  CMarqCtl* frame = CurrentView ? CurrentView->GetCurrentFrame() : nullptr;
+  // The picture keeps the proportions of the area it shows and is centred in the free space;
+  // the thumbnails take all of it.
+  int areaWidth = width, areaHeight = height;
+  CMarqCtl* frame = CurrentView && Settings.ActiveMode == kPreviewNormal
+                        ? CurrentView->GetCurrentFrame()
+                        : nullptr;
   if (frame && frame->ViewImage) {
     const ImageInfo54& shown = frame->DefaultRecord.ImageArea;
     if (shown.Width > 0 && shown.Height > 0) {
@@ -249,8 +253,8 @@ void CPreviewDlg::OnResize() {
       }
     }
   }
-  PreviewRect[0] = margin;
-  PreviewRect[1] = top;
+  PreviewRect[0] = margin + (areaWidth - width) / 2;
+  PreviewRect[1] = top + (areaHeight - height) / 2;
   PreviewRect[2] = width;
   PreviewRect[3] = height;
   SetWindowPos(GetDlgItem(w, IDC_PREVIEW_VIEW), nullptr, PreviewRect[0], PreviewRect[1],
