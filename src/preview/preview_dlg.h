@@ -172,6 +172,10 @@ class CPreviewDlg : public CBaseDlg {
   /// The questions before images go to the host: one larger than most applications open, and
   /// several images at once. False when the user stops.
   bool ConfirmHostImages(int32_t items, const ScanBlock* block);
+  /// The limits of office mode's second image, checked once its parameters are set; false
+  /// after showing the error of the first limit passed.
+  bool SecondImageFits(const ScanBlock& block, const MarqueeRecord& marquee, bool reflective,
+                       double processingLimit);
   /// Warns of a resolution above the scanner's own; false unless the user goes on.
   bool ConfirmResolution(const ScanBlock* block);
 

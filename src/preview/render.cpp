@@ -423,6 +423,30 @@ Answer AskAlert(HWND parent, uint32_t messageId, uint32_t checkTextId) {
   return answer == IDOK ? Answer::Go : Answer::Stop;
 }
 
+constexpr ErrorCode kErrorIceResolution = 7;
+constexpr ErrorCode kErrorFilmArea = 31;
+constexpr ErrorCode kErrorBookSpineResolution = 101;
+constexpr ErrorCode kErrorTextEnhanceResolution = 102;
+constexpr ErrorCode kErrorLineArtEnhanceResolution = kErrorSecondImageResolution;
+constexpr ErrorCode kErrorFeederResolution = kErrorOfficeScan;
+/// Text enhancement, line-art enhancement and the feeder's two outputs go no higher.
+constexpr double kLargestTextEnhanced = 600;
+
+/// Image types that the scanner's image processing works on.
+bool IsProcessedType(uint32_t type) { return type <= 4 || type == 7; }
+
+/// Film of some holders can use only part of the film area: false when the scan area is larger.
+bool FitsFilmArea(const ScanBlock* block) {
+  uint32_t film = block->filmTypeId;
+  if (!g_ScanInf->GetCapabilityFlag97() || block->documentTypeId != 3 ||
+      !(film == 0 || film == 3 || film == 4))
+    return true;
+  AreaRecord usable{};
+  if (!g_ScannerIF || !g_ScannerIF->Capability99(kIifList, &usable)) return true;
+  double width = block->area[2] - block->area[0], height = block->area[3] - block->area[1];
+  return width <= usable.right - usable.left && height <= usable.bottom - usable.top;
+}
+
 /// Options the scanner cannot combine at this resolution are switched off before each set.
 void CleanUpOptions(ScanBlock* block) {
   int32_t scale = static_cast<int32_t>(block->scale);
@@ -514,23 +538,49 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
     return CurrentView->GetSelectedMarquee(k);
   };
 
+  double processingLimit = 0;
+  scanner.Capability45(kIifList, &processingLimit);
   if (item == 0) {
-    double processingLimit = 0;
-    scanner.Capability45(kIifList, &processingLimit);
+    int32_t mode = static_cast<int32_t>(g_ScanInf->modeCode);
     for (int32_t k = 0; k < items; ++k) {
       MarqueeRecord* m = marqueeOf(static_cast<uint32_t>(k));
       if (!m) continue;
       double res = EffectiveResolution(block->resolution, m->Scale);
+      double res2 = EffectiveResolution(block->secondImageBlock.resolution, m->Scale);
       uint32_t type = block->imageTypeId;
-      if (type <= 4 || type == 7) {
+      double last = 0;
+      if (IsProcessedType(type)) {
+        last = res;
         if (reflective && m->Adjustments.descreening == 1 && res > processingLimit) {
           ShowError(kErrorAreaDetection);
           return 0;
         }
         if (m->Adjustments.digitalIce == 1 && iceLevels && res > iceLimit) {
-          ShowError(7);
+          ShowError(kErrorIceResolution);
           return 0;
         }
+      }
+      if (block->secondImage) {
+        last = res2;
+        const MarqueeAdjustments& second = m->SecondAdjustments;
+        if (IsProcessedType(block->secondImageBlock.imageTypeId) && reflective &&
+            second.descreening == 1 && res2 > processingLimit) {
+          ShowError(kErrorAreaDetection);
+          return 0;
+        }
+        if (reflective && second.ade == 1 && res2 > kLargestTextEnhanced) {
+          ShowError(kErrorTextEnhanceResolution);
+          return 0;
+        }
+      }
+      if (fileSaving && (mode == kModeHome || mode == kModeOffice) && last > processingLimit &&
+          UiBookSpineCorrection()) {
+        ShowError(kErrorBookSpineResolution);
+        return 0;
+      }
+      if (!CurrentView && !FitsFilmArea(block)) {
+        ShowError(kErrorFilmArea);
+        return 0;
       }
     }
   }
@@ -574,6 +624,10 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
   }
 
   areaOf(item);
+  if (CurrentView && !FitsFilmArea(block)) {
+    ShowError(kErrorFilmArea);
+    return 0;
+  }
   MarqueeRecord* m = marqueeOf(item);
   if (!m) return 0;
   FillMarqueeScanBlock(frameOf(item), m, item, block);
@@ -588,6 +642,11 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
   block->area[2] += block->centeringOffset[0];
   block->area[1] += block->centeringOffset[1];
   block->area[3] += block->centeringOffset[1];
+  if (UiExists()) {
+    // The multi-page writers take no sharpened images.
+    if (UiIsMultiPageSave(0) || (block->secondImage && UiIsMultiPageSave(1)))
+      block->unsharpMask = 0;
+  }
   uint32_t result = g_ScanInf->ApplyScanSettings(block) ? 1 : 0;
   if (!result) ShowError(g_ScanInf->GetLastErrorCode());
   if (!g_ScanInf->HasSource40000() && items > 1) {
@@ -595,6 +654,7 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
     std::snprintf(text, sizeof text, "(%u/%d)", item + 1, items);
     if (!scanner.SetFrameCounterText(kIifSet, text)) return 0;
   }
+  if (block->secondImage && !SecondImageFits(*block, *m, reflective, processingLimit)) return 0;
   (void)fileSaving;
   return result;
 }
@@ -718,4 +778,31 @@ void CPreviewDlg::ApplyColorFilterPreview(CMarqCtl*, MarqueeRecord* marquee) {
   } else {
     Imaging.ThresholdGrey(level, &DisplayInfo);
   }
+}
+
+bool CPreviewDlg::SecondImageFits(const ScanBlock& block, const MarqueeRecord& marquee,
+                                  bool reflective, double processingLimit) {
+  const SecondImageRecord& second = block.secondImageBlock;
+  const MarqueeAdjustments& a = marquee.Adjustments;
+  const MarqueeAdjustments& b = marquee.SecondAdjustments;
+  bool descreening = reflective && ((IsProcessedType(block.imageTypeId) && a.descreening == 1) ||
+                                    (IsProcessedType(second.imageTypeId) && b.descreening == 1));
+  bool ade = reflective && (a.ade == 1 || b.ade == 1);
+  bool aas = (block.imageTypeId == 6 && block.aas) || (second.imageTypeId == 6 && second.aas);
+  bool feeder = ScanSettings && g_ScanInf->IsFeederSource(*ScanSettings);
+  double highest = std::max(EffectiveResolution(block.resolution, marquee.Scale),
+                            EffectiveResolution(second.resolution, marquee.Scale));
+  ErrorCode error = kErrorNone;
+  if (descreening && highest > processingLimit) {
+    error = kErrorAreaDetection;
+  } else if (ade && highest > kLargestTextEnhanced) {
+    error = kErrorTextEnhanceResolution;
+  } else if (aas && highest > kLargestTextEnhanced) {
+    error = kErrorLineArtEnhanceResolution;
+  } else if (feeder && highest > kLargestTextEnhanced) {
+    error = kErrorFeederResolution;
+  }
+  if (error == kErrorNone) return true;
+  ShowError(static_cast<uint32_t>(error));
+  return false;
 }

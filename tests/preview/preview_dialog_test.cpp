@@ -1292,3 +1292,36 @@ TEST_F(PreviewDialog, ADroppedOutChannelVanishesFromLineArtAndBacklightReachesTh
   dlg_->Redraw(0);
   EXPECT_NE(scanner.Log().find("117 3 3"), std::string::npos) << scanner.Log();
 }
+
+TEST_F(PreviewDialog, TheSecondImageStopsAboveItsResolutionLimits) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ShowPicture();
+  InchRect r{1, 1, 3, 3};
+  dlg_->NormalView->MarqCtl->AddMarquee(&r);
+  MarqueeRecord* m = dlg_->NormalView->MarqCtl->GetCurrentMarquee();
+  boxes_.AnswerOthersWith(IDOK);
+  struct Case {
+    uint32_t resolution;
+    uint8_t secondAde, secondAas;
+    uint32_t result;
+  } cases[] = {
+      {600, 1, 0, 1},  {601, 1, 0, 0},  // text enhancement of the second image
+      {600, 0, 1, 1},  {601, 0, 1, 0},  // line-art enhancement of the second image
+      {1200, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    m->SecondAdjustments.ade = c.secondAde;
+    ScanBlock block = WholeGlass();
+    block.resolution = 300;
+    block.imageTypeCode = kImageColor24;
+    block.secondImage = 1;
+    block.secondImageBlock.resolution = c.resolution;
+    block.secondImageBlock.imageTypeId = c.secondAas ? 6 : 0;
+    block.secondImageBlock.aas = c.secondAas;
+    size_t shown = boxes_.Seen().size();
+    int32_t count = 0;
+    EXPECT_EQ(dlg_->ScanAll(0, &count, &block, 1), c.result) << c.resolution;
+    EXPECT_EQ(boxes_.Seen().size(), shown + (c.result ? 0 : 1)) << "one error box on refusal";
+  }
+}
