@@ -172,6 +172,12 @@ class CPreviewDlg : public CBaseDlg {
   /// The questions before images go to the host: one larger than most applications open, and
   /// several images at once. False when the user stops.
   bool ConfirmHostImages(int32_t items, const ScanBlock* block);
+  /// Hands the scanner the marquee's part of the preview as shown, for image type 2 only; 1 when
+  /// attached.
+  uint32_t AttachAreaImage(CMarqCtl* frame, MarqueeRecord* marquee, uint32_t item,
+                           ScanBlock* block);
+  /// Takes the display buffer back once the scanner has copied the attached area image.
+  void ReleaseAreaImage(ScanBlock* block);
   /// The limits of office mode's second image, checked once its parameters are set; false
   /// after showing the error of the first limit passed.
   bool SecondImageFits(const ScanBlock& block, const MarqueeRecord& marquee, bool reflective,

@@ -502,6 +502,7 @@ void CPreviewDlg::FillMarqueeScanBlock(CMarqCtl* frame, MarqueeRecord* marquee, 
     MakeSaturationMatrix(a.saturation, matrix, out);
     std::copy(out, out + 9, block->colorMatrix);
   }
+  AttachAreaImage(frame, marquee, 0, block);
   int32_t mode = g_ScanInf ? static_cast<int32_t>(g_ScanInf->modeCode) : 0;
   block->textEnhance =
       (mode == kModeHome || mode == kModeOffice) && a.ade == 1 && (!Owner || Owner->IsInitialized())
@@ -614,7 +615,9 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
       block->passMarker = 1;
       scanner.ResetParameters();
       CleanUpOptions(block);
-      if (!g_ScanInf->ApplyScanSettings(block)) {
+      bool applied = g_ScanInf->ApplyScanSettings(block);
+      ReleaseAreaImage(block);
+      if (!applied) {
         ShowError(g_ScanInf->GetLastErrorCode());
         return 0;
       }
@@ -649,6 +652,7 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
   }
   uint32_t result = g_ScanInf->ApplyScanSettings(block) ? 1 : 0;
   if (!result) ShowError(g_ScanInf->GetLastErrorCode());
+  ReleaseAreaImage(block);
   if (!g_ScanInf->HasSource40000() && items > 1) {
     char text[32];
     std::snprintf(text, sizeof text, "(%u/%d)", item + 1, items);
@@ -805,4 +809,59 @@ bool CPreviewDlg::SecondImageFits(const ScanBlock& block, const MarqueeRecord& m
   if (error == kErrorNone) return true;
   ShowError(static_cast<uint32_t>(error));
   return false;
+}
+
+uint32_t CPreviewDlg::AttachAreaImage(CMarqCtl* frame, MarqueeRecord* marquee, uint32_t,
+                                      ScanBlock* block) {
+  block->capability87Data.image = nullptr;
+  if (block->imageTypeId != 2 || !g_ScanInf || !frame || !marquee || !DisplayHandle || !DisplayData)
+    return 0;
+  // The thumbnails' frames are scanned from the frame images, which their view keeps.
+  if (CurrentView && Settings.ActiveMode != kPreviewNormal) return 0;
+  const ImageInfo54& full = frame->GetImageInfo(1);
+  if (!full.Pixels || full.BitCount != 24) return 0;
+  MarqueeRecord copy = *marquee;
+  frame->UpdatePixelRect(&copy, 1);
+  const ImageInfo54& area = copy.ImageArea;
+  int32_t width = area.X1 - area.X0 + 1, height = area.Y1b - area.Y0b + 1;
+  if (width <= 0 || height <= 0) return 0;
+  size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+  if (GlobalSize(DisplayHandle) < 40 + stride * static_cast<size_t>(height)) return 0;
+  IcmScope icm(Owner && Owner->IsColorImage());
+  DisplayInfo.Pixels = DisplayData + 40;
+  Imaging.CopyImage(&full, &area);
+  uint32_t documentType = block->documentTypeId, filmType = block->filmTypeId;
+  bool negative = IsFilmType(documentType) && (filmType == 3 || filmType == 4);
+  bool grey = IsFilmType(documentType) && filmType == 4;
+  SetGreyDisplay(grey ? 1 : 0);
+  if (negative || g_ScanInf->GetIcmMode() == 0) {
+    Imaging.ApplyLut(reinterpret_cast<const uint8_t*>(&marquee->Luts), &DisplayInfo);
+    double matrix[9];
+    if (g_FIT &&
+        g_ScanInf->GetColorMatrix(documentType, block->documentSourceId, filmType, 1, matrix) &&
+        g_FIT->ConvertColorMatrix(marquee, matrix))
+      Imaging.ApplyColorMatrix(matrix, marquee->Adjustments.saturation, 0, &DisplayInfo);
+    if (!grey) TransformForDisplay(&DisplayInfo, 1);
+  }
+  BITMAPINFOHEADER header{};
+  header.biSize = 40;
+  header.biWidth = DisplayInfo.Width;
+  header.biHeight = DisplayInfo.Height;
+  header.biPlanes = 1;
+  header.biBitCount = DisplayInfo.BitCount;
+  header.biSizeImage = DisplayInfo.Stride * static_cast<uint32_t>(DisplayInfo.Height);
+  std::memcpy(DisplayData, &header, sizeof header);
+  // The scanner copies the bitmap while the parameters are sent; the buffer is locked again after.
+  GlobalUnlock(DisplayHandle);
+  block->capability87Data.image = DisplayHandle;
+  int32_t right = DisplayInfo.Width - 1, bottom = DisplayInfo.Height - 1;
+  const int32_t corners[8] = {0, 0, 0, 0, right, bottom, right, bottom};
+  std::memcpy(block->capability87Data.corners, corners, sizeof corners);
+  return 1;
+}
+
+void CPreviewDlg::ReleaseAreaImage(ScanBlock* block) {
+  if (!block->capability87Data.image || block->capability87Data.image != DisplayHandle) return;
+  DisplayData = static_cast<uint8_t*>(GlobalLock(DisplayHandle));
+  DisplayInfo.Pixels = DisplayData ? DisplayData + 40 : nullptr;
 }

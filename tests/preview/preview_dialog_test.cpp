@@ -1325,3 +1325,26 @@ TEST_F(PreviewDialog, TheSecondImageStopsAboveItsResolutionLimits) {
     EXPECT_EQ(boxes_.Seen().size(), shown + (c.result ? 0 : 1)) << "one error box on refusal";
   }
 }
+
+TEST_F(PreviewDialog, ImageTypeTwoHandsTheScannerTheMarqueeAsShown) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ShowPicture();
+  InchRect r{1, 1, 3, 4};  // 2 x 3 inches of the red quadrant at 20 dpi
+  dlg_->NormalView->MarqCtl->AddMarquee(&r);
+  ScanBlock block = WholeGlass();
+  block.resolution = 300;
+  block.imageTypeId = 2;
+  block.imageTypeCode = kImageColor24;
+  int32_t count = 0;
+  ASSERT_EQ(dlg_->ScanAll(0, &count, &block, 1), 1u) << g_ScanInf->lastError;
+  EXPECT_NE(scanner.Log().find("87 3"), std::string::npos) << scanner.Log();
+  ASSERT_NE(dlg_->DisplayData, nullptr) << "the display buffer is locked again";
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, dlg_->DisplayData, sizeof header);
+  EXPECT_NEAR(header.biWidth, 40, 1);
+  EXPECT_NEAR(header.biHeight, 60, 1);
+  const uint8_t* pixel = dlg_->DisplayData + 40 + 3 * 10;
+  EXPECT_GT(pixel[2], 200) << "red, as shown";
+  EXPECT_LT(pixel[0], 60);
+}
