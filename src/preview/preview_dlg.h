@@ -153,6 +153,9 @@ class CPreviewDlg : public CBaseDlg {
   bool IsFilmDocument();
   /// Lays the view control and the tool column out in the client area.
   void OnResize();
+  /// Keeps the densitometer, help and focus tools at the foot of the tool column, whose bottom
+  /// edge is given in client coordinates.
+  void PlaceToolButtons(int bottom);
   /// Leaves the zoom pre-scan's view; with full, also selects the source's largest area on the
   /// scanner and lays the view out again. 0 without a window or in the thumbnail kind.
   uint32_t ResetView(uint32_t full, uint32_t);
