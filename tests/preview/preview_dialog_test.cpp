@@ -1260,6 +1260,25 @@ TEST_F(PreviewDialog, TheEdgeBandsAreFilledAndTurnWithThePreview) {
   EXPECT_EQ(green(19, 100), 0xFF);
   EXPECT_EQ(green(20, 100), 0);
 
+  // Zoomed into (0.6, 1.6) - (4.4, 6.4), only 0.4 inch of the band is left on the left.
+  InchRect m{1, 2, 4, 6};
+  ASSERT_EQ(ctl->AddMarquee(&m), 1);
+  dlg_->UpdateToolButtons(1, 1);
+  PressButton(dlg_->Window(), IDC_PREVIEW_ZOOM);
+  PumpMessages(50ms);
+  HGLOBAL zoom = MakePackedBitmap(190, 240, [](int, int) { return 0xFF0000u; });
+  dlg_->NormalView->ZoomResolution = 50;
+  ASSERT_EQ(dlg_->NormalView->BuildPreview(zoom, nullptr, 1, 1, 0), 1);
+  GlobalFree(zoom);
+  EXPECT_NEAR(dlg_->EdgeMargins[0], 0.4, 1e-9);
+  EXPECT_EQ(dlg_->EdgeMargins[1], 0.0);
+  dlg_->Redraw(1);
+  EXPECT_EQ(green(19, 100), 0xFF) << "20 pixels at 50 dpi";
+  EXPECT_EQ(green(20, 100), 0);
+  PressButton(dlg_->Window(), IDC_PREVIEW_FULL);
+  PumpMessages(50ms);
+  ctl->DeleteAllMarquees();
+
   // Turned clockwise, the glass's left edge is the top of the picture.
   PressButton(dlg_->Window(), IDC_PREVIEW_ROTATE_RIGHT);
   PumpMessages(50ms);
