@@ -144,6 +144,11 @@ class CPreviewDlg : public CBaseDlg {
   /// Puts a kept rendering of the whole image back without processing; false when there is
   /// none of the image's size, which is then rendered anew.
   bool RestoreWholeImage(CMarqCtl* frame, MarqueeRecord* whole, const std::vector<uint8_t>& kept);
+  /// Exchanges the first and third byte of every pixel of a 24-bit image.
+  static void SwapRedBlue(ImageInfo54* image);
+  /// Draws a 24-bit image (blue, green, red) from the named profile into the screen's through
+  /// the system's colour management; the rows read back, 0 when it is not offered.
+  static int CreateDisplayColorSpace(const char* profile, ImageInfo54* image);
   /// Brings the display of a 24-bit image to the screen's colour space; 1 when done or not needed.
   uint32_t TransformForDisplay(ImageInfo54* image, uint32_t secondStage);
   /// The resolution of a full-view pre-scan: 75 with fast preview, else 150 for reflective

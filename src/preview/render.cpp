@@ -117,8 +117,16 @@ uint32_t CPreviewDlg::TransformForDisplay(ImageInfo54* image, uint32_t secondSta
   if (!g_ScanInf || g_ScanInf->GetIcmMode() != 1 || !image || !image->Pixels) return 1;
   uint32_t filmType = ScanSettings ? IdAt(g_ScanInf->filmTypeList, ScanSettings->filmType) : 0;
   if (Owner && IsFilmType(Owner->DocumentTypeId()) && filmType == 4) return 1;
-  // Without the colour-management library the pixels stay as they are.
-  if (!g_ICM || !g_ICM->IsLoaded()) return 1;
+  if (!g_ICM || !g_ICM->IsLoaded()) {
+    // Without the colour-management library the system's colour management draws the image
+    // into the screen's profile; where that is not offered the pixels stay as they are.
+    if (g_ScanInf->configuration.displayProfile[0]) {
+      SwapRedBlue(image);
+      CreateDisplayColorSpace(g_ScanInf->configuration.displayProfile, image);
+      SwapRedBlue(image);
+    }
+    return 1;
+  }
   const ConfigurationRecord& config = g_ScanInf->configuration;
   const char* source = config.sourceProfile;
   if (!*source) {
@@ -140,6 +148,74 @@ uint32_t CPreviewDlg::TransformForDisplay(ImageInfo54* image, uint32_t secondSta
       g_ICM->IsICMProfileAvailable(config.displayProfile))
     run(target, config.displayProfile);
   return 1;
+}
+
+void CPreviewDlg::SwapRedBlue(ImageInfo54* image) {
+  for (int32_t y = 0; y < image->Height; ++y) {
+    uint8_t* row = image->Pixels + static_cast<size_t>(y) * image->Stride;
+    for (int32_t x = 0; x < image->Width; ++x) std::swap(row[3 * x], row[3 * x + 2]);
+  }
+}
+
+int CPreviewDlg::CreateDisplayColorSpace(const char* profile, ImageInfo54* image) {
+  if (!profile || !image || !image->Pixels || image->BitCount != 24 || image->Width <= 0 ||
+      image->Height <= 0)
+    return 0;
+  LOGCOLORSPACEA space{};
+  space.lcsSignature = 0x50534F43;  // LCS_SIGNATURE, "COSP" in memory
+  space.lcsVersion = 0x400;
+  space.lcsSize = sizeof space;
+  space.lcsCSType = LCS_CALIBRATED_RGB;
+  space.lcsIntent = LCS_GM_BUSINESS;
+  char windows[MAX_PATH] = {};
+  UINT length = GetWindowsDirectoryA(windows, sizeof windows);
+  if (length == 0 || length >= sizeof windows) return 0;
+  int written = std::snprintf(space.lcsFilename, sizeof space.lcsFilename,
+                              "%s\\system32\\spool\\drivers\\color\\%s", windows, profile);
+  if (written < 0 || static_cast<size_t>(written) >= sizeof space.lcsFilename) return 0;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = image->Width;
+  info.bmiHeader.biHeight = image->Height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biSizeImage = image->Stride * static_cast<uint32_t>(image->Height);
+
+  HDC screen = GetDC(nullptr);
+  if (!screen) return 0;
+  char screenProfile[MAX_PATH] = {};
+  DWORD profileLength = sizeof screenProfile;
+  bool hasScreenProfile = GetICMProfileA(screen, &profileLength, screenProfile) != 0;
+  HCOLORSPACE colourSpace = CreateColorSpaceA(&space);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, image->Width, image->Height);
+  ReleaseDC(nullptr, screen);
+  int rows = 0;
+  if (hasScreenProfile && colourSpace && memory && bitmap) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    if (SetColorSpace(memory, colourSpace) && SetICMProfileA(memory, screenProfile) &&
+        SetICMMode(memory, ICM_ON)) {
+      int drawn = StretchDIBits(memory, 0, 0, image->Width, image->Height, 0, 0, image->Width,
+                                image->Height, image->Pixels, &info, DIB_RGB_COLORS, SRCCOPY);
+      SelectObject(memory, old);
+      if (drawn > 0) {
+        // Read into a copy, so that a failed read leaves the picture as it was.
+        std::vector<uint8_t> pixels(info.bmiHeader.biSizeImage);
+        int read = GetDIBits(memory, bitmap, 0, static_cast<UINT>(image->Height), pixels.data(),
+                             &info, DIB_RGB_COLORS);
+        if (read == image->Height) {
+          std::memcpy(image->Pixels, pixels.data(), pixels.size());
+          rows = read;
+        }
+      }
+    } else {
+      SelectObject(memory, old);
+    }
+  }
+  if (memory) DeleteDC(memory);
+  if (bitmap) DeleteObject(bitmap);
+  if (colourSpace) DeleteColorSpace(colourSpace);
+  return rows;
 }
 
 void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {

@@ -1367,3 +1367,23 @@ TEST_F(PreviewDialog, ImageTypeTwoHandsTheScannerTheMarqueeAsShown) {
   EXPECT_GT(pixel[2], 200) << "red, as shown";
   EXPECT_LT(pixel[0], 60);
 }
+
+TEST(DisplayColourSpace, AProfileThatCannotBeUsedLeavesThePixels) {
+  HGLOBAL image = MakePackedBitmap(7, 3, [](int x, int y) { return 0x102030u * (x + y + 1); });
+  auto* header = static_cast<uint8_t*>(GlobalLock(image));
+  ImageInfo54 info{};
+  info.Pixels = header + sizeof(BITMAPINFOHEADER);
+  info.Width = 7;
+  info.Height = 3;
+  info.Stride = 24;
+  info.BitCount = 24;
+  std::vector<uint8_t> before(info.Pixels, info.Pixels + 3 * info.Stride);
+  CPreviewDlg::SwapRedBlue(&info);
+  EXPECT_EQ(info.Pixels[0], before[2]);
+  EXPECT_EQ(info.Pixels[2], before[0]);
+  CPreviewDlg::SwapRedBlue(&info);
+  EXPECT_EQ(CPreviewDlg::CreateDisplayColorSpace("no such profile.icm", &info), 0);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), info.Pixels));
+  GlobalUnlock(image);
+  GlobalFree(image);
+}
