@@ -235,9 +235,14 @@ void CPreviewDlg::OnResize() {
     SendMessageA(StatusBar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
     SendMessageA(StatusBar, SB_SETTEXTA, SBT_OWNERDRAW, 0);
   }
+  PlaceToolButtons(client.bottom - margin - statusHeight);
   int width = viewRight - margin, height = client.bottom - margin - top - statusHeight;
-  // The picture keeps the proportions of the area it shows.
-  CMarqCtl* frame = CurrentView ? CurrentView->GetCurrentFrame() : nullptr;
+  // The picture keeps the proportions of the area it shows and is centred in the free space;
+  // the thumbnails take all of it.
+  int areaWidth = width, areaHeight = height;
+  CMarqCtl* frame = CurrentView && Settings.ActiveMode == kPreviewNormal
+                        ? CurrentView->GetCurrentFrame()
+                        : nullptr;
   if (frame && frame->ViewImage) {
     const ImageInfo54& shown = frame->DefaultRecord.ImageArea;
     if (shown.Width > 0 && shown.Height > 0) {
@@ -249,14 +254,48 @@ void CPreviewDlg::OnResize() {
       }
     }
   }
-  PreviewRect[0] = margin;
-  PreviewRect[1] = top;
+  PreviewRect[0] = margin + (areaWidth - width) / 2;
+  PreviewRect[1] = top + (areaHeight - height) / 2;
   PreviewRect[2] = width;
   PreviewRect[3] = height;
   SetWindowPos(GetDlgItem(w, IDC_PREVIEW_VIEW), nullptr, PreviewRect[0], PreviewRect[1],
                PreviewRect[2], PreviewRect[3], SWP_NOZORDER | SWP_NOACTIVATE);
   if (CurrentView) CurrentView->SetScale();
   RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void CPreviewDlg::PlaceToolButtons(int bottom) {
+  HWND w = Window();
+  HWND anchor = GetDlgItem(w, IDC_PREVIEW_DENSITOMETER);
+  if (!anchor) return;
+  RECT r;
+  GetWindowRect(anchor, &r);
+  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&r), 2);
+  int dy = bottom - r.bottom;
+  if (dy == 0) return;
+  // The densitometer, help and focus tools keep their places at the foot of the tool column,
+  // but never climb over the marquee tools above them.
+  RECT group;
+  GetWindowRect(GetDlgItem(w, IDC_PREVIEW_NORMAL_GROUP), &group);
+  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&group), 2);
+  RECT focus;
+  GetWindowRect(GetDlgItem(w, IDC_PREVIEW_FOCUS_DIALOG), &focus);
+  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&focus), 2);
+  RECT unit{0, 0, 4, 4};
+  MapDialogRect(w, &unit);
+  dy = std::max<int>(dy, group.bottom + unit.bottom - focus.top);
+  if (dy == 0) return;
+  const int moved[] = {IDC_PREVIEW_DENSITOMETER, IDC_PREVIEW_HELP,         IDC_PREVIEW_FOCUS_DIALOG,
+                       IDC_PREVIEW_FOCUS_AUTO,   IDC_PREVIEW_FOCUS_TOGGLE, IDC_PREVIEW_FOCUS_LABEL,
+                       IDC_PREVIEW_FOCUS_VALUE};
+  for (int id : moved) {
+    HWND control = GetDlgItem(w, id);
+    RECT c;
+    GetWindowRect(control, &c);
+    MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&c), 2);
+    SetWindowPos(control, nullptr, c.left, c.top + dy, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 void CPreviewDlg::Close(uint32_t discard, uint32_t endFeed) {

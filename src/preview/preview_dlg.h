@@ -117,6 +117,21 @@ class CPreviewDlg : public CBaseDlg {
   /// Draws a marquee's part of the displayed image (the whole image for a control's default
   /// record) from the unprocessed copy through the marquee's tables.
   void RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee);
+  /// The parameters of the sharpness filter that the scanner gives for a marquee.
+  struct FocusParameters {
+    FocusLevels levels;
+    uint32_t block[8];
+    uint32_t settings[3];
+  };
+  /// Asks the scanner for the sharpness filter's parameters; false when it gives none.
+  bool MakeFocusLevels(uint32_t level, uint32_t documentType, uint32_t filmType,
+                       int32_t screenGamma, uint32_t imageType, uint32_t resolution,
+                       const LutSet* tables, FocusParameters* out);
+  /// Which colour filter the preview draws: one of a filter of the filter library, a plain
+  /// drop-out channel, or the enhancement filter's colour; all 0 without colour filters.
+  void GetFilterMode(uint32_t* library, uint32_t* standard, uint32_t* dde);
+  /// Draws the drop-out of a grey or line-art marquee in the work buffer.
+  void ApplyColorFilterPreview(CMarqCtl* frame, MarqueeRecord* marquee);
   /// Fills the configured edge bands of a shown image in the mode's edge-fill colour; false
   /// without an image or a frame.
   bool FillEdgeMargins(ImageInfo54* image);
@@ -129,6 +144,11 @@ class CPreviewDlg : public CBaseDlg {
   /// Puts a kept rendering of the whole image back without processing; false when there is
   /// none of the image's size, which is then rendered anew.
   bool RestoreWholeImage(CMarqCtl* frame, MarqueeRecord* whole, const std::vector<uint8_t>& kept);
+  /// Exchanges the first and third byte of every pixel of a 24-bit image.
+  static void SwapRedBlue(ImageInfo54* image);
+  /// Draws a 24-bit image (blue, green, red) from the named profile into the screen's through
+  /// the system's colour management; the rows read back, 0 when it is not offered.
+  static int CreateDisplayColorSpace(const char* profile, ImageInfo54* image);
   /// Brings the display of a 24-bit image to the screen's colour space; 1 when done or not needed.
   uint32_t TransformForDisplay(ImageInfo54* image, uint32_t secondStage);
   /// The resolution of a full-view pre-scan: 75 with fast preview, else 150 for reflective
@@ -138,6 +158,9 @@ class CPreviewDlg : public CBaseDlg {
   bool IsFilmDocument();
   /// Lays the view control and the tool column out in the client area.
   void OnResize();
+  /// Keeps the densitometer, help and focus tools at the foot of the tool column, whose bottom
+  /// edge is given in client coordinates.
+  void PlaceToolButtons(int bottom);
   /// Leaves the zoom pre-scan's view; with full, also selects the source's largest area on the
   /// scanner and lays the view out again. 0 without a window or in the thumbnail kind.
   uint32_t ResetView(uint32_t full, uint32_t);
@@ -157,6 +180,16 @@ class CPreviewDlg : public CBaseDlg {
   /// The questions before images go to the host: one larger than most applications open, and
   /// several images at once. False when the user stops.
   bool ConfirmHostImages(int32_t items, const ScanBlock* block);
+  /// Hands the scanner the marquee's part of the preview as shown, for image type 2 only; 1 when
+  /// attached.
+  uint32_t AttachAreaImage(CMarqCtl* frame, MarqueeRecord* marquee, uint32_t item,
+                           ScanBlock* block);
+  /// Takes the display buffer back once the scanner has copied the attached area image.
+  void ReleaseAreaImage(ScanBlock* block);
+  /// The limits of office mode's second image, checked once its parameters are set; false
+  /// after showing the error of the first limit passed.
+  bool SecondImageFits(const ScanBlock& block, const MarqueeRecord& marquee, bool reflective,
+                       double processingLimit);
   /// Warns of a resolution above the scanner's own; false unless the user goes on.
   bool ConfirmResolution(const ScanBlock* block);
 

@@ -264,7 +264,9 @@ LRESULT CALLBACK CPreviewDlg::TabControlProc(HWND window, UINT message, WPARAM w
         HDC mask = CreateCompatibleDC(dc);
         HBITMAP bits = CreateBitmap(w, h, 1, 1, nullptr);
         HGDIOBJ old = SelectObject(mask, bits);
-        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        // The tab's own background, which is lighter while the tab is selected, marks what is
+        // not text.
+        SetBkColor(dc, GetPixel(dc, item.left + 4, (item.top + item.bottom) / 2));
         BitBlt(mask, 0, 0, w, h, dc, item.left, item.top, SRCCOPY);
         HBRUSH grey = GetSysColorBrush(COLOR_GRAYTEXT);
         HGDIOBJ oldBrush = SelectObject(dc, grey);

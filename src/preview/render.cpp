@@ -117,8 +117,16 @@ uint32_t CPreviewDlg::TransformForDisplay(ImageInfo54* image, uint32_t secondSta
   if (!g_ScanInf || g_ScanInf->GetIcmMode() != 1 || !image || !image->Pixels) return 1;
   uint32_t filmType = ScanSettings ? IdAt(g_ScanInf->filmTypeList, ScanSettings->filmType) : 0;
   if (Owner && IsFilmType(Owner->DocumentTypeId()) && filmType == 4) return 1;
-  // Without the colour-management library the pixels stay as they are.
-  if (!g_ICM || !g_ICM->IsLoaded()) return 1;
+  if (!g_ICM || !g_ICM->IsLoaded()) {
+    // Without the colour-management library the system's colour management draws the image
+    // into the screen's profile; where that is not offered the pixels stay as they are.
+    if (g_ScanInf->configuration.displayProfile[0]) {
+      SwapRedBlue(image);
+      CreateDisplayColorSpace(g_ScanInf->configuration.displayProfile, image);
+      SwapRedBlue(image);
+    }
+    return 1;
+  }
   const ConfigurationRecord& config = g_ScanInf->configuration;
   const char* source = config.sourceProfile;
   if (!*source) {
@@ -140,6 +148,74 @@ uint32_t CPreviewDlg::TransformForDisplay(ImageInfo54* image, uint32_t secondSta
       g_ICM->IsICMProfileAvailable(config.displayProfile))
     run(target, config.displayProfile);
   return 1;
+}
+
+void CPreviewDlg::SwapRedBlue(ImageInfo54* image) {
+  for (int32_t y = 0; y < image->Height; ++y) {
+    uint8_t* row = image->Pixels + static_cast<size_t>(y) * image->Stride;
+    for (int32_t x = 0; x < image->Width; ++x) std::swap(row[3 * x], row[3 * x + 2]);
+  }
+}
+
+int CPreviewDlg::CreateDisplayColorSpace(const char* profile, ImageInfo54* image) {
+  if (!profile || !image || !image->Pixels || image->BitCount != 24 || image->Width <= 0 ||
+      image->Height <= 0)
+    return 0;
+  LOGCOLORSPACEA space{};
+  space.lcsSignature = 0x50534F43;  // LCS_SIGNATURE, "COSP" in memory
+  space.lcsVersion = 0x400;
+  space.lcsSize = sizeof space;
+  space.lcsCSType = LCS_CALIBRATED_RGB;
+  space.lcsIntent = LCS_GM_BUSINESS;
+  char windows[MAX_PATH] = {};
+  UINT length = GetWindowsDirectoryA(windows, sizeof windows);
+  if (length == 0 || length >= sizeof windows) return 0;
+  int written = std::snprintf(space.lcsFilename, sizeof space.lcsFilename,
+                              "%s\\system32\\spool\\drivers\\color\\%s", windows, profile);
+  if (written < 0 || static_cast<size_t>(written) >= sizeof space.lcsFilename) return 0;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = image->Width;
+  info.bmiHeader.biHeight = image->Height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biSizeImage = image->Stride * static_cast<uint32_t>(image->Height);
+
+  HDC screen = GetDC(nullptr);
+  if (!screen) return 0;
+  char screenProfile[MAX_PATH] = {};
+  DWORD profileLength = sizeof screenProfile;
+  bool hasScreenProfile = GetICMProfileA(screen, &profileLength, screenProfile) != 0;
+  HCOLORSPACE colourSpace = CreateColorSpaceA(&space);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, image->Width, image->Height);
+  ReleaseDC(nullptr, screen);
+  int rows = 0;
+  if (hasScreenProfile && colourSpace && memory && bitmap) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    if (SetColorSpace(memory, colourSpace) && SetICMProfileA(memory, screenProfile) &&
+        SetICMMode(memory, ICM_ON)) {
+      int drawn = StretchDIBits(memory, 0, 0, image->Width, image->Height, 0, 0, image->Width,
+                                image->Height, image->Pixels, &info, DIB_RGB_COLORS, SRCCOPY);
+      SelectObject(memory, old);
+      if (drawn > 0) {
+        // Read into a copy, so that a failed read leaves the picture as it was.
+        std::vector<uint8_t> pixels(info.bmiHeader.biSizeImage);
+        int read = GetDIBits(memory, bitmap, 0, static_cast<UINT>(image->Height), pixels.data(),
+                             &info, DIB_RGB_COLORS);
+        if (read == image->Height) {
+          std::memcpy(image->Pixels, pixels.data(), pixels.size());
+          rows = read;
+        }
+      }
+    } else {
+      SelectObject(memory, old);
+    }
+  }
+  if (memory) DeleteDC(memory);
+  if (bitmap) DeleteObject(bitmap);
+  if (colourSpace) DeleteColorSpace(colourSpace);
+  return rows;
 }
 
 void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {
@@ -185,31 +261,88 @@ void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {
   }
   const LutSet& luts = marquee->Luts;
   const MarqueeAdjustments& adjustments = marquee->Adjustments;
+  static const ConfigurationRecord kNoConfiguration{};
+  const ConfigurationRecord& config = g_ScanInf ? g_ScanInf->configuration : kNoConfiguration;
+  uint32_t resolution = static_cast<uint32_t>(frame->ImageResolution);
+  bool slip = config.colorSlipReduction != 0;
+  if (adjustments.backlightCorrection == 1 && g_ScanInf) {
+    uint32_t level = adjustments.backlightCorrectionLevel + 1;
+    static_cast<CScanInf*>(g_ScanInf)->SetCapability117(&level);
+  }
+  FocusParameters focus{};
+  bool sharpen = adjustments.unsharpnessMask == 1 && (imageType <= 4 || imageType == 7) &&
+                 MakeFocusLevels(adjustments.unsharpnessMaskLevel, documentType, filmType,
+                                 static_cast<int32_t>(config.gamma), imageType,
+                                 static_cast<uint32_t>(std::floor(frame->ImageResolution + 0.5)),
+                                 &luts, &focus);
+  auto sharpenStep = [&]() {
+    if (sharpen) Imaging.ApplyFocusFilter(&focus.levels, focus.block, &luts, focus.settings, work);
+  };
+  auto aberrationStep = [&]() {
+    if (slip) Imaging.CorrectAberration(work);
+  };
+  auto enhanceStep = [&]() {
+    Imaging.ApplyEnhance(resolution, 0, ScanSettings->textEnhanceLevel, work, 0,
+                         static_cast<uint32_t>(adjustments.colorBrightness),
+                         static_cast<uint32_t>(adjustments.colorContrast), config.gamma);
+  };
+  uint32_t library = 0, standard = 0, dde = 0;
+  GetFilterMode(&library, &standard, &dde);
+  uint8_t enhanceColour = static_cast<uint8_t>(ScanSettings->colorEnhance & 0xFF);
 
-  auto colourStep = [&]() {
-    if (adjust) Imaging.ApplyLut(reinterpret_cast<const uint8_t*>(&luts), work);
+  auto colourStep = [&](bool tables, bool aberration) {
+    if (adjust && tables) Imaging.ApplyLut(reinterpret_cast<const uint8_t*>(&luts), work);
     double matrix[9];
-    if (g_ScanInf && g_FIT &&
+    if (g_FIT && g_ScanInf &&
         g_ScanInf->GetColorMatrix(documentType, ScanSettings->documentSource, filmType, 1,
                                   matrix) &&
         g_FIT->ConvertColorMatrix(marquee, matrix)) {
       // The configuration keeps no colour-correction flag of the scanner: uncorrected.
       Imaging.ApplyColorMatrix(matrix, adjustments.saturation, 0, work);
     }
+    if (aberration) aberrationStep();
     if (!grey) TransformForDisplay(work, 1);
+    sharpenStep();
   };
 
   switch (imageType) {
     case 0:
-    case 1:
     case 2:
+      colourStep(true, false);
+      break;
+    case 1:
     case 7:
-      colourStep();
+      if (!adjust) break;
+      colourStep(adjustments.ade != 1, true);
+      if (adjustments.ade == 1) enhanceStep();
       break;
     case 3:
-    case 4:
       if (adjust) Imaging.ApplyToneTables(&luts, work, documentType, filmType, imageType);
       Imaging.ToGrey(work);
+      if (adjust) sharpenStep();
+      break;
+    case 4:
+      if (adjustments.ade == 1) {
+        Imaging.ToGrey(work);
+        if (adjust) sharpenStep();
+        enhanceStep();
+        break;
+      }
+      if (dde) {
+        if (adjust) Imaging.ApplyToneTables(&luts, work, documentType, filmType, imageType);
+        aberrationStep();
+        Imaging.ApplyDDEColor(4, enhanceColour, resolution, 0, work);
+      } else {
+        if (adjust && !library)
+          Imaging.ApplyToneTables(&luts, work, documentType, filmType, imageType);
+        if (library) aberrationStep();
+        if (standard || library) {
+          ApplyColorFilterPreview(frame, marquee);
+        } else {
+          Imaging.ToGrey(work);
+        }
+      }
+      if (adjust) sharpenStep();
       break;
     case 5: {
       Imaging.ApplyToneTables(&luts, work, documentType, filmType, imageType);
@@ -221,14 +354,28 @@ void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {
       }
       break;
     }
-    case 6:
-      Imaging.ApplyToneTables(&luts, work, documentType, filmType, imageType);
-      if (ScanSettings->imageOptionStatus == 1 && ScanSettings->imageOptionRadio == 1) {
+    case 6: {
+      if (!library) Imaging.ApplyToneTables(&luts, work, documentType, filmType, imageType);
+      if (dde) {
+        aberrationStep();
+        Imaging.ApplyDDEColor(6, enhanceColour, resolution, adjustments.noneThreshold, work);
+        break;
+      }
+      if (library) aberrationStep();
+      if (library || standard) {
+        ApplyColorFilterPreview(frame, marquee);
+        break;
+      }
+      uint32_t option = g_ScanInf ? IdAt(g_ScanInf->imageOptionList, ScanSettings->imageOption) : 0;
+      if (option == 8 || (option == 0 && ScanSettings->imageOptionStatus == 1 &&
+                          ScanSettings->imageOptionRadio == 1)) {
         Imaging.ThresholdGrey(160, work);
-      } else {
-        Imaging.ThresholdGrey(ScreenThreshold(adjustments.noneThreshold, 0.5), work);
+      } else if (option == 0 || option == 7) {
+        uint32_t level = option == 7 ? adjustments.tetThreshold : adjustments.noneThreshold;
+        Imaging.ThresholdGrey(ScreenThreshold(level, 0.5), work);
       }
       break;
+    }
     default:
       break;
   }
@@ -352,6 +499,30 @@ Answer AskAlert(HWND parent, uint32_t messageId, uint32_t checkTextId) {
   return answer == IDOK ? Answer::Go : Answer::Stop;
 }
 
+constexpr ErrorCode kErrorIceResolution = 7;
+constexpr ErrorCode kErrorFilmArea = 31;
+constexpr ErrorCode kErrorBookSpineResolution = 101;
+constexpr ErrorCode kErrorTextEnhanceResolution = 102;
+constexpr ErrorCode kErrorLineArtEnhanceResolution = kErrorSecondImageResolution;
+constexpr ErrorCode kErrorFeederResolution = kErrorOfficeScan;
+/// Text enhancement, line-art enhancement and the feeder's two outputs go no higher.
+constexpr double kLargestTextEnhanced = 600;
+
+/// Image types that the scanner's image processing works on.
+bool IsProcessedType(uint32_t type) { return type <= 4 || type == 7; }
+
+/// Film of some holders can use only part of the film area: false when the scan area is larger.
+bool FitsFilmArea(const ScanBlock* block) {
+  uint32_t film = block->filmTypeId;
+  if (!g_ScanInf->GetCapabilityFlag97() || block->documentTypeId != 3 ||
+      !(film == 0 || film == 3 || film == 4))
+    return true;
+  AreaRecord usable{};
+  if (!g_ScannerIF || !g_ScannerIF->Capability99(kIifList, &usable)) return true;
+  double width = block->area[2] - block->area[0], height = block->area[3] - block->area[1];
+  return width <= usable.right - usable.left && height <= usable.bottom - usable.top;
+}
+
 /// Options the scanner cannot combine at this resolution are switched off before each set.
 void CleanUpOptions(ScanBlock* block) {
   int32_t scale = static_cast<int32_t>(block->scale);
@@ -407,6 +578,7 @@ void CPreviewDlg::FillMarqueeScanBlock(CMarqCtl* frame, MarqueeRecord* marquee, 
     MakeSaturationMatrix(a.saturation, matrix, out);
     std::copy(out, out + 9, block->colorMatrix);
   }
+  AttachAreaImage(frame, marquee, 0, block);
   int32_t mode = g_ScanInf ? static_cast<int32_t>(g_ScanInf->modeCode) : 0;
   block->textEnhance =
       (mode == kModeHome || mode == kModeOffice) && a.ade == 1 && (!Owner || Owner->IsInitialized())
@@ -443,23 +615,49 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
     return CurrentView->GetSelectedMarquee(k);
   };
 
+  double processingLimit = 0;
+  scanner.Capability45(kIifList, &processingLimit);
   if (item == 0) {
-    double processingLimit = 0;
-    scanner.Capability45(kIifList, &processingLimit);
+    int32_t mode = static_cast<int32_t>(g_ScanInf->modeCode);
     for (int32_t k = 0; k < items; ++k) {
       MarqueeRecord* m = marqueeOf(static_cast<uint32_t>(k));
       if (!m) continue;
       double res = EffectiveResolution(block->resolution, m->Scale);
+      double res2 = EffectiveResolution(block->secondImageBlock.resolution, m->Scale);
       uint32_t type = block->imageTypeId;
-      if (type <= 4 || type == 7) {
+      double last = 0;
+      if (IsProcessedType(type)) {
+        last = res;
         if (reflective && m->Adjustments.descreening == 1 && res > processingLimit) {
           ShowError(kErrorAreaDetection);
           return 0;
         }
         if (m->Adjustments.digitalIce == 1 && iceLevels && res > iceLimit) {
-          ShowError(7);
+          ShowError(kErrorIceResolution);
           return 0;
         }
+      }
+      if (block->secondImage) {
+        last = res2;
+        const MarqueeAdjustments& second = m->SecondAdjustments;
+        if (IsProcessedType(block->secondImageBlock.imageTypeId) && reflective &&
+            second.descreening == 1 && res2 > processingLimit) {
+          ShowError(kErrorAreaDetection);
+          return 0;
+        }
+        if (reflective && second.ade == 1 && res2 > kLargestTextEnhanced) {
+          ShowError(kErrorTextEnhanceResolution);
+          return 0;
+        }
+      }
+      if (fileSaving && (mode == kModeHome || mode == kModeOffice) && last > processingLimit &&
+          UiBookSpineCorrection()) {
+        ShowError(kErrorBookSpineResolution);
+        return 0;
+      }
+      if (!CurrentView && !FitsFilmArea(block)) {
+        ShowError(kErrorFilmArea);
+        return 0;
       }
     }
   }
@@ -493,7 +691,9 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
       block->passMarker = 1;
       scanner.ResetParameters();
       CleanUpOptions(block);
-      if (!g_ScanInf->ApplyScanSettings(block)) {
+      bool applied = g_ScanInf->ApplyScanSettings(block);
+      ReleaseAreaImage(block);
+      if (!applied) {
         ShowError(g_ScanInf->GetLastErrorCode());
         return 0;
       }
@@ -503,6 +703,10 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
   }
 
   areaOf(item);
+  if (CurrentView && !FitsFilmArea(block)) {
+    ShowError(kErrorFilmArea);
+    return 0;
+  }
   MarqueeRecord* m = marqueeOf(item);
   if (!m) return 0;
   FillMarqueeScanBlock(frameOf(item), m, item, block);
@@ -517,13 +721,20 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
   block->area[2] += block->centeringOffset[0];
   block->area[1] += block->centeringOffset[1];
   block->area[3] += block->centeringOffset[1];
+  if (UiExists()) {
+    // The multi-page writers take no sharpened images.
+    if (UiIsMultiPageSave(0) || (block->secondImage && UiIsMultiPageSave(1)))
+      block->unsharpMask = 0;
+  }
   uint32_t result = g_ScanInf->ApplyScanSettings(block) ? 1 : 0;
   if (!result) ShowError(g_ScanInf->GetLastErrorCode());
+  ReleaseAreaImage(block);
   if (!g_ScanInf->HasSource40000() && items > 1) {
     char text[32];
     std::snprintf(text, sizeof text, "(%u/%d)", item + 1, items);
     if (!scanner.SetFrameCounterText(kIifSet, text)) return 0;
   }
+  if (block->secondImage && !SecondImageFits(*block, *m, reflective, processingLimit)) return 0;
   (void)fileSaving;
   return result;
 }
@@ -581,4 +792,152 @@ bool CPreviewDlg::ConfirmResolution(const ScanBlock* block) {
   INT_PTR answer = warning->DoModal(IDS_WARNING_OUTPUT);
   warning->DeleteThis(1);
   return answer == IDC_WARNING_CONTINUE;
+}
+
+bool CPreviewDlg::MakeFocusLevels(uint32_t level, uint32_t documentType, uint32_t filmType,
+                                  int32_t screenGamma, uint32_t imageType, uint32_t resolution,
+                                  const LutSet* tables, FocusParameters* out) {
+  if (!tables || !out || !g_ScannerIF) return false;
+  uint32_t first = 2, second = 2;  // the channel kinds of reflective documents
+  if (IsFilmType(documentType)) {
+    if (filmType == 0) first = 1, second = 0;
+    if (filmType == 3) first = 0, second = 1;
+    if (filmType == 4) first = 3, second = 3;
+  }
+  IifValue source = documentType == 3 ? 0x30000 : IsFilmType(documentType) ? 0x20000 : 0;
+  g_ScannerIF->Capability104(source);
+  // Three signed settings, then the filter's nine values.
+  struct {
+    int16_t settings[3];
+    uint16_t values[9];
+  } record{};
+  if (!g_ScannerIF->Capability96(kIifList, resolution, level, second, &record, out->block, nullptr))
+    return false;
+  MakeFocusParam(first, screenGamma, imageType, tables, record.values, &out->levels);
+  for (int i = 0; i < 3; ++i) out->settings[i] = static_cast<uint32_t>(record.settings[i]);
+  return true;
+}
+
+void CPreviewDlg::GetFilterMode(uint32_t* library, uint32_t* standard, uint32_t* dde) {
+  *library = *standard = *dde = 0;
+  if (!ScanSettings || ScanSettings->imageOptionStatus != 1) return;
+  if (ScanSettings->imageOptionRadio == 2) {
+    uint32_t id = ScanSettings->dropOut;
+    if (id >= 1 && id <= 3) {
+      *standard = 1;
+    } else if (id != 0) {
+      *library = 1;
+    }
+  } else if (ScanSettings->imageOptionRadio == 3 && ScanSettings->colorEnhance != 0) {
+    if (g_ScanInf && !static_cast<CScanInf*>(g_ScanInf)->CheckDdeLibrary()) {
+      *dde = 1;
+    } else {
+      *library = 1;
+    }
+  }
+}
+
+void CPreviewDlg::ApplyColorFilterPreview(CMarqCtl*, MarqueeRecord* marquee) {
+  if (!marquee || !ScanSettings) return;
+  uint32_t imageType = Owner ? Owner->ImageKind() : 0;
+  uint32_t level = ScreenThreshold(marquee->Adjustments.noneThreshold, 0);
+  if (ScanSettings->imageOptionStatus == 1 && ScanSettings->imageOptionRadio == 2) {
+    uint32_t channel = ScanSettings->dropOut;
+    if (channel >= 1 && channel <= 3) {
+      if (imageType == 4) {
+        Imaging.DropOutColor(&DisplayInfo, channel);
+      } else {
+        Imaging.ToBlackAndWhite(level, &DisplayInfo, channel);
+      }
+      return;
+    }
+  }
+  // The filters of the filter library are not drawn on the preview: grey or line art as is.
+  if (imageType == 4) {
+    Imaging.ToGrey(&DisplayInfo);
+  } else {
+    Imaging.ThresholdGrey(level, &DisplayInfo);
+  }
+}
+
+bool CPreviewDlg::SecondImageFits(const ScanBlock& block, const MarqueeRecord& marquee,
+                                  bool reflective, double processingLimit) {
+  const SecondImageRecord& second = block.secondImageBlock;
+  const MarqueeAdjustments& a = marquee.Adjustments;
+  const MarqueeAdjustments& b = marquee.SecondAdjustments;
+  bool descreening = reflective && ((IsProcessedType(block.imageTypeId) && a.descreening == 1) ||
+                                    (IsProcessedType(second.imageTypeId) && b.descreening == 1));
+  bool ade = reflective && (a.ade == 1 || b.ade == 1);
+  bool aas = (block.imageTypeId == 6 && block.aas) || (second.imageTypeId == 6 && second.aas);
+  bool feeder = ScanSettings && g_ScanInf->IsFeederSource(*ScanSettings);
+  double highest = std::max(EffectiveResolution(block.resolution, marquee.Scale),
+                            EffectiveResolution(second.resolution, marquee.Scale));
+  ErrorCode error = kErrorNone;
+  if (descreening && highest > processingLimit) {
+    error = kErrorAreaDetection;
+  } else if (ade && highest > kLargestTextEnhanced) {
+    error = kErrorTextEnhanceResolution;
+  } else if (aas && highest > kLargestTextEnhanced) {
+    error = kErrorLineArtEnhanceResolution;
+  } else if (feeder && highest > kLargestTextEnhanced) {
+    error = kErrorFeederResolution;
+  }
+  if (error == kErrorNone) return true;
+  ShowError(static_cast<uint32_t>(error));
+  return false;
+}
+
+uint32_t CPreviewDlg::AttachAreaImage(CMarqCtl* frame, MarqueeRecord* marquee, uint32_t,
+                                      ScanBlock* block) {
+  block->capability87Data.image = nullptr;
+  if (block->imageTypeId != 2 || !g_ScanInf || !frame || !marquee || !DisplayHandle || !DisplayData)
+    return 0;
+  // The thumbnails' frames are scanned from the frame images, which their view keeps.
+  if (CurrentView && Settings.ActiveMode != kPreviewNormal) return 0;
+  const ImageInfo54& full = frame->GetImageInfo(1);
+  if (!full.Pixels || full.BitCount != 24) return 0;
+  MarqueeRecord copy = *marquee;
+  frame->UpdatePixelRect(&copy, 1);
+  const ImageInfo54& area = copy.ImageArea;
+  int32_t width = area.X1 - area.X0 + 1, height = area.Y1b - area.Y0b + 1;
+  if (width <= 0 || height <= 0) return 0;
+  size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+  if (GlobalSize(DisplayHandle) < 40 + stride * static_cast<size_t>(height)) return 0;
+  IcmScope icm(Owner && Owner->IsColorImage());
+  DisplayInfo.Pixels = DisplayData + 40;
+  Imaging.CopyImage(&full, &area);
+  uint32_t documentType = block->documentTypeId, filmType = block->filmTypeId;
+  bool negative = IsFilmType(documentType) && (filmType == 3 || filmType == 4);
+  bool grey = IsFilmType(documentType) && filmType == 4;
+  SetGreyDisplay(grey ? 1 : 0);
+  if (negative || g_ScanInf->GetIcmMode() == 0) {
+    Imaging.ApplyLut(reinterpret_cast<const uint8_t*>(&marquee->Luts), &DisplayInfo);
+    double matrix[9];
+    if (g_FIT &&
+        g_ScanInf->GetColorMatrix(documentType, block->documentSourceId, filmType, 1, matrix) &&
+        g_FIT->ConvertColorMatrix(marquee, matrix))
+      Imaging.ApplyColorMatrix(matrix, marquee->Adjustments.saturation, 0, &DisplayInfo);
+    if (!grey) TransformForDisplay(&DisplayInfo, 1);
+  }
+  BITMAPINFOHEADER header{};
+  header.biSize = 40;
+  header.biWidth = DisplayInfo.Width;
+  header.biHeight = DisplayInfo.Height;
+  header.biPlanes = 1;
+  header.biBitCount = DisplayInfo.BitCount;
+  header.biSizeImage = DisplayInfo.Stride * static_cast<uint32_t>(DisplayInfo.Height);
+  std::memcpy(DisplayData, &header, sizeof header);
+  // The scanner copies the bitmap while the parameters are sent; the buffer is locked again after.
+  GlobalUnlock(DisplayHandle);
+  block->capability87Data.image = DisplayHandle;
+  int32_t right = DisplayInfo.Width - 1, bottom = DisplayInfo.Height - 1;
+  const int32_t corners[8] = {0, 0, 0, 0, right, bottom, right, bottom};
+  std::memcpy(block->capability87Data.corners, corners, sizeof corners);
+  return 1;
+}
+
+void CPreviewDlg::ReleaseAreaImage(ScanBlock* block) {
+  if (!block->capability87Data.image || block->capability87Data.image != DisplayHandle) return;
+  DisplayData = static_cast<uint8_t*>(GlobalLock(DisplayHandle));
+  DisplayInfo.Pixels = DisplayData ? DisplayData + 40 : nullptr;
 }

@@ -12,6 +12,10 @@ bool UiExists();
 int32_t UiMode();
 /// True in a run launched for scan-to-PDF, which scans one area at a time.
 bool UiLaunchByte();
+/// True when the mode's book spine correction is on.
+bool UiBookSpineCorrection();
+/// True when the primary (0) or secondary (1) output is a multi-page file.
+bool UiIsMultiPageSave(uint32_t output);
 /// The window of the current mode's dialog, or null.
 HWND UiDialogWindow();
 /// The mode dialog hears that the preview's tab changed (home and professional only).

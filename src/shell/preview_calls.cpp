@@ -5,6 +5,10 @@
 
 bool UiExists() { return g_UI != nullptr; }
 
+bool UiBookSpineCorrection() { return g_UI && g_UI->GetBookSpineCorrection() != 0; }
+
+bool UiIsMultiPageSave(uint32_t output) { return g_UI && g_UI->IsMultiPageSave(output); }
+
 HWND UiDialogWindow() { return g_UI ? g_UI->GetDialogWindow() : nullptr; }
 
 int32_t UiMode() { return g_UI ? g_UI->GetMode() : 0; }

@@ -1260,10 +1260,130 @@ TEST_F(PreviewDialog, TheEdgeBandsAreFilledAndTurnWithThePreview) {
   EXPECT_EQ(green(19, 100), 0xFF);
   EXPECT_EQ(green(20, 100), 0);
 
+  // Zoomed into (0.6, 1.6) - (4.4, 6.4), only 0.4 inch of the band is left on the left.
+  InchRect m{1, 2, 4, 6};
+  ASSERT_EQ(ctl->AddMarquee(&m), 1);
+  dlg_->UpdateToolButtons(1, 1);
+  PressButton(dlg_->Window(), IDC_PREVIEW_ZOOM);
+  PumpMessages(50ms);
+  HGLOBAL zoom = MakePackedBitmap(190, 240, [](int, int) { return 0xFF0000u; });
+  dlg_->NormalView->ZoomResolution = 50;
+  ASSERT_EQ(dlg_->NormalView->BuildPreview(zoom, nullptr, 1, 1, 0), 1);
+  GlobalFree(zoom);
+  EXPECT_NEAR(dlg_->EdgeMargins[0], 0.4, 1e-9);
+  EXPECT_EQ(dlg_->EdgeMargins[1], 0.0);
+  dlg_->Redraw(1);
+  EXPECT_EQ(green(19, 100), 0xFF) << "20 pixels at 50 dpi";
+  EXPECT_EQ(green(20, 100), 0);
+  PressButton(dlg_->Window(), IDC_PREVIEW_FULL);
+  PumpMessages(50ms);
+  ctl->DeleteAllMarquees();
+
   // Turned clockwise, the glass's left edge is the top of the picture.
   PressButton(dlg_->Window(), IDC_PREVIEW_ROTATE_RIGHT);
   PumpMessages(50ms);
   EXPECT_EQ(green(100, 19), 0xFF) << "the band is at the top";
   EXPECT_EQ(green(100, 20), 0) << "the blue quadrant below it";
   EXPECT_EQ(green(5, 100), 0x80) << "the left edge is the glass's bottom, not filled";
+}
+
+TEST_F(PreviewDialog, ADroppedOutChannelVanishesFromLineArtAndBacklightReachesTheScanner) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  owner_.imageKind = 6;
+  ShowPicture();
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  auto green = [&](int x, int yFromTop) {
+    const ImageInfo54& shown = ctl->DefaultRecord.ImageArea;
+    return shown.Pixels[(shown.Height - 1 - yFromTop) * shown.Stride + 3 * x + 1];
+  };
+  EXPECT_EQ(green(10, 10), 0) << "red is dark in line art";
+  settings_.imageOptionStatus = 1;
+  settings_.imageOptionRadio = 2;
+  settings_.dropOut = 1;  // red
+  dlg_->Redraw(0);
+  EXPECT_EQ(green(10, 10), 255) << "red is dropped out";
+  EXPECT_EQ(green(10, 200), 0) << "blue stays";
+  EXPECT_EQ(scanner.Log().find("117 3"), std::string::npos);
+
+  ctl->DefaultRecord.Adjustments.backlightCorrection = 1;
+  ctl->DefaultRecord.Adjustments.backlightCorrectionLevel = 2;
+  dlg_->Redraw(0);
+  EXPECT_NE(scanner.Log().find("117 3 3"), std::string::npos) << scanner.Log();
+}
+
+TEST_F(PreviewDialog, TheSecondImageStopsAboveItsResolutionLimits) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ShowPicture();
+  InchRect r{1, 1, 3, 3};
+  dlg_->NormalView->MarqCtl->AddMarquee(&r);
+  MarqueeRecord* m = dlg_->NormalView->MarqCtl->GetCurrentMarquee();
+  boxes_.AnswerOthersWith(IDOK);
+  struct Case {
+    uint32_t resolution;
+    uint8_t secondAde, secondAas;
+    uint32_t result;
+  } cases[] = {
+      {600, 1, 0, 1},  {601, 1, 0, 0},  // text enhancement of the second image
+      {600, 0, 1, 1},  {601, 0, 1, 0},  // line-art enhancement of the second image
+      {1200, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    m->SecondAdjustments.ade = c.secondAde;
+    ScanBlock block = WholeGlass();
+    block.resolution = 300;
+    block.imageTypeCode = kImageColor24;
+    block.secondImage = 1;
+    block.secondImageBlock.resolution = c.resolution;
+    block.secondImageBlock.imageTypeId = c.secondAas ? 6 : 0;
+    block.secondImageBlock.aas = c.secondAas;
+    size_t shown = boxes_.Seen().size();
+    int32_t count = 0;
+    EXPECT_EQ(dlg_->ScanAll(0, &count, &block, 1), c.result) << c.resolution;
+    EXPECT_EQ(boxes_.Seen().size(), shown + (c.result ? 0 : 1)) << "one error box on refusal";
+  }
+}
+
+TEST_F(PreviewDialog, ImageTypeTwoHandsTheScannerTheMarqueeAsShown) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ShowPicture();
+  InchRect r{1, 1, 3, 4};  // 2 x 3 inches of the red quadrant at 20 dpi
+  dlg_->NormalView->MarqCtl->AddMarquee(&r);
+  ScanBlock block = WholeGlass();
+  block.resolution = 300;
+  block.imageTypeId = 2;
+  block.imageTypeCode = kImageColor24;
+  int32_t count = 0;
+  ASSERT_EQ(dlg_->ScanAll(0, &count, &block, 1), 1u) << g_ScanInf->lastError;
+  EXPECT_NE(scanner.Log().find("87 3"), std::string::npos) << scanner.Log();
+  ASSERT_NE(dlg_->DisplayData, nullptr) << "the display buffer is locked again";
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, dlg_->DisplayData, sizeof header);
+  EXPECT_NEAR(header.biWidth, 40, 1);
+  EXPECT_NEAR(header.biHeight, 60, 1);
+  const uint8_t* pixel = dlg_->DisplayData + 40 + 3 * 10;
+  EXPECT_GT(pixel[2], 200) << "red, as shown";
+  EXPECT_LT(pixel[0], 60);
+}
+
+TEST(DisplayColourSpace, AProfileThatCannotBeUsedLeavesThePixels) {
+  HGLOBAL image = MakePackedBitmap(7, 3, [](int x, int y) { return 0x102030u * (x + y + 1); });
+  auto* header = static_cast<uint8_t*>(GlobalLock(image));
+  ImageInfo54 info{};
+  info.Pixels = header + sizeof(BITMAPINFOHEADER);
+  info.Width = 7;
+  info.Height = 3;
+  info.Stride = 24;
+  info.BitCount = 24;
+  std::vector<uint8_t> before(info.Pixels, info.Pixels + 3 * info.Stride);
+  CPreviewDlg::SwapRedBlue(&info);
+  EXPECT_EQ(info.Pixels[0], before[2]);
+  EXPECT_EQ(info.Pixels[2], before[0]);
+  CPreviewDlg::SwapRedBlue(&info);
+  EXPECT_EQ(CPreviewDlg::CreateDisplayColorSpace("no such profile.icm", &info), 0);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), info.Pixels));
+  GlobalUnlock(image);
+  GlobalFree(image);
 }
