@@ -801,3 +801,44 @@ TEST_F(FullAuto, AScannerThatDemandsFullAutoStartsWithoutWaitingAndWritesItsPdf)
   ASSERT_EQ(files.size(), 1u) << "the pages went into one document";
   EXPECT_EQ(files[0].substr(files[0].size() - 4), ".pdf");
 }
+
+// A photo feeder hands its prints over one at a time once the feed has begun: each print is
+// pre-scanned, found and saved, and the run ends when the feeder is empty.
+TEST_F(FullAuto, APhotoFeederScansEachPrintOfTheStackIntoAFileAndCloses) {
+  UseScanner("photo-feeder");
+  CreateDirectoryA((scanner_ / "feeder").c_str(), nullptr);
+  std::string stack = DistFolder() + "scanners\\photo-feeder\\feeder\\";
+  std::vector<std::string> prints = FilesIn(stack, "*.png");
+  ASSERT_EQ(prints.size(), 3u);
+  for (const std::string& name : prints)
+    CopyFileA((stack + name).c_str(), (scanner_ / ("feeder\\" + name)).c_str(), FALSE);
+  User user(User::Action::Start);
+  user.shotPrefix = "fullauto-photo-feeder";
+  bool ran = RunProgram(OutputOption() + " -F 1");
+  user.Stop();
+  for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
+  ASSERT_TRUE(ran);
+  std::vector<std::string> files = FilesIn(out_.Path(), "*.*");
+  ASSERT_EQ(files.size(), 3u) << "one file per print";
+  // In name order the files hold the prints in the order they were fed.
+  for (size_t i = 0; i < 3; ++i) {
+    CopyFileA((out_ / files[i]).c_str(), (OutputFolder() + "fullauto-print-" + files[i]).c_str(),
+              FALSE);
+    Picture saved, print;
+    ASSERT_TRUE(ReadBmp(out_ / files[i], &saved)) << files[i];
+    ASSERT_TRUE(ReadPictureFile(stack + prints[i], &print)) << prints[i];
+    // The photo lies 0.12 inches inside the edges of its 4 x 6 inch print, at 200 dpi.
+    RECT photo{24, 24, print.width - 24, print.height - 24};
+    double upright = GridDifference(saved, print, photo, 0);
+    EXPECT_LT(upright, 40.0) << files[i] << " shows " << prints[i];
+    for (int turns = 1; turns < 4; ++turns)
+      EXPECT_LT(upright, GridDifference(saved, print, photo, turns)) << files[i] << " turned";
+    EXPECT_NEAR(saved.width / 300.0, 3.76, 0.25);
+    EXPECT_NEAR(saved.height / 300.0, 5.76, 0.25);
+  }
+  // Each print is fed, pre-scanned at 50 dpi and scanned at 300 dpi; the feed then ends once.
+  EXPECT_EQ(Count("68 3 1"), 3);
+  EXPECT_EQ(Count("69 3 1"), 1);
+  EXPECT_EQ(SetValues(17), (std::vector<std::string>{"50", "300", "50", "300", "50", "300"}));
+  EXPECT_EQ(Count("2 0 callback"), 6);
+}
