@@ -28,6 +28,7 @@
 #include "shell/stand_alone.h"
 #include "shell/ui.h"
 #include "shell/util/globals.h"
+#include "support/bitmap_file.h"
 #include "support/private_registry.h"
 #include "support/screenshot.h"
 #include "support/temp_folder.h"
@@ -841,4 +842,39 @@ TEST_F(FullAuto, APhotoFeederScansEachPrintOfTheStackIntoAFileAndCloses) {
   EXPECT_EQ(Count("69 3 1"), 1);
   EXPECT_EQ(SetValues(17), (std::vector<std::string>{"50", "300", "50", "300", "50", "300"}));
   EXPECT_EQ(Count("2 0 callback"), 6);
+}
+
+// A print laid on the glass a quarter turn off, its sky to the right: the orientation
+// engine turns it back, so that the saved picture has its sky at the top.
+TEST_F(FullAuto, APhotoLaidOnItsSideIsSavedUpright) {
+  UseScanner("flatbed");
+  Picture print;
+  ASSERT_TRUE(ReadPictureFile(DistFolder() + "scanners\\photo-feeder\\feeder\\photo3.png", &print));
+  // Turned clockwise at 200 dpi, half an inch in from the corner of the white lid.
+  constexpr int kInset = 100;
+  const int turnedWidth = print.height, turnedHeight = print.width;
+  DeleteFileA((scanner_ / "glass.png").c_str());
+  TempFolder::WriteFile(scanner_ / "glass.bmp", BitmapFileBytes(1700, 2340, [&](int x, int y) {
+                          int gx = x - kInset, gy = y - kInset;
+                          if (gx < 0 || gy < 0 || gx >= turnedWidth || gy >= turnedHeight)
+                            return RGB(250, 250, 248);
+                          const uint8_t* p = print.At(gy, print.height - 1 - gx);
+                          return RGB(p[2], p[1], p[0]);
+                        }));
+  User user(User::Action::Start);
+  bool ran = RunProgram(OutputOption() + " -F 1");
+  user.Stop();
+  for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
+  ASSERT_TRUE(ran);
+  std::vector<std::string> files = FilesIn(out_.Path(), "*.bmp");
+  ASSERT_EQ(files.size(), 1u);
+  CopyFileA((out_ / files[0]).c_str(), (OutputFolder() + "fullauto-upright.bmp").c_str(), FALSE);
+  Picture saved;
+  ASSERT_TRUE(ReadBmp(out_ / files[0], &saved));
+  EXPECT_LT(saved.width, saved.height) << "a portrait print again";
+  RECT photo{24, 24, print.width - 24, print.height - 24};
+  double upright = GridDifference(saved, print, photo, 0);
+  EXPECT_LT(upright, 40.0);
+  for (int turns = 1; turns < 4; ++turns)
+    EXPECT_LT(upright, GridDifference(saved, print, photo, turns)) << turns << " quarter turns";
 }
