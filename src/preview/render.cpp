@@ -267,6 +267,8 @@ void CPreviewDlg::FillMarqueeScanBlock(CMarqCtl* frame, MarqueeRecord* marquee, 
   block->grainReduction = icm != 2 && a.grainReduction == 1;
   block->grainReductionLevel = a.grainReductionLevel;
   block->threshold = a.noneThreshold;
+  // A mirrored frame is scanned mirrored, as its picture shows it.
+  block->capability13Flag = frame && frame->Mirrored == 1 ? 1 : 0;
   if (icm == 2) {
     IdentityTables(&block->toneTables);
   } else {

@@ -5,8 +5,11 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,8 +28,10 @@
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/error_box.h"
 #include "shell/util/text.h"
+#include "support/bitmap_file.h"
 #include "support/private_registry.h"
 #include "vkres/thumbnail_zoom_ids.h"
+#include "vkui/scan_event.h"
 
 #include "records/codes.h"
 #include "records/configuration.h"
@@ -112,6 +117,10 @@ class PreviewDialog : public ::testing::Test {
     ASSERT_NE(g_ResInstance, nullptr) << DistFolder();
     boxes_.IgnoreOthers();  // the preview itself is a top-level dialog
     settings_.resolution = 300;
+    OpenPreview();
+  }
+  /// Opens the preview dialog, as a mode dialog does when it starts.
+  void OpenPreview() {
     dlg_ = new CPreviewDlg(nullptr, &owner_, &settings_);
     ASSERT_EQ(dlg_->InitDefaultMarqCtl(), 1u);
     ASSERT_EQ(dlg_->Create(kPreviewNormal), 1u);
@@ -542,11 +551,19 @@ namespace {
 /// folder, connected through the real proxy and scan-options object.
 class ConnectedScanner {
  public:
-  ConnectedScanner() {
+  /// A picture a test lays on the scanner: its file name ("glass.bmp", "film.bmp") and bytes.
+  struct Paper {
+    std::string name, bytes;
+  };
+  /// Without paper of the test's own the model is the flatbed with the sample's glass.
+  explicit ConnectedScanner(const std::vector<Paper>& paper = {}, const std::string& model = "") {
     std::string sample = DistFolder() + "scanners\\flatbed\\";
-    CopyFileA((sample + "glass.png").c_str(), (folder_ / "glass.png").c_str(), FALSE);
-    TempFolder::WriteFile(folder_ / "scanner.ini",
-                          TempFolder::ReadFile(sample + "scanner.ini") + "\nlog=calls.log\n");
+    if (paper.empty())
+      CopyFileA((sample + "glass.png").c_str(), (folder_ / "glass.png").c_str(), FALSE);
+    for (const Paper& p : paper) TempFolder::WriteFile(folder_ / p.name, p.bytes);
+    std::string ini = model.empty() ? TempFolder::ReadFile(sample + "scanner.ini")
+                                    : "[scanner]\nmodel=" + model + "\ndpi=200\n";
+    TempFolder::WriteFile(folder_ / "scanner.ini", ini + "\nlog=calls.log\n");
     SetEnvironmentVariableA("VK_SCANNER", folder_.Path().c_str());
     g_ScannerIF = new CScannerIF(0);
     if (!g_ScannerIF->LoadAndConnect() || !g_ScannerIF->Open(nullptr, nullptr, nullptr, nullptr))
@@ -813,10 +830,10 @@ class EngineHost final : public ScanEngineImagingHost {
   }
 };
 
-/// Pre-scans the flatbed sample, whose glass holds three photos, and keeps the scanner's preview
-/// rectangle for the detection, as the mode dialog does after a pre-scan.
-void PrescanThreePhotos(CPreviewDlg* dlg) {
-  ScanBlock block = WholeGlass();
+/// Pre-scans the whole area of the source (the flatbed sample's glass holds three photos) and
+/// keeps the scanner's preview rectangle for the detection, as the mode dialog does after a
+/// pre-scan.
+void PrescanWholeArea(CPreviewDlg* dlg, ScanBlock block = WholeGlass()) {
   ASSERT_EQ(dlg->PreparePreviewScan(&block, 0), 1u);
   ASSERT_EQ(dlg->BeginPreviewScan(), 1u);
   ASSERT_TRUE(RunTransfer(dlg));
@@ -826,6 +843,16 @@ void PrescanThreePhotos(CPreviewDlg* dlg) {
   StoredPreviewRect stored{};
   std::memcpy(&stored, &rect, sizeof stored);
   dlg->SetStoredRect(&stored);
+}
+
+/// What a change to the thumbnail tab does after the kind has changed, without a user-interface
+/// object.
+void ShowThumbnails(CPreviewDlg* dlg) {
+  SendMessageA(GetDlgItem(dlg->Window(), IDC_PREVIEW_TAB), TCM_SETCURSEL, 1, 0);
+  ASSERT_EQ(dlg->ShowThumbnailTab(), 1u);
+  dlg->ThumbnailView->UpdateLayout();
+  dlg->ThumbnailView->Redisplay();
+  PumpMessages(300ms);
 }
 
 void ClickControl(HWND control, bool twice = false) {
@@ -851,16 +878,11 @@ TEST_F(PreviewDialog, TheThumbnailTabShowsEachDetectedPhotoAsATileThatComesBack)
   TempFolder work;
   std::strcpy(g_ScanInf->configuration.workFolder,
               work.Path().substr(0, work.Path().size() - 1).c_str());
-  PrescanThreePhotos(dlg_);
+  PrescanWholeArea(dlg_);
   CThumbnailDlg* view = dlg_->ThumbnailView;
   ASSERT_NE(view, nullptr);
 
-  SendMessageA(GetDlgItem(dlg_->Window(), IDC_PREVIEW_TAB), TCM_SETCURSEL, 1, 0);
-  // What a change of tab does after the kind has changed, without a user-interface object.
-  ASSERT_EQ(dlg_->ShowThumbnailTab(), 1u);
-  view->UpdateLayout();
-  view->Redisplay();
-  PumpMessages(300ms);
+  ShowThumbnails(dlg_);
   EXPECT_EQ(dlg_->CurrentView, view);
   EXPECT_EQ(dlg_->GetPreviewType(), static_cast<uint32_t>(kPreviewThumbnail));
   ASSERT_EQ(view->GetFrameCount(), 3) << "the three photos of the sample";
@@ -953,7 +975,7 @@ TEST_F(PreviewDialog, TheFitToolSnapsAMarqueeToThePhotoUnderIt) {
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);
   EngineHost host;
-  PrescanThreePhotos(dlg_);
+  PrescanWholeArea(dlg_);
   CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
   ASSERT_NE(ctl, nullptr);
   // A loose frame around the sunset print at the top left of the glass.
@@ -974,4 +996,133 @@ TEST_F(PreviewDialog, TheFitToolSnapsAMarqueeToThePhotoUnderIt) {
   EXPECT_LT(width, looseWidth);
   EXPECT_LT(height, looseHeight);
   SaveScreenshot(dlg_->Window(), "preview-fit");
+}
+
+namespace {
+
+/// One scan's image as the scanner's events hand it over: rows top-down, red, green, blue.
+struct ScannedImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+};
+ScannedImage g_scanned;
+
+uint8_t WINAPI CaptureScan(uint32_t event, void* first, void* second) {
+  if (event == 0 && first) {
+    const auto* info = static_cast<const ScanImageRecord*>(first);
+    g_scanned.width = static_cast<int>(info->width);
+    g_scanned.height = static_cast<int>(info->height);
+    g_scanned.rgb.assign(static_cast<size_t>(info->width) * info->height * 3, 0);
+  } else if (event == 1 && first && second) {
+    const auto* band = static_cast<const ScanBandRecord*>(second);
+    const auto* rows = static_cast<const uint8_t*>(first);
+    size_t rowBytes = static_cast<size_t>(g_scanned.width) * 3;
+    for (uint32_t r = 0; r < band->rows; ++r) {
+      size_t y = static_cast<size_t>(band->yOffset) + r;
+      if (y >= static_cast<size_t>(g_scanned.height) || band->bytesPerRow < rowBytes) return 0;
+      std::memcpy(&g_scanned.rgb[y * rowBytes], rows + static_cast<size_t>(r) * band->bytesPerRow,
+                  rowBytes);
+    }
+  }
+  return 1;
+}
+
+/// Scans with the parameters the scanner holds, into g_scanned.
+bool ScanToMemory(HWND owner) {
+  g_scanned = ScannedImage{};
+  if (!g_ScannerIF->StartScan(owner, CaptureScan)) return false;
+  for (int tries = 0; tries < 500; ++tries) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TW_EVENT event{&message, 0};
+      if (g_ScannerIF->ProcessMessage(&event) == TWRC_DSEVENT) {
+        if (event.TWMessage == 0x101) return g_ScannerIF->Transfer() && g_scanned.width > 0;
+        continue;
+      }
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    Sleep(10);
+  }
+  return false;
+}
+
+/// The four colours of the print with a mark in each quarter.
+constexpr COLORREF kQuarterColours[] = {RGB(220, 30, 30), RGB(30, 160, 30), RGB(30, 30, 220),
+                                        RGB(240, 210, 20)};
+
+/// Which of the four quarter colours lies at the centre of each quarter of a picture (top left,
+/// top right, bottom left, bottom right); rgb(x, y) gives red, green and blue, y from the top.
+template <typename Pixel>
+std::array<int, 4> QuarterMarks(int width, int height, Pixel&& rgb) {
+  std::array<int, 4> marks{};
+  for (int q = 0; q < 4; ++q) {
+    int x = width * (q % 2 ? 3 : 1) / 4, y = height * (q / 2 ? 3 : 1) / 4;
+    uint8_t c[3];
+    rgb(x, y, c);
+    int best = 1 << 30;
+    for (int k = 0; k < 4; ++k) {
+      COLORREF m = kQuarterColours[k];
+      int dr = c[0] - GetRValue(m), dg = c[1] - GetGValue(m), db = c[2] - GetBValue(m);
+      int d = dr * dr + dg * dg + db * db;
+      if (d < best) best = d, marks[q] = k;
+    }
+  }
+  return marks;
+}
+
+}  // namespace
+
+TEST_F(PreviewDialog, AScannedTileIsItsPictureAsShownAtEveryTurnAndMirrored) {
+  // A 3 x 2 inch print one inch in from the corner of the glass, at the sample's 200 dpi.
+  std::string glass = BitmapFileBytes(1700, 2340, [](int x, int y) -> COLORREF {
+    if (x < 200 || y < 200 || x >= 800 || y >= 600) return RGB(250, 250, 248);
+    return kQuarterColours[(x >= 500 ? 1 : 0) + (y >= 400 ? 2 : 0)];
+  });
+  ConnectedScanner scanner({{"glass.bmp", glass}});
+  ASSERT_TRUE(scanner.ready);
+  EngineHost host;
+  StoreScope store;
+  TempFolder work;
+  std::strcpy(g_ScanInf->configuration.workFolder,
+              work.Path().substr(0, work.Path().size() - 1).c_str());
+  PrescanWholeArea(dlg_);
+  ShowThumbnails(dlg_);
+  CThumbnailDlg* view = dlg_->ThumbnailView;
+  ASSERT_EQ(view->GetFrameCount(), 1);
+
+  std::set<std::array<int, 4>> looks;
+  for (int mirrored = 0; mirrored < 2; ++mirrored) {
+    for (int turn = 0; turn < 4; ++turn) {
+      SCOPED_TRACE((mirrored ? "mirrored, " : "") + std::to_string(turn * 90) + " degrees");
+      CMarqCtl* frame = view->GetFrameAll(0);
+      ASSERT_EQ(frame->Rotation, static_cast<uint32_t>(turn * 90));
+      ASSERT_EQ(frame->Mirrored, static_cast<uint32_t>(mirrored));
+      const ImageInfo54& shown = frame->GetImageInfo(0);
+      auto shownMarks = QuarterMarks(shown.Width, shown.Height, [&](int x, int y, uint8_t c[3]) {
+        const uint8_t* p = shown.Pixels + static_cast<size_t>(shown.Height - 1 - y) * shown.Stride +
+                           static_cast<size_t>(x) * 3;
+        c[0] = p[2], c[1] = p[1], c[2] = p[0];
+      });
+      ScanBlock block = WholeGlass();
+      block.resolution = 100;
+      block.imageTypeCode = kImageColor24;
+      int32_t count = 0;
+      ASSERT_EQ(dlg_->ScanAll(0, &count, &block, 0), 1u) << g_ScanInf->lastError;
+      ASSERT_TRUE(ScanToMemory(dlg_->Window()));
+      auto scannedMarks =
+          QuarterMarks(g_scanned.width, g_scanned.height, [&](int x, int y, uint8_t c[3]) {
+            std::memcpy(c, &g_scanned.rgb[(static_cast<size_t>(y) * g_scanned.width + x) * 3], 3);
+          });
+      EXPECT_EQ(scannedMarks, shownMarks);
+      EXPECT_EQ(g_scanned.width > g_scanned.height, shown.Width > shown.Height);
+      EXPECT_NEAR(std::max(g_scanned.width, g_scanned.height), 300, 8) << "3 inches at 100 dpi";
+      looks.insert(shownMarks);
+      PressButton(dlg_->Window(), IDC_PREVIEW_THUMB_ROTATE);
+      PumpMessages(100ms);
+    }
+    PressButton(dlg_->Window(), IDC_PREVIEW_THUMB_MIRROR);
+    PumpMessages(100ms);
+  }
+  EXPECT_EQ(looks.size(), 8u) << "each turn, plain and mirrored, shows the print differently";
 }
