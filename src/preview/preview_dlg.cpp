@@ -236,8 +236,9 @@ void CPreviewDlg::OnResize() {
     SendMessageA(StatusBar, SB_SETTEXTA, SBT_OWNERDRAW, 0);
   }
   int width = viewRight - margin, height = client.bottom - margin - top - statusHeight;
-  // The picture keeps the proportions of the area it shows.
-  CMarqCtl* frame = CurrentView ? CurrentView->GetCurrentFrame() : nullptr;
+  // The picture keeps the proportions of the area it shows; the tile grid takes the whole area.
+  CMarqCtl* frame =
+      CurrentView && CurrentView == NormalView ? CurrentView->GetCurrentFrame() : nullptr;
   if (frame && frame->ViewImage) {
     const ImageInfo54& shown = frame->DefaultRecord.ImageArea;
     if (shown.Width > 0 && shown.Height > 0) {

@@ -47,6 +47,7 @@
 #include "test_images.h"
 #include "vkres/densitometer_ids.h"
 #include "vkres/preview_ids.h"
+#include "vkres/shell_strings.h"
 
 namespace {
 
@@ -845,13 +846,25 @@ void PrescanWholeArea(CPreviewDlg* dlg, ScanBlock block = WholeGlass()) {
   dlg->SetStoredRect(&stored);
 }
 
+/// What the thumbnail view needs besides a connected scanner: image processing over the scan
+/// engine, a settings store and a work folder of its own.
+struct ThumbnailServices {
+  ThumbnailServices() {
+    std::strcpy(g_ScanInf->configuration.workFolder,
+                work.Path().substr(0, work.Path().size() - 1).c_str());
+  }
+  EngineHost host;
+  StoreScope store;
+  TempFolder work;
+};
+
 /// What a change to the thumbnail tab does after the kind has changed, without a user-interface
 /// object.
 void ShowThumbnails(CPreviewDlg* dlg) {
   SendMessageA(GetDlgItem(dlg->Window(), IDC_PREVIEW_TAB), TCM_SETCURSEL, 1, 0);
   ASSERT_EQ(dlg->ShowThumbnailTab(), 1u);
   dlg->ThumbnailView->UpdateLayout();
-  dlg->ThumbnailView->Redisplay();
+  dlg->CurrentView->Redisplay();
   PumpMessages(300ms);
 }
 
@@ -873,11 +886,8 @@ void ClickControl(HWND control, bool twice = false) {
 TEST_F(PreviewDialog, TheThumbnailTabShowsEachDetectedPhotoAsATileThatComesBack) {
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);
-  EngineHost host;
-  StoreScope store;
-  TempFolder work;
-  std::strcpy(g_ScanInf->configuration.workFolder,
-              work.Path().substr(0, work.Path().size() - 1).c_str());
+  ThumbnailServices services;
+  const TempFolder& work = services.work;
   PrescanWholeArea(dlg_);
   CThumbnailDlg* view = dlg_->ThumbnailView;
   ASSERT_NE(view, nullptr);
@@ -1081,11 +1091,7 @@ TEST_F(PreviewDialog, AScannedTileIsItsPictureAsShownAtEveryTurnAndMirrored) {
   });
   ConnectedScanner scanner({{"glass.bmp", glass}});
   ASSERT_TRUE(scanner.ready);
-  EngineHost host;
-  StoreScope store;
-  TempFolder work;
-  std::strcpy(g_ScanInf->configuration.workFolder,
-              work.Path().substr(0, work.Path().size() - 1).c_str());
+  ThumbnailServices services;
   PrescanWholeArea(dlg_);
   ShowThumbnails(dlg_);
   CThumbnailDlg* view = dlg_->ThumbnailView;
@@ -1125,4 +1131,141 @@ TEST_F(PreviewDialog, AScannedTileIsItsPictureAsShownAtEveryTurnAndMirrored) {
     PumpMessages(100ms);
   }
   EXPECT_EQ(looks.size(), 8u) << "each turn, plain and mirrored, shows the print differently";
+}
+
+namespace {
+
+/// A 2.4 x 9 inch film strip at 200 dpi: frames of 0.9 x 1 inch in two columns on the dark
+/// holder, numbered row by row, each with a gradient of its own.
+std::string FilmStrip(int frames) {
+  return BitmapFileBytes(480, 1800, [frames](int x, int y) -> COLORREF {
+    int column = x >= 250 ? 1 : 0, row = (y - 60) / 240;
+    int left = column ? 250 : 50, top = 60 + row * 240;
+    int number = row * 2 + column;
+    if (y < 60 || row > 6 || number >= frames || x < left || x >= left + 180 || y >= top + 200)
+      return RGB(30, 22, 16);
+    return RGB(110 + (x - left) * 140 / 180, 90 + number * 10, 220 - (y - top) / 2);
+  });
+}
+
+ScanBlock WholeFilm() {
+  ScanBlock block{};
+  block.documentTypeId = 1;
+  block.area[2] = 2.4;
+  block.area[3] = 9.0;
+  return block;
+}
+
+}  // namespace
+
+TEST_F(PreviewDialog, ThirteenFilmFramesBecomeTilesThatAreScannedAndComeBackAfterARestart) {
+  ConnectedScanner scanner({{"film.bmp", FilmStrip(13)}}, "film");
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  owner_.documentType = 1;  // film
+  owner_.config.saveSettings = 1;
+  TempFolder kept;  // where the preview is kept while the program is closed
+  std::snprintf(dlg_->WorkFolder, sizeof dlg_->WorkFolder, "%s", kept.Path().c_str());
+  // The tile grid 700 pixels wide: the whole area while no picture is shown.
+  RECT area, window;
+  GetClientRect(GetDlgItem(dlg_->Window(), IDC_PREVIEW_VIEW), &area);
+  GetWindowRect(dlg_->Window(), &window);
+  SetWindowPos(dlg_->Window(), nullptr, 0, 0, window.right - window.left + 700 - area.right,
+               window.bottom - window.top, SWP_NOMOVE | SWP_NOZORDER);
+  PumpMessages(100ms);
+  PrescanWholeArea(dlg_, WholeFilm());
+  ShowThumbnails(dlg_);
+  CThumbnailDlg* view = dlg_->ThumbnailView;
+  PressButton(dlg_->Window(), IDC_PREVIEW_THUMB_MODE0);
+  PumpMessages(200ms);
+  GetClientRect(GetDlgItem(dlg_->Window(), IDC_PREVIEW_VIEW), &area);
+  EXPECT_EQ(area.right, 700);
+  ASSERT_EQ(view->GetFrameCount(), 13);
+  EXPECT_EQ(view->GetScanItemCount(), 13);
+  EXPECT_DOUBLE_EQ(view->GetPreviewResolution(), 300.0) << "film";
+  for (int n = 1; n <= 13; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "d21tmp%02d.bmp", n);
+    EXPECT_TRUE(TempFolder::Exists(services.work / name)) << name;
+  }
+  // Small tiles: four columns of 150 pixels, four rows; the fifth tile opens the second row.
+  EXPECT_EQ(view->Columns, 4);
+  EXPECT_EQ(view->Rows, 4);
+  RECT fifth;
+  GetWindowRect(GetDlgItem(view->Window(), static_cast<int>(kTileFrameBase) + 4), &fifth);
+  MapWindowPoints(nullptr, view->Window(), reinterpret_cast<POINT*>(&fifth), 2);
+  EXPECT_EQ(fifth.left, 5);
+  EXPECT_EQ(fifth.top + view->ScrollPosition, 170);
+  SaveScreenshot(dlg_->Window(), "thumbnail-film");
+
+  // Tiles 2 and 3 selected: no zoom; clearing the check box of tile 2 clears both.
+  HWND grid = view->Window();
+  ClickControl(GetDlgItem(grid, static_cast<int>(kTilePictureBase) + 1));
+  {
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    state[VK_CONTROL] = 0x80;
+    SetKeyboardState(state);
+    SendMessageA(
+        grid, WM_COMMAND, MAKEWPARAM(kTilePictureBase + 2, BN_CLICKED),
+        reinterpret_cast<LPARAM>(GetDlgItem(grid, static_cast<int>(kTilePictureBase) + 2)));
+    state[VK_CONTROL] = 0;
+    SetKeyboardState(state);
+  }
+  PumpMessages(100ms);
+  EXPECT_EQ(view->GetSelectedFrameCount(), 2);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg_->Window(), IDC_PREVIEW_THUMB_ZOOM)));
+  view->OnCheckBox(kTileCheckBase + 1);
+  EXPECT_EQ(view->GetScanItemCount(), 11);
+  auto scanCount = [&] {
+    ScanBlock block = WholeFilm();
+    block.resolution = 300;
+    block.imageTypeCode = kImageColor24;
+    int32_t count = 0;
+    EXPECT_EQ(dlg_->ScanAll(0, &count, &block, 0), 1u) << g_ScanInf->lastError;
+    return count;
+  };
+  EXPECT_EQ(scanCount(), 11);
+
+  // Zoom on tile 1: there is no frame before it.
+  ClickControl(GetDlgItem(grid, static_cast<int>(kTilePictureBase) + 0), true);
+  PumpMessages(300ms);
+  ASSERT_EQ(view->CanZoom(), 1);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(view->Zoom->Window(), IDC_THUMB_ZOOM_PREVIOUS)));
+  SaveScreenshot(dlg_->Window(), "thumbnail-film-zoom");
+  view->SelectViewMode0();
+  PumpMessages(200ms);
+
+  // Closed and opened again, as the program does at its end and its next start: the tiles come
+  // back from the kept files and settings with their checks, and the same 11 are scanned.
+  dlg_->Close(0, 0);
+  EXPECT_TRUE(TempFolder::Exists(kept / "THUMB13.bmp"));
+  dlg_->DeleteThis();
+  dlg_ = new CPreviewDlg(nullptr, &owner_, &settings_);
+  ASSERT_EQ(dlg_->InitDefaultMarqCtl(), 1u);
+  std::snprintf(dlg_->WorkFolder, sizeof dlg_->WorkFolder, "%s", kept.Path().c_str());
+  ASSERT_EQ(dlg_->RestorePreview(), 1u);
+  PumpMessages(200ms);
+  view = dlg_->ThumbnailView;
+  EXPECT_EQ(dlg_->CurrentView, view);
+  EXPECT_EQ(view->GetFrameCount(), 13);
+  EXPECT_EQ(view->GetScanItemCount(), 11);
+  EXPECT_EQ(scanCount(), 11);
+  SaveScreenshot(dlg_->Window(), "thumbnail-film-restored");
+}
+
+TEST_F(PreviewDialog, FilmWithoutFramesIsReportedAndLeavesTheNormalView) {
+  ConnectedScanner scanner({{"film.bmp", FilmStrip(0)}}, "film");
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  owner_.documentType = 1;
+  PrescanWholeArea(dlg_, WholeFilm());
+  // Error 21 opens the detection alert, once.
+  char text[512] = {};
+  LoadResString(IDS_DETECTION_PARTIAL, text, sizeof text);
+  boxes_.Expect(std::string(text).substr(0, 24), IDCANCEL);
+  ShowThumbnails(dlg_);
+  EXPECT_TRUE(boxes_.Done());
+  EXPECT_EQ(dlg_->ThumbnailView->GetFrameCount(), 0);
+  EXPECT_EQ(dlg_->CurrentView, dlg_->NormalView);
 }
