@@ -868,6 +868,20 @@ void ShowThumbnails(CPreviewDlg* dlg) {
   PumpMessages(300ms);
 }
 
+/// A click on a tile's picture with Ctrl held down. The view reads Ctrl from this thread's key
+/// state, as the click's message leaves it.
+void CtrlClickTile(HWND grid, uint32_t index) {
+  BYTE state[256] = {};
+  GetKeyboardState(state);
+  state[VK_CONTROL] = 0x80;
+  SetKeyboardState(state);
+  int id = static_cast<int>(kTilePictureBase + index);
+  SendMessageA(grid, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(grid, id)));
+  state[VK_CONTROL] = 0;
+  SetKeyboardState(state);
+}
+
 void ClickControl(HWND control, bool twice = false) {
   RECT r;
   GetWindowRect(control, &r);
@@ -918,18 +932,7 @@ TEST_F(PreviewDialog, TheThumbnailTabShowsEachDetectedPhotoAsATileThatComesBack)
 
   // Ctrl adds a tile to the selection; the zoom button then works on none.
   HWND grid = view->Window();
-  {
-    // The view reads Ctrl from this thread's key state, as the click's message leaves it.
-    BYTE state[256] = {};
-    GetKeyboardState(state);
-    state[VK_CONTROL] = 0x80;
-    SetKeyboardState(state);
-    SendMessageA(
-        grid, WM_COMMAND, MAKEWPARAM(kTilePictureBase + 1, BN_CLICKED),
-        reinterpret_cast<LPARAM>(GetDlgItem(grid, static_cast<int>(kTilePictureBase) + 1)));
-    state[VK_CONTROL] = 0;
-    SetKeyboardState(state);
-  }
+  CtrlClickTile(grid, 1);
   PumpMessages(100ms);
   EXPECT_EQ(view->GetSelectedFrameCount(), 2);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg_->Window(), IDC_PREVIEW_THUMB_ZOOM)));
@@ -1201,17 +1204,7 @@ TEST_F(PreviewDialog, ThirteenFilmFramesBecomeTilesThatAreScannedAndComeBackAfte
   // Tiles 2 and 3 selected: no zoom; clearing the check box of tile 2 clears both.
   HWND grid = view->Window();
   ClickControl(GetDlgItem(grid, static_cast<int>(kTilePictureBase) + 1));
-  {
-    BYTE state[256] = {};
-    GetKeyboardState(state);
-    state[VK_CONTROL] = 0x80;
-    SetKeyboardState(state);
-    SendMessageA(
-        grid, WM_COMMAND, MAKEWPARAM(kTilePictureBase + 2, BN_CLICKED),
-        reinterpret_cast<LPARAM>(GetDlgItem(grid, static_cast<int>(kTilePictureBase) + 2)));
-    state[VK_CONTROL] = 0;
-    SetKeyboardState(state);
-  }
+  CtrlClickTile(grid, 2);
   PumpMessages(100ms);
   EXPECT_EQ(view->GetSelectedFrameCount(), 2);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg_->Window(), IDC_PREVIEW_THUMB_ZOOM)));
