@@ -632,76 +632,110 @@ TEST_F(FullAuto, CancelWhileScanningClosesAndKeepsOnlyWholeFiles) {
 }
 
 // The scanner's mode value 4: hosted, no window at all; the host takes each area in a transfer of
-// its own and is then asked to close.
+// its own and is then asked to close. Film found on the first pre-scan is pre-scanned again at the
+// film resolution first.
 TEST_F(FullAuto, AHostedRunWithoutWindowsHandsEachPhotoToTheHostAndThenCloses) {
-  std::string folder = out_.Path();
-  folder.pop_back();
-  UseScanner("flatbed", "host_output=" + folder + "\n[slots]\n40=1,2,3,5;4\n");
-  User user(User::Action::None);
-  CUI* ui = new CUI(0);
-  g_UI = ui;
-  RegistryKeyPath machine{};
-  RegistryKeyPath userKey{};
-  lstrcpynA(machine.path, modelKey_.c_str(), sizeof machine.path);
-  lstrcpynA(userKey.path, modelKey_.c_str(), sizeof userKey.path);
-  machine.root = HKEY_LOCAL_MACHINE;
-  userKey.root = HKEY_CURRENT_USER;
-  RegistryKeyPair keys{&machine, &userKey};
-  TW_IDENTITY dataSource{};
-  TW_IDENTITY application{};
-  HostInfo host{};
-  lstrcpynA(host.ApplicationName, "Host", sizeof host.ApplicationName);
-  ASSERT_TRUE(LoadResourceLibraries() == kErrorNone);
-  ASSERT_TRUE(ui->Open(nullptr, &keys, &dataSource, &application, nullptr, &host, 0));
-  EXPECT_EQ(ui->GetMode(), kModeFullAuto);
+  struct Case {
+    const char* model;
+    const char* detection;  // the scanner's scripted detection, or null for its own
+    int previews;
+    int areas;
+    std::vector<std::string> resolutions;  // of the pre-scans and the areas, in order
+  };
+  const Case cases[] = {
+      {"flatbed", nullptr, 1, 3, {"50", "300", "300", "300"}},
+      {"film",
+       "film 1\nkind 0\narea 0 40 40 330 220\narea 0 40 300 330 220\n",
+       2,
+       2,
+       {"50", "300", "300", "300"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    std::string folder = out_.Path();
+    folder.pop_back();
+    UseScanner(c.model, "host_output=" + folder + "\n[slots]\n40=1,2,3,5;4\n", c.model);
+    if (c.detection) {
+      TempFolder::WriteFile(scanner_ / "detection.txt", c.detection);
+      SetEnvironmentVariableA("VK_DETECTION_SCRIPT", (scanner_ / "detection.txt").c_str());
+    }
+    User user(User::Action::None);
+    CUI* ui = new CUI(0);
+    g_UI = ui;
+    RegistryKeyPath machine{};
+    RegistryKeyPath userKey{};
+    lstrcpynA(machine.path, modelKey_.c_str(), sizeof machine.path);
+    lstrcpynA(userKey.path, modelKey_.c_str(), sizeof userKey.path);
+    machine.root = HKEY_LOCAL_MACHINE;
+    userKey.root = HKEY_CURRENT_USER;
+    RegistryKeyPair keys{&machine, &userKey};
+    TW_IDENTITY dataSource{};
+    TW_IDENTITY application{};
+    HostInfo host{};
+    lstrcpynA(host.ApplicationName, "Host", sizeof host.ApplicationName);
+    ASSERT_TRUE(LoadResourceLibraries() == kErrorNone);
+    ASSERT_TRUE(ui->Open(nullptr, &keys, &dataSource, &application, nullptr, &host, 0));
+    EXPECT_EQ(ui->GetMode(), kModeFullAuto);
 
-  int transfers = 0;
-  int previews = 0;
-  bool closeAsked = false;
-  bool windowSeen = false;
-  DWORD begin = GetTickCount();
-  // The data source's loop: the scanner's events first, every other message to the interface.
-  while (!closeAsked && GetTickCount() - begin < 30000) {
-    if (FindMainWindow()) windowSeen = true;
-    MSG message{};
-    if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      message = MSG{};
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    int transfers = 0;
+    int previews = 0;
+    bool closeAsked = false;
+    bool windowSeen = false;
+    DWORD begin = GetTickCount();
+    // The data source's loop: the scanner's events first, every other message to the interface.
+    while (!closeAsked && GetTickCount() - begin < 30000) {
+      if (FindMainWindow()) windowSeen = true;
+      MSG message{};
+      if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        message = MSG{};
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+      }
+      TW_EVENT event{&message, 0};
+      if (message.message && g_ScannerIF && g_ScannerIF->ProcessMessage(&event) == TWRC_DSEVENT) {
+        if (event.TWMessage != MSG_XFERREADY) continue;
+        TransferStatus status{};
+        ui->GetTransferStatus(&status);
+        previews += status.preview;
+        bool ok = ui->Transfer() != 0;
+        // The area images come to the host through the data source's own transfer.
+        if (ok && !status.preview) ok = g_ScannerIF->Transfer();
+        ++transfers;
+        ui->EndTransfer(static_cast<int32_t>(status.count - status.index) - 1, ok ? 0 : 1);
+        ui->EnableUI(TRUE);
+        continue;
+      }
+      uint16_t answer = ui->ProcessMessage(&message);
+      if (answer == kProcessClose) closeAsked = true;
+      if (answer == kProcessNotHandled && message.hwnd) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+      }
     }
-    TW_EVENT event{&message, 0};
-    if (message.message && g_ScannerIF && g_ScannerIF->ProcessMessage(&event) == TWRC_DSEVENT) {
-      if (event.TWMessage != MSG_XFERREADY) continue;
-      TransferStatus status{};
-      ui->GetTransferStatus(&status);
-      previews += status.preview;
-      bool ok = ui->Transfer() != 0;
-      // The area images come to the host through the data source's own transfer.
-      if (ok && !status.preview) ok = g_ScannerIF->Transfer();
-      ++transfers;
-      ui->EndTransfer(static_cast<int32_t>(status.count - status.index) - 1, ok ? 0 : 1);
-      ui->EnableUI(TRUE);
-      continue;
-    }
-    uint16_t answer = ui->ProcessMessage(&message);
-    if (answer == kProcessClose) closeAsked = true;
-    if (answer == kProcessNotHandled && message.hwnd) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
+    ui->Close();
+    ui->DeleteThis(1);
+    g_UI = nullptr;
+    FreeResourceLibraries();
+    user.Stop();
+    for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
+    EXPECT_TRUE(closeAsked);
+    EXPECT_FALSE(windowSeen) << "the run shows no window";
+    EXPECT_EQ(previews, c.previews);
+    EXPECT_EQ(transfers, c.previews + c.areas) << "the pre-scans, then one transfer per area";
+    std::vector<std::string> files = FilesIn(out_.Path(), "*.bmp");
+    EXPECT_EQ(files.size(), static_cast<size_t>(c.areas));
+    std::vector<std::string> resolutions = SetValues(17);
+    EXPECT_EQ(std::vector<std::string>(
+                  resolutions.begin(),
+                  resolutions.begin() + std::min(resolutions.size(), c.resolutions.size())),
+              c.resolutions);
+    uint32_t n = static_cast<uint32_t>(c.areas);
+    std::vector<std::string> pairs;
+    for (uint32_t i = n; i >= 2; --i) pairs.push_back(std::to_string(n | i << 16));
+    EXPECT_EQ(SetValues(89), pairs) << "the run's length, before the first area";
+    for (const std::string& name : files) DeleteFileA((out_ / name).c_str());
+    DeleteFileA((scanner_ / "calls.log").c_str());
+    SetEnvironmentVariableA("VK_DETECTION_SCRIPT", nullptr);
   }
-  ui->Close();
-  ui->DeleteThis(1);
-  g_UI = nullptr;
-  FreeResourceLibraries();
-  user.Stop();
-  for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
-  EXPECT_TRUE(closeAsked);
-  EXPECT_FALSE(windowSeen) << "the run shows no window";
-  EXPECT_EQ(previews, 1);
-  EXPECT_EQ(transfers, 4) << "the pre-scan, then one transfer per photo";
-  EXPECT_EQ(FilesIn(out_.Path(), "*.bmp").size(), 3u);
-  EXPECT_EQ(SetValues(89),
-            (std::vector<std::string>{std::to_string(3 | 3 << 16), std::to_string(3 | 2 << 16)}));
 }
 
 TEST_F(FullAuto, TheOptionsKeepAStoredResolutionTheListLacksAndOfferNoFilmWithoutAFilmUnit) {
