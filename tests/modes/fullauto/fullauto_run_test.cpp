@@ -424,6 +424,30 @@ class FullAuto : public ::testing::Test {
     return code == kErrorNone;
   }
 
+  /// Opens the user interface as a data source does for its host; null when it does not open.
+  CUI* OpenHosted() {
+    CUI* ui = new CUI(0);
+    g_UI = ui;
+    RegistryKeyPath machine{};
+    RegistryKeyPath userKey{};
+    lstrcpynA(machine.path, modelKey_.c_str(), sizeof machine.path);
+    lstrcpynA(userKey.path, modelKey_.c_str(), sizeof userKey.path);
+    machine.root = HKEY_LOCAL_MACHINE;
+    userKey.root = HKEY_CURRENT_USER;
+    RegistryKeyPair keys{&machine, &userKey};
+    TW_IDENTITY dataSource{};
+    TW_IDENTITY application{};
+    HostInfo host{};
+    lstrcpynA(host.ApplicationName, "Host", sizeof host.ApplicationName);
+    if (LoadResourceLibraries() != kErrorNone ||
+        !ui->Open(nullptr, &keys, &dataSource, &application, nullptr, &host, 0)) {
+      ui->DeleteThis(1);
+      g_UI = nullptr;
+      return nullptr;
+    }
+    return ui;
+  }
+
   std::vector<std::string> ScannerLog() const {
     std::vector<std::string> lines;
     std::istringstream text(TempFolder::ReadFile(scanner_ / "calls.log"));
@@ -660,21 +684,8 @@ TEST_F(FullAuto, AHostedRunWithoutWindowsHandsEachPhotoToTheHostAndThenCloses) {
       SetEnvironmentVariableA("VK_DETECTION_SCRIPT", (scanner_ / "detection.txt").c_str());
     }
     User user(User::Action::None);
-    CUI* ui = new CUI(0);
-    g_UI = ui;
-    RegistryKeyPath machine{};
-    RegistryKeyPath userKey{};
-    lstrcpynA(machine.path, modelKey_.c_str(), sizeof machine.path);
-    lstrcpynA(userKey.path, modelKey_.c_str(), sizeof userKey.path);
-    machine.root = HKEY_LOCAL_MACHINE;
-    userKey.root = HKEY_CURRENT_USER;
-    RegistryKeyPair keys{&machine, &userKey};
-    TW_IDENTITY dataSource{};
-    TW_IDENTITY application{};
-    HostInfo host{};
-    lstrcpynA(host.ApplicationName, "Host", sizeof host.ApplicationName);
-    ASSERT_TRUE(LoadResourceLibraries() == kErrorNone);
-    ASSERT_TRUE(ui->Open(nullptr, &keys, &dataSource, &application, nullptr, &host, 0));
+    CUI* ui = OpenHosted();
+    ASSERT_NE(ui, nullptr);
     EXPECT_EQ(ui->GetMode(), kModeFullAuto);
 
     int transfers = 0;
@@ -795,21 +806,8 @@ TEST_F(FullAuto, AScannerWithAFeederGetsTheAlertInsteadAndCancelCloses) {
 TEST_F(FullAuto, HostedAShutdownThatIsCalledOffLeavesTheHostRunning) {
   UseScanner("flatbed");
   User user(User::Action::None);
-  CUI* ui = new CUI(0);
-  g_UI = ui;
-  RegistryKeyPath machine{};
-  RegistryKeyPath userKey{};
-  lstrcpynA(machine.path, modelKey_.c_str(), sizeof machine.path);
-  lstrcpynA(userKey.path, modelKey_.c_str(), sizeof userKey.path);
-  machine.root = HKEY_LOCAL_MACHINE;
-  userKey.root = HKEY_CURRENT_USER;
-  RegistryKeyPair keys{&machine, &userKey};
-  TW_IDENTITY dataSource{};
-  TW_IDENTITY application{};
-  HostInfo host{};
-  lstrcpynA(host.ApplicationName, "Host", sizeof host.ApplicationName);
-  ASSERT_EQ(LoadResourceLibraries(), kErrorNone);
-  ASSERT_TRUE(ui->Open(nullptr, &keys, &dataSource, &application, nullptr, &host, 0));
+  CUI* ui = OpenHosted();
+  ASSERT_NE(ui, nullptr);
   HWND main = ui->GetDialogWindow();
   ASSERT_NE(main, nullptr);
   PumpMessages(200ms);
