@@ -861,7 +861,7 @@ struct ThumbnailServices {
 /// What a change to the thumbnail tab does after the kind has changed, without a user-interface
 /// object.
 void ShowThumbnails(CPreviewDlg* dlg) {
-  SendMessageA(GetDlgItem(dlg->Window(), IDC_PREVIEW_TAB), TCM_SETCURSEL, 1, 0);
+  dlg->SelectTab(1, 0);
   ASSERT_EQ(dlg->ShowThumbnailTab(), 1u);
   dlg->ThumbnailView->UpdateLayout();
   dlg->CurrentView->Redisplay();
