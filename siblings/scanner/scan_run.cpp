@@ -541,7 +541,8 @@ bool VirtualScanner::RunScan() {
   spec.right = area.right;
   spec.bottom = area.bottom;
   spec.quarterTurns = slots_[12].number & 3;
-  spec.mirror = slots_[10].present && slots_[10].number != 0;
+  // Slot 13 is the frame's mirror flag that the user interface sends with every area.
+  spec.mirror = (slots_[10].present && slots_[10].number != 0) || slots_[13].number != 0;
   if (slots_[49].number == 1 && slots_[78].blob.size() >= 768) spec.tables = slots_[78].blob.data();
   auto matrix = matrices_.find(80);
   if (slots_[42].number == 2 && matrix != matrices_.end()) spec.matrix = matrix->second.values;

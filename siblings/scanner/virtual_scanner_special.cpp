@@ -130,7 +130,9 @@ bool VirtualScanner::GetDocumentLoaded(uint32_t message, uint8_t* loaded) {
   if (!Check(31) || !loaded) return false;
   uint32_t kind = slots_[6].number & kSourceKindMask;
   bool feeder = kind == kSourceFeeder || kind == kSourcePhotoFeeder;
-  *loaded = feeder ? nextPage_ < FeederPages().size() || refill_ : 1;
+  // While prints are fed one at a time the stack is not put back: what is left is all there is.
+  bool refills = refill_ && !photoFed_;
+  *loaded = feeder ? nextPage_ < FeederPages().size() || refills : 1;
   if (feeder && FeederPages().empty()) *loaded = 0;
   return true;
 }

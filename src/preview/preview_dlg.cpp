@@ -238,11 +238,10 @@ void CPreviewDlg::OnResize() {
   PlaceToolButtons(client.bottom - margin - statusHeight);
   int width = viewRight - margin, height = client.bottom - margin - top - statusHeight;
   // The picture keeps the proportions of the area it shows and is centred in the free space;
-  // the thumbnails take all of it.
+  // the tile grid takes all of it.
   int areaWidth = width, areaHeight = height;
-  CMarqCtl* frame = CurrentView && Settings.ActiveMode == kPreviewNormal
-                        ? CurrentView->GetCurrentFrame()
-                        : nullptr;
+  CMarqCtl* frame =
+      CurrentView && CurrentView == NormalView ? CurrentView->GetCurrentFrame() : nullptr;
   if (frame && frame->ViewImage) {
     const ImageInfo54& shown = frame->DefaultRecord.ImageArea;
     if (shown.Width > 0 && shown.Height > 0) {

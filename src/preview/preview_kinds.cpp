@@ -489,7 +489,11 @@ uint32_t CPreviewDlg::ActivatePreviewKind(uint32_t tab, uint8_t rebuild) {
   if (rebuild == 1) {
     uint32_t build = ScanSettings && ScanSettings->documentSource == 0 ? 1 : 0;
     if (!KeptData) return 0;
-    if (tab == 1) RefreshLayout(nullptr, nullptr);
+    if (tab == 1) {
+      // The tiles are laid out in the area as the grid will have it, not as the picture had it.
+      OnResize();
+      RefreshLayout(nullptr, nullptr);
+    }
     if (!CurrentView->BuildPreview(static_cast<HGLOBAL>(KeptHandle), &KeptInfo, build, 0, 1) &&
         tab == 1) {
       SwitchToOtherTab();

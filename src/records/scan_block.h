@@ -100,7 +100,7 @@ struct ScanBlock {
   uint32_t digitalIceLevel;
   LutSet toneTables;
   uint32_t threshold;
-  uint8_t capability13Flag;  // 1 when the frame's marker word is 1
+  uint8_t capability13Flag;  // 1 when the frame's mirror marker is set: scan mirrored
   uint32_t rotationDegrees;  // 0, 90, 180, 270
   uint8_t capability84Flag;  // 1 when the area below is skewed
   DetectionArea capability85Value;

@@ -194,8 +194,11 @@ bool CScanInf::ReadColorMatrices() {
   scanner->Capability60(kIifSet, &zero);
   scanner->PrintMatching(kIifSet, &one);
   auto readSet = [&](Matrix3* set, bool base) {
+    // A photo feeder has neither glass nor sheet feeder: its prints are read through its own
+    // source, or every colour would be multiplied by a matrix of zeros.
     if (!scanner->DocumentSource(kIifSet, kSourceFlatbed) &&
-        !scanner->DocumentSource(kIifSet, kSourceFeeder)) {
+        !scanner->DocumentSource(kIifSet, kSourceFeeder) &&
+        !scanner->DocumentSource(kIifSet, kSourcePhotoFeeder)) {
       SetLastError(0);
       return false;
     }

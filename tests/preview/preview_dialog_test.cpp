@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +33,7 @@
 #include "support/bitmap_file.h"
 #include "support/private_registry.h"
 #include "vkres/thumbnail_zoom_ids.h"
+#include "vkui/scan_event.h"
 
 #include "records/codes.h"
 #include "records/configuration.h"
@@ -46,6 +49,7 @@
 #include "test_images.h"
 #include "vkres/densitometer_ids.h"
 #include "vkres/preview_ids.h"
+#include "vkres/shell_strings.h"
 
 namespace {
 
@@ -117,6 +121,10 @@ class PreviewDialog : public ::testing::Test {
     ASSERT_NE(g_ResInstance, nullptr) << DistFolder();
     boxes_.IgnoreOthers();  // the preview itself is a top-level dialog
     settings_.resolution = 300;
+    OpenPreview();
+  }
+  /// Opens the preview dialog, as a mode dialog does when it starts.
+  void OpenPreview() {
     dlg_ = new CPreviewDlg(nullptr, &owner_, &settings_);
     ASSERT_EQ(dlg_->InitDefaultMarqCtl(), 1u);
     ASSERT_EQ(dlg_->Create(kPreviewNormal), 1u);
@@ -548,16 +556,20 @@ namespace {
 /// folder, connected through the real proxy and scan-options object.
 class ConnectedScanner {
  public:
-  /// The sample's own photos, or glassBitmap (a BMP file at 100 dpi) on the glass.
-  explicit ConnectedScanner(const std::string& glassBitmap = {}) {
+  /// A picture a test lays on the scanner: its file name ("glass.bmp", "film.bmp") and bytes.
+  struct Paper {
+    std::string name, bytes;
+  };
+  /// Without paper of the test's own the model is the flatbed with the sample's glass.
+  explicit ConnectedScanner(const std::vector<Paper>& paper = {}, const std::string& model = "",
+                            int dpi = 200) {
     std::string sample = DistFolder() + "scanners\\flatbed\\";
-    std::string ini = TempFolder::ReadFile(sample + "scanner.ini");
-    if (glassBitmap.empty()) {
+    if (paper.empty())
       CopyFileA((sample + "glass.png").c_str(), (folder_ / "glass.png").c_str(), FALSE);
-    } else {
-      TempFolder::WriteFile(folder_ / "glass.bmp", glassBitmap);
-      ini = "[scanner]\nmodel=flatbed\ndpi=100\n";
-    }
+    for (const Paper& p : paper) TempFolder::WriteFile(folder_ / p.name, p.bytes);
+    std::string ini = model.empty()
+                          ? TempFolder::ReadFile(sample + "scanner.ini")
+                          : "[scanner]\nmodel=" + model + "\ndpi=" + std::to_string(dpi) + "\n";
     TempFolder::WriteFile(folder_ / "scanner.ini", ini + "\nlog=calls.log\n");
     SetEnvironmentVariableA("VK_SCANNER", folder_.Path().c_str());
     g_ScannerIF = new CScannerIF(0);
@@ -851,10 +863,10 @@ class EngineHost final : public ScanEngineImagingHost {
   }
 };
 
-/// Pre-scans the flatbed sample, whose glass holds three photos, and keeps the scanner's preview
-/// rectangle for the detection, as the mode dialog does after a pre-scan.
-void PrescanThreePhotos(CPreviewDlg* dlg) {
-  ScanBlock block = WholeGlass();
+/// Pre-scans the whole area of the source (the flatbed sample's glass holds three photos) and
+/// keeps the scanner's preview rectangle for the detection, as the mode dialog does after a
+/// pre-scan.
+void PrescanWholeArea(CPreviewDlg* dlg, ScanBlock block = WholeGlass()) {
   ASSERT_EQ(dlg->PreparePreviewScan(&block, 0), 1u);
   ASSERT_EQ(dlg->BeginPreviewScan(), 1u);
   ASSERT_TRUE(RunTransfer(dlg));
@@ -864,6 +876,42 @@ void PrescanThreePhotos(CPreviewDlg* dlg) {
   StoredPreviewRect stored{};
   std::memcpy(&stored, &rect, sizeof stored);
   dlg->SetStoredRect(&stored);
+}
+
+/// What the thumbnail view needs besides a connected scanner: image processing over the scan
+/// engine, a settings store and a work folder of its own.
+struct ThumbnailServices {
+  ThumbnailServices() {
+    std::strcpy(g_ScanInf->configuration.workFolder,
+                work.Path().substr(0, work.Path().size() - 1).c_str());
+  }
+  EngineHost host;
+  StoreScope store;
+  TempFolder work;
+};
+
+/// What a change to the thumbnail tab does after the kind has changed, without a user-interface
+/// object.
+void ShowThumbnails(CPreviewDlg* dlg) {
+  dlg->SelectTab(1, 0);
+  ASSERT_EQ(dlg->ShowThumbnailTab(), 1u);
+  dlg->ThumbnailView->UpdateLayout();
+  dlg->CurrentView->Redisplay();
+  PumpMessages(300ms);
+}
+
+/// A click on a tile's picture with Ctrl held down. The view reads Ctrl from this thread's key
+/// state, as the click's message leaves it.
+void CtrlClickTile(HWND grid, uint32_t index) {
+  BYTE state[256] = {};
+  GetKeyboardState(state);
+  state[VK_CONTROL] = 0x80;
+  SetKeyboardState(state);
+  int id = static_cast<int>(kTilePictureBase + index);
+  SendMessageA(grid, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(grid, id)));
+  state[VK_CONTROL] = 0;
+  SetKeyboardState(state);
 }
 
 void ClickControl(HWND control, bool twice = false) {
@@ -884,21 +932,13 @@ void ClickControl(HWND control, bool twice = false) {
 TEST_F(PreviewDialog, TheThumbnailTabShowsEachDetectedPhotoAsATileThatComesBack) {
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);
-  EngineHost host;
-  StoreScope store;
-  TempFolder work;
-  std::strcpy(g_ScanInf->configuration.workFolder,
-              work.Path().substr(0, work.Path().size() - 1).c_str());
-  PrescanThreePhotos(dlg_);
+  ThumbnailServices services;
+  const TempFolder& work = services.work;
+  PrescanWholeArea(dlg_);
   CThumbnailDlg* view = dlg_->ThumbnailView;
   ASSERT_NE(view, nullptr);
 
-  SendMessageA(GetDlgItem(dlg_->Window(), IDC_PREVIEW_TAB), TCM_SETCURSEL, 1, 0);
-  // What a change of tab does after the kind has changed, without a user-interface object.
-  ASSERT_EQ(dlg_->ShowThumbnailTab(), 1u);
-  view->UpdateLayout();
-  view->Redisplay();
-  PumpMessages(300ms);
+  ShowThumbnails(dlg_);
   EXPECT_EQ(dlg_->CurrentView, view);
   EXPECT_EQ(dlg_->GetPreviewType(), static_cast<uint32_t>(kPreviewThumbnail));
   ASSERT_EQ(view->GetFrameCount(), 3) << "the three photos of the sample";
@@ -924,18 +964,7 @@ TEST_F(PreviewDialog, TheThumbnailTabShowsEachDetectedPhotoAsATileThatComesBack)
 
   // Ctrl adds a tile to the selection; the zoom button then works on none.
   HWND grid = view->Window();
-  {
-    // The view reads Ctrl from this thread's key state, as the click's message leaves it.
-    BYTE state[256] = {};
-    GetKeyboardState(state);
-    state[VK_CONTROL] = 0x80;
-    SetKeyboardState(state);
-    SendMessageA(
-        grid, WM_COMMAND, MAKEWPARAM(kTilePictureBase + 1, BN_CLICKED),
-        reinterpret_cast<LPARAM>(GetDlgItem(grid, static_cast<int>(kTilePictureBase) + 1)));
-    state[VK_CONTROL] = 0;
-    SetKeyboardState(state);
-  }
+  CtrlClickTile(grid, 1);
   PumpMessages(100ms);
   EXPECT_EQ(view->GetSelectedFrameCount(), 2);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg_->Window(), IDC_PREVIEW_THUMB_ZOOM)));
@@ -991,7 +1020,7 @@ TEST_F(PreviewDialog, TheFitToolSnapsAMarqueeToThePhotoUnderIt) {
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);
   EngineHost host;
-  PrescanThreePhotos(dlg_);
+  PrescanWholeArea(dlg_);
   CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
   ASSERT_NE(ctl, nullptr);
   // A loose frame around the sunset print at the top left of the glass.
@@ -1054,10 +1083,10 @@ uint8_t WINAPI CollectScan(uint32_t event, void* first, void* second) {
 }
 
 /// Starts the scan of the parameters sent last and collects its one image.
-ScannedImage ScanOnce() {
+ScannedImage ScanOnce(HWND owner = nullptr) {
   ScannedImage image;
   g_Scanned = &image;
-  if (g_ScannerIF->StartScan(nullptr, CollectScan)) {
+  if (g_ScannerIF->StartScan(owner, CollectScan)) {
     for (int tries = 0; tries < 500 && !image.done; ++tries) {
       MSG message;
       while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -1142,13 +1171,47 @@ int WrongPixels(const ScannedImage& image, int quarters, const double* turned, d
   return wrong;
 }
 
+/// The scan of the parameters the scanner holds, kept for the checks that follow.
+ScannedImage g_scanned;
+bool ScanToMemory(HWND owner) {
+  g_scanned = ScanOnce(owner);
+  return g_scanned.done && g_scanned.width > 0;
+}
+
+/// The four colours of the print with a mark in each quarter.
+constexpr COLORREF kQuarterColours[] = {RGB(220, 30, 30), RGB(30, 160, 30), RGB(30, 30, 220),
+                                        RGB(240, 210, 20)};
+
+/// Which of the four quarter colours lies at the centre of each quarter of a picture (top left,
+/// top right, bottom left, bottom right); rgb(x, y) gives red, green and blue, y from the top.
+template <typename Pixel>
+std::array<int, 4> QuarterMarks(int width, int height, Pixel&& rgb) {
+  std::array<int, 4> marks{};
+  for (int q = 0; q < 4; ++q) {
+    int x = width * (q % 2 ? 3 : 1) / 4, y = height * (q / 2 ? 3 : 1) / 4;
+    uint8_t c[3];
+    rgb(x, y, c);
+    int best = 1 << 30;
+    for (int k = 0; k < 4; ++k) {
+      COLORREF m = kQuarterColours[k];
+      int dr = c[0] - GetRValue(m), dg = c[1] - GetGValue(m), db = c[2] - GetBValue(m);
+      int d = dr * dr + dg * dg + db * db;
+      if (d < best) best = d, marks[q] = k;
+    }
+  }
+  return marks;
+}
+
 }  // namespace
 
 TEST_F(PreviewDialog, WhatIsFramedWithThePointerIsWhatIsScannedAtEveryTurnAndInZoom) {
-  ConnectedScanner scanner(BitmapFileBytes(850, 1170, [](int x, int y) {
-    uint32_t c = Quadrants(x, y, 850, 1170);
-    return RGB(c >> 16, c >> 8 & 0xFF, c & 0xFF);
-  }));
+  ConnectedScanner scanner({{"glass.bmp", BitmapFileBytes(850, 1170,
+                                                          [](int x, int y) {
+                                                            uint32_t c = Quadrants(x, y, 850, 1170);
+                                                            return RGB(c >> 16, c >> 8 & 0xFF,
+                                                                       c & 0xFF);
+                                                          })}},
+                           "flatbed", 100);
   ASSERT_TRUE(scanner.ready);
   FakeImagingHost host;
   CFIT fit;
@@ -1386,4 +1449,184 @@ TEST(DisplayColourSpace, AProfileThatCannotBeUsedLeavesThePixels) {
   EXPECT_TRUE(std::equal(before.begin(), before.end(), info.Pixels));
   GlobalUnlock(image);
   GlobalFree(image);
+}
+
+TEST_F(PreviewDialog, AScannedTileIsItsPictureAsShownAtEveryTurnAndMirrored) {
+  // A 3 x 2 inch print one inch in from the corner of the glass, at the sample's 200 dpi.
+  std::string glass = BitmapFileBytes(1700, 2340, [](int x, int y) -> COLORREF {
+    if (x < 200 || y < 200 || x >= 800 || y >= 600) return RGB(250, 250, 248);
+    return kQuarterColours[(x >= 500 ? 1 : 0) + (y >= 400 ? 2 : 0)];
+  });
+  ConnectedScanner scanner({{"glass.bmp", glass}});
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  PrescanWholeArea(dlg_);
+  ShowThumbnails(dlg_);
+  CThumbnailDlg* view = dlg_->ThumbnailView;
+  ASSERT_EQ(view->GetFrameCount(), 1);
+
+  std::set<std::array<int, 4>> looks;
+  for (int mirrored = 0; mirrored < 2; ++mirrored) {
+    for (int turn = 0; turn < 4; ++turn) {
+      SCOPED_TRACE((mirrored ? "mirrored, " : "") + std::to_string(turn * 90) + " degrees");
+      CMarqCtl* frame = view->GetFrameAll(0);
+      ASSERT_EQ(frame->Rotation, static_cast<uint32_t>(turn * 90));
+      ASSERT_EQ(frame->Mirrored, static_cast<uint32_t>(mirrored));
+      const ImageInfo54& shown = frame->GetImageInfo(0);
+      auto shownMarks = QuarterMarks(shown.Width, shown.Height, [&](int x, int y, uint8_t c[3]) {
+        const uint8_t* p = shown.Pixels + static_cast<size_t>(shown.Height - 1 - y) * shown.Stride +
+                           static_cast<size_t>(x) * 3;
+        c[0] = p[2], c[1] = p[1], c[2] = p[0];
+      });
+      ScanBlock block = WholeGlass();
+      block.resolution = 100;
+      block.imageTypeCode = kImageColor24;
+      int32_t count = 0;
+      ASSERT_EQ(dlg_->ScanAll(0, &count, &block, 0), 1u) << g_ScanInf->lastError;
+      ASSERT_TRUE(ScanToMemory(dlg_->Window()));
+      auto scannedMarks =
+          QuarterMarks(g_scanned.width, g_scanned.height, [&](int x, int y, uint8_t c[3]) {
+            std::memcpy(c, &g_scanned.pixels[(static_cast<size_t>(y) * g_scanned.width + x) * 3],
+                        3);
+          });
+      EXPECT_EQ(scannedMarks, shownMarks);
+      EXPECT_EQ(g_scanned.width > g_scanned.height, shown.Width > shown.Height);
+      EXPECT_NEAR(std::max(g_scanned.width, g_scanned.height), 300, 8) << "3 inches at 100 dpi";
+      looks.insert(shownMarks);
+      PressButton(dlg_->Window(), IDC_PREVIEW_THUMB_ROTATE);
+      PumpMessages(100ms);
+    }
+    PressButton(dlg_->Window(), IDC_PREVIEW_THUMB_MIRROR);
+    PumpMessages(100ms);
+  }
+  EXPECT_EQ(looks.size(), 8u) << "each turn, plain and mirrored, shows the print differently";
+}
+
+namespace {
+
+/// A 2.4 x 9 inch film strip at 200 dpi: frames of 0.9 x 1 inch in two columns on the dark
+/// holder, numbered row by row, each with a gradient of its own.
+std::string FilmStrip(int frames) {
+  return BitmapFileBytes(480, 1800, [frames](int x, int y) -> COLORREF {
+    int column = x >= 250 ? 1 : 0, row = (y - 60) / 240;
+    int left = column ? 250 : 50, top = 60 + row * 240;
+    int number = row * 2 + column;
+    if (y < 60 || row > 6 || number >= frames || x < left || x >= left + 180 || y >= top + 200)
+      return RGB(30, 22, 16);
+    return RGB(110 + (x - left) * 140 / 180, 90 + number * 10, 220 - (y - top) / 2);
+  });
+}
+
+ScanBlock WholeFilm() {
+  ScanBlock block{};
+  block.documentTypeId = 1;
+  block.area[2] = 2.4;
+  block.area[3] = 9.0;
+  return block;
+}
+
+}  // namespace
+
+TEST_F(PreviewDialog, ThirteenFilmFramesBecomeTilesThatAreScannedAndComeBackAfterARestart) {
+  ConnectedScanner scanner({{"film.bmp", FilmStrip(13)}}, "film");
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  owner_.documentType = 1;  // film
+  owner_.config.saveSettings = 1;
+  TempFolder kept;  // where the preview is kept while the program is closed
+  std::snprintf(dlg_->WorkFolder, sizeof dlg_->WorkFolder, "%s", kept.Path().c_str());
+  // The tile grid 700 pixels wide: the whole area while no picture is shown.
+  RECT area, window;
+  GetClientRect(GetDlgItem(dlg_->Window(), IDC_PREVIEW_VIEW), &area);
+  GetWindowRect(dlg_->Window(), &window);
+  SetWindowPos(dlg_->Window(), nullptr, 0, 0, window.right - window.left + 700 - area.right,
+               window.bottom - window.top, SWP_NOMOVE | SWP_NOZORDER);
+  PumpMessages(100ms);
+  PrescanWholeArea(dlg_, WholeFilm());
+  ShowThumbnails(dlg_);
+  CThumbnailDlg* view = dlg_->ThumbnailView;
+  PressButton(dlg_->Window(), IDC_PREVIEW_THUMB_MODE0);
+  PumpMessages(200ms);
+  GetClientRect(GetDlgItem(dlg_->Window(), IDC_PREVIEW_VIEW), &area);
+  EXPECT_EQ(area.right, 700);
+  ASSERT_EQ(view->GetFrameCount(), 13);
+  EXPECT_EQ(view->GetScanItemCount(), 13);
+  EXPECT_DOUBLE_EQ(view->GetPreviewResolution(), 300.0) << "film";
+  for (int n = 1; n <= 13; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "d21tmp%02d.bmp", n);
+    EXPECT_TRUE(TempFolder::Exists(services.work / name)) << name;
+  }
+  // Small tiles: four columns of 150 pixels, four rows; the fifth tile opens the second row.
+  EXPECT_EQ(view->Columns, 4);
+  EXPECT_EQ(view->Rows, 4);
+  RECT fifth;
+  GetWindowRect(GetDlgItem(view->Window(), static_cast<int>(kTileFrameBase) + 4), &fifth);
+  MapWindowPoints(nullptr, view->Window(), reinterpret_cast<POINT*>(&fifth), 2);
+  EXPECT_EQ(fifth.left, 5);
+  EXPECT_EQ(fifth.top + view->ScrollPosition, 170);
+  SaveScreenshot(dlg_->Window(), "thumbnail-film");
+
+  // Tiles 2 and 3 selected: no zoom; clearing the check box of tile 2 clears both.
+  HWND grid = view->Window();
+  ClickControl(GetDlgItem(grid, static_cast<int>(kTilePictureBase) + 1));
+  CtrlClickTile(grid, 2);
+  PumpMessages(100ms);
+  EXPECT_EQ(view->GetSelectedFrameCount(), 2);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg_->Window(), IDC_PREVIEW_THUMB_ZOOM)));
+  view->OnCheckBox(kTileCheckBase + 1);
+  EXPECT_EQ(view->GetScanItemCount(), 11);
+  auto scanCount = [&] {
+    ScanBlock block = WholeFilm();
+    block.resolution = 300;
+    block.imageTypeCode = kImageColor24;
+    int32_t count = 0;
+    // Handed to the application, eleven images are announced first.
+    boxes_.Expect("Several images", IDOK);
+    EXPECT_EQ(dlg_->ScanAll(0, &count, &block, 0), 1u) << g_ScanInf->lastError;
+    return count;
+  };
+  EXPECT_EQ(scanCount(), 11);
+
+  // Zoom on tile 1: there is no frame before it.
+  ClickControl(GetDlgItem(grid, static_cast<int>(kTilePictureBase) + 0), true);
+  PumpMessages(300ms);
+  ASSERT_EQ(view->CanZoom(), 1);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(view->Zoom->Window(), IDC_THUMB_ZOOM_PREVIOUS)));
+  SaveScreenshot(dlg_->Window(), "thumbnail-film-zoom");
+  view->SelectViewMode0();
+  PumpMessages(200ms);
+
+  // Closed and opened again, as the program does at its end and its next start: the tiles come
+  // back from the kept files and settings with their checks, and the same 11 are scanned.
+  dlg_->Close(0, 0);
+  EXPECT_TRUE(TempFolder::Exists(kept / "THUMB13.bmp"));
+  dlg_->DeleteThis();
+  dlg_ = new CPreviewDlg(nullptr, &owner_, &settings_);
+  ASSERT_EQ(dlg_->InitDefaultMarqCtl(), 1u);
+  std::snprintf(dlg_->WorkFolder, sizeof dlg_->WorkFolder, "%s", kept.Path().c_str());
+  ASSERT_EQ(dlg_->RestorePreview(), 1u);
+  PumpMessages(200ms);
+  view = dlg_->ThumbnailView;
+  EXPECT_EQ(dlg_->CurrentView, view);
+  EXPECT_EQ(view->GetFrameCount(), 13);
+  EXPECT_EQ(view->GetScanItemCount(), 11);
+  EXPECT_EQ(scanCount(), 11);
+  SaveScreenshot(dlg_->Window(), "thumbnail-film-restored");
+}
+
+TEST_F(PreviewDialog, FilmWithoutFramesIsReportedAndLeavesTheNormalView) {
+  ConnectedScanner scanner({{"film.bmp", FilmStrip(0)}}, "film");
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  owner_.documentType = 1;
+  PrescanWholeArea(dlg_, WholeFilm());
+  // Error 21 opens the detection alert, once.
+  char text[512] = {};
+  LoadResString(IDS_DETECTION_PARTIAL, text, sizeof text);
+  boxes_.Expect(std::string(text).substr(0, 24), IDCANCEL);
+  ShowThumbnails(dlg_);
+  EXPECT_TRUE(boxes_.Done());
+  EXPECT_EQ(dlg_->ThumbnailView->GetFrameCount(), 0);
+  EXPECT_EQ(dlg_->CurrentView, dlg_->NormalView);
 }

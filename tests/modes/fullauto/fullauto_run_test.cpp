@@ -28,6 +28,7 @@
 #include "shell/stand_alone.h"
 #include "shell/ui.h"
 #include "shell/util/globals.h"
+#include "support/bitmap_file.h"
 #include "support/private_registry.h"
 #include "support/screenshot.h"
 #include "support/temp_folder.h"
@@ -423,6 +424,30 @@ class FullAuto : public ::testing::Test {
     return code == kErrorNone;
   }
 
+  /// Opens the user interface as a data source does for its host; null when it does not open.
+  CUI* OpenHosted() {
+    CUI* ui = new CUI(0);
+    g_UI = ui;
+    RegistryKeyPath machine{};
+    RegistryKeyPath userKey{};
+    lstrcpynA(machine.path, modelKey_.c_str(), sizeof machine.path);
+    lstrcpynA(userKey.path, modelKey_.c_str(), sizeof userKey.path);
+    machine.root = HKEY_LOCAL_MACHINE;
+    userKey.root = HKEY_CURRENT_USER;
+    RegistryKeyPair keys{&machine, &userKey};
+    TW_IDENTITY dataSource{};
+    TW_IDENTITY application{};
+    HostInfo host{};
+    lstrcpynA(host.ApplicationName, "Host", sizeof host.ApplicationName);
+    if (LoadResourceLibraries() != kErrorNone ||
+        !ui->Open(nullptr, &keys, &dataSource, &application, nullptr, &host, 0)) {
+      ui->DeleteThis(1);
+      g_UI = nullptr;
+      return nullptr;
+    }
+    return ui;
+  }
+
   std::vector<std::string> ScannerLog() const {
     std::vector<std::string> lines;
     std::istringstream text(TempFolder::ReadFile(scanner_ / "calls.log"));
@@ -631,76 +656,97 @@ TEST_F(FullAuto, CancelWhileScanningClosesAndKeepsOnlyWholeFiles) {
 }
 
 // The scanner's mode value 4: hosted, no window at all; the host takes each area in a transfer of
-// its own and is then asked to close.
+// its own and is then asked to close. Film found on the first pre-scan is pre-scanned again at the
+// film resolution first.
 TEST_F(FullAuto, AHostedRunWithoutWindowsHandsEachPhotoToTheHostAndThenCloses) {
-  std::string folder = out_.Path();
-  folder.pop_back();
-  UseScanner("flatbed", "host_output=" + folder + "\n[slots]\n40=1,2,3,5;4\n");
-  User user(User::Action::None);
-  CUI* ui = new CUI(0);
-  g_UI = ui;
-  RegistryKeyPath machine{};
-  RegistryKeyPath userKey{};
-  lstrcpynA(machine.path, modelKey_.c_str(), sizeof machine.path);
-  lstrcpynA(userKey.path, modelKey_.c_str(), sizeof userKey.path);
-  machine.root = HKEY_LOCAL_MACHINE;
-  userKey.root = HKEY_CURRENT_USER;
-  RegistryKeyPair keys{&machine, &userKey};
-  TW_IDENTITY dataSource{};
-  TW_IDENTITY application{};
-  HostInfo host{};
-  lstrcpynA(host.ApplicationName, "Host", sizeof host.ApplicationName);
-  ASSERT_TRUE(LoadResourceLibraries() == kErrorNone);
-  ASSERT_TRUE(ui->Open(nullptr, &keys, &dataSource, &application, nullptr, &host, 0));
-  EXPECT_EQ(ui->GetMode(), kModeFullAuto);
+  struct Case {
+    const char* model;
+    const char* detection;  // the scanner's scripted detection, or null for its own
+    int previews;
+    int areas;
+    std::vector<std::string> resolutions;  // of the pre-scans and the areas, in order
+  };
+  const Case cases[] = {
+      {"flatbed", nullptr, 1, 3, {"50", "300", "300", "300"}},
+      {"film",
+       "film 1\nkind 0\narea 0 40 40 330 220\narea 0 40 300 330 220\n",
+       2,
+       2,
+       {"50", "300", "300", "300"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    std::string folder = out_.Path();
+    folder.pop_back();
+    UseScanner(c.model, "host_output=" + folder + "\n[slots]\n40=1,2,3,5;4\n", c.model);
+    if (c.detection) {
+      TempFolder::WriteFile(scanner_ / "detection.txt", c.detection);
+      SetEnvironmentVariableA("VK_DETECTION_SCRIPT", (scanner_ / "detection.txt").c_str());
+    }
+    User user(User::Action::None);
+    CUI* ui = OpenHosted();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(ui->GetMode(), kModeFullAuto);
 
-  int transfers = 0;
-  int previews = 0;
-  bool closeAsked = false;
-  bool windowSeen = false;
-  DWORD begin = GetTickCount();
-  // The data source's loop: the scanner's events first, every other message to the interface.
-  while (!closeAsked && GetTickCount() - begin < 30000) {
-    if (FindMainWindow()) windowSeen = true;
-    MSG message{};
-    if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      message = MSG{};
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    int transfers = 0;
+    int previews = 0;
+    bool closeAsked = false;
+    bool windowSeen = false;
+    DWORD begin = GetTickCount();
+    // The data source's loop: the scanner's events first, every other message to the interface.
+    while (!closeAsked && GetTickCount() - begin < 30000) {
+      if (FindMainWindow()) windowSeen = true;
+      MSG message{};
+      if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        message = MSG{};
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+      }
+      TW_EVENT event{&message, 0};
+      if (message.message && g_ScannerIF && g_ScannerIF->ProcessMessage(&event) == TWRC_DSEVENT) {
+        if (event.TWMessage != MSG_XFERREADY) continue;
+        TransferStatus status{};
+        ui->GetTransferStatus(&status);
+        previews += status.preview;
+        bool ok = ui->Transfer() != 0;
+        // The area images come to the host through the data source's own transfer.
+        if (ok && !status.preview) ok = g_ScannerIF->Transfer();
+        ++transfers;
+        ui->EndTransfer(static_cast<int32_t>(status.count - status.index) - 1, ok ? 0 : 1);
+        ui->EnableUI(TRUE);
+        continue;
+      }
+      uint16_t answer = ui->ProcessMessage(&message);
+      if (answer == kProcessClose) closeAsked = true;
+      if (answer == kProcessNotHandled && message.hwnd) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+      }
     }
-    TW_EVENT event{&message, 0};
-    if (message.message && g_ScannerIF && g_ScannerIF->ProcessMessage(&event) == TWRC_DSEVENT) {
-      if (event.TWMessage != MSG_XFERREADY) continue;
-      TransferStatus status{};
-      ui->GetTransferStatus(&status);
-      previews += status.preview;
-      bool ok = ui->Transfer() != 0;
-      // The area images come to the host through the data source's own transfer.
-      if (ok && !status.preview) ok = g_ScannerIF->Transfer();
-      ++transfers;
-      ui->EndTransfer(static_cast<int32_t>(status.count - status.index) - 1, ok ? 0 : 1);
-      ui->EnableUI(TRUE);
-      continue;
-    }
-    uint16_t answer = ui->ProcessMessage(&message);
-    if (answer == kProcessClose) closeAsked = true;
-    if (answer == kProcessNotHandled && message.hwnd) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
+    ui->Close();
+    ui->DeleteThis(1);
+    g_UI = nullptr;
+    FreeResourceLibraries();
+    user.Stop();
+    for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
+    EXPECT_TRUE(closeAsked);
+    EXPECT_FALSE(windowSeen) << "the run shows no window";
+    EXPECT_EQ(previews, c.previews);
+    EXPECT_EQ(transfers, c.previews + c.areas) << "the pre-scans, then one transfer per area";
+    std::vector<std::string> files = FilesIn(out_.Path(), "*.bmp");
+    EXPECT_EQ(files.size(), static_cast<size_t>(c.areas));
+    std::vector<std::string> resolutions = SetValues(17);
+    EXPECT_EQ(std::vector<std::string>(
+                  resolutions.begin(),
+                  resolutions.begin() + std::min(resolutions.size(), c.resolutions.size())),
+              c.resolutions);
+    uint32_t n = static_cast<uint32_t>(c.areas);
+    std::vector<std::string> pairs;
+    for (uint32_t i = n; i >= 2; --i) pairs.push_back(std::to_string(n | i << 16));
+    EXPECT_EQ(SetValues(89), pairs) << "the run's length, before the first area";
+    for (const std::string& name : files) DeleteFileA((out_ / name).c_str());
+    DeleteFileA((scanner_ / "calls.log").c_str());
+    SetEnvironmentVariableA("VK_DETECTION_SCRIPT", nullptr);
   }
-  ui->Close();
-  ui->DeleteThis(1);
-  g_UI = nullptr;
-  FreeResourceLibraries();
-  user.Stop();
-  for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
-  EXPECT_TRUE(closeAsked);
-  EXPECT_FALSE(windowSeen) << "the run shows no window";
-  EXPECT_EQ(previews, 1);
-  EXPECT_EQ(transfers, 4) << "the pre-scan, then one transfer per photo";
-  EXPECT_EQ(FilesIn(out_.Path(), "*.bmp").size(), 3u);
-  EXPECT_EQ(SetValues(89),
-            (std::vector<std::string>{std::to_string(3 | 3 << 16), std::to_string(3 | 2 << 16)}));
 }
 
 TEST_F(FullAuto, TheOptionsKeepAStoredResolutionTheListLacksAndOfferNoFilmWithoutAFilmUnit) {
@@ -760,21 +806,8 @@ TEST_F(FullAuto, AScannerWithAFeederGetsTheAlertInsteadAndCancelCloses) {
 TEST_F(FullAuto, HostedAShutdownThatIsCalledOffLeavesTheHostRunning) {
   UseScanner("flatbed");
   User user(User::Action::None);
-  CUI* ui = new CUI(0);
-  g_UI = ui;
-  RegistryKeyPath machine{};
-  RegistryKeyPath userKey{};
-  lstrcpynA(machine.path, modelKey_.c_str(), sizeof machine.path);
-  lstrcpynA(userKey.path, modelKey_.c_str(), sizeof userKey.path);
-  machine.root = HKEY_LOCAL_MACHINE;
-  userKey.root = HKEY_CURRENT_USER;
-  RegistryKeyPair keys{&machine, &userKey};
-  TW_IDENTITY dataSource{};
-  TW_IDENTITY application{};
-  HostInfo host{};
-  lstrcpynA(host.ApplicationName, "Host", sizeof host.ApplicationName);
-  ASSERT_EQ(LoadResourceLibraries(), kErrorNone);
-  ASSERT_TRUE(ui->Open(nullptr, &keys, &dataSource, &application, nullptr, &host, 0));
+  CUI* ui = OpenHosted();
+  ASSERT_NE(ui, nullptr);
   HWND main = ui->GetDialogWindow();
   ASSERT_NE(main, nullptr);
   PumpMessages(200ms);
@@ -800,4 +833,80 @@ TEST_F(FullAuto, AScannerThatDemandsFullAutoStartsWithoutWaitingAndWritesItsPdf)
   std::vector<std::string> files = FilesIn(out_.Path(), "*.*");
   ASSERT_EQ(files.size(), 1u) << "the pages went into one document";
   EXPECT_EQ(files[0].substr(files[0].size() - 4), ".pdf");
+}
+
+// A photo feeder hands its prints over one at a time once the feed has begun: each print is
+// pre-scanned, found and saved, and the run ends when the feeder is empty.
+TEST_F(FullAuto, APhotoFeederScansEachPrintOfTheStackIntoAFileAndCloses) {
+  UseScanner("photo-feeder");
+  CreateDirectoryA((scanner_ / "feeder").c_str(), nullptr);
+  std::string stack = DistFolder() + "scanners\\photo-feeder\\feeder\\";
+  std::vector<std::string> prints = FilesIn(stack, "*.png");
+  ASSERT_EQ(prints.size(), 3u);
+  for (const std::string& name : prints)
+    CopyFileA((stack + name).c_str(), (scanner_ / ("feeder\\" + name)).c_str(), FALSE);
+  User user(User::Action::Start);
+  user.shotPrefix = "fullauto-photo-feeder";
+  bool ran = RunProgram(OutputOption() + " -F 1");
+  user.Stop();
+  for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
+  ASSERT_TRUE(ran);
+  std::vector<std::string> files = FilesIn(out_.Path(), "*.*");
+  ASSERT_EQ(files.size(), 3u) << "one file per print";
+  // In name order the files hold the prints in the order they were fed.
+  for (size_t i = 0; i < 3; ++i) {
+    CopyFileA((out_ / files[i]).c_str(), (OutputFolder() + "fullauto-print-" + files[i]).c_str(),
+              FALSE);
+    Picture saved, print;
+    ASSERT_TRUE(ReadBmp(out_ / files[i], &saved)) << files[i];
+    ASSERT_TRUE(ReadPictureFile(stack + prints[i], &print)) << prints[i];
+    // The photo lies 0.12 inches inside the edges of its 4 x 6 inch print, at 200 dpi.
+    RECT photo{24, 24, print.width - 24, print.height - 24};
+    double upright = GridDifference(saved, print, photo, 0);
+    EXPECT_LT(upright, 40.0) << files[i] << " shows " << prints[i];
+    for (int turns = 1; turns < 4; ++turns)
+      EXPECT_LT(upright, GridDifference(saved, print, photo, turns)) << files[i] << " turned";
+    EXPECT_NEAR(saved.width / 300.0, 3.76, 0.25);
+    EXPECT_NEAR(saved.height / 300.0, 5.76, 0.25);
+  }
+  // Each print is fed, pre-scanned at 50 dpi and scanned at 300 dpi; the feed then ends once.
+  EXPECT_EQ(Count("68 3 1"), 3);
+  EXPECT_EQ(Count("69 3 1"), 1);
+  EXPECT_EQ(SetValues(17), (std::vector<std::string>{"50", "300", "50", "300", "50", "300"}));
+  EXPECT_EQ(Count("2 0 callback"), 6);
+}
+
+// A print laid on the glass a quarter turn off, its sky to the right: the orientation
+// engine turns it back, so that the saved picture has its sky at the top.
+TEST_F(FullAuto, APhotoLaidOnItsSideIsSavedUpright) {
+  UseScanner("flatbed");
+  Picture print;
+  ASSERT_TRUE(ReadPictureFile(DistFolder() + "scanners\\photo-feeder\\feeder\\photo3.png", &print));
+  // Turned clockwise at 200 dpi, half an inch in from the corner of the white lid.
+  constexpr int kInset = 100;
+  const int turnedWidth = print.height, turnedHeight = print.width;
+  DeleteFileA((scanner_ / "glass.png").c_str());
+  TempFolder::WriteFile(scanner_ / "glass.bmp", BitmapFileBytes(1700, 2340, [&](int x, int y) {
+                          int gx = x - kInset, gy = y - kInset;
+                          if (gx < 0 || gy < 0 || gx >= turnedWidth || gy >= turnedHeight)
+                            return RGB(250, 250, 248);
+                          const uint8_t* p = print.At(gy, print.height - 1 - gx);
+                          return RGB(p[2], p[1], p[0]);
+                        }));
+  User user(User::Action::Start);
+  bool ran = RunProgram(OutputOption() + " -F 1");
+  user.Stop();
+  for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
+  ASSERT_TRUE(ran);
+  std::vector<std::string> files = FilesIn(out_.Path(), "*.bmp");
+  ASSERT_EQ(files.size(), 1u);
+  CopyFileA((out_ / files[0]).c_str(), (OutputFolder() + "fullauto-upright.bmp").c_str(), FALSE);
+  Picture saved;
+  ASSERT_TRUE(ReadBmp(out_ / files[0], &saved));
+  EXPECT_LT(saved.width, saved.height) << "a portrait print again";
+  RECT photo{24, 24, print.width - 24, print.height - 24};
+  double upright = GridDifference(saved, print, photo, 0);
+  EXPECT_LT(upright, 40.0);
+  for (int turns = 1; turns < 4; ++turns)
+    EXPECT_LT(upright, GridDifference(saved, print, photo, turns)) << turns << " quarter turns";
 }
