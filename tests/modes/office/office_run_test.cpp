@@ -24,6 +24,7 @@
 #include "support/temp_folder.h"
 #include "support/windows_under_test.h"
 #include "vkres/config_ids.h"
+#include "vkres/file_save_ids.h"
 #include "vkres/mltpg_prompt_ids.h"
 #include "vkres/office_main_ids.h"
 #include "vkres/office_pages_ids.h"
@@ -38,16 +39,53 @@ constexpr char kOfficeTitle[] = "ORVEX Scan - Office Mode";
 constexpr char kFeederOnlyKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0104";
 constexpr char kFeederKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0103";
 constexpr char kFlatbedKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0101";
-constexpr int kSheetWidth = 120;
-constexpr int kSheetHeight = 160;
+constexpr int kSheetDpi = 100;
+constexpr int kSheetWidth = 300;
+constexpr int kSheetHeight = 400;
+constexpr int kMarkSide = 40;
 
 COLORREF SheetColour(int number) {
   return RGB(40 * number % 256, 255 - 50 * number % 256, 30 + 20 * number);
 }
 
+/// Sheet n is filled with its own colour and carries a black square in the n-th place of a row.
+bool InMark(int number, int x, int y) {
+  int left = 20 + (number - 1) * kMarkSide;
+  return x >= left && x < left + kMarkSide && y >= 20 && y < 20 + kMarkSide;
+}
+
 std::string SheetBitmap(int number) {
   COLORREF colour = SheetColour(number);
-  return BitmapFileBytes(kSheetWidth, kSheetHeight, [colour](int, int) { return colour; });
+  return BitmapFileBytes(kSheetWidth, kSheetHeight, [colour, number](int x, int y) {
+    return InMark(number, x, y) ? RGB(0, 0, 0) : colour;
+  });
+}
+
+bool Near(const uint8_t* pixel, COLORREF colour, int tolerance) {
+  return std::abs(pixel[0] - GetRValue(colour)) <= tolerance &&
+         std::abs(pixel[1] - GetGValue(colour)) <= tolerance &&
+         std::abs(pixel[2] - GetBValue(colour)) <= tolerance;
+}
+
+/// The number of the sheet that a saved page shows (scale: saved pixels per sheet pixel), or 0
+/// when its colour or its mark fits no sheet.
+int SheetOnPage(const BitmapPicture& page, double scale) {
+  auto at = [&](int x, int y) {
+    int px = static_cast<int>(x * scale), py = static_cast<int>(y * scale);
+    return px < page.width && py < page.height ? page.At(px, py) : nullptr;
+  };
+  for (int number = 1; number <= 5; ++number) {
+    const uint8_t* ground = at(kSheetWidth / 2, kSheetHeight * 3 / 4);
+    if (!ground || !Near(ground, SheetColour(number), 24)) continue;
+    bool marks = true;
+    for (int place = 1; place <= 5; ++place) {
+      const uint8_t* centre = at(20 + (place - 1) * kMarkSide + kMarkSide / 2, 20 + kMarkSide / 2);
+      bool black = centre && Near(centre, RGB(0, 0, 0), 40);
+      marks = marks && black == (place == number);
+    }
+    if (marks) return number;
+  }
+  return 0;
 }
 
 /// A visible top-level window of this process with the title, or null.
@@ -119,6 +157,11 @@ class OfficeRun : public ::testing::Test {
                                 0);
       PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(key) + "\\Environment", "Start Mode",
                                 64);
+      // Files named by a counter alone sort in the order they were scanned.
+      for (const char* part : {"Name Use Date", "Name Use Time"})
+        PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(key) + "\\File Save", part, 0);
+      PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(key) + "\\File Save",
+                                "Name Use Counter", 1);
     }
     ui_.Reset(LoadLibraryExA((DistFolder() + "VKUI.dll").c_str(), nullptr,
                              LOAD_WITH_ALTERED_SEARCH_PATH));
@@ -132,9 +175,9 @@ class OfficeRun : public ::testing::Test {
   }
 
   void LoadFeeder(const std::string& model, int sheets) {
-    TempFolder::WriteFile(
-        scanner_ + "\\scanner.ini",
-        "[scanner]\nmodel=" + model + "\ndpi=150\nlog=Z:\\tmp\\o\\calls.log\n[feeder]\nrefill=0\n");
+    TempFolder::WriteFile(scanner_ + "\\scanner.ini", "[scanner]\nmodel=" + model +
+                                                          "\ndpi=" + std::to_string(kSheetDpi) +
+                                                          "\n[feeder]\nrefill=0\n");
     for (int n = 1; n <= sheets; ++n) {
       char name[32];
       std::snprintf(name, sizeof name, "\\feeder\\sheet%02d.bmp", n);
@@ -459,6 +502,101 @@ TEST_F(OfficeRun, TheWindowMakesBothColourFilterWindowsAndClosesThemWithItself) 
   EXPECT_TRUE(enhance);
   EXPECT_TRUE(hidden) << "they wait for the lists' editing entry";
   EXPECT_FALSE(Exists("Colour Drop-out"));
+}
+
+}  // namespace
+
+namespace {
+
+/// Presses Scan in the office window and waits until the files stop coming.
+void PressScan(HWND office) {
+  PostMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_SCAN, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_SCAN)));
+}
+
+/// The answer to the file-save settings: bitmap files, one a page.
+void ChooseBitmapFiles(HWND box) {
+  HWND formats = FindControl(box, IDC_SAVE_FORMAT);
+  if (!formats) return;
+  ChoosePageItem(box, IDC_SAVE_FORMAT,
+                 ItemStartingWith(ComboItems(GetParent(formats), IDC_SAVE_FORMAT), "BITMAP"));
+}
+
+struct StackCase {
+  const char* model;
+  const char* source;  // the start of the entry of the source list
+  int sheets;
+};
+
+TEST_F(OfficeRun, ScanSavesEverySheetCompleteAndInOrder) {
+  const StackCase cases[] = {
+      {"flatbed", "Flatbed", 1},
+      {"feeder", "Document feeder, one side", 3},
+      {"feeder", "Document feeder, both sides", 4},
+  };
+  for (const StackCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    LoadFeeder(c.model, std::string(c.source) == "Flatbed" ? 0 : c.sheets);
+    if (std::string(c.source) == "Flatbed")
+      TempFolder::WriteFile(scanner_ + "\\glass.bmp", SheetBitmap(1));
+    BoxAnswerer boxes;
+    boxes.LeaveOpen(kOfficeTitle);
+    // A change of source asks the user to move the paper first.
+    boxes.AnswerOthersWith(IDOK);
+    boxes.Expect("File Save Settings", IDOK, ChooseBitmapFiles);
+    std::vector<std::string> saved;
+    std::string source;
+    Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+      HWND office = nullptr;
+      if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+      ChoosePageItem(office, IDC_OFFICE_SOURCE,
+                     ItemStartingWith(PageItems(office, IDC_OFFICE_SOURCE), c.source));
+      ChoosePageItem(office, IDC_OFFICE_SIZE,
+                     ItemStartingWith(PageItems(office, IDC_OFFICE_SIZE), "A5"));
+      ChoosePageItem(office, IDC_OFFICE_RESOLUTION,
+                     ItemStartingWith(PageItems(office, IDC_OFFICE_RESOLUTION), "100"));
+      source = SelectedText(office, IDC_OFFICE_SOURCE);
+      PressScan(office);
+      Await([&] { return FilesIn(output_, "*.bmp").size() >= static_cast<size_t>(c.sheets); });
+      Await([&] { return IsWindowEnabled(office) != FALSE; });
+      Sleep(500);
+      PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+      Await([&] { return !IsWindow(office); });
+    });
+    EXPECT_EQ(source.rfind(c.source, 0), 0u) << source;
+    EXPECT_TRUE(boxes.Done());
+    saved = FilesIn(output_, "*.bmp");
+    ASSERT_EQ(saved.size(), static_cast<size_t>(c.sheets));
+    for (int n = 1; n <= c.sheets; ++n) {
+      BitmapPicture page;
+      ASSERT_TRUE(ReadBitmapBytes(TempFolder::ReadFile(output_ + saved[n - 1]), &page));
+      EXPECT_EQ(SheetOnPage(page, 1.0), n) << saved[n - 1];
+    }
+    for (const std::string& name : saved) DeleteFileA((output_ + name).c_str());
+    for (const std::string& left : leftovers_) ADD_FAILURE() << left;
+    leftovers_.clear();
+  }
+}
+
+TEST_F(OfficeRun, AStackScannedToTheDefaultPdfComesOutAsOneFileOfEveryPage) {
+  LoadFeeder("feeder-only", 3);
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kOfficeTitle);
+  boxes.Expect("File Save Settings", IDOK);
+  boxes.Expect("Load the next pages", IDC_PROMPT_SAVE);
+  Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    PressScan(office);
+    Await([&] { return boxes.Done() && !FilesIn(output_, "*.pdf").empty(); }, 60000);
+    Sleep(500);
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  std::vector<std::string> pdfs = FilesIn(output_, "*.pdf");
+  ASSERT_EQ(pdfs.size(), 1u);
+  std::string pdf = TempFolder::ReadFile(output_ + pdfs[0]);
+  EXPECT_EQ(CountOf(pdf, "/Type /Page\n") + CountOf(pdf, "/Type /Page "), 3u);
 }
 
 }  // namespace
