@@ -599,4 +599,97 @@ TEST_F(OfficeRun, AStackScannedToTheDefaultPdfComesOutAsOneFileOfEveryPage) {
   EXPECT_EQ(CountOf(pdf, "/Type /Page\n") + CountOf(pdf, "/Type /Page "), 3u);
 }
 
+/// A setting file in the file's own form: the mark FF FE, then UTF-16LE of CR LF lines.
+std::string SettingFile(const std::string& lines) {
+  std::string bytes("\xFF\xFE", 2);
+  for (char c : lines) {
+    if (c == '\n') bytes.append("\r\0", 2);
+    bytes.push_back(c);
+    bytes.push_back('\0');
+  }
+  return bytes;
+}
+
+/// A job for the one-sided feeder: A4 at 100 dpi, saved as numbered bitmaps into the folder.
+std::string BitmapJob(const std::string& folder) {
+  return SettingFile(
+      "[Header]\nType=\"VKUSF\"\nVersion=220\nName=\"Job\"\nUnit=1\n"
+      "[ScanSettings]\nDocumentSource=9\nSizePresetIndex=3\nPageLayout=0\nImageType=1\n"
+      "Resolution=100\n"
+      "[ScanSettings_Dual]\nImageType=3\nResolution=300\n"
+      "[ConfigSettings]\nDisplayGamma=22\n"
+      "[FileSaveSettings]\nFolderPresetIndex=2\nFolderAbsolutePath=\"" +
+      folder +
+      "\"\nNamePrefix=\"job\"\nNameUseDate=0\nNameUseTime=0\nNameUseCounter=1\n"
+      "NameCounterDigits=3\nNameCounterStart=1\nFormatType=1\nOptionOpenFolder=0\n"
+      "OptionOpenSaveSetting=0\n"
+      "[FileSaveSettings_Dual]\nFormatType=1\n"
+      "[BMP]\n");
+}
+
+TEST_F(OfficeRun, AJobFileScansAtOnceWithoutAWindowAndIsLeftAsItWas) {
+  LoadFeeder("feeder-only", 3);
+  std::string job = temp_ / "job.ssf";
+  std::string bytes = BitmapJob(output_.substr(0, output_.size() - 1));
+  TempFolder::WriteFile(job, bytes);
+  BoxAnswerer boxes;
+  bool windowShown = false;
+  Run("-J \"" + job + "\"", [&] {
+    Await([&] { return FilesIn(output_, "*.bmp").size() >= 3; }, 30000);
+    windowShown = FindShown(kOfficeTitle) != nullptr;
+  });
+  EXPECT_FALSE(windowShown);
+  std::vector<std::string> saved = FilesIn(output_, "*.bmp");
+  ASSERT_EQ(saved.size(), 3u);
+  for (int n = 1; n <= 3; ++n) {
+    BitmapPicture page;
+    ASSERT_TRUE(ReadBitmapBytes(TempFolder::ReadFile(output_ + saved[n - 1]), &page));
+    EXPECT_EQ(SheetOnPage(page, 1.0), n) << saved[n - 1];
+  }
+  EXPECT_EQ(TempFolder::ReadFile(job), bytes);
+}
+
+TEST_F(OfficeRun, ADamagedJobOrSettingFileIsRefusedAndLeftAsItWas) {
+  LoadFeeder("feeder-only", 1);
+  // The mark and the start of a header, cut off.
+  const std::string bytes("\xFF\xFE[\0H\0e\0", 8);
+  for (const char* option : {"-J", "-JS"}) {
+    SCOPED_TRACE(option);
+    std::string file = temp_ / "damaged.ssf";
+    TempFolder::WriteFile(file, bytes);
+    BoxAnswerer boxes;
+    boxes.Expect("not enough memory", IDOK);
+    bool windowShown = false;
+    Run(std::string(option) + " \"" + file + "\"", [&] {
+      Await([&] { return boxes.Done(); });
+      windowShown = FindShown(kOfficeTitle) != nullptr;
+    });
+    EXPECT_FALSE(windowShown);
+    EXPECT_EQ(TempFolder::ReadFile(file), bytes);
+    EXPECT_TRUE(FilesIn(output_, "*.*").size() <= 2u) << "nothing is scanned";
+  }
+}
+
+TEST_F(OfficeRun, ASettingFileOfTheCommandLineIsKeptWhenItExistedAndDroppedWhenItWasNew) {
+  LoadFeeder("feeder-only", 1);
+  std::string existing = temp_ / "mine.ssf";
+  std::string bytes = BitmapJob(output_.substr(0, output_.size() - 1));
+  TempFolder::WriteFile(existing, bytes);
+  std::string fresh = temp_ / "fresh.ssf";
+  for (const std::string& file : {existing, fresh}) {
+    SCOPED_TRACE(file);
+    std::vector<std::string> listed;
+    Run("-JS \"" + file + "\"", [&] {
+      HWND office = nullptr;
+      if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+      listed = ComboItems(office, IDC_OFFICE_SETTING);
+      PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+      Await([&] { return !IsWindow(office); });
+    });
+    EXPECT_EQ(listed.size(), 1u) << "the file's own setting alone";
+  }
+  EXPECT_EQ(TempFolder::ReadFile(existing), bytes);
+  EXPECT_EQ(GetFileAttributesA(fresh.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 }  // namespace
