@@ -514,13 +514,16 @@ void PressScan(HWND office) {
                reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_SCAN)));
 }
 
-/// The answer to the file-save settings: bitmap files, one a page.
-void ChooseBitmapFiles(HWND box) {
+/// Chooses the file format of the file-save settings by the start of its name.
+void ChooseFormat(HWND box, const char* format) {
   HWND formats = FindControl(box, IDC_SAVE_FORMAT);
   if (!formats) return;
   ChoosePageItem(box, IDC_SAVE_FORMAT,
-                 ItemStartingWith(ComboItems(GetParent(formats), IDC_SAVE_FORMAT), "BITMAP"));
+                 ItemStartingWith(ComboItems(GetParent(formats), IDC_SAVE_FORMAT), format));
 }
+
+/// The answer to the file-save settings: bitmap files, one a page.
+void ChooseBitmapFiles(HWND box) { ChooseFormat(box, "BITMAP"); }
 
 struct StackCase {
   const char* model;
@@ -690,6 +693,46 @@ TEST_F(OfficeRun, ASettingFileOfTheCommandLineIsKeptWhenItExistedAndDroppedWhenI
   }
   EXPECT_EQ(TempFolder::ReadFile(existing), bytes);
   EXPECT_EQ(GetFileAttributesA(fresh.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(OfficeRun, AJamInMidStackSaysSoAndKeepsThePagesBeforeIt) {
+  for (bool pdf : {false, true}) {
+    SCOPED_TRACE(pdf ? "PDF" : "bitmaps");
+    LoadFeeder("feeder-only", 4);
+    TempFolder::WriteFile(scanner_ + "\\scanner.ini",
+                          "[scanner]\nmodel=feeder-only\ndpi=100\n[feeder]\nrefill=0\njam=3\n");
+    BoxAnswerer boxes;
+    boxes.LeaveOpen(kOfficeTitle);
+    boxes.Expect("File Save Settings", IDOK,
+                 [pdf](HWND box) { ChooseFormat(box, pdf ? "PDF" : "BITMAP"); });
+    boxes.Expect("paper jammed", IDOK);
+    if (pdf) boxes.Expect("Load the next pages", IDC_PROMPT_SAVE);
+    Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+      HWND office = nullptr;
+      if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+      PressScan(office);
+      Await([&] { return boxes.Done(); });
+      Await([&] { return IsWindowEnabled(office) != FALSE; });
+      Sleep(500);
+      PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+      Await([&] { return !IsWindow(office); });
+    });
+    if (pdf) {
+      std::vector<std::string> pdfs = FilesIn(output_, "*.pdf");
+      ASSERT_EQ(pdfs.size(), 1u);
+      std::string bytes = TempFolder::ReadFile(output_ + pdfs[0]);
+      EXPECT_EQ(CountOf(bytes, "/Type /Page\n") + CountOf(bytes, "/Type /Page "), 2u);
+    } else {
+      std::vector<std::string> saved = FilesIn(output_, "*.bmp");
+      ASSERT_EQ(saved.size(), 2u);
+      for (int n = 1; n <= 2; ++n) {
+        BitmapPicture page;
+        ASSERT_TRUE(ReadBitmapBytes(TempFolder::ReadFile(output_ + saved[n - 1]), &page));
+        EXPECT_EQ(SheetOnPage(page, 3.0), n) << saved[n - 1] << " at 300 dpi";
+        DeleteFileA((output_ + saved[n - 1]).c_str());
+      }
+    }
+  }
 }
 
 }  // namespace
