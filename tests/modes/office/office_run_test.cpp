@@ -695,41 +695,53 @@ TEST_F(OfficeRun, ASettingFileOfTheCommandLineIsKeptWhenItExistedAndDroppedWhenI
   EXPECT_EQ(GetFileAttributesA(fresh.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-TEST_F(OfficeRun, AJamInMidStackSaysSoAndKeepsThePagesBeforeIt) {
-  for (bool pdf : {false, true}) {
-    SCOPED_TRACE(pdf ? "PDF" : "bitmaps");
-    LoadFeeder("feeder-only", 4);
-    TempFolder::WriteFile(scanner_ + "\\scanner.ini",
-                          "[scanner]\nmodel=feeder-only\ndpi=100\n[feeder]\nrefill=0\njam=3\n");
-    BoxAnswerer boxes;
-    boxes.LeaveOpen(kOfficeTitle);
-    boxes.Expect("File Save Settings", IDOK,
-                 [pdf](HWND box) { ChooseFormat(box, pdf ? "PDF" : "BITMAP"); });
-    boxes.Expect("paper jammed", IDOK);
-    if (pdf) boxes.Expect("Load the next pages", IDC_PROMPT_SAVE);
-    Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
-      HWND office = nullptr;
-      if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
-      PressScan(office);
-      Await([&] { return boxes.Done(); });
-      Await([&] { return IsWindowEnabled(office) != FALSE; });
-      Sleep(500);
-      PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
-      Await([&] { return !IsWindow(office); });
-    });
-    if (pdf) {
-      std::vector<std::string> pdfs = FilesIn(output_, "*.pdf");
-      ASSERT_EQ(pdfs.size(), 1u);
-      std::string bytes = TempFolder::ReadFile(output_ + pdfs[0]);
-      EXPECT_EQ(CountOf(bytes, "/Type /Page\n") + CountOf(bytes, "/Type /Page "), 2u);
-    } else {
-      std::vector<std::string> saved = FilesIn(output_, "*.bmp");
-      ASSERT_EQ(saved.size(), 2u);
-      for (int n = 1; n <= 2; ++n) {
-        BitmapPicture page;
-        ASSERT_TRUE(ReadBitmapBytes(TempFolder::ReadFile(output_ + saved[n - 1]), &page));
-        EXPECT_EQ(SheetOnPage(page, 3.0), n) << saved[n - 1] << " at 300 dpi";
-        DeleteFileA((output_ + saved[n - 1]).c_str());
+struct StackFault {
+  const char* line;     // of the feeder's section of scanner.ini
+  const char* message;  // what the user is told, or null
+};
+
+TEST_F(OfficeRun, AJamOrACancelInMidStackKeepsThePagesBeforeIt) {
+  const StackFault faults[] = {{"jam=3", "paper jammed"}, {"cancel=3", nullptr}};
+  for (const StackFault& fault : faults) {
+    for (bool pdf : {false, true}) {
+      SCOPED_TRACE(std::string(fault.line) + (pdf ? " PDF" : " bitmaps"));
+      LoadFeeder("feeder-only", 4);
+      TempFolder::WriteFile(
+          scanner_ + "\\scanner.ini",
+          std::string("[scanner]\nmodel=feeder-only\ndpi=100\n[feeder]\nrefill=0\n") + fault.line +
+              "\n");
+      BoxAnswerer boxes;
+      boxes.LeaveOpen(kOfficeTitle);
+      boxes.Expect("File Save Settings", IDOK,
+                   [pdf](HWND box) { ChooseFormat(box, pdf ? "PDF" : "BITMAP"); });
+      if (fault.message) boxes.Expect(fault.message, IDOK);
+      // The PDF's pages wait for the user's word: save them.
+      if (pdf) boxes.AnswerOthersWith(IDC_PROMPT_SAVE);
+      Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+        HWND office = nullptr;
+        if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+        PressScan(office);
+        Await([&] { return boxes.Done(); });
+        Await([&] { return IsWindowEnabled(office) != FALSE; });
+        Sleep(500);
+        PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+        Await([&] { return !IsWindow(office); });
+      });
+      if (pdf) {
+        std::vector<std::string> pdfs = FilesIn(output_, "*.pdf");
+        ASSERT_EQ(pdfs.size(), 1u);
+        std::string bytes = TempFolder::ReadFile(output_ + pdfs[0]);
+        EXPECT_EQ(CountOf(bytes, "/Type /Page\n") + CountOf(bytes, "/Type /Page "), 2u);
+        DeleteFileA((output_ + pdfs[0]).c_str());
+      } else {
+        std::vector<std::string> saved = FilesIn(output_, "*.bmp");
+        ASSERT_EQ(saved.size(), 2u);
+        for (int n = 1; n <= 2; ++n) {
+          BitmapPicture page;
+          ASSERT_TRUE(ReadBitmapBytes(TempFolder::ReadFile(output_ + saved[n - 1]), &page));
+          EXPECT_EQ(SheetOnPage(page, 3.0), n) << saved[n - 1] << " at 300 dpi";
+          DeleteFileA((output_ + saved[n - 1]).c_str());
+        }
       }
     }
   }
