@@ -747,4 +747,68 @@ TEST_F(OfficeRun, AJamOrACancelInMidStackKeepsThePagesBeforeIt) {
   }
 }
 
+/// Clicks a button of a page and waits until the click has arrived.
+void ClickPageButton(HWND office, int id) {
+  HWND button = FindControl(office, id);
+  if (!button) return;
+  PostMessageA(button, BM_CLICK, 0, 0);
+  Sleep(300);
+}
+
+/// Shows a page of the office window as a click on its tab does.
+void ShowPage(HWND office, int page) {
+  HWND tabs = GetDlgItem(office, IDC_OFFICE_TABS);
+  SendMessageA(tabs, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
+  NMHDR header{tabs, static_cast<UINT_PTR>(IDC_OFFICE_TABS), static_cast<UINT>(TCN_SELCHANGE)};
+  SendMessageA(office, WM_NOTIFY, IDC_OFFICE_TABS, reinterpret_cast<LPARAM>(&header));
+}
+
+TEST_F(OfficeRun, TheEditEntryOfEachFilterListOpensItsColourFilterWindow) {
+  LoadFeeder("flatbed", 0);
+  TempFolder::WriteFile(scanner_ + "\\glass.bmp", SheetBitmap(1));
+  BoxAnswerer boxes;
+  boxes.IgnoreOthers();
+  struct Opening {
+    int radio, combo;
+    const char* title;
+    bool shown = false, hiddenAgain = false;
+  } openings[] = {{IDC_OFFICE_DROP_OUT_RADIO, IDC_OFFICE_DROP_OUT, "Colour Drop-out"},
+                  {IDC_OFFICE_COLOR_ENHANCE_RADIO, IDC_OFFICE_COLOR_ENHANCE, "Colour Enhancement"}};
+  Run("", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    // The filters take a colour out of a grey or black-and-white scan, and the windows edit them
+    // on the preview.
+    ChoosePageItem(office, IDC_OFFICE_IMAGE_TYPE,
+                   ItemStartingWith(PageItems(office, IDC_OFFICE_IMAGE_TYPE), "Greyscale"));
+    PostMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_PREVIEW, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_PREVIEW)));
+    Sleep(500);
+    Await([&] { return IsWindowEnabled(office) != FALSE; });
+    ShowPage(office, 1);
+    Sleep(300);
+    SaveScreenshot(office, "office-adjustments");
+    ClickPageButton(office, IDC_OFFICE_IMAGE_OPTION);
+    for (Opening& o : openings) {
+      ClickPageButton(office, o.radio);
+      auto items = PageItems(office, o.combo);
+      ChoosePageItem(office, o.combo, ItemStartingWith(items, "Edit colour filters"));
+      HWND window = nullptr;
+      o.shown = Await([&] { return (window = FindShown(o.title)) != nullptr; }, 5000);
+      if (!window) continue;
+      Sleep(300);
+      SaveScreenshot(window, o.combo == IDC_OFFICE_DROP_OUT ? "office-drop-out-window"
+                                                            : "office-enhancement-window");
+      PostMessageA(window, WM_CLOSE, 0, 0);
+      o.hiddenAgain = Await([&] { return FindShown(o.title) == nullptr; }, 5000);
+    }
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  for (const Opening& o : openings) {
+    EXPECT_TRUE(o.shown) << o.title;
+    EXPECT_TRUE(o.hiddenAgain) << o.title;
+  }
+}
+
 }  // namespace
