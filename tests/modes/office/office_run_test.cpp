@@ -296,6 +296,22 @@ HWND FindControl(HWND window, int id) {
   return search.found;
 }
 
+/// Clicks a button of a page and waits until the click has arrived.
+void ClickPageButton(HWND office, int id) {
+  HWND button = FindControl(office, id);
+  if (!button) return;
+  PostMessageA(button, BM_CLICK, 0, 0);
+  Sleep(300);
+}
+
+/// Shows a page of the office window as a click on its tab does.
+void ShowPage(HWND office, int page) {
+  HWND tabs = GetDlgItem(office, IDC_OFFICE_TABS);
+  SendMessageA(tabs, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
+  NMHDR header{tabs, static_cast<UINT_PTR>(IDC_OFFICE_TABS), static_cast<UINT>(TCN_SELCHANGE)};
+  SendMessageA(office, WM_NOTIFY, IDC_OFFICE_TABS, reinterpret_cast<LPARAM>(&header));
+}
+
 /// Picks an item of a page's combo box as the user does, ending with the code that applies it.
 void ChoosePageItem(HWND office, int id, int item) {
   HWND combo = FindControl(office, id);
@@ -333,6 +349,15 @@ TEST_F(OfficeRun, EveryModelStartsOnTheShippedDefaultSettingWithoutAComplaint) {
     LoadFeeder(model, 1);
     std::string shown;
     std::vector<std::string> listed;
+    bool secondImageShown = false;
+    BoxAnswerer boxes;
+    boxes.LeaveOpen(kOfficeTitle);
+    // The second image's own settings, as the user opens them.
+    boxes.Expect("Second Image", IDCANCEL, [&](HWND dialog) {
+      secondImageShown = true;
+      Sleep(300);
+      SaveScreenshot(dialog, (std::string("office-second-image-") + model).c_str());
+    });
     Run("", [&] {
       HWND office = nullptr;
       if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
@@ -340,11 +365,16 @@ TEST_F(OfficeRun, EveryModelStartsOnTheShippedDefaultSettingWithoutAComplaint) {
       Sleep(800);
       shown = WindowText(GetDlgItem(office, IDC_OFFICE_SETTING));
       listed = ComboItems(office, IDC_OFFICE_SETTING);
+      SaveScreenshot(office, (std::string("office-main-") + model).c_str());
+      ClickPageButton(office, IDC_OFFICE_SECOND_IMAGE);
+      ClickPageButton(office, IDC_OFFICE_SECOND_IMAGE_SETTINGS);
+      Await([&] { return boxes.Done(); });
       PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
       Await([&] { return !IsWindow(office); });
     });
     EXPECT_EQ(shown, "Current settings");
     EXPECT_GE(listed.size(), 3u) << "the shipped presets are listed";
+    EXPECT_TRUE(secondImageShown);
     for (const std::string& left : leftovers_) ADD_FAILURE() << left;
     leftovers_.clear();
   }
@@ -745,22 +775,6 @@ TEST_F(OfficeRun, AJamOrACancelInMidStackKeepsThePagesBeforeIt) {
       }
     }
   }
-}
-
-/// Clicks a button of a page and waits until the click has arrived.
-void ClickPageButton(HWND office, int id) {
-  HWND button = FindControl(office, id);
-  if (!button) return;
-  PostMessageA(button, BM_CLICK, 0, 0);
-  Sleep(300);
-}
-
-/// Shows a page of the office window as a click on its tab does.
-void ShowPage(HWND office, int page) {
-  HWND tabs = GetDlgItem(office, IDC_OFFICE_TABS);
-  SendMessageA(tabs, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
-  NMHDR header{tabs, static_cast<UINT_PTR>(IDC_OFFICE_TABS), static_cast<UINT>(TCN_SELCHANGE)};
-  SendMessageA(office, WM_NOTIFY, IDC_OFFICE_TABS, reinterpret_cast<LPARAM>(&header));
 }
 
 TEST_F(OfficeRun, TheEditEntryOfEachFilterListOpensItsColourFilterWindow) {
