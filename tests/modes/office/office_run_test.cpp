@@ -825,4 +825,45 @@ TEST_F(OfficeRun, TheEditEntryOfEachFilterListOpensItsColourFilterWindow) {
   }
 }
 
+TEST_F(OfficeRun, ClosingWithPagesWaitingSavesThemWholeOrLeavesNoFile) {
+  struct Ending {
+    int answer;
+    size_t pages;  // of the one PDF file; 0: no file at all
+  } endings[] = {{IDC_PROMPT_SAVE, 2}, {IDC_PROMPT_DISCARD, 0}};
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.answer);
+    LoadFeeder("feeder-only", 2);
+    BoxAnswerer boxes;
+    boxes.LeaveOpen(kOfficeTitle);
+    boxes.Expect("File Save Settings", IDOK, [](HWND box) { ChooseFormat(box, "PDF"); });
+    // More pages are to come; then the user closes the window instead.
+    boxes.Expect("Load the next pages", IDC_PROMPT_SCAN_NEXT);
+    boxes.Expect("waiting to be saved", ending.answer);
+    bool scanDisabled = false;
+    Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+      HWND office = nullptr;
+      if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+      PressScan(office);
+      Await([&] { return boxes.Seen().size() >= 2; });
+      Await([&] { return IsWindowEnabled(office) != FALSE; });
+      Sleep(300);
+      scanDisabled = !IsWindowEnabled(GetDlgItem(office, IDC_OFFICE_FILE_SAVE));
+      PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+      Await([&] { return !IsWindow(office); });
+    });
+    EXPECT_TRUE(boxes.Done());
+    EXPECT_TRUE(scanDisabled) << "the file-save settings wait while pages are collected";
+    std::vector<std::string> pdfs = FilesIn(output_, "*.pdf");
+    if (ending.pages == 0) {
+      EXPECT_TRUE(pdfs.empty());
+    } else {
+      ASSERT_EQ(pdfs.size(), 1u);
+      std::string bytes = TempFolder::ReadFile(output_ + pdfs[0]);
+      EXPECT_EQ(CountOf(bytes, "/Type /Page\n") + CountOf(bytes, "/Type /Page "), ending.pages);
+      EXPECT_NE(bytes.find("%%EOF"), std::string::npos) << "the file is complete";
+    }
+    for (const std::string& name : pdfs) DeleteFileA((output_ + name).c_str());
+  }
+}
+
 }  // namespace
