@@ -866,4 +866,29 @@ TEST_F(OfficeRun, ClosingWithPagesWaitingSavesThemWholeOrLeavesNoFile) {
   }
 }
 
+// Waits for the multi-page save: with the result folder gone it answers success, writes no file
+// and ends the collection, so the pages are lost without a word.
+TEST_F(OfficeRun, DISABLED_AFailedSaveOfCollectedPagesSaysSoAndKeepsThem) {
+  LoadFeeder("feeder-only", 2);
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kOfficeTitle);
+  boxes.Expect("File Save Settings", IDOK, [](HWND box) { ChooseFormat(box, "PDF"); });
+  boxes.Expect("Load the next pages", IDC_PROMPT_SCAN_NEXT);
+  boxes.Expect("waiting to be saved", IDC_PROMPT_SAVE);
+  boxes.Expect("cannot be saved in this folder", IDOK);
+  boxes.AnswerOthersWith(IDCANCEL);
+  Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    PressScan(office);
+    Await([&] { return boxes.Seen().size() >= 2; });
+    Await([&] { return IsWindowEnabled(office) != FALSE; });
+    // The result folder goes away while the pages wait.
+    RemoveDirectoryA(output_.c_str());
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  EXPECT_TRUE(boxes.Done());
+}
+
 }  // namespace
