@@ -278,21 +278,22 @@ void ChooseItem(HWND dialog, int id, int item) {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(combo));
 }
 
-/// A control of the window or of one of its pages.
+struct ControlSearch {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK MatchControl(HWND child, LPARAM data) {
+  auto* wanted = reinterpret_cast<ControlSearch*>(data);
+  if (GetDlgCtrlID(child) != wanted->id || !IsWindowVisible(child)) return TRUE;
+  wanted->found = child;
+  return FALSE;
+}
+
+/// A shown control of the window or of one of its pages.
 HWND FindControl(HWND window, int id) {
-  struct Search {
-    int id;
-    HWND found;
-  } search{id, nullptr};
-  EnumChildWindows(
-      window,
-      [](HWND child, LPARAM data) -> BOOL {
-        auto* wanted = reinterpret_cast<Search*>(data);
-        if (GetDlgCtrlID(child) != wanted->id || !IsWindowVisible(child)) return TRUE;
-        wanted->found = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ControlSearch search{id, nullptr};
+  EnumChildWindows(window, MatchControl, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
