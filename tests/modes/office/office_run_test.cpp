@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 #include <prsht.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -867,17 +868,17 @@ TEST_F(OfficeRun, ClosingWithPagesWaitingSavesThemWholeOrLeavesNoFile) {
   }
 }
 
-// Waits for the multi-page save: with the result folder gone it answers success, writes no file
-// and ends the collection, so the pages are lost without a word.
-TEST_F(OfficeRun, DISABLED_AFailedSaveOfCollectedPagesSaysSoAndKeepsThem) {
+TEST_F(OfficeRun, CollectedPagesWhoseResultFolderWentAwayAreSavedWholeInTheDocuments) {
   LoadFeeder("feeder-only", 2);
+  char documents[MAX_PATH] = {};
+  ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, documents, CSIDL_PERSONAL, FALSE));
+  const std::string fallback = std::string(documents) + "\\";
+  const std::vector<std::string> before = FilesIn(fallback, "*.pdf");
   BoxAnswerer boxes;
   boxes.LeaveOpen(kOfficeTitle);
   boxes.Expect("File Save Settings", IDOK, [](HWND box) { ChooseFormat(box, "PDF"); });
   boxes.Expect("Load the next pages", IDC_PROMPT_SCAN_NEXT);
   boxes.Expect("waiting to be saved", IDC_PROMPT_SAVE);
-  boxes.Expect("cannot be saved in this folder", IDOK);
-  boxes.AnswerOthersWith(IDCANCEL);
   Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
     HWND office = nullptr;
     if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
@@ -890,6 +891,14 @@ TEST_F(OfficeRun, DISABLED_AFailedSaveOfCollectedPagesSaysSoAndKeepsThem) {
     Await([&] { return !IsWindow(office); });
   });
   EXPECT_TRUE(boxes.Done());
+  std::vector<std::string> added;
+  for (const std::string& name : FilesIn(fallback, "*.pdf"))
+    if (std::find(before.begin(), before.end(), name) == before.end()) added.push_back(name);
+  ASSERT_EQ(added.size(), 1u);
+  std::string bytes = TempFolder::ReadFile(fallback + added[0]);
+  DeleteFileA((fallback + added[0]).c_str());
+  EXPECT_EQ(CountOf(bytes, "/Type /Page\n") + CountOf(bytes, "/Type /Page "), 2u);
+  EXPECT_NE(bytes.find("%%EOF"), std::string::npos) << "the file is complete";
 }
 
 }  // namespace
