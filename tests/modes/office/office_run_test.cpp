@@ -386,7 +386,8 @@ TEST_F(OfficeRun, ANamedSettingIsSavedPickedKeptOverARestartAndDeletedAlone) {
   LoadFeeder("feeder-only", 1);
   BoxAnswerer boxes;
   boxes.IgnoreOthers();
-  std::vector<std::string> afterSave, filesAfterSave;
+  std::vector<std::string> afterSave, filesAfterSave, filesAfterOverwrite;
+  boxes.Expect("named \"Letters\" exists already", IDOK);
   std::string savedSize, savedResolution, editedResolution, editedSetting, picked[2];
   bool saveOffForCurrent = false, saveOnWhileTyping = false, deleteOffForCurrent = false;
   Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
@@ -419,6 +420,14 @@ TEST_F(OfficeRun, ANamedSettingIsSavedPickedKeptOverARestartAndDeletedAlone) {
                ItemStartingWith(ComboItems(office, IDC_OFFICE_SETTING), "Letters"));
     picked[0] = SelectedText(office, IDC_OFFICE_SIZE);
     picked[1] = SelectedText(office, IDC_OFFICE_RESOLUTION);
+    // Saving under the same name again asks before it replaces the setting.
+    SetDlgItemTextA(office, IDC_OFFICE_SETTING, "Letters");
+    SendMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_SETTING, CBN_EDITUPDATE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_SETTING)));
+    PostMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_SAVE, BN_CLICKED), 0);
+    Await([&] { return boxes.Done(); });
+    Sleep(300);
+    filesAfterOverwrite = SettingFilesUnder(registry_.AppDataFolder());
     PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
     Await([&] { return !IsWindow(office); });
   });
@@ -433,6 +442,7 @@ TEST_F(OfficeRun, ANamedSettingIsSavedPickedKeptOverARestartAndDeletedAlone) {
   for (const std::string& path : filesAfterSave)
     if (path.find("0001.ssf") != std::string::npos) ++named;
   EXPECT_EQ(named, 1u);
+  EXPECT_EQ(filesAfterOverwrite.size(), filesAfterSave.size()) << "replaced, not added";
   EXPECT_EQ(savedResolution, "200");
   EXPECT_EQ(editedResolution, "300");
   EXPECT_EQ(editedSetting, "Current settings");
