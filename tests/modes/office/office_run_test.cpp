@@ -911,4 +911,53 @@ TEST_F(OfficeRun, CollectedPagesWhoseResultFolderWentAwayAreSavedWholeInTheDocum
   EXPECT_NE(bytes.find("%%EOF"), std::string::npos) << "the file is complete";
 }
 
+TEST_F(OfficeRun, PagesCollectedOverTwoLoadsOfTheFeederMakeOnePdfAndTheControlsWaitMeanwhile) {
+  LoadFeeder("feeder-only", 3);
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kOfficeTitle);
+  boxes.Expect("File Save Settings", IDOK, [](HWND box) { ChooseFormat(box, "PDF"); });
+  boxes.Expect("Load the next pages", IDC_PROMPT_SCAN_NEXT);
+  std::vector<bool> waiting, freed;
+  const int controls[] = {IDC_OFFICE_FILE_SAVE, IDC_OFFICE_SETTING, IDC_OFFICE_SETTING_LABEL,
+                          IDC_OFFICE_SECOND_IMAGE};
+  auto enabled = [&](HWND office) {
+    std::vector<bool> states;
+    for (int id : controls) {
+      HWND control = GetDlgItem(office, id);
+      if (!control) control = FindControl(office, id);
+      states.push_back(control && IsWindowEnabled(control));
+    }
+    return states;
+  };
+  Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    PressScan(office);
+    Await([&] { return boxes.Done(); });
+    Await([&] { return IsWindowEnabled(office) != FALSE; });
+    Sleep(300);
+    waiting = enabled(office);
+    // The next two sheets, and the end of the document.
+    for (int n = 4; n <= 5; ++n) {
+      char name[32];
+      std::snprintf(name, sizeof name, "\\feeder\\sheet%02d.bmp", n);
+      TempFolder::WriteFile(scanner_ + name, SheetBitmap(n));
+    }
+    boxes.Expect("Load the next pages", IDC_PROMPT_SAVE);
+    PressScan(office);
+    Await([&] { return boxes.Done() && !FilesIn(output_, "*.pdf").empty(); });
+    Await([&] { return IsWindowEnabled(office) != FALSE; });
+    Sleep(300);
+    freed = enabled(office);
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  EXPECT_EQ(waiting, std::vector<bool>(4, false));
+  EXPECT_EQ(freed, std::vector<bool>(4, true));
+  std::vector<std::string> pdfs = FilesIn(output_, "*.pdf");
+  ASSERT_EQ(pdfs.size(), 1u);
+  std::string bytes = TempFolder::ReadFile(output_ + pdfs[0]);
+  EXPECT_EQ(CountOf(bytes, "/Type /Page\n") + CountOf(bytes, "/Type /Page "), 5u);
+}
+
 }  // namespace
