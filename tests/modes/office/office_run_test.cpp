@@ -960,4 +960,54 @@ TEST_F(OfficeRun, PagesCollectedOverTwoLoadsOfTheFeederMakeOnePdfAndTheControlsW
   EXPECT_EQ(CountOf(bytes, "/Type /Page\n") + CountOf(bytes, "/Type /Page "), 5u);
 }
 
+TEST_F(OfficeRun, ASecondImageOfItsOwnTypeAndResolutionComesWithEveryScan) {
+  LoadFeeder("flatbed", 0);
+  TempFolder::WriteFile(scanner_ + "\\glass.bmp", SheetBitmap(2));
+  // The second image keeps its own output settings: PDF files in the documents folder.
+  char documents[MAX_PATH] = {};
+  ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, documents, CSIDL_PERSONAL, FALSE));
+  const std::string second = std::string(documents) + "\\";
+  const std::vector<std::string> before = FilesIn(second, "*.pdf");
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kOfficeTitle);
+  boxes.Expect("Second Image", IDOK, [](HWND dialog) {
+    ChoosePageItem(dialog, IDC_OFFICE_IMAGE_TYPE,
+                   ItemStartingWith(PageItems(dialog, IDC_OFFICE_IMAGE_TYPE), "Greyscale"));
+    ChoosePageItem(dialog, IDC_OFFICE_RESOLUTION,
+                   ItemStartingWith(PageItems(dialog, IDC_OFFICE_RESOLUTION), "200"));
+  });
+  boxes.Expect("File Save Settings", IDOK, ChooseBitmapFiles);
+  Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    ChoosePageItem(office, IDC_OFFICE_SIZE,
+                   ItemStartingWith(PageItems(office, IDC_OFFICE_SIZE), "A5"));
+    ClickPageButton(office, IDC_OFFICE_SECOND_IMAGE);
+    ClickPageButton(office, IDC_OFFICE_SECOND_IMAGE_SETTINGS);
+    Await([&] { return !boxes.Seen().empty() && FindShown("Second Image") == nullptr; });
+    PressScan(office);
+    Await([&] { return boxes.Done() && !FilesIn(output_, "*.bmp").empty(); });
+    Await([&] { return IsWindowEnabled(office) != FALSE; });
+    Sleep(500);
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  std::vector<std::string> added;
+  for (const std::string& name : FilesIn(second, "*.pdf"))
+    if (std::find(before.begin(), before.end(), name) == before.end()) added.push_back(name);
+  std::string secondBytes = added.size() == 1 ? TempFolder::ReadFile(second + added[0]) : "";
+  for (const std::string& name : added) DeleteFileA((second + name).c_str());
+  // The main image: colour at 300 dpi, an A5 page wide.
+  std::vector<std::string> saved = FilesIn(output_, "*.bmp");
+  ASSERT_EQ(saved.size(), 1u);
+  BitmapPicture page;
+  ASSERT_TRUE(ReadBitmapBytes(TempFolder::ReadFile(output_ + saved[0]), &page));
+  EXPECT_NEAR(page.width, 5.83 * 300, 3);
+  EXPECT_EQ(SheetOnPage(page, 3.0), 2);
+  // The second: grey at 200 dpi.
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_NE(secondBytes.find("/ColorSpace /DeviceGray"), std::string::npos);
+  EXPECT_NE(secondBytes.find("/Width 1166"), std::string::npos) << "5.83 inches at 200 dpi";
+}
+
 }  // namespace
