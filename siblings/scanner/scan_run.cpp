@@ -581,6 +581,11 @@ bool VirtualScanner::RunScan() {
       lastError_ = lastDevice_ = kIifErrorFeederJam;
       break;
     }
+    if (cancelPage_ && (kind == kSourceFeeder || kind == kSourcePhotoFeeder) &&
+        index + 1 == cancelPage_) {
+      run.cancelled = true;
+      break;
+    }
     run.paper = Picture{};
     if (!page.empty() && !DecodePicture(page, &run.paper)) {
       run.failed = true;

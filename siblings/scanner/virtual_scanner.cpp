@@ -183,6 +183,7 @@ void VirtualScanner::LoadConfiguration() {
   if (paperDpi_ <= 0) paperDpi_ = 300;
   hostOutput_ = IniValue(ini, "scanner", "host_output");
   jamPage_ = Number(IniValue(ini, "feeder", "jam", "0"));
+  cancelPage_ = Number(IniValue(ini, "feeder", "cancel", "0"));
   refill_ = Number(IniValue(ini, "feeder", "refill", "1")) != 0;
   buttonAfterMs_ = Number(IniValue(ini, "events", "button", "0"));
   closeAfterPolls_ = Number(IniValue(ini, "events", "close", "0"));

@@ -102,7 +102,8 @@ class VirtualScanner final : public IIFObject {
   // that print, which lies at fedPage_.
   bool photoFed_ = false;
   size_t fedPage_ = 0;
-  uint32_t jamPage_ = 0;  // 1-based; 0: no jam
+  uint32_t jamPage_ = 0;     // 1-based; 0: no jam
+  uint32_t cancelPage_ = 0;  // 1-based: the user cancels as this sheet comes; 0: never
   bool refill_ = true;
   uint32_t buttonAfterMs_ = 0;
   uint32_t closeAfterPolls_ = 0;  // a close request on this poll of GetCloseRequest; 0: never

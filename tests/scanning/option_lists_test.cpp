@@ -156,8 +156,11 @@ TEST_F(OptionListsTest, SizeListsAndFixedLists) {
   EXPECT_EQ(beforeLastId, 65534);
   EXPECT_STREQ(scan_->sourceSizes.items[count - 1].widthMm, "-1.0");
   uint16_t index = 0;
+  // The two sizes a new setting starts on: 3 and, for US English, 13.
   EXPECT_TRUE(scan_->FindSourceSizeById(3, &index));
-  EXPECT_EQ(index, 2);
+  EXPECT_EQ(index, 0);
+  EXPECT_TRUE(scan_->FindSourceSizeById(13, &index));
+  EXPECT_EQ(index, 3);
   ASSERT_TRUE(scan_->BuildSourceSizeList());
   EXPECT_EQ(scan_->sourceSizes.count, count);
   ASSERT_TRUE(scan_->BuildRotationList());

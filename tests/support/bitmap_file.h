@@ -5,7 +5,11 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 /// The bytes of a BMP file of width x height pixels whose pixel (x, y), y counted from the top,
 /// has the colour colour(x, y).
@@ -35,4 +39,38 @@ std::string BitmapFileBytes(int width, int height, Colour&& colour) {
       p[2] = static_cast<char>(GetRValue(c));
     }
   return bytes + pixels;
+}
+
+/// A 24-bit BMP file read back as rows from the top.
+struct BitmapPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;  // red, green, blue
+  const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+/// Reads the bytes of a 24-bit BMP file; false for any other file.
+inline bool ReadBitmapBytes(const std::string& bytes, BitmapPicture* picture) {
+  if (bytes.size() < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) return false;
+  BITMAPFILEHEADER file;
+  BITMAPINFOHEADER info;
+  std::memcpy(&file, bytes.data(), sizeof file);
+  std::memcpy(&info, bytes.data() + sizeof file, sizeof info);
+  if (info.biBitCount != 24 || info.biWidth <= 0) return false;
+  picture->width = info.biWidth;
+  picture->height = std::abs(info.biHeight);
+  const size_t stride = (static_cast<size_t>(picture->width) * 3 + 3) / 4 * 4;
+  if (bytes.size() < file.bfOffBits + stride * picture->height) return false;
+  picture->rgb.assign(static_cast<size_t>(picture->width) * picture->height * 3, 0);
+  for (int y = 0; y < picture->height; ++y) {
+    int row = info.biHeight > 0 ? picture->height - 1 - y : y;
+    const char* source = bytes.data() + file.bfOffBits + row * stride;
+    for (int x = 0; x < picture->width; ++x) {
+      uint8_t* p = &picture->rgb[(static_cast<size_t>(y) * picture->width + x) * 3];
+      p[0] = static_cast<uint8_t>(source[x * 3 + 2]);
+      p[1] = static_cast<uint8_t>(source[x * 3 + 1]);
+      p[2] = static_cast<uint8_t>(source[x * 3]);
+    }
+  }
+  return true;
 }

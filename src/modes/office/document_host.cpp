@@ -6,6 +6,7 @@
 #include "output/format_mgr.h"
 #include "preview/preview_dlg.h"
 #include "scanning/scan_inf.h"
+#include "scanning/scanner_if.h"
 #include "vkres/office_main_ids.h"
 #include "vkres/pdf_dialog_ids.h"
 
@@ -50,8 +51,14 @@ uint32_t CDocumentDlg::Transfer() {
 }
 
 void CDocumentDlg::EndTransfer(int32_t imagesToCome, uint32_t failed) {
-  (void)failed;
   busy_ = 0;
+  // The save prompt that follows a feeder's end looks the same after a jam; say first what
+  // stopped the stack, so that the user clears the feeder before scanning on. The box leaves the
+  // scanner's button alone: any call to the scanner would replace the jam as its last error,
+  // which the prompt after this box still asks for.
+  if (failed && transferState_ != 1 && g_ScannerIF &&
+      g_ScannerIF->GetLastDeviceError() == kIifErrorFeederJam)
+    MessageBoxNoPreview(IDS_OFFICE_FEEDER_JAM, 0, MB_ICONEXCLAMATION);
   auto activate = [&] {
     if (!fileSaving_) {
       EnableUI(TRUE);

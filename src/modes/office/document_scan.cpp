@@ -308,8 +308,9 @@ uint32_t CDocumentDlg::OnScanButton(bool first) {
       if (fileSaving_ && asked && g_FormatMgr->IsMultiPageFormat()) {
         multiPage = true;
         char folder[MAX_PATH] = {};
+        // Both answer a status: 0 is success.
         ok = g_FormatMgr->CreateWorkFolder(folder, sizeof folder) == 0 &&
-             g_FormatMgr->BeginMultiPageSession(folder);
+             g_FormatMgr->BeginMultiPageSession(folder) == 0;
         UpdateState();
       }
     }

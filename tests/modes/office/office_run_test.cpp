@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 #include <prsht.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "support/temp_folder.h"
 #include "support/windows_under_test.h"
 #include "vkres/config_ids.h"
+#include "vkres/file_save_ids.h"
 #include "vkres/mltpg_prompt_ids.h"
 #include "vkres/office_main_ids.h"
 #include "vkres/office_pages_ids.h"
@@ -38,16 +40,53 @@ constexpr char kOfficeTitle[] = "ORVEX Scan - Office Mode";
 constexpr char kFeederOnlyKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0104";
 constexpr char kFeederKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0103";
 constexpr char kFlatbedKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0101";
-constexpr int kSheetWidth = 120;
-constexpr int kSheetHeight = 160;
+constexpr int kSheetDpi = 100;
+constexpr int kSheetWidth = 300;
+constexpr int kSheetHeight = 400;
+constexpr int kMarkSide = 40;
 
 COLORREF SheetColour(int number) {
   return RGB(40 * number % 256, 255 - 50 * number % 256, 30 + 20 * number);
 }
 
+/// Sheet n is filled with its own colour and carries a black square in the n-th place of a row.
+bool InMark(int number, int x, int y) {
+  int left = 20 + (number - 1) * kMarkSide;
+  return x >= left && x < left + kMarkSide && y >= 20 && y < 20 + kMarkSide;
+}
+
 std::string SheetBitmap(int number) {
   COLORREF colour = SheetColour(number);
-  return BitmapFileBytes(kSheetWidth, kSheetHeight, [colour](int, int) { return colour; });
+  return BitmapFileBytes(kSheetWidth, kSheetHeight, [colour, number](int x, int y) {
+    return InMark(number, x, y) ? RGB(0, 0, 0) : colour;
+  });
+}
+
+bool Near(const uint8_t* pixel, COLORREF colour, int tolerance) {
+  return std::abs(pixel[0] - GetRValue(colour)) <= tolerance &&
+         std::abs(pixel[1] - GetGValue(colour)) <= tolerance &&
+         std::abs(pixel[2] - GetBValue(colour)) <= tolerance;
+}
+
+/// The number of the sheet that a saved page shows (scale: saved pixels per sheet pixel), or 0
+/// when its colour or its mark fits no sheet.
+int SheetOnPage(const BitmapPicture& page, double scale) {
+  auto at = [&](int x, int y) {
+    int px = static_cast<int>(x * scale), py = static_cast<int>(y * scale);
+    return px < page.width && py < page.height ? page.At(px, py) : nullptr;
+  };
+  for (int number = 1; number <= 5; ++number) {
+    const uint8_t* ground = at(kSheetWidth / 2, kSheetHeight * 3 / 4);
+    if (!ground || !Near(ground, SheetColour(number), 24)) continue;
+    bool marks = true;
+    for (int place = 1; place <= 5; ++place) {
+      const uint8_t* centre = at(20 + (place - 1) * kMarkSide + kMarkSide / 2, 20 + kMarkSide / 2);
+      bool black = centre && Near(centre, RGB(0, 0, 0), 40);
+      marks = marks && black == (place == number);
+    }
+    if (marks) return number;
+  }
+  return 0;
 }
 
 /// A visible top-level window of this process with the title, or null.
@@ -119,6 +158,11 @@ class OfficeRun : public ::testing::Test {
                                 0);
       PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(key) + "\\Environment", "Start Mode",
                                 64);
+      // Files named by a counter alone sort in the order they were scanned.
+      for (const char* part : {"Name Use Date", "Name Use Time"})
+        PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(key) + "\\File Save", part, 0);
+      PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(key) + "\\File Save",
+                                "Name Use Counter", 1);
     }
     ui_.Reset(LoadLibraryExA((DistFolder() + "VKUI.dll").c_str(), nullptr,
                              LOAD_WITH_ALTERED_SEARCH_PATH));
@@ -132,9 +176,9 @@ class OfficeRun : public ::testing::Test {
   }
 
   void LoadFeeder(const std::string& model, int sheets) {
-    TempFolder::WriteFile(
-        scanner_ + "\\scanner.ini",
-        "[scanner]\nmodel=" + model + "\ndpi=150\nlog=Z:\\tmp\\o\\calls.log\n[feeder]\nrefill=0\n");
+    TempFolder::WriteFile(scanner_ + "\\scanner.ini", "[scanner]\nmodel=" + model +
+                                                          "\ndpi=" + std::to_string(kSheetDpi) +
+                                                          "\n[feeder]\nrefill=0\n");
     for (int n = 1; n <= sheets; ++n) {
       char name[32];
       std::snprintf(name, sizeof name, "\\feeder\\sheet%02d.bmp", n);
@@ -235,22 +279,39 @@ void ChooseItem(HWND dialog, int id, int item) {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(combo));
 }
 
-/// A control of the window or of one of its pages.
+struct ControlSearch {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK MatchControl(HWND child, LPARAM data) {
+  auto* wanted = reinterpret_cast<ControlSearch*>(data);
+  if (GetDlgCtrlID(child) != wanted->id || !IsWindowVisible(child)) return TRUE;
+  wanted->found = child;
+  return FALSE;
+}
+
+/// A shown control of the window or of one of its pages.
 HWND FindControl(HWND window, int id) {
-  struct Search {
-    int id;
-    HWND found;
-  } search{id, nullptr};
-  EnumChildWindows(
-      window,
-      [](HWND child, LPARAM data) -> BOOL {
-        auto* wanted = reinterpret_cast<Search*>(data);
-        if (GetDlgCtrlID(child) != wanted->id || !IsWindowVisible(child)) return TRUE;
-        wanted->found = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ControlSearch search{id, nullptr};
+  EnumChildWindows(window, MatchControl, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+/// Clicks a button of a page and waits until the click has arrived.
+void ClickPageButton(HWND office, int id) {
+  HWND button = FindControl(office, id);
+  if (!button) return;
+  PostMessageA(button, BM_CLICK, 0, 0);
+  Sleep(300);
+}
+
+/// Shows a page of the office window as a click on its tab does.
+void ShowPage(HWND office, int page) {
+  HWND tabs = GetDlgItem(office, IDC_OFFICE_TABS);
+  SendMessageA(tabs, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
+  NMHDR header{tabs, static_cast<UINT_PTR>(IDC_OFFICE_TABS), static_cast<UINT>(TCN_SELCHANGE)};
+  SendMessageA(office, WM_NOTIFY, IDC_OFFICE_TABS, reinterpret_cast<LPARAM>(&header));
 }
 
 /// Picks an item of a page's combo box as the user does, ending with the code that applies it.
@@ -290,6 +351,15 @@ TEST_F(OfficeRun, EveryModelStartsOnTheShippedDefaultSettingWithoutAComplaint) {
     LoadFeeder(model, 1);
     std::string shown;
     std::vector<std::string> listed;
+    bool secondImageShown = false;
+    BoxAnswerer boxes;
+    boxes.LeaveOpen(kOfficeTitle);
+    // The second image's own settings, as the user opens them.
+    boxes.Expect("Second Image", IDCANCEL, [&](HWND dialog) {
+      secondImageShown = true;
+      Sleep(300);
+      SaveScreenshot(dialog, (std::string("office-second-image-") + model).c_str());
+    });
     Run("", [&] {
       HWND office = nullptr;
       if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
@@ -297,11 +367,16 @@ TEST_F(OfficeRun, EveryModelStartsOnTheShippedDefaultSettingWithoutAComplaint) {
       Sleep(800);
       shown = WindowText(GetDlgItem(office, IDC_OFFICE_SETTING));
       listed = ComboItems(office, IDC_OFFICE_SETTING);
+      SaveScreenshot(office, (std::string("office-main-") + model).c_str());
+      ClickPageButton(office, IDC_OFFICE_SECOND_IMAGE);
+      ClickPageButton(office, IDC_OFFICE_SECOND_IMAGE_SETTINGS);
+      Await([&] { return boxes.Done(); });
       PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
       Await([&] { return !IsWindow(office); });
     });
     EXPECT_EQ(shown, "Current settings");
     EXPECT_GE(listed.size(), 3u) << "the shipped presets are listed";
+    EXPECT_TRUE(secondImageShown);
     for (const std::string& left : leftovers_) ADD_FAILURE() << left;
     leftovers_.clear();
   }
@@ -311,7 +386,8 @@ TEST_F(OfficeRun, ANamedSettingIsSavedPickedKeptOverARestartAndDeletedAlone) {
   LoadFeeder("feeder-only", 1);
   BoxAnswerer boxes;
   boxes.IgnoreOthers();
-  std::vector<std::string> afterSave, filesAfterSave;
+  std::vector<std::string> afterSave, filesAfterSave, filesAfterOverwrite;
+  boxes.Expect("named \"Letters\" exists already", IDOK);
   std::string savedSize, savedResolution, editedResolution, editedSetting, picked[2];
   bool saveOffForCurrent = false, saveOnWhileTyping = false, deleteOffForCurrent = false;
   Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
@@ -344,6 +420,14 @@ TEST_F(OfficeRun, ANamedSettingIsSavedPickedKeptOverARestartAndDeletedAlone) {
                ItemStartingWith(ComboItems(office, IDC_OFFICE_SETTING), "Letters"));
     picked[0] = SelectedText(office, IDC_OFFICE_SIZE);
     picked[1] = SelectedText(office, IDC_OFFICE_RESOLUTION);
+    // Saving under the same name again asks before it replaces the setting.
+    SetDlgItemTextA(office, IDC_OFFICE_SETTING, "Letters");
+    SendMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_SETTING, CBN_EDITUPDATE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_SETTING)));
+    PostMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_SAVE, BN_CLICKED), 0);
+    Await([&] { return boxes.Done(); });
+    Sleep(300);
+    filesAfterOverwrite = SettingFilesUnder(registry_.AppDataFolder());
     PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
     Await([&] { return !IsWindow(office); });
   });
@@ -358,6 +442,7 @@ TEST_F(OfficeRun, ANamedSettingIsSavedPickedKeptOverARestartAndDeletedAlone) {
   for (const std::string& path : filesAfterSave)
     if (path.find("0001.ssf") != std::string::npos) ++named;
   EXPECT_EQ(named, 1u);
+  EXPECT_EQ(filesAfterOverwrite.size(), filesAfterSave.size()) << "replaced, not added";
   EXPECT_EQ(savedResolution, "200");
   EXPECT_EQ(editedResolution, "300");
   EXPECT_EQ(editedSetting, "Current settings");
@@ -459,6 +544,470 @@ TEST_F(OfficeRun, TheWindowMakesBothColourFilterWindowsAndClosesThemWithItself) 
   EXPECT_TRUE(enhance);
   EXPECT_TRUE(hidden) << "they wait for the lists' editing entry";
   EXPECT_FALSE(Exists("Colour Drop-out"));
+}
+
+}  // namespace
+
+namespace {
+
+/// Presses Scan in the office window and waits until the files stop coming.
+void PressScan(HWND office) {
+  PostMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_SCAN, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_SCAN)));
+}
+
+/// Chooses the file format of the file-save settings by the start of its name.
+void ChooseFormat(HWND box, const char* format) {
+  HWND formats = FindControl(box, IDC_SAVE_FORMAT);
+  if (!formats) return;
+  ChoosePageItem(box, IDC_SAVE_FORMAT,
+                 ItemStartingWith(ComboItems(GetParent(formats), IDC_SAVE_FORMAT), format));
+}
+
+/// The answer to the file-save settings: bitmap files, one a page.
+void ChooseBitmapFiles(HWND box) { ChooseFormat(box, "BITMAP"); }
+
+struct StackCase {
+  const char* model;
+  const char* source;  // the start of the entry of the source list
+  int sheets;
+};
+
+TEST_F(OfficeRun, ScanSavesEverySheetCompleteAndInOrder) {
+  const StackCase cases[] = {
+      {"flatbed", "Flatbed", 1},
+      {"feeder", "Document feeder, one side", 3},
+      {"feeder", "Document feeder, both sides", 4},
+  };
+  for (const StackCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    LoadFeeder(c.model, std::string(c.source) == "Flatbed" ? 0 : c.sheets);
+    if (std::string(c.source) == "Flatbed")
+      TempFolder::WriteFile(scanner_ + "\\glass.bmp", SheetBitmap(1));
+    BoxAnswerer boxes;
+    boxes.LeaveOpen(kOfficeTitle);
+    // A change of source asks the user to move the paper first.
+    boxes.AnswerOthersWith(IDOK);
+    boxes.Expect("File Save Settings", IDOK, ChooseBitmapFiles);
+    std::vector<std::string> saved;
+    std::string source;
+    Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+      HWND office = nullptr;
+      if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+      ChoosePageItem(office, IDC_OFFICE_SOURCE,
+                     ItemStartingWith(PageItems(office, IDC_OFFICE_SOURCE), c.source));
+      ChoosePageItem(office, IDC_OFFICE_SIZE,
+                     ItemStartingWith(PageItems(office, IDC_OFFICE_SIZE), "A5"));
+      ChoosePageItem(office, IDC_OFFICE_RESOLUTION,
+                     ItemStartingWith(PageItems(office, IDC_OFFICE_RESOLUTION), "100"));
+      source = SelectedText(office, IDC_OFFICE_SOURCE);
+      PressScan(office);
+      Await([&] { return FilesIn(output_, "*.bmp").size() >= static_cast<size_t>(c.sheets); });
+      Await([&] { return IsWindowEnabled(office) != FALSE; });
+      Sleep(500);
+      PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+      Await([&] { return !IsWindow(office); });
+    });
+    EXPECT_EQ(source.rfind(c.source, 0), 0u) << source;
+    EXPECT_TRUE(boxes.Done());
+    saved = FilesIn(output_, "*.bmp");
+    ASSERT_EQ(saved.size(), static_cast<size_t>(c.sheets));
+    for (int n = 1; n <= c.sheets; ++n) {
+      BitmapPicture page;
+      ASSERT_TRUE(ReadBitmapBytes(TempFolder::ReadFile(output_ + saved[n - 1]), &page));
+      EXPECT_EQ(SheetOnPage(page, 1.0), n) << saved[n - 1];
+    }
+    for (const std::string& name : saved) DeleteFileA((output_ + name).c_str());
+    for (const std::string& left : leftovers_) ADD_FAILURE() << left;
+    leftovers_.clear();
+  }
+}
+
+TEST_F(OfficeRun, AStackScannedToTheDefaultPdfComesOutAsOneFileOfEveryPage) {
+  LoadFeeder("feeder-only", 3);
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kOfficeTitle);
+  boxes.Expect("File Save Settings", IDOK);
+  boxes.Expect("Load the next pages", IDC_PROMPT_SAVE);
+  Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    PressScan(office);
+    Await([&] { return boxes.Done() && !FilesIn(output_, "*.pdf").empty(); }, 60000);
+    Sleep(500);
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  std::vector<std::string> pdfs = FilesIn(output_, "*.pdf");
+  ASSERT_EQ(pdfs.size(), 1u);
+  std::string pdf = TempFolder::ReadFile(output_ + pdfs[0]);
+  EXPECT_EQ(CountOf(pdf, "/Type /Page\n") + CountOf(pdf, "/Type /Page "), 3u);
+}
+
+/// A setting file in the file's own form: the mark FF FE, then UTF-16LE of CR LF lines.
+std::string SettingFile(const std::string& lines) {
+  std::string bytes("\xFF\xFE", 2);
+  for (char c : lines) {
+    if (c == '\n') bytes.append("\r\0", 2);
+    bytes.push_back(c);
+    bytes.push_back('\0');
+  }
+  return bytes;
+}
+
+/// A job for the one-sided feeder: A4 at 100 dpi, saved as numbered bitmaps into the folder.
+std::string BitmapJob(const std::string& folder) {
+  return SettingFile(
+      "[Header]\nType=\"VKUSF\"\nVersion=220\nName=\"Job\"\nUnit=1\n"
+      "[ScanSettings]\nDocumentSource=9\nSizePresetIndex=3\nPageLayout=0\nImageType=1\n"
+      "Resolution=100\n"
+      "[ScanSettings_Dual]\nImageType=3\nResolution=300\n"
+      "[ConfigSettings]\nDisplayGamma=22\n"
+      "[FileSaveSettings]\nFolderPresetIndex=2\nFolderAbsolutePath=\"" +
+      folder +
+      "\"\nNamePrefix=\"job\"\nNameUseDate=0\nNameUseTime=0\nNameUseCounter=1\n"
+      "NameCounterDigits=3\nNameCounterStart=1\nFormatType=1\nOptionOpenFolder=0\n"
+      "OptionOpenSaveSetting=0\n"
+      "[FileSaveSettings_Dual]\nFormatType=1\n"
+      "[BMP]\n");
+}
+
+TEST_F(OfficeRun, AJobFileScansAtOnceWithoutAWindowAndIsLeftAsItWas) {
+  LoadFeeder("feeder-only", 3);
+  std::string job = temp_ / "job.ssf";
+  std::string bytes = BitmapJob(output_.substr(0, output_.size() - 1));
+  TempFolder::WriteFile(job, bytes);
+  BoxAnswerer boxes;
+  bool windowShown = false;
+  Run("-J \"" + job + "\"", [&] {
+    Await([&] { return FilesIn(output_, "*.bmp").size() >= 3; }, 30000);
+    windowShown = FindShown(kOfficeTitle) != nullptr;
+  });
+  EXPECT_FALSE(windowShown);
+  std::vector<std::string> saved = FilesIn(output_, "*.bmp");
+  ASSERT_EQ(saved.size(), 3u);
+  for (int n = 1; n <= 3; ++n) {
+    BitmapPicture page;
+    ASSERT_TRUE(ReadBitmapBytes(TempFolder::ReadFile(output_ + saved[n - 1]), &page));
+    EXPECT_EQ(SheetOnPage(page, 1.0), n) << saved[n - 1];
+  }
+  EXPECT_EQ(TempFolder::ReadFile(job), bytes);
+}
+
+TEST_F(OfficeRun, ADamagedJobOrSettingFileIsRefusedAndLeftAsItWas) {
+  LoadFeeder("feeder-only", 1);
+  // The mark and the start of a header, cut off.
+  const std::string bytes("\xFF\xFE[\0H\0e\0", 8);
+  for (const char* option : {"-J", "-JS"}) {
+    SCOPED_TRACE(option);
+    std::string file = temp_ / "damaged.ssf";
+    TempFolder::WriteFile(file, bytes);
+    BoxAnswerer boxes;
+    boxes.Expect("not enough memory", IDOK);
+    bool windowShown = false;
+    Run(std::string(option) + " \"" + file + "\"", [&] {
+      Await([&] { return boxes.Done(); });
+      windowShown = FindShown(kOfficeTitle) != nullptr;
+    });
+    EXPECT_FALSE(windowShown);
+    EXPECT_EQ(TempFolder::ReadFile(file), bytes);
+    EXPECT_TRUE(FilesIn(output_, "*.*").size() <= 2u) << "nothing is scanned";
+  }
+}
+
+TEST_F(OfficeRun, ASettingFileOfTheCommandLineIsKeptWhenItExistedAndDroppedWhenItWasNew) {
+  LoadFeeder("feeder-only", 1);
+  std::string existing = temp_ / "mine.ssf";
+  std::string bytes = BitmapJob(output_.substr(0, output_.size() - 1));
+  TempFolder::WriteFile(existing, bytes);
+  std::string fresh = temp_ / "fresh.ssf";
+  for (const std::string& file : {existing, fresh}) {
+    SCOPED_TRACE(file);
+    std::vector<std::string> listed;
+    Run("-JS \"" + file + "\"", [&] {
+      HWND office = nullptr;
+      if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+      listed = ComboItems(office, IDC_OFFICE_SETTING);
+      PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+      Await([&] { return !IsWindow(office); });
+    });
+    EXPECT_EQ(listed.size(), 1u) << "the file's own setting alone";
+  }
+  EXPECT_EQ(TempFolder::ReadFile(existing), bytes);
+  EXPECT_EQ(GetFileAttributesA(fresh.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+struct StackFault {
+  const char* line;     // of the feeder's section of scanner.ini
+  const char* message;  // what the user is told, or null
+};
+
+TEST_F(OfficeRun, AJamOrACancelInMidStackKeepsThePagesBeforeIt) {
+  const StackFault faults[] = {{"jam=3", "paper jammed"}, {"cancel=3", nullptr}};
+  for (const StackFault& fault : faults) {
+    for (bool pdf : {false, true}) {
+      SCOPED_TRACE(std::string(fault.line) + (pdf ? " PDF" : " bitmaps"));
+      LoadFeeder("feeder-only", 4);
+      TempFolder::WriteFile(
+          scanner_ + "\\scanner.ini",
+          std::string("[scanner]\nmodel=feeder-only\ndpi=100\n[feeder]\nrefill=0\n") + fault.line +
+              "\n");
+      BoxAnswerer boxes;
+      boxes.LeaveOpen(kOfficeTitle);
+      boxes.Expect("File Save Settings", IDOK,
+                   [pdf](HWND box) { ChooseFormat(box, pdf ? "PDF" : "BITMAP"); });
+      if (fault.message) boxes.Expect(fault.message, IDOK);
+      // The PDF's pages wait for the user's word: save them.
+      if (pdf) boxes.AnswerOthersWith(IDC_PROMPT_SAVE);
+      Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+        HWND office = nullptr;
+        if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+        PressScan(office);
+        Await([&] { return boxes.Done(); });
+        Await([&] { return IsWindowEnabled(office) != FALSE; });
+        Sleep(500);
+        PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+        Await([&] { return !IsWindow(office); });
+      });
+      if (pdf) {
+        std::vector<std::string> pdfs = FilesIn(output_, "*.pdf");
+        ASSERT_EQ(pdfs.size(), 1u);
+        std::string bytes = TempFolder::ReadFile(output_ + pdfs[0]);
+        EXPECT_EQ(CountOf(bytes, "/Type /Page\n") + CountOf(bytes, "/Type /Page "), 2u);
+        DeleteFileA((output_ + pdfs[0]).c_str());
+      } else {
+        std::vector<std::string> saved = FilesIn(output_, "*.bmp");
+        ASSERT_EQ(saved.size(), 2u);
+        for (int n = 1; n <= 2; ++n) {
+          BitmapPicture page;
+          ASSERT_TRUE(ReadBitmapBytes(TempFolder::ReadFile(output_ + saved[n - 1]), &page));
+          EXPECT_EQ(SheetOnPage(page, 3.0), n) << saved[n - 1] << " at 300 dpi";
+          DeleteFileA((output_ + saved[n - 1]).c_str());
+        }
+      }
+    }
+  }
+}
+
+TEST_F(OfficeRun, TheEditEntryOfEachFilterListOpensItsColourFilterWindow) {
+  LoadFeeder("flatbed", 0);
+  TempFolder::WriteFile(scanner_ + "\\glass.bmp", SheetBitmap(1));
+  BoxAnswerer boxes;
+  boxes.IgnoreOthers();
+  struct Opening {
+    int radio, combo;
+    const char* title;
+    bool shown = false, hiddenAgain = false;
+  } openings[] = {{IDC_OFFICE_DROP_OUT_RADIO, IDC_OFFICE_DROP_OUT, "Colour Drop-out"},
+                  {IDC_OFFICE_COLOR_ENHANCE_RADIO, IDC_OFFICE_COLOR_ENHANCE, "Colour Enhancement"}};
+  Run("", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    // The filters take a colour out of a grey or black-and-white scan, and the windows edit them
+    // on the preview.
+    ChoosePageItem(office, IDC_OFFICE_IMAGE_TYPE,
+                   ItemStartingWith(PageItems(office, IDC_OFFICE_IMAGE_TYPE), "Greyscale"));
+    PostMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_PREVIEW, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_PREVIEW)));
+    Sleep(500);
+    Await([&] { return IsWindowEnabled(office) != FALSE; });
+    ShowPage(office, 1);
+    Sleep(300);
+    SaveScreenshot(office, "office-adjustments");
+    ClickPageButton(office, IDC_OFFICE_IMAGE_OPTION);
+    for (Opening& o : openings) {
+      ClickPageButton(office, o.radio);
+      auto items = PageItems(office, o.combo);
+      ChoosePageItem(office, o.combo, ItemStartingWith(items, "Edit colour filters"));
+      HWND window = nullptr;
+      o.shown = Await([&] { return (window = FindShown(o.title)) != nullptr; }, 5000);
+      if (!window) continue;
+      Sleep(300);
+      SaveScreenshot(window, o.combo == IDC_OFFICE_DROP_OUT ? "office-drop-out-window"
+                                                            : "office-enhancement-window");
+      PostMessageA(window, WM_CLOSE, 0, 0);
+      o.hiddenAgain = Await([&] { return FindShown(o.title) == nullptr; }, 5000);
+    }
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  for (const Opening& o : openings) {
+    EXPECT_TRUE(o.shown) << o.title;
+    EXPECT_TRUE(o.hiddenAgain) << o.title;
+  }
+}
+
+TEST_F(OfficeRun, ClosingWithPagesWaitingSavesThemWholeOrLeavesNoFile) {
+  struct Ending {
+    int answer;
+    size_t pages;  // of the one PDF file; 0: no file at all
+  } endings[] = {{IDC_PROMPT_SAVE, 2}, {IDC_PROMPT_DISCARD, 0}};
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.answer);
+    LoadFeeder("feeder-only", 2);
+    BoxAnswerer boxes;
+    boxes.LeaveOpen(kOfficeTitle);
+    boxes.Expect("File Save Settings", IDOK, [](HWND box) { ChooseFormat(box, "PDF"); });
+    // More pages are to come; then the user closes the window instead.
+    boxes.Expect("Load the next pages", IDC_PROMPT_SCAN_NEXT);
+    boxes.Expect("waiting to be saved", ending.answer);
+    bool scanDisabled = false;
+    Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+      HWND office = nullptr;
+      if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+      PressScan(office);
+      Await([&] { return boxes.Seen().size() >= 2; });
+      Await([&] { return IsWindowEnabled(office) != FALSE; });
+      Sleep(300);
+      scanDisabled = !IsWindowEnabled(GetDlgItem(office, IDC_OFFICE_FILE_SAVE));
+      PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+      Await([&] { return !IsWindow(office); });
+    });
+    EXPECT_TRUE(boxes.Done());
+    EXPECT_TRUE(scanDisabled) << "the file-save settings wait while pages are collected";
+    std::vector<std::string> pdfs = FilesIn(output_, "*.pdf");
+    if (ending.pages == 0) {
+      EXPECT_TRUE(pdfs.empty());
+    } else {
+      ASSERT_EQ(pdfs.size(), 1u);
+      std::string bytes = TempFolder::ReadFile(output_ + pdfs[0]);
+      EXPECT_EQ(CountOf(bytes, "/Type /Page\n") + CountOf(bytes, "/Type /Page "), ending.pages);
+      EXPECT_NE(bytes.find("%%EOF"), std::string::npos) << "the file is complete";
+    }
+    for (const std::string& name : pdfs) DeleteFileA((output_ + name).c_str());
+  }
+}
+
+TEST_F(OfficeRun, CollectedPagesWhoseResultFolderWentAwayAreSavedWholeInTheDocuments) {
+  LoadFeeder("feeder-only", 2);
+  char documents[MAX_PATH] = {};
+  ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, documents, CSIDL_PERSONAL, FALSE));
+  const std::string fallback = std::string(documents) + "\\";
+  const std::vector<std::string> before = FilesIn(fallback, "*.pdf");
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kOfficeTitle);
+  boxes.Expect("File Save Settings", IDOK, [](HWND box) { ChooseFormat(box, "PDF"); });
+  boxes.Expect("Load the next pages", IDC_PROMPT_SCAN_NEXT);
+  boxes.Expect("waiting to be saved", IDC_PROMPT_SAVE);
+  Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    PressScan(office);
+    Await([&] { return boxes.Seen().size() >= 2; });
+    Await([&] { return IsWindowEnabled(office) != FALSE; });
+    // The result folder goes away while the pages wait.
+    RemoveDirectoryA(output_.c_str());
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  EXPECT_TRUE(boxes.Done());
+  std::vector<std::string> added;
+  for (const std::string& name : FilesIn(fallback, "*.pdf"))
+    if (std::find(before.begin(), before.end(), name) == before.end()) added.push_back(name);
+  ASSERT_EQ(added.size(), 1u);
+  std::string bytes = TempFolder::ReadFile(fallback + added[0]);
+  DeleteFileA((fallback + added[0]).c_str());
+  EXPECT_EQ(CountOf(bytes, "/Type /Page\n") + CountOf(bytes, "/Type /Page "), 2u);
+  EXPECT_NE(bytes.find("%%EOF"), std::string::npos) << "the file is complete";
+}
+
+TEST_F(OfficeRun, PagesCollectedOverTwoLoadsOfTheFeederMakeOnePdfAndTheControlsWaitMeanwhile) {
+  LoadFeeder("feeder-only", 3);
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kOfficeTitle);
+  boxes.Expect("File Save Settings", IDOK, [](HWND box) { ChooseFormat(box, "PDF"); });
+  boxes.Expect("Load the next pages", IDC_PROMPT_SCAN_NEXT);
+  std::vector<bool> waiting, freed;
+  const int controls[] = {IDC_OFFICE_FILE_SAVE, IDC_OFFICE_SETTING, IDC_OFFICE_SETTING_LABEL,
+                          IDC_OFFICE_SECOND_IMAGE};
+  auto enabled = [&](HWND office) {
+    std::vector<bool> states;
+    for (int id : controls) {
+      HWND control = GetDlgItem(office, id);
+      if (!control) control = FindControl(office, id);
+      states.push_back(control && IsWindowEnabled(control));
+    }
+    return states;
+  };
+  Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    PressScan(office);
+    Await([&] { return boxes.Done(); });
+    Await([&] { return IsWindowEnabled(office) != FALSE; });
+    Sleep(300);
+    waiting = enabled(office);
+    // The next two sheets, and the end of the document.
+    for (int n = 4; n <= 5; ++n) {
+      char name[32];
+      std::snprintf(name, sizeof name, "\\feeder\\sheet%02d.bmp", n);
+      TempFolder::WriteFile(scanner_ + name, SheetBitmap(n));
+    }
+    boxes.Expect("Load the next pages", IDC_PROMPT_SAVE);
+    PressScan(office);
+    Await([&] { return boxes.Done() && !FilesIn(output_, "*.pdf").empty(); });
+    Await([&] { return IsWindowEnabled(office) != FALSE; });
+    Sleep(300);
+    freed = enabled(office);
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  EXPECT_EQ(waiting, std::vector<bool>(4, false));
+  EXPECT_EQ(freed, std::vector<bool>(4, true));
+  std::vector<std::string> pdfs = FilesIn(output_, "*.pdf");
+  ASSERT_EQ(pdfs.size(), 1u);
+  std::string bytes = TempFolder::ReadFile(output_ + pdfs[0]);
+  EXPECT_EQ(CountOf(bytes, "/Type /Page\n") + CountOf(bytes, "/Type /Page "), 5u);
+}
+
+TEST_F(OfficeRun, ASecondImageOfItsOwnTypeAndResolutionComesWithEveryScan) {
+  LoadFeeder("flatbed", 0);
+  TempFolder::WriteFile(scanner_ + "\\glass.bmp", SheetBitmap(2));
+  // The second image keeps its own output settings: PDF files in the documents folder.
+  char documents[MAX_PATH] = {};
+  ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, documents, CSIDL_PERSONAL, FALSE));
+  const std::string second = std::string(documents) + "\\";
+  const std::vector<std::string> before = FilesIn(second, "*.pdf");
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kOfficeTitle);
+  boxes.Expect("Second Image", IDOK, [](HWND dialog) {
+    ChoosePageItem(dialog, IDC_OFFICE_IMAGE_TYPE,
+                   ItemStartingWith(PageItems(dialog, IDC_OFFICE_IMAGE_TYPE), "Greyscale"));
+    ChoosePageItem(dialog, IDC_OFFICE_RESOLUTION,
+                   ItemStartingWith(PageItems(dialog, IDC_OFFICE_RESOLUTION), "200"));
+  });
+  boxes.Expect("File Save Settings", IDOK, ChooseBitmapFiles);
+  Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    ChoosePageItem(office, IDC_OFFICE_SIZE,
+                   ItemStartingWith(PageItems(office, IDC_OFFICE_SIZE), "A5"));
+    ClickPageButton(office, IDC_OFFICE_SECOND_IMAGE);
+    ClickPageButton(office, IDC_OFFICE_SECOND_IMAGE_SETTINGS);
+    Await([&] { return !boxes.Seen().empty() && FindShown("Second Image") == nullptr; });
+    PressScan(office);
+    Await([&] { return boxes.Done() && !FilesIn(output_, "*.bmp").empty(); });
+    Await([&] { return IsWindowEnabled(office) != FALSE; });
+    Sleep(500);
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  std::vector<std::string> added;
+  for (const std::string& name : FilesIn(second, "*.pdf"))
+    if (std::find(before.begin(), before.end(), name) == before.end()) added.push_back(name);
+  std::string secondBytes = added.size() == 1 ? TempFolder::ReadFile(second + added[0]) : "";
+  for (const std::string& name : added) DeleteFileA((second + name).c_str());
+  // The main image: colour at 300 dpi, an A5 page wide.
+  std::vector<std::string> saved = FilesIn(output_, "*.bmp");
+  ASSERT_EQ(saved.size(), 1u);
+  BitmapPicture page;
+  ASSERT_TRUE(ReadBitmapBytes(TempFolder::ReadFile(output_ + saved[0]), &page));
+  EXPECT_NEAR(page.width, 5.83 * 300, 3);
+  EXPECT_EQ(SheetOnPage(page, 3.0), 2);
+  // The second: grey at 200 dpi.
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_NE(secondBytes.find("/ColorSpace /DeviceGray"), std::string::npos);
+  EXPECT_NE(secondBytes.find("/Width 1166"), std::string::npos) << "5.83 inches at 200 dpi";
 }
 
 }  // namespace
