@@ -461,3 +461,72 @@ TEST(Professional, TheConfigurationButtonOpensTheSheetAndOkKeepsTheNewUnit) {
 }
 
 }  // namespace
+
+TEST(Professional, ARefusedScanLeavesTheWindowReadyForTheNextTry) {
+  ProfessionalFixture fixture("flatbed", "[refuse]\n2=102\n");
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  size_t tried = 0;
+  for (int button : {IDC_PRO_SCAN, IDC_PRO_PREVIEW, IDC_PRO_SCAN}) {
+    PressButton(fixture.Window(), button);
+    fixture.Pump(
+        [&] { return fixture.ScannerLog().find("\n2 0 ", tried + 1) != std::string::npos; }, 5s);
+    tried = fixture.ScannerLog().find("\n2 0 ", tried + 1);
+    EXPECT_NE(tried, std::string::npos) << "the scanner was asked to start, " << button;
+    fixture.Pump([] { return false; }, 100ms);
+    EXPECT_FALSE(fixture.Pane()->Busy()) << button;
+    EXPECT_FALSE(fixture.Pane()->HasPreviewWindow()) << button;
+    EXPECT_TRUE(IsWindowEnabled(fixture.Window())) << button;
+    for (int id : {IDC_PRO_PREVIEW, IDC_PRO_SCAN, IDC_PRO_CLOSE})
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(fixture.Window(), id))) << id << " after " << button;
+    if (tried == std::string::npos) break;
+  }
+}
+
+TEST(Professional, ClosingBetweenTwoPrintsLeavesOnlyWholeFiles) {
+  ProfessionalFixture fixture("flatbed", "", true, GlassBitmap(300, 200));
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  TempFolder output;
+  FileSaveRecord record{};
+  g_Settings->GetFileSaveSettings(&record);
+  CopyBounded(record.location, output.Path());
+  CopyBounded(record.otherLocation, output.Path());
+  record.selectedFolder = 3;
+  CopyBounded(record.fileFormat, "zqbmp.dll");
+  CopyBounded(record.fileExtension, "bmp");
+  record.nextShow = 0;
+  record.folderOpen = 0;
+  g_Settings->SetFileSaveSettings(&record, 1, 0);
+  fixture.Pane()->CurrentSettings().resolution = 100;
+  ASSERT_TRUE(fixture.Preview());
+  fixture.Pane()->GetCurrentFrame()->DeleteAllMarquees();
+  AddMarquee(fixture, 0.2, 0.3, 1.2, 1.3);
+  AddMarquee(fixture, 1.5, 0.5, 2.5, 1.5);
+  fixture.Pane()->GetCurrentFrame()->SelectAll();
+  const int previews = fixture.Transfers();
+  PressButton(fixture.Window(), IDC_PRO_SCAN);
+  ASSERT_TRUE(fixture.Pump([&] { return fixture.Transfers() > previews; }));
+  // The first print is written and the second one started: the user closes the mode.
+  fixture.Close();
+
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA((output.Path() + "\\*").c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  int files = 0;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    ++files;
+    std::string name = found.cFileName;
+    ASSERT_GE(name.size(), 4u);
+    EXPECT_EQ(name.substr(name.size() - 4), ".bmp") << name;
+    std::string written = TempFolder::ReadFile(output.Path() + "\\" + name);
+    BITMAPFILEHEADER header{};
+    ASSERT_GE(written.size(), sizeof header) << name;
+    std::memcpy(&header, written.data(), sizeof header);
+    EXPECT_EQ(header.bfSize, written.size()) << name << " is whole";
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  EXPECT_GE(files, 1);
+  EXPECT_LE(files, 2);
+}
