@@ -138,19 +138,16 @@ TEST(AdjustFlow, ToolWindowsAndTheBlackAndWhitePanes) {
 
 namespace {
 
+BOOL CALLBACK FindShownFilterWindow(HWND window, LPARAM out) {
+  if (!IsWindowVisible(window) || !GetDlgItem(window, IDC_FILTER_HUE_BAR)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = window;
+  return FALSE;
+}
+
 /// The shown colour-filter window of the mode, else null.
 CColorFilterDlg* ShownFilterWindow() {
   HWND found = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM out) {
-        if (IsWindowVisible(window) && GetDlgItem(window, IDC_FILTER_HUE_BAR)) {
-          *reinterpret_cast<HWND*>(out) = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumThreadWindows(GetCurrentThreadId(), FindShownFilterWindow, reinterpret_cast<LPARAM>(&found));
   return found ? CBaseDlg::FromWindow<CColorFilterDlg>(found) : nullptr;
 }
 
