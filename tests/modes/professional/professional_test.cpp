@@ -419,8 +419,7 @@ TEST(Professional, OpensAndPreviewsOnEveryScannerModel) {
     EXPECT_GE(fixture.Transfers(), 1) << c.model;
     fixture.Pump([] { return false; }, 200ms);
     SaveScreenshot(fixture.Window(), std::string("professional-model-") + c.model);
-    // A scan follows the preview on the models that scan reflective originals.
-    if (std::string(c.model) == "film") continue;
+    // A scan follows the preview.
     const int previews = fixture.Transfers();
     PressButton(fixture.Window(), IDC_PRO_SCAN);
     EXPECT_TRUE(fixture.Pump([&] {
