@@ -529,3 +529,24 @@ TEST(Professional, ClosingBetweenTwoPrintsLeavesOnlyWholeFiles) {
   EXPECT_GE(files, 1);
   EXPECT_LE(files, 2);
 }
+
+TEST(Professional, AHostThatCancelsAScanLeavesTheWindowUsable) {
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  ASSERT_TRUE(fixture.Preview());
+  fixture.Pane()->GetCurrentFrame()->DeleteAllMarquees();
+  AddMarquee(fixture, 0.2, 0.3, 1.2, 1.3);
+  AddMarquee(fixture, 1.5, 0.5, 2.5, 1.5);
+  fixture.Pane()->GetCurrentFrame()->SelectAll();
+  // The host takes no image of the first print and asks for no more.
+  fixture.cancelAtTransfer = fixture.Transfers();
+  PressButton(fixture.Window(), IDC_PRO_SCAN);
+  ASSERT_TRUE(fixture.Pump([&] { return fixture.Transfers() > fixture.cancelAtTransfer; }));
+  fixture.Pump([] { return false; }, 300ms);
+  EXPECT_EQ(fixture.Transfers(), fixture.cancelAtTransfer + 1) << "the second print is not scanned";
+  EXPECT_FALSE(fixture.Pane()->Busy());
+  EXPECT_TRUE(fixture.Pane()->HasPreviewWindow());
+  for (int id : {IDC_PRO_PREVIEW, IDC_PRO_SCAN, IDC_PRO_CLOSE})
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(fixture.Window(), id))) << id;
+}
