@@ -22,6 +22,7 @@
 #include "modes/professional/professional_fixture.h"
 #include "platform/bounded_text.h"
 #include "preview/marquee/marq_ctl.h"
+#include "preview/preview_dlg.h"
 #include "records/file_save.h"
 #include "scanning/scan_base.h"
 #include "settings/named/ssf_reg_wrapper.h"
@@ -457,6 +458,26 @@ TEST(Professional, TheConfigurationButtonOpensTheSheetAndOkKeepsTheNewUnit) {
   ConfigurationRecord stored{};
   g_Settings->GetConfiguration(&tab, &stored);
   EXPECT_EQ(stored.previewUnits, 2u);
+}
+
+TEST(Professional, ANewThumbnailMarginFromTheSheetRebuildsThePreview) {
+  ProfessionalFixture fixture;
+  // The change under an open preview is confirmed with the box's default answer.
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  ASSERT_TRUE(fixture.Preview());
+  fixture.answerer.Expect("Configuration", IDOK, [&](HWND sheet) {
+    SendMessageA(sheet, PSM_SETCURSEL, 0, 0);
+    auto page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    HWND margin = GetDlgItem(page, IDC_CFG_MARGIN);
+    LRESULT position = SendMessageA(margin, TBM_GETPOS, 0, 0);
+    SendMessageA(margin, TBM_SETPOS, TRUE, position == 1 ? 3 : 1);
+  });
+  ASSERT_EQ(fixture.Pane()->Preview()->RebuildRequest, 0u);
+  SendMessageA(fixture.Window(), WM_COMMAND, MAKEWPARAM(IDC_PRO_CONFIGURATION, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(fixture.Window(), IDC_PRO_CONFIGURATION)));
+  EXPECT_TRUE(fixture.answerer.Done());
+  EXPECT_EQ(fixture.Pane()->Preview()->RebuildRequest, 1u) << "the preview is made again";
 }
 
 }  // namespace
