@@ -571,3 +571,27 @@ TEST(Professional, AHostThatCancelsAScanLeavesTheWindowUsable) {
   for (int id : {IDC_PRO_PREVIEW, IDC_PRO_SCAN, IDC_PRO_CLOSE})
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(fixture.Window(), id))) << id;
 }
+
+TEST(Professional, AFilmPreviewOfThumbnailsTurnsTheTargetSizesToTheFrame) {
+  ProfessionalFixture fixture("film", "94=off\n");
+  fixture.answerer.AnswerOthersWith(IDOK);
+  ASSERT_TRUE(fixture.Open());
+  fixture.Choose(IDC_ORG_TYPE, 1);
+  ASSERT_TRUE(fixture.Preview());
+  fixture.Pump([] { return false; }, 300ms);
+  EXPECT_EQ(fixture.Pane()->GetPreviewType(), 0u) << "film previews as thumbnails";
+  MarqueeRecord* marquee = fixture.Pane()->GetCurrentMarquee();
+  ASSERT_TRUE(marquee);
+  const uint32_t orientation = marquee->Target.orientation;
+  const OptionList<TargetSizeEntry>& sizes = g_ScanInf->targetSizes;
+  for (int32_t i = 1; i < sizes.count; ++i) {
+    const double width = sizes.items[i].width;
+    const double height = sizes.items[i].height;
+    EXPECT_EQ(sizes.items[i].orientation, orientation) << i;
+    if (orientation == 1)
+      EXPECT_GE(width, height) << i;
+    else
+      EXPECT_GE(height, width) << i;
+  }
+  SaveScreenshot(fixture.Window(), "professional-film-thumbnails");
+}
