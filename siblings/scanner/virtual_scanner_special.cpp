@@ -323,8 +323,14 @@ bool VirtualScanner::Capability96(uint32_t message, IifValue, IifValue, IifValue
 bool VirtualScanner::Capability104(IifValue source) {
   Log(104, kIifSet, std::to_string(source));
   if (!Check(104)) return false;
-  // Selects the source whose infrared channel slot 63 reports.
-  slots_[63].present = (source & kSourceKindMask) == kSourceFilm && model_ == Model::kFilm;
+  // Selects the source whose infrared channel slot 63 reports. Only the film unit has one; the
+  // flatbed of the same scanner answers a resolution limit of 0.
+  SlotState& ice = slots_[63];
+  ice.present = model_ == Model::kFilm;
+  if (ice.present) {
+    ApplyNotation(ice, ice.defaults);
+    if ((source & kSourceKindMask) != kSourceFilm) ice.real = 0.0;
+  }
   return true;
 }
 

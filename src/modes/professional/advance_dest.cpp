@@ -19,6 +19,13 @@
 
 namespace {
 
+// The sides of a packed record are not aligned for a reference, so they trade by value.
+void TurnSides(TargetSizeEntry* entry) {
+  const double width = entry->width;
+  entry->width = entry->height;
+  entry->height = width;
+}
+
 constexpr UINT kRefusedStyle = MB_OK | MB_ICONEXCLAMATION;
 constexpr int kResolutionChars = 6;
 constexpr int kSizeChars = 8;
@@ -484,7 +491,7 @@ void CAdvanceDest::OrientTargetSizes() {
                  static_cast<size_t>(std::max(0, g_ScanInf->targetSizes.count)))) {
     bool landscape = marquee->Target.orientation == 1;
     if ((landscape && entry.width < entry.height) || (!landscape && entry.height < entry.width))
-      std::swap(entry.width, entry.height);
+      TurnSides(&entry);
     entry.orientation = marquee->Target.orientation;
   }
 }
@@ -787,7 +794,7 @@ void CAdvanceDest::OnTargetSizeChanged(int code) {
     TargetSizeEntry entry = *chosen;
     if (user && marquee->Preference == 0 &&
         ((marquee->Target.orientation == 1) != (entry.width > entry.height)))
-      std::swap(entry.width, entry.height);
+      TurnSides(&entry);
     if (normalView || withMarquees) marquee->TargetLock = 1;
     // A thumbnail without marquees takes the size on a marquee over its detected frame.
     bool overFrame = false;
@@ -908,7 +915,7 @@ void CAdvanceDest::OnOrientationClicked() {
   bool toPortrait = width > height;
   if (!toLandscape && !toPortrait) return;
   if (s <= 0) {
-    std::swap(entry.width, entry.height);
+    TurnSides(&entry);
   } else {
     double big = std::max(entry.width, entry.height);
     double small = std::min(entry.width, entry.height);

@@ -165,6 +165,12 @@ bool ProfessionalFixture::Pump(const std::function<bool()>& condition,
 void ProfessionalFixture::RunTransferCycle() {
   TransferStatus status{};
   ui_->GetTransferStatus(&status);
+  if (transfers_ == cancelAtTransfer) {
+    ui_->EndTransfer(0, 1);
+    ++transfers_;
+    ui_->EnableUI(TRUE);
+    return;
+  }
   bool ok = (ui_->Transfer() & 0xFF) == 1;
   int32_t toCome =
       ok ? static_cast<int32_t>(status.count) - static_cast<int32_t>(status.index) - 1 : 0;

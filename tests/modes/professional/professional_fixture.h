@@ -46,6 +46,9 @@ class ProfessionalFixture {
   /// Transfers run so far.
   int Transfers() const { return transfers_; }
 
+  /// The host cancels the scan at this transfer (counted from 0) instead of taking its image.
+  int cancelAtTransfer = -1;
+
   PrivateRegistry registry;
   TempFolder scanner;
   BoxAnswerer answerer;

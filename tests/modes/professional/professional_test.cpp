@@ -22,6 +22,7 @@
 #include "modes/professional/professional_fixture.h"
 #include "platform/bounded_text.h"
 #include "preview/marquee/marq_ctl.h"
+#include "preview/preview_dlg.h"
 #include "records/file_save.h"
 #include "scanning/scan_base.h"
 #include "settings/named/ssf_reg_wrapper.h"
@@ -419,8 +420,7 @@ TEST(Professional, OpensAndPreviewsOnEveryScannerModel) {
     EXPECT_GE(fixture.Transfers(), 1) << c.model;
     fixture.Pump([] { return false; }, 200ms);
     SaveScreenshot(fixture.Window(), std::string("professional-model-") + c.model);
-    // A scan follows the preview on the models that scan reflective originals.
-    if (std::string(c.model) == "film") continue;
+    // A scan follows the preview.
     const int previews = fixture.Transfers();
     PressButton(fixture.Window(), IDC_PRO_SCAN);
     EXPECT_TRUE(fixture.Pump([&] {
@@ -460,4 +460,138 @@ TEST(Professional, TheConfigurationButtonOpensTheSheetAndOkKeepsTheNewUnit) {
   EXPECT_EQ(stored.previewUnits, 2u);
 }
 
+TEST(Professional, ANewThumbnailMarginFromTheSheetRebuildsThePreview) {
+  ProfessionalFixture fixture;
+  // The change under an open preview is confirmed with the box's default answer.
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  ASSERT_TRUE(fixture.Preview());
+  fixture.answerer.Expect("Configuration", IDOK, [&](HWND sheet) {
+    SendMessageA(sheet, PSM_SETCURSEL, 0, 0);
+    auto page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    HWND margin = GetDlgItem(page, IDC_CFG_MARGIN);
+    LRESULT position = SendMessageA(margin, TBM_GETPOS, 0, 0);
+    SendMessageA(margin, TBM_SETPOS, TRUE, position == 1 ? 3 : 1);
+  });
+  ASSERT_EQ(fixture.Pane()->Preview()->RebuildRequest, 0u);
+  SendMessageA(fixture.Window(), WM_COMMAND, MAKEWPARAM(IDC_PRO_CONFIGURATION, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(fixture.Window(), IDC_PRO_CONFIGURATION)));
+  EXPECT_TRUE(fixture.answerer.Done());
+  EXPECT_EQ(fixture.Pane()->Preview()->RebuildRequest, 1u) << "the preview is made again";
+}
+
 }  // namespace
+
+TEST(Professional, ARefusedScanLeavesTheWindowReadyForTheNextTry) {
+  ProfessionalFixture fixture("flatbed", "[refuse]\n2=102\n");
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  size_t tried = 0;
+  for (int button : {IDC_PRO_SCAN, IDC_PRO_PREVIEW, IDC_PRO_SCAN}) {
+    PressButton(fixture.Window(), button);
+    fixture.Pump(
+        [&] { return fixture.ScannerLog().find("\n2 0 ", tried + 1) != std::string::npos; }, 5s);
+    tried = fixture.ScannerLog().find("\n2 0 ", tried + 1);
+    EXPECT_NE(tried, std::string::npos) << "the scanner was asked to start, " << button;
+    fixture.Pump([] { return false; }, 100ms);
+    EXPECT_FALSE(fixture.Pane()->Busy()) << button;
+    EXPECT_FALSE(fixture.Pane()->HasPreviewWindow()) << button;
+    EXPECT_TRUE(IsWindowEnabled(fixture.Window())) << button;
+    for (int id : {IDC_PRO_PREVIEW, IDC_PRO_SCAN, IDC_PRO_CLOSE})
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(fixture.Window(), id))) << id << " after " << button;
+    if (tried == std::string::npos) break;
+  }
+}
+
+TEST(Professional, ClosingBetweenTwoPrintsLeavesOnlyWholeFiles) {
+  ProfessionalFixture fixture("flatbed", "", true, GlassBitmap(300, 200));
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  TempFolder output;
+  FileSaveRecord record{};
+  g_Settings->GetFileSaveSettings(&record);
+  CopyBounded(record.location, output.Path());
+  CopyBounded(record.otherLocation, output.Path());
+  record.selectedFolder = 3;
+  CopyBounded(record.fileFormat, "zqbmp.dll");
+  CopyBounded(record.fileExtension, "bmp");
+  record.nextShow = 0;
+  record.folderOpen = 0;
+  g_Settings->SetFileSaveSettings(&record, 1, 0);
+  fixture.Pane()->CurrentSettings().resolution = 100;
+  ASSERT_TRUE(fixture.Preview());
+  fixture.Pane()->GetCurrentFrame()->DeleteAllMarquees();
+  AddMarquee(fixture, 0.2, 0.3, 1.2, 1.3);
+  AddMarquee(fixture, 1.5, 0.5, 2.5, 1.5);
+  fixture.Pane()->GetCurrentFrame()->SelectAll();
+  const int previews = fixture.Transfers();
+  PressButton(fixture.Window(), IDC_PRO_SCAN);
+  ASSERT_TRUE(fixture.Pump([&] { return fixture.Transfers() > previews; }));
+  // The first print is written and the second one started: the user closes the mode.
+  fixture.Close();
+
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA((output.Path() + "\\*").c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  int files = 0;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    ++files;
+    std::string name = found.cFileName;
+    ASSERT_GE(name.size(), 4u);
+    EXPECT_EQ(name.substr(name.size() - 4), ".bmp") << name;
+    std::string written = TempFolder::ReadFile(output.Path() + "\\" + name);
+    BITMAPFILEHEADER header{};
+    ASSERT_GE(written.size(), sizeof header) << name;
+    std::memcpy(&header, written.data(), sizeof header);
+    EXPECT_EQ(header.bfSize, written.size()) << name << " is whole";
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  EXPECT_GE(files, 1);
+  EXPECT_LE(files, 2);
+}
+
+TEST(Professional, AHostThatCancelsAScanLeavesTheWindowUsable) {
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  ASSERT_TRUE(fixture.Preview());
+  fixture.Pane()->GetCurrentFrame()->DeleteAllMarquees();
+  AddMarquee(fixture, 0.2, 0.3, 1.2, 1.3);
+  AddMarquee(fixture, 1.5, 0.5, 2.5, 1.5);
+  fixture.Pane()->GetCurrentFrame()->SelectAll();
+  // The host takes no image of the first print and asks for no more.
+  fixture.cancelAtTransfer = fixture.Transfers();
+  PressButton(fixture.Window(), IDC_PRO_SCAN);
+  ASSERT_TRUE(fixture.Pump([&] { return fixture.Transfers() > fixture.cancelAtTransfer; }));
+  fixture.Pump([] { return false; }, 300ms);
+  EXPECT_EQ(fixture.Transfers(), fixture.cancelAtTransfer + 1) << "the second print is not scanned";
+  EXPECT_FALSE(fixture.Pane()->Busy());
+  EXPECT_TRUE(fixture.Pane()->HasPreviewWindow());
+  for (int id : {IDC_PRO_PREVIEW, IDC_PRO_SCAN, IDC_PRO_CLOSE})
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(fixture.Window(), id))) << id;
+}
+
+TEST(Professional, AFilmPreviewOfThumbnailsTurnsTheTargetSizesToTheFrame) {
+  ProfessionalFixture fixture("film", "94=off\n");
+  fixture.answerer.AnswerOthersWith(IDOK);
+  ASSERT_TRUE(fixture.Open());
+  fixture.Choose(IDC_ORG_TYPE, 1);
+  ASSERT_TRUE(fixture.Preview());
+  fixture.Pump([] { return false; }, 300ms);
+  EXPECT_EQ(fixture.Pane()->GetPreviewType(), 0u) << "film previews as thumbnails";
+  MarqueeRecord* marquee = fixture.Pane()->GetCurrentMarquee();
+  ASSERT_TRUE(marquee);
+  const uint32_t orientation = marquee->Target.orientation;
+  const OptionList<TargetSizeEntry>& sizes = g_ScanInf->targetSizes;
+  for (int32_t i = 1; i < sizes.count; ++i) {
+    const double width = sizes.items[i].width;
+    const double height = sizes.items[i].height;
+    EXPECT_EQ(sizes.items[i].orientation, orientation) << i;
+    if (orientation == 1)
+      EXPECT_GE(width, height) << i;
+    else
+      EXPECT_GE(height, width) << i;
+  }
+  SaveScreenshot(fixture.Window(), "professional-film-thumbnails");
+}

@@ -71,7 +71,24 @@ TEST(AdjustFlow, ToolWindowsAndTheBlackAndWhitePanes) {
   GetWindowRect(levels, &r);
   EXPECT_EQ(r.left, 50);
   EXPECT_EQ(r.top, 50);
-  PumpMessages(200ms);
+  // Each of the other buttons opens its own window beside it.
+  struct Tool {
+    int button;
+    const char* title;
+  } tools[] = {{IDC_TOOL_TONE_CURVE, "Tone Curve"},
+               {IDC_TOOL_IMAGE_CONTROL, "Image Adjustment"},
+               {IDC_TOOL_PALETTE, "Colour Palette"}};
+  for (const Tool& tool : tools) {
+    HWND button = GetDlgItem(fixture.SectionOf(tool.button), tool.button);
+    if (!IsWindowEnabled(button)) continue;  // the palette waits for a picked colour
+    Click(fixture, tool.button);
+    HWND window = FindWindowA("VkImgCtlToolWindow", tool.title);
+    EXPECT_TRUE(window) << tool.title;
+    if (!window) continue;
+    PumpMessages(200ms);
+    SaveScreenshot(window, std::string("flow-tool-") + std::to_string(tool.button));
+  }
+  EXPECT_TRUE(IsWindow(levels)) << "the level window stays open beside the others";
   SaveScreenshot(levels, "flow-levels");
 
   // What the plug-in sets reaches the marquee and marks the adjustment as changed.
@@ -121,19 +138,16 @@ TEST(AdjustFlow, ToolWindowsAndTheBlackAndWhitePanes) {
 
 namespace {
 
+BOOL CALLBACK FindShownFilterWindow(HWND window, LPARAM out) {
+  if (!IsWindowVisible(window) || !GetDlgItem(window, IDC_FILTER_HUE_BAR)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = window;
+  return FALSE;
+}
+
 /// The shown colour-filter window of the mode, else null.
 CColorFilterDlg* ShownFilterWindow() {
   HWND found = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM out) {
-        if (IsWindowVisible(window) && GetDlgItem(window, IDC_FILTER_HUE_BAR)) {
-          *reinterpret_cast<HWND*>(out) = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumThreadWindows(GetCurrentThreadId(), FindShownFilterWindow, reinterpret_cast<LPARAM>(&found));
   return found ? CBaseDlg::FromWindow<CColorFilterDlg>(found) : nullptr;
 }
 
