@@ -485,6 +485,8 @@ TEST(Professional, ANewThumbnailMarginFromTheSheetRebuildsThePreview) {
 TEST(Professional, ARefusedScanLeavesTheWindowReadyForTheNextTry) {
   ProfessionalFixture fixture("flatbed", "[refuse]\n2=102\n");
   fixture.answerer.IgnoreOthers();
+  // Each refused start shows the scanner's error once, and the window stays usable.
+  for (int press = 0; press < 3; ++press) fixture.answerer.Expect("not enough memory", IDOK);
   ASSERT_TRUE(fixture.Open());
   size_t tried = 0;
   for (int button : {IDC_PRO_SCAN, IDC_PRO_PREVIEW, IDC_PRO_SCAN}) {
@@ -501,6 +503,7 @@ TEST(Professional, ARefusedScanLeavesTheWindowReadyForTheNextTry) {
       EXPECT_TRUE(IsWindowEnabled(GetDlgItem(fixture.Window(), id))) << id << " after " << button;
     if (tried == std::string::npos) break;
   }
+  EXPECT_TRUE(fixture.answerer.Done());
 }
 
 TEST(Professional, ClosingBetweenTwoPrintsLeavesOnlyWholeFiles) {
