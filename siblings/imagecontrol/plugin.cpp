@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <type_traits>
 
 #include "tool_windows.h"
 #include "vkui/imagecontrol.h"
@@ -142,7 +143,7 @@ VK_PLUGIN_EXPORT CHostInterface* __cdecl CurrentHost() {
 /// How often the host told the plug-in of a change.
 VK_PLUGIN_EXPORT uint32_t __cdecl RefreshCount() { return g_PlugIn ? g_PlugIn->RefreshCount() : 0; }
 
-static_assert(sizeof(&GetPlugInVersion) && sizeof(GetPlugInVersionFunction));
+static_assert(std::is_same_v<decltype(&GetPlugInVersion), GetPlugInVersionFunction>);
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {

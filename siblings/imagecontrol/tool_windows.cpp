@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,7 +38,6 @@ enum ControlId : int {
 };
 
 constexpr int kMargin = 10;
-constexpr int kLine = 22;
 // The curve editor's square, one pixel a level.
 constexpr RECT kCurveArea = {22, 40, 22 + 256, 40 + 256};
 constexpr int kGrab = 6;
@@ -111,7 +111,7 @@ int ReadGamma(HWND window, int fallback) {
   GetDlgItemTextA(window, kIdGamma, text, sizeof(text));
   char* end = nullptr;
   double value = std::strtod(text, &end);
-  int hundredths = end == text ? fallback : static_cast<int>(value * 100.0 + 0.5);
+  int hundredths = end == text ? fallback : static_cast<int>(std::floor(value * 100.0 + 0.5));
   int clamped = std::clamp(hundredths, 10, 999);
   if (clamped != hundredths || end == text) {
     std::snprintf(text, sizeof(text), "%d.%02d", clamped / 100, clamped % 100);

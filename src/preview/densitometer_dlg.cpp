@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "preview/owner_calls.h"
@@ -24,7 +25,7 @@ bool IsColourKind(int kind) { return kind == 0 || kind == 1 || kind == 2 || kind
 bool IsBlackWhiteKind(int kind) { return kind == 5 || kind == 6; }
 
 uint32_t Weighted(const uint32_t* rgb, const double* w) {
-  return static_cast<uint32_t>(rgb[0] * w[0] + rgb[1] * w[1] + rgb[2] * w[2] + 0.5);
+  return static_cast<uint32_t>(std::floor(rgb[0] * w[0] + rgb[1] * w[1] + rgb[2] * w[2] + 0.5));
 }
 
 void SetNumber(HWND dialog, int id, uint32_t value) {
@@ -250,7 +251,7 @@ HBRUSH CDensitometerDlg::ValueColour(HDC dc, HWND control) {
   GetWindowTextA(control, text, sizeof(text));
   SetTextColor(dc, RGB(0, 0, 0));
   if (!*text) return face;
-  uint32_t value = static_cast<uint32_t>(std::atoi(text));
+  uint32_t value = static_cast<uint32_t>(static_cast<int>(std::strtol(text, nullptr, 10)));
   uint32_t low, high;
   if (channel < 3) {
     low = shadow_[channel], high = highlight_[channel];

@@ -14,7 +14,7 @@
 class CPreviewDlg;
 struct ModeScanSettings;
 
-class CDensitometerDlg : public CBaseDlg {
+class CDensitometerDlg final : public CBaseDlg {
  public:
   CDensitometerDlg(HWND parent, ModeScanSettings* settings, CPreviewDlg* owner);
   void DeleteThis(uint32_t flags = 1) override {
@@ -49,7 +49,7 @@ class CDensitometerDlg : public CBaseDlg {
   void DrawMagnifier(HDC dc);
   HBRUSH ValueColour(HDC dc, HWND control);
 
-  ModeScanSettings* settings_;
+  [[maybe_unused]] ModeScanSettings* settings_;
   HGLOBAL magnifierHandle_ = nullptr;
   uint8_t* magnifier_ = nullptr;
   int shownKind_ = -1;

@@ -10,7 +10,7 @@
 #include "dialogs/base_dlg.h"
 #include "dialogs/slider_ex.h"
 
-class CFocusDlg : public CBaseDlg {
+class CFocusDlg final : public CBaseDlg {
  public:
   /// range: minimum and maximum in tenths; value: the position in tenths, written on OK.
   CFocusDlg(HWND parent, const double* range, int32_t* value);

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -780,8 +781,8 @@ void CPreviewDlg::ShowPixelInfo(const POINT* screen) {
     char grey[8] = {};
     if (ok) {
       std::snprintf(grey, sizeof(grey), "%u",
-                    static_cast<uint32_t>(rgb[0] * weights[0] + rgb[1] * weights[1] +
-                                          rgb[2] * weights[2] + 0.5));
+                    static_cast<uint32_t>(std::floor(rgb[0] * weights[0] + rgb[1] * weights[1] +
+                                                     rgb[2] * weights[2] + 0.5)));
     }
     LoadResString(IDS_PREVIEW_PIXEL_GREY, format, sizeof(format));
     if (ok) SafeFormat(text, sizeof(text), format, grey, "", "");

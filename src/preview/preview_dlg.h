@@ -25,7 +25,7 @@ class PreviewOwner;
 struct ModeScanSettings;
 struct ScanBlock;
 
-class CPreviewDlg : public CBaseDlg {
+class CPreviewDlg final : public CBaseDlg {
  public:
   CPreviewDlg(HWND parent, PreviewOwner* owner, ModeScanSettings* settings);
   CPreviewDlg(const CPreviewDlg&) = delete;

@@ -91,7 +91,7 @@ uint32_t ScannerModeValue() {
   LockedGlobal<uint8_t> data(block);
   size_t size = GlobalSize(block);
   if (!data || size < sizeof(ListBlockHeader)) return 0;
-  ListBlockHeader header;
+  ListBlockHeader header{};
   std::memcpy(&header, data.Data(), sizeof header);
   // The scanner may place the current value after the list, so the block's size decides.
   size_t offset = sizeof header + static_cast<size_t>(header.currentIndex) * sizeof(uint32_t);

@@ -69,7 +69,8 @@ POINT PictureOffset() {
   char buffer[32] = {};
   char* fields[2] = {};
   LoadResStringFields(IDS_AUTO_PICTURE_OFFSET, 2, buffer, sizeof buffer, fields);
-  return POINT{std::atoi(fields[0] ? fields[0] : ""), std::atoi(fields[1] ? fields[1] : "")};
+  return POINT{static_cast<int>(std::strtol(fields[0] ? fields[0] : "", nullptr, 10)),
+               static_cast<int>(std::strtol(fields[1] ? fields[1] : "", nullptr, 10))};
 }
 
 void DrawDivider(HDC dc, int y, int left, int right) {

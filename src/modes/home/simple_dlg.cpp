@@ -46,7 +46,7 @@ double NumberOfString(int32_t id, double fallback) {
   if (id <= 0) return fallback;
   char text[64] = {};
   if (LoadResString(static_cast<uint32_t>(id), text, sizeof text) <= 0) return fallback;
-  return std::atof(text);
+  return std::strtod(text, nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "modes/common/user_sizes/user_size_dlg.h"
@@ -310,7 +311,7 @@ uint32_t CSimpleDlg::OnResolutionChanged(int notification) {
     filling_ = false;
     char text[16] = {};
     GetDlgItemTextA(window, IDC_SIMPLE_RESOLUTION, text, sizeof text);
-    value = static_cast<uint32_t>(std::max(0, std::atoi(text)));
+    value = static_cast<uint32_t>(std::max(0, static_cast<int>(std::strtol(text, nullptr, 10))));
   } else {
     LRESULT position = SendDlgItemMessageA(window, IDC_SIMPLE_RESOLUTION, CB_GETCURSEL, 0, 0);
     if (position < 0) {

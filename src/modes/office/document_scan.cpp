@@ -53,7 +53,7 @@ bool IsFeederChoice(uint32_t source) {
          source == kSourceIdFeederDuplex || IsOfficeFeeder(source);
 }
 
-double Decimal(const char* text) { return std::atof(text); }
+double Decimal(const char* text) { return std::strtod(text, nullptr); }
 
 bool SameText(const char* text, uint32_t stringId, int limit) {
   char name[64] = {};

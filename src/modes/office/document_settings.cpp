@@ -65,7 +65,7 @@ int AddItem(HWND window, const char* text, LPARAM value) {
   return item;
 }
 
-double Decimal(const char* text) { return std::atof(text); }
+double Decimal(const char* text) { return std::strtod(text, nullptr); }
 
 bool FitsMaximum(double width, double height, const double* maximum) {
   return width <= maximum[0] + kInchTolerance && height <= maximum[1] + kInchTolerance;

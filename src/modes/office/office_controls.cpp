@@ -194,7 +194,7 @@ bool COfficeControls::BuildEdgeFillList() {
   CScanBase* engine = g_ScanInf;
   char count[16] = {};
   LoadResString(IDS_EDGE_FILL_COUNT, count, sizeof count);
-  int n = std::max(std::atoi(count), 0);
+  int n = std::max(static_cast<int>(std::strtol(count, nullptr, 10)), 0);
   edgeFillList_.assign(static_cast<size_t>(n), EdgeFillEntry{});
   HWND window = ControlsWindow();
   SendDlgItemMessageA(window, IDC_OFFICE_EDGE_FILL, CB_RESETCONTENT, 0, 0);

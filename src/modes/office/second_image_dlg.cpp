@@ -139,8 +139,8 @@ bool CDocumentSecImage::IsChanged() {
     return true;
   for (const MarqueeRecord* m : Concerned(false)) {
     // Copies: the record is packed, so its blocks may lie off the alignment of their fields.
-    MarqueeAdjustments x;
-    MarqueeAdjustments y;
+    MarqueeAdjustments x{};
+    MarqueeAdjustments y{};
     std::memcpy(&x, &m->Adjustments, sizeof x);
     std::memcpy(&y, &m->SecondAdjustments, sizeof y);
     if (x.unsharpnessMask != y.unsharpnessMask || x.descreening != y.descreening ||

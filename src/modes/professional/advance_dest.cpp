@@ -191,7 +191,7 @@ BOOL CAdvanceDest::OnInitDialog() {
 
   char countText[16] = {};
   LoadResString(IDS_PREVIEW_UNIT_COUNT, countText, sizeof countText);
-  int count = std::atoi(countText);
+  int count = static_cast<int>(std::strtol(countText, nullptr, 10));
   sourceUnits_.clear();
   for (int i = 0; i < count; ++i) {
     char buffer[128] = {};
@@ -629,7 +629,7 @@ void CAdvanceDest::OnResolutionChanged(int code) {
       SetText(IDC_DEST_RESOLUTION, std::to_string(oldValue));
       return;
     }
-    value = std::atoi(text.c_str());
+    value = static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
     int32_t lowest = g_ScanInf->minResolution;
     int32_t highest = g_ScanInf->maxResolution;
     bool listed = std::any_of(resolutions.begin(), resolutions.end(), [&](const OptionItem& item) {
@@ -1054,7 +1054,7 @@ void CAdvanceDest::OnScaleEdited() {
   CBaseDlg::ClampEditInt(Window(), IDC_DEST_SCALE, maxPercent, lowest,
                          static_cast<int>(std::lround(marquee->Scale)));
   SendDlgItemMessageA(Window(), IDC_DEST_SCALE_SPIN, UDM_SETRANGE32, lowest, maxPercent);
-  double value = std::atoi(Text(IDC_DEST_SCALE).c_str());
+  double value = static_cast<int>(std::strtol(Text(IDC_DEST_SCALE).c_str(), nullptr, 10));
   value = std::clamp(value, low * 100, high * 100);
   if (Thousandths(value) == Thousandths(marquee->Scale)) {
     UpdateResolutionChoices();

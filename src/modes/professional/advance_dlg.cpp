@@ -33,7 +33,6 @@ constexpr uint32_t kModeItemFullAuto = 0;
 constexpr uint32_t kModeItemHome = 1;
 constexpr uint32_t kModeItemOffice = 2;
 constexpr uint32_t kModeItemProfessional = 3;
-constexpr uint32_t kFeederSourceValue = 0x40000;
 constexpr uint32_t kCloseRequested = 258;
 constexpr ErrorCode kErrorNoDocument = 25;
 constexpr uint32_t kHelpProfessional = 256;
@@ -484,11 +483,9 @@ void CAdvanceDlg::UpdateScanButton(uint32_t thumbnailCheck) {
   bool enable = true;
   uint32_t kind = pane_->ImageKind();
   if (pane_->HasPreviewWindow()) {
-    if (thumbnailCheck == 1 && GetPreviewType() == kPreviewThumbnail && pane_->CanZoom()) {
+    if ((thumbnailCheck == 1 && GetPreviewType() == kPreviewThumbnail && pane_->CanZoom()) ||
+        (pane_->IsBlankPreview() == 1 && kind == 2))
       enable = false;
-    } else if (pane_->IsBlankPreview() == 1 && kind == 2) {
-      enable = false;
-    }
   } else {
     enable = pane_->DocumentTypeId() == 0 && kind != 2;
   }
@@ -735,7 +732,7 @@ INT_PTR CALLBACK CAdvanceDlg::DlgProc(HWND window, UINT message, WPARAM wParam, 
       self->OnCommand(LOWORD(wParam), HIWORD(wParam));
       return TRUE;
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == IDM_ABOUT || wParam == IDM_ABOUT) {
+      if (wParam == IDM_ABOUT) {
         self->OnAbout();
         return TRUE;
       }

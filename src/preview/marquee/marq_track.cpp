@@ -117,7 +117,7 @@ void CMarqCtl::DrawFramesChosen(HDC dc, int k) {
 namespace {
 
 /// Fills the edges of r that lie inside the view with the frame pattern, `thick` pixels wide.
-void FillEdges(HDC dc, HBITMAP pattern, int phase, RECT r, RECT v, int thick, bool leftOnly) {
+void FillEdges(HDC dc, HBITMAP pattern, int phase, RECT r, RECT v, int thick) {
   HBRUSH brush = CreatePatternBrush(pattern);
   if (!brush) return;
   SetBrushOrgEx(dc, phase, 0, nullptr);
@@ -127,8 +127,7 @@ void FillEdges(HDC dc, HBITMAP pattern, int phase, RECT r, RECT v, int thick, bo
   if (v.top <= r.top) PatBlt(dc, l, r.top, rt - l + 1, thick, PATCOPY);
   if (v.right >= r.right) PatBlt(dc, r.right - thick + 1, t, thick, b - t + 1, PATCOPY);
   if (v.bottom >= r.bottom) PatBlt(dc, l, r.bottom - thick + 1, rt - l + 1, thick, PATCOPY);
-  if (leftOnly ? v.left <= r.left : v.left <= r.left)
-    PatBlt(dc, r.left, t, thick, b - t + 1, PATCOPY);
+  if (v.left <= r.left) PatBlt(dc, r.left, t, thick, b - t + 1, PATCOPY);
   SelectObject(dc, old);
   DeleteObject(brush);
 }
@@ -147,7 +146,7 @@ bool CMarqCtl::AnimateCurrent(HDC dc) {
   OffsetRect(&v, 1, 1);
   HBITMAP pattern = FramePatterns[g_current.phase];
   g_current.phase = (g_current.phase + 1) % 8;
-  if (pattern) FillEdges(dc, pattern, g_current.phase, r, v, 1, false);
+  if (pattern) FillEdges(dc, pattern, g_current.phase, r, v, 1);
   return true;
 }
 
@@ -170,7 +169,7 @@ bool CMarqCtl::AnimateChosen(HDC dc, int k) {
   OffsetRect(&v, 1, 1);
   HBITMAP pattern = FramePatterns[g_chosen.phase];
   g_chosen.phase = (g_chosen.phase + 1) % 8;
-  if (pattern) FillEdges(dc, pattern, g_chosen.phase, r, v, 2, true);
+  if (pattern) FillEdges(dc, pattern, g_chosen.phase, r, v, 2);
   return true;
 }
 
@@ -284,7 +283,7 @@ void CMarqCtl::BeginTrack(uint32_t keyFlags, POINT p) {
     DragRects[0] = RECT{p.x, p.y, p.x, p.y};
     PrevCurrent = Current;
     PrevSelectedCount = GetSelectedCount();
-    InchRect in;
+    InchRect in{};
     PixelRectToInches(DragRects[0], &in);
     AddMarquee(&in);
     return;
@@ -509,7 +508,7 @@ int CMarqCtl::Track(const POINT* offset, POINT p, HDC dc, const uint32_t* resolu
         if (TargetLocked) ApplyTargetShape(m, &r, dx, dy, dpi);
       }
     }
-    InchRect in;
+    InchRect in{};
     PixelRectToInches(r, &in);
     if (LimitToMaxArea) {
       double lw = MaxAreaWidth, lh = MaxAreaHeight;

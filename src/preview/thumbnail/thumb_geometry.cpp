@@ -8,7 +8,7 @@ namespace thumb {
 namespace {
 
 int Trunc(double v) { return static_cast<int>(v); }
-int Round(double v) { return static_cast<int>(v + 0.5); }
+int Round(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 bool QuarterTurn(uint32_t rotation) { return rotation == 90 || rotation == 270; }
 uint32_t Stride24(int width) { return static_cast<uint32_t>((width * 24 + 31) / 32 * 4); }
 
@@ -189,7 +189,7 @@ void MarqueeCorners(const InchBox& box, double iw, double ih, uint32_t rotation,
 void FrameCorners(const FrameMargins& f, double iw, double ih, uint32_t rotation, uint32_t mirrored,
                   int pw, int ph, ImageInfo54* info) {
   bool m = mirrored == 1;
-  InchBox box;
+  InchBox box{};
   switch (rotation) {
     case 90:
       box = {m ? f.bottom : f.top, f.right, f.height, f.width};

@@ -11,7 +11,7 @@
 
 class CThumbnailDlg;
 
-class CThumbZoomDlg : public CThumbnailView {
+class CThumbZoomDlg final : public CThumbnailView {
  public:
   CThumbZoomDlg(HWND parent, CPreviewDlg* owner, CThumbnailDlg* view);
   void DeleteThis(uint32_t flags = 1) override {
@@ -33,7 +33,7 @@ class CThumbZoomDlg : public CThumbnailView {
   static INT_PTR CALLBACK DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  protected:
-  ~CThumbZoomDlg();
+  ~CThumbZoomDlg() override;
 
  private:
   bool AttachImage(MarqueeRecord* imageRecord, HGLOBAL enlarged);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -158,7 +159,7 @@ bool CThumbnailDlg::CreateLabelFont() {
   char size[33] = {};
   LoadResString(IDS_THUMB_LABEL_FACE, face, sizeof(face));
   LoadResString(IDS_THUMB_LABEL_SIZE, size, sizeof(size));
-  int points = std::atoi(size);
+  int points = static_cast<int>(std::strtol(size, nullptr, 10));
   if (points <= 0) points = 8;
   HDC screen = GetDC(nullptr);
   int height = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);

@@ -93,7 +93,7 @@ class CThumbnailView : public CBaseDlg {
 
  protected:
   /// Deleted through DeleteThis.
-  ~CThumbnailView();
+  virtual ~CThumbnailView();
   void ReportError(uint32_t code);
   /// Invalidates the holding window except a cut-out placed as a w x h picture centred on the
   /// cell (raised by 4 pixels).

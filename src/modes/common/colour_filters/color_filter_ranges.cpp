@@ -38,7 +38,7 @@ int32_t EditValue(HWND dialog, int id, int32_t fallback) {
   char text[16] = {};
   GetDlgItemTextA(dialog, id, text, sizeof text);
   if (!text[0] || (text[0] == '-' && !text[1])) return fallback;
-  return std::atoi(text);
+  return static_cast<int>(std::strtol(text, nullptr, 10));
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ bool COtherTab::LampChoiceOffered(const uint32_t* values, uint32_t count) {
 bool COtherTab::BuildUnitList() {
   char text[16] = {};
   LoadResString(IDS_SOURCE_UNIT_COUNT, text, sizeof text);
-  int count = std::max(std::atoi(text), 0);
+  int count = std::max(static_cast<int>(std::strtol(text, nullptr, 10)), 0);
   units_.clear();
   for (int i = 0; i < count; ++i) {
     char buffer[128] = {};

@@ -19,7 +19,7 @@ namespace {
 int LoadCount(uint32_t id) {
   char text[16] = {};
   LoadResString(id, text, sizeof text);
-  return std::max(std::atoi(text), 0);
+  return std::max(static_cast<int>(std::strtol(text, nullptr, 10)), 0);
 }
 
 OptionItem TextItem(uint32_t id, uint32_t stringId) {

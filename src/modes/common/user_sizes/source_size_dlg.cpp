@@ -48,7 +48,7 @@ BOOL CSourceDlg::OnInitDialog() {
 
   char countText[16] = {};
   LoadResString(IDS_SOURCE_UNIT_COUNT, countText, sizeof countText);
-  int count = std::max(std::atoi(countText), 0);
+  int count = std::max(static_cast<int>(std::strtol(countText, nullptr, 10)), 0);
   size_t initial = 0;
   for (int i = 0; i < count; ++i) {
     char buffer[128] = {};
@@ -56,7 +56,8 @@ BOOL CSourceDlg::OnInitDialog() {
     LoadResStringFields(IDS_SOURCE_UNIT_FIRST + static_cast<uint32_t>(i), 2, buffer, sizeof buffer,
                         fields);
     UnitChoice choice{0, std::string(fields[0]).substr(0, 63)};
-    if (std::atoi(fields[1]) == 1) initial = static_cast<size_t>(i);
+    if (static_cast<int>(std::strtol(fields[1], nullptr, 10)) == 1)
+      initial = static_cast<size_t>(i);
     for (int32_t u = 0; g_ScanInf && u < g_ScanInf->unitsList.count; ++u) {
       if (choice.name == g_ScanInf->unitsList.items[u].name) {
         choice.unit = g_ScanInf->unitsList.items[u].secondValue;

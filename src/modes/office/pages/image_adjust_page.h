@@ -44,5 +44,5 @@ class CDocumentImgAdj final : public CDocumentPage {
 
   ModeScanSettings* settings_;
   COfficeControls* owner_;
-  CPreviewDlg* preview_;
+  [[maybe_unused]] CPreviewDlg* preview_;
 };

@@ -32,7 +32,7 @@ namespace {
 /// The sizes the scanner feeds as cards; the feeder tells how they lie.
 bool IsCardSize(uint16_t id) { return id == 34 || id == 134; }
 
-double InchValue(const char* text) { return std::atof(text); }
+double InchValue(const char* text) { return std::strtod(text, nullptr); }
 
 std::string ResText(uint32_t id) {
   char text[256] = {};
@@ -218,7 +218,7 @@ void CDocumentSrcSettings::FormatSizeName(const SourceSizeEntry& size, char text
     h = Field(size.heightMm, 34);
   } else {
     auto tenths = [](double inches) {
-      int t = static_cast<int>(inches * 10 + 0.5);
+      int t = static_cast<int>(std::floor(inches * 10 + 0.5));
       char buffer[32];
       if (t % 10 == 0)
         std::snprintf(buffer, sizeof buffer, "%d", t / 10);

@@ -90,7 +90,7 @@ CAdvanceAdj::Shown CAdvanceAdj::ShownPanes() const {
   shown.imageOption = true;
   if (kind <= kKindGrayLast) {
     shown.color = true;
-  } else if (kind == kKindHalftone) {
+  } else if (kind == kKindHalftone) {  // NOLINT(bugprone-branch-clone): halftone comes first
     shown.halftone = true;
   } else if (option == kOptionNone || option == kOptionTet) {
     shown.blackWhite = true;

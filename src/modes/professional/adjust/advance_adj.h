@@ -80,7 +80,7 @@ class CAdvanceAdj final : public CBaseDlg, public ProfessionalAdjustment {
   std::unique_ptr<AdjustPane> ownedCalls_;
   ModeScanSettings* settings_;
   AdjustPane* pane_;
-  uint32_t unused_ = 0;
+  [[maybe_unused]] uint32_t unused_ = 0;
   CHostIF* host_;
   CAdvanceColor* colorPane_ = nullptr;
   CAdvanceHalf* halftonePane_ = nullptr;

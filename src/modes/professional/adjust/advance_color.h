@@ -88,5 +88,5 @@ class CAdvanceColor final : public CAdvanceBase {
   AdjustPane* calls_;
   CHostIF* host_;
   ProfessionalSettings* groupState_ = nullptr;
-  SectionRow rows_[28];
+  SectionRow rows_[28] = {};
 };

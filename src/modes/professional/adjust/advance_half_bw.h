@@ -40,7 +40,7 @@ class CAdvanceHalf final : public CAdvanceBase {
   AdjustPane* calls_;
   CSliderEx brightness_;
   CSliderEx contrast_;
-  SectionRow rows_[7];
+  SectionRow rows_[7] = {};
 };
 
 class CAdvanceBW final : public CAdvanceBase {
@@ -64,5 +64,5 @@ class CAdvanceBW final : public CAdvanceBase {
 
   AdjustPane* calls_;
   CSliderEx threshold_;
-  SectionRow rows_[4];
+  SectionRow rows_[4] = {};
 };

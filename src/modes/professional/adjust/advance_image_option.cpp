@@ -1,6 +1,7 @@
 #include "modes/professional/adjust/advance_image_option.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -184,7 +185,7 @@ BOOL CAdvanceImageOption::OnInitDialog() {
   // The edge-fill entries carry the identifiers of the scanner's entries of the same names.
   char text[64] = {};
   LoadResString(IDS_EDGE_FILL_ENTRY_COUNT, text, sizeof(text));
-  const int count = std::clamp(std::atoi(text), 0, 16);
+  const int count = std::clamp(static_cast<int>(std::strtol(text, nullptr, 10)), 0, 16);
   edgeFillItems_.assign(static_cast<size_t>(count), OptionItem{});
   for (int i = 0; i < count; ++i) {
     OptionItem& item = edgeFillItems_[static_cast<size_t>(i)];

@@ -87,5 +87,5 @@ class CAdvanceImageOption final : public CAdvanceBase {
   std::vector<OptionItem> edgeFillItems_;
   uint32_t dropOutPosition_ = 0;
   uint32_t enhancePosition_ = 0;
-  SectionRow rows_[9];
+  SectionRow rows_[9] = {};
 };

@@ -693,7 +693,7 @@ uint32_t CHostIF::TransformColor(const uint32_t in[3], uint32_t out[3], uint32_t
   for (int i = 0; i < 3; ++i) {
     double v = m[i * 3] * rgb[0] + m[i * 3 + 1] * rgb[1] + m[i * 3 + 2] * rgb[2];
     v = std::clamp(v, 0.0, 255.0);
-    out[i] = static_cast<uint32_t>(v + 0.5);
+    out[i] = static_cast<uint32_t>(std::floor(v + 0.5));
   }
   return kHostDone;
 }
