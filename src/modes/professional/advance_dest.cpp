@@ -891,11 +891,16 @@ void CAdvanceDest::OnOrientationClicked() {
   bool toLandscape = height > width;
   bool toPortrait = width > height;
   if (!toLandscape && !toPortrait) return;
+  // The entry is a packed record: its lengths are read into values, never bound to references,
+  // which would be misaligned.
+  const double sideA = entry.width;
+  const double sideB = entry.height;
   if (s <= 0) {
-    std::swap(entry.width, entry.height);
+    entry.width = sideB;
+    entry.height = sideA;
   } else {
-    double big = std::max(entry.width, entry.height);
-    double small = std::min(entry.width, entry.height);
+    double big = sideA > sideB ? sideA : sideB;
+    double small = sideA > sideB ? sideB : sideA;
     entry.width = toLandscape ? big : small;
     entry.height = toLandscape ? small : big;
   }
