@@ -58,7 +58,8 @@ Holdings Measure() {
   for (const char* at = nullptr;
        VirtualQuery(at, &region, sizeof region) == sizeof region && region.RegionSize;
        at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
-    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) now.committed += region.RegionSize;
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
+      now.committed += region.RegionSize;
     if (reinterpret_cast<uintptr_t>(at) > ~uintptr_t{0} - region.RegionSize) break;
   }
   return now;
@@ -97,9 +98,9 @@ std::string KindOf(uintptr_t handle) {
     char owner[MAX_PATH] = "?";
     // ThreadQuerySetWin32StartAddress: where the thread began, and so whose it is.
     if (info && info(reinterpret_cast<HANDLE>(handle), 9, &start, sizeof start, nullptr) == 0 &&
-        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           static_cast<const char*>(start), &module))
+        GetModuleHandleExA(
+            GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+            static_cast<const char*>(start), &module))
       GetModuleFileNameA(module, owner, MAX_PATH);
     bool ended = WaitForSingleObject(reinterpret_cast<HANDLE>(handle), 0) == WAIT_OBJECT_0;
     kind += std::string(ended ? " (ended) " : " (running) ") + owner + " id " +
@@ -157,7 +158,8 @@ TEST(RoundDrills, HandlesAndMemoryDoNotGrowOverRounds) {
     Drive drive{host};
     HANDLE user = CreateThread(nullptr, 0, &DriveHostedRound, &drive, 0, nullptr);
     SampleHostReport report{};
-    int status = SampleHostRun((DistFolder() + "VKUI.dll").c_str(), kDrillModelKey, 120000, &report);
+    int status =
+        SampleHostRun((DistFolder() + "VKUI.dll").c_str(), kDrillModelKey, 120000, &report);
     WaitForSingleObject(user, INFINITE);
     CloseHandle(user);
     if (status != 0 || !drive.failure.empty() || !report.closeRequested) ++failures;

@@ -484,7 +484,7 @@ void CAdvanceDest::OrientTargetSizes() {
                  static_cast<size_t>(std::max(0, g_ScanInf->targetSizes.count)))) {
     bool landscape = marquee->Target.orientation == 1;
     if ((landscape && entry.width < entry.height) || (!landscape && entry.height < entry.width))
-      std::swap(entry.width, entry.height);
+      ExchangeSides(entry);
     entry.orientation = marquee->Target.orientation;
   }
 }
@@ -782,7 +782,7 @@ void CAdvanceDest::OnTargetSizeChanged(int code) {
     TargetSizeEntry entry = *chosen;
     if (user && marquee->Preference == 0 &&
         ((marquee->Target.orientation == 1) != (entry.width > entry.height)))
-      std::swap(entry.width, entry.height);
+      ExchangeSides(entry);
     if (normalView || withMarquees) marquee->TargetLock = 1;
     changed = ApplyLockedTarget(&entry);
     marquee = Marquee();
@@ -896,8 +896,7 @@ void CAdvanceDest::OnOrientationClicked() {
   const double sideA = entry.width;
   const double sideB = entry.height;
   if (s <= 0) {
-    entry.width = sideB;
-    entry.height = sideA;
+    ExchangeSides(entry);
   } else {
     double big = sideA > sideB ? sideA : sideB;
     double small = sideA > sideB ? sideB : sideA;
