@@ -24,7 +24,8 @@ std::vector<Row> DrillRows(const std::vector<Row>& rows, size_t shortCount) {
   return std::vector<Row>(rows.begin(), rows.begin() + static_cast<ptrdiff_t>(shortCount));
 }
 
-/// Prints the line `./dev drill` sums up: "drill: NAME: N cases, R rounds, F failures".
+/// Prints the line `./dev drill` sums up: "drill: NAME: N cases, R rounds, F failures" (NAME
+/// holds no comma or colon).
 void PrintDrillCount(const std::string& table, size_t cases, size_t rounds, size_t failures);
 
 /// A scanner folder in `folder` (with its trailing backslash) holding scanner.ini (the model, then

@@ -192,7 +192,7 @@ TEST(RoundDrills, HandlesAndMemoryDoNotGrowOverRounds) {
   SetEnvironmentVariableA("VK_SCANNER", nullptr);
   for (HMODULE module : pinned)
     if (module) FreeLibrary(module);
-  PrintDrillCount("rounds of open, preview, scan and close", 1, rounds, failures);
+  PrintDrillCount("whole sessions in one host", 1, rounds, failures);
 }
 
 }  // namespace
