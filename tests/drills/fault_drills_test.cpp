@@ -206,7 +206,9 @@ bool HostCommand(const std::string& command, const std::string& mark) {
     if (c == '/') c = '\\';
   for (int i = 0; i < 50 && GetFileAttributesA(windowsMark.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
     Sleep(100);
-  return GetFileAttributesA(windowsMark.c_str()) != INVALID_FILE_ATTRIBUTES;
+  bool done = GetFileAttributesA(windowsMark.c_str()) != INVALID_FILE_ATTRIBUTES;
+  DeleteFileA(windowsMark.c_str());
+  return done;
 }
 
 /// A file system of 192 KB of the host's, mounted for the time of a case (root only).
@@ -217,8 +219,7 @@ class SmallDisk {
                            unix_ + "/mounted");
   }
   ~SmallDisk() {
-    if (mounted_)
-      HostCommand("umount -l " + unix_ + " && rmdir " + unix_, "/tmp/vk-drill-unmounted");
+    if (mounted_) HostCommand("umount -l " + unix_ + " && rmdir " + unix_, unix_ + "-unmounted");
   }
   bool Mounted() const { return mounted_; }
   std::string Folder() const {
