@@ -90,6 +90,8 @@ class CFormat {
   bool OnPageSetup(const ScanImageRecord* image);
   bool OnScanStartWarning();
   bool ReportPendingError();
+  /// Shows the status of a writer failure inside an image of a single-image run; passes ok on.
+  bool ReportIfFailed(bool ok);
   bool OnPageStart(const ScanImageRecord* image, const WriterPalette* palette);
   bool OnPageBand(const uint8_t* bytes, const ScanBandRecord* band);
   bool EndPage();

@@ -161,13 +161,13 @@ uint32_t CFormat::DispatchScanEvent(uint32_t event, void* data1, void* data2) {
 uint32_t CFormat::OnScanEventSingle(uint32_t event, void* data1, void* data2) {
   switch (event) {
     case kScanImageHeader:
-      return OnImageHeader(static_cast<const ScanImageRecord*>(data1),
-                           static_cast<const WriterPalette*>(data2));
+      return ReportIfFailed(OnImageHeader(static_cast<const ScanImageRecord*>(data1),
+                                          static_cast<const WriterPalette*>(data2)));
     case kScanBand:
-      return OnImageBand(static_cast<const uint8_t*>(data1),
-                         static_cast<const ScanBandRecord*>(data2));
+      return ReportIfFailed(OnImageBand(static_cast<const uint8_t*>(data1),
+                                        static_cast<const ScanBandRecord*>(data2)));
     case kScanImageEnd:
-      return OnImageEnd(static_cast<const uint16_t*>(data1));
+      return ReportIfFailed(OnImageEnd(static_cast<const uint16_t*>(data1)));
     case kScanEnd:
       return OnScanEnd(static_cast<const uint8_t*>(data1));
     case kScanPageSetup:
@@ -426,6 +426,19 @@ bool CFormat::OnScanStartWarning() {
   if (g_OutputHost->ShowWarning(ownerWindow_, kMessageStartWarning) != kWarningAccept) return false;
   startWarning_ = 0;
   return true;
+}
+
+// A writer that fails inside an image (no folder to open the file in, a full disk) stops the
+// scan, and no later step of a run of single images tells the user: the scanner sends the
+// pending-error event only after a refused page. The status is shown here, unless it was shown
+// already (a refused image) or is the user's own cancel.
+bool CFormat::ReportIfFailed(bool ok) {
+  if (ok || lastStatus_ == 0 || lastStatus_ == kStatusImageRefused ||
+      lastStatus_ == kStatusCancelled)
+    return ok;
+  errorPending_ = 1;
+  ReportPendingError();
+  return ok;
 }
 
 bool CFormat::ReportPendingError() {

@@ -36,5 +36,13 @@ struct SourceSizeEntry {
 #pragma pack(pop)
 VK_LAYOUT_32(sizeof(TargetSizeEntry) == 96 && offsetof(TargetSizeEntry, width) == 68 &&
              offsetof(TargetSizeEntry, orientation) == 92);
+
+/// Exchanges an entry's width and height. Its lengths lie on 2-byte boundaries, so they are
+/// exchanged by value: std::swap would bind misaligned references.
+inline void ExchangeSides(TargetSizeEntry& entry) {
+  const double width = entry.width;
+  entry.width = entry.height;
+  entry.height = width;
+}
 VK_LAYOUT_32(sizeof(SourceSizeEntry) == 222 && offsetof(SourceSizeEntry, enabled) == 2 &&
              offsetof(SourceSizeEntry, location) == 210);

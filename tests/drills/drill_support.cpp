@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "support/temp_folder.h"
+#include "vkres/alert_ids.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ bool AnswerBoxes(Program& program, HWND main, RunResult* result) {
     // A message box, the file-save settings or the multi-page prompt; the modeless windows of
     // the mode (the preview) stay.
     HWND text = GetDlgItem(window, kBoxTextId);
+    if (!text) text = GetDlgItem(window, IDC_ALERT_TEXT);
     int button = 0;
     for (int id : {kSaveAnswer, IDOK, IDYES})
       if (HWND control = GetDlgItem(window, id); control && IsWindowEnabled(control)) {
@@ -134,6 +136,7 @@ bool AnswerBoxes(Program& program, HWND main, RunResult* result) {
       return false;
     }
     std::string said = text ? TextOf(text) : "";
+    if (!said.empty()) ++result->messages;
     result->boxes.push_back(said.empty() ? "[" + TextOf(window) + "]" : said);
     if (button)
       Program::Click(window, button);
@@ -165,7 +168,7 @@ RunResult DriveRun(const RunPlan& plan) {
     result.files = BitmapsIn(plan.output);
     if (Ended(program, &result) && !result.exited) {
       // The program went away before Close: right only after it said why.
-      result.crashed = CrashCode(result.exitCode) || result.boxes.empty();
+      result.crashed = CrashCode(result.exitCode) || result.messages == 0;
       result.exited = !result.crashed;
       result.trace += " ended before Close with " + std::to_string(result.exitCode) + ";";
     }
@@ -212,6 +215,22 @@ RunResult DriveRun(const RunPlan& plan) {
   }
   result.files = BitmapsIn(plan.output);
   return result;
+}
+
+void CopyTree(const std::string& from, const std::string& to) {
+  TempFolder::MakeFolder(to);
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA((from + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      CopyTree(from + name + "\\", to + name + "\\");
+    else
+      CopyFileA((from + name).c_str(), (to + name).c_str(), FALSE);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
 }
 
 std::string Joined(const std::vector<std::string>& texts) {

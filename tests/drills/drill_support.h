@@ -24,7 +24,8 @@ std::vector<Row> DrillRows(const std::vector<Row>& rows, size_t shortCount) {
   return std::vector<Row>(rows.begin(), rows.begin() + static_cast<ptrdiff_t>(shortCount));
 }
 
-/// Prints the line `./dev drill` sums up: "drill: NAME: N cases, R rounds, F failures".
+/// Prints the line `./dev drill` sums up: "drill: NAME: N cases, R rounds, F failures" (NAME
+/// holds no comma or colon).
 void PrintDrillCount(const std::string& table, size_t cases, size_t rounds, size_t failures);
 
 /// A scanner folder in `folder` (with its trailing backslash) holding scanner.ini (the model, then
@@ -41,7 +42,8 @@ struct RunResult {
   bool crashed = false;  // the program ended by itself, or with a code other than 0
   bool previewed = false;
   bool scanned = false;            // Scan was clicked and the program came back to rest
-  std::vector<std::string> boxes;  // the texts of the boxes that were answered, in order
+  std::vector<std::string> boxes;  // the boxes and dialogs that were answered, in order
+  size_t messages = 0;             // of them, the message boxes (with a text to read)
   std::vector<std::string> files;  // the bitmap files in the output folder afterwards
   std::string trace;               // what happened, for a failure's message
 
@@ -71,7 +73,10 @@ bool AnswerBoxes(Program& program, HWND main, RunResult* result);
 /// False when the window does not answer a message within the time.
 bool Answers(HWND window, std::chrono::milliseconds limit = std::chrono::seconds(15));
 
-/// Text of a folder's files for a failure message.
+/// Copies a folder with everything in it (both paths with their trailing backslash).
+void CopyTree(const std::string& from, const std::string& to);
+
+/// Texts joined for a failure message.
 std::string Joined(const std::vector<std::string>& texts);
 
 /// The registry key of the drills' model (the virtual flatbed).

@@ -16,6 +16,27 @@
 
 namespace {
 
+std::string DocumentsFolder() {
+  char folder[MAX_PATH] = {};
+  SHGetSpecialFolderPathA(nullptr, folder, CSIDL_PERSONAL, FALSE);
+  return std::string(folder) + "\\";
+}
+
+/// The files of a folder that hold something, by name.
+std::vector<std::string> FilledFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        (found.nFileSizeLow || found.nFileSizeHigh))
+      names.push_back(found.cFileName);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
 /// A fault case's verdict: empty when the run behaved, else what was wrong.
 std::string Verdict(const RunResult& run, const std::string& output, bool quietFailure) {
   if (!run.started) return "the program did not start";
@@ -30,9 +51,11 @@ std::string Verdict(const RunResult& run, const std::string& output, bool quietF
              std::to_string(picture.height) + ")";
     return {};
   }
+  // Another format's writer stands in for a missing one: a file of its own is a kept picture.
+  if (!FilledFiles(output).empty()) return {};
   // No picture: the user must have been told, unless the run never got to a scan for a reason
   // the user chose.
-  if (run.boxes.empty() && !quietFailure) return "no picture and no message";
+  if (run.messages == 0 && !quietFailure) return "no picture and no message";
   return {};
 }
 
@@ -50,8 +73,13 @@ void RunTable(const std::string& table, const std::vector<Case>& all, size_t sho
     RunPlan plan{DistFolder(), "", output};
     std::string expectation = prepare(item, temp, &plan);
     RunResult run = DriveRun(plan);
-    std::string verdict = Verdict(run, plan.output, expectation == "quiet");
-    if (verdict.empty() && expectation == "message" && run.boxes.empty())
+    std::string verdict = Verdict(
+        run, plan.output,
+        expectation == "quiet" || expectation == "no file" || expectation == "saved or message");
+    if (verdict.empty() && expectation == "saved or message" && run.messages == 0 &&
+        run.files.empty() && BitmapsIn(DocumentsFolder()).empty())
+      verdict = "the picture was neither saved nor was a failure reported";
+    if (verdict.empty() && expectation == "message" && run.messages == 0)
       verdict = "failed without a message";
     if (verdict.empty() && expectation == "no file" && !run.files.empty())
       verdict = "kept a file: " + Joined(run.files);
@@ -142,8 +170,9 @@ TEST(FaultDrills, AJamOrACancelAtEachEvent) {
            [](const EventFault& fault, const TempFolder& temp, RunPlan* plan) -> std::string {
              plan->scanner = MakeDrillScanner(temp.Path(), std::string("[events]\n") + fault.kind +
                                                                "=" + std::to_string(fault.event));
-             // A jammed page is no page; a cancel needs no message.
-             return std::string(fault.kind) == "jam" ? "message" : "no file";
+             // A jammed page is no page. The scanner library tells of its own jams (device
+             // errors 101 to 125 show nothing of the program's), and a cancel needs no message.
+             return std::string("no file");
            });
 }
 
@@ -177,7 +206,9 @@ bool HostCommand(const std::string& command, const std::string& mark) {
     if (c == '/') c = '\\';
   for (int i = 0; i < 50 && GetFileAttributesA(windowsMark.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
     Sleep(100);
-  return GetFileAttributesA(windowsMark.c_str()) != INVALID_FILE_ATTRIBUTES;
+  bool done = GetFileAttributesA(windowsMark.c_str()) != INVALID_FILE_ATTRIBUTES;
+  DeleteFileA(windowsMark.c_str());
+  return done;
 }
 
 /// A file system of 192 KB of the host's, mounted for the time of a case (root only).
@@ -188,8 +219,7 @@ class SmallDisk {
                            unix_ + "/mounted");
   }
   ~SmallDisk() {
-    if (mounted_)
-      HostCommand("umount -l " + unix_ + " && rmdir " + unix_, "/tmp/vk-drill-unmounted");
+    if (mounted_) HostCommand("umount -l " + unix_ + " && rmdir " + unix_, unix_ + "-unmounted");
   }
   bool Mounted() const { return mounted_; }
   std::string Folder() const {
@@ -211,13 +241,22 @@ TEST(FaultDrills, AFullDiskAndAVanishedFolder) {
     faults.push_back({"full disk", nullptr, true});
   else
     std::printf("drill: the full disk needs a small file system, which only root can mount\n");
-  RunTable("output faults", faults, 2,
-           [&](const OutputFault& fault, const TempFolder& temp, RunPlan* plan) -> std::string {
-             plan->scanner = MakeDrillScanner(temp.Path(), "");
-             plan->beforeScan = fault.strike;
-             if (fault.smallDisk) plan->output = disk.Folder();
-             return "message";
-           });
+  RunTable(
+      "output faults", faults, 2,
+      [&](const OutputFault& fault, const TempFolder& temp, RunPlan* plan) -> std::string {
+        plan->scanner = MakeDrillScanner(temp.Path(), "");
+        plan->beforeScan = fault.strike;
+        if (fault.smallDisk) plan->output = disk.Folder();
+        return std::string(fault.smallDisk ? "message" : "saved or message");
+      },
+      [] {
+        // A folder that went away is made again, or the picture goes to the documents
+        // folder: either way it is kept.
+        std::string documents = DocumentsFolder();
+        std::vector<std::string> moved = BitmapsIn(documents);
+        for (const std::string& file : moved) DeleteFileA((documents + file).c_str());
+        return std::string();
+      });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -232,22 +271,6 @@ const std::vector<MissingLibrary> kLibraries = {
     {"VkFit.dll"},    {"VkIcm.dll"},       {"VkDDE.dll"},   {"VkImgCtl.dll"}, {"VKBSCDLL.dll"},
     {"VKBSCWTL.dll"}, {"VkcmRes.dll"},     {"Version.dat"}, {"0000.ssf"},
 };
-
-void CopyTree(const std::string& from, const std::string& to) {
-  TempFolder::MakeFolder(to);
-  WIN32_FIND_DATAA found{};
-  HANDLE search = FindFirstFileA((from + "*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    std::string name = found.cFileName;
-    if (name == "." || name == "..") continue;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-      CopyTree(from + name + "\\", to + name + "\\");
-    else
-      CopyFileA((from + name).c_str(), (to + name).c_str(), FALSE);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-}
 
 TEST(FaultDrills, EachSiblingLibraryMissingInTurn) {
   TempFolder copy;

@@ -161,6 +161,11 @@ BOOL CSimpleDlg::OnInitDialog() {
     HomePhotoSettings& record = kinds_[i];
     if (g_Settings) g_Settings->GetHomePhotoSettings(&record);
     NormaliseKindRecord(&record);
+    // The registry is outside input: a stored resolution above the scanner's largest gives the
+    // kind's own, or the preview would ask for more memory than there is.
+    if (g_ScanInf && g_ScanInf->resolutionList.count > 0 &&
+        record.resolution > Span(g_ScanInf->resolutionList).back().id)
+      record.resolution = DefaultKindRecord(record.kind).resolution;
     if (record.kind == kKindPhoto && photoThumbnails_ == 0) {
       record.thumbnailAvailable = 0;
       record.previewMode = 1;

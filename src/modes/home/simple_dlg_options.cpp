@@ -502,7 +502,7 @@ void CSimpleDlg::OnOrientationButton() {
   bool exchanged = false;
   if ((entry.orientation == 0 && entry.width < entry.height) ||
       (entry.orientation == kLandscape && entry.width > entry.height)) {
-    std::swap(entry.width, entry.height);
+    ExchangeSides(entry);
     exchanged = true;
   }
   entry.orientation = entry.orientation == kLandscape ? 0 : kLandscape;

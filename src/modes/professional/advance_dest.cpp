@@ -19,13 +19,6 @@
 
 namespace {
 
-// The sides of a packed record are not aligned for a reference, so they trade by value.
-void TurnSides(TargetSizeEntry* entry) {
-  const double width = entry->width;
-  entry->width = entry->height;
-  entry->height = width;
-}
-
 constexpr UINT kRefusedStyle = MB_OK | MB_ICONEXCLAMATION;
 constexpr int kResolutionChars = 6;
 constexpr int kSizeChars = 8;
@@ -491,7 +484,7 @@ void CAdvanceDest::OrientTargetSizes() {
                  static_cast<size_t>(std::max(0, g_ScanInf->targetSizes.count)))) {
     bool landscape = marquee->Target.orientation == 1;
     if ((landscape && entry.width < entry.height) || (!landscape && entry.height < entry.width))
-      TurnSides(&entry);
+      ExchangeSides(entry);
     entry.orientation = marquee->Target.orientation;
   }
 }
@@ -794,7 +787,7 @@ void CAdvanceDest::OnTargetSizeChanged(int code) {
     TargetSizeEntry entry = *chosen;
     if (user && marquee->Preference == 0 &&
         ((marquee->Target.orientation == 1) != (entry.width > entry.height)))
-      TurnSides(&entry);
+      ExchangeSides(entry);
     if (normalView || withMarquees) marquee->TargetLock = 1;
     // A thumbnail without marquees takes the size on a marquee over its detected frame.
     bool overFrame = false;
@@ -914,11 +907,15 @@ void CAdvanceDest::OnOrientationClicked() {
   bool toLandscape = height > width;
   bool toPortrait = width > height;
   if (!toLandscape && !toPortrait) return;
+  // The entry is a packed record: its lengths are read into values, never bound to references,
+  // which would be misaligned.
+  const double sideA = entry.width;
+  const double sideB = entry.height;
   if (s <= 0) {
-    TurnSides(&entry);
+    ExchangeSides(entry);
   } else {
-    double big = std::max(entry.width, entry.height);
-    double small = std::min(entry.width, entry.height);
+    double big = sideA > sideB ? sideA : sideB;
+    double small = sideA > sideB ? sideB : sideA;
     entry.width = toLandscape ? big : small;
     entry.height = toLandscape ? small : big;
   }

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -631,11 +633,12 @@ bool SamePdf(const PdfSectionImage& a, const PdfSectionImage& b, uint32_t option
   return same;
 }
 
-/// Converts a length in hundredths between the inch (1) and millimetre units.
+/// Converts a length in hundredths between the inch (1) and millimetre units; a stored length too
+/// long for the result is cut to its range.
 int32_t ConvertHundredths(int32_t value, int32_t from, int32_t to) {
   if (from == to) return value;
   double converted = to == 1 ? value / 25.4 : value * 25.4;
-  double magnitude = std::floor(std::fabs(converted) + 0.5);
+  double magnitude = std::min(std::floor(std::fabs(converted) + 0.5), double{INT32_MAX});
   return static_cast<int32_t>(converted < 0 ? -magnitude : magnitude);
 }
 

@@ -4,6 +4,8 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -19,9 +21,11 @@
 
 namespace {
 
-/// Hundredths of a length, truncated; the small addition keeps 0.29 at 29.
+/// Hundredths of a length, truncated; the small addition keeps 0.29 at 29. A stored text can hold
+/// any number: one beyond the range of the result is cut to it.
 int32_t Hundredths(double value) {
-  double magnitude = std::fabs(value) * 100.0 + 1e-6;
+  if (std::isnan(value)) return 0;
+  double magnitude = std::min(std::fabs(value) * 100.0 + 1e-6, double{INT32_MAX});
   int32_t whole = static_cast<int32_t>(magnitude);
   return value < 0 ? -whole : whole;
 }
