@@ -57,6 +57,23 @@ struct ComPtr {
 };
 
 uint8_t Clamp(double v) { return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0) + 0.5); }
+
+// True when the file starts as a PNG, JPEG, BMP or TIFF file does. Some codec libraries decode a
+// whole picture as soon as its decoder is made, which costs a large glass picture a good part of
+// the start, so the known formats are recognised by their first bytes.
+bool HasPictureSignature(const std::string& path) {
+  UniqueFile file(
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file) return false;
+  uint8_t head[8] = {};
+  DWORD read = 0;
+  if (!ReadFile(file.Get(), head, sizeof head, &read, nullptr) || read < 4) return false;
+  static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (read == sizeof head && std::memcmp(head, kPng, sizeof kPng) == 0) return true;
+  if (head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return true;  // JPEG
+  if (head[0] == 'B' && head[1] == 'M') return true;
+  return std::memcmp(head, "II*\0", 4) == 0 || std::memcmp(head, "MM\0*", 4) == 0;  // TIFF
+}
 }  // namespace
 
 std::vector<std::string> VirtualScanner::FeederPages() const {
@@ -102,6 +119,7 @@ bool VirtualScanner::LoadPaper(std::string* error) {
     for (const std::string& name : Matching(folder_ + pattern)) paper.push_back(folder_ + name);
   for (const std::string& page : FeederPages()) paper.push_back(page);
   for (const std::string& path : paper) {
+    if (HasPictureSignature(path)) continue;
     ComInit com;
     ComPtr<IWICImagingFactory> factory;
     ComPtr<IWICBitmapDecoder> decoder;

@@ -3,8 +3,10 @@
 #include "virtual_scanner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <sstream>
 
 #include "platform/handles.h"
@@ -34,6 +36,25 @@ std::string IniValue(const std::string& file, const char* section, const std::st
   char value[1024];
   GetPrivateProfileStringA(section, key.c_str(), fallback, value, sizeof value, file.c_str());
   return value;
+}
+
+// The key names of a section, in lower case. Each look-up of a profile value reads the file anew,
+// so a section's few keys are listed once rather than every slot asked for.
+std::set<std::string> IniKeys(const std::string& file, const char* section) {
+  std::vector<char> names(4096);
+  for (;;) {
+    DWORD length = GetPrivateProfileStringA(section, nullptr, "", names.data(),
+                                            static_cast<DWORD>(names.size()), file.c_str());
+    if (length + 2 < names.size()) break;
+    names.resize(names.size() * 2);
+  }
+  std::set<std::string> keys;
+  for (const char* name = names.data(); *name; name += std::strlen(name) + 1) {
+    std::string key = name;
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    keys.insert(key);
+  }
+  return keys;
 }
 
 HGLOBAL ListBlock(const std::vector<uint32_t>& values, uint32_t current) {
@@ -169,6 +190,8 @@ void VirtualScanner::LoadConfiguration() {
   cancelAtEvent_ = Number(IniValue(ini, "events", "cancel", "0"));
 
   uint32_t mask = static_cast<uint32_t>(model_);
+  const std::set<std::string> customised = IniKeys(ini, "slots");
+  const std::set<std::string> refused = IniKeys(ini, "refuse");
   for (uint32_t slot = 0; slot < slots_.size(); ++slot) {
     SlotState& state = slots_[slot];
     state = SlotState{};
@@ -183,7 +206,7 @@ void VirtualScanner::LoadConfiguration() {
     }
     if (!state.present) state.kind = KindOfSlot(slot);
     std::string key = std::to_string(slot);
-    std::string custom = Trim(IniValue(ini, "slots", key, "\x01"));
+    std::string custom = customised.count(key) ? Trim(IniValue(ini, "slots", key, "\x01")) : "\x01";
     if (custom == "off") {
       state.present = false;
     } else if (custom != "\x01") {
@@ -206,7 +229,7 @@ void VirtualScanner::LoadConfiguration() {
       if (state.kind == ValueKind::kBlob && state.blob.empty()) state.blob.assign(64, 0);
     }
     if (state.present) ApplyNotation(state, state.defaults);
-    std::string refusal = IniValue(ini, "refuse", key);
+    std::string refusal = refused.count(key) ? IniValue(ini, "refuse", key) : "";
     if (!refusal.empty()) {
       std::vector<std::string> parts = Split(refusal, ',');
       state.refuseError = Number(parts[0]);

@@ -5,6 +5,9 @@
 
 #include "output/upward_calls.h"
 #include "platform/bounded_text.h"
+#include "platform/handles.h"
+#include "platform/module.h"
+#include "vkui/multipage.h"
 
 CFormatMgr::CFormatMgr(const char* formatNumberText, uint32_t launchKind)
     : launchKind_(launchKind) {
@@ -19,6 +22,10 @@ uint16_t CFormatMgr::Initialize(HINSTANCE instance) {
   currentIndex_ = 0;
   secondary_.reset(new (std::nothrow) CFormat(formatNumberText_, launchKind_));
   HWND owner = reinterpret_cast<HWND>(instance);
+  // Each channel makes sure that the multi-page library loads; held here, it starts only once.
+  UniqueModule multiPage(
+      g_OutputHost ? LoadLibraryByPath(g_OutputHost->LibraryFolder() + kMultiPageLibraryName)
+                   : nullptr);
   if (!primary_ || !secondary_ || primary_->Initialize(owner) != 0 ||
       secondary_->Initialize(owner) != 0) {
     DeleteWriters();

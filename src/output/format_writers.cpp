@@ -14,6 +14,7 @@
 #include "output/format_mgr.h"
 #include "output/upward_calls.h"
 #include "platform/bounded_text.h"
+#include "platform/handles.h"
 #include "platform/module.h"
 #include "records/format_options.h"
 #include "shell/util/files.h"
@@ -48,6 +49,17 @@ std::vector<std::string> WriterFiles() {
     return lstrcmpiA(a.c_str(), b.c_str()) < 0;
   });
   return files;
+}
+
+// The writer libraries of "FFmt" that export the writer entry, loaded.
+std::vector<UniqueModule> LoadWriterModules() {
+  std::vector<UniqueModule> modules;
+  for (const std::string& file : WriterFiles()) {
+    UniqueModule module(LoadLibraryByPath(file));
+    if (module && FindExport<OVScanEntryFunction>(module.Get(), kWriterEntryName))
+      modules.push_back(std::move(module));
+  }
+  return modules;
 }
 
 uint16_t CallWriter(HMODULE module, uint32_t command, WriterBlock* block, void* extra) {
@@ -126,14 +138,7 @@ uint16_t CFormat::Command(uint32_t command, void* record, void* extra) {
 
 int32_t CFormat::CountWriters() {
   if (writerTable_) return writerCount_;
-  int32_t count = 0;
-  for (const std::string& file : WriterFiles()) {
-    HMODULE module = LoadLibraryByPath(file);
-    if (!module) continue;
-    if (FindExport<OVScanEntryFunction>(module, kWriterEntryName)) ++count;
-    FreeLibrary(module);
-  }
-  return count;
+  return static_cast<int32_t>(LoadWriterModules().size());
 }
 
 bool CFormat::LoadWriters() {
@@ -372,7 +377,9 @@ uint16_t CFormat::Initialize(HWND owner) {
   if (g_OutputHost) CopyBounded(block_.info.caption, g_OutputHost->LoadResString(kCaptionString));
   block_.info.settings = &CFormat::OnWriterSettings;
   block_.info.settingsContext = this;
-  int32_t count = CountWriters();
+  // The counted writers stay loaded until the table holds them, so that each library starts once.
+  std::vector<UniqueModule> counted = LoadWriterModules();
+  auto count = static_cast<int32_t>(counted.size());
   if (count <= 0) return 2;
   writerTableMemory_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(WriterEntry) * count);
   if (!writerTableMemory_) return 5;

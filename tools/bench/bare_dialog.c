@@ -16,8 +16,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
   /* A template in memory: caption, "MS Shell Dlg" 8, no controls. */
   static const WORD kTemplate[] = {
       /* style DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE */
-      0x00C8, 0x90C8, 0, 0, 0, 0, 10, 10, 200, 100, 0, 0,
-      'D', 'i', 'a', 'l', 'o', 'g', 0, 8, 'M', 'S', ' ', 'S', 'h', 'e', 'l', 'l', ' ', 'D', 'l',
-      'g', 0};
+      0x00C8, 0x90C8, 0, 0,   0,   0,   10,  10,  200, 100, 0,   0,   'D', 'i', 'a', 'l', 'o',
+      'g',    0,      8, 'M', 'S', ' ', 'S', 'h', 'e', 'l', 'l', ' ', 'D', 'l', 'g', 0};
   return (int)DialogBoxIndirectParamW(instance, (LPCDLGTEMPLATEW)kTemplate, NULL, DialogProc, 0);
 }

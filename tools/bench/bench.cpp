@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -54,8 +54,9 @@ void PrintTable() {
   std::printf("\n");
   line(headings);
   for (const Row& row : Rows()) {
-    const char* cells[] = {row.work.c_str(),       row.measured.c_str(), row.reference.c_str(),
-                           row.comparison.c_str(), row.limit.c_str(),    row.pass ? "pass" : "MISS"};
+    const char* cells[] = {row.work.c_str(),      row.measured.c_str(),
+                           row.reference.c_str(), row.comparison.c_str(),
+                           row.limit.c_str(),     row.pass ? "pass" : "MISS"};
     line(cells);
   }
 }

@@ -85,9 +85,10 @@ class OutputBench : public OutputTest {
   void OpenScanner() {
     std::string glass = temp_ / "glass";
     TempFolder::MakeFolder(glass);
-    TempFolder::WriteFile(glass + "\\scanner.ini", "[scanner]\nmodel=flatbed\ndpi=" +
-                                                       std::to_string(kGlassDpi) + "\n");
-    const int w = static_cast<int>(kA4Width * kGlassDpi), h = static_cast<int>(kA4Height * kGlassDpi);
+    TempFolder::WriteFile(glass + "\\scanner.ini",
+                          "[scanner]\nmodel=flatbed\ndpi=" + std::to_string(kGlassDpi) + "\n");
+    const int w = static_cast<int>(kA4Width * kGlassDpi),
+              h = static_cast<int>(kA4Height * kGlassDpi);
     TempFolder::WriteFile(glass + "\\glass.bmp", BitmapFileBytes(w, h, [&](int x, int y) {
                             return RGB(x * 255 / w, y * 255 / h, (x ^ y) & 0xFF);
                           }));
@@ -138,6 +139,11 @@ class OutputBench : public OutputTest {
     DestroyWindow(owner);
     return done;
   }
+  static uint64_t FileBytes(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+  }
   void RemoveFiles(const std::string& folder) {
     for (const std::string& name : FilesIn(folder)) DeleteFileA((folder + name).c_str());
   }
@@ -158,18 +164,20 @@ TEST_F(OutputBench, AnA4ColourPageAt600DpiToABitmap) {
   ASSERT_TRUE(scanned) << "the scan to a plain file did not end";
 
   StartManager("zqbmp.dll", "bmp");
+  // The whole page has to reach the file, or the time says nothing.
+  const auto pixelBytes = static_cast<uint64_t>(0.98 * width * height * 3);  // a row's rounding
   auto throughManager = [&] {
     scanned = scanned &&
               manager_->PrepareOutputImage(nullptr, 0, 1, 0, width, height, 1, 0, width, height,
                                            1) == 0 &&
-              Scan(&CFormatMgr::OnScanEvent) && FilesIn(output_).size() == 1;
+              Scan(&CFormatMgr::OnScanEvent) && FilesIn(output_).size() == 1 &&
+              FileBytes(output_ + FilesIn(output_)[0]) >= pixelBytes;
     RemoveFiles(output_);
   };
   double measured = BestMilliseconds(kScanRuns, throughManager);
   ASSERT_TRUE(scanned) << "the scan through the format manager did not reach one file";
   EXPECT_TRUE(host_.messages.empty()) << host_.messages.front();
-  EXPECT_TRUE(
-      RecordRatio("A4 colour at 600 dpi to BMP", measured, reference, 1.25, "ms"));
+  EXPECT_TRUE(RecordRatio("A4 colour at 600 dpi to BMP", measured, reference, 1.25, "ms"));
 
   double idle = 0;
   double peak = PeakWorkingSetMegabytes(throughManager, &idle);

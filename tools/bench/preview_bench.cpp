@@ -17,11 +17,11 @@
 #include "records/configuration.h"
 #include "records/mode_settings.h"
 #include "records/scan_block.h"
-#include "shell/util/globals.h"
-#include "support/windows_under_test.h"
 #include "scanning/host_calls.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
+#include "shell/util/globals.h"
+#include "support/windows_under_test.h"
 
 namespace {
 
@@ -134,8 +134,7 @@ TEST(Bench, PreviewRedrawAfterABrightnessChange) {
   INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_WIN95_CLASSES | ICC_TAB_CLASSES};
   InitCommonControlsEx(&classes);
   const std::string folder = ProgramFolder();
-  g_ResInstance =
-      LoadLibraryExA((folder + "VkRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  g_ResInstance = LoadLibraryExA((folder + "VkRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   g_CmdResInstance =
       LoadLibraryExA((folder + "VkcmRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(g_ResInstance, nullptr) << folder;

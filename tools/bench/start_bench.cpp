@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kPreviewButton = 1025;  // every mode dialog but full auto's has one
 constexpr int kCloseButton = 1004;
-constexpr int kStartRuns = 3;
+constexpr int kStartRuns = 5;
 constexpr DWORD kStartLimitMs = 30000;
 
 struct Search {
@@ -58,6 +58,14 @@ void EndProcess(PROCESS_INFORMATION* process, HWND window, UINT message, WPARAM 
 }
 
 TEST(Bench, StartToTheFirstModeDialog) {
+  // A window of the benchmark keeps the desktop up between the runs, as a user's desktop is when
+  // a program starts; otherwise each start would also pay for the desktop's own.
+  HWND desktopUser =
+      CreateWindowA("STATIC", "bench", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  struct Destroy {
+    HWND window;
+    ~Destroy() { DestroyWindow(window); }
+  } destroy{desktopUser};
   const std::string folder = ProgramFolder();
   const std::string bare = folder + "..\\bench\\vk_bare_dialog.exe";
   bool shown = true;
