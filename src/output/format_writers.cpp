@@ -359,9 +359,10 @@ void CFormat::ApplyIcmLock() {
   if (!g_OutputHost || !currentEntry_) return;
   ConfigurationRecord config{};
   uint8_t off = currentEntry_->options.needsIcmOff == 1 ? 1 : 0;
-  if (g_OutputHost->GetConfiguration(&config)) {
+  // The lock itself is never stored, so only a writer that needs it changes the configuration.
+  if (off && g_OutputHost->GetConfiguration(&config)) {
     config.colorManagementOff = off;
-    if (off) config.icm = 0;
+    config.icm = 0;
     g_OutputHost->SetConfiguration(config);
   }
   g_OutputHost->ScannerCapability(kSlotPrintMatching, 3, &off, 1);

@@ -2,6 +2,8 @@
 // user-interface object, and the front-end program handing over its command line.
 #include <windows.h>
 
+#include <wincrypt.h>
+
 #include <new>
 
 #include "shell/command_line.h"
@@ -12,6 +14,30 @@
 #include "shell/util/files.h"
 #include "shell/util/globals.h"
 #include "shell/util/help.h"
+
+namespace {
+// The hardened build seeds its stack protector in every library from the system's random-number
+// provider, which each seed loads and unloads again. Holding the provider open while the program
+// runs keeps it loaded between them; every library still draws its own seed.
+class RandomProviderHold {
+ public:
+  RandomProviderHold() {
+#ifdef __SSP_STRONG__
+    if (!CryptAcquireContextA(&provider_, nullptr, nullptr, PROV_RSA_FULL,
+                              CRYPT_VERIFYCONTEXT | CRYPT_SILENT))
+      provider_ = 0;
+#endif
+  }
+  RandomProviderHold(const RandomProviderHold&) = delete;
+  RandomProviderHold& operator=(const RandomProviderHold&) = delete;
+  ~RandomProviderHold() {
+    if (provider_) CryptReleaseContext(provider_, 0);
+  }
+
+ private:
+  HCRYPTPROV provider_ = 0;
+};
+}  // namespace
 
 extern "C" __declspec(dllexport) BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (!instance) return FALSE;
@@ -48,6 +74,7 @@ extern "C" uintptr_t WINAPI UIConnectUI(IUI** out) {
 
 extern "C" BOOL WINAPI UIEntryFromExe(HINSTANCE instance, const char* commandLine) {
   if (!commandLine) commandLine = "";
+  RandomProviderHold provider;
   ErrorCode code = LoadResourceLibraries();
   if (code != kErrorNone) {
     ShowError(nullptr, code);

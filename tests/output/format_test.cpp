@@ -227,6 +227,29 @@ TEST_F(FormatTest, WriterStatusesBecomeProgramCodes) {
   EXPECT_FALSE(CFormat::GetFormatName("4x", &name));
 }
 
+TEST_F(FormatTest, OnlyAWriterThatNeedsColourManagementOffChangesTheStoredConfiguration) {
+  // The primary channel starts first; the secondary one, on its own writer, follows it.
+  struct Case {
+    const char* writer;
+    const char* extension;
+    uint32_t icm;     // stored afterwards; it starts on
+    int writes;       // configuration stores
+    uint8_t scanner;  // what the primary channel tells the scanner
+  } cases[] = {{"zqbmp.dll", "bmp", 1, 0, 0}, {"zqpmj.dll", "jpg", 0, 1, 1}};
+  for (const Case& c : cases) {
+    SetUp();
+    host_.config.icm = 1;
+    StartManager(c.writer, c.extension);
+    EXPECT_EQ(host_.config.icm, c.icm) << c.writer;
+    EXPECT_EQ(host_.configurationWrites, c.writes) << c.writer;
+    ASSERT_FALSE(host_.capabilitySets.empty());
+    EXPECT_EQ(host_.capabilitySets.front().first, 56u);
+    EXPECT_EQ(host_.capabilitySets.front().second, std::vector<uint8_t>{c.scanner}) << c.writer;
+    manager_.reset();
+    g_FormatMgr = nullptr;
+  }
+}
+
 TEST_F(FormatTest, AFailingWriterOrNoWriterStopsInitialisation) {
   for (const char* writer :
        {"zqbmp.dll", "zqjpg.dll", "zqmtf.dll", "zqpdf.dll", "zqpmj.dll", "zqpmt.dll", "zqtif.dll"})

@@ -25,6 +25,7 @@ class TestHost : public OutputHost {
   FileSaveRecord primary = {};
   FileSaveRecord secondary = {};
   ConfigurationRecord config = {};
+  int configurationWrites = 0;
   std::string libraryFolder;
   std::string workFolder;
   bool bookSpine = false;
@@ -66,6 +67,7 @@ class TestHost : public OutputHost {
   }
   bool SetConfiguration(const ConfigurationRecord& record) override {
     config = record;
+    ++configurationWrites;
     return true;
   }
   bool GetApplication(std::string*) override { return false; }

@@ -825,9 +825,9 @@ bool CMainDlg::IsBookSpineCorrectionAvailable() {
   if (!g_ScannerIF || !g_BSCWin || !g_ScanInf) return false;
   uint8_t offered = 1;
   if (!g_ScannerIF->BookSpineCorrection(kIifList, &offered)) return false;
-  if (offered == 1 && fileSaving_ && !pdfLaunch_ && !g_ScanInf->HasSource40000() &&
-      BookSpineLibraryLoads()) {
-    return true;
+  if (offered == 1 && fileSaving_ && !pdfLaunch_ && !g_ScanInf->HasSource40000()) {
+    if (!bookSpineLibraryLoaded_) bookSpineLibraryLoaded_ = BookSpineLibraryLoads();
+    if (bookSpineLibraryLoaded_) return true;
   }
   if (HomePhotoSettings* home = GetModeSettings()) home->bookSpineCorrection = 0;
   return false;

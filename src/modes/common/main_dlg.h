@@ -257,5 +257,8 @@ class CMainDlg : public CBaseDlg, public ModeDialog, public PreviewOwner {
   uint8_t initialized_ = 1;
   uint8_t deferRedraw_ = 0;
   bool pdfLaunch_ = false;
+  // The book-spine library sits beside this one and does not come and go while the dialog is
+  // open: once it has loaded, later availability checks need not load it again.
+  bool bookSpineLibraryLoaded_ = false;
   uint32_t transferKind_ = 0;  // the kind of the pass Scan started last
 };
