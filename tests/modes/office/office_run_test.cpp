@@ -236,20 +236,22 @@ void ChooseItem(HWND dialog, int id, int item) {
 }
 
 /// A control of the window or of one of its pages.
+struct ControlSearch {
+  int id;
+  HWND found;
+};
+
+// A named callback: a lambda has no stdcall conversion on 32-bit Windows.
+BOOL CALLBACK MatchControl(HWND child, LPARAM data) {
+  auto* wanted = reinterpret_cast<ControlSearch*>(data);
+  if (GetDlgCtrlID(child) != wanted->id || !IsWindowVisible(child)) return TRUE;
+  wanted->found = child;
+  return FALSE;
+}
+
 HWND FindControl(HWND window, int id) {
-  struct Search {
-    int id;
-    HWND found;
-  } search{id, nullptr};
-  EnumChildWindows(
-      window,
-      [](HWND child, LPARAM data) -> BOOL {
-        auto* wanted = reinterpret_cast<Search*>(data);
-        if (GetDlgCtrlID(child) != wanted->id || !IsWindowVisible(child)) return TRUE;
-        wanted->found = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ControlSearch search{id, nullptr};
+  EnumChildWindows(window, MatchControl, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

@@ -121,19 +121,19 @@ TEST(AdjustFlow, ToolWindowsAndTheBlackAndWhitePanes) {
 
 namespace {
 
+// A named callback: a lambda has no stdcall conversion on 32-bit Windows.
+BOOL CALLBACK MatchFilterWindow(HWND window, LPARAM out) {
+  if (IsWindowVisible(window) && GetDlgItem(window, IDC_FILTER_HUE_BAR)) {
+    *reinterpret_cast<HWND*>(out) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 /// The shown colour-filter window of the mode, else null.
 CColorFilterDlg* ShownFilterWindow() {
   HWND found = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM out) {
-        if (IsWindowVisible(window) && GetDlgItem(window, IDC_FILTER_HUE_BAR)) {
-          *reinterpret_cast<HWND*>(out) = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumThreadWindows(GetCurrentThreadId(), MatchFilterWindow, reinterpret_cast<LPARAM>(&found));
   return found ? CBaseDlg::FromWindow<CColorFilterDlg>(found) : nullptr;
 }
 
