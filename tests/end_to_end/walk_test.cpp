@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <set>
@@ -351,9 +353,16 @@ TEST_P(WalkTest, OpensPreviewsScansSwitchesModeAndRestartsInIt) {
     });
     EXPECT_GT(walk.Results(), 0u);
     for (const std::string& name : BitmapsIn(output)) {
-      Picture picture = ReadBitmapFile(output + name);
-      EXPECT_GT(picture.width, 100) << name;
-      EXPECT_GT(picture.height, 100) << name;
+      // Documents come out grey or black and white, photos in colour.
+      std::string bytes = TempFolder::ReadFile(output + name);
+      BITMAPINFOHEADER info{};
+      if (bytes.size() >= sizeof(BITMAPFILEHEADER) + sizeof info)
+        std::memcpy(&info, bytes.data() + sizeof(BITMAPFILEHEADER), sizeof info);
+      size_t stride = (static_cast<size_t>(info.biWidth) * info.biBitCount + 31) / 32 * 4;
+      EXPECT_GT(info.biWidth, 100) << name;
+      EXPECT_GT(std::abs(info.biHeight), 100) << name;
+      EXPECT_TRUE(info.biBitCount == 1 || info.biBitCount == 8 || info.biBitCount == 24) << name;
+      EXPECT_GE(bytes.size(), stride * std::abs(info.biHeight)) << name << " is cut short";
     }
     for (const std::string& box : walk.boxes())
       if (box.rfind("switch: Changing the mode closes the preview.", 0) != 0)
@@ -376,12 +385,12 @@ TEST_P(WalkTest, OpensPreviewsScansSwitchesModeAndRestartsInIt) {
 const Round kRounds[] = {
     {"flatbed", 0x0101, kModeHome, false, kModeProfessional},
     {"feeder", 0x0103, kModeOffice, false, kModeHome},
+    {"photo-feeder", 0x0105, kModeFullAuto, false, kModeHome},
 };
 
 // Rounds that do not get through yet: run them with --gtest_also_run_disabled_tests.
 const Round kFailingRounds[] = {
     {"film", 0x0102, kModeProfessional, false, kModeOffice},
-    {"photo-feeder", 0x0105, kModeFullAuto, false, kModeHome},
     {"flatbed", 0x0101, kModeProfessional, true, kModeOffice},
     {"film", 0x0102, kModeHome, true, kModeFullAuto},
     {"feeder-only", 0x0104, kModeOffice, true, kModeProfessional},
