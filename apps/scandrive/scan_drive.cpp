@@ -175,8 +175,8 @@ Program::~Program() {
   }
 }
 
-bool Program::Start(const std::string& arguments) {
-  std::string program = programFolder_ + "VKScan.exe";
+bool Program::Start(const std::string& arguments, const std::string& executable) {
+  std::string program = programFolder_ + executable;
   std::string commandLine = "\"" + program + "\" " + arguments;
   SetEnvironmentVariableA("VK_SCANNER", scannerFolder_.c_str());
   STARTUPINFOA startup{};

@@ -47,7 +47,9 @@ class Program {
   /// Ends the process if it still runs.
   ~Program();
 
-  bool Start(const std::string& arguments);
+  /// Starts the executable of the program folder (the sample host instead of the front end runs
+  /// the same library hosted).
+  bool Start(const std::string& arguments, const std::string& executable = "VKScan.exe");
   /// The visible, enabled top-level windows of the program, newest first.
   std::vector<HWND> Windows() const;
   /// Their classes, titles and message texts, for a report of what went wrong.
