@@ -24,7 +24,6 @@ constexpr UINT_PTR kStepTimer = 30100;
 constexpr UINT kStepTimerMs = 100;
 constexpr uint16_t kSaveActionAfterLast = 101;
 constexpr uint16_t kSaveActionFinishPending = 100;
-constexpr uint32_t kPhotoFeederSourceValue = 0x40000;
 constexpr ErrorCode kErrorResolutionTooHigh = 6;
 constexpr ErrorCode kErrorNoDocument = 25;
 constexpr ErrorCode kErrorNoArea = 22;

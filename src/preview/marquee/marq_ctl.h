@@ -183,13 +183,13 @@ class CMarqCtl {
   // and set several of them directly.
   HGLOBAL FullImageHandle = nullptr;
   uint8_t* FullImage = nullptr;
-  MarqueeRecord ImageRecord;
+  MarqueeRecord ImageRecord{};
   HGLOBAL ZoomImageHandle = nullptr;
   uint8_t* ZoomImage = nullptr;
-  MarqueeRecord ZoomRecord;
+  MarqueeRecord ZoomRecord{};
   HGLOBAL ViewImageHandle = nullptr;
   uint8_t* ViewImage = nullptr;
-  MarqueeRecord DefaultRecord;
+  MarqueeRecord DefaultRecord{};
   uint8_t* ViewImage2 = nullptr;
   ImageInfo54 ViewImage2Info{};
   uint32_t ZoomShown = 0;
