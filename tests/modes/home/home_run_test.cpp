@@ -49,38 +49,9 @@ std::string GlassBitmap(int width = kGlassWidth, int height = kGlassHeight) {
   return BitmapFileBytes(width, height, GlassColour);
 }
 
-/// A 24-bit BMP file as rows from the top.
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;  // red, green, blue
-  const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-bool ReadBitmap(const std::string& path, Picture* picture) {
-  std::string bytes = TempFolder::ReadFile(path);
-  if (bytes.size() < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) return false;
-  BITMAPFILEHEADER file;
-  BITMAPINFOHEADER info;
-  std::memcpy(&file, bytes.data(), sizeof file);
-  std::memcpy(&info, bytes.data() + sizeof file, sizeof info);
-  if (info.biBitCount != 24) return false;
-  picture->width = info.biWidth;
-  picture->height = std::abs(info.biHeight);
-  const size_t stride = (static_cast<size_t>(picture->width) * 3 + 3) / 4 * 4;
-  if (bytes.size() < file.bfOffBits + stride * picture->height) return false;
-  picture->rgb.assign(static_cast<size_t>(picture->width) * picture->height * 3, 0);
-  for (int y = 0; y < picture->height; ++y) {
-    int row = info.biHeight > 0 ? picture->height - 1 - y : y;
-    const char* source = bytes.data() + file.bfOffBits + row * stride;
-    for (int x = 0; x < picture->width; ++x) {
-      uint8_t* p = &picture->rgb[(static_cast<size_t>(y) * picture->width + x) * 3];
-      p[0] = static_cast<uint8_t>(source[x * 3 + 2]);
-      p[1] = static_cast<uint8_t>(source[x * 3 + 1]);
-      p[2] = static_cast<uint8_t>(source[x * 3]);
-    }
-  }
-  return true;
+/// Reads a saved 24-bit BMP file; false for any other file.
+bool ReadBitmap(const std::string& path, BitmapPicture* picture) {
+  return ReadBitmapBytes(TempFolder::ReadFile(path), picture);
 }
 
 /// The tone a glass value gets through the default levels of a marquee, which keep every tone
@@ -261,7 +232,7 @@ TEST_F(HomeRun, PreviewThenScanSavesTheGlassAsABitmap) {
   EXPECT_EQ(kinds, 5) << "no film kinds without a film unit";
   EXPECT_TRUE(scanAfterPreview);
   ASSERT_EQ(saved.size(), 1u);
-  Picture picture;
+  BitmapPicture picture;
   ASSERT_TRUE(ReadBitmap(output_ + saved[0], &picture));
   // Without a marquee the whole glass is scanned, at the printer destination's 300 dpi.
   EXPECT_NEAR(picture.width, 8.5 * 300, 3);
@@ -296,7 +267,7 @@ TEST_F(HomeRun, ThePhotoFeederScansEachPrintIntoAFileOfItsOwn) {
   EXPECT_EQ(Count("69 3 1"), 1u) << "the feed ends once, when no print is left";
   EXPECT_EQ(Count("2 0 callback"), 4u) << "a pre-scan and a final scan a print";
   for (const std::string& name : saved) {
-    Picture picture;
+    BitmapPicture picture;
     ASSERT_TRUE(ReadBitmap(output_ + name, &picture)) << name;
     EXPECT_NEAR(picture.width, 300 * 3, 12) << name;
     EXPECT_NEAR(picture.height, 200 * 3, 12) << name;
