@@ -109,8 +109,14 @@ static std::string SelectedTreeText(HWND browser) {
 }
 
 TEST_F(Browsing, TheSaveFolderBrowserReturnsTheChosenFolder) {
-  TempFolder folder;
-  std::string start = folder.Path().substr(0, folder.Path().size() - 1);
+  // A folder just below the drive: the browser's tree reaches it in two steps, where a folder
+  // deep in the user's profile is not always reached on a loaded machine.
+  const std::string start = "C:\\vkbrowse-" + std::to_string(GetCurrentProcessId());
+  ASSERT_TRUE(CreateDirectoryA(start.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  struct RemoveAtEnd {
+    const std::string& folder;
+    ~RemoveAtEnd() { RemoveDirectoryA(folder.c_str()); }
+  } removeAtEnd{start};
   char path[MAX_PATH] = {};
   std::strcpy(path, start.c_str());
   BoxAnswerer answerer;

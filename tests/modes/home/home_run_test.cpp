@@ -60,7 +60,7 @@ int Toned(int value) { return std::clamp(value, 10, 245); }
 
 /// The glass pixels that the saved picture shows differently; it was scanned from the top left of
 /// the glass at factor times the glass's resolution, through the default levels or none.
-int WrongPixels(const Picture& saved, int factor, bool levels = true) {
+int WrongPixels(const BitmapPicture& saved, int factor, bool levels = true) {
   auto Toned = [levels](int value) { return levels ? ::Toned(value) : value; };
   int wrong = 0;
   for (int y = 0; y < kGlassHeight && y * factor < saved.height; ++y)
