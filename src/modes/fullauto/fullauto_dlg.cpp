@@ -750,8 +750,9 @@ INT_PTR CALLBACK CFullAutoDlg::DlgProc(HWND window, UINT message, WPARAM wParam,
     case WM_CTLCOLORSTATIC: {
       int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
       if (id != IDC_HEADER_HELP && id != IDC_AUTO_HEADER_LABEL) return FALSE;
-      SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
-      return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
+      // The labels sit on the banner's gradient, which shows through them.
+      SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+      return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
     }
     case WM_WINDOWPOSCHANGED:
       if (IsWindowVisible(window) && !IsIconic(window) && g_Settings)

@@ -196,6 +196,13 @@ BOOL CSimpleDlg::OnInitDialog() {
       }
     }
   }
+  // The field's height is set here and not only measured: the selection field is measured at the
+  // control's creation, and the dialog font that follows resets it to the text's height on some
+  // systems, which leaves only the top of the kind's icon in view.
+  MEASUREITEMSTRUCT field{ODT_COMBOBOX, IDC_SIMPLE_KIND, static_cast<UINT>(-1), 0, 0, 0};
+  MeasureIconComboItem(window, kinds_[currentKind_].iconId, &field);
+  SendDlgItemMessageA(window, IDC_SIMPLE_KIND, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+                      field.itemHeight);
   SendDlgItemMessageA(window, IDC_SIMPLE_KIND, CB_SETCURSEL, currentKind_, 0);
   ApplyKindRecord();
   Enable(IDC_SIMPLE_BLACK_WHITE, !IsNegativeKind(kinds_[currentKind_].kind));

@@ -214,10 +214,13 @@ TEST_F(HomeRun, PreviewThenScanSavesTheGlassAsABitmap) {
   bool scanBeforePreview = true;
   bool scanAfterPreview = false;
   LRESULT kinds = 0;
+  LRESULT fieldHeight = 0;
   std::vector<std::string> saved;
   bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
     scanBeforePreview = IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN)) != FALSE;
     kinds = SendDlgItemMessageA(home, IDC_SIMPLE_KIND, CB_GETCOUNT, 0, 0);
+    fieldHeight =
+        SendDlgItemMessageA(home, IDC_SIMPLE_KIND, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
     SaveScreenshot(home, "home_main");
     Click(home, IDC_SIMPLE_PREVIEW);
     scanAfterPreview =
@@ -230,6 +233,7 @@ TEST_F(HomeRun, PreviewThenScanSavesTheGlassAsABitmap) {
   EXPECT_TRUE(ran);
   EXPECT_FALSE(scanBeforePreview) << "Scan waits for a preview";
   EXPECT_EQ(kinds, 5) << "no film kinds without a film unit";
+  EXPECT_GE(fieldHeight, 48) << "the Document field shows the whole icon of the kind";
   EXPECT_TRUE(scanAfterPreview);
   ASSERT_EQ(saved.size(), 1u);
   BitmapPicture picture;
