@@ -121,6 +121,18 @@ void CopyFolder(const std::string& from, const std::string& to) {
   FindClose(search);
 }
 
+/// The number of prints stacked in a feeder folder.
+size_t PrintsIn(const std::string& folder) {
+  size_t count = 0;
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  do count += (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 1;
+  while (FindNextFileA(search, &found));
+  FindClose(search);
+  return count;
+}
+
 /// One walk: the program (or host), what it showed and what went wrong on the way.
 class Walk {
  public:
@@ -205,6 +217,12 @@ class Walk {
           IsWindowEnabled(mode) && (round_.mode != kModeFullAuto || ShownInside(mode, kScan));
       quiet = (!asked && now > 0 && now == files && idle) ? quiet + 1 : 0;
       files = now;
+      // Stand-alone, full-auto mode ends the program once its last area is saved.
+      if (round_.mode == kModeFullAuto && !round_.hosted && !IsWindow(mode) &&
+          program_->WaitForExit(std::chrono::milliseconds(0))) {
+        ended_ = true;
+        return now > 0 ? std::string() : "the program ended without a file";
+      }
       if (quiet >= 15) {
         Photograph(mode, "scanned");
         return {};
@@ -255,6 +273,8 @@ class Walk {
   }
 
   Program& program() { return *program_; }
+  /// Whether the program ended by itself after the scan.
+  bool Ended() const { return ended_; }
   /// The entries of the mode list, as the last switch read them.
   const std::string& listed() const { return listed_; }
   /// The texts of the message boxes that were shown.
@@ -320,6 +340,7 @@ class Walk {
   std::vector<std::string> boxes_;
   std::set<HWND> answered_;
   std::string listed_;
+  bool ended_ = false;
 };
 
 class WalkTest : public ::testing::TestWithParam<Round> {};
@@ -338,6 +359,7 @@ TEST_P(WalkTest, OpensPreviewsScansSwitchesModeAndRestartsInIt) {
   } cleanup;
   std::string arguments = "-path \"" + output.substr(0, output.size() - 1) + "\" -F 1";
 
+  bool ended = false;
   {
     Walk walk(round, scanner, output);
     walk.Run(arguments, [&] {
@@ -345,6 +367,7 @@ TEST_P(WalkTest, OpensPreviewsScansSwitchesModeAndRestartsInIt) {
       ASSERT_NE(mode, nullptr) << walk.program().Describe();
       walk.SetStage("scan");
       EXPECT_EQ(walk.PreviewAndScan(mode), "");
+      if (walk.Ended()) return;
       walk.SetStage("switch");
       HWND next = walk.SwitchTo(mode, round.next);
       EXPECT_NE(next, nullptr) << "no " << ModeName(round.next) << " window from the list"
@@ -352,6 +375,11 @@ TEST_P(WalkTest, OpensPreviewsScansSwitchesModeAndRestartsInIt) {
       EXPECT_TRUE(walk.Close(next ? next : mode)) << walk.program().Describe();
     });
     EXPECT_GT(walk.Results(), 0u);
+    ended = walk.Ended();
+    // A photo feeder is scanned print by print: one file for each.
+    if (round.model == std::string("photo-feeder")) {
+      EXPECT_EQ(walk.Results(), PrintsIn(scanner + "\\feeder\\"));
+    }
     for (const std::string& name : BitmapsIn(output)) {
       // Documents come out grey or black and white, photos in colour.
       std::string bytes = TempFolder::ReadFile(output + name);
@@ -372,8 +400,10 @@ TEST_P(WalkTest, OpensPreviewsScansSwitchesModeAndRestartsInIt) {
     Walk walk(round, scanner, output);
     walk.SetStage("restart");
     walk.Run(arguments, [&] {
-      HWND mode = walk.WaitForMode(round.next);
-      ASSERT_NE(mode, nullptr) << "the restart did not open " << ModeName(round.next) << ";"
+      // A run that ended by itself leaves its own mode to start with.
+      ModeCode expected = ended ? round.mode : round.next;
+      HWND mode = walk.WaitForMode(expected);
+      ASSERT_NE(mode, nullptr) << "the restart did not open " << ModeName(expected) << ";"
                                << walk.program().Describe();
       EXPECT_TRUE(walk.Close(mode)) << walk.program().Describe();
     });
