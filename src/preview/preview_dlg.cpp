@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "preview/marquee/marq_ctl.h"
 #include "preview/normal_dlg.h"
 #include "preview/owner_calls.h"
+#include "preview/preview_placement.h"
 #include "preview/thumbnail/thumbnail_dlg.h"
 #include "preview/ui_calls.h"
 #include "records/configuration.h"
@@ -146,6 +148,7 @@ uint32_t CPreviewDlg::Create(uint32_t kind) {
   NormalView->SetResolution(Settings.NormalResolution);
   ThumbnailView->SetResolution(Settings.ThumbnailResolution);
   if (DefaultMarqCtl) DefaultMarqCtl->DeleteAllMarquees();
+  RelayoutFromSettings();
   if (!CreateStatusBar()) return 0;
   CUxTheme().EnableThemeDialogTexture(Window());
   OnResize();
@@ -157,6 +160,9 @@ uint32_t CPreviewDlg::Create(uint32_t kind) {
 
 BOOL CPreviewDlg::OnInitDialog() {
   SetIcons(301, 301);
+  GetWindowRect(Window(), &InitialRect[0]);
+  GetWindowRect(GetDlgItem(Window(), IDC_PREVIEW_TAB), &InitialRect[1]);
+  GetWindowRect(GetDlgItem(Window(), IDC_PREVIEW_VIEW), &InitialRect[2]);
   HMENU menu = GetSystemMenu(Window(), FALSE);
   if (menu) RemoveMenu(menu, 4, MF_BYPOSITION);
   HWND tab = GetDlgItem(Window(), IDC_PREVIEW_TAB);
@@ -264,6 +270,57 @@ void CPreviewDlg::OnResize() {
   RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+void CPreviewDlg::ComputePlacement(const POINT* position, int width, int height) {
+  int32_t screenWidth = 0, screenHeight = 0;
+  if (!g_Settings || !g_Settings->GetWindowSize(&screenWidth, &screenHeight)) PlacementStored = 0;
+  PreviewPlacementInput in;
+  in.initial = InitialRect[0];
+  in.minWidth = MinWidth;
+  in.minHeight = MinHeight;
+  HWND owner = Owner ? Owner->Window() : nullptr;
+  RECT ownerRect{};
+  if (owner && GetWindowRect(owner, &ownerRect)) in.owner = ownerRect;
+  if (position && width > 0 && height > 0)
+    in.stored = RECT{position->x, position->y, position->x + width, position->y + height};
+  // The monitor the window was kept on, else the mode dialog's.
+  RECT nearby = in.stored ? *in.stored : in.owner ? *in.owner : in.initial;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  if (GetMonitorInfoA(MonitorFromRect(&nearby, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    in.workArea = monitor.rcWork;
+  } else if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &in.workArea, 0)) {
+    in.workArea = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  }
+  if (!in.stored && g_ScanInf) {
+    // The flatbed's shape, else the feeder's, gives the window its proportions.
+    const double* area = g_ScanInf->GetMaxScanArea(0, 0, 0);
+    if (!area) area = g_ScanInf->GetMaxScanArea(0, 1, 0);
+    if (area) {
+      in.areaWidth = area[0];
+      in.areaHeight = area[1];
+    }
+    int32_t rotation = 0;
+    if (Owner) Owner->GetRotation(&rotation);
+    in.rotation = rotation;
+  }
+  std::array<int32_t, 4> placed = PlacePreviewWindow(in);
+  std::copy(placed.begin(), placed.end(), Placement);
+}
+
+void CPreviewDlg::RelayoutFromSettings() {
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  if (g_Settings && g_Settings->GetPreviewPlacement(&x, &y, &width, &height)) {
+    POINT position{x, y};
+    ComputePlacement(&position, width, height);
+  } else {
+    ComputePlacement(nullptr, 0, 0);
+    PlacementStored = 0;
+  }
+  if (Window() && !IsIconic(Window()))
+    SetWindowPos(Window(), nullptr, Placement[0], Placement[1], Placement[2], Placement[3],
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void CPreviewDlg::PlaceToolButtons(int bottom) {
   HWND w = Window();
   HWND anchor = GetDlgItem(w, IDC_PREVIEW_DENSITOMETER);
@@ -347,7 +404,8 @@ void CPreviewDlg::Close(uint32_t discard, uint32_t endFeed) {
     if (g_Settings) {
       g_Settings->SetPreviewVisible(1);
       if (BlankPreview == 0 || office) g_Settings->SetWindowSize();
-      g_Settings->SetPreviewPlacement(Window());
+      // A minimised window would keep its icon's place; the last shown one is stored already.
+      if (!IsIconic(Window())) g_Settings->SetPreviewPlacement(Window());
     }
   }
   if (g_Settings) g_Settings->SetSaveThumbnailAtNormal(SaveThumbnailAtNormal);
@@ -380,6 +438,11 @@ INT_PTR CALLBACK CPreviewDlg::DialogProc(HWND window, UINT message, WPARAM wPara
     case WM_SIZE:
       if (wParam != SIZE_MINIMIZED) self->OnResize();
       return 1;
+    case WM_WINDOWPOSCHANGED:
+      // The place is kept as the user leaves it, so that the next opening finds it.
+      if (g_Settings && IsWindowVisible(window) && !IsIconic(window))
+        g_Settings->SetPreviewPlacement(window);
+      return 0;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
       info->ptMinTrackSize.x = self->MinWidth;
@@ -508,6 +571,7 @@ uint32_t CPreviewDlg::SaveDefaultMarquee(uint32_t) {
 void CPreviewDlg::SetRotation(int32_t angle) {
   if (!Window()) return;
   if (CurrentView) CurrentView->RotatePreview(0, static_cast<uint32_t>(angle), 1);
+  RelayoutFromSettings();
   OnResize();
   UpdateWindow(Window());
   RotateOwner(angle);

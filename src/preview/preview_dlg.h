@@ -42,7 +42,11 @@ class CPreviewDlg final : public CBaseDlg {
   BOOL OnInitDialog() override;
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void PreTranslateMessage(MSG* message, uint32_t* a, uint32_t* b);
+  /// Fills Placement: the given place kept inside the work area, or without one a place beside
+  /// the owner sized for the scanner's largest area.
   void ComputePlacement(const POINT* position, int width, int height);
+  /// Moves the window to the stored place, or to the computed one when none is stored.
+  void RelayoutFromSettings();
   int MessageBoxById(uint32_t stringId, uint32_t number, uint32_t style, uint32_t refresh);
   int ShowError(uint32_t code);
 

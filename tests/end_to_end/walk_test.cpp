@@ -205,6 +205,7 @@ class Walk {
       }
       Sleep(500);
       Photograph(mode, "previewed");
+      Photograph(GetDesktopWindow(), "previewed-screen");  // the mode and its preview together
     }
     ClickInside(mode, kScan);
     size_t files = 0;

@@ -79,13 +79,14 @@ class FakeOwner : public PreviewOwner {
   }
   ConfigurationRecord* Configuration() override { return &config; }
   void StoreConfiguration() override { stored.push_back(config.densitometerSamplingArea); }
-  HWND Window() override { return nullptr; }
+  HWND Window() override { return window; }
   HWND ParentWindow() override { return nullptr; }
   int32_t ModeCode() override { return mode; }
   bool Busy() override { return false; }
   bool StartFlag() override { return false; }
   bool FileSaving() override { return false; }
 
+  HWND window = nullptr;
   int shown = 0;
   int changed = 0;
   int zoomScans = 0;
@@ -1629,4 +1630,78 @@ TEST_F(PreviewDialog, FilmWithoutFramesIsReportedAndLeavesTheNormalView) {
   EXPECT_TRUE(boxes_.Done());
   EXPECT_EQ(dlg_->ThumbnailView->GetFrameCount(), 0);
   EXPECT_EQ(dlg_->CurrentView, dlg_->NormalView);
+}
+
+namespace {
+
+RECT WindowRectOf(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return r;
+}
+
+RECT WorkAreaOf(HWND window) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+  return monitor.rcWork;
+}
+
+}  // namespace
+
+TEST_F(PreviewDialog, AFirstOpeningStandsBesideTheModeDialogAndAMovedWindowComesBackThere) {
+  dlg_->Close(1, 1);  // nothing stored: no settings store yet
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  StoreScope store;
+  HWND mode = CreateWindowExA(0, "STATIC", "Mode", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 520,
+                              640, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(mode, nullptr);
+  owner_.window = mode;
+  PumpMessages(100ms);
+
+  ASSERT_EQ(dlg_->Create(kPreviewNormal), 1u);
+  PumpMessages(200ms);
+  EXPECT_EQ(dlg_->PlacementStored, 0u) << "no place was kept";
+  RECT work = WorkAreaOf(mode), owner = WindowRectOf(mode), placed = WindowRectOf(dlg_->Window());
+  const double* area = g_ScanInf->GetMaxScanArea(0, 0, 0);
+  ASSERT_NE(area, nullptr);
+  int height = static_cast<int>((work.bottom - work.top - 20) * 0.7) + 167;
+  int width = static_cast<int>(area[0] / area[1] * height) + 45;
+  SaveScreenshot(GetDesktopWindow(), "preview-first-opening");
+  EXPECT_EQ(placed.right - placed.left, width) << "the picture's proportions";
+  EXPECT_EQ(placed.bottom - placed.top, height);
+  EXPECT_EQ(placed.top, work.top + 10);
+  EXPECT_EQ(placed.left, owner.right + 20) << "beside the mode dialog";
+  RECT overlap{};
+  EXPECT_FALSE(IntersectRect(&overlap, &owner, &placed)) << "not over or under the mode dialog";
+
+  // Moved and resized by the user, then closed and opened again: back where it was left, also
+  // when only the kind changes.
+  SetWindowPos(dlg_->Window(), nullptr, 300, 120, 700, 560, SWP_NOZORDER);
+  PumpMessages(100ms);
+  dlg_->Close(1, 1);
+  ASSERT_EQ(dlg_->Create(kPreviewNormal), 1u);
+  PumpMessages(100ms);
+  RECT back = WindowRectOf(dlg_->Window());
+  EXPECT_EQ(back.left, 300);
+  EXPECT_EQ(back.top, 120);
+  EXPECT_EQ(back.right - back.left, 700);
+  EXPECT_EQ(back.bottom - back.top, 560);
+
+  // A place kept from a larger screen is pulled back into the work area, at its smallest size.
+  SetWindowPos(dlg_->Window(), nullptr, work.right + 400, work.bottom + 300, 100, 100,
+               SWP_NOZORDER);
+  PumpMessages(100ms);
+  dlg_->Close(1, 1);
+  ASSERT_EQ(dlg_->Create(kPreviewNormal), 1u);
+  PumpMessages(100ms);
+  back = WindowRectOf(dlg_->Window());
+  EXPECT_EQ(back.right - back.left, dlg_->MinWidth);
+  EXPECT_EQ(back.bottom - back.top, dlg_->MinHeight);
+  EXPECT_EQ(back.right, work.right);
+  EXPECT_EQ(back.bottom, work.bottom);
+  dlg_->Close(1, 1);
+  owner_.window = nullptr;
+  DestroyWindow(mode);
 }
