@@ -15,6 +15,10 @@ CScanInf* ScanInf() { return static_cast<CScanInf*>(g_ScanInf); }
 }  // namespace
 
 void CDocumentDlg::ProcessMessage(MSG* message, uint16_t* handled, uint16_t* request) {
+  if (HandleScannerMessage(message, request)) {
+    *handled = 1;
+    return;
+  }
   if (preview_) {
     uint32_t previewHandled = *handled;
     uint32_t previewCode = *request;

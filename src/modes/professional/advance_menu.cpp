@@ -248,6 +248,10 @@ void CAdvanceMenu::EnableDialog(uint32_t enable) {
 }
 
 void CAdvanceMenu::PreTranslateMessage(MSG* message, uint16_t* handled, uint16_t* code) {
+  if (HandleScannerMessage(message, code)) {
+    *handled = 1;
+    return;
+  }
   CBaseDlg::PreTranslateMessage(message, handled, code);
   if (preview_) {
     uint32_t a = *handled;
