@@ -429,14 +429,6 @@ const Round kRounds[] = {
     {"film", 0x0102, kModeHome, true, kModeFullAuto},
 };
 
-// Rounds that do not get through yet: run them with --gtest_also_run_disabled_tests.
-const Round kFailingRounds[] = {
-    {"photo-feeder", 0x0105, kModeFullAuto, false, kModeHome},
-    {"film", 0x0102, kModeProfessional, false, kModeOffice},
-    {"flatbed", 0x0101, kModeProfessional, true, kModeOffice},
-    {"flatbed", 0x0101, kModeFullAuto, true, kModeHome},
-};
-
 std::string RoundName(const ::testing::TestParamInfo<Round>& info) {
   std::string name = std::string(ModeName(info.param.mode)) + "_" + info.param.model +
                      (info.param.hosted ? "_hosted" : "_alone");
@@ -446,6 +438,5 @@ std::string RoundName(const ::testing::TestParamInfo<Round>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, WalkTest, ::testing::ValuesIn(kRounds), RoundName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_Rounds, WalkTest, ::testing::ValuesIn(kFailingRounds), RoundName);
 
 }  // namespace

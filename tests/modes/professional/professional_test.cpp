@@ -283,6 +283,21 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
+/// Stores the file-save settings of a run that writes BMP files into folder without asking and
+/// without opening it.
+void SaveBitmapsInto(const std::string& folder) {
+  FileSaveRecord record{};
+  g_Settings->GetFileSaveSettings(&record);
+  CopyBounded(record.location, folder);
+  CopyBounded(record.otherLocation, folder);
+  record.selectedFolder = 3;
+  CopyBounded(record.fileFormat, "zqbmp.dll");
+  CopyBounded(record.fileExtension, "bmp");
+  record.nextShow = 0;
+  record.folderOpen = 0;
+  g_Settings->SetFileSaveSettings(&record, 1, 0);
+}
+
 }  // namespace
 
 TEST(Professional, TwoSelectedMarqueesScanToTwoFilesThatHoldTheGlass) {
@@ -290,16 +305,7 @@ TEST(Professional, TwoSelectedMarqueesScanToTwoFilesThatHoldTheGlass) {
   fixture.answerer.IgnoreOthers();
   ASSERT_TRUE(fixture.Open());
   TempFolder output;
-  FileSaveRecord record{};
-  g_Settings->GetFileSaveSettings(&record);
-  CopyBounded(record.location, output.Path());
-  CopyBounded(record.otherLocation, output.Path());
-  record.selectedFolder = 3;
-  CopyBounded(record.fileFormat, "zqbmp.dll");
-  CopyBounded(record.fileExtension, "bmp");
-  record.nextShow = 0;
-  record.folderOpen = 0;
-  g_Settings->SetFileSaveSettings(&record, 1, 0);
+  SaveBitmapsInto(output.Path());
 
   ModeScanSettings& settings = fixture.Pane()->CurrentSettings();
   settings.resolution = 100;
@@ -511,16 +517,7 @@ TEST(Professional, ClosingBetweenTwoPrintsLeavesOnlyWholeFiles) {
   fixture.answerer.IgnoreOthers();
   ASSERT_TRUE(fixture.Open());
   TempFolder output;
-  FileSaveRecord record{};
-  g_Settings->GetFileSaveSettings(&record);
-  CopyBounded(record.location, output.Path());
-  CopyBounded(record.otherLocation, output.Path());
-  record.selectedFolder = 3;
-  CopyBounded(record.fileFormat, "zqbmp.dll");
-  CopyBounded(record.fileExtension, "bmp");
-  record.nextShow = 0;
-  record.folderOpen = 0;
-  g_Settings->SetFileSaveSettings(&record, 1, 0);
+  SaveBitmapsInto(output.Path());
   fixture.Pane()->CurrentSettings().resolution = 100;
   ASSERT_TRUE(fixture.Preview());
   fixture.Pane()->GetCurrentFrame()->DeleteAllMarquees();
