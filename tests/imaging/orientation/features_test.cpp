@@ -118,6 +118,48 @@ TEST(GridFeatures, TurningGridsFourTimesRestoresThem) {
   EXPECT_EQ(RotateFeatureGrid(grid.data(), 5, 4, 17), -1);
 }
 
+// The engine scores grid turns in place of turned pictures, and the tables are trained that way:
+// a clockwise grid turn must describe the picture turned clockwise, not the other way round.
+TEST(GridFeatures, GridTurnDescribesThePictureTurnedClockwise) {
+  Record picture;
+  Fill(picture, 250, 200, ImgRGB, [](int x, int y, int c) -> uint8_t {
+    if (y < 60) return static_cast<uint8_t>(c == 0 ? 230 : 150 + y);     // a bright band on top
+    if ((x + 2 * y) % 23 < 9) return static_cast<uint8_t>(40 + c * 30);  // slanted stripes
+    return static_cast<uint8_t>(x / 2 + c * 20);
+  });
+  double upright[425];
+  float means[147];
+  ASSERT_EQ(ComponentCellFeatures(picture, 5, 5, 17, upright, 2), 0);
+  ASSERT_EQ(ColourMeanCellFeatures(picture, 7, 7, means), 0);
+  ASSERT_EQ(ImgRotate(picture, 90.0f, nullptr), 0);
+  double turned[425];
+  float turnedMeans[147];
+  ASSERT_EQ(ComponentCellFeatures(picture, 5, 5, 17, turned, 2), 0);
+  ASSERT_EQ(ColourMeanCellFeatures(picture, 7, 7, turnedMeans), 0);
+
+  std::vector<float> clockwise(upright, upright + 425);
+  RotateComponentGrid(clockwise.data(), 5, 5);
+  std::vector<float> counterClockwise = clockwise;
+  for (int k = 0; k < 2; ++k) RotateComponentGrid(counterClockwise.data(), 5, 5);
+  double nearCw = 0, nearCcw = 0;
+  for (int i = 0; i < 425; ++i) {
+    nearCw += std::fabs(clockwise[i] - turned[i]);
+    nearCcw += std::fabs(counterClockwise[i] - turned[i]);
+  }
+  EXPECT_LT(nearCw * 5, nearCcw);
+
+  std::vector<float> meansCw(means, means + 147);
+  RotateFeatureGrid(meansCw.data(), 7, 7, 3);
+  std::vector<float> meansCcw = meansCw;
+  for (int k = 0; k < 2; ++k) RotateFeatureGrid(meansCcw.data(), 7, 7, 3);
+  nearCw = nearCcw = 0;
+  for (int i = 0; i < 147; ++i) {
+    nearCw += std::fabs(meansCw[i] - turnedMeans[i]);
+    nearCcw += std::fabs(meansCcw[i] - turnedMeans[i]);
+  }
+  EXPECT_LT(nearCw * 5, nearCcw);
+}
+
 TEST(Perceptron, LayoutOfTheWeightTable) {
   // 2 inputs, 2 hidden, 1 output: hidden biases, output bias, input rows, output row.
   const float weights[] = {0.5f, -0.5f, 0.25f, 1, 2, -1, 3, 1.5f, -2};
