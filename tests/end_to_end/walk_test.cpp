@@ -429,6 +429,10 @@ const Round kRounds[] = {
     {"feeder-only", 0x0104, kModeOffice, true, kModeProfessional},
     {"film", 0x0102, kModeHome, true, kModeFullAuto},
     {"flatbed", 0x0101, kModeFullAuto, true, kModeOffice},
+    {"photo-feeder", 0x0105, kModeFullAuto, false, kModeHome},
+    {"film", 0x0102, kModeFullAuto, false, kModeHome},
+    {"film", 0x0102, kModeFullAuto, true, kModeHome},
+    {"photo-feeder", 0x0105, kModeFullAuto, true, kModeHome},
 };
 
 std::string RoundName(const ::testing::TestParamInfo<Round>& info) {
