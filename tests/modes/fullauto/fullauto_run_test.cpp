@@ -223,12 +223,17 @@ class User {
     std::lock_guard<std::mutex> guard(lock_);
     return answered_;
   }
+  std::vector<std::string> OtherModes() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return otherModes_;
+  }
   DWORD StartedAt() const { return startedAt_; }
   int WaitingShown() const { return waitingShown_; }
   std::function<void(HWND)> onWaiting;  // runs once, on this thread, when the step first shows
   bool closeWhenWaitingAgain = false;   // presses Close once the mode waits again
   bool closeAfterBoxes = false;         // presses Close once every expected box was answered
   std::string shotPrefix;               // screenshots of the analysis and scan steps, when set
+  bool closeOtherMode = false;          // closes the window of a mode switched to
 
  private:
   void Run() {
@@ -245,7 +250,18 @@ class User {
       for (HWND window : TopLevelWindowsOfProcess()) {
         char name[16] = {};
         GetClassNameA(window, name, sizeof name);
-        if (window == main || std::string(name) != "#32770" || handled.count(window)) continue;
+        if (std::string(name) != "#32770" || handled.count(window)) continue;
+        // Another mode's window, once it shows, is closed when the test asks for it.
+        if (closeOtherMode && IsWindowVisible(window) &&
+            WindowText(window).find(" Mode") != std::string::npos) {
+          handled.insert(window);
+          Sleep(300);
+          std::lock_guard<std::mutex> guard(lock_);
+          otherModes_.push_back(WindowText(window));
+          PressButton(window, IDC_AUTO_CLOSE);
+          continue;
+        }
+        if (window == main) continue;
         // The mode's own window, caught while it is still being built, is no box.
         if (GetDlgItem(window, IDC_HEADER_MODE) || GetDlgItem(window, IDC_AUTO_STEP_PLACE))
           continue;
@@ -354,6 +370,7 @@ class User {
   std::vector<std::string> counters_;
   std::vector<std::string> unexpected_;
   std::vector<std::string> answered_;
+  std::vector<std::string> otherModes_;
   std::atomic<DWORD> startedAt_{0};
 };
 
@@ -803,17 +820,38 @@ TEST_F(FullAuto, TheOptionsKeepAStoredResolutionTheListLacksAndOfferNoFilmWithou
   EXPECT_TRUE(FilesIn(out_.Path(), "*.*").empty());
 }
 
-TEST_F(FullAuto, AScannerWithAFeederGetsTheAlertInsteadAndCancelCloses) {
-  UseScanner("feeder");
-  User user(User::Action::None);
-  user.ExpectBox("only from the glass", IDCANCEL,
-                 [](HWND alert) { SaveScreenshot(alert, "fullauto-alert"); });
-  bool ran = RunProgram(OutputOption() + " -F 1");
-  user.Stop();
-  for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
-  EXPECT_TRUE(ran);
-  EXPECT_EQ(user.Answered().size(), 1u);
-  EXPECT_EQ(user.WaitingShown(), 0) << "no full-auto window";
+// Scanner C's feeder is no source for full auto: the alert comes instead of its window. OK goes on
+// in professional mode, which the next start opens again; Cancel closes.
+TEST_F(FullAuto, AScannerWithAFeederGetsTheAlertInsteadOkSwitchesToProfessionalCancelCloses) {
+  struct Case {
+    int answer;
+    std::vector<std::string> modesShown;
+    DWORD storedMode;
+  };
+  const Case cases[] = {
+      {IDCANCEL, {}, kModeFullAuto},
+      {IDOK, {"ORVEX Scan - Professional Mode"}, kModeProfessional},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer == IDOK ? "OK" : "Cancel");
+    UseScanner("feeder");
+    PrivateRegistry::SetDword(HKEY_CURRENT_USER, modelKey_ + "\\Environment", "Start Mode", 48);
+    User user(User::Action::None);
+    user.closeOtherMode = true;
+    user.ExpectBox("only from the glass", c.answer,
+                   [](HWND alert) { SaveScreenshot(alert, "fullauto-alert"); });
+    bool ran = RunProgram(OutputOption() + " -F 1");
+    user.Stop();
+    for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(user.Answered().size(), 1u);
+    EXPECT_EQ(user.WaitingShown(), 0) << "no full-auto window";
+    EXPECT_EQ(user.OtherModes(), c.modesShown);
+    DWORD mode = 0;
+    EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, modelKey_ + "\\Environment",
+                                          "Start Mode", &mode));
+    EXPECT_EQ(mode, c.storedMode);
+  }
 }
 
 TEST_F(FullAuto, HostedAShutdownThatIsCalledOffLeavesTheHostRunning) {
