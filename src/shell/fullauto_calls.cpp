@@ -17,4 +17,8 @@ FullAutoUiCalls g_FullAutoUiCalls = {
       return g_UI->FileSaveAction(kSaveWithoutAsking, openFolder, addPage, nullptr);
     },
     .closeMultiPageSave = []() -> int32_t { return g_UI ? g_UI->CloseMultiPageSave() : 0; },
+    .endTransfer =
+        [](int32_t imagesToCome, uint32_t failed) {
+          if (g_UI) g_UI->EndTransfer(imagesToCome, failed);
+        },
 };

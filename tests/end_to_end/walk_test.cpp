@@ -226,9 +226,10 @@ class Walk {
           IsWindowEnabled(mode) && (round_.mode != kModeFullAuto || ShownInside(mode, kScan));
       quiet = (!asked && now > 0 && now == files && idle) ? quiet + 1 : 0;
       files = now;
-      // Stand-alone, full-auto mode ends the program once its last area is saved.
-      if (round_.mode == kModeFullAuto && !round_.hosted && !IsWindow(mode) &&
-          program_->WaitForExit(std::chrono::milliseconds(0))) {
+      // Full-auto mode closes the user interface once its last area is saved (stand-alone, the
+      // program ends).
+      if (round_.mode == kModeFullAuto && !IsWindow(mode) &&
+          (round_.hosted || program_->WaitForExit(std::chrono::milliseconds(0)))) {
         ended_ = true;
         return now > 0 ? std::string() : "the program ended without a file";
       }
@@ -427,6 +428,11 @@ const Round kRounds[] = {
     {"feeder", 0x0103, kModeOffice, false, kModeHome},
     {"feeder-only", 0x0104, kModeOffice, true, kModeProfessional},
     {"film", 0x0102, kModeHome, true, kModeFullAuto},
+    {"flatbed", 0x0101, kModeFullAuto, true, kModeOffice},
+    {"photo-feeder", 0x0105, kModeFullAuto, false, kModeHome},
+    {"film", 0x0102, kModeFullAuto, false, kModeHome},
+    {"film", 0x0102, kModeFullAuto, true, kModeHome},
+    {"photo-feeder", 0x0105, kModeFullAuto, true, kModeHome},
 };
 
 std::string RoundName(const ::testing::TestParamInfo<Round>& info) {

@@ -480,6 +480,8 @@ void CFullAutoDlg::ProcessMessage(MSG* message, uint16_t* handled, uint16_t* req
   // user interface would act on it (end a transfer, delete this dialog) under the running call.
   if (depth_ > 0) return;
   Call call(this);
+  // The cycle's end leaves its requests (the close after the last area) for the hand-out below.
+  if (RunTransferLeftByHost(message)) *handled = 1;
   switch (state_) {
     case kAutoWaiting:
       if (waitDlg_) waitDlg_->PreTranslateMessage(message, handled, request);
@@ -495,6 +497,33 @@ void CFullAutoDlg::ProcessMessage(MSG* message, uint16_t* handled, uint16_t* req
       break;
   }
   CBaseDlg::PreTranslateMessage(message, handled, request);
+}
+
+// A host whose loop does not take the scanner's events hands the transfer-ready event on with
+// every other message. The mode then runs the host's transfer cycle itself, the host's own part
+// included: an area image is taken from the scanner as the data source would take it.
+bool CFullAutoDlg::RunTransferLeftByHost(MSG* message) {
+  if (standAlone_ || !message || message->message == 0 || !g_ScannerIF) return false;
+  TW_EVENT event{message, MSG_NULL};
+  if (g_ScannerIF->ProcessMessage(&event) != TWRC_DSEVENT || event.TWMessage != MSG_XFERREADY)
+    return false;
+  TransferStatus status{};
+  GetTransferStatus(&status);
+  bool ok = Transfer() != 0;
+  if (ok && status.preview == 0) ok = g_ScannerIF->Transfer();
+  int32_t imagesToCome = 0;
+  if (ok) {
+    imagesToCome = static_cast<int32_t>(status.count) - static_cast<int32_t>(status.index) - 1;
+  } else if (g_ScanInf) {
+    g_ScanInf->SetLastError(0);
+    ShowError(Window(), g_ScanInf->GetLastErrorCode());
+  }
+  if (g_FullAutoUiCalls.endTransfer)
+    g_FullAutoUiCalls.endTransfer(imagesToCome, ok ? 0 : 1);
+  else
+    EndTransfer(imagesToCome, ok ? 0 : 1);
+  EnableUI(TRUE);
+  return true;
 }
 
 void CFullAutoDlg::GetTransferStatus(TransferStatus* status) {

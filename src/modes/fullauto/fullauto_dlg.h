@@ -159,6 +159,7 @@ class CFullAutoDlg final : public CBaseDlg, public ModeDialog {
   void EndAreaScan(bool failed);
   void FinishSheetFedRun(bool failed);
   void CancelRunningStep();
+  bool RunTransferLeftByHost(MSG* message);
   bool HasPendingCode() const;
   bool DocumentLoaded() const;
   void RunAlert();

@@ -15,6 +15,8 @@ struct FullAutoUiCalls {
   int32_t (*saveCollectedPages)(uint8_t* openFolder);
   /// Ends a multi-page document that holds no page.
   int32_t (*closeMultiPageSave)();
+  /// The user interface's EndTransfer, as a host calls it at the end of its transfer cycle.
+  void (*endTransfer)(int32_t imagesToCome, uint32_t failed);
 };
 
 extern FullAutoUiCalls g_FullAutoUiCalls;

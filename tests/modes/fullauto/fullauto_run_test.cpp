@@ -223,12 +223,17 @@ class User {
     std::lock_guard<std::mutex> guard(lock_);
     return answered_;
   }
+  std::vector<std::string> OtherModes() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return otherModes_;
+  }
   DWORD StartedAt() const { return startedAt_; }
   int WaitingShown() const { return waitingShown_; }
   std::function<void(HWND)> onWaiting;  // runs once, on this thread, when the step first shows
   bool closeWhenWaitingAgain = false;   // presses Close once the mode waits again
   bool closeAfterBoxes = false;         // presses Close once every expected box was answered
   std::string shotPrefix;               // screenshots of the analysis and scan steps, when set
+  bool closeOtherMode = false;          // closes the window of a mode switched to
 
  private:
   void Run() {
@@ -245,7 +250,18 @@ class User {
       for (HWND window : TopLevelWindowsOfProcess()) {
         char name[16] = {};
         GetClassNameA(window, name, sizeof name);
-        if (window == main || std::string(name) != "#32770" || handled.count(window)) continue;
+        if (std::string(name) != "#32770" || handled.count(window)) continue;
+        // Another mode's window, once it shows, is closed when the test asks for it.
+        if (closeOtherMode && IsWindowVisible(window) &&
+            WindowText(window).find(" Mode") != std::string::npos) {
+          handled.insert(window);
+          Sleep(300);
+          std::lock_guard<std::mutex> guard(lock_);
+          otherModes_.push_back(WindowText(window));
+          PressButton(window, IDC_AUTO_CLOSE);
+          continue;
+        }
+        if (window == main) continue;
         // The mode's own window, caught while it is still being built, is no box.
         if (GetDlgItem(window, IDC_HEADER_MODE) || GetDlgItem(window, IDC_AUTO_STEP_PLACE))
           continue;
@@ -354,6 +370,7 @@ class User {
   std::vector<std::string> counters_;
   std::vector<std::string> unexpected_;
   std::vector<std::string> answered_;
+  std::vector<std::string> otherModes_;
   std::atomic<DWORD> startedAt_{0};
 };
 
@@ -655,35 +672,45 @@ TEST_F(FullAuto, CancelWhileScanningClosesAndKeepsOnlyWholeFiles) {
   EXPECT_LE(Count("2 0 callback"), static_cast<int>(files.size()) + 2);
 }
 
-// The scanner's mode value 4: hosted, no window at all; the host takes each area in a transfer of
-// its own and is then asked to close. Film found on the first pre-scan is pre-scanned again at the
-// film resolution first.
-TEST_F(FullAuto, AHostedRunWithoutWindowsHandsEachPhotoToTheHostAndThenCloses) {
+// Hosted, each area is one transfer of the host, after the pre-scans; then the host is asked to
+// close. With the scanner's mode value 4 no window shows at all, and film found on the first
+// pre-scan is pre-scanned again at the film resolution first. A host whose loop does not take the
+// scanner's events (as the sample host) leaves them to the interface, which runs the cycle for it.
+TEST_F(FullAuto, AHostedRunHandsEachPhotoToTheHostAndThenCloses) {
   struct Case {
     const char* model;
+    bool noWindow;          // the scanner asks for a run without any window
+    bool hostTakesEvents;   // the host's loop asks the scanner about each message first
     const char* detection;  // the scanner's scripted detection, or null for its own
     int previews;
     int areas;
     std::vector<std::string> resolutions;  // of the pre-scans and the areas, in order
   };
   const Case cases[] = {
-      {"flatbed", nullptr, 1, 3, {"50", "300", "300", "300"}},
+      {"flatbed", true, true, nullptr, 1, 3, {"50", "300", "300", "300"}},
       {"film",
+       true,
+       true,
        "film 1\nkind 0\narea 0 40 40 330 220\narea 0 40 300 330 220\n",
        2,
        2,
        {"50", "300", "300", "300"}},
+      {"flatbed", false, false, nullptr, 1, 3, {"50", "300", "300", "300"}},
+      {"flatbed", true, false, nullptr, 1, 3, {"50", "300", "300", "300"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.model);
+    SCOPED_TRACE(std::string(c.model) + (c.noWindow ? " without a window" : " with its window") +
+                 (c.hostTakesEvents ? ", events taken by the host" : ", events left"));
     std::string folder = out_.Path();
     folder.pop_back();
-    UseScanner(c.model, "host_output=" + folder + "\n[slots]\n40=1,2,3,5;4\n", c.model);
+    UseScanner(c.model, "host_output=" + folder + (c.noWindow ? "\n[slots]\n40=1,2,3,5;4\n" : "\n"),
+               c.model);
     if (c.detection) {
       TempFolder::WriteFile(scanner_ / "detection.txt", c.detection);
       SetEnvironmentVariableA("VK_DETECTION_SCRIPT", (scanner_ / "detection.txt").c_str());
     }
-    User user(User::Action::None);
+    PrivateRegistry::SetDword(HKEY_CURRENT_USER, modelKey_ + "\\Environment", "Start Mode", 48);
+    User user(c.noWindow ? User::Action::None : User::Action::Start);
     CUI* ui = OpenHosted();
     ASSERT_NE(ui, nullptr);
     EXPECT_EQ(ui->GetMode(), kModeFullAuto);
@@ -693,7 +720,6 @@ TEST_F(FullAuto, AHostedRunWithoutWindowsHandsEachPhotoToTheHostAndThenCloses) {
     bool closeAsked = false;
     bool windowSeen = false;
     DWORD begin = GetTickCount();
-    // The data source's loop: the scanner's events first, every other message to the interface.
     while (!closeAsked && GetTickCount() - begin < 30000) {
       if (FindMainWindow()) windowSeen = true;
       MSG message{};
@@ -702,7 +728,8 @@ TEST_F(FullAuto, AHostedRunWithoutWindowsHandsEachPhotoToTheHostAndThenCloses) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
       }
       TW_EVENT event{&message, 0};
-      if (message.message && g_ScannerIF && g_ScannerIF->ProcessMessage(&event) == TWRC_DSEVENT) {
+      if (c.hostTakesEvents && message.message && g_ScannerIF &&
+          g_ScannerIF->ProcessMessage(&event) == TWRC_DSEVENT) {
         if (event.TWMessage != MSG_XFERREADY) continue;
         TransferStatus status{};
         ui->GetTransferStatus(&status);
@@ -729,9 +756,12 @@ TEST_F(FullAuto, AHostedRunWithoutWindowsHandsEachPhotoToTheHostAndThenCloses) {
     user.Stop();
     for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
     EXPECT_TRUE(closeAsked);
-    EXPECT_FALSE(windowSeen) << "the run shows no window";
-    EXPECT_EQ(previews, c.previews);
-    EXPECT_EQ(transfers, c.previews + c.areas) << "the pre-scans, then one transfer per area";
+    EXPECT_EQ(windowSeen, !c.noWindow);
+    if (c.hostTakesEvents) {
+      EXPECT_EQ(previews, c.previews);
+      EXPECT_EQ(transfers, c.previews + c.areas) << "the pre-scans, then one transfer per area";
+    }
+    EXPECT_EQ(Count("3 0 -"), c.previews + c.areas) << "one scanner transfer each";
     std::vector<std::string> files = FilesIn(out_.Path(), "*.bmp");
     EXPECT_EQ(files.size(), static_cast<size_t>(c.areas));
     std::vector<std::string> resolutions = SetValues(17);
@@ -790,17 +820,38 @@ TEST_F(FullAuto, TheOptionsKeepAStoredResolutionTheListLacksAndOfferNoFilmWithou
   EXPECT_TRUE(FilesIn(out_.Path(), "*.*").empty());
 }
 
-TEST_F(FullAuto, AScannerWithAFeederGetsTheAlertInsteadAndCancelCloses) {
-  UseScanner("feeder");
-  User user(User::Action::None);
-  user.ExpectBox("only from the glass", IDCANCEL,
-                 [](HWND alert) { SaveScreenshot(alert, "fullauto-alert"); });
-  bool ran = RunProgram(OutputOption() + " -F 1");
-  user.Stop();
-  for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
-  EXPECT_TRUE(ran);
-  EXPECT_EQ(user.Answered().size(), 1u);
-  EXPECT_EQ(user.WaitingShown(), 0) << "no full-auto window";
+// Scanner C's feeder is no source for full auto: the alert comes instead of its window. OK goes on
+// in professional mode, which the next start opens again; Cancel closes.
+TEST_F(FullAuto, AScannerWithAFeederGetsTheAlertInsteadOkSwitchesToProfessionalCancelCloses) {
+  struct Case {
+    int answer;
+    std::vector<std::string> modesShown;
+    DWORD storedMode;
+  };
+  const Case cases[] = {
+      {IDCANCEL, {}, kModeFullAuto},
+      {IDOK, {"ORVEX Scan - Professional Mode"}, kModeProfessional},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer == IDOK ? "OK" : "Cancel");
+    UseScanner("feeder");
+    PrivateRegistry::SetDword(HKEY_CURRENT_USER, modelKey_ + "\\Environment", "Start Mode", 48);
+    User user(User::Action::None);
+    user.closeOtherMode = true;
+    user.ExpectBox("only from the glass", c.answer,
+                   [](HWND alert) { SaveScreenshot(alert, "fullauto-alert"); });
+    bool ran = RunProgram(OutputOption() + " -F 1");
+    user.Stop();
+    for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(user.Answered().size(), 1u);
+    EXPECT_EQ(user.WaitingShown(), 0) << "no full-auto window";
+    EXPECT_EQ(user.OtherModes(), c.modesShown);
+    DWORD mode = 0;
+    EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, modelKey_ + "\\Environment",
+                                          "Start Mode", &mode));
+    EXPECT_EQ(mode, c.storedMode);
+  }
 }
 
 TEST_F(FullAuto, HostedAShutdownThatIsCalledOffLeavesTheHostRunning) {
