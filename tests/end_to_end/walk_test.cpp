@@ -198,6 +198,7 @@ class Walk {
         }
       }
     }
+    Photograph(GetDesktopWindow(), "no-window");
     return nullptr;
   }
 
@@ -231,6 +232,13 @@ class Walk {
           program_->WaitForExit(std::chrono::milliseconds(0))) {
         ended_ = true;
         return now > 0 ? std::string() : "the program ended without a file";
+      }
+      // Professional mode previews the next print once one is scanned: the user scans it too.
+      if (quiet >= 15 && round_.mode == kModeProfessional && now < FeederPrints() &&
+          IsWindowEnabled(GetDlgItem(mode, kScan))) {
+        ClickInside(mode, kScan);
+        quiet = 0;
+        continue;
       }
       if (quiet >= 15) {
         Photograph(mode, "scanned");
@@ -279,6 +287,11 @@ class Walk {
         if (GetDlgItem(window, kMessageText)) AnswerBox(window);
     }
     return false;
+  }
+
+  /// The prints that a photo feeder holds; other models scan what one press gives.
+  size_t FeederPrints() const {
+    return round_.model == std::string("photo-feeder") ? PrintsIn(scanner_ + "\\feeder\\") : 0;
   }
 
   Program& program() { return *program_; }
@@ -388,7 +401,7 @@ TEST_P(WalkTest, OpensPreviewsScansSwitchesModeAndRestartsInIt) {
     ended = walk.Ended();
     // A photo feeder is scanned print by print: one file for each.
     if (round.model == std::string("photo-feeder")) {
-      EXPECT_EQ(walk.Results(), PrintsIn(scanner + "\\feeder\\"));
+      EXPECT_EQ(walk.Results(), walk.FeederPrints());
     }
     for (const std::string& name : BitmapsIn(output)) {
       // Documents come out grey or black and white, photos in colour.
@@ -427,6 +440,14 @@ const Round kRounds[] = {
     {"feeder", 0x0103, kModeOffice, false, kModeHome},
     {"feeder-only", 0x0104, kModeOffice, true, kModeProfessional},
     {"film", 0x0102, kModeHome, true, kModeFullAuto},
+    {"film", 0x0102, kModeProfessional, false, kModeOffice},
+    {"flatbed", 0x0101, kModeProfessional, true, kModeOffice},
+    {"feeder", 0x0103, kModeProfessional, false, kModeOffice},
+    {"feeder", 0x0103, kModeProfessional, true, kModeHome},
+    {"feeder-only", 0x0104, kModeProfessional, false, kModeHome},
+    {"feeder-only", 0x0104, kModeProfessional, true, kModeOffice},
+    {"photo-feeder", 0x0105, kModeProfessional, false, kModeHome},
+    {"photo-feeder", 0x0105, kModeProfessional, true, kModeHome},
 };
 
 std::string RoundName(const ::testing::TestParamInfo<Round>& info) {
