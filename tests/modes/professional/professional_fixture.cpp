@@ -172,6 +172,7 @@ void ProfessionalFixture::RunTransferCycle() {
     return;
   }
   bool ok = (ui_->Transfer() & 0xFF) == 1;
+  if (ok) ++images_;
   int32_t toCome =
       ok ? static_cast<int32_t>(status.count) - static_cast<int32_t>(status.index) - 1 : 0;
   ui_->EndTransfer(toCome, ok ? 0 : 1);
