@@ -49,6 +49,11 @@ class ProfessionalFixture {
 
   /// The host cancels the scan at this transfer (counted from 0) instead of taking its image.
   int cancelAtTransfer = -1;
+  /// Opens the user interface as a data source does, set before Open: every message goes to the
+  /// user interface, which takes the scanner's messages itself.
+  bool hosted = false;
+  /// The host ends the transfers of the current scan before it takes an image.
+  void CancelTransfers();
 
   PrivateRegistry registry;
   TempFolder scanner;

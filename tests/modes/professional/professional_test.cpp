@@ -585,6 +585,38 @@ TEST(Professional, AHostThatCancelsAScanLeavesTheWindowUsable) {
   EXPECT_FALSE(fixture.Pane()->Busy());
 }
 
+TEST(Professional, HostedAScanCancelledBeforeItsImageLeavesTheNextOneWhole) {
+  ProfessionalFixture fixture;
+  fixture.hosted = true;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  ASSERT_TRUE(fixture.Preview());
+  auto transfers = [&] {
+    std::string log = fixture.ScannerLog();
+    size_t count = 0;
+    for (size_t at = log.find("\n3 0 host image"); at != std::string::npos;
+         at = log.find("\n3 0 host image", at + 1))
+      ++count;
+    return count;
+  };
+  const size_t previewed = transfers();
+  // The host cancels while the scanner has not yet said that the image is ready.
+  SendMessageA(fixture.Window(), WM_COMMAND, MAKEWPARAM(IDC_PRO_SCAN, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(fixture.Window(), IDC_PRO_SCAN)));
+  fixture.CancelTransfers();
+  fixture.Pump([] { return false; }, 500ms);
+  EXPECT_FALSE(fixture.Pane()->Busy());
+  EXPECT_TRUE(IsWindowEnabled(fixture.Window()));
+  const size_t cancelled = transfers();
+  PressButton(fixture.Window(), IDC_PRO_SCAN);
+  EXPECT_TRUE(fixture.Pump([&] { return transfers() == cancelled + 1; }, 5s))
+      << "the next scan delivers its image";
+  fixture.Pump([] { return false; }, 300ms);
+  EXPECT_FALSE(fixture.Pane()->Busy());
+  EXPECT_TRUE(IsWindowEnabled(fixture.Window()));
+  EXPECT_EQ(cancelled, previewed) << "the cancelled scan hands the host no image";
+}
+
 TEST(Professional, AFilmPreviewOfThumbnailsTurnsTheTargetSizesToTheFrame) {
   ProfessionalFixture fixture("film", "94=off\n");
   fixture.answerer.AnswerOthersWith(IDOK);
