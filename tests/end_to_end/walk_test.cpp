@@ -32,6 +32,7 @@ constexpr int kClose = 1004;
 constexpr int kModeList = 1121;
 constexpr int kSaveAnswer = 1077;  // the multi-page prompt's Save
 constexpr int kMessageText = 0xFFFF;
+constexpr int kResolution = 1117;  // professional mode's resolution box
 constexpr DWORD kLongMs = 240000;
 
 struct Round {
@@ -71,6 +72,24 @@ std::string TextOf(HWND window) {
   char text[512] = {};
   GetWindowTextA(window, text, sizeof text);
   return text;
+}
+
+/// Whether the edit field of a combo box shows text on the screen as it stands, without being
+/// asked to paint again.
+bool ShowsText(HWND combo) {
+  HWND edit = combo ? FindWindowExA(combo, nullptr, "Edit", nullptr) : nullptr;
+  RECT rect{};
+  if (!edit || !GetWindowRect(edit, &rect)) return false;
+  HDC screen = GetDC(nullptr);
+  int dark = 0;
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    for (int x = rect.left; x < rect.right; ++x) {
+      COLORREF pixel = GetPixel(screen, x, y);
+      if (GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel) < 200) ++dark;
+    }
+  }
+  ReleaseDC(nullptr, screen);
+  return dark > 10;
 }
 
 /// A real click of the left button at a point of the screen.
@@ -213,6 +232,8 @@ class Walk {
         return "the preview did not end;" + program_->Describe();
       }
       Sleep(500);
+      if (round_.mode == kModeProfessional && !ShowsText(ShownInside(mode, kResolution)))
+        return "the resolution box is blank after the preview";
       Photograph(mode, "previewed");
       Photograph(GetDesktopWindow(), "previewed-screen");  // the mode and its preview together
     }
