@@ -32,6 +32,7 @@ constexpr int kClose = 1004;
 constexpr int kModeList = 1121;
 constexpr int kSaveAnswer = 1077;  // the multi-page prompt's Save
 constexpr int kMessageText = 0xFFFF;
+constexpr int kResolution = 1117;  // professional mode's resolution box
 constexpr DWORD kLongMs = 240000;
 
 struct Round {
@@ -71,6 +72,24 @@ std::string TextOf(HWND window) {
   char text[512] = {};
   GetWindowTextA(window, text, sizeof text);
   return text;
+}
+
+/// Whether the edit field of a combo box shows text on the screen as it stands, without being
+/// asked to paint again.
+bool ShowsText(HWND combo) {
+  HWND edit = combo ? FindWindowExA(combo, nullptr, "Edit", nullptr) : nullptr;
+  RECT rect{};
+  if (!edit || !GetWindowRect(edit, &rect)) return false;
+  HDC screen = GetDC(nullptr);
+  int dark = 0;
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    for (int x = rect.left; x < rect.right; ++x) {
+      COLORREF pixel = GetPixel(screen, x, y);
+      if (GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel) < 200) ++dark;
+    }
+  }
+  ReleaseDC(nullptr, screen);
+  return dark > 10;
 }
 
 /// A real click of the left button at a point of the screen.
@@ -198,6 +217,7 @@ class Walk {
         }
       }
     }
+    Photograph(GetDesktopWindow(), "no-window");
     return nullptr;
   }
 
@@ -212,6 +232,8 @@ class Walk {
         return "the preview did not end;" + program_->Describe();
       }
       Sleep(500);
+      if (round_.mode == kModeProfessional && !ShowsText(ShownInside(mode, kResolution)))
+        return "the resolution box is blank after the preview";
       Photograph(mode, "previewed");
       Photograph(GetDesktopWindow(), "previewed-screen");  // the mode and its preview together
     }
@@ -232,6 +254,13 @@ class Walk {
           (round_.hosted || program_->WaitForExit(std::chrono::milliseconds(0)))) {
         ended_ = true;
         return now > 0 ? std::string() : "the program ended without a file";
+      }
+      // Professional mode previews the next print once one is scanned: the user scans it too.
+      if (quiet >= 15 && round_.mode == kModeProfessional && now < FeederPrints() &&
+          IsWindowEnabled(GetDlgItem(mode, kScan))) {
+        ClickInside(mode, kScan);
+        quiet = 0;
+        continue;
       }
       if (quiet >= 15) {
         Photograph(mode, "scanned");
@@ -280,6 +309,11 @@ class Walk {
         if (GetDlgItem(window, kMessageText)) AnswerBox(window);
     }
     return false;
+  }
+
+  /// The prints that a photo feeder holds; other models scan what one press gives.
+  size_t FeederPrints() const {
+    return round_.model == std::string("photo-feeder") ? PrintsIn(scanner_ + "\\feeder\\") : 0;
   }
 
   Program& program() { return *program_; }
@@ -389,7 +423,7 @@ TEST_P(WalkTest, OpensPreviewsScansSwitchesModeAndRestartsInIt) {
     ended = walk.Ended();
     // A photo feeder is scanned print by print: one file for each.
     if (round.model == std::string("photo-feeder")) {
-      EXPECT_EQ(walk.Results(), PrintsIn(scanner + "\\feeder\\"));
+      EXPECT_EQ(walk.Results(), walk.FeederPrints());
     }
     for (const std::string& name : BitmapsIn(output)) {
       // Documents come out grey or black and white, photos in colour.
@@ -433,6 +467,14 @@ const Round kRounds[] = {
     {"film", 0x0102, kModeFullAuto, false, kModeHome},
     {"film", 0x0102, kModeFullAuto, true, kModeHome},
     {"photo-feeder", 0x0105, kModeFullAuto, true, kModeHome},
+    {"film", 0x0102, kModeProfessional, false, kModeOffice},
+    {"flatbed", 0x0101, kModeProfessional, true, kModeOffice},
+    {"feeder", 0x0103, kModeProfessional, false, kModeOffice},
+    {"feeder", 0x0103, kModeProfessional, true, kModeHome},
+    {"feeder-only", 0x0104, kModeProfessional, false, kModeHome},
+    {"feeder-only", 0x0104, kModeProfessional, true, kModeOffice},
+    {"photo-feeder", 0x0105, kModeProfessional, false, kModeHome},
+    {"photo-feeder", 0x0105, kModeProfessional, true, kModeHome},
 };
 
 std::string RoundName(const ::testing::TestParamInfo<Round>& info) {

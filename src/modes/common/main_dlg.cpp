@@ -934,8 +934,10 @@ uint32_t CMainDlg::PrepareScan() {
 uint32_t CMainDlg::Scan(uint32_t kind, uint32_t writerFlag) {
   if (!preview_) return 0;
   transferKind_ = kind;
+  imageAwaited_ = false;
   if (kind == 1) {
     uint32_t r = preview_->BeginPreviewScan();
+    imageAwaited_ = r != 0;
     if (r == 0) {
       ReportRefusedStart();
       preview_->Close(1, 1);
@@ -947,9 +949,13 @@ uint32_t CMainDlg::Scan(uint32_t kind, uint32_t writerFlag) {
       g_FormatMgr->SetWriterFlag(writerFlag != 0);
       g_FormatMgr->SetSecondaryEnabled(modeCode_ == kModeOffice && current_.secondImage);
     }
-    if (g_ScannerIF && g_ScannerIF->StartScan(owner_, &CFormatMgr::OnScanEvent)) return 1;
+    if (g_ScannerIF && g_ScannerIF->StartScan(owner_, &CFormatMgr::OnScanEvent)) {
+      imageAwaited_ = true;
+      return 1;
+    }
     if (g_FormatMgr && block_.autoDocumentSize == 1) g_FormatMgr->SetWriterFlag(true);
   } else if (g_ScannerIF && g_ScannerIF->StartScan(owner_, nullptr)) {
+    imageAwaited_ = true;
     return 1;
   }
   ReportRefusedStart();

@@ -140,6 +140,9 @@ class CMainDlg : public CBaseDlg, public ModeDialog, public PreviewOwner {
   uint32_t PrepareScan();
   uint32_t Scan(uint32_t kind, uint32_t writerFlag);
   bool StartTransfer(uint32_t kind);
+  /// The host ended the transfers of the pass: a "transfer ready" that is still on its way finds
+  /// no image to take.
+  void ForgetAwaitedImage() { imageAwaited_ = false; }
   bool EndScan(uint32_t kind);
   uint32_t ScanMarquees(uint32_t index, uint32_t* count, MarqueeRecord* marquee);
   uint32_t ShowFileSaveSettings(uint32_t flag);
@@ -261,4 +264,5 @@ class CMainDlg : public CBaseDlg, public ModeDialog, public PreviewOwner {
   // open: once it has loaded, later availability checks need not load it again.
   bool bookSpineLibraryLoaded_ = false;
   uint32_t transferKind_ = 0;  // the kind of the pass Scan started last
+  bool imageAwaited_ = false;  // that pass has started and its image is not yet taken
 };

@@ -227,6 +227,9 @@ bool CMainDlg::HandleScannerMessage(MSG* message, uint16_t* code) {
   if (g_ScannerIF->ProcessMessage(&event) != TWRC_DSEVENT) return false;
   // The scanner's other events belong to the host's own loop.
   if (event.TWMessage != MSG_XFERREADY) return false;
+  // The host cancelled the pass before its image was ready: the image is not taken.
+  if (!imageAwaited_) return true;
+  imageAwaited_ = false;
   if (transferKind_ == 1) {
     StartTransfer(1);
     return true;

@@ -343,6 +343,7 @@ uint32_t CAdvanceDlg::Transfer() {
 
 void CAdvanceDlg::EndTransfer(int32_t imagesToCome, uint32_t failed) {
   if (!pane_) return;
+  pane_->ForgetAwaitedImage();
   pane_->CMainDlg::SetTransferState(0);
   if (prescanRunning_ == 1) {
     pane_->EndOfScan(1);

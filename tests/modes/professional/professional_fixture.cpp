@@ -63,7 +63,7 @@ ProfessionalFixture::~ProfessionalFixture() {
 }
 
 bool ProfessionalFixture::Open() {
-  ui_ = new CUI(1);
+  ui_ = new CUI(hosted ? 0 : 1);
   g_UI = ui_;
   RegistryKeyPath machine{}, user{};
   CopyBounded(machine.path, "Software\\ORVEX\\ORVEX Scan\\VK00A1");
@@ -144,9 +144,9 @@ bool ProfessionalFixture::Pump(const std::function<bool()>& condition,
       ShellScanner* device = ui_ ? ui_->Scanner() : nullptr;
       TW_EVENT event{&message, MSG_NULL};
       uint16_t pending = 0;
-      bool direct = device && device->TakePendingMessage(&pending);
+      bool direct = !hosted && device && device->TakePendingMessage(&pending);
       if (direct) event.TWMessage = pending;
-      if (direct || (device && device->ProcessMessage(&event) != TWRC_NOTDSEVENT)) {
+      if (direct || (!hosted && device && device->ProcessMessage(&event) != TWRC_NOTDSEVENT)) {
         if (event.TWMessage == MSG_XFERREADY) RunTransferCycle();
         if (!direct) continue;
       }
@@ -172,6 +172,7 @@ void ProfessionalFixture::RunTransferCycle() {
     return;
   }
   bool ok = (ui_->Transfer() & 0xFF) == 1;
+  if (ok) ++images_;
   int32_t toCome =
       ok ? static_cast<int32_t>(status.count) - static_cast<int32_t>(status.index) - 1 : 0;
   ui_->EndTransfer(toCome, ok ? 0 : 1);
@@ -180,6 +181,11 @@ void ProfessionalFixture::RunTransferCycle() {
     ui_->FileSaveAction(101, &openFolder, 0, nullptr);
   }
   ++transfers_;
+  ui_->EnableUI(TRUE);
+}
+
+void ProfessionalFixture::CancelTransfers() {
+  ui_->EndTransfer(0, 1);
   ui_->EnableUI(TRUE);
 }
 

@@ -43,11 +43,17 @@ class ProfessionalFixture {
   /// Starts a pre-scan through the Preview button and waits for its end.
   bool Preview();
   std::string ScannerLog() const;
-  /// Transfers run so far.
+  /// Transfers run so far, and those that delivered an image.
   int Transfers() const { return transfers_; }
+  int Images() const { return images_; }
 
   /// The host cancels the scan at this transfer (counted from 0) instead of taking its image.
   int cancelAtTransfer = -1;
+  /// Opens the user interface as a data source does, set before Open: every message goes to the
+  /// user interface, which takes the scanner's messages itself.
+  bool hosted = false;
+  /// The host ends the transfers of the current scan before it takes an image.
+  void CancelTransfers();
 
   PrivateRegistry registry;
   TempFolder scanner;
@@ -59,6 +65,7 @@ class ProfessionalFixture {
   bool withFiles_;
   std::string glass_;  // a BMP file for the glass at 100 dpi, else the model's own pictures
   int transfers_ = 0;
+  int images_ = 0;
   CUI* ui_ = nullptr;
   UniqueModule library_;
   UniqueModule resources_;

@@ -552,9 +552,12 @@ TEST(Professional, ClosingBetweenTwoPrintsLeavesOnlyWholeFiles) {
 }
 
 TEST(Professional, AHostThatCancelsAScanLeavesTheWindowUsable) {
-  ProfessionalFixture fixture;
+  ProfessionalFixture fixture("flatbed", "", true, GlassBitmap(300, 200));
   fixture.answerer.IgnoreOthers();
   ASSERT_TRUE(fixture.Open());
+  TempFolder output;
+  SaveBitmapsInto(output.Path());
+  fixture.Pane()->CurrentSettings().resolution = 100;
   ASSERT_TRUE(fixture.Preview());
   fixture.Pane()->GetCurrentFrame()->DeleteAllMarquees();
   AddMarquee(fixture, 0.2, 0.3, 1.2, 1.3);
@@ -570,6 +573,48 @@ TEST(Professional, AHostThatCancelsAScanLeavesTheWindowUsable) {
   EXPECT_TRUE(fixture.Pane()->HasPreviewWindow());
   for (int id : {IDC_PRO_PREVIEW, IDC_PRO_SCAN, IDC_PRO_CLOSE})
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(fixture.Window(), id))) << id;
+
+  // The next press scans both prints, each with its image.
+  fixture.cancelAtTransfer = -1;
+  const int cancelled = fixture.Transfers();
+  const int images = fixture.Images();
+  PressButton(fixture.Window(), IDC_PRO_SCAN);
+  EXPECT_TRUE(fixture.Pump([&] { return fixture.Transfers() >= cancelled + 2; }));
+  fixture.Pump([] { return false; }, 300ms);
+  EXPECT_EQ(fixture.Images(), images + 2);
+  EXPECT_FALSE(fixture.Pane()->Busy());
+}
+
+TEST(Professional, HostedAScanCancelledBeforeItsImageLeavesTheNextOneWhole) {
+  ProfessionalFixture fixture;
+  fixture.hosted = true;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  ASSERT_TRUE(fixture.Preview());
+  auto transfers = [&] {
+    std::string log = fixture.ScannerLog();
+    size_t count = 0;
+    for (size_t at = log.find("\n3 0 host image"); at != std::string::npos;
+         at = log.find("\n3 0 host image", at + 1))
+      ++count;
+    return count;
+  };
+  const size_t previewed = transfers();
+  // The host cancels while the scanner has not yet said that the image is ready.
+  SendMessageA(fixture.Window(), WM_COMMAND, MAKEWPARAM(IDC_PRO_SCAN, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(fixture.Window(), IDC_PRO_SCAN)));
+  fixture.CancelTransfers();
+  fixture.Pump([] { return false; }, 500ms);
+  EXPECT_FALSE(fixture.Pane()->Busy());
+  EXPECT_TRUE(IsWindowEnabled(fixture.Window()));
+  const size_t cancelled = transfers();
+  PressButton(fixture.Window(), IDC_PRO_SCAN);
+  EXPECT_TRUE(fixture.Pump([&] { return transfers() == cancelled + 1; }, 5s))
+      << "the next scan delivers its image";
+  fixture.Pump([] { return false; }, 300ms);
+  EXPECT_FALSE(fixture.Pane()->Busy());
+  EXPECT_TRUE(IsWindowEnabled(fixture.Window()));
+  EXPECT_EQ(cancelled, previewed) << "the cancelled scan hands the host no image";
 }
 
 TEST(Professional, AFilmPreviewOfThumbnailsTurnsTheTargetSizesToTheFrame) {
@@ -594,4 +639,33 @@ TEST(Professional, AFilmPreviewOfThumbnailsTurnsTheTargetSizesToTheFrame) {
       EXPECT_GE(height, width) << i;
   }
   SaveScreenshot(fixture.Window(), "professional-film-thumbnails");
+
+  // A frame with margins and no marquee takes a chosen size on a marquee over the frame.
+  CMarqCtl* frame = fixture.Pane()->GetCurrentFrame();
+  frame->DeleteAllMarquees();
+  marquee = fixture.Pane()->GetCurrentMarquee();
+  ASSERT_TRUE(marquee);
+  marquee->TargetLock = 0;
+  marquee->FrameMarginLeft = 0.1;
+  marquee->FrameMarginTop = 0.2;
+  marquee->FrameMarginRight = 0.1;
+  marquee->FrameMarginBottom = 0.2;
+  marquee->FrameSize.width = 1.3;
+  marquee->FrameSize.height = 0.9;
+  HWND targets = GetDlgItem(fixture.SectionOf(IDC_DEST_TARGET), IDC_DEST_TARGET);
+  auto index = static_cast<int>(SendMessageA(targets, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                             reinterpret_cast<LPARAM>("Photo 4 x 6 in")));
+  ASSERT_GT(index, 0);
+  const size_t boxes = fixture.answerer.Seen().size();
+  fixture.Choose(IDC_DEST_TARGET, index);
+  marquee = fixture.Pane()->GetCurrentMarquee();
+  ASSERT_TRUE(marquee);
+  // The record is packed: its fields are compared as copies.
+  const uint32_t locked = marquee->TargetLock;
+  const double left = marquee->OffsetX;
+  const double scale = marquee->Scale;
+  EXPECT_EQ(locked, 1u) << "the chosen size holds";
+  EXPECT_DOUBLE_EQ(left, 0.1) << "the marquee starts at the frame";
+  EXPECT_GT(scale, 100.0);
+  EXPECT_EQ(fixture.answerer.Seen().size(), boxes);
 }
