@@ -104,6 +104,8 @@ CPreviewDlg::~CPreviewDlg() {
 }
 
 uint32_t CPreviewDlg::InitDefaultMarqCtl() {
+  // Without its folder the preview is neither kept nor restored; the mode works on regardless.
+  MakeWorkFolder();
   Settings.ActiveMode = kPreviewNormal;
   Settings.ThumbnailViewMode = 1;
   // What the last preview left: its kind, resolutions, zoom and turn.
