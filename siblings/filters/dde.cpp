@@ -20,6 +20,8 @@ constexpr uint32_t kStatusOk = 0;
 constexpr uint32_t kStatusBadArgument = 4;
 constexpr uint32_t kStatusNotPrepared = 7;
 [[maybe_unused]] constexpr uint32_t kUserFilterId = 65535;
+// A user filter that keeps the subject colour; its ranges are read the same way.
+[[maybe_unused]] constexpr uint32_t kSubjectUserFilterId = 32767;
 
 uint8_t Clamp(double value) {
   return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
@@ -66,14 +68,21 @@ bool g_aasPrepared = false;
   return hue >= from || hue <= to;  // the range wraps through red
 }
 
-/// The hue ranges of the built-in filters: 1 red, 2 green, 3 blue, 4 yellow, 5 cyan, 6 magenta.
-[[maybe_unused]] bool BuiltInRange(uint32_t id, uint32_t* from, uint32_t* to) {
-  static const uint32_t kRanges[6][2] = {{330, 30}, {90, 150},  {210, 270},
-                                         {40, 75},  {165, 200}, {280, 320}};
-  if (id < 1 || id > 6) return false;
-  *from = kRanges[id - 1][0];
-  *to = kRanges[id - 1][1];
-  return true;
+/// The hue ranges of the built-in filters, by their codes: 64 red, 32 green, 16 blue, 8 red-pink,
+/// 4 orange, 2 yellow, 1 cyan and 1023 purple.
+[[maybe_unused]] bool BuiltInRange(uint32_t code, uint32_t* from, uint32_t* to) {
+  struct Range {
+    uint32_t code, from, to;
+  };
+  static const Range kRanges[] = {{64, 330, 30}, {32, 90, 150}, {16, 210, 270}, {8, 320, 350},
+                                  {4, 15, 40},   {2, 40, 75},   {1, 165, 200},  {1023, 270, 310}};
+  for (const Range& range : kRanges) {
+    if (range.code != code) continue;
+    *from = range.from;
+    *to = range.to;
+    return true;
+  }
+  return false;
 }
 
 [[maybe_unused]] void WriteOutput(uint8_t* row, uint32_t x, uint16_t bits, uint8_t grey,
@@ -170,7 +179,7 @@ VK_DDE_EXPORT uint32_t VK_FILTER_CALL DDEColorFilterDo(const uint8_t* source, ui
   const ColorFilterBlock& block = g_color.block;
   uint32_t from[5] = {}, to[5] = {}, sensitivity[5] = {};
   int ranges = 0;
-  if (block.filterId == kUserFilterId) {
+  if (block.filterId == kUserFilterId || block.filterId == kSubjectUserFilterId) {
     for (int i = 0; i < 5; ++i) {
       if (block.hueFrom[i] == 0 && block.hueTo[i] == 0) continue;
       from[ranges] = block.hueFrom[i];

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "detection_bridge.h"
 #include "platform/handles.h"
@@ -266,6 +267,12 @@ bool VirtualScanner::Capability87(uint32_t message, void* record) {
   LockedGlobal<uint8_t> data(image);
   if (!data) return Refuse(kIifErrorBadValue);
   areaImage_.assign(data.Data(), data.Data() + GlobalSize(image));
+  BITMAPINFOHEADER header{};
+  if (areaImage_.size() >= sizeof header) {
+    std::memcpy(&header, areaImage_.data(), sizeof header);
+    Log(87, message,
+        "bitmap " + std::to_string(header.biWidth) + "x" + std::to_string(header.biHeight));
+  }
   return true;
 }
 

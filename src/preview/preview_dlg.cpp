@@ -104,6 +104,8 @@ CPreviewDlg::~CPreviewDlg() {
 }
 
 uint32_t CPreviewDlg::InitDefaultMarqCtl() {
+  // Without its folder the preview is neither kept nor restored; the mode works on regardless.
+  MakeWorkFolder();
   Settings.ActiveMode = kPreviewNormal;
   Settings.ThumbnailViewMode = 1;
   // What the last preview left: its kind, resolutions, zoom and turn.
@@ -1031,12 +1033,41 @@ uint32_t CPreviewDlg::DeleteWorkFiles() {
   return 1;
 }
 
+void CPreviewDlg::FailRestore() {
+  // Only a preview that was kept and shown at the last close is missed; the user is told.
+  uint32_t visible = 0;
+  bool missed =
+      g_Settings && g_Settings->GetPreviewVisible(&visible) && visible == 1 && PlacementStored == 1;
+  // The stored settings of the whole image and of the next marquee stay the mode's defaults.
+  uint32_t count = 0, checked = 0, rotation = 0, mirrored = 0, selected = 0;
+  MarqueeRecord full{}, zero{};
+  if (DefaultMarqCtl && g_Settings &&
+      g_Settings->GetViewFlags(0, &count, &checked, &rotation, &mirrored, &selected)) {
+    if (g_Settings->GetViewMarquee(0, "Full", &full))
+      DefaultMarqCtl->ImageRecord.Adjustments = full.Adjustments;
+    if (g_Settings->GetViewMarquee(0, "0", &zero))
+      DefaultMarqCtl->DefaultRecord.Adjustments = zero.Adjustments;
+    DefaultMarqCtl->Rotation = rotation;
+    DefaultMarqCtl->Mirrored = mirrored;
+  } else if (DefaultMarqCtl) {
+    DefaultMarqCtl->DefaultRecord.ResetFlag = 0;
+  }
+  Close(1, 0);
+  PlacementStored = 1;
+  if (missed) ShowError(kErrorPreviewRestore);
+}
+
 uint32_t CPreviewDlg::RestorePreview() {
   if (!ScanSettings || !WorkFolder[0]) return 0;
+  // Without "Save Settings" nothing was kept for this start.
+  ConfigurationRecord* config = Owner ? Owner->Configuration() : nullptr;
+  if (config && config->saveSettings == 0) return 0;
   if (g_Settings) {
     uint32_t both = 0;
     if (g_Settings->GetSaveThumbnailAtNormal(&both)) SaveThumbnailAtNormal = both;
   }
+  // Opening the window finds out again whether the last close kept its place and screen size.
+  if (!Window()) PlacementStored = 1;
   if (Create(Settings.ActiveMode) != 1 || !NormalView) return 0;
   Restoring = 1;
   uint32_t loaded = 0;
@@ -1055,10 +1086,9 @@ uint32_t CPreviewDlg::RestorePreview() {
     loaded = NormalView->LoadPreview(WorkFolder, 0, 1);
   }
   Restoring = 0;
-  if (!loaded) {
-    // The kept preview is missing or damaged: the user is told, and the window goes again.
-    Close(1, 0);
-    ShowError(kErrorPreviewRestore);
+  // A preview closed without keeping its settings left no screen size: it is not shown again.
+  if (!loaded || PlacementStored != 1) {
+    FailRestore();
     return 0;
   }
   if (ThumbnailView) ThumbnailView->SetForceDetection(1);

@@ -56,6 +56,9 @@ class CPreviewDlg final : public CBaseDlg {
   uint32_t DeleteWorkFiles();
   /// Shows the preview kept at the last close, without scanning; 1 when it was shown.
   uint32_t RestorePreview();
+  /// The end of a restore that showed nothing: the stored marquee settings go to the default
+  /// control, the window closes, and error 32 tells of a kept preview that could not be read.
+  void FailRestore();
   /// Shows a white preview of the area (left, top, right, bottom in inches; null: the largest scan
   /// area), written as the work folder's "FULL.bmp" when writeFile is 1; 1 when shown, also when
   /// there is nothing to show it in.
@@ -136,6 +139,9 @@ class CPreviewDlg final : public CBaseDlg {
   void GetFilterMode(uint32_t* library, uint32_t* standard, uint32_t* dde);
   /// Draws the drop-out of a grey or line-art marquee in the work buffer.
   void ApplyColorFilterPreview(CMarqCtl* frame, MarqueeRecord* marquee);
+  /// Draws the mode's drop-out (or colour-enhance) filter of the filter library on the work
+  /// buffer; false when the choice is none of the library's or the library refused.
+  bool ApplyLibraryFilter(CMarqCtl* frame, MarqueeRecord* marquee, bool dropOut);
   /// Fills the configured edge bands of a shown image in the mode's edge-fill colour; false
   /// without an image or a frame.
   bool FillEdgeMargins(ImageInfo54* image);
@@ -188,7 +194,12 @@ class CPreviewDlg final : public CBaseDlg {
   /// attached.
   uint32_t AttachAreaImage(CMarqCtl* frame, MarqueeRecord* marquee, uint32_t item,
                            ScanBlock* block);
-  /// Takes the display buffer back once the scanner has copied the attached area image.
+  /// Switches off what the scanner cannot combine before a parameter set goes out. Home mode offers
+  /// one of dust removal and infrared dust removal: the latter when the scanner has it
+  /// (`infrared`).
+  static void CleanUpOptions(ScanBlock* block, bool home, bool infrared);
+  /// Takes the display buffer, or the tile's picture, back once the scanner has copied the
+  /// attached area image.
   void ReleaseAreaImage(ScanBlock* block);
   /// The limits of office mode's second image, checked once its parameters are set; false
   /// after showing the error of the first limit passed.

@@ -16,6 +16,7 @@
 #include "imaging/preview/preview_image.h"
 #include "imaging/tables/fit.h"
 #include "preview/densitometer_dlg.h"
+#include "preview/filter_codes.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/normal_dlg.h"
 #include "preview/owner_calls.h"
@@ -48,6 +49,38 @@ uint32_t IdAt(const OptionList<OptionItem>& list, uint32_t position) {
   if (static_cast<int32_t>(position) >= list.count || !list.items) return 0;
   uint32_t id = list.items[position].id;
   return id;
+}
+
+/// The marquee's colour matrix for its document; false when the scanner gives none.
+bool MarqueeMatrix(MarqueeRecord* marquee, uint32_t documentType, uint32_t documentSource,
+                   uint32_t filmType, double matrix[9]) {
+  return g_FIT && g_ScanInf &&
+         g_ScanInf->GetColorMatrix(documentType, documentSource, filmType, 1, matrix) &&
+         g_FIT->ConvertColorMatrix(marquee, matrix);
+}
+
+/// The print-matching matrix a colour negative goes through first while colour management is on.
+bool NegativeMatrix(MarqueeRecord* marquee, double matrix[9]) {
+  if (!g_ScanInf) return false;
+  g_ScanInf->CopyColorMatrix(1, matrix);
+  return !g_FIT || g_FIT->ConvertColorMatrix(marquee, matrix);
+}
+
+/// The colour matrix with the marquee's saturation, as the preview shows it. A colour negative
+/// under colour management takes the print-matching matrix before its own.
+void ApplyMarqueeMatrix(CPreviewImage& imaging, MarqueeRecord* marquee, uint32_t documentType,
+                        uint32_t documentSource, uint32_t filmType, ImageInfo54* image) {
+  double matrix[9];
+  if (!MarqueeMatrix(marquee, documentType, documentSource, filmType, matrix)) return;
+  int32_t saturation = marquee->Adjustments.saturation;
+  double negative[9];
+  if (documentType != 0 && filmType == 3 && g_ScanInf->GetIcmMode() == 1 &&
+      NegativeMatrix(marquee, negative)) {
+    imaging.ApplyColorMatrixEx(negative, matrix, saturation, image);
+    return;
+  }
+  // The configuration keeps no colour-correction flag of the scanner: uncorrected.
+  imaging.ApplyColorMatrix(matrix, saturation, 0, image);
 }
 
 /// The line-art level of a threshold on the screen's gamma of 1.8.
@@ -292,14 +325,8 @@ void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {
 
   auto colourStep = [&](bool tables, bool aberration) {
     if (adjust && tables) Imaging.ApplyLut(reinterpret_cast<const uint8_t*>(&luts), work);
-    double matrix[9];
-    if (g_FIT && g_ScanInf &&
-        g_ScanInf->GetColorMatrix(documentType, ScanSettings->documentSource, filmType, 1,
-                                  matrix) &&
-        g_FIT->ConvertColorMatrix(marquee, matrix)) {
-      // The configuration keeps no colour-correction flag of the scanner: uncorrected.
-      Imaging.ApplyColorMatrix(matrix, adjustments.saturation, 0, work);
-    }
+    ApplyMarqueeMatrix(Imaging, marquee, documentType, ScanSettings->documentSource, filmType,
+                       work);
     if (aberration) aberrationStep();
     if (!grey) TransformForDisplay(work, 1);
     sharpenStep();
@@ -523,8 +550,17 @@ bool FitsFilmArea(const ScanBlock* block) {
   return width <= usable.right - usable.left && height <= usable.bottom - usable.top;
 }
 
-/// Options the scanner cannot combine at this resolution are switched off before each set.
-void CleanUpOptions(ScanBlock* block) {
+}  // namespace
+
+void CPreviewDlg::CleanUpOptions(ScanBlock* block, bool home, bool infrared) {
+  if (home && infrared) {
+    block->dustRemoval = 0;
+    block->dustRemovalLevel = 0;
+  } else if (home) {
+    block->digitalIce = 0;
+    block->digitalIceLevel = 0;
+  }
+  // Dust removal needs at least 26 dpi in the scanned image.
   int32_t scale = static_cast<int32_t>(block->scale);
   if (scale * static_cast<int32_t>(block->resolution) / 100 < 26) {
     block->dustRemoval = 0;
@@ -532,9 +568,7 @@ void CleanUpOptions(ScanBlock* block) {
   }
 }
 
-}  // namespace
-
-void CPreviewDlg::FillMarqueeScanBlock(CMarqCtl* frame, MarqueeRecord* marquee, uint32_t,
+void CPreviewDlg::FillMarqueeScanBlock(CMarqCtl* frame, MarqueeRecord* marquee, uint32_t item,
                                        ScanBlock* block) {
   if (!marquee || !block) return;
   int32_t rotation = frame ? static_cast<int32_t>(frame->Rotation) : 0;
@@ -575,10 +609,19 @@ void CPreviewDlg::FillMarqueeScanBlock(CMarqCtl* frame, MarqueeRecord* marquee, 
                                              block->filmTypeId, 1, matrix)) {
     if (g_FIT) g_FIT->ConvertColorMatrix(marquee, matrix);
     double out[9];
-    MakeSaturationMatrix(a.saturation, matrix, out);
+    uint32_t type = block->imageTypeId;
+    bool colour = type <= 2 || type == 7;
+    double negative[9];
+    // A film scanned through colour management takes the print-matching matrix before its own.
+    if (block->filmTypeId != 0 && (block->documentTypeId == 1 || block->documentTypeId == 3) &&
+        icm == 1 && colour && NegativeMatrix(marquee, negative)) {
+      MakeSaturationMatrixConverted(a.saturation, negative, matrix, out);
+    } else {
+      MakeSaturationMatrix(a.saturation, matrix, out);
+    }
     std::copy(out, out + 9, block->colorMatrix);
   }
-  AttachAreaImage(frame, marquee, 0, block);
+  AttachAreaImage(frame, marquee, item, block);
   int32_t mode = g_ScanInf ? static_cast<int32_t>(g_ScanInf->modeCode) : 0;
   block->textEnhance =
       (mode == kModeHome || mode == kModeOffice) && a.ade == 1 && (!Owner || Owner->IsInitialized())
@@ -602,6 +645,17 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
       if (!scanner.DocumentSource(kIifSet, source) || !scanner.Capability63(kIifList, &iceLimit))
         return 0;
     }
+  }
+  // The document type's infrared option: home mode shows it in place of dust removal.
+  bool home = g_ScanInf->modeCode == kModeHome;
+  bool infrared = false;
+  {
+    uint8_t applies = 0, available = 0, levels = 0;
+    char text1[64], text2[64], text3[64];
+    infrared = static_cast<CScanInf*>(g_ScanInf)->GetOptionTexts(
+                   block->documentTypeId, &applies, &available, &levels, text1, text2, text3,
+                   nullptr, block->imageTypeId, UINT32_MAX) &&
+               available != 0;
   }
   int32_t items = CurrentView ? CurrentView->GetScanItemCount() : 1;
   if (items <= 0) {
@@ -632,7 +686,7 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
           ShowError(kErrorAreaDetection);
           return 0;
         }
-        if (m->Adjustments.digitalIce == 1 && iceLevels && res > iceLimit) {
+        if (m->Adjustments.digitalIce == 1 && iceLevels && !(home && infrared) && res > iceLimit) {
           ShowError(kErrorIceResolution);
           return 0;
         }
@@ -690,7 +744,7 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
       FillMarqueeScanBlock(frameOf(index), m, index, block);
       block->passMarker = 1;
       scanner.ResetParameters();
-      CleanUpOptions(block);
+      CleanUpOptions(block, home, infrared);
       bool applied = g_ScanInf->ApplyScanSettings(block);
       ReleaseAreaImage(block);
       if (!applied) {
@@ -716,7 +770,7 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
   }
   block->passMarker = 1;
   scanner.ResetParameters();
-  CleanUpOptions(block);
+  CleanUpOptions(block, home, infrared);
   block->area[0] += block->centeringOffset[0];
   block->area[2] += block->centeringOffset[0];
   block->area[1] += block->centeringOffset[1];
@@ -818,41 +872,117 @@ bool CPreviewDlg::MakeFocusLevels(uint32_t level, uint32_t documentType, uint32_
   return true;
 }
 
+namespace {
+
+constexpr uint32_t kUserFilterId = 0xFFFF;
+
+/// The user filter at a list position of the mode's choice; null for a built-in position.
+const UserColorFilter* UserFilterAt(const UserFilterTable& table, uint32_t position,
+                                    int32_t builtIn) {
+  int64_t index = static_cast<int64_t>(position) - builtIn;
+  // The thirteenth record is the filter window's working copy, shown while it is edited.
+  if (!table.records || index < 0 || index >= kUserFilterRoom) return nullptr;
+  return &table.records[index];
+}
+
+/// The filter the mode has chosen: drop-out (radio 2) or colour enhance (radio 3).
+struct ChosenFilter {
+  uint32_t id = 0;
+  const UserColorFilter* user = nullptr;
+};
+
+ChosenFilter ChooseFilter(PreviewOwner* owner, bool dropOut) {
+  ChosenFilter chosen;
+  if (!owner || !g_ScanInf) return chosen;
+  uint32_t position = 0;
+  if (dropOut) {
+    owner->GetDropOutChoice(&position, &chosen.id);
+  } else {
+    owner->GetColorEnhanceChoice(&position, &chosen.id);
+  }
+  if (chosen.id == kUserFilterId) {
+    const CScanBase& engine = *g_ScanInf;
+    chosen.user = dropOut ? UserFilterAt(engine.userDropOuts, position, engine.dropOutChoices.count)
+                          : UserFilterAt(engine.userColorEnhances, position,
+                                         engine.colorEnhanceChoices.count);
+  }
+  return chosen;
+}
+
+/// A user filter is drawn only when it holds at least one colour.
+bool HasColours(const UserColorFilter* user) {
+  return user && static_cast<int32_t>(user->paramCount) > 0;
+}
+
+}  // namespace
+
 void CPreviewDlg::GetFilterMode(uint32_t* library, uint32_t* standard, uint32_t* dde) {
   *library = *standard = *dde = 0;
   if (!ScanSettings || ScanSettings->imageOptionStatus != 1) return;
   if (ScanSettings->imageOptionRadio == 2) {
-    uint32_t id = ScanSettings->dropOut;
-    if (id >= 1 && id <= 3) {
+    ChosenFilter chosen = ChooseFilter(Owner, true);
+    if (chosen.id >= 1 && chosen.id <= 3) {
       *standard = 1;
-    } else if (id != 0) {
+    } else if (chosen.id == kUserFilterId) {
+      *library = HasColours(chosen.user) ? 1 : 0;
+    } else if (chosen.id != 0) {
       *library = 1;
     }
-  } else if (ScanSettings->imageOptionRadio == 3 && ScanSettings->colorEnhance != 0) {
+  } else if (ScanSettings->imageOptionRadio == 3) {
+    ChosenFilter chosen = ChooseFilter(Owner, false);
+    if (chosen.id == 0) return;
     if (g_ScanInf && !static_cast<CScanInf*>(g_ScanInf)->CheckDdeLibrary()) {
       *dde = 1;
+    } else if (chosen.id == kUserFilterId) {
+      *library = HasColours(chosen.user) ? 1 : 0;
     } else {
       *library = 1;
     }
   }
 }
 
-void CPreviewDlg::ApplyColorFilterPreview(CMarqCtl*, MarqueeRecord* marquee) {
-  if (!marquee || !ScanSettings) return;
+bool CPreviewDlg::ApplyLibraryFilter(CMarqCtl* frame, MarqueeRecord* marquee, bool dropOut) {
+  ChosenFilter chosen = ChooseFilter(Owner, dropOut);
+  bool builtIn = dropOut ? chosen.id >= 4 && chosen.id <= 11 : chosen.id >= 1 && chosen.id <= 8;
+  if (!builtIn && chosen.id != kUserFilterId) return false;
+  uint32_t code = dropOut ? DropOutFilterCode(chosen.id, chosen.user)
+                          : ColorEnhanceFilterCode(chosen.id, chosen.user);
+  uint32_t imageType = Owner ? Owner->ImageKind() : 0;
+  uint32_t resolution = static_cast<uint32_t>(std::lround(frame ? frame->ImageResolution : 0));
+  uint32_t documentType = Owner ? Owner->DocumentTypeId() : 0;
+  bool fast = g_ScanInf->configuration.fastPreview == 1 && documentType == 0 &&
+              Settings.ActiveMode == kPreviewNormal && g_ScanInf->feederState != 0;
+  uint32_t scannerValue = 0;
+  if (g_ScannerIF) g_ScannerIF->Capability162(kIifList, &scannerValue);
+  if (g_FIT) {
+    FitParam param{};
+    g_FIT->MakeFitParam(marquee, &param);
+    g_FIT->MakeFit3Lut(&param, &marquee->Luts, 1);
+  }
+  return Imaging.ApplyColorFilter(imageType, resolution, fast ? 1 : 0, dropOut ? 1 : 0, code,
+                                  chosen.user,
+                                  static_cast<uint16_t>(marquee->Adjustments.noneThreshold),
+                                  &marquee->Luts, &DisplayInfo, scannerValue);
+}
+
+void CPreviewDlg::ApplyColorFilterPreview(CMarqCtl* frame, MarqueeRecord* marquee) {
+  if (!marquee || !ScanSettings || !g_ScanInf) return;
   uint32_t imageType = Owner ? Owner->ImageKind() : 0;
   uint32_t level = ScreenThreshold(marquee->Adjustments.noneThreshold, 0);
   if (ScanSettings->imageOptionStatus == 1 && ScanSettings->imageOptionRadio == 2) {
-    uint32_t channel = ScanSettings->dropOut;
-    if (channel >= 1 && channel <= 3) {
+    ChosenFilter chosen = ChooseFilter(Owner, true);
+    if (chosen.id >= 1 && chosen.id <= 3) {
       if (imageType == 4) {
-        Imaging.DropOutColor(&DisplayInfo, channel);
+        Imaging.DropOutColor(&DisplayInfo, chosen.id);
       } else {
-        Imaging.ToBlackAndWhite(level, &DisplayInfo, channel);
+        Imaging.ToBlackAndWhite(level, &DisplayInfo, chosen.id);
       }
       return;
     }
+    if (ApplyLibraryFilter(frame, marquee, true)) return;
+  } else if (ScanSettings->imageOptionStatus == 1 && ScanSettings->imageOptionRadio == 3) {
+    if (ApplyLibraryFilter(frame, marquee, false)) return;
   }
-  // The filters of the filter library are not drawn on the preview: grey or line art as is.
   if (imageType == 4) {
     Imaging.ToGrey(&DisplayInfo);
   } else {
@@ -887,47 +1017,66 @@ bool CPreviewDlg::SecondImageFits(const ScanBlock& block, const MarqueeRecord& m
   return false;
 }
 
-uint32_t CPreviewDlg::AttachAreaImage(CMarqCtl* frame, MarqueeRecord* marquee, uint32_t,
+uint32_t CPreviewDlg::AttachAreaImage(CMarqCtl* frame, MarqueeRecord* marquee, uint32_t item,
                                       ScanBlock* block) {
   block->capability87Data.image = nullptr;
-  if (block->imageTypeId != 2 || !g_ScanInf || !frame || !marquee || !DisplayHandle || !DisplayData)
-    return 0;
-  // The thumbnails' frames are scanned from the frame images, which their view keeps.
-  if (CurrentView && Settings.ActiveMode != kPreviewNormal) return 0;
-  const ImageInfo54& full = frame->GetImageInfo(1);
-  if (!full.Pixels || full.BitCount != 24) return 0;
-  MarqueeRecord copy = *marquee;
-  frame->UpdatePixelRect(&copy, 1);
-  const ImageInfo54& area = copy.ImageArea;
-  int32_t width = area.X1 - area.X0 + 1, height = area.Y1b - area.Y0b + 1;
-  if (width <= 0 || height <= 0) return 0;
-  size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
-  if (GlobalSize(DisplayHandle) < 40 + stride * static_cast<size_t>(height)) return 0;
+  // A frame block left by an earlier set whose parameters never went out.
+  FreePrescanImage();
+  if (block->imageTypeId != 2 || !g_ScanInf || !frame || !marquee) return 0;
+  bool tile = Window() && CurrentView && Settings.ActiveMode != kPreviewNormal;
   IcmScope icm(Owner && Owner->IsColorImage());
-  DisplayInfo.Pixels = DisplayData + 40;
-  Imaging.CopyImage(&full, &area);
+  ImageInfo54 tileArea{};
+  ImageInfo54* image = &DisplayInfo;
+  if (tile) {
+    // The tile's own picture, whole, with the marquee's corners in it.
+    PrescanHandle = CurrentView->GetFrameRect(item, marquee, &tileArea);
+    if (!PrescanHandle) return 0;
+    if (!tileArea.Pixels || tileArea.BitCount != 24) {
+      FreePrescanImage();
+      return 0;
+    }
+    image = &tileArea;
+  } else {
+    if (!DisplayHandle || !DisplayData) return 0;
+    const ImageInfo54& full = frame->GetImageInfo(1);
+    if (!full.Pixels || full.BitCount != 24) return 0;
+    MarqueeRecord copy = *marquee;
+    frame->UpdatePixelRect(&copy, 1);
+    const ImageInfo54& area = copy.ImageArea;
+    int32_t width = area.X1 - area.X0 + 1, height = area.Y1b - area.Y0b + 1;
+    if (width <= 0 || height <= 0) return 0;
+    size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+    if (GlobalSize(DisplayHandle) < 40 + stride * static_cast<size_t>(height)) return 0;
+    DisplayInfo.Pixels = DisplayData + 40;
+    Imaging.CopyImage(&full, &area);
+  }
   uint32_t documentType = block->documentTypeId, filmType = block->filmTypeId;
   bool negative = IsFilmType(documentType) && (filmType == 3 || filmType == 4);
   bool grey = IsFilmType(documentType) && filmType == 4;
   SetGreyDisplay(grey ? 1 : 0);
   if (negative || g_ScanInf->GetIcmMode() == 0) {
-    Imaging.ApplyLut(reinterpret_cast<const uint8_t*>(&marquee->Luts), &DisplayInfo);
-    double matrix[9];
-    if (g_FIT &&
-        g_ScanInf->GetColorMatrix(documentType, block->documentSourceId, filmType, 1, matrix) &&
-        g_FIT->ConvertColorMatrix(marquee, matrix))
-      Imaging.ApplyColorMatrix(matrix, marquee->Adjustments.saturation, 0, &DisplayInfo);
-    if (!grey) TransformForDisplay(&DisplayInfo, 1);
+    Imaging.ApplyLut(reinterpret_cast<const uint8_t*>(&marquee->Luts), image);
+    ApplyMarqueeMatrix(Imaging, marquee, documentType, block->documentSourceId, filmType, image);
+    if (!grey) TransformForDisplay(image, 1);
   }
   BITMAPINFOHEADER header{};
   header.biSize = 40;
-  header.biWidth = DisplayInfo.Width;
-  header.biHeight = DisplayInfo.Height;
+  header.biWidth = image->Width;
+  header.biHeight = image->Height;
   header.biPlanes = 1;
-  header.biBitCount = DisplayInfo.BitCount;
-  header.biSizeImage = DisplayInfo.Stride * static_cast<uint32_t>(DisplayInfo.Height);
-  std::memcpy(DisplayData, &header, sizeof header);
-  // The scanner copies the bitmap while the parameters are sent; the buffer is locked again after.
+  header.biBitCount = static_cast<WORD>(image->BitCount);
+  header.biSizeImage = image->Stride * static_cast<uint32_t>(image->Height);
+  std::memcpy(image->Pixels - 40, &header, sizeof header);
+  // The scanner copies the bitmap while the parameters are sent.
+  if (tile) {
+    GlobalUnlock(PrescanHandle);
+    block->capability87Data.image = PrescanHandle;
+    const int32_t corners[8] = {tileArea.X0, tileArea.Y0, tileArea.X0b, tileArea.Y0b,
+                                tileArea.X1, tileArea.Y1, tileArea.X1b, tileArea.Y1b};
+    std::memcpy(block->capability87Data.corners, corners, sizeof corners);
+    return 1;
+  }
+  // The display buffer is locked again once the parameters are out.
   GlobalUnlock(DisplayHandle);
   block->capability87Data.image = DisplayHandle;
   int32_t right = DisplayInfo.Width - 1, bottom = DisplayInfo.Height - 1;
@@ -937,7 +1086,15 @@ uint32_t CPreviewDlg::AttachAreaImage(CMarqCtl* frame, MarqueeRecord* marquee, u
 }
 
 void CPreviewDlg::ReleaseAreaImage(ScanBlock* block) {
-  if (!block->capability87Data.image || block->capability87Data.image != DisplayHandle) return;
+  HGLOBAL image = block->capability87Data.image;
+  if (!image) return;
+  block->capability87Data.image = nullptr;
+  if (image == PrescanHandle) {
+    GlobalFree(PrescanHandle);
+    PrescanHandle = nullptr;
+    return;
+  }
+  if (image != DisplayHandle) return;
   DisplayData = static_cast<uint8_t*>(GlobalLock(DisplayHandle));
   DisplayInfo.Pixels = DisplayData ? DisplayData + 40 : nullptr;
 }

@@ -8,7 +8,9 @@
 #include "samplehost.h"
 #include "scan_drive.h"
 #include "shell/mode_dialog.h"
+#include "support/bitmap_file.h"
 #include "support/private_registry.h"
+#include "support/screenshot.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -208,6 +210,110 @@ TEST(Program, WithoutItsResourcesTheProgramSaysWhyAndEnds) {
   DWORD code = 0;
   ASSERT_TRUE(program.WaitForExit(std::chrono::seconds(30), &code));
   EXPECT_EQ(code, 1u);
+}
+
+/// A control of any window of the program, or null.
+HWND ControlOf(Program& program, int id) {
+  for (HWND window : program.Windows()) {
+    std::pair<int, HWND> search{id, nullptr};
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM data) -> BOOL {
+          auto* wanted = reinterpret_cast<std::pair<int, HWND>*>(data);
+          if (GetDlgCtrlID(child) != wanted->first) return TRUE;
+          wanted->second = child;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.second) return search.second;
+  }
+  return nullptr;
+}
+
+/// Scan in home mode, confirming what comes, until `expected` files are in the folder and no more
+/// arrive; the number of files.
+size_t ScanInHomeMode(Program& program, HWND home, const std::string& output, size_t expected) {
+  Program::Click(home, 1031);
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 120000; Sleep(200)) {
+    for (HWND window : program.Windows())
+      if (window != home && GetDlgItem(window, IDOK) && !GetDlgItem(window, 1031))
+        Program::Click(window, IDOK);
+    if (BitmapsIn(output).size() >= expected && IsWindowEnabled(home)) {
+      Sleep(3000);
+      break;
+    }
+  }
+  return BitmapsIn(output).size();
+}
+
+TEST(Program, FilmFramesLeftOutStayLeftOutAfterARestart) {
+  if (!g_ModeDialogFactories.home) GTEST_SKIP() << "this build has no home mode";
+  TempFolder temp;
+  std::string scanner = temp / "scanner";
+  TempFolder::MakeFolder(scanner);
+  TempFolder::WriteFile(scanner + "\\scanner.ini", "[scanner]\nmodel=film\ndpi=200\n");
+  // Four frames of 0.9 x 1 inch down a dark strip, each of its own colour.
+  TempFolder::WriteFile(
+      scanner + "\\film.bmp", BitmapFileBytes(480, 1800, [](int x, int y) -> COLORREF {
+        int row = (y - 80) / 300;
+        bool inside = x >= 100 && x < 280 && y >= 80 && row < 4 && y < 80 + row * 300 + 200;
+        return inside ? RGB(60 * row + 40, 200 - 40 * row, 120) : RGB(25, 20, 15);
+      }));
+  std::string output = temp / "out\\";
+  TempFolder::MakeFolder(output);
+  ClearProductKeys();
+  PrepareDrivenRun(0x20, 0x0102);
+  struct Cleanup {
+    ~Cleanup() { ClearProductKeys(); }
+  } cleanup;
+  std::string arguments = "-path \"" + output.substr(0, output.size() - 1) + "\" -F 1";
+  constexpr int kKinds = 1105, kPositiveFilm = 1, kThirdTile = 20002;
+
+  {
+    Program program(DistFolder(), scanner);
+    ASSERT_TRUE(program.Start(arguments));
+    HWND home = program.WaitForWindowWith(kKinds, std::chrono::seconds(60));
+    ASSERT_NE(home, nullptr) << program.Describe();
+    HWND kinds = GetDlgItem(home, kKinds);
+    SendMessageA(kinds, CB_SETCURSEL, kPositiveFilm, 0);
+    SendMessageA(home, WM_COMMAND, MAKEWPARAM(kKinds, CBN_SELENDOK),
+                 reinterpret_cast<LPARAM>(kinds));
+    Program::Click(home, 1025);
+    HWND tile = nullptr;
+    for (DWORD start = GetTickCount(); !tile && GetTickCount() - start < 60000; Sleep(200))
+      tile = ControlOf(program, kThirdTile);
+    if (!tile) SaveScreenshot(GetDesktopWindow(), "program-film-no-tiles");
+    ASSERT_NE(tile, nullptr) << "no tiles;" << program.Describe();
+    for (DWORD start = GetTickCount();
+         !IsWindowEnabled(GetDlgItem(home, 1031)) && GetTickCount() - start < 60000;)
+      Sleep(200);
+    SaveScreenshot(GetDesktopWindow(), "program-film-previewed");
+    ASSERT_EQ(SendMessageA(tile, BM_GETCHECK, 0, 0), BST_CHECKED);
+    SendMessageA(tile, BM_CLICK, 0, 0);
+    ASSERT_EQ(SendMessageA(tile, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_TRUE(CloseHomeMode(program)) << program.Describe();
+  }
+  // A new process over the same settings and work files: the tiles come back without a preview,
+  // the third one still left out, and only the others are scanned.
+  {
+    Program program(DistFolder(), scanner);
+    ASSERT_TRUE(program.Start(arguments));
+    HWND home = program.WaitForWindowWith(kKinds, std::chrono::seconds(60));
+    ASSERT_NE(home, nullptr) << program.Describe();
+    HWND tile = nullptr;
+    for (DWORD start = GetTickCount(); !tile && GetTickCount() - start < 20000; Sleep(200))
+      tile = ControlOf(program, kThirdTile);
+    if (!tile) SaveScreenshot(GetDesktopWindow(), "program-film-restart-no-tiles");
+    ASSERT_NE(tile, nullptr) << "the tiles did not come back;" << program.Describe();
+    EXPECT_EQ(SendMessageA(tile, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    HWND scan = GetDlgItem(home, 1031);
+    for (DWORD start = GetTickCount(); !IsWindowEnabled(scan) && GetTickCount() - start < 60000;)
+      Sleep(200);
+    SaveScreenshot(GetDesktopWindow(), "program-film-restarted");
+    ASSERT_TRUE(IsWindowEnabled(scan)) << "Scan without a new preview";
+    EXPECT_EQ(ScanInHomeMode(program, home, output, 3), 3u);
+    EXPECT_TRUE(CloseHomeMode(program)) << program.Describe();
+  }
 }
 
 /// The clicks of the user of a hosted run, from a thread of their own.

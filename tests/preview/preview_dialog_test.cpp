@@ -73,6 +73,14 @@ class FakeOwner : public PreviewOwner {
   uint32_t DocumentTypeId() override { return documentType; }
   bool FastPreview() override { return fast; }
   uint32_t ImageKind() override { return imageKind; }
+  void GetDropOutChoice(uint32_t* position, uint32_t* id) override {
+    *position = settings ? settings->dropOutPosition : 0;
+    *id = settings ? settings->dropOut : 0;
+  }
+  void GetColorEnhanceChoice(uint32_t* position, uint32_t* id) override {
+    *position = settings ? settings->colorEnhancePosition : 0;
+    *id = settings ? settings->colorEnhance : 0;
+  }
   bool GreyWeights(double* weights) override {
     weights[0] = 0.299, weights[1] = 0.587, weights[2] = 0.114;
     return true;
@@ -87,6 +95,7 @@ class FakeOwner : public PreviewOwner {
   bool FileSaving() override { return false; }
 
   HWND window = nullptr;
+  const ModeScanSettings* settings = nullptr;  // where the filter choices are read
   int shown = 0;
   int changed = 0;
   int zoomScans = 0;
@@ -122,6 +131,7 @@ class PreviewDialog : public ::testing::Test {
     ASSERT_NE(g_ResInstance, nullptr) << DistFolder();
     boxes_.IgnoreOthers();  // the preview itself is a top-level dialog
     settings_.resolution = 300;
+    owner_.settings = &settings_;
     OpenPreview();
   }
   /// Opens the preview dialog, as a mode dialog does when it starts.
@@ -517,7 +527,11 @@ TEST_F(PreviewDialog, AClosedPreviewIsKeptUnturnedAndComesBackTurned) {
 
   // Without the work file, or with a damaged one, the user is told and nothing breaks.
   for (const char* damage : {"", "BM not a bitmap"}) {
-    dlg_->Close(1, 0);
+    if (!dlg_->Window()) {
+      ASSERT_EQ(dlg_->Create(kPreviewNormal), 1u);
+      ShowPicture();
+    }
+    dlg_->Close(0, 0);
     DeleteFileA((work / "FULL.bmp").c_str());
     if (*damage) TempFolder::WriteFile(work / "FULL.bmp", damage);
     boxes_.AnswerOthersWith(IDOK);
@@ -528,6 +542,17 @@ TEST_F(PreviewDialog, AClosedPreviewIsKeptUnturnedAndComesBackTurned) {
     EXPECT_NE(boxes_.Seen().back().find("could not be restored"), std::string::npos)
         << "program error 32";
   }
+
+  // Without the screen size it was kept on, a kept preview is not shown again, and nobody is told.
+  ASSERT_EQ(dlg_->Create(kPreviewNormal), 1u);
+  ShowPicture();
+  dlg_->Close(0, 0);
+  ASSERT_TRUE(TempFolder::Exists(work / "FULL.bmp"));
+  g_Settings->DeleteWindowSize();
+  size_t before = boxes_.Seen().size();
+  EXPECT_EQ(dlg_->RestorePreview(), 0u);
+  EXPECT_EQ(dlg_->Window(), nullptr);
+  EXPECT_EQ(boxes_.Seen().size(), before) << "no error 32 for a preview that was not kept";
 }
 
 TEST(Densitometer, TheSampleIsCutAtTheImageEdges) {
@@ -1370,6 +1395,23 @@ TEST_F(PreviewDialog, ADroppedOutChannelVanishesFromLineArtAndBacklightReachesTh
   EXPECT_EQ(green(10, 200), 0) << "blue stays";
   EXPECT_EQ(scanner.Log().find("117 3"), std::string::npos);
 
+  // The filter library draws its own filters: red (list id 4) drops the red print out too; a
+  // user filter without colours is no filter.
+  HMODULE library = LoadLibraryA((DistFolder() + "VkDDE.dll").c_str());
+  ASSERT_NE(library, nullptr);
+  dlg_->Imaging.SetLibraryAnchor(library);
+  settings_.dropOut = 4;
+  dlg_->Redraw(0);
+  EXPECT_EQ(green(10, 10), 255) << "red is dropped out by the filter library";
+  EXPECT_EQ(green(10, 200), 0) << "blue stays";
+  settings_.dropOut = 0xFFFF;
+  settings_.dropOutPosition = static_cast<uint32_t>(g_ScanInf->dropOutChoices.count);
+  dlg_->Redraw(0);
+  EXPECT_EQ(green(10, 10), 0) << "an empty user filter leaves red dark";
+  settings_.dropOut = 0;
+  dlg_->Imaging.SetLibraryAnchor(nullptr);
+  FreeLibrary(library);
+
   ctl->DefaultRecord.Adjustments.backlightCorrection = 1;
   ctl->DefaultRecord.Adjustments.backlightCorrectionLevel = 2;
   dlg_->Redraw(0);
@@ -1430,6 +1472,69 @@ TEST_F(PreviewDialog, ImageTypeTwoHandsTheScannerTheMarqueeAsShown) {
   const uint8_t* pixel = dlg_->DisplayData + 40 + 3 * 10;
   EXPECT_GT(pixel[2], 200) << "red, as shown";
   EXPECT_LT(pixel[0], 60);
+}
+
+TEST_F(PreviewDialog, AColourNegativeUnderColourManagementIsScannedAgainstPrintMatching) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ShowPicture();
+  // The same tint for positive and negative film: a negative then comes out untinted, since its
+  // matrix is taken relative to the print-matching one.
+  const double kTint[9] = {1.2, -0.1, -0.1, -0.05, 1.1, -0.05, 0.0, -0.2, 1.2};
+  for (Matrix3* set : {g_ScanInf->matricesA, g_ScanInf->matricesB}) {
+    std::copy_n(kTint, 9, set[1]);
+    std::copy_n(kTint, 9, set[2]);
+  }
+  g_ScanInf->configuration.icm = 1;
+  MarqueeRecord* m = dlg_->NormalView->MarqCtl->GetCurrentMarquee();
+  struct Case {
+    uint32_t filmType;
+    bool tinted;
+  } cases[] = {{0, true}, {3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filmType);
+    ScanBlock block = WholeGlass();
+    block.documentTypeId = 1;
+    block.filmTypeId = c.filmType;
+    dlg_->FillMarqueeScanBlock(dlg_->NormalView->MarqCtl, m, 0, &block);
+    double tint = std::abs(block.colorMatrix[0] - 1.0) + std::abs(block.colorMatrix[1]) +
+                  std::abs(block.colorMatrix[7]);
+
+    if (c.tinted) {
+      EXPECT_GT(tint, 0.1);
+    } else {
+      EXPECT_LT(tint, 1e-6);
+    }
+  }
+}
+
+TEST(ScanOptionCleanUp, HomeModeKeepsOneOfTheTwoDustRemovalsAndLowResolutionsNeither) {
+  struct Case {
+    bool home, infrared;
+    uint32_t resolution;
+    uint8_t dust, ice;
+  } cases[] = {
+      {true, true, 300, 0, 1},   // the scanner's infrared removal stands for both
+      {true, false, 300, 1, 0},  // plain dust removal only
+      {false, true, 300, 1, 1},  // the other modes offer both
+      {false, false, 50, 0, 1},  // 25 dpi at 50 %: no dust removal at all
+      {false, false, 52, 1, 1},  // 26 dpi keeps it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.resolution) + (c.home ? " home" : "") +
+                 (c.infrared ? " infrared" : ""));
+    ScanBlock block{};
+    block.resolution = c.resolution;
+    block.scale = 50.0;
+    block.dustRemoval = 1, block.dustRemovalLevel = 2;
+    block.digitalIce = 1, block.digitalIceLevel = 2;
+    CPreviewDlg::CleanUpOptions(&block, c.home, c.infrared);
+    // The record is packed: its fields are compared by value.
+    EXPECT_EQ(+block.dustRemoval, +c.dust);
+    EXPECT_EQ(+block.dustRemovalLevel, c.dust ? 2u : 0u);
+    EXPECT_EQ(+block.digitalIce, +c.ice);
+    EXPECT_EQ(+block.digitalIceLevel, c.ice ? 2u : 0u);
+  }
 }
 
 TEST(DisplayColourSpace, AProfileThatCannotBeUsedLeavesThePixels) {
@@ -1501,6 +1606,18 @@ TEST_F(PreviewDialog, AScannedTileIsItsPictureAsShownAtEveryTurnAndMirrored) {
     PumpMessages(100ms);
   }
   EXPECT_EQ(looks.size(), 8u) << "each turn, plain and mirrored, shows the print differently";
+
+  // Image type 2 hands the scanner the tile's picture as shown, and the block goes again after.
+  ScanBlock block = WholeGlass();
+  block.resolution = 100;
+  block.imageTypeId = 2;
+  block.imageTypeCode = kImageColor24;
+  int32_t count = 0;
+  ASSERT_EQ(dlg_->ScanAll(0, &count, &block, 1), 1u) << g_ScanInf->lastError;
+  std::string log = scanner.Log();
+  EXPECT_TRUE(log.find("87 3 bitmap ") != std::string::npos) << log.substr(log.size() - 400);
+  EXPECT_TRUE(block.capability87Data.image == nullptr);
+  EXPECT_TRUE(dlg_->PrescanHandle == nullptr) << "the tile's picture is freed once it is sent";
 }
 
 namespace {

@@ -54,8 +54,8 @@ class CMainDlg : public CBaseDlg, public ModeDialog, public PreviewOwner {
   virtual uint32_t GetOrientationFlag(uint32_t a, uint32_t b, const uint32_t* value);
   uint32_t GetOrientationFlag() override { return GetOrientationFlag(0, 0, nullptr); }
   /// A user filter reports id 65535 at the built-in count plus its number.
-  virtual void GetDropOutChoice(uint32_t* position, uint32_t* id) = 0;
-  virtual void GetColorEnhanceChoice(uint32_t* position, uint32_t* id) = 0;
+  void GetDropOutChoice(uint32_t* position, uint32_t* id) override = 0;
+  void GetColorEnhanceChoice(uint32_t* position, uint32_t* id) override = 0;
   virtual bool QuerySizeOption() { return true; }
   /// The window holding check box 1425; none in the base.
   virtual HWND GetImageOptionWindow() { return nullptr; }

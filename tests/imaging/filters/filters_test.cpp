@@ -155,7 +155,7 @@ TEST(FiltersTest, EnhancementLibraryVersionsDecideTheColourFilter) {
   SplitImage image(6);
   std::vector<uint8_t> before = image.pixels;
   LutSet tables{};
-  EXPECT_FALSE(processor.ApplyColorFilter(4, 0, 0, 0, 1, nullptr, 128, &tables, &image.info, 0));
+  EXPECT_FALSE(processor.ApplyColorFilter(4, 0, 0, 0, 64, nullptr, 128, &tables, &image.info, 0));
   EXPECT_EQ(image.pixels, before);
 }
 
@@ -165,8 +165,8 @@ TEST(FiltersTest, ColourFilterDropsTheChosenColourOut) {
   processor.SetLibraryAnchor(dist.Get());
   LutSet tables;
   for (int i = 0; i < 256; ++i) tables.red[i] = tables.green[i] = tables.blue[i] = i;
-  // The built-in filter 1 drops red; every mode but the grey one gives a one-bit result, which
-  // comes back widened to full colour.
+  // The built-in filter of code 64 drops red; every mode but the grey one gives a one-bit result,
+  // which comes back widened to full colour.
   for (uint32_t mode : {6u, 5u, 1u}) {
     SCOPED_TRACE(mode);
     // Red on the left, dark grey on the right.
@@ -180,7 +180,7 @@ TEST(FiltersTest, ColourFilterDropsTheChosenColourOut) {
         p[2] = left ? 220 : 40;
       }
     ASSERT_TRUE(
-        processor.ApplyColorFilter(mode, 0, 0, 0, 1, nullptr, 128, &tables, &image.info, 0));
+        processor.ApplyColorFilter(mode, 0, 0, 0, 64, nullptr, 128, &tables, &image.info, 0));
     for (int x = 0; x < 8; ++x)
       EXPECT_EQ(std::vector<uint8_t>(image.At(x, 1), image.At(x, 1) + 3),
                 std::vector<uint8_t>(3, x < 4 ? 255 : 0))
