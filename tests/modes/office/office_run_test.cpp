@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "end_to_end/dist.h"
+#include "modes/sheet_reset.h"
 #include "platform/handles.h"
 #include "platform/module.h"
 #include "support/bitmap_file.h"
@@ -516,6 +517,30 @@ TEST_F(OfficeRun, TheConfigurationButtonOpensTheSheetAndOkStoresTheNewUnit) {
   EXPECT_TRUE(PrivateRegistry::GetDword(
       HKEY_CURRENT_USER, std::string(kFeederOnlyKey) + "\\Configuration", "Preview Units", &units));
   EXPECT_EQ(units, 2u);
+}
+
+TEST_F(OfficeRun, TheConfigurationResetEndsOfficeAndNothingIsStoredAgain) {
+  LoadFeeder("feeder-only", 1);
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(kFeederOnlyKey) + "\\Configuration",
+                            "Preview Units", 1);
+  BoxAnswerer boxes;
+  boxes.IgnoreOthers();
+  boxes.Expect("Configuration", IDCANCEL, [&](HWND sheet) { ResetFromSheet(sheet); });
+  bool closedItself = false;
+  Run("", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    PostMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_CONFIGURATION, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_CONFIGURATION)));
+    closedItself = Await([&] { return !IsWindow(office); });
+  });
+  EXPECT_TRUE(boxes.Done());
+  EXPECT_TRUE(closedItself) << "the reset ends office mode";
+  for (const char* group : {"\\Office", "\\Configuration", "\\FFmt"})
+    EXPECT_FALSE(PrivateRegistry::KeyExists(HKEY_CURRENT_USER, std::string(kFeederOnlyKey) + group))
+        << group << " is deleted and not written again at the end";
+  for (const std::string& path : SettingFilesUnder(registry_.AppDataFolder()))
+    EXPECT_EQ(path.find("0000.ssf"), std::string::npos) << path;
 }
 
 }  // namespace
