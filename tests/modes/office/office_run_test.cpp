@@ -31,6 +31,7 @@
 #include "vkres/office_main_ids.h"
 #include "vkres/office_pages_ids.h"
 #include "vkres/pdf_dialog_ids.h"
+#include "vkres/user_size_ids.h"
 #include "vkui/iui.h"
 
 namespace {
@@ -1033,6 +1034,81 @@ TEST_F(OfficeRun, ASecondImageOfItsOwnTypeAndResolutionComesWithEveryScan) {
   ASSERT_EQ(added.size(), 1u);
   EXPECT_NE(secondBytes.find("/ColorSpace /DeviceGray"), std::string::npos);
   EXPECT_NE(secondBytes.find("/Width 1166"), std::string::npos) << "5.83 inches at 200 dpi";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OfficeRun, AUserDocumentSizeIsChosenAndKeptOverARestart) {
+  LoadFeeder("feeder-only", 1);
+  BoxAnswerer boxes;
+  boxes.IgnoreOthers();
+  boxes.Expect("Document Sizes", IDOK, [&](HWND dialog) {
+    ChooseItem(dialog, IDC_USER_SIZE_UNIT, 0);  // millimetres
+    SetDlgItemTextA(dialog, IDC_USER_SIZE_NAME, "Ticket");
+    SetDlgItemTextA(dialog, IDC_USER_SIZE_WIDTH, "100");
+    SetDlgItemTextA(dialog, IDC_USER_SIZE_HEIGHT, "50");
+    SaveScreenshot(dialog, "office_document_sizes");
+    SendMessageA(dialog, WM_COMMAND, IDC_USER_SIZE_SAVE, 0);
+    // The user then picks the saved entry, which OK takes.
+    Sleep(200);
+    HWND list = GetDlgItem(dialog, IDC_USER_SIZE_LIST);
+    LRESULT at = SendMessageA(list, LB_FINDSTRING, static_cast<WPARAM>(-1),
+                              reinterpret_cast<LPARAM>("Ticket"));
+    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_USER_SIZE_LIST, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+  });
+  std::string chosen;
+  std::vector<std::string> before;
+  Run("", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    Sleep(300);
+    // The last entry of the size list edits the user's own sizes.
+    before = PageItems(office, IDC_OFFICE_SIZE);
+    HWND combo = FindControl(office, IDC_OFFICE_SIZE);
+    if (combo && !before.empty()) {
+      SendMessageA(combo, CB_SETCURSEL, before.size() - 1, 0);
+      PostMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(IDC_OFFICE_SIZE, CBN_SELENDOK),
+                   reinterpret_cast<LPARAM>(combo));
+      Await([&] { return boxes.Done(); });
+      Await(
+          [&] { return (chosen = SelectedText(office, IDC_OFFICE_SIZE)).rfind("Ticket", 0) == 0; },
+          3000);
+    }
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  ASSERT_FALSE(before.empty());
+  EXPECT_TRUE(boxes.Done()) << "the last size entry opens the dialog; last: " << before.back();
+  EXPECT_EQ(chosen.rfind("Ticket", 0), 0u) << chosen;
+  // After a restart the size is still there and chosen, and a scan takes it.
+  std::vector<std::string> listed;
+  std::string restarted;
+  boxes.Expect("File Save Settings", IDOK, ChooseBitmapFiles);
+  Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    Sleep(300);
+    listed = PageItems(office, IDC_OFFICE_SIZE);
+    restarted = SelectedText(office, IDC_OFFICE_SIZE);
+    PressScan(office);
+    Await([&] { return boxes.Done() && !FilesIn(output_, "*.bmp").empty(); });
+    Await([&] { return IsWindowEnabled(office) != FALSE; });
+    Sleep(500);
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  EXPECT_NE(ItemStartingWith(listed, "Ticket"), -1) << "the user size is listed after a restart";
+  EXPECT_EQ(restarted.rfind("Ticket", 0), 0u) << "and still chosen: " << restarted;
+  std::vector<std::string> saved = FilesIn(output_, "*.bmp");
+  ASSERT_EQ(saved.size(), 1u);
+  BitmapPicture page;
+  ASSERT_TRUE(ReadBitmapBytes(TempFolder::ReadFile(output_ + saved[0]), &page));
+  EXPECT_NEAR(page.width, 100 / 25.4 * 300, 3) << "100 mm at 300 dpi";
+  EXPECT_NEAR(page.height, 50 / 25.4 * 300, 3);
 }
 
 }  // namespace
