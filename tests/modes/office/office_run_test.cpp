@@ -1112,3 +1112,69 @@ TEST_F(OfficeRun, AUserDocumentSizeIsChosenAndKeptOverARestart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OfficeRun, AFeederChoiceOfTheConfigurationIsKeptAndReachesTheScanner) {
+  LoadFeeder("feeder-only", 1);
+  BoxAnswerer boxes;
+  boxes.IgnoreOthers();
+  bool found = false;
+  boxes.Expect("Configuration", IDOK, [&](HWND sheet) {
+    auto tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+    LRESULT pages = SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0);
+    for (LRESULT n = 0; n < pages && !found; ++n) {
+      char title[64] = {};
+      TCITEMA item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = title;
+      item.cchTextMax = sizeof title;
+      SendMessageA(tabs, TCM_GETITEMA, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(&item));
+      if (std::strcmp(title, "Document Feeder") != 0) continue;
+      SendMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(n), 0);
+      auto page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+      HWND check = GetDlgItem(page, IDC_CFG_PUNCH_HOLES);
+      if (!check || !IsWindowEnabled(check)) continue;
+      SendMessageA(check, BM_CLICK, 0, 0);
+      found = SendMessageA(check, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+  });
+  Run("", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    PostMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_CONFIGURATION, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_CONFIGURATION)));
+    Await([&] { return boxes.Done(); });
+    Await([&] { return IsWindowEnabled(office) != FALSE; });
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  ASSERT_TRUE(found) << "the feeder page offers punch-hole removal";
+  DWORD stored = 0;
+  EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER,
+                                        std::string(kFeederOnlyKey) + "\\Configuration",
+                                        "Punch Hole Removal", &stored));
+  EXPECT_EQ(stored, 1u);
+  // The next start scans with it.
+  const std::string calls = scanner_ + "\\calls.log";
+  SetEnvironmentVariableA("VK_SCANNER_LOG", calls.c_str());
+  boxes.Expect("File Save Settings", IDOK, ChooseBitmapFiles);
+  Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    Sleep(300);
+    PressScan(office);
+    Await([&] { return boxes.Done() && !FilesIn(output_, "*.bmp").empty(); });
+    Await([&] { return IsWindowEnabled(office) != FALSE; });
+    Sleep(500);
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  EXPECT_EQ(FilesIn(output_, "*.bmp").size(), 1u);
+  SetEnvironmentVariableA("VK_SCANNER_LOG", nullptr);
+  std::string log = TempFolder::ReadFile(calls);
+  log.erase(std::remove(log.begin(), log.end(), '\r'), log.end());
+  EXPECT_NE(log.find("\n150 3 1\n"), std::string::npos) << "the scan switches it on";
+}
+
+}  // namespace
