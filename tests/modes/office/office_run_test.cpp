@@ -1178,3 +1178,50 @@ TEST_F(OfficeRun, AFeederChoiceOfTheConfigurationIsKeptAndReachesTheScanner) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OfficeRun, TheColourPageClosesWithOkOnAScannerWithoutAProfileOfItsOwn) {
+  // The feeder-only scanner has no flatbed, so it names no profile of its own.
+  LoadFeeder("feeder-only", 1);
+  BoxAnswerer boxes;
+  boxes.IgnoreOthers();
+  std::string source;
+  boxes.Expect("Configuration", IDOK, [&](HWND sheet) {
+    auto tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+    char title[64] = {};
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = title;
+    item.cchTextMax = sizeof title;
+    SendMessageA(tabs, TCM_GETITEMA, 1, reinterpret_cast<LPARAM>(&item));
+    ASSERT_STREQ(title, "Colour");
+    SendMessageA(sheet, PSM_SETCURSEL, 1, 0);
+    auto page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    CheckRadioButton(page, IDC_CFG_ICM_GAMMA, IDC_CFG_ICM_NONE, IDC_CFG_ICM_PROFILES);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_CFG_ICM_PROFILES, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_CFG_ICM_PROFILES)));
+    source = ControlText(page, IDC_CFG_SOURCE_PROFILE);
+  });
+  bool closed = false;
+  Run("", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    PostMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_CONFIGURATION, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_CONFIGURATION)));
+    Await([&] { return boxes.Done(); });
+    closed = Await([&] { return IsWindowEnabled(office) != FALSE; }, 5000);
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  EXPECT_EQ(source, "Scanner's own profile");
+  EXPECT_TRUE(closed) << "OK closes the sheet";
+  for (const std::string& seen : boxes.Seen())
+    EXPECT_EQ(seen.find("not available"), std::string::npos) << seen;
+  DWORD icm = 0;
+  EXPECT_TRUE(PrivateRegistry::GetDword(
+      HKEY_CURRENT_USER, std::string(kFeederOnlyKey) + "\\Configuration", "ICM", &icm));
+  EXPECT_EQ(icm, 1u) << "the profiles are in use";
+}
+
+}  // namespace
