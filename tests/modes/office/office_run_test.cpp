@@ -316,6 +316,30 @@ void ShowPage(HWND office, int page) {
   SendMessageA(office, WM_NOTIFY, IDC_OFFICE_TABS, reinterpret_cast<LPARAM>(&header));
 }
 
+/// Presses the office window's Configuration button, which runs the sheet modally.
+void PressConfiguration(HWND office) {
+  PostMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_CONFIGURATION, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_CONFIGURATION)));
+}
+
+/// Shows the configuration sheet's page with this tab title; its window, or null without one.
+HWND ShowSheetPage(HWND sheet, const char* title) {
+  auto tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+  LRESULT pages = SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0);
+  for (LRESULT n = 0; n < pages; ++n) {
+    char text[64] = {};
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(tabs, TCM_GETITEMA, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(&item));
+    if (std::strcmp(text, title) != 0) continue;
+    SendMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(n), 0);
+    return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  }
+  return nullptr;
+}
+
 /// Picks an item of a page's combo box as the user does, ending with the code that applies it.
 void ChoosePageItem(HWND office, int id, int item) {
   HWND combo = FindControl(office, id);
@@ -504,8 +528,7 @@ TEST_F(OfficeRun, TheConfigurationButtonOpensTheSheetAndOkStoresTheNewUnit) {
   Run("", [&] {
     HWND office = nullptr;
     if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
-    PostMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_CONFIGURATION, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_CONFIGURATION)));
+    PressConfiguration(office);
     Await([&] { return boxes.Done(); });
     officeEnabledAfter = Await([&] { return IsWindowEnabled(office) != FALSE; });
     PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
@@ -531,8 +554,7 @@ TEST_F(OfficeRun, TheConfigurationResetEndsOfficeAndNothingIsStoredAgain) {
   Run("", [&] {
     HWND office = nullptr;
     if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
-    PostMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_CONFIGURATION, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_CONFIGURATION)));
+    PressConfiguration(office);
     closedItself = Await([&] { return !IsWindow(office); });
   });
   EXPECT_TRUE(boxes.Done());
@@ -1121,29 +1143,16 @@ TEST_F(OfficeRun, AFeederChoiceOfTheConfigurationIsKeptAndReachesTheScanner) {
   boxes.IgnoreOthers();
   bool found = false;
   boxes.Expect("Configuration", IDOK, [&](HWND sheet) {
-    auto tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
-    LRESULT pages = SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0);
-    for (LRESULT n = 0; n < pages && !found; ++n) {
-      char title[64] = {};
-      TCITEMA item{};
-      item.mask = TCIF_TEXT;
-      item.pszText = title;
-      item.cchTextMax = sizeof title;
-      SendMessageA(tabs, TCM_GETITEMA, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(&item));
-      if (std::strcmp(title, "Document Feeder") != 0) continue;
-      SendMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(n), 0);
-      auto page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-      HWND check = GetDlgItem(page, IDC_CFG_PUNCH_HOLES);
-      if (!check || !IsWindowEnabled(check)) continue;
-      SendMessageA(check, BM_CLICK, 0, 0);
-      found = SendMessageA(check, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    }
+    HWND page = ShowSheetPage(sheet, "Document Feeder");
+    HWND check = page ? GetDlgItem(page, IDC_CFG_PUNCH_HOLES) : nullptr;
+    if (!check || !IsWindowEnabled(check)) return;
+    SendMessageA(check, BM_CLICK, 0, 0);
+    found = SendMessageA(check, BM_GETCHECK, 0, 0) == BST_CHECKED;
   });
   Run("", [&] {
     HWND office = nullptr;
     if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
-    PostMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_CONFIGURATION, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_CONFIGURATION)));
+    PressConfiguration(office);
     Await([&] { return boxes.Done(); });
     Await([&] { return IsWindowEnabled(office) != FALSE; });
     PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
@@ -1188,16 +1197,8 @@ TEST_F(OfficeRun, TheColourPageClosesWithOkOnAScannerWithoutAProfileOfItsOwn) {
   boxes.IgnoreOthers();
   std::string source;
   boxes.Expect("Configuration", IDOK, [&](HWND sheet) {
-    auto tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
-    char title[64] = {};
-    TCITEMA item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = title;
-    item.cchTextMax = sizeof title;
-    SendMessageA(tabs, TCM_GETITEMA, 1, reinterpret_cast<LPARAM>(&item));
-    ASSERT_STREQ(title, "Colour");
-    SendMessageA(sheet, PSM_SETCURSEL, 1, 0);
-    auto page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    HWND page = ShowSheetPage(sheet, "Colour");
+    ASSERT_NE(page, nullptr);
     CheckRadioButton(page, IDC_CFG_ICM_GAMMA, IDC_CFG_ICM_NONE, IDC_CFG_ICM_PROFILES);
     SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_CFG_ICM_PROFILES, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_CFG_ICM_PROFILES)));
@@ -1207,8 +1208,7 @@ TEST_F(OfficeRun, TheColourPageClosesWithOkOnAScannerWithoutAProfileOfItsOwn) {
   Run("", [&] {
     HWND office = nullptr;
     if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
-    PostMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_CONFIGURATION, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_CONFIGURATION)));
+    PressConfiguration(office);
     Await([&] { return boxes.Done(); });
     closed = Await([&] { return IsWindowEnabled(office) != FALSE; }, 5000);
     PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
