@@ -604,6 +604,17 @@ void PressScan(HWND office) {
                reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_SCAN)));
 }
 
+/// Scans, waits until the answered boxes are done and a bitmap lies in the folder, then closes
+/// the office window.
+void ScanToBitmapAndClose(HWND office, const BoxAnswerer& boxes, const std::string& folder) {
+  PressScan(office);
+  Await([&] { return boxes.Done() && !FilesIn(folder, "*.bmp").empty(); });
+  Await([&] { return IsWindowEnabled(office) != FALSE; });
+  Sleep(500);
+  PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+  Await([&] { return !IsWindow(office); });
+}
+
 /// Chooses the file format of the file-save settings by the start of its name.
 void ChooseFormat(HWND box, const char* format) {
   HWND formats = FindControl(box, IDC_SAVE_FORMAT);
@@ -1033,12 +1044,7 @@ TEST_F(OfficeRun, ASecondImageOfItsOwnTypeAndResolutionComesWithEveryScan) {
     ClickPageButton(office, IDC_OFFICE_SECOND_IMAGE);
     ClickPageButton(office, IDC_OFFICE_SECOND_IMAGE_SETTINGS);
     Await([&] { return !boxes.Seen().empty() && FindShown("Second Image") == nullptr; });
-    PressScan(office);
-    Await([&] { return boxes.Done() && !FilesIn(output_, "*.bmp").empty(); });
-    Await([&] { return IsWindowEnabled(office) != FALSE; });
-    Sleep(500);
-    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
-    Await([&] { return !IsWindow(office); });
+    ScanToBitmapAndClose(office, boxes, output_);
   });
   std::vector<std::string> added;
   for (const std::string& name : FilesIn(second, "*.pdf"))
@@ -1116,12 +1122,7 @@ TEST_F(OfficeRun, AUserDocumentSizeIsChosenAndKeptOverARestart) {
     Sleep(300);
     listed = PageItems(office, IDC_OFFICE_SIZE);
     restarted = SelectedText(office, IDC_OFFICE_SIZE);
-    PressScan(office);
-    Await([&] { return boxes.Done() && !FilesIn(output_, "*.bmp").empty(); });
-    Await([&] { return IsWindowEnabled(office) != FALSE; });
-    Sleep(500);
-    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
-    Await([&] { return !IsWindow(office); });
+    ScanToBitmapAndClose(office, boxes, output_);
   });
   EXPECT_NE(ItemStartingWith(listed, "Ticket"), -1) << "the user size is listed after a restart";
   EXPECT_EQ(restarted.rfind("Ticket", 0), 0u) << "and still chosen: " << restarted;
@@ -1172,12 +1173,7 @@ TEST_F(OfficeRun, AFeederChoiceOfTheConfigurationIsKeptAndReachesTheScanner) {
     HWND office = nullptr;
     if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
     Sleep(300);
-    PressScan(office);
-    Await([&] { return boxes.Done() && !FilesIn(output_, "*.bmp").empty(); });
-    Await([&] { return IsWindowEnabled(office) != FALSE; });
-    Sleep(500);
-    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
-    Await([&] { return !IsWindow(office); });
+    ScanToBitmapAndClose(office, boxes, output_);
   });
   EXPECT_EQ(FilesIn(output_, "*.bmp").size(), 1u);
   SetEnvironmentVariableA("VK_SCANNER_LOG", nullptr);
