@@ -660,7 +660,8 @@ uint32_t CDocumentDlg::ShowConfiguration() {
     changed = true;
   }
   if (current_.edgeFillColor != 0 && EdgeFillMarginsDiffer(before, after)) changed = true;
-  if (changed) RedrawPreview(0);
+  // The lamp choice decides how the glass is lit, so the preview is drawn again for it too.
+  if (changed || after.lampSelection != before.lampSelection) RedrawPreview(0);
   RefreshPreviewTools();
   if (sourcePage_) sourcePage_->RefreshControls();
   settingTracking_ = 0;

@@ -411,14 +411,12 @@ bool CDocumentDlg::ComputeDocumentArea() {
     if (GetMaximumDocumentLength(inches, millimetres) && inches[1] > 0) maximumHeight = inches[1];
   }
   double height = geometry::FitHeight(h, maximumHeight);
-  block_.area[0] = span.left;
-  block_.area[1] = 0;
-  block_.area[2] = span.right;
-  block_.area[3] = height;
-  if (documentSize_.location == 1) {
-    std::swap(block_.area[0], block_.area[1]);
-    std::swap(block_.area[2], block_.area[3]);
-  }
+  // The block is packed: its doubles are written by value, never through references.
+  const bool turned = documentSize_.location == 1;
+  block_.area[0] = turned ? 0 : span.left;
+  block_.area[1] = turned ? span.left : 0;
+  block_.area[2] = turned ? height : span.right;
+  block_.area[3] = turned ? span.right : height;
   return true;
 }
 

@@ -1031,7 +1031,14 @@ bool ReadDefaultSettingFile(const char* path, DefaultSettingBlock* block, const 
       }
       if (side == 0 && manager->ReadConfigSection(&b.config) != kSsfOk) return false;
       for (int32_t n = 0; n < s.scan->marqueeCount && n < kSsfMarqueeSections; ++n) {
-        if (manager->ReadMarqueeSection(&s.marquees[n], side, n) != kSsfOk) return false;
+        const int32_t code = manager->ReadMarqueeSection(&s.marquees[n], side, n);
+        // The second side's count is that of the main marquees; a default file that carries
+        // fewer second-side marquees still gives its block, with the missing ones left zero.
+        if (code == kSsfNoSectionItems && side == 1) {
+          s.scan->marqueeCount = static_cast<int16_t>(n);
+          break;
+        }
+        if (code != kSsfOk) return false;
       }
     }
     *block = b;

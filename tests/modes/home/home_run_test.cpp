@@ -19,6 +19,7 @@
 
 #include "end_to_end/dist.h"
 #include "modes/home/home_kinds.h"
+#include "modes/sheet_reset.h"
 #include "platform/handles.h"
 #include "support/bitmap_file.h"
 #include "support/private_registry.h"
@@ -401,32 +402,6 @@ TEST_F(HomeRun, TheAdjustmentWindowClampsWhatIsTypedAndTheScanTakesIt) {
 
 namespace {
 
-BOOL CALLBACK FindResetQuestion(HWND window, LPARAM found) {
-  if (!IsWindowVisible(window) ||
-      BoxText(window).find("Delete every stored setting") == std::string::npos)
-    return TRUE;
-  *reinterpret_cast<HWND*>(found) = window;
-  return FALSE;
-}
-
-/// Confirms the reset on the configuration sheet's last page and waits until the sheet is gone.
-void ResetFromSheet(HWND sheet) {
-  auto tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
-  LRESULT pages = SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0);
-  SendMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(pages - 1), 0);
-  auto page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-  PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_CFG_RESET, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_CFG_RESET)));
-  HWND found = nullptr;
-  WaitFor([&] {
-    EnumThreadWindows(GetWindowThreadProcessId(sheet, nullptr), FindResetQuestion,
-                      reinterpret_cast<LPARAM>(&found));
-    return found != nullptr;
-  });
-  if (found) PostMessageA(found, WM_COMMAND, IDOK, 0);
-  WaitFor([&] { return !IsWindow(sheet); }, 10);
-}
-
 TEST_F(HomeRun, TheConfigurationResetEndsTheModeAndDeletesTheStoredSettings) {
   PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(kFlatbedKey) + "Home", "Document", 0);
   BoxAnswerer boxes;
@@ -446,8 +421,9 @@ TEST_F(HomeRun, TheConfigurationResetEndsTheModeAndDeletesTheStoredSettings) {
   EXPECT_TRUE(ran);
   EXPECT_TRUE(enabled);
   EXPECT_TRUE(closedItself) << "the reset ends home mode";
-  EXPECT_FALSE(PrivateRegistry::KeyExists(HKEY_CURRENT_USER, std::string(kFlatbedKey) + "Home"))
-      << "every stored setting is deleted";
+  for (const char* group : {"Home", "Configuration", "Environment"})
+    EXPECT_FALSE(PrivateRegistry::KeyExists(HKEY_CURRENT_USER, std::string(kFlatbedKey) + group))
+        << group << ": every stored setting is deleted and none is written again at the end";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "end_to_end/dist.h"
+#include "modes/sheet_reset.h"
 #include "platform/handles.h"
 #include "platform/module.h"
 #include "support/bitmap_file.h"
@@ -30,6 +31,7 @@
 #include "vkres/office_main_ids.h"
 #include "vkres/office_pages_ids.h"
 #include "vkres/pdf_dialog_ids.h"
+#include "vkres/user_size_ids.h"
 #include "vkui/iui.h"
 
 namespace {
@@ -314,6 +316,30 @@ void ShowPage(HWND office, int page) {
   SendMessageA(office, WM_NOTIFY, IDC_OFFICE_TABS, reinterpret_cast<LPARAM>(&header));
 }
 
+/// Presses the office window's Configuration button, which runs the sheet modally.
+void PressConfiguration(HWND office) {
+  PostMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_CONFIGURATION, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_CONFIGURATION)));
+}
+
+/// Shows the configuration sheet's page with this tab title; its window, or null without one.
+HWND ShowSheetPage(HWND sheet, const char* title) {
+  auto tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+  LRESULT pages = SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0);
+  for (LRESULT n = 0; n < pages; ++n) {
+    char text[64] = {};
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(tabs, TCM_GETITEMA, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(&item));
+    if (std::strcmp(text, title) != 0) continue;
+    SendMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(n), 0);
+    return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  }
+  return nullptr;
+}
+
 /// Picks an item of a page's combo box as the user does, ending with the code that applies it.
 void ChoosePageItem(HWND office, int id, int item) {
   HWND combo = FindControl(office, id);
@@ -502,8 +528,7 @@ TEST_F(OfficeRun, TheConfigurationButtonOpensTheSheetAndOkStoresTheNewUnit) {
   Run("", [&] {
     HWND office = nullptr;
     if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
-    PostMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_CONFIGURATION, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_CONFIGURATION)));
+    PressConfiguration(office);
     Await([&] { return boxes.Done(); });
     officeEnabledAfter = Await([&] { return IsWindowEnabled(office) != FALSE; });
     PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
@@ -516,6 +541,29 @@ TEST_F(OfficeRun, TheConfigurationButtonOpensTheSheetAndOkStoresTheNewUnit) {
   EXPECT_TRUE(PrivateRegistry::GetDword(
       HKEY_CURRENT_USER, std::string(kFeederOnlyKey) + "\\Configuration", "Preview Units", &units));
   EXPECT_EQ(units, 2u);
+}
+
+TEST_F(OfficeRun, TheConfigurationResetEndsOfficeAndNothingIsStoredAgain) {
+  LoadFeeder("feeder-only", 1);
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(kFeederOnlyKey) + "\\Configuration",
+                            "Preview Units", 1);
+  BoxAnswerer boxes;
+  boxes.IgnoreOthers();
+  boxes.Expect("Configuration", IDCANCEL, [&](HWND sheet) { ResetFromSheet(sheet); });
+  bool closedItself = false;
+  Run("", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    PressConfiguration(office);
+    closedItself = Await([&] { return !IsWindow(office); });
+  });
+  EXPECT_TRUE(boxes.Done());
+  EXPECT_TRUE(closedItself) << "the reset ends office mode";
+  for (const char* group : {"\\Office", "\\Configuration", "\\FFmt"})
+    EXPECT_FALSE(PrivateRegistry::KeyExists(HKEY_CURRENT_USER, std::string(kFeederOnlyKey) + group))
+        << group << " is deleted and not written again at the end";
+  for (const std::string& path : SettingFilesUnder(registry_.AppDataFolder()))
+    EXPECT_EQ(path.find("0000.ssf"), std::string::npos) << path;
 }
 
 }  // namespace
@@ -554,6 +602,17 @@ namespace {
 void PressScan(HWND office) {
   PostMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_SCAN, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_SCAN)));
+}
+
+/// Scans, waits until the answered boxes are done and a bitmap lies in the folder, then closes
+/// the office window.
+void ScanToBitmapAndClose(HWND office, const BoxAnswerer& boxes, const std::string& folder) {
+  PressScan(office);
+  Await([&] { return boxes.Done() && !FilesIn(folder, "*.bmp").empty(); });
+  Await([&] { return IsWindowEnabled(office) != FALSE; });
+  Sleep(500);
+  PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+  Await([&] { return !IsWindow(office); });
 }
 
 /// Chooses the file format of the file-save settings by the start of its name.
@@ -985,12 +1044,7 @@ TEST_F(OfficeRun, ASecondImageOfItsOwnTypeAndResolutionComesWithEveryScan) {
     ClickPageButton(office, IDC_OFFICE_SECOND_IMAGE);
     ClickPageButton(office, IDC_OFFICE_SECOND_IMAGE_SETTINGS);
     Await([&] { return !boxes.Seen().empty() && FindShown("Second Image") == nullptr; });
-    PressScan(office);
-    Await([&] { return boxes.Done() && !FilesIn(output_, "*.bmp").empty(); });
-    Await([&] { return IsWindowEnabled(office) != FALSE; });
-    Sleep(500);
-    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
-    Await([&] { return !IsWindow(office); });
+    ScanToBitmapAndClose(office, boxes, output_);
   });
   std::vector<std::string> added;
   for (const std::string& name : FilesIn(second, "*.pdf"))
@@ -1008,6 +1062,162 @@ TEST_F(OfficeRun, ASecondImageOfItsOwnTypeAndResolutionComesWithEveryScan) {
   ASSERT_EQ(added.size(), 1u);
   EXPECT_NE(secondBytes.find("/ColorSpace /DeviceGray"), std::string::npos);
   EXPECT_NE(secondBytes.find("/Width 1166"), std::string::npos) << "5.83 inches at 200 dpi";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OfficeRun, AUserDocumentSizeIsChosenAndKeptOverARestart) {
+  LoadFeeder("feeder-only", 1);
+  BoxAnswerer boxes;
+  boxes.IgnoreOthers();
+  boxes.Expect("Document Sizes", IDOK, [&](HWND dialog) {
+    ChooseItem(dialog, IDC_USER_SIZE_UNIT, 0);  // millimetres
+    SetDlgItemTextA(dialog, IDC_USER_SIZE_NAME, "Ticket");
+    SetDlgItemTextA(dialog, IDC_USER_SIZE_WIDTH, "100");
+    SetDlgItemTextA(dialog, IDC_USER_SIZE_HEIGHT, "50");
+    SaveScreenshot(dialog, "office_document_sizes");
+    SendMessageA(dialog, WM_COMMAND, IDC_USER_SIZE_SAVE, 0);
+    // The user then picks the saved entry, which OK takes.
+    Sleep(200);
+    HWND list = GetDlgItem(dialog, IDC_USER_SIZE_LIST);
+    LRESULT at = SendMessageA(list, LB_FINDSTRING, static_cast<WPARAM>(-1),
+                              reinterpret_cast<LPARAM>("Ticket"));
+    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_USER_SIZE_LIST, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+  });
+  std::string chosen;
+  std::vector<std::string> before;
+  Run("", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    Sleep(300);
+    // The last entry of the size list edits the user's own sizes.
+    before = PageItems(office, IDC_OFFICE_SIZE);
+    HWND combo = FindControl(office, IDC_OFFICE_SIZE);
+    if (combo && !before.empty()) {
+      SendMessageA(combo, CB_SETCURSEL, before.size() - 1, 0);
+      PostMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(IDC_OFFICE_SIZE, CBN_SELENDOK),
+                   reinterpret_cast<LPARAM>(combo));
+      Await([&] { return boxes.Done(); });
+      Await(
+          [&] { return (chosen = SelectedText(office, IDC_OFFICE_SIZE)).rfind("Ticket", 0) == 0; },
+          3000);
+    }
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  ASSERT_FALSE(before.empty());
+  EXPECT_TRUE(boxes.Done()) << "the last size entry opens the dialog; last: " << before.back();
+  EXPECT_EQ(chosen.rfind("Ticket", 0), 0u) << chosen;
+  // After a restart the size is still there and chosen, and a scan takes it.
+  std::vector<std::string> listed;
+  std::string restarted;
+  boxes.Expect("File Save Settings", IDOK, ChooseBitmapFiles);
+  Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    Sleep(300);
+    listed = PageItems(office, IDC_OFFICE_SIZE);
+    restarted = SelectedText(office, IDC_OFFICE_SIZE);
+    ScanToBitmapAndClose(office, boxes, output_);
+  });
+  EXPECT_NE(ItemStartingWith(listed, "Ticket"), -1) << "the user size is listed after a restart";
+  EXPECT_EQ(restarted.rfind("Ticket", 0), 0u) << "and still chosen: " << restarted;
+  std::vector<std::string> saved = FilesIn(output_, "*.bmp");
+  ASSERT_EQ(saved.size(), 1u);
+  BitmapPicture page;
+  ASSERT_TRUE(ReadBitmapBytes(TempFolder::ReadFile(output_ + saved[0]), &page));
+  EXPECT_NEAR(page.width, 100 / 25.4 * 300, 3) << "100 mm at 300 dpi";
+  EXPECT_NEAR(page.height, 50 / 25.4 * 300, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OfficeRun, AFeederChoiceOfTheConfigurationIsKeptAndReachesTheScanner) {
+  LoadFeeder("feeder-only", 1);
+  BoxAnswerer boxes;
+  boxes.IgnoreOthers();
+  bool found = false;
+  boxes.Expect("Configuration", IDOK, [&](HWND sheet) {
+    HWND page = ShowSheetPage(sheet, "Document Feeder");
+    HWND check = page ? GetDlgItem(page, IDC_CFG_PUNCH_HOLES) : nullptr;
+    if (!check || !IsWindowEnabled(check)) return;
+    SendMessageA(check, BM_CLICK, 0, 0);
+    found = SendMessageA(check, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  });
+  Run("", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    PressConfiguration(office);
+    Await([&] { return boxes.Done(); });
+    Await([&] { return IsWindowEnabled(office) != FALSE; });
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  ASSERT_TRUE(found) << "the feeder page offers punch-hole removal";
+  DWORD stored = 0;
+  EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER,
+                                        std::string(kFeederOnlyKey) + "\\Configuration",
+                                        "Punch Hole Removal", &stored));
+  EXPECT_EQ(stored, 1u);
+  // The next start scans with it.
+  const std::string calls = scanner_ + "\\calls.log";
+  SetEnvironmentVariableA("VK_SCANNER_LOG", calls.c_str());
+  boxes.Expect("File Save Settings", IDOK, ChooseBitmapFiles);
+  Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    Sleep(300);
+    ScanToBitmapAndClose(office, boxes, output_);
+  });
+  EXPECT_EQ(FilesIn(output_, "*.bmp").size(), 1u);
+  SetEnvironmentVariableA("VK_SCANNER_LOG", nullptr);
+  std::string log = TempFolder::ReadFile(calls);
+  log.erase(std::remove(log.begin(), log.end(), '\r'), log.end());
+  EXPECT_NE(log.find("\n150 3 1\n"), std::string::npos) << "the scan switches it on";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OfficeRun, TheColourPageClosesWithOkOnAScannerWithoutAProfileOfItsOwn) {
+  // The feeder-only scanner has no flatbed, so it names no profile of its own.
+  LoadFeeder("feeder-only", 1);
+  BoxAnswerer boxes;
+  boxes.IgnoreOthers();
+  std::string source;
+  boxes.Expect("Configuration", IDOK, [&](HWND sheet) {
+    HWND page = ShowSheetPage(sheet, "Colour");
+    ASSERT_NE(page, nullptr);
+    CheckRadioButton(page, IDC_CFG_ICM_GAMMA, IDC_CFG_ICM_NONE, IDC_CFG_ICM_PROFILES);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_CFG_ICM_PROFILES, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_CFG_ICM_PROFILES)));
+    source = ControlText(page, IDC_CFG_SOURCE_PROFILE);
+  });
+  bool closed = false;
+  Run("", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    PressConfiguration(office);
+    Await([&] { return boxes.Done(); });
+    closed = Await([&] { return IsWindowEnabled(office) != FALSE; }, 5000);
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  EXPECT_EQ(source, "Scanner's own profile");
+  EXPECT_TRUE(closed) << "OK closes the sheet";
+  for (const std::string& seen : boxes.Seen())
+    EXPECT_EQ(seen.find("not available"), std::string::npos) << seen;
+  DWORD icm = 0;
+  EXPECT_TRUE(PrivateRegistry::GetDword(
+      HKEY_CURRENT_USER, std::string(kFeederOnlyKey) + "\\Configuration", "ICM", &icm));
+  EXPECT_EQ(icm, 1u) << "the profiles are in use";
 }
 
 }  // namespace

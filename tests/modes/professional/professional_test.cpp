@@ -20,6 +20,7 @@
 #include "modes/professional/advance_org.h"
 #include "modes/professional/advance_setting.h"
 #include "modes/professional/professional_fixture.h"
+#include "modes/sheet_reset.h"
 #include "platform/bounded_text.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
@@ -464,6 +465,24 @@ TEST(Professional, TheConfigurationButtonOpensTheSheetAndOkKeepsTheNewUnit) {
   ConfigurationRecord stored{};
   g_Settings->GetConfiguration(&tab, &stored);
   EXPECT_EQ(stored.previewUnits, 2u);
+}
+
+TEST(Professional, TheConfigurationResetDeletesTheStoredSettingsAndNoneComeBack) {
+  const std::string key = "Software\\ORVEX\\ORVEX Scan\\VK0101\\";
+  ProfessionalFixture fixture;
+  fixture.answerer.LeaveOpen("Professional Mode");
+  ASSERT_TRUE(fixture.Open());
+  ASSERT_TRUE(PrivateRegistry::KeyExists(HKEY_CURRENT_USER, key + "Configuration"));
+  fixture.answerer.Expect("Configuration", IDCANCEL, [&](HWND sheet) { ResetFromSheet(sheet); });
+  SendMessageA(fixture.Window(), WM_COMMAND, MAKEWPARAM(IDC_PRO_CONFIGURATION, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(fixture.Window(), IDC_PRO_CONFIGURATION)));
+  EXPECT_TRUE(fixture.answerer.Done());
+  ASSERT_TRUE(PrivateRegistry::KeyExists(HKEY_CURRENT_USER, key + "Configuration"))
+      << "the settings are deleted only when the mode closes";
+  fixture.Close();
+  for (const char* group : {"Professional", "Configuration"})
+    EXPECT_FALSE(PrivateRegistry::KeyExists(HKEY_CURRENT_USER, key + group))
+        << group << " is deleted and not written again at the end";
 }
 
 TEST(Professional, ANewThumbnailMarginFromTheSheetRebuildsThePreview) {

@@ -210,6 +210,31 @@ TEST_F(NamedStore, TheShippedModelDefaultAndPresetsAreRead) {
   EXPECT_STREQ(list[1].name, "Colour photo, 600 dpi");
 }
 
+TEST_F(NamedStore, AModelDefaultWithoutSecondSideMarqueesStillGivesItsBlock) {
+  // The second side counts the main marquees, so a file that carries none of its own used to
+  // lose the whole block, and with it office's default document source.
+  TempFolder::WriteFile(
+      module_ / "0000.ssf",
+      SettingFileBytes(Header("Default") +
+                       "[ScanSettings]\r\nDocumentSource=3\r\nSizePresetIndex=0\r\n"
+                       "PageLayout=0\r\nImageType=3\r\nResolution=200\r\n"
+                       "[ScanSettings_Dual]\r\nImageType=3\r\nResolution=150\r\n"
+                       "[Marquee0]\r\nActiveFlag=1\r\nSizeScanOffsetWidth=20\r\n"
+                       "SizeScanAreaWidth=400\r\nSizeScanAreaHeight=500\r\nThreshold=90\r\n"));
+  CSSFRegWrapper& store = Start();
+  DefaultSettingBlock block{};
+  ASSERT_TRUE(store.ReadDefaultSetting(&block));
+  EXPECT_EQ(block.scan.documentSource, 3);
+  EXPECT_EQ(block.scan.marqueeCount, 1);
+  EXPECT_EQ(block.marquees[0].activeFlag, 1);
+  EXPECT_EQ(block.marquees[0].offsetX, 20);
+  EXPECT_EQ(block.marquees[0].areaHeight, 500);
+  EXPECT_EQ(block.marquees[0].threshold, 90);
+  EXPECT_EQ(block.scanDual.resolution, 150);
+  EXPECT_EQ(block.scanDual.marqueeCount, 0);
+  EXPECT_EQ(block.marqueesDual[0].threshold, 0) << "no second-side marquee was read";
+}
+
 TEST_F(NamedStore, ListsAndDeletesNamedSettings) {
   TempFolder::WriteFile(module_ / "0000.ssf", SettingFileBytes(Header("Default") + kScan));
   TempFolder::WriteFile(UserFile("0001.ssf"), SettingFileBytes(Header("a")));

@@ -270,7 +270,9 @@ bool CColorTab::Apply() {
       const char* own = g_ScanInf->GetProfileNameField(documentType_);
       sourceFile = own ? own : "";
     }
-    bool available = g_ICM && g_ICM->IsICMProfileAvailable(sourceFile) &&
+    // A scanner without a profile of its own (a feeder without a flatbed names none) leaves
+    // nothing to check on the source side, as at start-up.
+    bool available = g_ICM && (!sourceFile[0] || g_ICM->IsICMProfileAvailable(sourceFile)) &&
                      g_ICM->IsICMProfileAvailable(targetEntry.fileName) &&
                      (!compensate || g_ICM->IsICMProfileAvailable(screen));
     if (!available) {
