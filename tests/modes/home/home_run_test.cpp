@@ -26,6 +26,7 @@
 #include "support/temp_folder.h"
 #include "support/windows_under_test.h"
 #include "vkres/config_ids.h"
+#include "vkres/office_main_ids.h"
 #include "vkres/shell_pictures.h"
 #include "vkres/simple_img_ids.h"
 #include "vkres/simple_main_ids.h"
@@ -495,6 +496,61 @@ TEST_F(HomeRun, TheLastTargetSizeEntryEditsTheUserSizesAndStoresThem) {
       HKEY_CURRENT_USER, std::string(kFlatbedKey) + "Home\\User Target Size\\Target Size 0", "Name",
       &name));
   EXPECT_EQ(name, "Postcard");
+}
+
+}  // namespace
+
+namespace {
+
+/// Presses a key in a combo box of the program's window, as the keyboard does.
+void Key(HWND dialog, int id, WPARAM key) {
+  SendDlgItemMessageA(dialog, id, WM_KEYDOWN, key, 0);
+  SendDlgItemMessageA(dialog, id, WM_KEYUP, key, 0);
+}
+
+LRESULT Selection(HWND dialog, int id) {
+  return SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0);
+}
+
+TEST_F(HomeRun, TheArrowKeysWalkAnOpenListAndEnterOrEscapeEndsTheChoice) {
+  std::string officeTitle;
+  LRESULT walked = -1, afterEnter = -1, afterEscape = -1, modeWalked = -1;
+  bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
+    // The five kinds of a flatbed: photo, illustration (the current one), magazine, ...
+    SendDlgItemMessageA(home, IDC_SIMPLE_KIND, CB_SHOWDROPDOWN, TRUE, 0);
+    Key(home, IDC_SIMPLE_KIND, VK_DOWN);
+    walked = Selection(home, IDC_SIMPLE_KIND);
+    Key(home, IDC_SIMPLE_KIND, VK_RETURN);
+    afterEnter = Selection(home, IDC_SIMPLE_KIND);
+    SendDlgItemMessageA(home, IDC_SIMPLE_KIND, CB_SHOWDROPDOWN, TRUE, 0);
+    Key(home, IDC_SIMPLE_KIND, VK_DOWN);
+    Key(home, IDC_SIMPLE_KIND, VK_ESCAPE);
+    afterEscape = Selection(home, IDC_SIMPLE_KIND);
+    // The mode list holds full auto, home, office and professional.
+    SendDlgItemMessageA(home, IDC_HEADER_MODE, CB_SHOWDROPDOWN, TRUE, 0);
+    Key(home, IDC_HEADER_MODE, VK_DOWN);
+    modeWalked = Selection(home, IDC_HEADER_MODE);
+    Key(home, IDC_HEADER_MODE, VK_RETURN);
+    HWND office = nullptr;
+    WaitFor([&] { return (office = FindWindowA(nullptr, "ORVEX Scan - Office Mode")) != nullptr; },
+            10);
+    if (!office) {
+      PostMessageA(home, WM_CLOSE, 0, 0);
+      return;
+    }
+    officeTitle = WindowText(office);
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(walked, 2) << "the highlight follows the arrow key";
+  EXPECT_EQ(afterEnter, 2) << "Enter chooses the magazine";
+  EXPECT_EQ(afterEscape, 2) << "Escape keeps the magazine";
+  EXPECT_EQ(modeWalked, 2);
+  EXPECT_EQ(officeTitle, "ORVEX Scan - Office Mode") << "Enter on office mode opens it";
+  DWORD kind = 0;
+  EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, std::string(kFlatbedKey) + "Home",
+                                        "Document", &kind));
+  EXPECT_EQ(kind, static_cast<DWORD>(kKindMagazine));
 }
 
 }  // namespace
