@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 #include <prsht.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include "support/temp_folder.h"
 #include "support/windows_under_test.h"
 #include "vkres/config_ids.h"
+#include "vkres/mltpg_prompt_ids.h"
 #include "vkres/office_main_ids.h"
 #include "vkres/shell_pictures.h"
 #include "vkres/simple_img_ids.h"
@@ -551,6 +553,54 @@ TEST_F(HomeRun, TheArrowKeysWalkAnOpenListAndEnterOrEscapeEndsTheChoice) {
   EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, std::string(kFlatbedKey) + "Home",
                                         "Document", &kind));
   EXPECT_EQ(kind, static_cast<DWORD>(kKindMagazine));
+}
+
+}  // namespace
+
+namespace {
+
+std::string PicturesFolder() {
+  char path[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_MYPICTURES, nullptr, 0, path))) return {};
+  return std::string(path) + "\\";
+}
+
+TEST_F(HomeRun, WithoutACommandLineTheFirstScanBecomesOnePdfInThePicturesFolder) {
+  std::string pictures = PicturesFolder();
+  ASSERT_FALSE(pictures.empty());
+  std::vector<std::string> before = FilesIn(pictures, "img*.pdf");
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kHomeTitle);
+  boxes.LeaveOpen("Preview");
+  boxes.Expect("File Save Settings", IDOK);
+  // The continue prompt: the glass holds one page, so the file is built from it.
+  boxes.Expect("Document Feeder", IDC_PROMPT_SAVE);
+  std::vector<std::string> made;
+  bool ran = Run("", [&](HWND home) {
+    Click(home, IDC_SIMPLE_PREVIEW);
+    WaitFor([&] { return IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN)) != FALSE; });
+    Click(home, IDC_SIMPLE_SCAN);
+    WaitFor([&] {
+      made.clear();
+      for (const std::string& name : FilesIn(pictures, "img*.pdf"))
+        if (std::find(before.begin(), before.end(), name) == before.end()) made.push_back(name);
+      return !made.empty() && boxes.Done();
+    });
+    Sleep(300);
+    Click(home, IDC_SIMPLE_CLOSE);
+  });
+  EXPECT_TRUE(ran);
+  ASSERT_EQ(made.size(), 1u);
+  // img<date>_<time>.pdf
+  const std::string& name = made[0];
+  auto digits = [&](size_t from, size_t to) {
+    return to > from && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(from),
+                                    name.begin() + static_cast<std::ptrdiff_t>(to), ::isdigit);
+  };
+  EXPECT_TRUE(name.find('_') == 11 && digits(3, 11) && digits(12, name.size() - 4)) << name;
+  std::string bytes = TempFolder::ReadFile(pictures + name);
+  EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+  DeleteFileA((pictures + name).c_str());
 }
 
 }  // namespace
