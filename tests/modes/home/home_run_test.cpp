@@ -568,39 +568,51 @@ std::string PicturesFolder() {
 TEST_F(HomeRun, WithoutACommandLineTheFirstScanBecomesOnePdfInThePicturesFolder) {
   std::string pictures = PicturesFolder();
   ASSERT_FALSE(pictures.empty());
-  std::vector<std::string> before = FilesIn(pictures, "img*.pdf");
-  BoxAnswerer boxes;
-  boxes.LeaveOpen(kHomeTitle);
-  boxes.LeaveOpen("Preview");
-  boxes.Expect("File Save Settings", IDOK);
-  // The continue prompt: the glass holds one page, so the file is built from it.
-  boxes.Expect("Document Feeder", IDC_PROMPT_SAVE);
-  std::vector<std::string> made;
-  bool ran = Run("", [&](HWND home) {
-    Click(home, IDC_SIMPLE_PREVIEW);
-    WaitFor([&] { return IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN)) != FALSE; });
-    Click(home, IDC_SIMPLE_SCAN);
-    WaitFor([&] {
-      made.clear();
-      for (const std::string& name : FilesIn(pictures, "img*.pdf"))
-        if (std::find(before.begin(), before.end(), name) == before.end()) made.push_back(name);
-      return !made.empty() && boxes.Done();
+  // The flatbed is previewed first; the photo feeder makes its own pre-scans of both prints.
+  for (bool feeder : {false, true}) {
+    SCOPED_TRACE(feeder ? "photo feeder" : "flatbed");
+    if (feeder) UsePhotoFeeder(2);
+    std::vector<std::string> before = FilesIn(pictures, "img*.pdf");
+    BoxAnswerer boxes;
+    boxes.LeaveOpen(kHomeTitle);
+    boxes.LeaveOpen("Preview");
+    boxes.Expect("File Save Settings", IDOK);
+    // The continue prompt once no page is left: the file is built from what was scanned.
+    boxes.Expect("Document Feeder", IDC_PROMPT_SAVE);
+    std::vector<std::string> made;
+    bool ran = Run("", [&](HWND home) {
+      if (!feeder) {
+        Click(home, IDC_SIMPLE_PREVIEW);
+        WaitFor([&] { return IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN)) != FALSE; });
+      }
+      Click(home, IDC_SIMPLE_SCAN);
+      WaitFor([&] {
+        made.clear();
+        for (const std::string& name : FilesIn(pictures, "img*.pdf"))
+          if (std::find(before.begin(), before.end(), name) == before.end()) made.push_back(name);
+        return !made.empty() && boxes.Done();
+      });
+      Sleep(300);
+      Click(home, IDC_SIMPLE_CLOSE);
     });
-    Sleep(300);
-    Click(home, IDC_SIMPLE_CLOSE);
-  });
-  EXPECT_TRUE(ran);
-  ASSERT_EQ(made.size(), 1u);
-  // img<date>_<time>.pdf
-  const std::string& name = made[0];
-  auto digits = [&](size_t from, size_t to) {
-    return to > from && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(from),
-                                    name.begin() + static_cast<std::ptrdiff_t>(to), ::isdigit);
-  };
-  EXPECT_TRUE(name.find('_') == 11 && digits(3, 11) && digits(12, name.size() - 4)) << name;
-  std::string bytes = TempFolder::ReadFile(pictures + name);
-  EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
-  DeleteFileA((pictures + name).c_str());
+    EXPECT_TRUE(ran);
+    ASSERT_EQ(made.size(), 1u);
+    // img<date>_<time>.pdf
+    const std::string& name = made[0];
+    auto digits = [&](size_t from, size_t to) {
+      return to > from && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(from),
+                                      name.begin() + static_cast<std::ptrdiff_t>(to), ::isdigit);
+    };
+    EXPECT_TRUE(name.find('_') == 11 && digits(3, 11) && digits(12, name.size() - 4)) << name;
+    std::string bytes = TempFolder::ReadFile(pictures + name);
+    EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+    size_t pages = 0;
+    for (size_t at = bytes.find("/Type /Page"); at != std::string::npos;
+         at = bytes.find("/Type /Page", at + 1))
+      pages += bytes.compare(at, 12, "/Type /Pages") != 0 ? 1 : 0;
+    EXPECT_EQ(pages, feeder ? 2u : 1u);
+    DeleteFileA((pictures + name).c_str());
+  }
 }
 
 }  // namespace
