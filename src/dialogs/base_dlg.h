@@ -77,6 +77,10 @@ class CBaseDlg : public CDrawButton {
   static int FindComboString(HWND dialog, int id, int start, const char* text);
   static int SelectComboString(HWND dialog, int id, int start, const char* text);
   static bool IsComboSelectNotify(WPARAM wParam);
+  /// Whether the combo's list is dropped down. The arrow keys then move its highlight with
+  /// selection changes alone and the choice is made when the list closes, so a list that puts its
+  /// stored choice back at a selection change must leave an open list alone.
+  static bool IsComboListOpen(HWND dialog, int id);
 
   // Owner-drawn combo items, bitmaps and the banner of the mode dialogs.
   static void MeasureComboItem(HWND dialog, MEASUREITEMSTRUCT* measure);

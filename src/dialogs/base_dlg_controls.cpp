@@ -124,6 +124,10 @@ int CBaseDlg::SelectComboString(HWND dialog, int id, int start, const char* text
   return index;
 }
 
+bool CBaseDlg::IsComboListOpen(HWND dialog, int id) {
+  return SendDlgItemMessageA(dialog, id, CB_GETDROPPEDSTATE, 0, 0) != 0;
+}
+
 bool CBaseDlg::IsComboSelectNotify(WPARAM wParam) {
   WORD code = HIWORD(wParam);
   return code == CBN_SELCHANGE || code == CBN_SELENDOK || code == CBN_CLOSEUP;

@@ -102,7 +102,8 @@ void CSimpleDlg::OnKindSelected(int notification) {
   if (position < 0 || static_cast<size_t>(position) >= kinds_.size()) return;
   if (static_cast<size_t>(position) == currentKind_) return;
   if (notification != CBN_SELENDOK) {
-    SendDlgItemMessageA(window, IDC_SIMPLE_KIND, CB_SETCURSEL, currentKind_, 0);
+    if (!IsComboListOpen(window, IDC_SIMPLE_KIND))
+      SendDlgItemMessageA(window, IDC_SIMPLE_KIND, CB_SETCURSEL, currentKind_, 0);
     return;
   }
   HomePhotoSettings& next = kinds_[position];
@@ -409,7 +410,7 @@ void CSimpleDlg::OnTargetSizeSelected(int notification) {
   };
   LRESULT position = SendDlgItemMessageA(window, IDC_SIMPLE_TARGET_SIZE, CB_GETCURSEL, 0, 0);
   if (notification != CBN_SELENDOK) {
-    if (position != own) selectOwn();
+    if (position != own && !IsComboListOpen(window, IDC_SIMPLE_TARGET_SIZE)) selectOwn();
     return;
   }
   LRESULT count = SendDlgItemMessageA(window, IDC_SIMPLE_TARGET_SIZE, CB_GETCOUNT, 0, 0);

@@ -323,7 +323,7 @@ void CSimpleDlg::OnModeSelected(int notification) {
     }
   };
   if (notification != CBN_SELENDOK) {
-    selectHome();
+    if (!IsComboListOpen(window, IDC_HEADER_MODE)) selectHome();
     SetPendingCode(code);
     return;
   }

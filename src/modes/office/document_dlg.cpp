@@ -565,7 +565,7 @@ void CDocumentDlg::OnModeCombo(int code) {
     SendDlgItemMessageA(window_, IDC_HEADER_MODE, CB_SETCURSEL, office < 0 ? 0 : office, 0);
   };
   if (code != CBN_SELENDOK) {
-    selectOffice();
+    if (!IsComboListOpen(window_, IDC_HEADER_MODE)) selectOffice();
     SetPendingCode(kept);
     return;
   }

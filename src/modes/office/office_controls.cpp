@@ -92,8 +92,9 @@ bool COfficeControls::OnImageTypeCombo(uint32_t code) {
   uint32_t chosen = static_cast<uint32_t>(selection + shift);
   if (chosen == Settings().imageType) return true;
   if (code != CBN_SELENDOK) {
-    SendDlgItemMessageA(window, IDC_OFFICE_IMAGE_TYPE, CB_SETCURSEL,
-                        static_cast<WPARAM>(static_cast<int>(Settings().imageType) - shift), 0);
+    if (!CBaseDlg::IsComboListOpen(window, IDC_OFFICE_IMAGE_TYPE))
+      SendDlgItemMessageA(window, IDC_OFFICE_IMAGE_TYPE, CB_SETCURSEL,
+                          static_cast<WPARAM>(static_cast<int>(Settings().imageType) - shift), 0);
     return true;
   }
   Settings().imageType = chosen;

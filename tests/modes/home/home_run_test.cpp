@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 #include <prsht.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@
 #include "support/temp_folder.h"
 #include "support/windows_under_test.h"
 #include "vkres/config_ids.h"
+#include "vkres/mltpg_prompt_ids.h"
+#include "vkres/office_main_ids.h"
 #include "vkres/shell_pictures.h"
 #include "vkres/simple_img_ids.h"
 #include "vkres/simple_main_ids.h"
@@ -471,6 +474,121 @@ TEST_F(HomeRun, TheLastTargetSizeEntryEditsTheUserSizesAndStoresThem) {
       HKEY_CURRENT_USER, std::string(kFlatbedKey) + "Home\\User Target Size\\Target Size 0", "Name",
       &name));
   EXPECT_EQ(name, "Postcard");
+}
+
+}  // namespace
+
+namespace {
+
+/// Presses a key in a combo box of the program's window, as the keyboard does.
+void Key(HWND dialog, int id, WPARAM key) {
+  SendDlgItemMessageA(dialog, id, WM_KEYDOWN, key, 0);
+  SendDlgItemMessageA(dialog, id, WM_KEYUP, key, 0);
+}
+
+LRESULT Selection(HWND dialog, int id) {
+  return SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0);
+}
+
+TEST_F(HomeRun, TheArrowKeysWalkAnOpenListAndEnterOrEscapeEndsTheChoice) {
+  std::string officeTitle;
+  LRESULT walked = -1, afterEnter = -1, afterEscape = -1, modeWalked = -1;
+  bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
+    // The five kinds of a flatbed: photo, illustration (the current one), magazine, ...
+    SendDlgItemMessageA(home, IDC_SIMPLE_KIND, CB_SHOWDROPDOWN, TRUE, 0);
+    Key(home, IDC_SIMPLE_KIND, VK_DOWN);
+    walked = Selection(home, IDC_SIMPLE_KIND);
+    Key(home, IDC_SIMPLE_KIND, VK_RETURN);
+    afterEnter = Selection(home, IDC_SIMPLE_KIND);
+    SendDlgItemMessageA(home, IDC_SIMPLE_KIND, CB_SHOWDROPDOWN, TRUE, 0);
+    Key(home, IDC_SIMPLE_KIND, VK_DOWN);
+    Key(home, IDC_SIMPLE_KIND, VK_ESCAPE);
+    afterEscape = Selection(home, IDC_SIMPLE_KIND);
+    // The mode list holds full auto, home, office and professional.
+    SendDlgItemMessageA(home, IDC_HEADER_MODE, CB_SHOWDROPDOWN, TRUE, 0);
+    Key(home, IDC_HEADER_MODE, VK_DOWN);
+    modeWalked = Selection(home, IDC_HEADER_MODE);
+    Key(home, IDC_HEADER_MODE, VK_RETURN);
+    HWND office = nullptr;
+    WaitFor([&] { return (office = FindWindowA(nullptr, "ORVEX Scan - Office Mode")) != nullptr; },
+            10);
+    if (!office) {
+      PostMessageA(home, WM_CLOSE, 0, 0);
+      return;
+    }
+    officeTitle = WindowText(office);
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(walked, 2) << "the highlight follows the arrow key";
+  EXPECT_EQ(afterEnter, 2) << "Enter chooses the magazine";
+  EXPECT_EQ(afterEscape, 2) << "Escape keeps the magazine";
+  EXPECT_EQ(modeWalked, 2);
+  EXPECT_EQ(officeTitle, "ORVEX Scan - Office Mode") << "Enter on office mode opens it";
+  DWORD kind = 0;
+  EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, std::string(kFlatbedKey) + "Home",
+                                        "Document", &kind));
+  EXPECT_EQ(kind, static_cast<DWORD>(kKindMagazine));
+}
+
+}  // namespace
+
+namespace {
+
+std::string PicturesFolder() {
+  char path[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_MYPICTURES, nullptr, 0, path))) return {};
+  return std::string(path) + "\\";
+}
+
+TEST_F(HomeRun, WithoutACommandLineTheFirstScanBecomesOnePdfInThePicturesFolder) {
+  std::string pictures = PicturesFolder();
+  ASSERT_FALSE(pictures.empty());
+  // The flatbed is previewed first; the photo feeder makes its own pre-scans of both prints.
+  for (bool feeder : {false, true}) {
+    SCOPED_TRACE(feeder ? "photo feeder" : "flatbed");
+    if (feeder) UsePhotoFeeder(2);
+    std::vector<std::string> before = FilesIn(pictures, "img*.pdf");
+    BoxAnswerer boxes;
+    boxes.LeaveOpen(kHomeTitle);
+    boxes.LeaveOpen("Preview");
+    boxes.Expect("File Save Settings", IDOK);
+    // The continue prompt once no page is left: the file is built from what was scanned.
+    boxes.Expect("Document Feeder", IDC_PROMPT_SAVE);
+    std::vector<std::string> made;
+    bool ran = Run("", [&](HWND home) {
+      if (!feeder) {
+        Click(home, IDC_SIMPLE_PREVIEW);
+        WaitFor([&] { return IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN)) != FALSE; });
+      }
+      Click(home, IDC_SIMPLE_SCAN);
+      WaitFor([&] {
+        made.clear();
+        for (const std::string& name : FilesIn(pictures, "img*.pdf"))
+          if (std::find(before.begin(), before.end(), name) == before.end()) made.push_back(name);
+        return !made.empty() && boxes.Done();
+      });
+      Sleep(300);
+      Click(home, IDC_SIMPLE_CLOSE);
+    });
+    EXPECT_TRUE(ran);
+    ASSERT_EQ(made.size(), 1u);
+    // img<date>_<time>.pdf
+    const std::string& name = made[0];
+    auto digits = [&](size_t from, size_t to) {
+      return to > from && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(from),
+                                      name.begin() + static_cast<std::ptrdiff_t>(to), ::isdigit);
+    };
+    EXPECT_TRUE(name.find('_') == 11 && digits(3, 11) && digits(12, name.size() - 4)) << name;
+    std::string bytes = TempFolder::ReadFile(pictures + name);
+    EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+    size_t pages = 0;
+    for (size_t at = bytes.find("/Type /Page"); at != std::string::npos;
+         at = bytes.find("/Type /Page", at + 1))
+      pages += bytes.compare(at, 12, "/Type /Pages") != 0 ? 1 : 0;
+    EXPECT_EQ(pages, feeder ? 2u : 1u);
+    DeleteFileA((pictures + name).c_str());
+  }
 }
 
 }  // namespace

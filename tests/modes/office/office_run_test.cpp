@@ -32,6 +32,7 @@
 #include "vkres/office_pages_ids.h"
 #include "vkres/pdf_dialog_ids.h"
 #include "vkres/user_size_ids.h"
+#include "vkres/shell_pictures.h"
 #include "vkui/iui.h"
 
 namespace {
@@ -798,11 +799,13 @@ TEST_F(OfficeRun, ASettingFileOfTheCommandLineIsKeptWhenItExistedAndDroppedWhenI
 
 struct StackFault {
   const char* line;     // of the feeder's section of scanner.ini
-  const char* message;  // what the user is told, or null
+  const char* message;  // what the user is told, or null: a cancel is the user's own doing
+  const char* prompt;   // the title of the question that then keeps the PDF's pages
 };
 
 TEST_F(OfficeRun, AJamOrACancelInMidStackKeepsThePagesBeforeIt) {
-  const StackFault faults[] = {{"jam=3", "paper jammed"}, {"cancel=3", nullptr}};
+  const StackFault faults[] = {{"jam=3", "paper jammed", "Document Feeder"},
+                               {"cancel=3", nullptr, "Multi-Page File"}};
   for (const StackFault& fault : faults) {
     for (bool pdf : {false, true}) {
       SCOPED_TRACE(std::string(fault.line) + (pdf ? " PDF" : " bitmaps"));
@@ -816,8 +819,8 @@ TEST_F(OfficeRun, AJamOrACancelInMidStackKeepsThePagesBeforeIt) {
       boxes.Expect("File Save Settings", IDOK,
                    [pdf](HWND box) { ChooseFormat(box, pdf ? "PDF" : "BITMAP"); });
       if (fault.message) boxes.Expect(fault.message, IDOK);
-      // The PDF's pages wait for the user's word: save them.
-      if (pdf) boxes.AnswerOthersWith(IDC_PROMPT_SAVE);
+      // The pages scanned before the fault wait for the user's word: save them.
+      if (pdf) boxes.Expect(fault.prompt, IDC_PROMPT_SAVE);
       Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
         HWND office = nullptr;
         if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
@@ -1218,6 +1221,66 @@ TEST_F(OfficeRun, TheColourPageClosesWithOkOnAScannerWithoutAProfileOfItsOwn) {
   EXPECT_TRUE(PrivateRegistry::GetDword(
       HKEY_CURRENT_USER, std::string(kFeederOnlyKey) + "\\Configuration", "ICM", &icm));
   EXPECT_EQ(icm, 1u) << "the profiles are in use";
+}
+
+}  // namespace
+
+namespace {
+
+/// Presses a key in a combo box of the program's window, as the keyboard does.
+void Key(HWND combo, WPARAM key) {
+  SendMessageA(combo, WM_KEYDOWN, key, 0);
+  SendMessageA(combo, WM_KEYUP, key, 0);
+}
+
+LRESULT Selection(HWND combo) { return SendMessageA(combo, CB_GETCURSEL, 0, 0); }
+
+TEST_F(OfficeRun, TheArrowKeysWalkAnOpenListAndEnterOrEscapeEndsTheChoice) {
+  LoadFeeder("feeder", 1);
+  struct Walked {
+    int id;
+    LRESULT start = -1, walked = -1, back = -1, count = 0;
+  };
+  std::vector<Walked> lists = {
+      {IDC_OFFICE_SOURCE}, {IDC_OFFICE_SIZE}, {IDC_OFFICE_IMAGE_TYPE}, {IDC_OFFICE_ROTATION}};
+  LRESULT modeWalked = -1;
+  bool homeOpened = false;
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kOfficeTitle);
+  boxes.LeaveOpen("Home Mode");
+  Run("", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    for (Walked& list : lists) {
+      HWND combo = FindControl(office, list.id);
+      if (!combo) continue;
+      list.count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+      list.start = Selection(combo);
+      SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+      Key(combo, list.start + 1 < list.count ? VK_DOWN : VK_UP);
+      list.walked = Selection(combo);
+      Key(combo, VK_ESCAPE);
+      list.back = Selection(combo);
+    }
+    // The mode list holds full auto, home, office and professional.
+    HWND modes = GetDlgItem(office, IDC_HEADER_MODE);
+    SendMessageA(modes, CB_SHOWDROPDOWN, TRUE, 0);
+    Key(modes, VK_UP);
+    modeWalked = Selection(modes);
+    Key(modes, VK_RETURN);
+    HWND home = nullptr;
+    homeOpened = Await([&] { return (home = FindShown("ORVEX Scan - Home Mode")) != nullptr; });
+    PostMessageA(home ? home : office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+  });
+  for (const Walked& list : lists) {
+    SCOPED_TRACE(list.id);
+    ASSERT_GT(list.count, 1) << "a list to walk";
+    EXPECT_EQ(list.walked, list.start + (list.start + 1 < list.count ? 1 : -1))
+        << "the highlight follows the arrow key";
+    EXPECT_EQ(list.back, list.start) << "Escape keeps the stored choice";
+  }
+  EXPECT_EQ(modeWalked, 1);
+  EXPECT_TRUE(homeOpened) << "Enter on home mode opens it";
 }
 
 }  // namespace

@@ -536,7 +536,8 @@ bool CDocumentSrcSettings::OnSizeCombo(uint32_t code) {
   char current[64];
   FormatSizeName(*selectedSize_, current, selectedSize_->sizeId == 65535);
   if (code != CBN_SELENDOK) {
-    if (last || std::strcmp(text, current) != 0) SelectSizeItem(*selectedSize_);
+    if ((last || std::strcmp(text, current) != 0) && !IsComboListOpen(w, IDC_OFFICE_SIZE))
+      SelectSizeItem(*selectedSize_);
     return true;
   }
   if (!last) {
@@ -626,7 +627,8 @@ bool CDocumentSrcSettings::OnSourceCombo(uint32_t code) {
       static_cast<int>(SendDlgItemMessageA(w, IDC_OFFICE_SOURCE, CB_GETCURSEL, 0, 0));
   if (selection < 0 || selection >= engine->documentSourceList.count) return true;
   if (code != CBN_SELENDOK) {
-    if (static_cast<uint32_t>(selection) != settings_->documentSource)
+    if (static_cast<uint32_t>(selection) != settings_->documentSource &&
+        !IsComboListOpen(w, IDC_OFFICE_SOURCE))
       ApplySourcePosition(static_cast<int>(settings_->documentSource));
     return true;
   }
@@ -808,7 +810,7 @@ bool CDocumentSrcSettings::OnRotationCombo(uint32_t code) {
   };
   // Scrolling over an entry chooses nothing: the automatic flag too is taken only on code 9.
   if (code != CBN_SELENDOK) {
-    backToStored();
+    if (!IsComboListOpen(w, IDC_OFFICE_ROTATION)) backToStored();
     return true;
   }
   const bool flagChanged = item.automatic != settings_->autoRotation;
@@ -913,7 +915,8 @@ bool CDocumentSrcSettings::OnSkewCombo(uint32_t code) {
     SendDlgItemMessageA(w, IDC_OFFICE_SKEW, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
   };
   if (code != CBN_SELENDOK) {
-    if (item.id != settings_->skewCorrectionKind) backToStored();
+    if (item.id != settings_->skewCorrectionKind && !IsComboListOpen(w, IDC_OFFICE_SKEW))
+      backToStored();
     return true;
   }
   if (item.enabled == 0) {
