@@ -56,5 +56,5 @@ void NTAPI ReleaseRuntime(PVOID module, DWORD reason, PVOID processEnding) {
 
 // The callbacks run in the order of their sections' names; the runtime's own sit at .CRT$XLC to
 // .CRT$XLF, so this one follows them. At unloading they run before the module's destructors.
-extern "C" __attribute__((section(".CRT$XLY"), used))
-const PIMAGE_TLS_CALLBACK vk_release_runtime = &ReleaseRuntime;
+extern "C" __attribute__((section(".CRT$XLY"), used)) const PIMAGE_TLS_CALLBACK vk_release_runtime =
+    &ReleaseRuntime;

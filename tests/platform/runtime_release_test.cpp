@@ -39,7 +39,8 @@ std::string ProbePath() {
 bool LoadUseAndUnload(const std::string& path) {
   HMODULE library = LoadLibraryA(path.c_str());
   if (!library) return false;
-  auto probe = reinterpret_cast<int (*)()>(reinterpret_cast<void*>(GetProcAddress(library, "Probe")));
+  auto probe =
+      reinterpret_cast<int (*)()>(reinterpret_cast<void*>(GetProcAddress(library, "Probe")));
   bool answered = probe && probe() == 5;
   FreeLibrary(library);
   return answered;
