@@ -23,3 +23,23 @@ set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -O coff -c 1252")
 add_library(vk_windows_libs INTERFACE)
 target_link_libraries(vk_windows_libs INTERFACE vk_warnings comctl32 comdlg32 gdi32 user32 shell32
                       shlwapi ole32 oleaut32 uuid advapi32 version msimg32 windowscodecs)
+
+# Every library that carries the C runtime gives back what the static runtimes keep when a host
+# unloads it (src/platform/runtime_release.cpp); called once the whole tree has been added.
+add_library(vk_runtime_release OBJECT ${CMAKE_SOURCE_DIR}/src/platform/runtime_release.cpp)
+target_link_libraries(vk_runtime_release PRIVATE vk_warnings)
+
+function(vk_release_runtime_in_libraries directory)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(options ${target} LINK_OPTIONS)
+    if(type STREQUAL SHARED_LIBRARY AND NOT "${options}" MATCHES "-nostdlib")
+      target_link_libraries(${target} PRIVATE vk_runtime_release)
+    endif()
+  endforeach()
+  get_property(folders DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(folder IN LISTS folders)
+    vk_release_runtime_in_libraries(${folder})
+  endforeach()
+endfunction()

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/random_provider.h"
+
 namespace {
 using EntryFromExe = BOOL(WINAPI*)(HINSTANCE, LPSTR);
 
@@ -18,6 +20,9 @@ std::string OwnFolder() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+  // Held from before the library loads, so that its seed and those of the libraries it loads find
+  // the provider loaded.
+  RandomProviderHold provider;
   std::string library = OwnFolder() + "VKUI.dll";
   HMODULE ui = LoadLibraryExA(library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!ui) {

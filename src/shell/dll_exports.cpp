@@ -2,10 +2,9 @@
 // user-interface object, and the front-end program handing over its command line.
 #include <windows.h>
 
-#include <wincrypt.h>
-
 #include <new>
 
+#include "platform/random_provider.h"
 #include "shell/command_line.h"
 #include "shell/resource_libraries.h"
 #include "shell/stand_alone.h"
@@ -14,30 +13,6 @@
 #include "shell/util/files.h"
 #include "shell/util/globals.h"
 #include "shell/util/help.h"
-
-namespace {
-// The hardened build seeds its stack protector in every library from the system's random-number
-// provider, which each seed loads and unloads again. Holding the provider open while the program
-// runs keeps it loaded between them; every library still draws its own seed.
-class RandomProviderHold {
- public:
-  RandomProviderHold() {
-#ifdef __SSP_STRONG__
-    if (!CryptAcquireContextA(&provider_, nullptr, nullptr, PROV_RSA_FULL,
-                              CRYPT_VERIFYCONTEXT | CRYPT_SILENT))
-      provider_ = 0;
-#endif
-  }
-  RandomProviderHold(const RandomProviderHold&) = delete;
-  RandomProviderHold& operator=(const RandomProviderHold&) = delete;
-  ~RandomProviderHold() {
-    if (provider_) CryptReleaseContext(provider_, 0);
-  }
-
- private:
-  HCRYPTPROV provider_ = 0;
-};
-}  // namespace
 
 extern "C" __declspec(dllexport) BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (!instance) return FALSE;

@@ -110,6 +110,13 @@ std::string KindOf(uintptr_t handle) {
     char path[MAX_PATH] = {};
     if (GetFinalPathNameByHandleA(reinterpret_cast<HANDLE>(handle), path, MAX_PATH, 0))
       kind += std::string(" ") + path;
+  } else if (kind == "Key" || kind == "Mutant" || kind == "Event" || kind == "Section") {
+    // ObjectNameInformation: the registry path of a key, the name of a named object.
+    if (query(reinterpret_cast<HANDLE>(handle), 1, buffer, sizeof buffer, &length) == 0 &&
+        name->Buffer && name->Length) {
+      kind += ' ';
+      for (USHORT i = 0; i < name->Length / 2; ++i) kind += static_cast<char>(name->Buffer[i]);
+    }
   }
   return kind;
 }
@@ -138,18 +145,10 @@ TEST(RoundDrills, HandlesAndMemoryDoNotGrowOverRounds) {
   std::string scanner = MakeDrillScanner(
       temp.Path(), "host_output=" + host.substr(0, host.size() - 1) + "\n[slots]\n40=1,2,3,5;3");
   SetEnvironmentVariableA("VK_SCANNER", scanner.c_str());
-  // The libraries stay loaded between the rounds, as in a host that keeps its data source: the
-  // rounds measure the sessions. (Each fresh load of a library leaves the thread runtime linked
-  // into it a record of the loading thread: a handle of it, an event and a mutex.)
-  std::vector<HMODULE> pinned;
-  for (const std::string& folder : {DistFolder(), DistFolder() + "FFmt\\"}) {
-    WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA((folder + "*.dll").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) continue;
-    do pinned.push_back(LoadLibraryA((folder + found.cFileName).c_str()));
-    while (FindNextFileA(search, &found));
-    FindClose(search);
-  }
+  // Every round loads the libraries afresh, as a host that loads the data source for each session
+  // does. Only the system's colour management stays loaded: Wine's leaves a mutex behind at every
+  // unload.
+  HMODULE colourManagement = LoadLibraryA("mscms.dll");
   Holdings base;
   std::vector<uintptr_t> baseHandles;
   size_t failures = 0;
@@ -190,8 +189,7 @@ TEST(RoundDrills, HandlesAndMemoryDoNotGrowOverRounds) {
     }
   }
   SetEnvironmentVariableA("VK_SCANNER", nullptr);
-  for (HMODULE module : pinned)
-    if (module) FreeLibrary(module);
+  if (colourManagement) FreeLibrary(colourManagement);
   PrintDrillCount("whole sessions in one host", 1, rounds, failures);
 }
 

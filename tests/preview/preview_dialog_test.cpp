@@ -35,6 +35,7 @@
 #include "vkres/thumbnail_zoom_ids.h"
 #include "vkui/scan_event.h"
 
+#include "preview_stand_ins.h"
 #include "records/codes.h"
 #include "records/configuration.h"
 #include "records/mode_settings.h"
@@ -52,61 +53,6 @@
 #include "vkres/shell_strings.h"
 
 namespace {
-
-/// A mode dialog reduced to what the preview asks of it.
-class FakeOwner : public PreviewOwner {
- public:
-  void UpdateScanButton() override {}
-  void EnableDialog(uint32_t) override {}
-  void ShowMarqueeSettings(CMarqCtl*, uint32_t) override { ++shown; }
-  void OnMarqueeChanged(CMarqCtl*, uint32_t) override { ++changed; }
-  void OnPreview() override {}
-  void OnScan() override { ++zoomScans; }
-  void RotateBy(int32_t degrees) override { turned += degrees; }
-  bool IsInitialized() override { return true; }
-  void GetRotation(int32_t* degrees) override { *degrees = 0; }
-  uint32_t GetOrientationFlag() override { return 0; }
-  bool CheckScannerReady() override { return true; }
-  uint32_t CanScanArea(uint32_t*, uint32_t*) override { return 0; }
-  void UpdateBookSpineCheck() override {}
-  bool IsColorImage() override { return true; }
-  uint32_t DocumentTypeId() override { return documentType; }
-  bool FastPreview() override { return fast; }
-  uint32_t ImageKind() override { return imageKind; }
-  void GetDropOutChoice(uint32_t* position, uint32_t* id) override {
-    *position = settings ? settings->dropOutPosition : 0;
-    *id = settings ? settings->dropOut : 0;
-  }
-  void GetColorEnhanceChoice(uint32_t* position, uint32_t* id) override {
-    *position = settings ? settings->colorEnhancePosition : 0;
-    *id = settings ? settings->colorEnhance : 0;
-  }
-  bool GreyWeights(double* weights) override {
-    weights[0] = 0.299, weights[1] = 0.587, weights[2] = 0.114;
-    return true;
-  }
-  ConfigurationRecord* Configuration() override { return &config; }
-  void StoreConfiguration() override { stored.push_back(config.densitometerSamplingArea); }
-  HWND Window() override { return window; }
-  HWND ParentWindow() override { return nullptr; }
-  int32_t ModeCode() override { return mode; }
-  bool Busy() override { return false; }
-  bool StartFlag() override { return false; }
-  bool FileSaving() override { return false; }
-
-  HWND window = nullptr;
-  const ModeScanSettings* settings = nullptr;  // where the filter choices are read
-  int shown = 0;
-  int changed = 0;
-  int zoomScans = 0;
-  int turned = 0;
-  uint32_t documentType = 0;
-  uint32_t imageKind = 0;
-  int32_t mode = kModeHome;
-  bool fast = false;
-  ConfigurationRecord config{};
-  std::vector<uint32_t> stored;
-};
 
 /// Four regions: red top-left, green top-right, blue bottom-left, orange bottom-right.
 uint32_t Quadrants(int x, int y, int w, int h) {
@@ -577,70 +523,6 @@ TEST(Densitometer, TheSampleIsCutAtTheImageEdges) {
 }  // namespace
 
 namespace {
-
-/// The shipped flatbed sample, copied so that the scanner's call log stays out of the product
-/// folder, connected through the real proxy and scan-options object.
-class ConnectedScanner {
- public:
-  /// A picture a test lays on the scanner: its file name ("glass.bmp", "film.bmp") and bytes.
-  struct Paper {
-    std::string name, bytes;
-  };
-  /// Without paper of the test's own the model is the flatbed with the sample's glass.
-  explicit ConnectedScanner(const std::vector<Paper>& paper = {}, const std::string& model = "",
-                            int dpi = 200) {
-    std::string sample = DistFolder() + "scanners\\flatbed\\";
-    if (paper.empty())
-      CopyFileA((sample + "glass.png").c_str(), (folder_ / "glass.png").c_str(), FALSE);
-    for (const Paper& p : paper) TempFolder::WriteFile(folder_ / p.name, p.bytes);
-    std::string ini = model.empty()
-                          ? TempFolder::ReadFile(sample + "scanner.ini")
-                          : "[scanner]\nmodel=" + model + "\ndpi=" + std::to_string(dpi) + "\n";
-    TempFolder::WriteFile(folder_ / "scanner.ini", ini + "\nlog=calls.log\n");
-    SetEnvironmentVariableA("VK_SCANNER", folder_.Path().c_str());
-    g_ScannerIF = new CScannerIF(0);
-    if (!g_ScannerIF->LoadAndConnect() || !g_ScannerIF->Open(nullptr, nullptr, nullptr, nullptr))
-      return;
-    auto* scan = new CScanInf;
-    g_ScanInf = scan;
-    ready = scan->Init();
-    scan->configuration.gamma = 22;  // the configuration's default
-  }
-  ~ConnectedScanner() {
-    if (g_ScanInf) g_ScanInf->DeleteThis(1);
-    g_ScanInf = nullptr;
-    g_ScannerIF->Close();
-    g_ScannerIF->Unload();
-    g_ScannerIF->DeleteThis(1);
-    g_ScannerIF = nullptr;
-  }
-  std::string Log() const { return TempFolder::ReadFile(folder_ / "calls.log"); }
-
-  bool ready = false;
-
- private:
-  TempFolder folder_;
-  TestHost host_;
-};
-
-/// Runs the transfer the scanner announces, as the mode dialog's message loop does, until the
-/// preview dialog has its end code.
-bool RunTransfer(CPreviewDlg* dlg) {
-  for (int tries = 0; tries < 500 && dlg->EndCode == 0; ++tries) {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TW_EVENT event{&message, 0};
-      if (g_ScannerIF->ProcessMessage(&event) == TWRC_DSEVENT) {
-        if (event.TWMessage == 0x101) g_ScannerIF->Transfer();
-        continue;
-      }
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-    Sleep(10);
-  }
-  return dlg->EndCode == 256;
-}
 
 ScanBlock WholeGlass() {
   ScanBlock block{};

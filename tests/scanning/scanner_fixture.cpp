@@ -5,13 +5,13 @@
 #include "end_to_end/dist.h"
 #include "support/bitmap_file.h"
 
-TestHost::TestHost() {
+TestScanHost::TestScanHost() {
   resources_ =
       LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   g_ScanHost = this;
 }
 
-TestHost::~TestHost() {
+TestScanHost::~TestScanHost() {
   g_ScanHost = nullptr;
   if (resources_) FreeLibrary(resources_);
 }

@@ -15,10 +15,10 @@
 #include "scanning/scanner_if.h"
 #include "support/temp_folder.h"
 
-class TestHost final : public ScanHost {
+class TestScanHost final : public ScanHost {
  public:
-  TestHost();
-  ~TestHost();
+  TestScanHost();
+  ~TestScanHost();
   bool IsStandAlone() override { return standAlone; }
   bool IsPdfLaunch() override { return false; }
   bool IsColorImage() override { return true; }
@@ -66,7 +66,7 @@ class ScannerTest : public ::testing::Test {
 
   TempFolder folder_;
   size_t logStart_ = 0;
-  TestHost host_;
+  TestScanHost host_;
   CScanInf* scan_ = nullptr;
 };
 

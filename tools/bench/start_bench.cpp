@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "bench.h"
 #include "scan_drive.h"
 
@@ -29,19 +31,29 @@ BOOL CALLBACK Match(HWND window, LPARAM parameter) {
 }
 
 /// Starts the program and waits for its first visible window holding the control; the window,
-/// or null when none came within the limit. The process is the caller's to end.
-HWND StartAndWait(const std::string& program, int controlId, PROCESS_INFORMATION* process) {
+/// or null when none came within the limit, and the milliseconds from the start to it. The
+/// process is the caller's to end.
+HWND StartAndWait(const std::string& program, int controlId, PROCESS_INFORMATION* process,
+                  double* milliseconds) {
   std::string commandLine = "\"" + program + "\"";
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   std::string folder = program.substr(0, program.find_last_of('\\') + 1);
+  LARGE_INTEGER frequency, start, now;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
   if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       folder.c_str(), &startup, process))
     return nullptr;
   Search search{process->dwProcessId, controlId, nullptr};
-  for (DWORD start = GetTickCount(); GetTickCount() - start < kStartLimitMs; Sleep(1)) {
+  for (DWORD begin = GetTickCount(); GetTickCount() - begin < kStartLimitMs; Sleep(1)) {
     EnumWindows(Match, reinterpret_cast<LPARAM>(&search));
-    if (search.found) return search.found;
+    if (search.found) {
+      QueryPerformanceCounter(&now);
+      *milliseconds = 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) /
+                      static_cast<double>(frequency.QuadPart);
+      return search.found;
+    }
     if (WaitForSingleObject(process->hProcess, 0) != WAIT_TIMEOUT) return nullptr;
   }
   return nullptr;
@@ -57,6 +69,23 @@ void EndProcess(PROCESS_INFORMATION* process, HWND window, UINT message, WPARAM 
   CloseHandle(process->hThread);
 }
 
+/// The fastest of the runs from the start of the program to its first window holding the control;
+/// each run is then closed with the message, which is not part of the work. False when a run
+/// showed no such window.
+bool BestStart(const std::string& program, int controlId, UINT message, WPARAM wparam,
+               double* best) {
+  *best = 1e300;
+  for (int run = 0; run < kStartRuns; ++run) {
+    PROCESS_INFORMATION process{};
+    double milliseconds = 0;
+    HWND window = StartAndWait(program, controlId, &process, &milliseconds);
+    if (process.hProcess) EndProcess(&process, window, message, wparam);
+    if (!window) return false;
+    *best = std::min(*best, milliseconds);
+  }
+  return true;
+}
+
 TEST(Bench, StartToTheFirstModeDialog) {
   // A window of the benchmark keeps the desktop up between the runs, as a user's desktop is when
   // a program starts; otherwise each start would also pay for the desktop's own.
@@ -68,26 +97,16 @@ TEST(Bench, StartToTheFirstModeDialog) {
   } destroy{desktopUser};
   const std::string folder = ProgramFolder();
   const std::string bare = folder + "..\\bench\\vk_bare_dialog.exe";
-  bool shown = true;
-  double reference = BestMilliseconds(kStartRuns, [&] {
-    PROCESS_INFORMATION process{};
-    HWND window = StartAndWait(bare, 0, &process);
-    shown = shown && window;
-    if (process.hProcess) EndProcess(&process, window, WM_CLOSE, 0);
-  });
-  ASSERT_TRUE(shown) << bare << " showed no dialog";
+  double reference = 0;
+  ASSERT_TRUE(BestStart(bare, 0, WM_CLOSE, 0, &reference)) << bare << " showed no dialog";
 
   // Home mode on the shipped flatbed, as a user who chose it last time finds it.
   ClearProductKeys();
   PrepareDrivenRun(0x20, 0x0101);
   SetEnvironmentVariableA("VK_SCANNER", (folder + "scanners\\flatbed").c_str());
-  double measured = BestMilliseconds(kStartRuns, [&] {
-    PROCESS_INFORMATION process{};
-    HWND window = StartAndWait(folder + "VKScan.exe", kPreviewButton, &process);
-    shown = shown && window;
-    if (process.hProcess)
-      EndProcess(&process, window, WM_COMMAND, MAKEWPARAM(kCloseButton, BN_CLICKED));
-  });
+  double measured = 0;
+  bool shown = BestStart(folder + "VKScan.exe", kPreviewButton, WM_COMMAND,
+                         MAKEWPARAM(kCloseButton, BN_CLICKED), &measured);
   SetEnvironmentVariableA("VK_SCANNER", nullptr);
   ClearProductKeys();
   ASSERT_TRUE(shown) << "the program showed no mode dialog";

@@ -191,11 +191,12 @@ bool CRegistory::IsForcedRun() const { return GetSettingsHost().IsForcedOffice()
 
 namespace {
 
-bool MarkerGet(bool opened, HKEY key, const char* name, uint32_t* set) {
+// The key is opened by the caller in a statement of its own: opened as an argument beside the
+// key, it could be read before it was opened, and the marker would never be found.
+bool MarkerGet(bool opened, const UniqueHKey& key, const char* name, uint32_t* set) {
   *set = 0;
   if (!opened) return false;
-  if (ValueExists(key, name)) *set = 1;
-  RegCloseKey(key);
+  if (ValueExists(key.Get(), name)) *set = 1;
   return true;
 }
 
@@ -203,8 +204,9 @@ bool MarkerGet(bool opened, HKEY key, const char* name, uint32_t* set) {
 
 bool CRegistory::HasApplicationMarker(uint32_t* set) {
   if (!set) return false;
-  HKEY key = nullptr;
-  return MarkerGet(OpenKey(mainKey_, kEnvironment, &key), key, applicationName_, set);
+  UniqueHKey key;
+  bool opened = OpenKey(mainKey_, kEnvironment, key.Receive());
+  return MarkerGet(opened, key, applicationName_, set);
 }
 
 bool CRegistory::SetApplicationMarker() {
@@ -214,16 +216,17 @@ bool CRegistory::SetApplicationMarker() {
   return true;
 }
 
-#define VK_SUB_MARKER(Getter, Setter, Group, Sub)                                          \
-  bool CRegistory::Getter(uint32_t* set) {                                                 \
-    if (!set) return false;                                                                \
-    HKEY key = nullptr;                                                                    \
-    return MarkerGet(OpenKey(mainKey_, Group "\\" Sub, &key), key, applicationName_, set); \
-  }                                                                                        \
-  bool CRegistory::Setter() {                                                              \
-    UniqueHKey key;                                                                        \
-    if (!OpenOrCreateKey2(mainKey_, Group, Sub, key.Receive())) return false;              \
-    return WriteDword(key.Get(), applicationName_, 1);                                     \
+#define VK_SUB_MARKER(Getter, Setter, Group, Sub)                             \
+  bool CRegistory::Getter(uint32_t* set) {                                    \
+    if (!set) return false;                                                   \
+    UniqueHKey key;                                                           \
+    bool opened = OpenKey(mainKey_, Group "\\" Sub, key.Receive());           \
+    return MarkerGet(opened, key, applicationName_, set);                     \
+  }                                                                           \
+  bool CRegistory::Setter() {                                                 \
+    UniqueHKey key;                                                           \
+    if (!OpenOrCreateKey2(mainKey_, Group, Sub, key.Receive())) return false; \
+    return WriteDword(key.Get(), applicationName_, 1);                        \
   }
 
 VK_SUB_MARKER(GetAdf, SetAdf, "Environment", "ADF")
@@ -235,8 +238,9 @@ VK_SUB_MARKER(GetHomeResolution, SetHomeResolution, "Home", "Resolution")
 #define VK_ENV_MARKER(Getter, Setter, Name)                                    \
   bool CRegistory::Getter(uint32_t* set) {                                     \
     if (!set) return false;                                                    \
-    HKEY key = nullptr;                                                        \
-    return MarkerGet(OpenKey(mainKey_, kEnvironment, &key), key, Name, set);   \
+    UniqueHKey key;                                                            \
+    bool opened = OpenKey(mainKey_, kEnvironment, key.Receive());              \
+    return MarkerGet(opened, key, Name, set);                                  \
   }                                                                            \
   bool CRegistory::Setter() {                                                  \
     UniqueHKey key;                                                            \

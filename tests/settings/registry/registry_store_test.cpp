@@ -285,3 +285,43 @@ TEST_F(RegistryStore, StartModeFollowsTheScannerTheStoredModeAndTheOfferedModes)
     EXPECT_EQ(mode, c.mode) << c.stored;
   }
 }
+
+TEST_F(RegistryStore, MarkersReadBackAsSetOnlyOnceSetAndLeaveNoKeyOpen) {
+  using Get = bool (CRegistory::*)(uint32_t*);
+  using Set = bool (CRegistory::*)();
+  struct Marker {
+    const char* name;
+    Get get;
+    Set set;
+  };
+  const Marker markers[] = {
+      {"application", &CRegistory::HasApplicationMarker, &CRegistory::SetApplicationMarker},
+      {"feeder", &CRegistory::GetAdf, &CRegistory::SetAdf},
+      {"hi-fi colour", &CRegistory::GetHifiColor, &CRegistory::SetHifiColor},
+      {"multiple images", &CRegistory::GetMultiImage, &CRegistory::SetMultiImage},
+      {"home resolution", &CRegistory::GetHomeResolution, &CRegistory::SetHomeResolution},
+      {"oversize", &CRegistory::GetOverSize, &CRegistory::SetOverSize},
+      {"book spine", &CRegistory::GetBookSpine, &CRegistory::SetBookSpine},
+      {"plastic card", &CRegistory::GetAdfPlasticCard, &CRegistory::SetAdfPlasticCard},
+  };
+  auto store = Store();
+  // Kernel handles are multiples of 4; a key left open by a read shows as one more.
+  auto openHandles = [] {
+    size_t count = 0;
+    DWORD flags = 0;
+    for (uintptr_t h = 4; h < 0x10000; h += 4)
+      if (GetHandleInformation(reinterpret_cast<HANDLE>(h), &flags)) ++count;
+    return count;
+  };
+  for (const Marker& marker : markers) {
+    uint32_t set = 7;
+    (store.get()->*marker.get)(&set);
+    EXPECT_EQ(set, 0u) << marker.name;
+    ASSERT_TRUE((store.get()->*marker.set)()) << marker.name;
+    size_t before = openHandles();
+    set = 0;
+    EXPECT_TRUE((store.get()->*marker.get)(&set)) << marker.name;
+    EXPECT_EQ(set, 1u) << marker.name;
+    EXPECT_EQ(openHandles(), before) << marker.name;
+  }
+}
