@@ -1,12 +1,20 @@
 // The files the real writers write: read back with the system's imaging component, and left in
 // the test output folder for the checks of ImageMagick, tiffinfo, qpdf and pdftoppm.
 
+#include <windows.h>
+
+#include <psapi.h>
 #include <wincodec.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <thread>
 
 #include "output/output_fixture.h"
 #include "platform/bounded_text.h"
@@ -67,18 +75,42 @@ bool Decode(const std::string& path, Decoded* out) {
   return ok;
 }
 
-std::string KeptFolder() {
-  const char* base = std::getenv("ORVEX_TEST_OUTPUT");
-  std::string folder = base ? base : ".";
-  if (!folder.empty() && folder.front() == '/') {
-    folder = "Z:" + folder;
-    for (char& c : folder)
-      if (c == '/') c = '\\';
+// What the judges are to find in a picture of the fixture's pattern: its size, resolution and
+// depth, and the colour of the pixel at column 0, row 1.
+std::string Expected(const TestImage& image, uint32_t bitsPerSample, int tolerance) {
+  std::vector<uint8_t> pixels = image.Pixels();
+  const uint8_t* row1 = pixels.data() + image.RowBytes();
+  int rgb[3];
+  for (int k = 0; k < 3; ++k) {
+    switch (image.bitsPerPixel) {
+      case 1:
+        rgb[k] = (row1[0] & 0x80) ? 255 : 0;  // the scanner's 1 is white
+        break;
+      case 16:
+        rgb[k] = row1[1];  // samples arrive low byte first
+        break;
+      case 48:
+        rgb[k] = row1[2 * k + 1];
+        break;
+      case 24:
+        rgb[k] = row1[k];
+        break;
+      default:
+        rgb[k] = row1[0];  // grey, or the fixture's grey palette
+    }
   }
-  folder += "\\files\\";
-  CreateDirectoryA(folder.substr(0, folder.size() - 7).c_str(), nullptr);
-  CreateDirectoryA(folder.c_str(), nullptr);
-  return folder;
+  char line[128];
+  std::snprintf(line, sizeof line, "%u %u %g %g %u %d %d %d %d\n", image.width, image.height,
+                image.dpi, image.dpi, bitsPerSample, rgb[0], rgb[1], rgb[2], tolerance);
+  return line;
+}
+
+// The size of a PDF page in points of an image at its resolution.
+std::string ExpectedPage(const TestImage& image) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%.2f %.2f 0.02\n", image.width * 72.0 / image.dpi,
+                image.height * 72.0 / image.dpi);
+  return line;
 }
 
 class FilesTest : public OutputTest {
@@ -96,10 +128,7 @@ class FilesTest : public OutputTest {
                 0);
       EXPECT_EQ(ScanImage(image), 1u) << keepAs << " image " << i;
     }
-    std::vector<std::string> files = FilesIn(output_, "*." + std::string(extension));
-    for (const std::string& file : files)
-      CopyFileA((output_ + file).c_str(), (KeptFolder() + file).c_str(), FALSE);
-    return files;
+    return FilesIn(output_, "*." + std::string(extension));
   }
   static TestImage Image(uint32_t bits, uint32_t samples, uint32_t type, double dpi = 300) {
     TestImage image;
@@ -144,6 +173,9 @@ TEST_F(FilesTest, BitmapsJpegsAndTiffsReadBackWithTheirSizeResolutionAndColours)
     SetUp();
     std::vector<std::string> files = Scan(c.writer, c.extension, {c.image}, name);
     ASSERT_EQ(files.size(), 1u) << c.writer;
+    KeepForJudges(files[0], files[0],
+                  Expected(c.image, c.bitsPerPixel >= 24 ? c.bitsPerPixel / 3 : c.bitsPerPixel,
+                           c.exact ? 1 : 28));
     Decoded decoded;
     ASSERT_TRUE(Decode(output_ + files[0], &decoded)) << files[0];
     EXPECT_EQ(decoded.width, c.image.width) << files[0];
@@ -166,12 +198,16 @@ TEST_F(FilesTest, BitmapsJpegsAndTiffsReadBackWithTheirSizeResolutionAndColours)
 }
 
 TEST_F(FilesTest, DocumentsHoldEveryPageOfTheRun) {
-  std::vector<TestImage> pages = {Image(24, 3, 2), Image(8, 1, 1), Image(1, 1, 0)};
+  std::vector<TestImage> pages = {Image(24, 3, 2), Image(8, 1, 1), Image(1, 1, 0),
+                                  Image(48, 3, 2, 200)};
   std::vector<std::string> files = Scan("zqmtf.dll", "tif", pages, "pages");
   ASSERT_EQ(files.size(), 1u);
   Decoded decoded;
   ASSERT_TRUE(Decode(output_ + files[0], &decoded));
-  EXPECT_EQ(decoded.frames, 3u);
+  EXPECT_EQ(decoded.frames, 4u);
+  KeepForJudges(files[0], files[0],
+                Expected(pages[0], 8, 1) + Expected(pages[1], 8, 1) + Expected(pages[2], 1, 1) +
+                    Expected(pages[3], 16, 1));
 
   TearDown();
   SetUp();
@@ -185,6 +221,9 @@ TEST_F(FilesTest, DocumentsHoldEveryPageOfTheRun) {
   // A 37 x 23 pixel page at 72 dpi is 37 x 23 points.
   EXPECT_NE(pdf.find("/MediaBox [0 0 37.00 23.00]"), std::string::npos);
   EXPECT_NE(pdf.find("/BitsPerComponent 16"), std::string::npos);
+  KeepForJudges(files[0], files[0],
+                ExpectedPage(pdfPages[0]) + ExpectedPage(pdfPages[1]) + ExpectedPage(pdfPages[2]) +
+                    ExpectedPage(pdfPages[3]));
 }
 
 TEST_F(FilesTest, APdfWriterAskedForTwoPagesPerFileStartsANewFileEveryTwoPages) {
@@ -200,6 +239,9 @@ TEST_F(FilesTest, APdfWriterAskedForTwoPagesPerFileStartsANewFileEveryTwoPages) 
   EXPECT_NE(TempFolder::ReadFile(output_ + files[1]).find("/Count 2"), std::string::npos);
   EXPECT_NE(TempFolder::ReadFile(output_ + files[2]).find("/Count 1"), std::string::npos);
   EXPECT_EQ(host_.primary.naming.startNumber, 4u);
+  for (size_t i = 0; i < files.size(); ++i)
+    KeepForJudges(files[i], files[i],
+                  i < 2 ? ExpectedPage(pages[0]) + ExpectedPage(pages[0]) : ExpectedPage(pages[0]));
 }
 
 TEST_F(FilesTest, APdfWriterAskedForProtectionRefusesVisiblyAndWritesNothing) {
@@ -234,7 +276,177 @@ TEST_F(FilesTest, ACancelInTheMiddleOfADocumentKeepsThePagesBeforeIt) {
   ASSERT_EQ(files.size(), 1u) << "no temporary or empty file stays";
   std::string pdf = TempFolder::ReadFile(output_ + files[0]);
   EXPECT_NE(pdf.find("/Count 1"), std::string::npos);
-  CopyFileA((output_ + files[0]).c_str(), (KeptFolder() + files[0]).c_str(), FALSE);
+  KeepForJudges(files[0], files[0], ExpectedPage(image));
 }
 
 }  // namespace
+
+namespace {
+
+// The highest private memory of the process while a piece of work runs, above what it used
+// before: sampled beside the work, since the peak the system keeps covers the whole process.
+class MemoryWatch {
+ public:
+  MemoryWatch() : before_(Used()), highest_(before_) {
+    sampler_ = std::thread([this] {
+      while (!stop_) {
+        size_t used = Used();
+        if (used > highest_) highest_ = used;
+        Sleep(1);
+      }
+    });
+  }
+  ~MemoryWatch() { Stop(); }
+  size_t Growth() {
+    Stop();
+    return highest_ > before_ ? highest_ - before_ : 0;
+  }
+
+ private:
+  static size_t Used() {
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PagefileUsage;
+  }
+  void Stop() {
+    stop_ = true;
+    if (sampler_.joinable()) sampler_.join();
+  }
+  size_t before_;
+  std::atomic<size_t> highest_;
+  std::atomic<bool> stop_{false};
+  std::thread sampler_;
+};
+
+// Scans a large image as the scanner does, one band buffer of 64 rows at a time.
+uint32_t ScanInBands(const TestImage& image) {
+  ScanImageRecord record = image.Record();
+  WriterPalette palette = {};
+  if (!(CFormatMgr::OnScanEvent(kScanImageHeader, &record, &palette) & 0xFF)) return 0;
+  const uint32_t bandRows = 64;
+  std::vector<uint8_t> band(uint64_t{image.RowBytes()} * bandRows);
+  for (uint32_t row = 0; row < image.height; row += bandRows) {
+    uint32_t rows = std::min(bandRows, image.height - row);
+    for (size_t i = 0; i < band.size(); ++i) band[i] = static_cast<uint8_t>(row + i * 7);
+    ScanBandRecord describe = {0,   image.RowBytes(),       image.width, rows, 0,
+                               row, rows * image.RowBytes()};
+    if (!(CFormatMgr::OnScanEvent(kScanBand, band.data(), &describe) & 0xFF)) return 0;
+  }
+  uint16_t pending = 0;
+  if (!(CFormatMgr::OnScanEvent(kScanImageEnd, &pending, nullptr) & 0xFF)) return 0;
+  uint8_t normal = 1;
+  return CFormatMgr::OnScanEvent(kScanEnd, &normal, nullptr) & 0xFF;
+}
+
+int __cdecl AcceptDestination(OutputTarget* target) { return target ? 1 : 0; }
+
+}  // namespace
+
+TEST_F(FilesTest, LargeImagesAreWrittenBandByBandAndDocumentsOnePageAtATime) {
+  constexpr size_t kMiB = 1024 * 1024;
+  TestImage large = Image(24, 3, 2);
+  large.width = 4000;
+  large.height = 3000;  // 36 MB of pixels
+  {
+    MemoryWatch probe;
+    std::vector<uint8_t> held(36 * kMiB, 1);
+    Sleep(20);
+    EXPECT_GT(probe.Growth(), 30 * kMiB) << "the watch does not see what the process holds";
+    EXPECT_EQ(held[kMiB], 1);
+  }
+  for (const char* writer : {"zqbmp.dll", "zqtif.dll"}) {
+    SCOPED_TRACE(writer);
+    TearDown();
+    SetUp();
+    StartManager(writer, writer[2] == 'b' ? "bmp" : "tif");
+    ASSERT_EQ(
+        manager_->PrepareOutputImage(nullptr, 0, 1, 0, large.width, large.height, 1, 0, 0, 0, 1),
+        0);
+    MemoryWatch watch;
+    ASSERT_EQ(ScanInBands(large), 1u);
+    EXPECT_LT(watch.Growth(), 8 * kMiB) << "the image was held rather than written as it came";
+    std::vector<std::string> files = FilesIn(output_);
+    ASSERT_EQ(files.size(), 1u);
+    if (writer[2] == 'b') {
+      EXPECT_EQ(TempFolder::ReadFile(output_ + files[0]).size(), 54u + 12000u * 3000u);
+    }
+  }
+
+  // Six collected pages of 9 MB each, assembled into one multi-page file.
+  TearDown();
+  SetUp();
+  host_.primary.showAddPageDialog = 1;
+  StartManager("zqmtf.dll", "tif");
+  char folder[260] = {};
+  ASSERT_EQ(manager_->CreateWorkFolder(folder, sizeof folder), 0);
+  ASSERT_EQ(manager_->BeginMultiPageSession(folder), 0);
+  TestImage page = large;
+  page.width = 2000;
+  page.height = 1500;
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(ScanInBands(page), 1u) << "page " << i;
+  ASSERT_EQ(manager_->GetPageCount(), 6u);
+  HWND owner =
+      CreateWindowA("STATIC", "owner", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  MemoryWatch watch;
+  EXPECT_EQ(manager_->SaveAllPages(0, owner, 0, &AcceptDestination), 0);
+  size_t growth = watch.Growth();
+  DestroyWindow(owner);
+  EXPECT_LT(growth, 3 * size_t{9} * kMiB) << "more than a page or two at a time";
+  std::vector<std::string> files = FilesIn(output_);
+  ASSERT_EQ(files.size(), 1u);
+  Decoded decoded;
+  ASSERT_TRUE(Decode(output_ + files[0], &decoded));
+  EXPECT_EQ(decoded.frames, 6u);
+  manager_->EndMultiPageSession();
+}
+
+TEST_F(FilesTest, TheWritersOptionsChangeTheFilesTheyWrite) {
+  TestImage image = Image(24, 3, 2);
+  image.width = 300;
+  image.height = 200;
+  // JPEG quality: a low one makes a visibly smaller file.
+  std::map<uint32_t, size_t> sizes;
+  for (uint32_t quality : {20u, 95u}) {
+    TearDown();
+    SetUp();
+    JpegOptions options = {};
+    options.quality = quality;
+    auto* bytes = reinterpret_cast<const uint8_t*>(&options);
+    host_.formatOptions[kOptionsJpeg].assign(bytes, bytes + sizeof options);
+    std::vector<std::string> files =
+        Scan("zqjpg.dll", "jpg", {image}, "q" + std::to_string(quality));
+    ASSERT_EQ(files.size(), 1u);
+    sizes[quality] = TempFolder::ReadFile(output_ + files[0]).size();
+  }
+  EXPECT_LT(sizes[20] * 2, sizes[95]);
+
+  // TIFF compression, for single and multi-page files: the directory names it.
+  for (const char* writer : {"zqtif.dll", "zqmtf.dll"})
+    for (uint32_t compression : {1u, 8u}) {
+      SCOPED_TRACE(std::string(writer) + " " + std::to_string(compression));
+      TearDown();
+      SetUp();
+      TiffOptions options = {};
+      options.compression = options.compressionColor = compression;
+      auto* bytes = reinterpret_cast<const uint8_t*>(&options);
+      host_.formatOptions[writer[2] == 't' ? kOptionsTiff : kOptionsMultiTiff].assign(
+          bytes, bytes + sizeof options);
+      std::vector<std::string> files = Scan(writer, "tif", {image}, "c");
+      ASSERT_EQ(files.size(), 1u);
+      std::string tiff = TempFolder::ReadFile(output_ + files[0]);
+      auto read = [&](size_t at, size_t size) {
+        uint32_t value = 0;
+        std::memcpy(&value, tiff.data() + at, size);
+        return value;
+      };
+      uint32_t directory = read(4, 4);
+      uint32_t found = 0;
+      for (uint32_t i = 0; i < read(directory, 2); ++i)
+        if (read(directory + 2 + i * 12, 2) == 259) found = read(directory + 2 + i * 12 + 8, 2);
+      EXPECT_EQ(found, compression);
+      if (compression == 1) {
+        EXPECT_GT(tiff.size(), 300u * 200 * 3);
+      }
+    }
+}

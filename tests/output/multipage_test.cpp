@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "output/bscwin.h"
@@ -90,36 +91,34 @@ TEST_F(MultiPageTest, ScanToPdfCollectsIntoASessionOfItsOwnRatherThanTheDriveRoo
 
 TEST_F(MultiPageTest, TheEditRequestShowsThePageListAndTheFileFollowsIt) {
   host_.primary.showAddPageDialog = 1;
+  CopyBounded(host_.primary.naming.prefix, "arranged");
   StartManager("zqmtf.dll", "tif");
   OpenSession();
-  TestImage wide = Page(), tall = Page();
+  TestImage wide = Page(), tall = Page(), grey = Page();
   tall.width = 20;
   tall.height = 50;
+  grey.bitsPerPixel = 8;
+  grey.samples = 1;
+  grey.pixelType = 1;
   ASSERT_EQ(ScanImage(wide), 1u);
   ASSERT_EQ(ScanImage(tall), 1u);
+  ASSERT_EQ(ScanImage(grey), 1u);
   BoxAnswerer boxes;
   boxes.Expect("Arrange Pages", IDOK, [](HWND window) {
     SaveScreenshot(window, "page_list");
+    // Posted like the presses, so that the list sees them in this order.
     HWND list = GetDlgItem(window, 100);
-    SendMessageA(list, LB_SETCURSEL, 1, 0);
+    PostMessageA(list, LB_SETCURSEL, 1, 0);
     PressButton(window, 101);  // the tall page first
     PressButton(window, 103);  // and turned
+    PostMessageA(list, LB_SETCURSEL, 2, 0);
+    PressButton(window, 104);  // the grey page left out
   });
   EXPECT_EQ(manager_->SaveAllPages(0, owner_, 1, &AcceptDestination), 0);
-  ASSERT_EQ(FilesIn(output_), (std::vector<std::string>{"img_0001.tif"}));
-  std::string tiff = TempFolder::ReadFile(output_ + "img_0001.tif");
-  // The first directory describes the turned tall page: 50 pixels wide.
-  auto read = [&](size_t at, size_t size) {
-    uint32_t value = 0;
-    std::memcpy(&value, tiff.data() + at, size);
-    return value;
-  };
-  uint32_t first = read(4, 4);
-  uint32_t entries = read(first, 2);
-  uint32_t width = 0;
-  for (uint32_t i = 0; i < entries; ++i)
-    if (read(first + 2 + i * 12, 2) == 256) width = read(first + 2 + i * 12 + 8, 4);
-  EXPECT_EQ(width, 50u);
+  ASSERT_EQ(FilesIn(output_), (std::vector<std::string>{"arranged_0001.tif"}));
+  // The turned tall page first, 50 pixels wide, then the wide one; colours are not compared.
+  KeepForJudges("arranged_0001.tif", "arranged_0001.tif",
+                "50 20 150 150 8 0 0 0 255\n40 30 150 150 8 0 0 0 255\n");
 }
 
 TEST_F(MultiPageTest, PromptsAnswerTheirButtonsAndTheScannerButton) {
@@ -244,38 +243,64 @@ TEST(BookSpineTest, PagesTravelAsBitmapsWithTheirSizeResolutionAndColours) {
   EXPECT_EQ(back.rows[12 * 12 + 3], rows[12 * 10 + 3]);
 }
 
-TEST_F(MultiPageTest, ASplitSpreadBecomesTwoPagesNamedLikeTheFirst) {
-  host_.primary.showAddPageDialog = 1;
-  StartManager("zqpdf.dll", "pdf");
-  OpenSession();
-  TestImage spread = Page();
-  spread.dpi = 360;
-  ASSERT_EQ(ScanImage(spread), 1u);
-  CBSCWin bridge;
-  char bmp[260] = {};
-  ASSERT_EQ(bridge.PageToBmp(bmp, sizeof bmp, 1), 0);
-  BookSpineResultPaths results = {};
-  uint32_t count = 0;
-  {
-    BoxAnswerer boxes;
-    boxes.Expect("Book Spine Correction", 102,
-                 [](HWND window) { SaveScreenshot(window, "book_spine"); });
-    ASSERT_EQ(bridge.Run(host_.ResourceInstance(), host_.CommandResourceInstance(), &results, bmp,
-                         &count),
-              0);
+TEST_F(MultiPageTest, TheBookSpineWindowKeepsAPageOrSplitsItIntoTwoNamedLikeTheFirst) {
+  struct Choice {
+    int button;
+    uint32_t pages;
+  } choices[] = {{101, 1}, {102, 2}};  // Keep Page, Split in Two
+  for (const Choice& choice : choices) {
+    SCOPED_TRACE(choice.button);
+    TearDown();
+    SetUp();
+    host_.primary.showAddPageDialog = 1;
+    StartManager("zqpdf.dll", "pdf");
+    OpenSession();
+    TestImage spread = Page();
+    spread.dpi = 360;
+    ASSERT_EQ(ScanImage(spread), 1u);
+    CBSCWin bridge;
+    char bmp[260] = {};
+    ASSERT_EQ(bridge.PageToBmp(bmp, sizeof bmp, 1), 0);
+    BookSpineResultPaths results = {};
+    uint32_t count = 0;
+    {
+      BoxAnswerer boxes;
+      boxes.Expect("Book Spine Correction", choice.button,
+                   [](HWND window) { SaveScreenshot(window, "book_spine"); });
+      ASSERT_EQ(bridge.Run(host_.ResourceInstance(), host_.CommandResourceInstance(), &results, bmp,
+                           &count),
+                0);
+    }
+    ASSERT_EQ(count, choice.pages);
+    ASSERT_EQ(bridge.ReadBackPages(&results, 1, count), 0);
+    ASSERT_EQ(manager_->GetPageCount(), choice.pages);
+    MltPgPageRecord* first = nullptr;
+    manager_->GetPage(1, &first);
+    EXPECT_EQ(first->info.xResolution, 360);
+    if (choice.pages == 1) {
+      EXPECT_EQ(first->info.width, 40u);
+      EXPECT_EQ(TempFolder::ReadFile(first->path).size(), uint64_t{first->bytesPerRow} * 30);
+    } else {
+      MltPgPageRecord* second = nullptr;
+      manager_->GetPage(2, &second);
+      EXPECT_EQ(std::string(second->path), std::string(first->path) + "-1");
+      EXPECT_EQ(first->info.width + second->info.width, 40u);
+      EXPECT_EQ(TempFolder::ReadFile(second->path).size(), uint64_t{second->bytesPerRow} * 30);
+    }
+    EXPECT_EQ(FilesIn(session_, "*.bmp").size(), 0u) << "the exchange files are gone";
+    EXPECT_EQ(manager_->SaveAllPages(0, owner_, 0, &AcceptDestination), 0);
+    ASSERT_EQ(FilesIn(output_), (std::vector<std::string>{"img_0001.pdf"}));
+    std::string expected;
+    for (uint32_t n = 1; n <= choice.pages; ++n) {
+      MltPgPageRecord* page = nullptr;
+      manager_->GetPage(n, &page);
+      char line[64];
+      std::snprintf(line, sizeof line, "%.2f %.2f 0.02\n", page->info.width * 72.0 / 360,
+                    page->info.height * 72.0 / 360);
+      expected += line;
+    }
+    KeepForJudges("img_0001.pdf", "spine" + std::to_string(choice.pages) + "_0001.pdf", expected);
   }
-  ASSERT_EQ(count, 2u);
-  ASSERT_EQ(bridge.ReadBackPages(&results, 1, count), 0);
-  ASSERT_EQ(manager_->GetPageCount(), 2u);
-  MltPgPageRecord* first = nullptr;
-  MltPgPageRecord* second = nullptr;
-  manager_->GetPage(1, &first);
-  manager_->GetPage(2, &second);
-  EXPECT_EQ(std::string(second->path), std::string(first->path) + "-1");
-  EXPECT_EQ(first->info.width + second->info.width, 40u);
-  EXPECT_EQ(first->info.xResolution, 360);
-  EXPECT_EQ(TempFolder::ReadFile(second->path).size(), uint64_t{second->bytesPerRow} * 30);
-  EXPECT_EQ(FilesIn(session_, "*.bmp").size(), 0u) << "the exchange files are gone";
 }
 
 TEST_F(MultiPageTest, OnTheSingleFileRouteASplitSpreadIsWrittenAsTwoFilesAtItsResolution) {

@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "end_to_end/dist.h"
@@ -198,6 +199,21 @@ std::vector<std::string> OutputTest::FilesIn(const std::string& folder,
   FindClose(find);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+void OutputTest::KeepForJudges(const std::string& file, const std::string& keptName,
+                               const std::string& expectation) {
+  const char* base = std::getenv("ORVEX_TEST_OUTPUT");
+  std::string folder = base ? base : ".";
+  if (!folder.empty() && folder.front() == '/') {
+    folder = "Z:" + folder;
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+  }
+  CreateDirectoryA(folder.c_str(), nullptr);
+  folder += "\\files\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  EXPECT_TRUE(CopyFileA((output_ + file).c_str(), (folder + keptName).c_str(), FALSE)) << file;
+  TempFolder::WriteFile(folder + keptName + ".expect", expectation);
 }
 
 TestWriterScript OutputTest::DefaultScript() const {

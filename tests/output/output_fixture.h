@@ -154,6 +154,12 @@ class OutputTest : public ::testing::Test {
   /// The events of a page setup (16), answered by the router.
   uint32_t PageSetup(const TestImage& image);
   std::vector<std::string> FilesIn(const std::string& folder, const std::string& pattern = "*");
+  /// Leaves a written file of the output folder, under another name, for the Linux judges, with
+  /// what they are to find in it: for a picture one line per frame, "width height x-dpi y-dpi
+  /// bits-per-sample red green blue tolerance" (the colour of the pixel at column 0, row 1); for
+  /// a PDF file one line per page, "width height tolerance" in points.
+  void KeepForJudges(const std::string& file, const std::string& keptName,
+                     const std::string& expectation);
   TestWriterScript DefaultScript() const;
   void Script(const TestWriterScript& script);
   std::string WriterLog();
