@@ -245,20 +245,33 @@ TEST_F(FilesTest, APdfWriterAskedForTwoPagesPerFileStartsANewFileEveryTwoPages) 
 }
 
 TEST_F(FilesTest, APdfWriterAskedForProtectionRefusesVisiblyAndWritesNothing) {
-  PdfOptions options = {};
-  lstrcpynA(options.openPassword, "secret", sizeof options.openPassword);
-  options.createAll = 1;
-  auto* bytes = reinterpret_cast<const uint8_t*>(&options);
-  host_.formatOptions[kOptionsPdf].assign(bytes, bytes + sizeof options);
-  BoxAnswerer boxes;
-  boxes.Expect("password", IDOK);
-  StartManager("zqpdf.dll", "pdf");
-  TestImage image = Image(24, 3, 2);
-  ASSERT_EQ(
-      manager_->PrepareOutputImage(nullptr, 0, 1, 0, image.width, image.height, 1, 0, 0, 0, 1), 0);
-  EXPECT_EQ(ScanImage(image), 0u);
-  EXPECT_TRUE(WaitUntil([&] { return boxes.Done(); }));
-  EXPECT_TRUE(FilesIn(output_).empty());
+  void (*protections[])(PdfOptions*) = {
+      [](PdfOptions* o) { lstrcpynA(o->openPassword, "secret", sizeof o->openPassword); },
+      [](PdfOptions* o) {
+        lstrcpynA(o->permissionsPassword, "secret", sizeof o->permissionsPassword);
+      },
+      [](PdfOptions* o) { o->denyEditing = 1; },
+      [](PdfOptions* o) { o->denyPrinting = 1; },
+  };
+  for (auto protect : protections) {
+    TearDown();
+    SetUp();
+    PdfOptions options = {};
+    options.createAll = 1;
+    protect(&options);
+    auto* bytes = reinterpret_cast<const uint8_t*>(&options);
+    host_.formatOptions[kOptionsPdf].assign(bytes, bytes + sizeof options);
+    BoxAnswerer boxes;
+    boxes.Expect("password", IDOK);
+    StartManager("zqpdf.dll", "pdf");
+    TestImage image = Image(24, 3, 2);
+    ASSERT_EQ(
+        manager_->PrepareOutputImage(nullptr, 0, 1, 0, image.width, image.height, 1, 0, 0, 0, 1),
+        0);
+    EXPECT_EQ(ScanImage(image), 0u);
+    EXPECT_TRUE(WaitUntil([&] { return boxes.Done(); }));
+    EXPECT_TRUE(FilesIn(output_).empty());
+  }
 }
 
 TEST_F(FilesTest, ACancelInTheMiddleOfADocumentKeepsThePagesBeforeIt) {
