@@ -463,3 +463,37 @@ TEST_F(FilesTest, TheWritersOptionsChangeTheFilesTheyWrite) {
       }
     }
 }
+
+TEST_F(FilesTest, AVanishedFolderOrACancelLeavesNoFileAndTheFailureIsShown) {
+  for (const char* writer : {"zqbmp.dll", "zqjpg.dll", "zqtif.dll"}) {
+    const std::string extension = writer[2] == 'b' ? "bmp" : writer[2] == 'j' ? "jpg" : "tif";
+    TestImage image = Image(24, 3, 2);
+    {
+      SCOPED_TRACE(std::string(writer) + ", folder removed after the name was reserved");
+      TearDown();
+      SetUp();
+      StartManager(writer, extension.c_str());
+      ASSERT_EQ(
+          manager_->PrepareOutputImage(nullptr, 0, 1, 0, image.width, image.height, 1, 0, 0, 0, 1),
+          0);
+      TempFolder::RemoveTree(output_);
+      EXPECT_EQ(ScanImage(image), 0u);
+      ASSERT_EQ(host_.messages.size(), 1u) << "the user is told once";
+      EXPECT_EQ(host_.messages[0].rfind("alert ", 0), 0u) << host_.messages[0];
+      EXPECT_EQ(GetFileAttributesA(output_.c_str()), INVALID_FILE_ATTRIBUTES)
+          << "nothing made the folder again behind the user's back";
+    }
+    {
+      SCOPED_TRACE(std::string(writer) + ", cancelled in the middle of the image");
+      TearDown();
+      SetUp();
+      StartManager(writer, extension.c_str());
+      ASSERT_EQ(
+          manager_->PrepareOutputImage(nullptr, 0, 1, 0, image.width, image.height, 1, 0, 0, 0, 1),
+          0);
+      EXPECT_EQ(ScanImage(image, true, 9), 0u);
+      EXPECT_TRUE(FilesIn(output_).empty()) << "neither the reserved name nor a part of the file";
+      EXPECT_TRUE(host_.messages.empty()) << "a cancel is the user's own";
+    }
+  }
+}
