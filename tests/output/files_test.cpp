@@ -130,6 +130,15 @@ class FilesTest : public OutputTest {
     }
     return FilesIn(output_, "*." + std::string(extension));
   }
+  // A fresh output folder and manager, prepared for one image through one writer.
+  void PrepareOne(const char* writer, const char* extension, const TestImage& image) {
+    TearDown();
+    SetUp();
+    StartManager(writer, extension);
+    ASSERT_EQ(
+        manager_->PrepareOutputImage(nullptr, 0, 1, 0, image.width, image.height, 1, 0, 0, 0, 1),
+        0);
+  }
   static TestImage Image(uint32_t bits, uint32_t samples, uint32_t type, double dpi = 300) {
     TestImage image;
     image.width = 37;
@@ -470,12 +479,8 @@ TEST_F(FilesTest, AVanishedFolderOrACancelLeavesNoFileAndTheFailureIsShown) {
     TestImage image = Image(24, 3, 2);
     {
       SCOPED_TRACE(std::string(writer) + ", folder removed after the name was reserved");
-      TearDown();
-      SetUp();
-      StartManager(writer, extension.c_str());
-      ASSERT_EQ(
-          manager_->PrepareOutputImage(nullptr, 0, 1, 0, image.width, image.height, 1, 0, 0, 0, 1),
-          0);
+      PrepareOne(writer, extension.c_str(), image);
+      ASSERT_FALSE(HasFatalFailure());
       TempFolder::RemoveTree(output_);
       EXPECT_EQ(ScanImage(image), 0u);
       ASSERT_EQ(host_.messages.size(), 1u) << "the user is told once";
@@ -485,12 +490,8 @@ TEST_F(FilesTest, AVanishedFolderOrACancelLeavesNoFileAndTheFailureIsShown) {
     }
     {
       SCOPED_TRACE(std::string(writer) + ", cancelled in the middle of the image");
-      TearDown();
-      SetUp();
-      StartManager(writer, extension.c_str());
-      ASSERT_EQ(
-          manager_->PrepareOutputImage(nullptr, 0, 1, 0, image.width, image.height, 1, 0, 0, 0, 1),
-          0);
+      PrepareOne(writer, extension.c_str(), image);
+      ASSERT_FALSE(HasFatalFailure());
       EXPECT_EQ(ScanImage(image, true, 9), 0u);
       EXPECT_TRUE(FilesIn(output_).empty()) << "neither the reserved name nor a part of the file";
       EXPECT_TRUE(host_.messages.empty()) << "a cancel is the user's own";
