@@ -289,9 +289,10 @@ struct IIF {
   virtual bool FilmMode(uint32_t message, uint32_t* mode) = 0;         // 102
   virtual bool ExposureLevel(uint32_t message, uint32_t* level) = 0;   // 103
   virtual bool Capability104(IifValue source) = 0;                     // 104; selects a source
-  virtual bool Capability105(IifValue value) = 0;                      // 105
-  virtual bool Capability106(uint32_t message, void* value) = 0;       // 106
-  virtual bool Capability107(uint32_t message, void* value) = 0;       // 107
+  // 105; by value; message 1 reads whether the scanner limits the image size (1: no limits).
+  virtual bool Capability105(uint32_t message, IifValue value) = 0;
+  virtual bool Capability106(uint32_t message, void* value) = 0;              // 106
+  virtual bool Capability107(uint32_t message, void* value) = 0;              // 107
   virtual bool PreviewRect(uint32_t message, PreviewRectRecord* record) = 0;  // 108
   virtual bool DetectDocuments(uint32_t message, void* request) = 0;          // 109
   virtual bool GetDetectionResult(uint32_t message, void* result) = 0;        // 110

@@ -70,7 +70,9 @@ const std::vector<CapabilityRow>& CapabilityTable() {
       {111, K::kSpecial, A, ""}, {112, K::kSpecial, A, ""}, {113, K::kSpecial, A, ""},
       {114, K::kSpecial, A, ""}, {115, K::kNumber, A, "0"}, {116, K::kSpecial, A, "0"},
       {117, K::kList, A, "1,2,3;0"}, {118, K::kNumber, A, "3"}, {122, K::kFlag, A, "0"},
-      {123, K::kSpecial, D | O, "1"}, {126, K::kFlag, F | M | D, "1"},
+      {123, K::kSpecial, D | O, "1"},
+      {125, K::kFlag, A, "0"},  // a byte the writers receive
+      {126, K::kFlag, F | M | D, "1"},
       {127, K::kFlag, D, "1"}, {128, K::kSpecial, D | O | P, ""}, {129, K::kNumber, A, "0"},
       {130, K::kFlag, A, "0"}, {131, K::kNumber, A, "0"}, {133, K::kFlag, A, "0"},
       {135, K::kFlag, D | O, "0"}, {136, K::kFlag, A, "0"}, {137, K::kBlob, A, "", 8},

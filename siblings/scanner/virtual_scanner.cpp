@@ -422,7 +422,7 @@ bool VirtualScanner::HandleByValue(uint32_t slot, uint32_t message, IifValue val
     return true;
   }
   void* out = reinterpret_cast<void*>(value);
-  if (message == kIifList || message == kIifGet) {
+  if (message == kIifList || message == kIifGet || message == kIifReadMore) {
     if (!out) return Refuse(kIifErrorBadValue);
     if (message == kIifList && state.kind == ValueKind::kListByValue) {
       HGLOBAL block = ListBlock(state.list, state.number);

@@ -334,7 +334,9 @@ bool VirtualScanner::Capability104(IifValue source) {
   return true;
 }
 
-bool VirtualScanner::Capability105(IifValue value) { return HandleByValue(105, kIifSet, value); }
+bool VirtualScanner::Capability105(uint32_t message, IifValue value) {
+  return HandleByValue(105, message, value);
+}
 
 bool VirtualScanner::PreviewRect(uint32_t message, PreviewRectRecord* record) {
   Log(108, message, "-");

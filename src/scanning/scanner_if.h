@@ -124,7 +124,7 @@ class CScannerIF final : public IIF {
   bool FilmMode(uint32_t message, uint32_t* mode) override;
   bool ExposureLevel(uint32_t message, uint32_t* level) override;
   bool Capability104(IifValue source) override;
-  bool Capability105(IifValue value) override;
+  bool Capability105(uint32_t message, IifValue value) override;
   bool Capability106(uint32_t message, void* value) override;
   bool Capability107(uint32_t message, void* value) override;
   bool PreviewRect(uint32_t message, PreviewRectRecord* record) override;

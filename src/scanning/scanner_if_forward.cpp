@@ -538,9 +538,9 @@ bool CScannerIF::Capability104(IifValue source) {
   return inner_->Capability104(source);
 }
 
-bool CScannerIF::Capability105(IifValue value) {
+bool CScannerIF::Capability105(uint32_t message, IifValue value) {
   if (!inner_) return false;
-  return inner_->Capability105(value);
+  return inner_->Capability105(message, value);
 }
 
 bool CScannerIF::Capability106(uint32_t message, void* value) {

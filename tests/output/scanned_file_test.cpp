@@ -8,6 +8,7 @@
 
 #include "output/output_fixture.h"
 #include "scanning/scanner_if.h"
+#include "shell/shared_objects.h"
 #include "support/bitmap_file.h"
 
 namespace {
@@ -37,20 +38,23 @@ class ScannedFileTest : public OutputTest {
     g_ScannerIF = nullptr;
     OutputTest::TearDown();
   }
+  // The virtual flatbed with the glass picture, opened as the program opens it.
+  void OpenScanner() {
+    std::string glass = temp_ / "glass";
+    TempFolder::MakeFolder(glass);
+    TempFolder::WriteFile(glass + "\\scanner.ini", "[scanner]\nmodel=flatbed\ndpi=100\n");
+    TempFolder::WriteFile(glass + "\\glass.bmp", GlassPicture());
+    SetEnvironmentVariableA("VK_SCANNER", glass.c_str());
+    scanner_ = new CScannerIF(0);
+    g_ScannerIF = scanner_;
+    ASSERT_TRUE(scanner_->LoadAndConnect());
+    ASSERT_TRUE(scanner_->Open(nullptr, nullptr, nullptr, nullptr));
+  }
   CScannerIF* scanner_ = nullptr;
 };
 
 TEST_F(ScannedFileTest, TheVirtualScannersImageLandsInABitmapWithThePixelsOnTheGlass) {
-  std::string glass = temp_ / "glass";
-  TempFolder::MakeFolder(glass);
-  TempFolder::WriteFile(glass + "\\scanner.ini", "[scanner]\nmodel=flatbed\ndpi=100\n");
-  TempFolder::WriteFile(glass + "\\glass.bmp", GlassPicture());
-  SetEnvironmentVariableA("VK_SCANNER", glass.c_str());
-  scanner_ = new CScannerIF(0);
-  g_ScannerIF = scanner_;
-  ASSERT_TRUE(scanner_->LoadAndConnect());
-  ASSERT_TRUE(scanner_->Open(nullptr, nullptr, nullptr, nullptr));
-
+  OpenScanner();
   AreaRecord area{0, 0, kWidth / 100.0, kHeight / 100.0};
   RangeRecord resolution{};
   resolution.defaultValue = 100;
@@ -117,6 +121,31 @@ TEST_F(ScannedFileTest, TheVirtualScannersImageLandsInABitmapWithThePixelsOnTheG
         ++wrong;
     }
   EXPECT_EQ(wrong, 0);
+}
+
+// The program's own output host reaches the scanner for what the channels ask before a scan: the
+// image-size limits and their orientation, the gamma and the text handed to the writers, and the
+// writers' byte.
+TEST_F(ScannedFileTest, TheProgramAsksTheScannerForSizeLimitsGammaAndTheWritersText) {
+  OpenScanner();
+  ConnectOutputHost(true);
+  uint32_t limits = 1;
+  EXPECT_TRUE(g_OutputHost->ScannerCapability(105, 1, &limits, sizeof limits));
+  EXPECT_NE(limits, 1u) << "the virtual scanner limits the image size";
+  uint32_t rotation = 9;
+  EXPECT_TRUE(g_OutputHost->ScannerCapability(12, 0, &rotation, sizeof rotation));
+  EXPECT_EQ(rotation, 0u);
+  RangeRecord gamma = {};
+  EXPECT_TRUE(g_OutputHost->ScannerCapability(55, 0, &gamma, sizeof gamma));
+  EXPECT_DOUBLE_EQ(gamma.current, 2.2);
+  char text[130] = {};
+  EXPECT_TRUE(g_OutputHost->ScannerCapability(28, 0, text, sizeof text));
+  EXPECT_STREQ(text, "sRGB Color Space Profile.icm");
+  EXPECT_FALSE(g_OutputHost->ScannerCapability(28, 0, text, 34)) << "a buffer too small";
+  uint8_t writers = 7;
+  EXPECT_TRUE(g_OutputHost->ScannerCapability(125, 0, &writers, sizeof writers));
+  EXPECT_EQ(writers, 0);
+  g_OutputHost = &host_;
 }
 
 }  // namespace
