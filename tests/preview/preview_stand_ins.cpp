@@ -6,7 +6,7 @@
 #include "vkui/twain.h"
 
 ConnectedScanner::ConnectedScanner(const std::vector<Paper>& paper, const std::string& model,
-                            int dpi) {
+                                   int dpi) {
   std::string sample = DistFolder() + "scanners\\flatbed\\";
   if (paper.empty())
     CopyFileA((sample + "glass.png").c_str(), (folder_ / "glass.png").c_str(), FALSE);
@@ -50,4 +50,3 @@ bool RunTransfer(CPreviewDlg* dlg) {
   }
   return dlg->EndCode == 256;
 }
-
