@@ -32,6 +32,7 @@
 #include "support/screenshot.h"
 #include "vkres/config_ids.h"
 #include "vkres/professional_ids.h"
+#include "vkres/user_size_ids.h"
 
 namespace {
 
@@ -465,6 +466,43 @@ TEST(Professional, TheConfigurationButtonOpensTheSheetAndOkKeepsTheNewUnit) {
   ConfigurationRecord stored{};
   g_Settings->GetConfiguration(&tab, &stored);
   EXPECT_EQ(stored.previewUnits, 2u);
+}
+
+TEST(Professional, AUserTargetSizeFromTheDestinationIsKeptOverARestart) {
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  fixture.answerer.LeaveOpen("Professional Mode");
+  ASSERT_TRUE(fixture.Open());
+  ASSERT_TRUE(fixture.Preview());
+  fixture.answerer.Expect("Output Sizes", IDOK, [](HWND dialog) {
+    HWND unit = GetDlgItem(dialog, IDC_USER_SIZE_UNIT);
+    SendMessageA(unit, CB_SETCURSEL, 1, 0);  // millimetres
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_USER_SIZE_UNIT, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(unit));
+    SetDlgItemTextA(dialog, IDC_USER_SIZE_NAME, "Postcard");
+    SetDlgItemTextA(dialog, IDC_USER_SIZE_WIDTH, "148");
+    SetDlgItemTextA(dialog, IDC_USER_SIZE_HEIGHT, "100");
+    SendMessageA(dialog, WM_COMMAND, IDC_USER_SIZE_SAVE, 0);
+    HWND list = GetDlgItem(dialog, IDC_USER_SIZE_LIST);
+    LRESULT at = SendMessageA(list, LB_FINDSTRING, static_cast<WPARAM>(-1),
+                              reinterpret_cast<LPARAM>("Postcard"));
+    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_USER_SIZE_LIST, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+  });
+  // The entry after the built-in and user sizes edits the user sizes.
+  fixture.Choose(IDC_DEST_TARGET, g_ScanInf->targetSizes.count + g_ScanInf->userTargetSizes.count);
+  EXPECT_TRUE(fixture.answerer.Done());
+  const MarqueeRecord* marquee = fixture.Pane()->GetCurrentMarquee();
+  ASSERT_NE(marquee, nullptr);
+  EXPECT_STREQ(marquee->Target.name, "Postcard") << "the chosen size goes onto the marquee";
+  fixture.Close();
+  ASSERT_TRUE(fixture.Open());
+  const OptionList<TargetSizeEntry>& users = g_ScanInf->userTargetSizes;
+  ASSERT_EQ(users.count, 1);
+  EXPECT_STREQ(users.items[0].name, "Postcard");
+  EXPECT_NEAR(users.items[0].width, 148, 0.01);
+  EXPECT_NEAR(users.items[0].height, 100, 0.01);
 }
 
 TEST(Professional, TheConfigurationResetDeletesTheStoredSettingsAndNoneComeBack) {
