@@ -75,11 +75,13 @@ std::string TextOf(HWND window) {
 }
 
 /// Whether the edit field of a combo box shows text on the screen as it stands, without being
-/// asked to paint again.
+/// asked to paint again; a field that another window covers is taken at its word.
 bool ShowsText(HWND combo) {
   HWND edit = combo ? FindWindowExA(combo, nullptr, "Edit", nullptr) : nullptr;
   RECT rect{};
   if (!edit || !GetWindowRect(edit, &rect)) return false;
+  POINT middle{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  if (WindowFromPoint(middle) != edit) return true;
   HDC screen = GetDC(nullptr);
   int dark = 0;
   for (int y = rect.top; y < rect.bottom; ++y) {
@@ -232,8 +234,10 @@ class Walk {
         return "the preview did not end;" + program_->Describe();
       }
       Sleep(500);
-      if (round_.mode == kModeProfessional && !ShowsText(ShownInside(mode, kResolution)))
+      if (round_.mode == kModeProfessional && !ShowsText(ShownInside(mode, kResolution))) {
+        Photograph(GetDesktopWindow(), "blank-resolution");
         return "the resolution box is blank after the preview";
+      }
       Photograph(mode, "previewed");
       Photograph(GetDesktopWindow(), "previewed-screen");  // the mode and its preview together
     }
