@@ -4,6 +4,8 @@
 // photographed into the test output.
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -163,6 +165,22 @@ void HandImagesTo(const std::string& scanner, const std::string& folder) {
   ini.insert(ini.find('\n', section) + 1,
              "host_output=" + folder.substr(0, folder.size() - 1) + "\n");
   TempFolder::WriteFile(scanner + "\\scanner.ini", ini);
+}
+
+/// Removes the setting files that earlier runs on the model left in the user's folder: a new user
+/// has none, and a damaged one left by another program would be reported at the start.
+void ClearSettingFiles(uint16_t modelId) {
+  char appData[MAX_PATH] = {};
+  if (!SHGetSpecialFolderPathA(nullptr, appData, CSIDL_APPDATA, FALSE)) return;
+  char model[16];
+  wsprintfA(model, "VK%04X", modelId);
+  std::string folder = std::string(appData) + "\\ORVEX\\VKCNDV\\" + model + "\\";
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA((folder + "*.ssf").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do DeleteFileA((folder + found.cFileName).c_str());
+  while (FindNextFileA(search, &found));
+  FindClose(search);
 }
 
 /// One walk: the program (or host), what it showed and what went wrong on the way.
@@ -401,6 +419,7 @@ TEST_P(WalkTest, OpensPreviewsScansSwitchesModeAndRestartsInIt) {
   CopyFolder(DistFolder() + "scanners\\" + round.model, scanner);
   if (round.hosted) HandImagesTo(scanner, output);
   ClearProductKeys();
+  ClearSettingFiles(round.modelId);
   PrepareDrivenRun(round.mode, round.modelId);
   struct Cleanup {
     ~Cleanup() { ClearProductKeys(); }
