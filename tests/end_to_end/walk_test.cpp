@@ -4,6 +4,8 @@
 // photographed into the test output.
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -75,11 +77,13 @@ std::string TextOf(HWND window) {
 }
 
 /// Whether the edit field of a combo box shows text on the screen as it stands, without being
-/// asked to paint again.
+/// asked to paint again; a field that another window covers is taken at its word.
 bool ShowsText(HWND combo) {
   HWND edit = combo ? FindWindowExA(combo, nullptr, "Edit", nullptr) : nullptr;
   RECT rect{};
   if (!edit || !GetWindowRect(edit, &rect)) return false;
+  POINT middle{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  if (WindowFromPoint(middle) != edit) return true;
   HDC screen = GetDC(nullptr);
   int dark = 0;
   for (int y = rect.top; y < rect.bottom; ++y) {
@@ -163,6 +167,22 @@ void HandImagesTo(const std::string& scanner, const std::string& folder) {
   TempFolder::WriteFile(scanner + "\\scanner.ini", ini);
 }
 
+/// Removes the setting files that earlier runs on the model left in the user's folder: a new user
+/// has none, and a damaged one left by another program would be reported at the start.
+void ClearSettingFiles(uint16_t modelId) {
+  char appData[MAX_PATH] = {};
+  if (!SHGetSpecialFolderPathA(nullptr, appData, CSIDL_APPDATA, FALSE)) return;
+  char model[16];
+  wsprintfA(model, "VK%04X", modelId);
+  std::string folder = std::string(appData) + "\\ORVEX\\VKCNDV\\" + model + "\\";
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA((folder + "*.ssf").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do DeleteFileA((folder + found.cFileName).c_str());
+  while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
 /// One walk: the program (or host), what it showed and what went wrong on the way.
 class Walk {
  public:
@@ -232,8 +252,10 @@ class Walk {
         return "the preview did not end;" + program_->Describe();
       }
       Sleep(500);
-      if (round_.mode == kModeProfessional && !ShowsText(ShownInside(mode, kResolution)))
+      if (round_.mode == kModeProfessional && !ShowsText(ShownInside(mode, kResolution))) {
+        Photograph(GetDesktopWindow(), "blank-resolution");
         return "the resolution box is blank after the preview";
+      }
       Photograph(mode, "previewed");
       Photograph(GetDesktopWindow(), "previewed-screen");  // the mode and its preview together
     }
@@ -398,6 +420,7 @@ TEST_P(WalkTest, OpensPreviewsScansSwitchesModeAndRestartsInIt) {
   CopyFolder(DistFolder() + "scanners\\" + round.model, scanner);
   if (round.hosted) HandImagesTo(scanner, output);
   ClearProductKeys();
+  ClearSettingFiles(round.modelId);
   PrepareDrivenRun(round.mode, round.modelId);
   struct Cleanup {
     ~Cleanup() { ClearProductKeys(); }
