@@ -498,7 +498,9 @@ TEST(FaultDrills, DamagedRegistryValuesAndSettingFiles) {
         return TempFolder::ReadFile(named) == namedBytes ? std::string()
                                                          : "the named setting 0001 changed";
       });
+  // The profile is shared with the programs that run after the drills: leave no damaged file.
   DeleteFileA(named.c_str());
+  DeleteFileA((UserSettingFolder() + "0000.ssf").c_str());
 }
 
 }  // namespace
