@@ -253,14 +253,9 @@ void CPreviewDlg::OnResize() {
       CurrentView && CurrentView == NormalView ? CurrentView->GetCurrentFrame() : nullptr;
   if (frame && frame->ViewImage) {
     const ImageInfo54& shown = frame->DefaultRecord.ImageArea;
-    if (shown.Width > 0 && shown.Height > 0) {
-      int fitted = static_cast<int>(static_cast<double>(height) * shown.Width / shown.Height);
-      if (fitted <= width) {
-        width = fitted;
-      } else {
-        height = static_cast<int>(static_cast<double>(width) * shown.Height / shown.Width);
-      }
-    }
+    std::array<int32_t, 2> fitted = FitPreviewPicture(width, height, shown.Width, shown.Height);
+    width = fitted[0];
+    height = fitted[1];
   }
   PreviewRect[0] = margin + (areaWidth - width) / 2;
   PreviewRect[1] = top + (areaHeight - height) / 2;

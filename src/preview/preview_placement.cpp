@@ -1,6 +1,7 @@
 #include "preview/preview_placement.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -52,4 +53,28 @@ std::array<int32_t, 4> PlacePreviewWindow(const PreviewPlacementInput& in) {
   }
   int32_t x = sw < owner.right + width + 20 ? sw - width : owner.right + 20;
   return KeepInside(work, work.left + x, work.top + 10, width, height, in.minWidth, in.minHeight);
+}
+
+std::array<int32_t, 2> FitPreviewPicture(int32_t width, int32_t height, double a, double b) {
+  if (a <= 0 || b <= 0) return {width, height};
+  double w = width - 10, h = height;
+  double fittedWidth, fittedHeight;
+  // The longer side of the picture takes the whole of its side of the area, if the other fits.
+  if (static_cast<int64_t>(a) > static_cast<int64_t>(b)) {
+    fittedWidth = w;
+    fittedHeight = std::trunc(w * b / a);
+    if (fittedHeight > h) {
+      fittedWidth = std::trunc(w * (h / fittedHeight));
+      fittedHeight = h;
+    }
+  } else {
+    fittedHeight = h;
+    fittedWidth = std::trunc(h * a / b);
+    if (fittedWidth > w) {
+      fittedHeight = std::trunc(h * (w / fittedWidth));
+      fittedWidth = w;
+    }
+  }
+  if (fittedWidth <= 0 || fittedHeight <= 0) return {width, height};
+  return {static_cast<int32_t>(fittedWidth), static_cast<int32_t>(fittedHeight)};
 }

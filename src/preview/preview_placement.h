@@ -21,3 +21,8 @@ struct PreviewPlacementInput {
 
 /// x, y, width and height of the preview window on the screen, always inside the work area.
 std::array<int32_t, 4> PlacePreviewWindow(const PreviewPlacementInput& in);
+
+/// The shown picture's width and height inside a preview area of `width` x `height` pixels, for a
+/// picture of proportions a : b (its sides in any one unit). Ten pixels of the width stay free
+/// beside the picture. Nothing changes ({width, height} back) when the fit gives no positive size.
+std::array<int32_t, 2> FitPreviewPicture(int32_t width, int32_t height, double a, double b);

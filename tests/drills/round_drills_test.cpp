@@ -154,6 +154,11 @@ TEST(RoundDrills, HandlesAndMemoryDoNotGrowOverRounds) {
   size_t failures = 0;
   for (size_t round = 1; round <= rounds; ++round) {
     for (const std::string& file : BitmapsIn(host)) DeleteFileA((host + file).c_str());
+    // Each round previews afresh: the last round's preview, kept with the screen size it was
+    // shown on, does not come back without that size.
+    for (const char* side : {"Window Size CX", "Window Size CY"})
+      RegDeleteKeyValueA(HKEY_CURRENT_USER, (std::string(kDrillModelKey) + "\\Environment").c_str(),
+                         side);
     Drive drive{host};
     HANDLE user = CreateThread(nullptr, 0, &DriveHostedRound, &drive, 0, nullptr);
     SampleHostReport report{};

@@ -212,19 +212,18 @@ TEST(Program, WithoutItsResourcesTheProgramSaysWhyAndEnds) {
   EXPECT_EQ(code, 1u);
 }
 
+BOOL CALLBACK MatchControlId(HWND child, LPARAM data) {
+  auto* wanted = reinterpret_cast<std::pair<int, HWND>*>(data);
+  if (GetDlgCtrlID(child) != wanted->first) return TRUE;
+  wanted->second = child;
+  return FALSE;
+}
+
 /// A control of any window of the program, or null.
 HWND ControlOf(Program& program, int id) {
   for (HWND window : program.Windows()) {
     std::pair<int, HWND> search{id, nullptr};
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM data) -> BOOL {
-          auto* wanted = reinterpret_cast<std::pair<int, HWND>*>(data);
-          if (GetDlgCtrlID(child) != wanted->first) return TRUE;
-          wanted->second = child;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnumChildWindows(window, MatchControlId, reinterpret_cast<LPARAM>(&search));
     if (search.second) return search.second;
   }
   return nullptr;

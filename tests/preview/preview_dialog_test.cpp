@@ -531,6 +531,17 @@ ScanBlock WholeGlass() {
   return block;
 }
 
+/// Scans image type 2, for which the scanner is handed the framed area as shown; the block sent.
+ScanBlock ScanAsShown(CPreviewDlg* dlg, uint32_t resolution) {
+  ScanBlock block = WholeGlass();
+  block.resolution = resolution;
+  block.imageTypeId = 2;
+  block.imageTypeCode = kImageColor24;
+  int32_t count = 0;
+  EXPECT_EQ(dlg->ScanAll(0, &count, &block, 1), 1u) << g_ScanInf->lastError;
+  return block;
+}
+
 }  // namespace
 
 TEST_F(PreviewDialog, APrescanOfTheFlatbedShowsThePictureOnTheGlass) {
@@ -1339,12 +1350,7 @@ TEST_F(PreviewDialog, ImageTypeTwoHandsTheScannerTheMarqueeAsShown) {
   ShowPicture();
   InchRect r{1, 1, 3, 4};  // 2 x 3 inches of the red quadrant at 20 dpi
   dlg_->NormalView->MarqCtl->AddMarquee(&r);
-  ScanBlock block = WholeGlass();
-  block.resolution = 300;
-  block.imageTypeId = 2;
-  block.imageTypeCode = kImageColor24;
-  int32_t count = 0;
-  ASSERT_EQ(dlg_->ScanAll(0, &count, &block, 1), 1u) << g_ScanInf->lastError;
+  ScanAsShown(dlg_, 300);
   EXPECT_NE(scanner.Log().find("87 3"), std::string::npos) << scanner.Log();
   ASSERT_NE(dlg_->DisplayData, nullptr) << "the display buffer is locked again";
   BITMAPINFOHEADER header;
@@ -1490,12 +1496,7 @@ TEST_F(PreviewDialog, AScannedTileIsItsPictureAsShownAtEveryTurnAndMirrored) {
   EXPECT_EQ(looks.size(), 8u) << "each turn, plain and mirrored, shows the print differently";
 
   // Image type 2 hands the scanner the tile's picture as shown, and the block goes again after.
-  ScanBlock block = WholeGlass();
-  block.resolution = 100;
-  block.imageTypeId = 2;
-  block.imageTypeCode = kImageColor24;
-  int32_t count = 0;
-  ASSERT_EQ(dlg_->ScanAll(0, &count, &block, 1), 1u) << g_ScanInf->lastError;
+  ScanBlock block = ScanAsShown(dlg_, 100);
   std::string log = scanner.Log();
   EXPECT_TRUE(log.find("87 3 bitmap ") != std::string::npos) << log.substr(log.size() - 400);
   EXPECT_TRUE(block.capability87Data.image == nullptr);

@@ -228,7 +228,11 @@ TEST(Professional, NamedSettingsKeepTheirMarqueesWhenOthersAreDeleted) {
   EXPECT_STREQ(settings->UserEntries()[1].name, "C");
 
   // After a restart C, chosen before any preview, lays its three marquees on a blank preview.
+  // The last preview is not to come back: without the screen size it was kept on, it does not.
+  std::string environment = std::string(g_Settings->UserKey().path) + "\\Environment";
   fixture.Close();
+  for (const char* side : {"Window Size CX", "Window Size CY"})
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, environment.c_str(), side);
   ASSERT_TRUE(fixture.Open());
   ASSERT_FALSE(fixture.Pane()->HasPreviewWindow());
   section = fixture.SectionOf(IDC_SET_NAME);

@@ -1,0 +1,21 @@
+#include <gtest/gtest.h>
+
+#include "preview/preview_placement.h"
+
+TEST(PreviewLayout, ThePictureKeepsItsProportionsBesideATenPixelReserve) {
+  struct Case {
+    int32_t width, height;
+    double a, b;
+    int32_t shownWidth, shownHeight;
+  } cases[] = {
+      {600, 400, 400, 600, 266, 400},  // 4 x 6 inches upright
+      {600, 400, 600, 400, 590, 393},  // the same turned a quarter
+      {300, 600, 100, 100, 290, 290},  // a square in a tall area is cut to the width
+      {600, 400, 0, 600, 600, 400},    // no picture: the area as it is
+  };
+  for (const Case& c : cases) {
+    std::array<int32_t, 2> shown = FitPreviewPicture(c.width, c.height, c.a, c.b);
+    EXPECT_EQ(shown[0], c.shownWidth) << c.a << " x " << c.b;
+    EXPECT_EQ(shown[1], c.shownHeight) << c.a << " x " << c.b;
+  }
+}
