@@ -824,7 +824,10 @@ void CPreviewDlg::ShowPixelInfo(const POINT* screen) {
   bool ok = ImageShown && CurrentView && CurrentView->GetPixelAt(&p, &raw, &shown) && shown &&
             shown->Pixels;
   uint32_t rgb[3] = {};
-  if (ok) CDensitometerDlg::AverageSample(*shown, p, 0, rgb);
+  // The status bar averages over the densitometer's sampling area, as the densitometer does.
+  const ConfigurationRecord* config = Owner ? Owner->Configuration() : nullptr;
+  if (ok)
+    CDensitometerDlg::AverageSample(*shown, p, config ? config->densitometerSamplingArea : 0, rgb);
   uint32_t kind = Owner ? Owner->ImageKind() : 0;
   char format[64] = {};
   if (kind <= 2 || kind == 7) {
@@ -837,8 +840,9 @@ void CPreviewDlg::ShowPixelInfo(const POINT* screen) {
     LoadResString(IDS_PREVIEW_PIXEL_INFO, format, sizeof(format));
     if (ok) SafeFormat(text, sizeof(text), format, r, g, b);
   } else {
-    double weights[3] = {0.299, 0.587, 0.114};
-    if (Owner) Owner->GreyWeights(weights);
+    double weights[3] = {};
+    // Without the settings' grey weights no grey value is shown.
+    if (!Owner || !Owner->GreyWeights(weights)) ok = false;
     char grey[8] = {};
     if (ok) {
       std::snprintf(grey, sizeof(grey), "%u",

@@ -186,6 +186,15 @@ TEST_F(PreviewDialog, AMarqueeDrawnWithThePointerIsWhatIsScannedAtEveryTurn) {
   char text[128] = {};
   SendMessageA(dlg_->StatusBar, SB_GETTEXTA, 2, reinterpret_cast<LPARAM>(text));
   EXPECT_STREQ(text, "R: 255  G: 0  B: 0");
+  // On the line between red and green the status bar averages the densitometer's 5 x 5 sample.
+  owner_.config.densitometerSamplingArea = 2;
+  POINT edge = ScreenPoint(4.25, 2);
+  dlg_->ShowPixelInfo(&edge);
+  SendMessageA(dlg_->StatusBar, SB_GETTEXTA, 2, reinterpret_cast<LPARAM>(text));
+  unsigned r = 0, g = 0, b = 9;
+  ASSERT_EQ(std::sscanf(text, "R: %u  G: %u  B: %u", &r, &g, &b), 3) << text;
+  EXPECT_TRUE(r > 0 && r < 255 && g > 0 && g < 255 && b == 0) << text;
+  owner_.config.densitometerSamplingArea = 0;
   SendMessageA(dlg_->StatusBar, SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(text));
   int w = 0, h = 0;
   EXPECT_EQ(std::sscanf(text, "%d x %d pixels", &w, &h), 2) << text;

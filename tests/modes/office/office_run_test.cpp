@@ -31,8 +31,8 @@
 #include "vkres/office_main_ids.h"
 #include "vkres/office_pages_ids.h"
 #include "vkres/pdf_dialog_ids.h"
-#include "vkres/user_size_ids.h"
 #include "vkres/shell_pictures.h"
+#include "vkres/user_size_ids.h"
 #include "vkui/iui.h"
 
 namespace {
