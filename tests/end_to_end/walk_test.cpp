@@ -498,6 +498,14 @@ const Round kRounds[] = {
     {"feeder-only", 0x0104, kModeProfessional, true, kModeOffice},
     {"photo-feeder", 0x0105, kModeProfessional, false, kModeHome},
     {"photo-feeder", 0x0105, kModeProfessional, true, kModeHome},
+    {"flatbed", 0x0101, kModeHome, true, kModeOffice},
+    {"film", 0x0102, kModeHome, false, kModeOffice},
+    {"flatbed", 0x0101, kModeOffice, false, kModeHome},
+    {"flatbed", 0x0101, kModeOffice, true, kModeHome},
+    {"film", 0x0102, kModeOffice, false, kModeProfessional},
+    {"film", 0x0102, kModeOffice, true, kModeHome},
+    {"feeder", 0x0103, kModeOffice, true, kModeProfessional},
+    {"feeder-only", 0x0104, kModeOffice, false, kModeHome},
 };
 
 std::string RoundName(const ::testing::TestParamInfo<Round>& info) {

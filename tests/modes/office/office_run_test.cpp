@@ -1256,6 +1256,8 @@ TEST_F(OfficeRun, TheArrowKeysWalkAnOpenListAndEnterOrEscapeEndsTheChoice) {
       if (!combo) continue;
       list.count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
       list.start = Selection(combo);
+      // With the window in front, so that nothing closes the list.
+      SetForegroundWindow(office);
       SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
       Key(combo, list.start + 1 < list.count ? VK_DOWN : VK_UP);
       list.walked = Selection(combo);
@@ -1264,6 +1266,7 @@ TEST_F(OfficeRun, TheArrowKeysWalkAnOpenListAndEnterOrEscapeEndsTheChoice) {
     }
     // The mode list holds full auto, home, office and professional.
     HWND modes = GetDlgItem(office, IDC_HEADER_MODE);
+    SetForegroundWindow(office);
     SendMessageA(modes, CB_SHOWDROPDOWN, TRUE, 0);
     Key(modes, VK_UP);
     modeWalked = Selection(modes);
