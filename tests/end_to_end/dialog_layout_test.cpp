@@ -75,11 +75,11 @@ bool IsBackground(const Control& c) {
   return c.kind == "Static" && !IsTextStatic(c);
 }
 
-/// The controls that the template shows, with their places and texts.
-std::vector<Control> VisibleControls(HWND dialog) {
+/// Every child of the dialog in tab order, shown or not: a hidden control may be shown later and
+/// must then be reachable too.
+std::vector<Control> AllControls(HWND dialog) {
   std::vector<Control> controls;
   for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (!IsWindowVisible(child)) continue;
     Control c{child,
               GetDlgCtrlID(child),
               ClassOf(child),
@@ -88,6 +88,16 @@ std::vector<Control> VisibleControls(HWND dialog) {
               WindowText(child)};
     GetWindowRect(child, &c.box);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&c.box), 2);
+    controls.push_back(c);
+  }
+  return controls;
+}
+
+/// The controls that the template shows, with their places and texts.
+std::vector<Control> VisibleControls(HWND dialog) {
+  std::vector<Control> controls;
+  for (const Control& c : AllControls(dialog)) {
+    if (!IsWindowVisible(c.window)) continue;
     if (c.box.right <= c.box.left || c.box.bottom <= c.box.top) continue;
     controls.push_back(c);
   }
@@ -183,24 +193,6 @@ Findings Inspect(const std::string& name, HWND dialog) {
     }
   }
   return found;
-}
-
-/// Every child of the dialog in tab order, shown or not: a hidden control may be shown later and
-/// must then be reachable too.
-std::vector<Control> AllControls(HWND dialog) {
-  std::vector<Control> controls;
-  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    Control c{child,
-              GetDlgCtrlID(child),
-              ClassOf(child),
-              static_cast<LONG>(GetWindowLongPtrA(child, GWL_STYLE)),
-              {},
-              WindowText(child)};
-    GetWindowRect(child, &c.box);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&c.box), 2);
-    controls.push_back(c);
-  }
-  return controls;
 }
 
 bool IsButtonLike(const Control& c) { return c.kind == "Button" && !IsGroupBox(c); }
