@@ -64,14 +64,7 @@ std::string SaveScreenshot(HWND window, const std::string& name) {
   RedrawWindow(window, nullptr, nullptr,
                RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
   GdiFlush();
-  // Wine hands a window's drawing to the screen only when its thread looks for messages and finds
-  // none; a plain sleep leaves the last control painted off the picture. The filter matches no
-  // message, so nothing is taken from the queue.
-  for (int waited = 0; waited < 150; waited += 10) {
-    MSG none;
-    PeekMessageA(&none, nullptr, WM_APP + 0x3FFF, WM_APP + 0x3FFF, PM_NOREMOVE);
-    Sleep(10);
-  }
+  Sleep(150);
 
   WindowDc screen(nullptr);
   UniqueMemoryDc memory(CreateCompatibleDC(screen.Get()));
