@@ -252,15 +252,16 @@ void BuildLevels(HWND w) {
   Combo(w, kIdChannel, 75, kMargin, 100, {"RGB", "Red", "Green", "Blue"});
   Child(w, "STATIC", "", SS_OWNERDRAW, kIdHistogram, kMargin, 40, 280, 100);
   const int columns[3] = {kMargin, 105, 200};
+  // Each label comes just before its box: a label's access key moves to the next tab stop.
   Label(w, "&Input shadow:", columns[0], 150, 90);
-  Label(w, "&Gamma:", columns[1], 150, 90);
-  Label(w, "Input &highlight:", columns[2], 150, 90);
   Edit(w, kIdShadowIn, columns[0], 170, 60);
+  Label(w, "&Gamma:", columns[1], 150, 90);
   Edit(w, kIdGamma, columns[1], 170, 60);
+  Label(w, "Input &highlight:", columns[2], 150, 90);
   Edit(w, kIdHilightIn, columns[2], 170, 60);
   Label(w, "&Output shadow:", columns[0], 198, 90);
-  Label(w, "O&utput highlight:", columns[2], 198, 90);
   Edit(w, kIdShadowOut, columns[0], 218, 60);
+  Label(w, "O&utput highlight:", columns[2], 198, 90);
   Edit(w, kIdHilightOut, columns[2], 218, 60);
   Button(w, kIdAuto, "&Auto", kMargin, 255, 62);
   Button(w, kIdGrayPoint, "Gr&ey point", 79, 255, 70);
@@ -697,6 +698,17 @@ LRESULT CALLBACK ToolProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_RBUTTONDOWN:
       if (tool->kind == kToolToneCorrection) RemovePoint(tool, {LOWORD(lParam), HIWORD(lParam)});
       return 0;
+    case WM_NEXTDLGCTL: {
+      // The dialog manager moves the focus for a label's access key through this message, which
+      // only dialogs answer by themselves: first to the label, then on to the next tab stop.
+      HWND target = lParam ? reinterpret_cast<HWND>(wParam)
+                           : GetNextDlgTabItem(window, GetFocus(), wParam != 0);
+      if (!target) return 0;
+      SetFocus(target);
+      if (SendMessageA(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        SendMessageA(target, EM_SETSEL, 0, -1);
+      return 0;
+    }
     case WM_CLOSE:
       // The host stores the position and has the window closed.
       tool->host->Command(CloseCommand(tool->kind), 0);

@@ -89,6 +89,10 @@ class CBaseDlg : public CDrawButton {
   static void DrawIconComboItem(const DRAWITEMSTRUCT* draw, int iconId, BOOL enabled);
   static void DrawBitmapItem(const DRAWITEMSTRUCT* draw, int bitmapId);
   void DrawHeader(HWND dialog, const DRAWITEMSTRUCT* draw);
+  /// The background of a control that lies on the banner (the "Mode:" label, full auto's note):
+  /// the banner's picture, lined up with the banner, so that no box of another colour shows. Sets
+  /// the text background transparent; the answer of WM_CTLCOLORSTATIC.
+  static HBRUSH BannerBrush(HWND control, HDC dc);
 
   // Owner-drawn buttons with pictures of the command-set library.
   void DrawIconButton(const DRAWITEMSTRUCT* draw, int iconId, int size);

@@ -190,6 +190,37 @@ void CBaseDlg::DrawBitmapItem(const DRAWITEMSTRUCT* draw, int bitmapId) {
   BitBlt(draw->hDC, x, y, info.bmWidth, info.bmHeight, memory.Get(), 0, 0, SRCCOPY);
 }
 
+HBRUSH CBaseDlg::BannerBrush(HWND control, HDC dc) {
+  SetBkMode(dc, TRANSPARENT);
+  // One brush serves every banner of the process; it keeps its picture for as long as it lives.
+  struct Pattern {
+    UniqueGdiObject bitmap, brush;
+    SIZE size{};
+  };
+  static Pattern pattern;
+  if (!pattern.brush) {
+    pattern.bitmap.Reset(LoadImageA(g_CmdResInstance, MAKEINTRESOURCEA(IDB_HEADER), IMAGE_BITMAP, 0,
+                                    0, LR_LOADMAP3DCOLORS));
+    BITMAP info{};
+    if (!pattern.bitmap || !GetObjectA(pattern.bitmap.Get(), sizeof info, &info))
+      return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    pattern.brush.Reset(CreatePatternBrush(static_cast<HBITMAP>(pattern.bitmap.Get())));
+    pattern.size = {info.bmWidth, info.bmHeight};
+    if (!pattern.brush) return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  }
+  // The picture's corner in the control's co-ordinates, placed as DrawBitmapItem places it.
+  HWND banner = GetDlgItem(GetParent(control), IDC_HEADER_BANNER);
+  RECT area{};
+  if (banner && GetWindowRect(banner, &area))
+    MapWindowPoints(nullptr, control, reinterpret_cast<POINT*>(&area), 2);
+  const int width = pattern.size.cx;
+  const int height = pattern.size.cy;
+  int x = (g_RTL ? area.right - width : area.left) % width;
+  int y = (area.top + (area.bottom - area.top - height) / 2) % height;
+  SetBrushOrgEx(dc, x < 0 ? x + width : x, y < 0 ? y + height : y, nullptr);
+  return static_cast<HBRUSH>(pattern.brush.Get());
+}
+
 void CBaseDlg::DrawHeader(HWND dialog, const DRAWITEMSTRUCT* draw) {
   if (!draw) return;
   HWND banner = GetDlgItem(dialog, IDC_HEADER_BANNER);

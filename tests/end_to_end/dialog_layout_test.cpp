@@ -1,12 +1,14 @@
 // Every dialog template of the shipped VkRes.dll, opened as it stands: each visible control lies
-// inside its dialog, no two visible controls cover each other, and each text fits its control in
-// the dialog's own font. A screenshot of each template is kept for a look by eye.
+// inside its dialog, no two visible controls cover each other, each text fits its control in the
+// dialog's own font, and a keyboard alone reaches and works every control. A screenshot of each
+// template is kept for a look by eye.
 #include <windows.h>
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -73,11 +75,11 @@ bool IsBackground(const Control& c) {
   return c.kind == "Static" && !IsTextStatic(c);
 }
 
-/// The controls that the template shows, with their places and texts.
-std::vector<Control> VisibleControls(HWND dialog) {
+/// Every child of the dialog in tab order, shown or not: a hidden control may be shown later and
+/// must then be reachable too.
+std::vector<Control> AllControls(HWND dialog) {
   std::vector<Control> controls;
   for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (!IsWindowVisible(child)) continue;
     Control c{child,
               GetDlgCtrlID(child),
               ClassOf(child),
@@ -86,6 +88,16 @@ std::vector<Control> VisibleControls(HWND dialog) {
               WindowText(child)};
     GetWindowRect(child, &c.box);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&c.box), 2);
+    controls.push_back(c);
+  }
+  return controls;
+}
+
+/// The controls that the template shows, with their places and texts.
+std::vector<Control> VisibleControls(HWND dialog) {
+  std::vector<Control> controls;
+  for (const Control& c : AllControls(dialog)) {
+    if (!IsWindowVisible(c.window)) continue;
     if (c.box.right <= c.box.left || c.box.bottom <= c.box.top) continue;
     controls.push_back(c);
   }
@@ -183,6 +195,115 @@ Findings Inspect(const std::string& name, HWND dialog) {
   return found;
 }
 
+bool IsButtonLike(const Control& c) { return c.kind == "Button" && !IsGroupBox(c); }
+
+/// Lists, boxes, sliders and tabs: controls that take input and show no label of their own.
+bool IsFieldLike(const Control& c) {
+  static const char* const kFields[] = {"Edit",
+                                        "ComboBox",
+                                        "ListBox",
+                                        "SysListView32",
+                                        "SysTreeView32",
+                                        "msctls_trackbar32",
+                                        "msctls_hotkey32",
+                                        "SysTabControl32",
+                                        "SysDateTimePick32"};
+  for (const char* kind : kFields)
+    if (c.kind == kind) return true;
+  return false;
+}
+
+/// The letter that Alt or a plain key presses: the character after a single '&', in upper case;
+/// 0 when the text has none.
+char AccessKey(const std::string& text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
+  }
+  return 0;
+}
+
+/// Texts whose access key the dialog manager honours: buttons, group boxes and text statics.
+char AccessKeyOf(const Control& c) {
+  if (IsTextStatic(c) && (c.style & SS_NOPREFIX)) return 0;
+  if (c.kind != "Button" && !IsTextStatic(c)) return 0;
+  return AccessKey(c.text);
+}
+
+/// What a keyboard user cannot reach or use in a template as it stands: an enabled control that
+/// takes input but is neither a tab stop nor reached by arrows from a button of its group; a field
+/// whose label has no access key, or whose label is disabled so that the key does nothing; two
+/// visible controls with the same access key; a dialog with OK but no default button.
+std::vector<std::string> KeyboardFaults(const std::string& name, HWND dialog, bool child) {
+  std::vector<std::string> faults;
+  const std::vector<Control> controls = AllControls(dialog);
+  // The first control of each group, for every control.
+  std::vector<size_t> groupOf(controls.size());
+  for (size_t i = 0; i < controls.size(); ++i)
+    groupOf[i] = i == 0 || (controls[i].style & WS_GROUP) ? i : groupOf[i - 1];
+  auto arrowsReach = [&](size_t i) {
+    for (size_t j = 0; j < controls.size(); ++j) {
+      if (j == i || groupOf[j] != groupOf[i]) continue;
+      const Control& other = controls[j];
+      if (IsButtonLike(other) && (other.style & WS_TABSTOP) && !(other.style & WS_DISABLED))
+        return true;
+    }
+    return false;
+  };
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const Control& c = controls[i];
+    if (c.style & WS_DISABLED) continue;
+    if (!IsButtonLike(c) && !IsFieldLike(c)) continue;
+    if (c.style & WS_TABSTOP) continue;
+    if (IsButtonLike(c) && arrowsReach(i)) continue;
+    faults.push_back(Describe(c) + " is no tab stop and no arrow reaches it");
+  }
+  for (size_t i = 1; i < controls.size(); ++i) {
+    const Control& field = controls[i];
+    const Control& label = controls[i - 1];
+    if (!IsFieldLike(field) || (field.style & WS_DISABLED) || !IsTextStatic(label)) continue;
+    if (label.text.empty()) continue;
+    if (AccessKeyOf(label) == 0)
+      faults.push_back("label " + Describe(label) + " of " + Describe(field) +
+                       " has no access key");
+    else if (label.style & WS_DISABLED)
+      faults.push_back("label " + Describe(label) + " is disabled, so its access key does nothing");
+  }
+  const std::vector<Control> visible = VisibleControls(dialog);
+  for (size_t i = 0; i < visible.size(); ++i) {
+    const char key = AccessKeyOf(visible[i]);
+    if (key == 0) continue;
+    for (size_t j = i + 1; j < visible.size(); ++j) {
+      if (AccessKeyOf(visible[j]) != key) continue;
+      // Controls in one place, or named as alternates, are never shown together.
+      if (EqualRect(&visible[i].box, &visible[j].box)) continue;
+      if (IsAlternate(name, visible[i]) || IsAlternate(name, visible[j])) continue;
+      // Labels of one text, as the level rows under their check boxes, share their key: it only
+      // moves the focus, and each press steps on to the next of them.
+      if (IsTextStatic(visible[i]) && IsTextStatic(visible[j]) &&
+          visible[i].text == visible[j].text)
+        continue;
+      faults.push_back(std::string("access key ") + key + " on " + Describe(visible[i]) + " and " +
+                       Describe(visible[j]));
+    }
+  }
+  if (!child) {
+    bool ok = false;
+    bool defaultButton = false;
+    for (const Control& c : visible) {
+      if (c.kind != "Button") continue;
+      if (c.id == IDOK) ok = true;
+      if ((c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) defaultButton = true;
+    }
+    if (ok && !defaultButton) faults.push_back("OK but no default button");
+  }
+  return faults;
+}
+
 class DialogTemplates : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -212,7 +333,7 @@ class DialogTemplates : public ::testing::Test {
   HWND host_ = nullptr;
 };
 
-TEST_F(DialogTemplates, EveryTemplateKeepsItsControlsInsideApartAndReadable) {
+TEST_F(DialogTemplates, EveryTemplateKeepsItsControlsInsideApartReadableAndReachable) {
   ASSERT_GE(names_.size(), 51u);
   std::vector<std::string> failures;
   for (const std::string& name : names_) {
@@ -250,6 +371,8 @@ TEST_F(DialogTemplates, EveryTemplateKeepsItsControlsInsideApartAndReadable) {
     for (const std::string& what : found.overlapping)
       failures.push_back(name + ": overlapping: " + what);
     for (const std::string& what : found.misfit) failures.push_back(name + ": text: " + what);
+    for (const std::string& what : KeyboardFaults(name, dialog, child))
+      failures.push_back(name + ": keyboard: " + what);
     DestroyWindow(dialog);
     if (child) ShowWindow(host_, SW_HIDE);
   }

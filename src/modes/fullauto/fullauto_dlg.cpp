@@ -748,7 +748,7 @@ void CFullAutoDlg::OnDrawItem(const DRAWITEMSTRUCT* draw) {
   if (draw->CtlID == IDC_HEADER_BANNER) {
     DrawHeader(Window(), draw);
   } else if (draw->CtlID == IDC_AUTO_HEADER_ICON) {
-    FillRect(draw->hDC, &draw->rcItem, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    FillRect(draw->hDC, &draw->rcItem, BannerBrush(draw->hwndItem, draw->hDC));
     DrawIconEx(draw->hDC, 0, 0, LoadIconA(nullptr, IDI_INFORMATION),
                draw->rcItem.right - draw->rcItem.left, draw->rcItem.bottom - draw->rcItem.top, 0,
                nullptr, DI_NORMAL);
@@ -779,9 +779,8 @@ INT_PTR CALLBACK CFullAutoDlg::DlgProc(HWND window, UINT message, WPARAM wParam,
     case WM_CTLCOLORSTATIC: {
       int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
       if (id != IDC_HEADER_HELP && id != IDC_AUTO_HEADER_LABEL) return FALSE;
-      // The labels sit on the banner's gradient, which shows through them.
-      SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-      return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+      return reinterpret_cast<INT_PTR>(
+          BannerBrush(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
     }
     case WM_WINDOWPOSCHANGED:
       if (IsWindowVisible(window) && !IsIconic(window) && g_Settings)

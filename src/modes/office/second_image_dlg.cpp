@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "dialogs/ux_theme.h"
 #include "modes/common/main_dlg.h"
@@ -23,6 +24,9 @@ int TopOf(HWND window, int id) {
 }
 
 bool SameName(const char* a, const char* b) { return std::strncmp(a, b, 34) == 0; }
+
+constexpr int kButtons[] = {IDOK, IDCANCEL, IDC_OFFICE_SECOND_HELP};
+constexpr int kButtonGap = 8;  // dialog units between the lowest row and the buttons
 
 }  // namespace
 
@@ -116,6 +120,7 @@ BOOL CDocumentSecImage::OnInitDialog() {
   s.edgeFill = 1;
   owner_->BuildEdgeFillList();
   owner_->RefreshAdjustControls(main.GetCurrentFrame(), 0);
+  FitToRows();
   main.ClearPixelInfo();
   main.UpdatePreviewStatusBar();
   if (preview_) {
@@ -207,8 +212,10 @@ void CDocumentSecImage::Command(int id, uint32_t code, HWND) {
       ShowHelp(IDH_OFFICE_SECOND_IMAGE);
       return;
     case IDC_OFFICE_IMAGE_TYPE:
-      if (code == CBN_SELCHANGE || code == CBN_CLOSEUP || code == CBN_SELENDOK)
+      if (code == CBN_SELCHANGE || code == CBN_CLOSEUP || code == CBN_SELENDOK) {
         owner_->OnImageTypeCombo(code);
+        FitToRows();
+      }
       return;
     case IDC_OFFICE_RESOLUTION:
       if (code == CBN_SELCHANGE || code == CBN_KILLFOCUS) owner_->OnResolutionCombo(code);
@@ -218,6 +225,29 @@ void CDocumentSecImage::Command(int id, uint32_t code, HWND) {
     default:
       owner_->OnAdjustCommand(w, id, code);
   }
+}
+
+void CDocumentSecImage::FitToRows() {
+  HWND w = Window();
+  int lowest = 0;
+  for (HWND child = GetWindow(w, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    const int id = GetDlgCtrlID(child);
+    if (std::find(std::begin(kButtons), std::end(kButtons), id) != std::end(kButtons)) continue;
+    // The dialog may not be shown yet, so the control's own style says whether it shows.
+    if (!(GetWindowLongPtrA(child, GWL_STYLE) & WS_VISIBLE)) continue;
+    RECT box{};
+    GetWindowRect(child, &box);
+    lowest = std::max(lowest, static_cast<int>(box.bottom));
+  }
+  RECT gap{0, 0, 0, kButtonGap};
+  MapDialogRect(w, &gap);
+  const int shift = lowest + gap.bottom - TopOf(w, IDOK);
+  if (lowest == 0 || shift == 0) return;
+  for (int id : kButtons) MoveDlgItem(w, id, shift, g_RTL);
+  RECT frame{};
+  GetWindowRect(w, &frame);
+  SetWindowPos(w, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + shift,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 INT_PTR CALLBACK CDocumentSecImage::DlgProc(HWND window, UINT message, WPARAM wParam,

@@ -40,6 +40,9 @@ class CDocumentSecImage final : public CBaseDlg {
   std::vector<MarqueeRecord*> Concerned(bool withFrameDefault);
   void ShowMainValues();
   void Command(int id, uint32_t code, HWND control);
+  /// Places the buttons a row's gap below the lowest row shown and ends the window below them:
+  /// the rows that the scanner or the image type leaves out leave no empty band.
+  void FitToRows();
 
   COfficeControls* owner_;
   CPreviewDlg* preview_;

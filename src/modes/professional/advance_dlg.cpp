@@ -794,10 +794,9 @@ INT_PTR CALLBACK CAdvanceDlg::DlgProc(HWND window, UINT message, WPARAM wParam, 
       }
     }
     case WM_CTLCOLORSTATIC:
-      if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_PRO_MODE_LABEL) {
-        SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
-        return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
-      }
+      if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_PRO_MODE_LABEL)
+        return reinterpret_cast<INT_PTR>(
+            BannerBrush(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
       return FALSE;
     default:
       return FALSE;

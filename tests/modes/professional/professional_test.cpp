@@ -31,6 +31,7 @@
 #include "support/bitmap_file.h"
 #include "support/screenshot.h"
 #include "vkres/config_ids.h"
+#include "vkres/modes_common_ids.h"
 #include "vkres/professional_ids.h"
 #include "vkres/user_size_ids.h"
 
@@ -65,6 +66,21 @@ bool Visible(ProfessionalFixture& fixture, int control) {
   return IsWindowVisible(GetDlgItem(fixture.SectionOf(control), control)) != FALSE;
 }
 
+/// The colour a window shows at a point of the dialog's client area.
+COLORREF ColourAt(HWND dialog, HWND control, POINT at) {
+  MapWindowPoints(dialog, control, &at, 1);
+  HDC dc = GetDC(control);
+  COLORREF colour = GetPixel(dc, at.x, at.y);
+  ReleaseDC(control, dc);
+  return colour;
+}
+
+bool AlikeColours(COLORREF a, COLORREF b) {
+  auto within = [](int x, int y) { return std::abs(x - y) <= 4; };
+  return within(GetRValue(a), GetRValue(b)) && within(GetGValue(a), GetGValue(b)) &&
+         within(GetBValue(a), GetBValue(b));
+}
+
 }  // namespace
 
 TEST(Professional, OpensPreviewsAndShowsEverySection) {
@@ -82,6 +98,18 @@ TEST(Professional, OpensPreviewsAndShowsEverySection) {
   EXPECT_GE(client.bottom, fixture.Pane()->GetContentHeight());
   EXPECT_EQ(fixture.Pane()->ScrollMaximum(), 0);
   SaveScreenshot(window, "professional-window");
+  // The "Mode:" label takes its key and continues the banner: no box of another colour behind it.
+  HWND label = GetDlgItem(window, IDC_PRO_MODE_LABEL);
+  HWND banner = GetDlgItem(window, IDC_MODE_LOGO);
+  EXPECT_TRUE(IsWindowEnabled(label));
+  RECT box{};
+  GetWindowRect(label, &box);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&box), 2);
+  const POINT inside{box.left + 1, box.top + 1};
+  const POINT beside{box.left - 3, box.top + 1};
+  EXPECT_TRUE(AlikeColours(ColourAt(window, label, inside), ColourAt(window, banner, beside)))
+      << std::hex << ColourAt(window, label, inside) << " against "
+      << ColourAt(window, banner, beside);
   ASSERT_TRUE(fixture.Preview());
   EXPECT_EQ(fixture.Transfers(), 1);
   fixture.Pump([] { return false; }, 500ms);

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -636,6 +637,53 @@ TEST_F(SecondImage, CancelRestoresTheMainValuesAndOkKeepsTheEdits) {
   // OK without an edit leaves the named setting alone.
   Run(IDOK, {});
   EXPECT_EQ(office_->fallBacks, 1);
+}
+
+// Black and white shows one row fewer than colour; neither leaves an empty band above the buttons.
+TEST_F(SecondImage, TheButtonsFollowTheLowestRowOfEveryImageType) {
+  StartOffice();
+  HWND page = MakeSourcePage();
+  ASSERT_TRUE(page);
+  MakeAdjustPage();
+  office_->CurrentSettings().secondImage = 1;
+  office_->CurrentSettings().controlsWindow = page;
+  struct Layout {
+    int gapAbove, marginBelow, limit;
+  };
+  std::vector<Layout> layouts;
+  Run(IDCANCEL, [&](HWND dialog) {
+    HWND types = GetDlgItem(dialog, IDC_OFFICE_IMAGE_TYPE);
+    const int count = static_cast<int>(SendMessageA(types, CB_GETCOUNT, 0, 0));
+    for (int item = 0; item < count; ++item) {
+      SendMessageA(types, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_IMAGE_TYPE, CBN_SELENDOK),
+                   reinterpret_cast<LPARAM>(types));
+      RECT ok{}, client{};
+      GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
+      GetClientRect(dialog, &client);
+      MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&ok), 2);
+      int lowest = 0;
+      for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(child);
+        if (id == IDOK || id == IDCANCEL || id == IDC_OFFICE_SECOND_HELP) continue;
+        if (!IsWindowVisible(child)) continue;
+        RECT box{};
+        GetWindowRect(child, &box);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&box), 2);
+        lowest = std::max(lowest, static_cast<int>(box.bottom));
+      }
+      RECT limit{0, 0, 0, 12};  // dialog units
+      MapDialogRect(dialog, &limit);
+      layouts.push_back({ok.top - lowest, client.bottom - ok.bottom, limit.bottom});
+    }
+  });
+  ASSERT_GE(layouts.size(), 2u);
+  for (const Layout& layout : layouts) {
+    EXPECT_GT(layout.gapAbove, 0);
+    EXPECT_LE(layout.gapAbove, layout.limit);
+    EXPECT_GT(layout.marginBelow, 0);
+    EXPECT_LE(layout.marginBelow, layout.limit);
+  }
 }
 
 TEST_F(SecondImage, ADialogThatCannotOpenSwapsTheMainValuesBack) {

@@ -134,6 +134,37 @@ TEST_F(HostTest, ToolWindowsOpenAtTheirPositionsAndStoreThemWhenClosed) {
   EXPECT_EQ(host.OpenToolWindow(1014), kErrorReported);
 }
 
+// A label's access key moves to the next tab stop, which must be the box that the label names:
+// the one beneath it or beside it.
+TEST_F(HostTest, EachToolLabelsAccessKeyReachesItsOwnBox) {
+  CHostIF host(&pane_, owner_, &settings_);
+  ASSERT_EQ(host.LoadPlugInFrom(DistFolder()), kErrorNone);
+  for (uint32_t code : {kCommandOpenLevels, kCommandOpenToneCurve, kCommandOpenImageControl}) {
+    ASSERT_EQ(host.OpenToolWindow(code), kErrorNone) << code;
+  }
+  for (uint32_t kind : {kToolLevelAdjustment, kToolToneCorrection, kToolImageControl}) {
+    HWND window = host.ToolWindow(kind);
+    ASSERT_TRUE(window) << kind;
+    for (HWND label = GetWindow(window, GW_CHILD); label; label = GetWindow(label, GW_HWNDNEXT)) {
+      char kindName[16] = {};
+      GetClassNameA(label, kindName, sizeof kindName);
+      const std::string text = WindowText(label);
+      const size_t amp = text.find('&');
+      if (_stricmp(kindName, "Static") != 0 || amp == std::string::npos) continue;
+      MSG press{window, WM_SYSCHAR, static_cast<WPARAM>(text[amp + 1]), 0, 0, {}};
+      IsDialogMessageA(window, &press);
+      HWND focus = GetFocus();
+      ASSERT_TRUE(focus && IsChild(window, focus)) << text;
+      RECT from{}, to{};
+      GetWindowRect(label, &from);
+      GetWindowRect(focus, &to);
+      const bool beneath = to.left == from.left && to.top >= from.bottom - 4;
+      const bool beside = to.left >= from.right - 4 && to.top < from.bottom && to.bottom > from.top;
+      EXPECT_TRUE(beneath || beside) << text << " leads to control " << GetDlgCtrlID(focus);
+    }
+  }
+}
+
 TEST_F(HostTest, BlocksTravelThroughTheInterfaceThePlugInHolds) {
   CHostIF host(&pane_, owner_, &settings_);
   ASSERT_EQ(host.LoadPlugInFrom(DistFolder()), kErrorNone);

@@ -15,6 +15,7 @@
 #include "modes/professional/adjust/advance_half_bw.h"
 #include "modes/professional/adjust/advance_image_option.h"
 #include "modes/professional/adjust/host_if.h"
+#include "scanning/host_calls.h"
 #include "support/screenshot.h"
 #include "support/windows_under_test.h"
 #include "vkres/advance_adjust_ids.h"
@@ -165,6 +166,46 @@ TEST_F(PanesTest, ColourPaneShowsMixedValuesAndKeepsEnhancementsApart) {
   EXPECT_EQ(pane_.professional.usmDisclosure, 1u);
   EXPECT_LT(colour->GetHeight(), open);
   EXPECT_FALSE(IsWindowVisible(Item(colour, IDC_UNSHARP_LEVEL)));
+}
+
+/// The scan engine's strings (the infrared label among them) come from the shipped library.
+struct StringsOnlyHost final : ScanHost {
+  StringsOnlyHost() { g_ScanHost = this; }
+  ~StringsOnlyHost() { g_ScanHost = nullptr; }
+  bool IsStandAlone() override { return false; }
+  bool IsPdfLaunch() override { return false; }
+  bool IsColorImage() override { return true; }
+  bool IsCommandLineJob() override { return false; }
+  uint16_t PollHostEvent() override { return 0; }
+  HMODULE ResourceLibrary() override { return g_ResInstance; }
+};
+
+// The level lists' labels change with the document type; each must fit its place and keep an
+// access key, so that a keyboard user reaches the list below its check box.
+TEST_F(PanesTest, LevelLabelsFitTheirPlaceAndKeepAnAccessKey) {
+  StringsOnlyHost strings;
+  const int labels[] = {IDC_UNSHARP_LABEL, IDC_DESCREEN_LABEL, IDC_BACKLIGHT_LABEL, IDC_DUST_LABEL,
+                        IDC_ICE_LABEL};
+  for (uint32_t document : {0u, 1u}) {  // reflective, film
+    settings_.documentType = document;
+    ShowFor(kTypeColor, kOptionPlain);
+    for (int id : labels) {
+      HWND label = Item(section_->ColorPane(), id);
+      const std::string text = WindowText(label);
+      EXPECT_NE(text.find('&'), std::string::npos) << id << " \"" << text << "\" " << document;
+      RECT place{};
+      GetClientRect(label, &place);
+      HDC dc = GetDC(label);
+      HGDIOBJ old =
+          SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)));
+      RECT need{0, 0, place.right, 0};
+      DrawTextA(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK);
+      SelectObject(dc, old);
+      ReleaseDC(label, dc);
+      EXPECT_LE(need.right, place.right) << id << " \"" << text << "\" " << document;
+      EXPECT_LE(need.bottom, place.bottom) << id << " \"" << text << "\" " << document;
+    }
+  }
 }
 
 TEST_F(PanesTest, TheSectionForgetsAHostDeletedBeforeIt) {
