@@ -20,6 +20,7 @@ constexpr double kScreenGammaBase = 18.0;  // levels are given for a display gam
 constexpr uint32_t kNoGrayBalance = 0xFFFFFFFF;
 constexpr double kClipFraction = 0.005;  // of the pixels at each end of the histogram
 constexpr int kDullRange = 96;           // levels between the ends of a dull picture
+constexpr int kFlatRange = 16;           // fewer levels than this leave nothing to expose
 
 bool IsNegative(const FitParam& param) {
   return param.hilightCurveCode == kFitHilightNegative ||
@@ -119,7 +120,13 @@ VK_FIT_EXPORT uint8_t VK_FIT_CALL FIT3(ImageInfo54* image, FitParam* param, cons
   for (int c = 0; c < 3; ++c) {
     int low = Percentile(histogram[c], total, kClipFraction);
     int high = Percentile(histogram[c], total, 1.0 - kClipFraction);
-    if (high <= low) high = std::min(255, low + 1);
+    // A channel of one flat colour (a plain frame, a sheet of paper) has no ends to stretch
+    // between: spreading its few levels over the whole table would turn the colour into black
+    // or white. It keeps the levels it came with.
+    if (high - low < kFlatRange) {
+      narrowest = std::min(narrowest, high - low);
+      continue;
+    }
     narrowest = std::min(narrowest, high - low);
     double mean = 0;
     for (int i = 0; i < 256; ++i) mean += static_cast<double>(i) * histogram[c][i];

@@ -240,13 +240,7 @@ void CNormalDlg::RestoreMarquees() {
   for (MarqueeRecord* m = MarqCtl->GetFirstMarquee(); m; m = MarqCtl->GetNextMarquee(m), ++number) {
     MarqueeRecord stored{};
     if (!g_Settings->GetViewMarqueeByNumber(0, number, &stored)) continue;
-    MarqueeRecord* prev = m->Prev;
-    MarqueeRecord* next = m->Next;
-    uint32_t index = m->Index;
-    *m = stored;
-    m->Prev = prev;
-    m->Next = next;
-    m->Index = index;
+    CMarqCtl::TakeStoredRecord(stored, m);
     MarqCtl->UpdatePixelRect(m, 0);
     if (m->ActiveFlag == 1 && select != 0) select = static_cast<int32_t>(m->Index);
   }

@@ -229,6 +229,51 @@ HWND ControlOf(Program& program, int id) {
   return nullptr;
 }
 
+/// The mean colour of the middle half of a control as the screen shows it.
+COLORREF MeanScreenColour(HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  int width = (r.right - r.left) / 2, height = (r.bottom - r.top) / 2;
+  if (width <= 0 || height <= 0) return CLR_INVALID;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, r.left + width / 2, r.top + height / 2, SRCCOPY);
+  GdiFlush();
+  uint64_t sum[3] = {};
+  const auto* pixels = static_cast<const uint8_t*>(bits);
+  for (int i = 0; i < width * height; ++i)
+    for (int c = 0; c < 3; ++c) sum[c] += pixels[4 * i + c];
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  uint64_t n = static_cast<uint64_t>(width) * height;
+  return RGB(sum[2] / n, sum[1] / n, sum[0] / n);
+}
+
+/// Each tile shows its frame in the frame's own colour, give or take the display's tables.
+void ExpectTilesInTheirColours(Program& program, const COLORREF (&frames)[4]) {
+  constexpr int kPictureBase = 10000, kLeeway = 48;
+  for (int k = 0; k < 4; ++k) {
+    HWND picture = ControlOf(program, kPictureBase + k);
+    ASSERT_NE(picture, nullptr) << "tile " << k + 1;
+    COLORREF shown = MeanScreenColour(picture);
+    COLORREF frame = frames[k];
+    EXPECT_NEAR(GetRValue(shown), GetRValue(frame), kLeeway) << "red of tile " << k + 1;
+    EXPECT_NEAR(GetGValue(shown), GetGValue(frame), kLeeway) << "green of tile " << k + 1;
+    EXPECT_NEAR(GetBValue(shown), GetBValue(frame), kLeeway) << "blue of tile " << k + 1;
+  }
+}
+
 /// Scan in home mode, confirming what comes, until `expected` files are in the folder and no more
 /// arrive; the number of files.
 size_t ScanInHomeMode(Program& program, HWND home, const std::string& output, size_t expected) {
@@ -251,12 +296,14 @@ TEST(Program, FilmFramesLeftOutStayLeftOutAfterARestart) {
   std::string scanner = temp / "scanner";
   TempFolder::MakeFolder(scanner);
   TempFolder::WriteFile(scanner + "\\scanner.ini", "[scanner]\nmodel=film\ndpi=200\n");
-  // Four frames of 0.9 x 1 inch down a dark strip, each of its own colour.
+  // Four frames of 0.9 x 1 inch down a dark strip, each of its own plain colour.
+  auto frameColour = [](int row) { return RGB(60 * row + 40, 200 - 40 * row, 120); };
+  const COLORREF frames[4] = {frameColour(0), frameColour(1), frameColour(2), frameColour(3)};
   TempFolder::WriteFile(
-      scanner + "\\film.bmp", BitmapFileBytes(480, 1800, [](int x, int y) -> COLORREF {
+      scanner + "\\film.bmp", BitmapFileBytes(480, 1800, [&](int x, int y) -> COLORREF {
         int row = (y - 80) / 300;
         bool inside = x >= 100 && x < 280 && y >= 80 && row < 4 && y < 80 + row * 300 + 200;
-        return inside ? RGB(60 * row + 40, 200 - 40 * row, 120) : RGB(25, 20, 15);
+        return inside ? frameColour(row) : RGB(25, 20, 15);
       }));
   std::string output = temp / "out\\";
   TempFolder::MakeFolder(output);
@@ -287,6 +334,7 @@ TEST(Program, FilmFramesLeftOutStayLeftOutAfterARestart) {
          !IsWindowEnabled(GetDlgItem(home, 1031)) && GetTickCount() - start < 60000;)
       Sleep(200);
     SaveScreenshot(GetDesktopWindow(), "program-film-previewed");
+    ExpectTilesInTheirColours(program, frames);
     ASSERT_EQ(SendMessageA(tile, BM_GETCHECK, 0, 0), BST_CHECKED);
     SendMessageA(tile, BM_CLICK, 0, 0);
     ASSERT_EQ(SendMessageA(tile, BM_GETCHECK, 0, 0), BST_UNCHECKED);
@@ -309,6 +357,7 @@ TEST(Program, FilmFramesLeftOutStayLeftOutAfterARestart) {
     for (DWORD start = GetTickCount(); !IsWindowEnabled(scan) && GetTickCount() - start < 60000;)
       Sleep(200);
     SaveScreenshot(GetDesktopWindow(), "program-film-restarted");
+    ExpectTilesInTheirColours(program, frames);
     ASSERT_TRUE(IsWindowEnabled(scan)) << "Scan without a new preview";
     EXPECT_EQ(ScanInHomeMode(program, home, output, 3), 3u);
     EXPECT_TRUE(CloseHomeMode(program)) << program.Describe();

@@ -479,6 +479,22 @@ TEST_F(PreviewDialog, AClosedPreviewIsKeptUnturnedAndComesBackTurned) {
   EXPECT_NEAR(keptHeight, 3.0, 0.2);
   PumpMessages(50ms);
   SaveScreenshot(dlg_->Window(), "preview-restored");
+  // The restored marquee shows the picture under it, as the rest of the view does: its tables
+  // are not stored, and tables read as empty would draw its inside black.
+  {
+    CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+    const ImageInfo54& shown = ctl->DefaultRecord.ImageArea;
+    const ImageInfo54& unprocessed = ctl->ViewImage2Info;
+    const ImageInfo54& inside = kept->ImageArea;
+    ASSERT_LT(inside.X0, inside.X1);
+    ASSERT_LT(inside.Y0, inside.Y1);
+    int differing = 0;
+    for (int y = inside.Y0; y <= inside.Y1; ++y)
+      differing += std::memcmp(shown.Pixels + y * shown.Stride + 3 * inside.X0,
+                               unprocessed.Pixels + y * unprocessed.Stride + 3 * inside.X0,
+                               3 * (inside.X1 - inside.X0 + 1)) != 0;
+    EXPECT_EQ(differing, 0) << "rows of the marquee that do not show the picture";
+  }
 
   // Without the work file, or with a damaged one, the user is told and nothing breaks.
   for (const char* damage : {"", "BM not a bitmap"}) {

@@ -106,6 +106,18 @@ void CMarqCtl::InitTarget(MarqueeRecord* r, uint32_t flag) {
   }
 }
 
+void CMarqCtl::TakeStoredRecord(const MarqueeRecord& stored, MarqueeRecord* record) {
+  MarqueeRecord* prev = record->Prev;
+  MarqueeRecord* next = record->Next;
+  uint32_t index = record->Index;
+  LutSet tables = record->Luts;
+  *record = stored;
+  record->Prev = prev;
+  record->Next = next;
+  record->Index = index;
+  record->Luts = tables;
+}
+
 void CMarqCtl::SyncSecondAdjustments(MarqueeRecord* r) {
   if (Services().ModeCode() != kModeOffice) return;
   MarqueeAdjustments kept = r->SecondAdjustments;

@@ -85,6 +85,10 @@ class CMarqCtl {
   static void SetCustomTarget(MarqueeRecord* record, double width, double height);
   static void InitTarget(MarqueeRecord* record, uint32_t flag);
   static void SyncSecondAdjustments(MarqueeRecord* record);
+  /// Takes a record read from the settings store into a record of the list. The list's links and
+  /// `Index` stay, and so do the record's display tables, which are not stored: the store's
+  /// empty ones would draw the marquee black until its tables are made again.
+  static void TakeStoredRecord(const MarqueeRecord& stored, MarqueeRecord* record);
 
   // Access.
   MarqueeRecord* GetCurrentMarquee() const { return Current; }

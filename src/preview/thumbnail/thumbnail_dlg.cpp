@@ -803,13 +803,7 @@ bool CThumbnailDlg::RestoreTile(CThumbnailView* tile, const char* folder, int r0
   ForEachMarquee(ctl, [&](MarqueeRecord* m) {
     MarqueeRecord stored{};
     if (g_Settings->GetViewMarqueeByNumber(view, k, &stored)) {
-      MarqueeRecord* prev = m->Prev;
-      MarqueeRecord* next = m->Next;
-      uint32_t index = m->Index;
-      *m = stored;
-      m->Prev = prev;
-      m->Next = next;
-      m->Index = index;
+      CMarqCtl::TakeStoredRecord(stored, m);
       ctl->UpdatePixelRect(m, 0);
     }
     if (select != 0 && m->ActiveFlag == 1) select = static_cast<int32_t>(m->Index);

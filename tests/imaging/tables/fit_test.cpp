@@ -145,6 +145,53 @@ std::vector<uint8_t> DullDib(int width, int height) {
   return dib;
 }
 
+/// A packed bottom-up 24-bit bitmap of one colour, given as blue, green, red.
+std::vector<uint8_t> FlatDib(int width, int height, const uint8_t bgr[3]) {
+  std::vector<uint8_t> dib = DullDib(width, height);
+  uint32_t stride = (width * 24 + 31) / 32 * 4;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      std::memcpy(dib.data() + sizeof(BITMAPINFOHEADER) + y * stride + x * 3, bgr, 3);
+  return dib;
+}
+
+ImageInfo54 InfoOf(std::vector<uint8_t>& dib, int width, int height) {
+  ImageInfo54 image{};
+  image.Pixels = dib.data() + sizeof(BITMAPINFOHEADER);
+  image.Width = width;
+  image.Height = height;
+  image.Stride = (width * 24 + 31) / 32 * 4;
+  image.BitCount = 24;
+  image.X1 = image.X1b = width - 1;
+  image.Y1 = image.Y1b = height - 1;
+  image.Kind = 1;
+  return image;
+}
+
+TEST_F(FitTest, AutomaticExposureOfAPlainColourKeepsThatColour) {
+  // A film frame or a photo of one flat colour: the analysis finds no range to stretch, and the
+  // tables must not push each channel to black or white (which made such frames show black).
+  host.ids.imageType = 1;
+  struct Case {
+    uint8_t bgr[3];
+  } cases[] = {{{120, 200, 40}}, {{120, 160, 100}}, {{15, 20, 25}}, {{250, 250, 250}}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> dib = FlatDib(40, 30, c.bgr);
+    ImageInfo54 image = InfoOf(dib, 40, 30);
+    MarqueeRecord flat{};
+    ASSERT_TRUE(fit.MakeScanLut(0, &flat, &image));
+    FitParam param{};
+    fit.MakeFitParam(&flat, &param);
+    LutSet tables{};
+    ASSERT_TRUE(fit.MakeFit3Lut(&param, &tables, 1));
+    const uint8_t* channels[3] = {tables.blue, tables.green, tables.red};
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(channels[k][c.bgr[k]], c.bgr[k], 24)
+          << "channel " << k << " of " << int(c.bgr[2]) << "," << int(c.bgr[1]) << ","
+          << int(c.bgr[0]);
+  }
+}
+
 TEST_F(FitTest, AreaAnalysisLeavesTheSharedDefaultCurvesAlone) {
   std::vector<uint8_t> dib = DullDib(64, 32);
   DetectedArea area{};
