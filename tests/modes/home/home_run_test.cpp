@@ -488,9 +488,15 @@ void Key(HWND dialog, int id, WPARAM key) {
 
 /// Drops the list of a combo box down, with its window in front so that nothing closes it.
 bool OpenList(HWND dialog, int id) {
-  SetForegroundWindow(dialog);
-  SendDlgItemMessageA(dialog, id, CB_SHOWDROPDOWN, TRUE, 0);
-  return SendDlgItemMessageA(dialog, id, CB_GETDROPPEDSTATE, 0, 0) != 0;
+  // A window that the last choice brought up may take the front a moment later and close the
+  // list again: the list counts as open once it has stayed open for a while.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    SetForegroundWindow(dialog);
+    SendDlgItemMessageA(dialog, id, CB_SHOWDROPDOWN, TRUE, 0);
+    Sleep(300);
+    if (SendDlgItemMessageA(dialog, id, CB_GETDROPPEDSTATE, 0, 0) != 0) return true;
+  }
+  return false;
 }
 
 LRESULT Selection(HWND dialog, int id) {
