@@ -121,8 +121,7 @@ void CStandAlone::RunTransferCycle() {
   bool ok = (ui->Transfer() & 0xFF) == 1;
   int32_t imagesToCome = 0;
   if (ok) {
-    imagesToCome = static_cast<int32_t>(transferStatus_.count) -
-                   static_cast<int32_t>(transferStatus_.index) - 1;
+    imagesToCome = ImagesToCome(transferStatus_);
   } else if (ShellScanOptions* options = ui->ScanOptions()) {
     if (ShellScanner* scanner = ui->Scanner()) options->SetLastError(scanner->GetLastError());
     ShowError(mainWindow_, options->GetLastErrorCode());

@@ -13,6 +13,10 @@ bool UiIsPdfLaunch();
 bool UiIsCommandLineJob();
 /// Asks office mode to close at the next message; nothing in the other modes.
 void UiRequestOfficeClose();
+/// Ends a final-scan transfer whose image the host took from the scanner (taken false: the
+/// scanner failed to hand it over) with the images of the scan still to come. False without a
+/// CUI, which leaves the end of the pass to the mode.
+bool UiEndHostedTransfer(bool taken);
 /// The file-save decision after a scan (100 after a scan, 101 after a feeder page or a feeder
 /// error); openFolder tells whether the result folders are to be opened. 0 without a CUI.
 int32_t UiFileSaveAction(uint16_t action, uint8_t* openFolder, uint8_t addPage,

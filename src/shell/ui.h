@@ -12,6 +12,11 @@
 #include "shell/upward_calls.h"
 #include "vkui/iui.h"
 
+/// The images of a scan that follow the one being transferred.
+inline int32_t ImagesToCome(const TransferStatus& status) {
+  return static_cast<int32_t>(status.count) - static_cast<int32_t>(status.index) - 1;
+}
+
 class CUI final : public IUI {
  public:
   explicit CUI(uint32_t standAlone);
@@ -72,6 +77,9 @@ class CUI final : public IUI {
   void ShowPdfDialog(BOOL show);
   bool CancelPdfDialog();
   uint16_t PollHostEvent();
+  /// Ends a final-scan transfer whose image the host took straight from the scanner, as a host's
+  /// own cycle ends it: with the images of the scan still to come, so that the next one follows.
+  void EndHostedTransfer(bool taken);
 
   // Post-scan save decisions of the stand-alone program.
   ErrorCode FileSaveAction(uint16_t action, uint8_t* openFolder, uint8_t addPage,

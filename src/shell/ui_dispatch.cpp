@@ -112,6 +112,12 @@ uint16_t CUI::ProcessMessage(MSG* message) {
   return event.TWMessage == MSG_CLOSEDSREQ ? kProcessClose : kProcessHandled;
 }
 
+void CUI::EndHostedTransfer(bool taken) {
+  TransferStatus status{};
+  GetTransferStatus(&status);
+  EndTransfer(taken ? ImagesToCome(status) : 0, taken ? 0 : 1);
+}
+
 uint16_t CUI::PollHostEvent() {
   MSG empty{};
   TW_EVENT event{&empty, 0};

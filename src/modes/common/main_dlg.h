@@ -237,8 +237,9 @@ class CMainDlg : public CBaseDlg, public ModeDialog, public PreviewOwner {
   /// hand out its pending code.
   void ForwardMessage(MSG* message, uint16_t* handled, uint16_t* code, CBaseDlg* extra);
   /// Hosted, the scanner's own messages reach the mode: its "transfer ready" runs the transfer of
-  /// the pass that Scan started, and the end is handed out as 256 (the preview's own code for a
-  /// pre-scan). True when the message was the scanner's "transfer ready".
+  /// the pass that Scan started. A pre-scan ends through the preview's own code; a final scan ends
+  /// through the user-interface object with the images still to come (without one, it is handed
+  /// out as 256). True when the message was the scanner's "transfer ready".
   bool HandleScannerMessage(MSG* message, uint16_t* code);
 
   uint32_t modeCode_;

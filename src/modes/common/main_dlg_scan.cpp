@@ -234,10 +234,11 @@ bool CMainDlg::HandleScannerMessage(MSG* message, uint16_t* code) {
     StartTransfer(1);
     return true;
   }
-  // The host takes the image from the scanner; the end of the scan follows at once.
+  // The host takes the image from the scanner and the transfer ends as the host's own cycle ends
+  // it. Request 256 would end it with no image to come and drop the scan's other marquees.
   StartTransfer(0);
-  g_ScannerIF->Transfer();
-  if (code) *code = kRequestStepDone;
+  bool taken = g_ScannerIF->Transfer();
+  if (!UiEndHostedTransfer(taken) && code) *code = kRequestStepDone;
   return true;
 }
 

@@ -395,6 +395,56 @@ TEST(Professional, TwoSelectedMarqueesScanToTwoFilesThatHoldTheGlass) {
   }
 }
 
+TEST(Professional, HostedTwoSelectedMarqueesHandTheHostBothFramedRegions) {
+  ProfessionalFixture fixture("flatbed", "", false, GlassBitmap(300, 200));
+  fixture.hosted = true;
+  // The host has never acknowledged the scanner's own colour rendering: the scan asks first.
+  fixture.answerer.AnswerOthersWith(IDOK);
+  // The scanner writes every image that the host takes into this folder.
+  TempFolder host;
+  std::string ini = TempFolder::ReadFile(fixture.scanner / "scanner.ini");
+  ini.insert(ini.find("\n[slots]"), "\nhost_output=" + host.Path());
+  TempFolder::WriteFile(fixture.scanner / "scanner.ini", ini);
+  ASSERT_TRUE(fixture.Open());
+  fixture.Pane()->CurrentSettings().resolution = 100;
+  ASSERT_TRUE(fixture.Preview());
+  const size_t previews = FilesIn(host.Path()).size();
+  fixture.Pane()->GetCurrentFrame()->DeleteAllMarquees();
+  AddMarquee(fixture, 0.2, 0.3, 1.2, 1.3);
+  AddMarquee(fixture, 1.5, 0.5, 2.5, 1.5);
+  fixture.Pane()->GetCurrentFrame()->SelectAll();
+
+  PressButton(fixture.Window(), IDC_PRO_SCAN);
+  fixture.Pump([&] { return FilesIn(host.Path()).size() >= previews + 2; }, 10s);
+  fixture.Pump([&] { return !fixture.Pane()->Busy(); });
+  fixture.Pump([] { return false; }, 300ms);
+  std::vector<std::string> files = FilesIn(host.Path());
+  ASSERT_EQ(files.size(), previews + 2) << "one image per selected marquee";
+  EXPECT_TRUE(IsWindowEnabled(fixture.Window()));
+
+  // As on the file-saving path, the marquees are scanned from the last.
+  struct Expected {
+    int left, top;
+  } origins[] = {{150, 50}, {20, 30}};
+  for (size_t i = 0; i < 2; ++i) {
+    const std::string& path = files[previews + i];
+    BitmapPicture picture;
+    ASSERT_TRUE(ReadBitmapBytes(TempFolder::ReadFile(path), &picture)) << path;
+    EXPECT_EQ(picture.width, 100) << path;
+    EXPECT_EQ(picture.height, 100) << path;
+    int wrong = 0;
+    for (int y = 0; y < picture.height; y += 7)
+      for (int x = 0; x < picture.width; x += 7) {
+        const uint8_t* p = picture.At(x, y);
+        COLORREF want = GlassColour(origins[i].left + x, origins[i].top + y);
+        if (std::abs(p[0] - GetRValue(want)) > 24 || std::abs(p[1] - GetGValue(want)) > 24 ||
+            std::abs(p[2] - GetBValue(want)) > 24)
+          ++wrong;
+      }
+    EXPECT_LE(wrong, 10) << path;
+  }
+}
+
 TEST(Professional, APaneThatGrowsBackToItsContentShowsItsTopRows) {
   ProfessionalFixture fixture;
   fixture.answerer.IgnoreOthers();
