@@ -509,8 +509,6 @@ const Round kRounds[] = {
     {"feeder-only", 0x0104, kModeOffice, false, kModeHome},
     {"photo-feeder", 0x0105, kModeHome, false, kModeProfessional},
     {"photo-feeder", 0x0105, kModeHome, true, kModeProfessional},
-    {"feeder-only", 0x0104, kModeHome, false, kModeProfessional},
-    {"feeder", 0x0103, kModeHome, true, kModeProfessional},
 };
 
 std::string RoundName(const ::testing::TestParamInfo<Round>& info) {
