@@ -203,6 +203,26 @@ class HomeRun : public ::testing::Test {
     return ok != FALSE;
   }
 
+  /// Scans the two prints of the photo feeder from the Scan button, after the driver's first
+  /// steps, and gives the files saved.
+  std::vector<std::string> ScanBothPrints(const std::function<void(HWND)>& first) {
+    BoxAnswerer boxes;
+    boxes.LeaveOpen(kHomeTitle);
+    boxes.LeaveOpen("Preview");
+    boxes.Expect("File Save Settings", IDOK);
+    std::vector<std::string> saved;
+    bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
+      first(home);
+      Click(home, IDC_SIMPLE_SCAN);
+      WaitFor([&] { return (saved = FilesIn(output_, "*.bmp")).size() >= 2; });
+      Sleep(500);
+      saved = FilesIn(output_, "*.bmp");
+      Click(home, IDC_SIMPLE_CLOSE);
+    });
+    EXPECT_TRUE(ran);
+    return saved;
+  }
+
   PrivateRegistry registry_;
   TempFolder temp_;
   std::string scanner_;
@@ -254,21 +274,10 @@ namespace {
 
 TEST_F(HomeRun, ThePhotoFeederScansEachPrintIntoAFileOfItsOwn) {
   UsePhotoFeeder(2);
-  BoxAnswerer boxes;
-  boxes.LeaveOpen(kHomeTitle);
-  boxes.LeaveOpen("Preview");
-  boxes.Expect("File Save Settings", IDOK);
   bool previewEnabled = true;
-  std::vector<std::string> saved;
-  bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
+  std::vector<std::string> saved = ScanBothPrints([&](HWND home) {
     previewEnabled = IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_PREVIEW)) != FALSE;
-    Click(home, IDC_SIMPLE_SCAN);
-    WaitFor([&] { return (saved = FilesIn(output_, "*.bmp")).size() >= 2; });
-    Sleep(500);
-    saved = FilesIn(output_, "*.bmp");
-    Click(home, IDC_SIMPLE_CLOSE);
   });
-  EXPECT_TRUE(ran);
   EXPECT_FALSE(previewEnabled) << "the feeder's cycle makes its own pre-scans";
   ASSERT_EQ(saved.size(), 2u);
   EXPECT_EQ(Count("68 3 1"), 2u) << "each print is fed";
@@ -290,21 +299,10 @@ TEST_F(HomeRun, WithColourManagementThePhotoFeederStillGivesEachPrintItsOwnFile)
   UsePhotoFeeder(2);
   PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(kPhotoFeederKey) + "Configuration",
                             "ICM", 0);
-  BoxAnswerer boxes;
-  boxes.LeaveOpen(kHomeTitle);
-  boxes.LeaveOpen("Preview");
-  boxes.Expect("File Save Settings", IDOK);
-  std::vector<std::string> saved;
-  bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
+  std::vector<std::string> saved = ScanBothPrints([](HWND home) {
     Click(home, IDC_SIMPLE_PREVIEW);
     Sleep(500);
-    Click(home, IDC_SIMPLE_SCAN);
-    WaitFor([&] { return (saved = FilesIn(output_, "*.bmp")).size() >= 2; });
-    Sleep(500);
-    saved = FilesIn(output_, "*.bmp");
-    Click(home, IDC_SIMPLE_CLOSE);
   });
-  EXPECT_TRUE(ran);
   EXPECT_EQ(Count("2 0 callback"), 4u) << "no pre-scan but the feeder's own";
   ASSERT_EQ(saved.size(), 2u);
   for (const std::string& name : saved) {
