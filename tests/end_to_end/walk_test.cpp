@@ -246,7 +246,8 @@ class Walk {
   std::string PreviewAndScan(HWND mode) {
     if (round_.mode != kModeFullAuto) {
       HWND scan = GetDlgItem(mode, kScan);
-      Program::Click(mode, kPreview);
+      // A photo feeder's home mode has no Preview to press: its Scan previews each print.
+      if (IsWindowEnabled(GetDlgItem(mode, kPreview))) Program::Click(mode, kPreview);
       if (!Until([&] { return IsWindowEnabled(scan) && IsWindowEnabled(mode); })) {
         Photograph(GetDesktopWindow(), "stuck");
         return "the preview did not end;" + program_->Describe();
@@ -506,6 +507,8 @@ const Round kRounds[] = {
     {"film", 0x0102, kModeOffice, true, kModeHome},
     {"feeder", 0x0103, kModeOffice, true, kModeProfessional},
     {"feeder-only", 0x0104, kModeOffice, false, kModeHome},
+    {"photo-feeder", 0x0105, kModeHome, false, kModeProfessional},
+    {"photo-feeder", 0x0105, kModeHome, true, kModeProfessional},
 };
 
 std::string RoundName(const ::testing::TestParamInfo<Round>& info) {

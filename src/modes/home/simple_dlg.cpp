@@ -463,7 +463,7 @@ void CSimpleDlg::OnCommand(int id, int notification, LPARAM control) {
       break;
     case IDC_SIMPLE_PREVIEW:
       EnableWindow(window, FALSE);
-      StartPreviewScan();
+      OnPreview();
       EnableWindow(window, TRUE);
       break;
     case IDC_SIMPLE_SCAN:

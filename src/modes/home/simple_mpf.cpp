@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "imaging/preview/preview_image.h"
 #include "imaging/tables/fit.h"
 #include "output/format_mgr.h"
 #include "preview/marquee/marq_ctl.h"
@@ -30,6 +31,7 @@ constexpr ErrorCode kErrorNoArea = 22;
 constexpr ErrorCode kErrorNoPreviewRect = 20;
 constexpr ErrorCode kDetectionAccepted = 27;
 constexpr uint32_t kMaxPaletteEntries = 256;
+constexpr int32_t kFilmFocus = 25;  // the focus of film holders, in the scanner's steps
 constexpr size_t kHeaderBytes = sizeof(BITMAPINFOHEADER);
 
 template <typename Item>
@@ -248,6 +250,7 @@ uint32_t CSimpleMPF::RunAreaScan(uint32_t first) {
     StopTimer();
     return 0;
   }
+  prescanAwaited_ = !fileSaving_;
   restoreCursor();
   return 1;
 }
@@ -391,7 +394,24 @@ uint32_t CSimpleMPF::Transfer() {
   return StartTransfer(transferState_) ? 1 : 0;
 }
 
+void CSimpleMPF::ProcessMessage(MSG* message, uint16_t* handled, uint16_t* request) {
+  // The scanner tells a hosted pre-scan's readiness through the host's messages; the transfer is
+  // this dialog's own, and the end code its callback sets closes the step at a later message.
+  if (prescanAwaited_ && message && g_ScannerIF) {
+    TW_EVENT event{message, MSG_NULL};
+    if (g_ScannerIF->ProcessMessage(&event) == TWRC_DSEVENT && event.TWMessage == MSG_XFERREADY) {
+      prescanAwaited_ = false;
+      if (handled) *handled = 1;
+      if (request) *request = kRequestNone;
+      if (!Transfer()) EndTransfer(0, 1);
+      return;
+    }
+  }
+  CSimpleDlg::ProcessMessage(message, handled, request);
+}
+
 uint32_t CSimpleMPF::ContinueAfterTransfer(uint32_t failed) {
+  prescanAwaited_ = false;
   busy_ = 0;
   SetPendingCode(kRequestNone);
   StopTimer();
@@ -544,6 +564,15 @@ uint32_t CSimpleMPF::PrepareAreaScan(uint32_t index, uint32_t* count) {
     FitParam param{};
     g_FIT->MakeFitParam(marquee, &param);
     g_FIT->MakeFit3Lut(&param, &block_.toneTables);
+  }
+  // Colour management makes the scanner apply this matrix: a block left with a zero matrix comes
+  // out black, and the scanner keeps it for the next print's pre-scan.
+  block_.focus = block_.documentTypeId > 0 ? kFilmFocus : 0;
+  double matrix[9];
+  if (marquee && engine->GetColorMatrix(block_.documentTypeId, block_.documentSourceId,
+                                        block_.filmTypeId, 1, matrix)) {
+    if (g_FIT) g_FIT->ConvertColorMatrix(marquee, matrix);
+    MakeSaturationMatrix(marquee->Adjustments.saturation, matrix, block_.colorMatrix);
   }
   g_ScannerIF->ResetParameters();
   if (static_cast<int>(scale) * block_.resolution / 100 < 26) {

@@ -49,6 +49,11 @@ class CSimpleMPF final : public CSimpleDlg {
   uint32_t Transfer() override;
   void EndTransfer(int32_t imagesToCome, uint32_t failed) override;
   uint32_t OnScanButton(uint32_t first) override;
+  // Every pre-scan here is the feeder's own, made by the Scan cycle: a request from the preview
+  // window or a stray Preview command has no glass to preview and starts nothing.
+  void OnPreview() override {}
+  void OnScan() override {}
+  void ProcessMessage(MSG* message, uint16_t* handled, uint16_t* request) override;
 
   static uint8_t WINAPI ScanCallback(uint32_t event, void* data1, void* data2);
 
@@ -74,6 +79,8 @@ class CSimpleMPF final : public CSimpleDlg {
   uint8_t* imageBits_ = nullptr;
   ImageInfo54 imageInfo_{};
   UINT_PTR timerRunning_ = 0;
+  // Hosted, a pre-scan whose image this dialog takes itself; the host's loop knows nothing of it.
+  bool prescanAwaited_ = false;
 };
 
 /// The one photo-feeder dialog; its scan callback reaches it here.

@@ -64,16 +64,16 @@ int Toned(int value) { return std::clamp(value, 10, 245); }
 
 /// The glass pixels that the saved picture shows differently; it was scanned from the top left of
 /// the glass at factor times the glass's resolution, through the default levels or none.
-int WrongPixels(const BitmapPicture& saved, int factor, bool levels = true) {
+int WrongPixels(const BitmapPicture& saved, int factor, bool levels = true, int tolerance = 3) {
   auto Toned = [levels](int value) { return levels ? ::Toned(value) : value; };
   int wrong = 0;
   for (int y = 0; y < kGlassHeight && y * factor < saved.height; ++y)
     for (int x = 0; x < kGlassWidth && x * factor < saved.width; ++x) {
       const uint8_t* p = saved.At(x * factor + factor / 2, y * factor + factor / 2);
       COLORREF expected = GlassColour(x, y);
-      if (std::abs(p[0] - Toned(GetRValue(expected))) > 3 ||
-          std::abs(p[1] - Toned(GetGValue(expected))) > 3 ||
-          std::abs(p[2] - Toned(GetBValue(expected))) > 3)
+      if (std::abs(p[0] - Toned(GetRValue(expected))) > tolerance ||
+          std::abs(p[1] - Toned(GetGValue(expected))) > tolerance ||
+          std::abs(p[2] - Toned(GetBValue(expected))) > tolerance)
         ++wrong;
     }
   return wrong;
@@ -203,6 +203,26 @@ class HomeRun : public ::testing::Test {
     return ok != FALSE;
   }
 
+  /// Scans the two prints of the photo feeder from the Scan button, after the driver's first
+  /// steps, and gives the files saved.
+  std::vector<std::string> ScanBothPrints(const std::function<void(HWND)>& first) {
+    BoxAnswerer boxes;
+    boxes.LeaveOpen(kHomeTitle);
+    boxes.LeaveOpen("Preview");
+    boxes.Expect("File Save Settings", IDOK);
+    std::vector<std::string> saved;
+    bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
+      first(home);
+      Click(home, IDC_SIMPLE_SCAN);
+      WaitFor([&] { return (saved = FilesIn(output_, "*.bmp")).size() >= 2; });
+      Sleep(500);
+      saved = FilesIn(output_, "*.bmp");
+      Click(home, IDC_SIMPLE_CLOSE);
+    });
+    EXPECT_TRUE(ran);
+    return saved;
+  }
+
   PrivateRegistry registry_;
   TempFolder temp_;
   std::string scanner_;
@@ -254,21 +274,10 @@ namespace {
 
 TEST_F(HomeRun, ThePhotoFeederScansEachPrintIntoAFileOfItsOwn) {
   UsePhotoFeeder(2);
-  BoxAnswerer boxes;
-  boxes.LeaveOpen(kHomeTitle);
-  boxes.LeaveOpen("Preview");
-  boxes.Expect("File Save Settings", IDOK);
   bool previewEnabled = true;
-  std::vector<std::string> saved;
-  bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
+  std::vector<std::string> saved = ScanBothPrints([&](HWND home) {
     previewEnabled = IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_PREVIEW)) != FALSE;
-    Click(home, IDC_SIMPLE_SCAN);
-    WaitFor([&] { return (saved = FilesIn(output_, "*.bmp")).size() >= 2; });
-    Sleep(500);
-    saved = FilesIn(output_, "*.bmp");
-    Click(home, IDC_SIMPLE_CLOSE);
   });
-  EXPECT_TRUE(ran);
   EXPECT_FALSE(previewEnabled) << "the feeder's cycle makes its own pre-scans";
   ASSERT_EQ(saved.size(), 2u);
   EXPECT_EQ(Count("68 3 1"), 2u) << "each print is fed";
@@ -281,6 +290,28 @@ TEST_F(HomeRun, ThePhotoFeederScansEachPrintIntoAFileOfItsOwn) {
     EXPECT_NEAR(picture.height, 200 * 3, 12) << name;
     // The print's own tones: its marquee never had a preview to take levels from.
     EXPECT_EQ(WrongPixels(picture, 3, false), 0) << name;
+  }
+}
+
+// With colour management on, the tone tables come from each print's own area of the pre-scan; a
+// Preview command, which this mode has no glass for, must start nothing on the way.
+TEST_F(HomeRun, WithColourManagementThePhotoFeederStillGivesEachPrintItsOwnFile) {
+  UsePhotoFeeder(2);
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(kPhotoFeederKey) + "Configuration",
+                            "ICM", 0);
+  std::vector<std::string> saved = ScanBothPrints([](HWND home) {
+    Click(home, IDC_SIMPLE_PREVIEW);
+    Sleep(500);
+  });
+  EXPECT_EQ(Count("2 0 callback"), 4u) << "no pre-scan but the feeder's own";
+  ASSERT_EQ(saved.size(), 2u);
+  for (const std::string& name : saved) {
+    BitmapPicture picture;
+    ASSERT_TRUE(ReadBitmap(output_ + name, &picture)) << name;
+    EXPECT_NEAR(picture.width, 300 * 3, 12) << name;
+    EXPECT_NEAR(picture.height, 200 * 3, 12) << name;
+    // The levels taken from the print bend its tones a little; its colours stay its own.
+    EXPECT_EQ(WrongPixels(picture, 3, false, 24), 0) << name;
   }
 }
 
