@@ -40,6 +40,13 @@ bool CSSFRegWrapper::GetFileSaveSettings(FileSaveRecord* record) {
   bool result = CRegistory::GetFileSaveSettings(record);
   if (group_ != 2 || !manager_) return result;
   status_ = 0;
+  // A current setting that has never held output settings would read as the file's defaults and
+  // replace what the user stored ("Folder Open" among them), and that would then be written back
+  // for every mode. The stored record stands until the setting gets output settings of its own.
+  CSSFSetting* current = manager_->Current();
+  if (current && current == manager_->Entry() && !current->HasSection(kSsfFileSave) &&
+      HasStoredFileSave())
+    return true;
   FileSaveSectionImage image{};
   status_ = manager_->ReadFileSaveSection(&image, 0);
   if (status_ == kSsfNoSectionItems) {

@@ -352,6 +352,11 @@ bool CRegistory::GetFileSaveSettings(FileSaveRecord* record) {
   return RegCloseKey(key.Release()) == ERROR_SUCCESS && complete;
 }
 
+bool CRegistory::HasStoredFileSave() const {
+  UniqueHKey key;
+  return OpenKey(mainKey_, kFileSave, key.Receive());
+}
+
 bool CRegistory::SetFileSaveSettings(FileSaveRecord* record, uint32_t, uint8_t writeMode) {
   if (writeMode == 0 && fileSaveCacheValid_) {
     if (!record) return false;

@@ -317,6 +317,8 @@ class CRegistory {
   bool OpenOrCreateKey3(const RegistryKeyPath& key, const char* group, const char* subkey,
                         const char* subsubkey, HKEY* out) const;
   static bool DeleteKeyTree(HKEY root, const char* parent, const char* name);
+  /// Whether the user's model key holds a "File Save" key, i.e. output settings were stored.
+  bool HasStoredFileSave() const;
 
   /// The group key of a mode's size lists and default marquee; null for other codes.
   const char* ModeGroupName(uint32_t mode) const;

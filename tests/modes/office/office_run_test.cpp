@@ -670,6 +670,13 @@ TEST_F(OfficeRun, ScanSavesEverySheetCompleteAndInOrder) {
     });
     EXPECT_EQ(source.rfind(c.source, 0), 0u) << source;
     EXPECT_TRUE(boxes.Done());
+    // The result folder was switched off before the run: the settings that office mode starts
+    // from, and saves again on OK, keep it off for every mode.
+    DWORD folderOpen = 1;
+    std::string model = std::string(c.model) == "flatbed" ? kFlatbedKey : kFeederKey;
+    EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, model + "\\File Save", "Folder Open",
+                                          &folderOpen));
+    EXPECT_EQ(folderOpen, 0u);
     saved = FilesIn(output_, "*.bmp");
     ASSERT_EQ(saved.size(), static_cast<size_t>(c.sheets));
     for (int n = 1; n <= c.sheets; ++n) {
