@@ -197,10 +197,14 @@ std::vector<HWND> Program::Windows() const {
 }
 
 HWND Program::WaitForWindowWith(int controlId, std::chrono::milliseconds limit) {
+  return WaitForWindowWithBoth(controlId, controlId, limit);
+}
+
+HWND Program::WaitForWindowWithBoth(int controlId, int otherId, std::chrono::milliseconds limit) {
   DWORD start = GetTickCount();
   while (GetTickCount() - start < limit.count()) {
     for (HWND window : Windows())
-      if (GetDlgItem(window, controlId)) return window;
+      if (GetDlgItem(window, controlId) && GetDlgItem(window, otherId)) return window;
     if (!process_.hProcess)
       Sleep(100);
     else if (WaitForSingleObject(process_.hProcess, 100) != WAIT_TIMEOUT)
@@ -252,7 +256,9 @@ std::string Program::Describe() const {
 }
 
 std::string DriveHomeScan(Program& program, const std::string& output) {
-  HWND home = program.WaitForWindowWith(kPreviewButton);
+  // The preview's view control has the Preview button's number too, and a start that tries to
+  // bring back the last preview shows that window for a moment: home mode has both buttons.
+  HWND home = program.WaitForWindowWithBoth(kPreviewButton, kScanButton);
   if (!home) return "home mode did not open;" + program.Describe();
   HWND scan = GetDlgItem(home, kScanButton);
   if (IsWindowEnabled(scan)) return "Scan is offered before a preview";

@@ -56,6 +56,9 @@ class Program {
   std::string Describe() const;
   /// The first of them that holds a control of this id; null after the time is up.
   HWND WaitForWindowWith(int controlId, std::chrono::milliseconds limit = std::chrono::seconds(20));
+  /// The same for a window that holds controls of both ids.
+  HWND WaitForWindowWithBoth(int controlId, int otherId,
+                             std::chrono::milliseconds limit = std::chrono::seconds(20));
   /// Sends the button's click from outside, as a user's mouse would.
   static void Click(HWND dialog, int id);
   /// True when the program ended within the time; its exit code then in code.
