@@ -84,26 +84,7 @@ bool CSSFRegWrapper::SetFileSaveSettings(FileSaveRecord* record, uint32_t withFo
   status_ = manager_->WriteFileSaveSection(&image, 0, &changed);
   if (status_ != 0) return false;
   if (withFormat) {
-    switch (FormatOf(*record)) {
-      case 2:
-        SetJpegOptions(&jpeg_, 0);
-        break;
-      case 3:
-        SetMultiTiffOptions(&multiTiff_, 0);
-        break;
-      case 4:
-        SetPdfOptions(&pdf_, 0);
-        break;
-      case 6:
-        SetPrintMatchJpegOptions(&printMatchJpeg_, 0);
-        break;
-      case 8:
-        SetTiffOptions(&tiff_, 0);
-        break;
-      default:
-        break;
-    }
-    if (status_ != 0) return false;
+    if (!StoreFormatSection(*record, 0)) return false;
   } else if (changed) {
     ResetSettingId();
   }
@@ -138,28 +119,7 @@ bool CSSFRegWrapper::SetDualFileSaveSettings(FileSaveRecord* record, uint32_t wi
   int32_t changed = 0;
   status_ = manager_->WriteFileSaveSection(&image, 1, &changed);
   if (status_ != 0) return false;
-  if (withFormat) {
-    switch (FormatOf(*record)) {
-      case 2:
-        SetJpegOptions(&jpeg_, 1);
-        break;
-      case 3:
-        SetMultiTiffOptions(&multiTiff_, 1);
-        break;
-      case 4:
-        SetPdfOptions(&pdf_, 1);
-        break;
-      case 6:
-        SetPrintMatchJpegOptions(&printMatchJpeg_, 1);
-        break;
-      case 8:
-        SetTiffOptions(&tiff_, 1);
-        break;
-      default:
-        break;
-    }
-    return status_ == 0;
-  }
+  if (withFormat) return StoreFormatSection(*record, 1);
   if (changed) ResetSettingId();
   return true;
 }
@@ -194,14 +154,7 @@ bool CSSFRegWrapper::GetJpegOptions(JpegOptions* options) {
 bool CSSFRegWrapper::SetJpegOptions(const JpegOptions* options, int32_t output) {
   if (!options) return false;
   jpeg_ = *options;
-  if (!manager_) return true;
-  JpegSectionImage image{static_cast<int16_t>(options->quality),
-                         static_cast<int16_t>(options->progressive ? 1 : 0),
-                         static_cast<int16_t>(options->embedIccProfile ? 1 : 0)};
-  int32_t changed = 0;
-  status_ = manager_->WriteJpegSection(&image, output, &changed);
-  if (status_ == 0 && changed) ResetSettingId();
-  return true;
+  return StoreLiveOptions(2, output);
 }
 
 bool CSSFRegWrapper::GetTiffOptions(TiffOptions* options) {
@@ -247,12 +200,7 @@ TiffSectionImage TiffImage(const TiffOptions& o) {
 bool CSSFRegWrapper::SetTiffOptions(const TiffOptions* options, int32_t output) {
   if (!options) return false;
   tiff_ = *options;
-  if (!manager_) return true;
-  TiffSectionImage image = TiffImage(*options);
-  int32_t changed = 0;
-  status_ = manager_->WriteTiffSection(&image, output, &changed);
-  if (status_ == 0 && changed) ResetSettingId();
-  return true;
+  return StoreLiveOptions(8, output);
 }
 
 bool CSSFRegWrapper::GetMultiTiffOptions(MultiTiffOptions* options) {
@@ -279,14 +227,7 @@ bool CSSFRegWrapper::GetMultiTiffOptions(MultiTiffOptions* options) {
 bool CSSFRegWrapper::SetMultiTiffOptions(const MultiTiffOptions* options, int32_t output) {
   if (!options) return false;
   multiTiff_ = *options;
-  if (!manager_) return true;
-  TiffSectionImage tiff = TiffImage(*options);
-  MultiTiffSectionImage image{tiff.byteOrder, tiff.colorGrayCompression, tiff.monoCompression,
-                              tiff.quality};
-  int32_t changed = 0;
-  status_ = manager_->WriteMultiTiffSection(&image, output, &changed);
-  if (status_ == 0 && changed) ResetSettingId();
-  return true;
+  return StoreLiveOptions(3, output);
 }
 
 bool CSSFRegWrapper::GetPrintMatchJpegOptions(PrintMatchJpegOptions* options) {
@@ -307,12 +248,7 @@ bool CSSFRegWrapper::SetPrintMatchJpegOptions(const PrintMatchJpegOptions* optio
                                               int32_t output) {
   if (!options) return false;
   printMatchJpeg_ = *options;
-  if (!manager_) return true;
-  PrintMatchJpegSectionImage image{static_cast<int16_t>(options->compressRate)};
-  int32_t changed = 0;
-  status_ = manager_->WritePrintMatchJpegSection(&image, output, &changed);
-  if (status_ == 0 && changed) ResetSettingId();
-  return true;
+  return StoreLiveOptions(6, output);
 }
 
 bool CSSFRegWrapper::GetPdfOptions(PdfOptions* options) {
@@ -336,14 +272,85 @@ bool CSSFRegWrapper::GetPdfOptions(PdfOptions* options) {
 bool CSSFRegWrapper::SetPdfOptions(const PdfOptions* options, int32_t output) {
   if (!options) return false;
   pdf_ = *options;
+  return StoreLiveOptions(4, output);
+}
+
+int32_t CSSFRegWrapper::WriteLiveOptions(int32_t format, int32_t output, int32_t* changed) {
+  switch (format) {
+    case 2: {
+      JpegSectionImage image{static_cast<int16_t>(jpeg_.quality),
+                             static_cast<int16_t>(jpeg_.progressive ? 1 : 0),
+                             static_cast<int16_t>(jpeg_.embedIccProfile ? 1 : 0)};
+      return manager_->WriteJpegSection(&image, output, changed);
+    }
+    case 3: {
+      TiffSectionImage tiff = TiffImage(multiTiff_);
+      MultiTiffSectionImage image{tiff.byteOrder, tiff.colorGrayCompression, tiff.monoCompression,
+                                  tiff.quality};
+      return manager_->WriteMultiTiffSection(&image, output, changed);
+    }
+    case 4: {
+      manager_->SetOptions(pdf_.storedParts);
+      PdfSectionImage image{};
+      PdfRecordToSection(&pdf_, &image, -1);
+      return manager_->WritePdfSection(&image, output, changed);
+    }
+    case 6: {
+      PrintMatchJpegSectionImage image{static_cast<int16_t>(printMatchJpeg_.compressRate)};
+      return manager_->WritePrintMatchJpegSection(&image, output, changed);
+    }
+    case 8: {
+      TiffSectionImage image = TiffImage(tiff_);
+      return manager_->WriteTiffSection(&image, output, changed);
+    }
+    default:
+      return kSsfOk;
+  }
+}
+
+bool CSSFRegWrapper::StoreLiveOptions(int32_t format, int32_t output) {
   if (!manager_) return true;
-  manager_->SetOptions(options->storedParts);
-  PdfSectionImage image{};
-  PdfRecordToSection(options, &image, -1);
   int32_t changed = 0;
-  status_ = manager_->WritePdfSection(&image, output, &changed);
+  status_ = WriteLiveOptions(format, output, &changed);
   if (status_ == 0 && changed) ResetSettingId();
   return true;
+}
+
+bool CSSFRegWrapper::StoreFormatSection(const FileSaveRecord& record, int32_t output) {
+  const int32_t format = FormatOf(record);
+  // The live record first takes the current setting's own section, as the getter hands it out:
+  // written over an applied named setting, the live copy would turn the working entry current.
+  switch (format) {
+    case 2: {
+      JpegOptions options{};
+      GetJpegOptions(&options);
+      break;
+    }
+    case 3: {
+      MultiTiffOptions options{};
+      GetMultiTiffOptions(&options);
+      break;
+    }
+    case 4: {
+      PdfOptions options{};
+      GetPdfOptions(&options);
+      break;
+    }
+    case 6: {
+      PrintMatchJpegOptions options{};
+      GetPrintMatchJpegOptions(&options);
+      break;
+    }
+    case 8: {
+      TiffOptions options{};
+      GetTiffOptions(&options);
+      break;
+    }
+    default:
+      return true;
+  }
+  status_ = WriteLiveOptions(format, output, nullptr);
+  return status_ == 0;
 }
 
 bool CSSFRegWrapper::GetViewFlags(int32_t view, uint32_t* count, uint32_t* active, uint32_t* rotate,

@@ -91,6 +91,13 @@ class CSSFRegWrapper : public CRegistory {
   bool DeleteSettingId();
   void ResetSettingId();
   bool GetPreviewUnits(int32_t* unit);
+  /// Writes the live option record of a format number into its section of the current setting.
+  int32_t WriteLiveOptions(int32_t format, int32_t output, int32_t* changed);
+  /// The option setters' write: a named setting that it changes is no longer the applied one.
+  bool StoreLiveOptions(int32_t format, int32_t output);
+  /// The section of an output record's format, stored with the record; it never resets the
+  /// Setting ID.
+  bool StoreFormatSection(const FileSaveRecord& record, int32_t output);
 
   // Conversions between section images and records.
   bool ScanSectionToRecords(const ScanSectionImage* section, ModeScanSettings* record,

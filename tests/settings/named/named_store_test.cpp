@@ -167,6 +167,19 @@ TEST_F(NamedStore, OfficeKeepsTheAppliedSettingUntilAValueChanges) {
   CSSFRegWrapper& store = Start();
   ASSERT_TRUE(store.SelectSettingGroup(2, 0));
   EXPECT_EQ(store.SettingId(), 1u);
+  // The opening stores both output records again with their formats' options, which the
+  // registry holds otherwise than the setting ("Quality" 84 against 70, another language).
+  FileSaveRecord output{};
+  FileSaveRecord second{};
+  ASSERT_TRUE(store.GetFileSaveSettings(&output));
+  ASSERT_TRUE(store.SetFileSaveSettings(&output, 1, 0));
+  EXPECT_EQ(store.SettingId(), 1u);
+  ASSERT_TRUE(store.GetSettingFileSaveSettings(&second));
+  ASSERT_TRUE(store.SetDualFileSaveSettings(&second, 1)) << store.GetLastSettingError();
+  EXPECT_EQ(store.SettingId(), 1u);
+  JpegOptions jpeg{};
+  ASSERT_TRUE(store.GetJpegOptions(&jpeg));
+  EXPECT_EQ(jpeg.quality, 70u);
   ConfigurationRecord config{};
   ASSERT_TRUE(store.GetConfiguration(nullptr, &config));
   EXPECT_EQ(config.gamma, 18u);
