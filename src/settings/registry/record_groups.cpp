@@ -175,7 +175,8 @@ const RegField kPdfRecognitionFields[] = {
 };
 
 // The key of the scrambled PDF passwords. Its bytes lie between 0x01 and 0x1F, so that a printable
-// character never turns into a line break, a quote or a zero byte.
+// character never turns into a line break or a zero byte. It may turn into a double quote, which a
+// setting file keeps inside its quoted value.
 constexpr char kPdfKey[33] =
     "\x13\x07\x1b\x02\x11\x0e\x19\x05\x16\x0b\x1d\x03\x14\x09\x1f\x06"
     "\x12\x0c\x17\x01\x1a\x08\x15\x04\x1e\x0d\x18\x0a\x1c\x0f\x10\x11";
