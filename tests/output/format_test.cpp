@@ -295,6 +295,29 @@ TEST_F(FormatTest, AFailingWriterOrNoWriterStopsInitialisation) {
   g_FormatMgr = nullptr;
 }
 
+TEST_F(FormatTest, AnOutputFolderIsAFolderADriveRootOrAReachableRemoteFolder) {
+  std::string local = output_.substr(0, output_.size() - 1);
+  TempFolder::WriteFile(output_ + "page.tif", "taken");
+  struct Case {
+    std::string path;
+    bool usable;
+  } cases[] = {
+      {local, true},
+      {"C:\\", true},
+      {"\\\\?\\" + local, true},                  // a path of the network form that lists a folder
+      {"\\\\?\\" + local + "\\page.tif", false},  // ... and one that names a file
+      {"\\\\?\\" + local + "\\missing", false},
+      {"\\\\nosuchserver\\scans\\missing", false},
+  };
+  for (const Case& c : cases) {
+    char path[MAX_PATH] = {};
+    CopyBounded(path, c.path);
+    uint32_t value = 0;
+    EXPECT_EQ(CFormatMgr::ValidateOutputFolder(1, path, sizeof path, &value), c.usable) << c.path;
+    EXPECT_EQ(std::string(path), c.path) << "an in-out value of 0 puts no other folder in";
+  }
+}
+
 TEST(FileCntlTest, StatusesOfTheFileOperations) {
   TempFolder temp;
   CFileCntl file;
