@@ -43,6 +43,7 @@ constexpr char kOfficeTitle[] = "ORVEX Scan - Office Mode";
 constexpr char kFeederOnlyKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0104";
 constexpr char kFeederKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0103";
 constexpr char kFlatbedKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0101";
+constexpr char kFileManagerKey[] = "Software\\ORVEX\\Lumora Suite\\Lumora Desk";
 constexpr int kSheetDpi = 100;
 constexpr int kSheetWidth = 300;
 constexpr int kSheetHeight = 400;
@@ -953,6 +954,12 @@ TEST_F(OfficeRun, CollectedPagesWhoseResultFolderWentAwayAreSavedWholeInTheDocum
   ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, documents, CSIDL_PERSONAL, FALSE));
   const std::string fallback = std::string(documents) + "\\";
   const std::vector<std::string> before = FilesIn(fallback, "*.pdf");
+  // Without its folder the current setting's output falls back to the defaults, which open the
+  // result folder after saving: a stand-in file manager notes what it was asked to show.
+  const std::string opener = temp_ / "opener.bat";
+  const std::string opened = temp_ / "opened.txt";
+  TempFolder::WriteFile(opener, "@echo %*>\"" + opened + "\"\r\n");
+  PrivateRegistry::SetString(HKEY_LOCAL_MACHINE, kFileManagerKey, "InstallPath", opener);
   BoxAnswerer boxes;
   boxes.LeaveOpen(kOfficeTitle);
   boxes.Expect("File Save Settings", IDOK, [](HWND box) { ChooseFormat(box, "PDF"); });
@@ -978,6 +985,10 @@ TEST_F(OfficeRun, CollectedPagesWhoseResultFolderWentAwayAreSavedWholeInTheDocum
   DeleteFileA((fallback + added[0]).c_str());
   EXPECT_EQ(CountOf(bytes, "/Type /Page\n") + CountOf(bytes, "/Type /Page "), 2u);
   EXPECT_NE(bytes.find("%%EOF"), std::string::npos) << "the file is complete";
+  const std::string asked = "-folder \"" + std::string(documents) + "\"";
+  EXPECT_TRUE(
+      Await([&] { return TempFolder::ReadFile(opened).find(asked) != std::string::npos; }, 10000))
+      << TempFolder::ReadFile(opened);
 }
 
 TEST_F(OfficeRun, PagesCollectedOverTwoLoadsOfTheFeederMakeOnePdfAndTheControlsWaitMeanwhile) {
