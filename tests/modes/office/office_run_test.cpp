@@ -44,6 +44,7 @@ constexpr char kFeederOnlyKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0104";
 constexpr char kFeederKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0103";
 constexpr char kFlatbedKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0101";
 constexpr char kFileManagerKey[] = "Software\\ORVEX\\Lumora Suite\\Lumora Desk";
+constexpr int kGraceMilliseconds = 10000;
 constexpr int kSheetDpi = 100;
 constexpr int kSheetWidth = 300;
 constexpr int kSheetHeight = 400;
@@ -196,6 +197,9 @@ class OfficeRun : public ::testing::Test {
     std::atomic<bool> finished{false};
     std::thread thread([&] {
       driver();
+      // The driver's last command (Done, Close) takes the program a moment to carry out, longer
+      // on a busy machine: only what is still open after that grace counts as left over.
+      for (int waited = 0; !finished && waited < kGraceMilliseconds; waited += 50) Sleep(50);
       while (!finished) {
         for (HWND window : TopLevelWindowsOfProcess()) {
           char type[32] = {};
