@@ -44,8 +44,9 @@ TEST(OfficeConfiguration, AChangedLampDrawsThePreviewAgainAndAnUnchangedSheetDoe
   ASSERT_NE(slot, std::string::npos);
   ini.replace(slot, 12, "40=1,2,3,5;5");
   TempFolder::WriteFile(fixture.scanner / "scanner.ini", ini);
-  fixture.answerer.IgnoreOthers();  // the office window and its preview stay open
-  fixture.Open();  // answers whether professional mode opened
+  // The office window and its preview stay open; Open answers whether professional mode opened.
+  fixture.answerer.IgnoreOthers();
+  fixture.Open();
   ASSERT_TRUE(fixture.Ui() && fixture.Ui()->GetMode() == kModeOffice);
   auto* office = static_cast<CDocumentDlg*>(fixture.Ui()->Dialog());
   PressButton(office->Window(), IDC_OFFICE_PREVIEW);
