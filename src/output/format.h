@@ -39,6 +39,10 @@ struct SpaceInfo {
   uint64_t destFree, destPageBytes, destCommitted, destBase, destRunTotal;
 };
 
+/// Bytes the bitmap copy of one page takes for the book-spine correction window, with a tenth
+/// more for safety: header, colour table and the destination bytes the writer announced.
+uint64_t BookSpineReserve(uint32_t bitsPerPixel, uint64_t destBytesPerPage);
+
 class CFormat {
  public:
   CFormat(const char* formatNumberText, uint32_t launchKind);

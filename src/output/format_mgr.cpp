@@ -208,8 +208,7 @@ bool CFormatMgr::ValidateOutputFolder(int kind, char* path, size_t size, uint32_
       UINT type = GetDriveTypeA(path);
       if (type == DRIVE_FIXED || type == DRIVE_REMOVABLE) return true;
     }
-    if (length > 2 && path[0] == '\\' && path[1] == '\\' && attributes != INVALID_FILE_ATTRIBUTES)
-      return true;
+    if (g_OutputHost && g_OutputHost->IsRemoteFolder(path)) return true;
   }
   if (value && *value != 0 && g_OutputHost) {
     std::string special;

@@ -28,6 +28,14 @@ bool FolderWritable(const std::string& folder) {
 
 }  // namespace
 
+uint64_t BookSpineReserve(uint32_t bitsPerPixel, uint64_t destBytesPerPage) {
+  // The page's palette arrives with its first image event, after the page setup; a page of up to
+  // 8 bits carries the full table of its depth, which the bitmap copy holds in 4 bytes a colour.
+  uint64_t colours = bitsPerPixel <= 8 ? uint64_t{1} << bitsPerPixel : 0;
+  // Ten per cent on top of the whole bitmap, in whole bytes, without the rounding of a double.
+  return (colours * 4 + destBytesPerPage + 54) * 11 / 10;
+}
+
 bool CFormat::IsDocumentWriterBySize() const {
   return sizeRecord_.pageLimit != 0 || sizeRecord_.documentMarker != 0;
 }
@@ -137,10 +145,9 @@ uint16_t CFormat::CheckDiskSpace(const WriterSizeRecord* size, bool* moved) {
         remaining = 1;
       }
     }
-    uint64_t bmp = 0;
-    if (saveMode_ & kSaveBookSpine)
-      bmp = static_cast<uint64_t>((setupImage_.bitsPerPixel <= 8 ? 256 * 4 : 0) +
-                                  (size->destBytesPerPage + 54) * 1.1);
+    uint64_t bmp = (saveMode_ & kSaveBookSpine)
+                       ? BookSpineReserve(setupImage_.bitsPerPixel, size->destBytesPerPage)
+                       : 0;
     bool sameDrive = workDrive_ == destDrive_;
     if (status == 0) {
       uint64_t need = 0;

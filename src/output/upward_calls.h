@@ -63,6 +63,8 @@ class OutputHost {
   virtual bool BrowseFolder(HWND owner, std::string* folder) = 0;
   /// A special folder: 1 documents, 2 pictures, 3 desktop; false when the computer has none.
   virtual bool GetSpecialFolder(int kind, std::string* path) = 0;
+  /// A folder on a network drive, or a network path that lists entries on a remote volume.
+  virtual bool IsRemoteFolder(const char* path) = 0;
   virtual int32_t ErrorToCode(uint16_t status) = 0;
   /// The stand-alone command line's output choices (prefix, start number, folder, format), or
   /// false when the run brought none.

@@ -114,6 +114,7 @@ class ShellOutputHost final : public OutputHost {
     *path = buffer;
     return true;
   }
+  bool IsRemoteFolder(const char* path) override { return ::IsRemoteFolder(path); }
   int32_t ErrorToCode(uint16_t status) override {
     return CUI::ErrorToCode(static_cast<int16_t>(status));
   }

@@ -136,6 +136,38 @@ TEST_F(FormatTest, ARunThatDoesNotFitIsTriedForOnePageAndOtherwiseRefusedWithOne
   EXPECT_TRUE(FilesIn(output_).empty()) << "no placeholder is left";
 }
 
+TEST_F(FormatTest, TheBookSpineCopyIsReservedWithItsColourTableAndATenthMore) {
+  UseTestWriter();  // a simple writer announcing 1000 destination bytes a page
+  host_.bookSpine = true;
+  StartManager("zqtst.dll", "jpg");
+  CFormat* channel = manager_->Primary();
+  struct Case {
+    uint32_t bits, samples, pixelType;
+    uint64_t reserve;  // (colours x 4 + 1000 + 54) x 1.1, in whole bytes
+  } cases[] = {
+      {24, 3, 2, 1159},  // 1159.4
+      {8, 1, 1, 2285},   // 256 colours: 2285.8
+      {1, 1, 0, 1168},   // 2 colours: 1168.2
+  };
+  for (const Case& c : cases) {
+    for (uint64_t free : {c.reserve, c.reserve - 1}) {
+      // Measured already, the work folder roomy and on another drive than the destination,
+      // which holds nothing but the reserve: the copy alone decides.
+      SpaceInfo info = {1, 2, uint64_t{1} << 30, 0, 0, 0, 0, 3, free, 0, 0, 0, 0};
+      channel->SetSpaceInfo(info);
+      channel->SetSaveMode(kSaveBookSpine);
+      TestImage image;
+      image.bitsPerPixel = c.bits;
+      image.samples = c.samples;
+      image.pixelType = c.pixelType;
+      ScanImageRecord record = image.Record();
+      bool fits = free == c.reserve;
+      EXPECT_EQ(channel->OnPageSetup(&record), fits) << c.bits << " bits, " << free << " free";
+      EXPECT_EQ(channel->GetLastStatus(), fits ? 0 : kStatusDestinationFull);
+    }
+  }
+}
+
 TEST_F(FormatTest, NamesTakeAFolderWithoutBackslashAndRepairStoredCounters) {
   UseTestWriter("TIFF (*.tif)", "tif");
   StartManager("zqtst.dll", "tif");
@@ -261,6 +293,29 @@ TEST_F(FormatTest, AFailingWriterOrNoWriterStopsInitialisation) {
   g_FormatMgr = &manager;
   EXPECT_EQ(manager.Initialize(nullptr), 5);
   g_FormatMgr = nullptr;
+}
+
+TEST_F(FormatTest, AnOutputFolderIsAFolderADriveRootOrAReachableRemoteFolder) {
+  std::string local = output_.substr(0, output_.size() - 1);
+  TempFolder::WriteFile(output_ + "page.tif", "taken");
+  struct Case {
+    std::string path;
+    bool usable;
+  } cases[] = {
+      {local, true},
+      {"C:\\", true},
+      {"\\\\?\\" + local, true},                  // a path of the network form that lists a folder
+      {"\\\\?\\" + local + "\\page.tif", false},  // ... and one that names a file
+      {"\\\\?\\" + local + "\\missing", false},
+      {"\\\\nosuchserver\\scans\\missing", false},
+  };
+  for (const Case& c : cases) {
+    char path[MAX_PATH] = {};
+    CopyBounded(path, c.path);
+    uint32_t value = 0;
+    EXPECT_EQ(CFormatMgr::ValidateOutputFolder(1, path, sizeof path, &value), c.usable) << c.path;
+    EXPECT_EQ(std::string(path), c.path) << "an in-out value of 0 puts no other folder in";
+  }
 }
 
 TEST(FileCntlTest, StatusesOfTheFileOperations) {

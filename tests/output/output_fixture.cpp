@@ -9,6 +9,7 @@
 #include "end_to_end/dist.h"
 #include "platform/bounded_text.h"
 #include "records/format_options.h"
+#include "shell/util/files.h"
 #include "shell/util/globals.h"
 
 namespace {
@@ -64,6 +65,8 @@ bool TestHost::GetSpecialFolder(int kind, std::string* path) {
   *path = folder;
   return true;
 }
+
+bool TestHost::IsRemoteFolder(const char* path) { return ::IsRemoteFolder(path); }
 
 bool TestHost::ScannerCapability(uint32_t slot, uint32_t message, void* data, uint32_t size) {
   if (message == 3) {

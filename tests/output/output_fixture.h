@@ -106,6 +106,7 @@ class TestHost : public OutputHost {
   void ShowHelp(HWND, uint32_t) override {}
   bool BrowseFolder(HWND, std::string*) override { return false; }
   bool GetSpecialFolder(int kind, std::string* path) override;
+  bool IsRemoteFolder(const char* path) override;
   int32_t ErrorToCode(uint16_t status) override { return CFormat::MapWriterStatus(status); }
   bool GetCommandLineOutput(CommandLineOutput*) override { return false; }
   void MarkCommandLineApplied() override {}

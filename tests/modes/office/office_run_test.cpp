@@ -43,6 +43,8 @@ constexpr char kOfficeTitle[] = "ORVEX Scan - Office Mode";
 constexpr char kFeederOnlyKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0104";
 constexpr char kFeederKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0103";
 constexpr char kFlatbedKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0101";
+constexpr char kFileManagerKey[] = "Software\\ORVEX\\Lumora Suite\\Lumora Desk";
+constexpr int kGraceMilliseconds = 10000;
 constexpr int kSheetDpi = 100;
 constexpr int kSheetWidth = 300;
 constexpr int kSheetHeight = 400;
@@ -195,6 +197,9 @@ class OfficeRun : public ::testing::Test {
     std::atomic<bool> finished{false};
     std::thread thread([&] {
       driver();
+      // The driver's last command (Done, Close) takes the program a moment to carry out, longer
+      // on a busy machine: only what is still open after that grace counts as left over.
+      for (int waited = 0; !finished && waited < kGraceMilliseconds; waited += 50) Sleep(50);
       while (!finished) {
         for (HWND window : TopLevelWindowsOfProcess()) {
           char type[32] = {};
@@ -953,6 +958,12 @@ TEST_F(OfficeRun, CollectedPagesWhoseResultFolderWentAwayAreSavedWholeInTheDocum
   ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, documents, CSIDL_PERSONAL, FALSE));
   const std::string fallback = std::string(documents) + "\\";
   const std::vector<std::string> before = FilesIn(fallback, "*.pdf");
+  // Without its folder the current setting's output falls back to the defaults, which open the
+  // result folder after saving: a stand-in file manager notes what it was asked to show.
+  const std::string opener = temp_ / "opener.bat";
+  const std::string opened = temp_ / "opened.txt";
+  TempFolder::WriteFile(opener, "@echo %*>\"" + opened + "\"\r\n");
+  PrivateRegistry::SetString(HKEY_LOCAL_MACHINE, kFileManagerKey, "InstallPath", opener);
   BoxAnswerer boxes;
   boxes.LeaveOpen(kOfficeTitle);
   boxes.Expect("File Save Settings", IDOK, [](HWND box) { ChooseFormat(box, "PDF"); });
@@ -978,6 +989,10 @@ TEST_F(OfficeRun, CollectedPagesWhoseResultFolderWentAwayAreSavedWholeInTheDocum
   DeleteFileA((fallback + added[0]).c_str());
   EXPECT_EQ(CountOf(bytes, "/Type /Page\n") + CountOf(bytes, "/Type /Page "), 2u);
   EXPECT_NE(bytes.find("%%EOF"), std::string::npos) << "the file is complete";
+  const std::string asked = "-folder \"" + std::string(documents) + "\"";
+  EXPECT_TRUE(
+      Await([&] { return TempFolder::ReadFile(opened).find(asked) != std::string::npos; }, 10000))
+      << TempFolder::ReadFile(opened);
 }
 
 TEST_F(OfficeRun, PagesCollectedOverTwoLoadsOfTheFeederMakeOnePdfAndTheControlsWaitMeanwhile) {

@@ -30,6 +30,8 @@ class ProfessionalFixture {
 
   bool Open();
   void Close();
+  /// The user-interface object, for a test of another mode that the stored start mode opens.
+  CUI* Ui() const { return ui_; }
   /// The professional window and its pane; null when the mode did not open.
   CAdvanceDlg* Dialog() const;
   CAdvanceMenu* Pane() const;
