@@ -637,3 +637,72 @@ TEST_F(HomeRun, WithoutACommandLineTheFirstScanBecomesOnePdfInThePicturesFolder)
 }
 
 }  // namespace
+
+namespace {
+
+// A sheet of the feeder that is coloured from edge to edge, 8.5 inches wide at 100 dpi: the photo
+// that the preview finds on it reaches both sides of the feeder.
+constexpr int kSheetWidth = 850;
+constexpr int kSheetHeight = 300;
+
+COLORREF SheetColour(int sheet, int x, int y) {
+  return RGB(40 + x / 5, 40 + y / 2, 200 - x / 8 - sheet * 40);
+}
+
+/// The sheet pixels that a picture scanned at 300 dpi from the sheet's top left shows otherwise,
+/// away from the edges, where a preview pixel more or less of the detected frame may fall.
+int WrongSheetPixels(const BitmapPicture& saved, int sheet) {
+  int wrong = 0;
+  for (int y = 4; y < kSheetHeight - 4 && y * 3 < saved.height; y += 2)
+    for (int x = 4; x < kSheetWidth - 4 && x * 3 < saved.width; x += 2) {
+      const uint8_t* p = saved.At(x * 3 + 1, y * 3 + 1);
+      COLORREF expected = SheetColour(sheet, x, y);
+      if (std::abs(p[0] - GetRValue(expected)) > 3 || std::abs(p[1] - GetGValue(expected)) > 3 ||
+          std::abs(p[2] - GetBValue(expected)) > 3)
+        ++wrong;
+    }
+  return wrong;
+}
+
+// Home mode on a scanner that has only a sheet feeder: the kinds' flatbed source is not offered,
+// so the feeder's takes its place, and each sheet ends in a file of its own.
+TEST_F(HomeRun, OnASheetFeederEachSheetIsSavedAsThePreviewFramedIt) {
+  TempFolder::WriteFile(scanner_ + "\\scanner.ini", "[scanner]\nmodel=feeder-only\ndpi=100\n");
+  DeleteFileA((scanner_ + "\\glass.bmp").c_str());
+  TempFolder::MakeFolder(scanner_ + "\\feeder");
+  for (int sheet = 0; sheet < 2; ++sheet) {
+    TempFolder::WriteFile(scanner_ + "\\feeder\\" + std::to_string(sheet + 1) + ".bmp",
+                          BitmapFileBytes(kSheetWidth, kSheetHeight, [sheet](int x, int y) {
+                            return SheetColour(sheet, x, y);
+                          }));
+  }
+  const std::string key = "Software\\ORVEX\\ORVEX Scan\\VK0104\\";
+  PrepareRegistry(key);
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kHomeTitle);
+  boxes.LeaveOpen("Preview");
+  boxes.Expect("File Save Settings", IDOK);
+  std::vector<std::string> saved;
+  bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
+    Click(home, IDC_SIMPLE_PREVIEW);
+    WaitFor([&] { return IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN)) != FALSE; });
+    SaveScreenshot(home, "home_sheet_feeder");
+    Click(home, IDC_SIMPLE_SCAN);
+    WaitFor([&] { return (saved = FilesIn(output_, "*.bmp")).size() >= 2; });
+    Sleep(500);
+    saved = FilesIn(output_, "*.bmp");
+    Click(home, IDC_SIMPLE_CLOSE);
+  });
+  EXPECT_TRUE(ran);
+  ASSERT_EQ(saved.size(), 2u) << "one file a sheet";
+  std::sort(saved.begin(), saved.end());
+  for (int sheet = 0; sheet < 2; ++sheet) {
+    BitmapPicture picture;
+    ASSERT_TRUE(ReadBitmap(output_ + saved[sheet], &picture)) << saved[sheet];
+    EXPECT_NEAR(picture.width, kSheetWidth * 3, 12) << saved[sheet];
+    EXPECT_NEAR(picture.height, kSheetHeight * 3, 12) << saved[sheet];
+    EXPECT_EQ(WrongSheetPixels(picture, sheet), 0) << saved[sheet];
+  }
+}
+
+}  // namespace
