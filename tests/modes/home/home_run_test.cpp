@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -312,6 +313,38 @@ TEST_F(HomeRun, WithColourManagementThePhotoFeederStillGivesEachPrintItsOwnFile)
     EXPECT_NEAR(picture.height, 200 * 3, 12) << name;
     // The levels taken from the print bend its tones a little; its colours stay its own.
     EXPECT_EQ(WrongPixels(picture, 3, false, 24), 0) << name;
+  }
+}
+
+// An illustration is scanned as image type 2: the scanner gets the print's area of the pre-scan
+// with its parameters, with colour management on and off.
+TEST_F(HomeRun, ThePhotoFeederHandsAnIllustrationItsAreaOfThePrescan) {
+  for (DWORD icm : {2u, 0u}) {
+    SCOPED_TRACE(icm);
+    UsePhotoFeeder(2);
+    std::string key = kPhotoFeederKey;
+    PrivateRegistry::SetDword(HKEY_CURRENT_USER, key + "Configuration", "ICM", icm);
+    PrivateRegistry::SetDword(HKEY_CURRENT_USER, key + "Home", "Document", kKindIllustration);
+    DeleteFileA((temp_ / "calls.log").c_str());
+    for (const std::string& name : FilesIn(output_, "*.bmp")) DeleteFileA((output_ + name).c_str());
+    std::vector<std::string> saved = ScanBothPrints([](HWND) {});
+    ASSERT_EQ(saved.size(), 2u);
+    size_t areas = 0;
+    for (const std::string& line : Calls()) {
+      int width = 0, height = 0;
+      if (std::sscanf(line.c_str(), "87 3 bitmap %dx%d", &width, &height) != 2) continue;
+      ++areas;
+      // The print at the pre-scan's 75 dpi.
+      EXPECT_NEAR(width, 300 * 3 / 4, 4) << line;
+      EXPECT_NEAR(height, 200 * 3 / 4, 4) << line;
+    }
+    EXPECT_EQ(areas, 2u) << "one area image a print";
+    for (const std::string& name : saved) {
+      BitmapPicture picture;
+      ASSERT_TRUE(ReadBitmap(output_ + name, &picture)) << name;
+      EXPECT_NEAR(picture.width, 300 * 3, 12) << name;
+      EXPECT_NEAR(picture.height, 200 * 3, 12) << name;
+    }
   }
 }
 
