@@ -204,7 +204,7 @@ class HomeRun : public ::testing::Test {
     return ok != FALSE;
   }
 
-  /// Scans the two prints of the photo feeder from the Scan button, after the driver's first
+  /// Scans the two prints or sheets of a feeder from the Scan button, after the driver's first
   /// steps, and gives the files saved.
   std::vector<std::string> ScanBothPrints(const std::function<void(HWND)>& first) {
     BoxAnswerer boxes;
@@ -711,22 +711,11 @@ TEST_F(HomeRun, OnASheetFeederEachSheetIsSavedAsThePreviewFramedIt) {
   }
   const std::string key = "Software\\ORVEX\\ORVEX Scan\\VK0104\\";
   PrepareRegistry(key);
-  BoxAnswerer boxes;
-  boxes.LeaveOpen(kHomeTitle);
-  boxes.LeaveOpen("Preview");
-  boxes.Expect("File Save Settings", IDOK);
-  std::vector<std::string> saved;
-  bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
+  std::vector<std::string> saved = ScanBothPrints([](HWND home) {
     Click(home, IDC_SIMPLE_PREVIEW);
     WaitFor([&] { return IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN)) != FALSE; });
     SaveScreenshot(home, "home_sheet_feeder");
-    Click(home, IDC_SIMPLE_SCAN);
-    WaitFor([&] { return (saved = FilesIn(output_, "*.bmp")).size() >= 2; });
-    Sleep(500);
-    saved = FilesIn(output_, "*.bmp");
-    Click(home, IDC_SIMPLE_CLOSE);
   });
-  EXPECT_TRUE(ran);
   ASSERT_EQ(saved.size(), 2u) << "one file a sheet";
   std::sort(saved.begin(), saved.end());
   for (int sheet = 0; sheet < 2; ++sheet) {
