@@ -93,6 +93,13 @@ bool VirtualScanner::ResetParameters() {
   outputAreaSet_ = false;
   secondImage_.clear();
   filterEntries_.clear();
+  // The adjustments of the last pass go too: a pre-scan sends none of them, so it would come out
+  // through the last scan's tone tables, colour matrix, brightness and contrast.
+  for (uint32_t slot : {8u, 9u, 11u, 14u, 42u, 49u, 50u, 78u, 103u}) {
+    SlotState& state = slots_[slot];
+    if (state.present) ApplyNotation(state, state.defaults);
+  }
+  matrices_.erase(80);
   return true;
 }
 

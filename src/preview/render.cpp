@@ -716,11 +716,23 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
     }
   }
 
+  // The mode filled the block with the source's whole area. An area measured in preview pixels
+  // can reach past it by part of a pixel (a frame that fills the pre-scan's width), and the
+  // scanner refuses an area beyond its own.
+  double whole[4];
+  std::memcpy(whole, block->area, sizeof whole);
+  const bool bounded = whole[2] > whole[0] && whole[3] > whole[1];
   auto areaOf = [&](uint32_t k) {
     if (!CurrentView) return;
     double record[8] = {};  // the area record, 42 bytes
     double area[4] = {};
     CurrentView->GetMarqueeArea(k, block->resolution, area, record);
+    if (bounded) {
+      area[0] = std::max(area[0], whole[0]);
+      area[1] = std::max(area[1], whole[1]);
+      area[2] = std::min(area[2], whole[2]);
+      area[3] = std::min(area[3], whole[3]);
+    }
     std::memcpy(block->area, area, sizeof area);
     std::memcpy(&block->capability85Value, record, std::min(sizeof record, sizeof(DetectionArea)));
     double skew = 0;

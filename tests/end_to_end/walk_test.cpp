@@ -25,6 +25,7 @@
 #include "scan_drive.h"
 #include "support/screenshot.h"
 #include "support/temp_folder.h"
+#include "vkres/alert_ids.h"
 
 namespace {
 
@@ -366,6 +367,10 @@ class Walk {
       if (GetDlgItem(window, kMessageText)) {
         AnswerBox(window);
         asked = true;
+      } else if (GetDlgItem(window, IDC_ALERT_TEXT) && !GetDlgItem(window, IDOK)) {
+        // The detection alert, which has only Help and Close: it reports, nothing goes on.
+        AnswerAlert(window);
+        asked = true;
       } else if (GetDlgItem(window, kSaveAnswer)) {
         Photograph(window, "prompt");
         Program::Click(window, kSaveAnswer);
@@ -387,6 +392,14 @@ class Walk {
       Photograph(box, "box");
     }
     Program::Click(box, GetDlgItem(box, IDOK) ? IDOK : (GetDlgItem(box, IDYES) ? IDYES : IDCANCEL));
+  }
+
+  void AnswerAlert(HWND alert) {
+    if (answered_.insert(alert).second) {
+      boxes_.push_back(stage_ + ": " + TextOf(GetDlgItem(alert, IDC_ALERT_TEXT)));
+      Photograph(alert, "alert");
+    }
+    Program::Click(alert, IDCANCEL);
   }
 
   void Photograph(HWND window, const std::string& what) {
@@ -419,6 +432,12 @@ TEST_P(WalkTest, OpensPreviewsScansSwitchesModeAndRestartsInIt) {
   std::string output = temp / "out\\";
   TempFolder::MakeFolder(output);
   CopyFolder(DistFolder() + "scanners\\" + round.model, scanner);
+  // Home mode previews a photo on the glass, which the feeder model's sample leaves empty (its
+  // detection then rightly reports that it found nothing).
+  if (round.mode == kModeHome && round.model == std::string("feeder")) {
+    CopyFileA((DistFolder() + "scanners\\flatbed\\glass.png").c_str(),
+              (scanner + "\\glass.png").c_str(), FALSE);
+  }
   if (round.hosted) HandImagesTo(scanner, output);
   ClearProductKeys();
   ClearSettingFiles(round.modelId);
@@ -509,6 +528,10 @@ const Round kRounds[] = {
     {"feeder-only", 0x0104, kModeOffice, false, kModeHome},
     {"photo-feeder", 0x0105, kModeHome, false, kModeProfessional},
     {"photo-feeder", 0x0105, kModeHome, true, kModeProfessional},
+    {"feeder", 0x0103, kModeHome, false, kModeOffice},
+    {"feeder", 0x0103, kModeHome, true, kModeProfessional},
+    {"feeder-only", 0x0104, kModeHome, false, kModeOffice},
+    {"feeder-only", 0x0104, kModeHome, true, kModeProfessional},
 };
 
 std::string RoundName(const ::testing::TestParamInfo<Round>& info) {

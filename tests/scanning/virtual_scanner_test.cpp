@@ -407,4 +407,29 @@ TEST_F(VirtualScannerTest, TonesMatrixAndMirrorReachThePixels) {
   }
 }
 
+// A pre-scan sends no tables, matrix or brightness: the reset before it must leave none of the last
+// scan's behind.
+TEST_F(VirtualScannerTest, AResetLeavesNoAdjustmentOfTheLastScan) {
+  WritePicture("glass.bmp", 40, 4, RGB(200, 100, 50));
+  ASSERT_TRUE(Connect("flatbed", "dpi=100\n"));
+  uint8_t invert[768];
+  for (int i = 0; i < 768; ++i) invert[i] = static_cast<uint8_t>(255 - i % 256);
+  ColorMatrixRecord swap{{0, 0, 1, 0, 1, 0, 1, 0, 0}};
+  RangeRecord brighter{};
+  brighter.defaultValue = 500;
+  Prepare(0.4, 0.04, 100);
+  ASSERT_TRUE(g_ScannerIF->Capability49(kIifSet, 1));
+  ASSERT_TRUE(g_ScannerIF->ToneTables(kIifSet, invert));
+  ASSERT_TRUE(g_ScannerIF->ColorCorrection(kIifSet, 2));
+  ASSERT_TRUE(g_ScannerIF->ColorMatrix(kIifSet, &swap));
+  ASSERT_TRUE(g_ScannerIF->Brightness(kIifSet, &brighter));
+  ASSERT_TRUE(g_ScannerIF->Contrast(kIifSet, &brighter));
+  ASSERT_TRUE(g_ScannerIF->ResetParameters());
+  ASSERT_TRUE(StartAndWait());
+  ASSERT_TRUE(g_ScannerIF->Transfer());
+  ASSERT_GE(received_.firstRow.size(), 120u);
+  const uint8_t* middle = received_.firstRow.data() + 20 * 3;
+  EXPECT_EQ(std::vector<uint8_t>(middle, middle + 3), (std::vector<uint8_t>{200, 100, 50}));
+}
+
 }  // namespace

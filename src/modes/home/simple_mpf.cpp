@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "imaging/preview/preview_image.h"
 #include "imaging/tables/fit.h"
 #include "output/format_mgr.h"
+#include "platform/scope_exit.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
 #include "scanning/scan_inf.h"
@@ -41,6 +43,20 @@ std::span<const Item> Span(const OptionList<Item>& list) {
 }
 
 CScanInf* Engine() { return static_cast<CScanInf*>(g_ScanInf); }
+
+// The 24-bit pixels of an area image, whole, after its header.
+ImageInfo54 AreaImageInfo(BITMAPINFOHEADER* header) {
+  ImageInfo54 image{};
+  image.Pixels = reinterpret_cast<uint8_t*>(header) + kHeaderBytes;
+  image.Width = header->biWidth;
+  image.Height = std::abs(header->biHeight);
+  image.Stride = (static_cast<uint32_t>(image.Width) * 24 + 31) / 32 * 4;
+  image.BitCount = header->biBitCount;
+  image.X1 = image.X1b = image.Width - 1;
+  image.Y1 = image.Y1b = image.Height - 1;
+  image.Kind = 1;
+  return image;
+}
 
 }  // namespace
 
@@ -548,15 +564,7 @@ uint32_t CSimpleMPF::PrepareAreaScan(uint32_t index, uint32_t* count) {
       return 0;
     }
     if (ImageKind() <= 5) {
-      ImageInfo54 image{};
-      image.Pixels = reinterpret_cast<uint8_t*>(header) + kHeaderBytes;
-      image.Width = header->biWidth;
-      image.Height = std::abs(header->biHeight);
-      image.Stride = (static_cast<uint32_t>(image.Width) * 24 + 31) / 32 * 4;
-      image.BitCount = header->biBitCount;
-      image.X1 = image.X1b = image.Width - 1;
-      image.Y1 = image.Y1b = image.Height - 1;
-      image.Kind = 1;
+      ImageInfo54 image = AreaImageInfo(header);
       g_FIT->MakeScanLut(0, marquee, &image);
     }
     GlobalUnlock(area);
@@ -574,6 +582,25 @@ uint32_t CSimpleMPF::PrepareAreaScan(uint32_t index, uint32_t* count) {
     if (g_FIT) g_FIT->ConvertColorMatrix(marquee, matrix);
     MakeSaturationMatrix(marquee->Adjustments.saturation, matrix, block_.colorMatrix);
   }
+  HGLOBAL areaImage = nullptr;
+  if (block_.imageTypeId == 2) {
+    areaImage = MakeAreaImage(marquee, icm);
+    if (!areaImage) return 0;
+    block_.capability87Data.image = areaImage;
+    int32_t right = 0, bottom = 0;
+    if (auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(areaImage))) {
+      right = header->biWidth - 1;
+      bottom = std::abs(header->biHeight) - 1;
+      GlobalUnlock(areaImage);
+    }
+    const int32_t corners[8] = {0, 0, 0, 0, right, bottom, right, bottom};
+    std::memcpy(block_.capability87Data.corners, corners, sizeof corners);
+  }
+  // The scanner copies the area image while the parameters are sent.
+  ScopeExit freeAreaImage([&] {
+    block_.capability87Data.image = nullptr;
+    if (areaImage) GlobalFree(areaImage);
+  });
   g_ScannerIF->ResetParameters();
   if (static_cast<int>(scale) * block_.resolution / 100 < 26) {
     block_.dustRemoval = 0;
@@ -585,6 +612,47 @@ uint32_t CSimpleMPF::PrepareAreaScan(uint32_t index, uint32_t* count) {
     return 0;
   }
   return SetFrameCounterText(static_cast<int32_t>(index + 1)) != 0 ? 1 : 0;
+}
+
+HGLOBAL CSimpleMPF::MakeAreaImage(MarqueeRecord* marquee, uint32_t icm) {
+  if (!imageBits_ || !marquee) {
+    ::ShowError(Window(), kErrorGeneral);
+    return nullptr;
+  }
+  ImageInfo54 whole = imageInfo_;
+  whole.BitCount = 24;
+  HGLOBAL area = detector_.MakeAreaImage(&whole, 0);
+  if (!area) {
+    ::ShowError(Window(), kErrorGeneral);
+    return nullptr;
+  }
+  auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(area));
+  if (!header) {
+    GlobalFree(area);
+    return nullptr;
+  }
+  if (icm == 0) {
+    // Without colour management the scanner takes the area as the screen shows it.
+    auto* imaging = new (std::nothrow) CPreviewImage();
+    if (!imaging) {
+      ::ShowError(Window(), kErrorGeneral);
+      GlobalUnlock(area);
+      GlobalFree(area);
+      return nullptr;
+    }
+    ImageInfo54 image = AreaImageInfo(header);
+    imaging->ApplyLut(reinterpret_cast<const uint8_t*>(&block_.toneTables), &image);
+    double matrix[9];
+    if (g_ScanInf->GetColorMatrix(block_.documentTypeId, block_.documentSourceId, block_.filmTypeId,
+                                  1, matrix)) {
+      if (g_FIT) g_FIT->ConvertColorMatrix(marquee, matrix);
+      // The configuration keeps no colour-correction flag of the scanner: uncorrected.
+      imaging->ApplyColorMatrix(matrix, marquee->Adjustments.saturation, 0, &image);
+    }
+    imaging->DeleteThis();
+  }
+  GlobalUnlock(area);
+  return area;
 }
 
 void CSimpleMPF::EndTransfer(int32_t imagesToCome, uint32_t failed) {

@@ -63,6 +63,9 @@ class CSimpleMPF final : public CSimpleDlg {
   uint32_t ContinueAfterTransfer(uint32_t failed);
   uint32_t ScanAreas();
   uint32_t PrepareAreaScan(uint32_t index, uint32_t* count);
+  /// The detected area cut from the pre-scan for image type 2, processed as the screen shows it
+  /// without colour management; null after its error was shown (or when it could not be locked).
+  HGLOBAL MakeAreaImage(MarqueeRecord* marquee, uint32_t icm);
   void ApplyFeederSource();
   uint32_t StartCallbackScan(bool withCallback);
   void EndFeed();

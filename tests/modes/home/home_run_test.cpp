@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -203,7 +204,7 @@ class HomeRun : public ::testing::Test {
     return ok != FALSE;
   }
 
-  /// Scans the two prints of the photo feeder from the Scan button, after the driver's first
+  /// Scans the two prints or sheets of a feeder from the Scan button, after the driver's first
   /// steps, and gives the files saved.
   std::vector<std::string> ScanBothPrints(const std::function<void(HWND)>& first) {
     BoxAnswerer boxes;
@@ -312,6 +313,38 @@ TEST_F(HomeRun, WithColourManagementThePhotoFeederStillGivesEachPrintItsOwnFile)
     EXPECT_NEAR(picture.height, 200 * 3, 12) << name;
     // The levels taken from the print bend its tones a little; its colours stay its own.
     EXPECT_EQ(WrongPixels(picture, 3, false, 24), 0) << name;
+  }
+}
+
+// An illustration is scanned as image type 2: the scanner gets the print's area of the pre-scan
+// with its parameters, with colour management on and off.
+TEST_F(HomeRun, ThePhotoFeederHandsAnIllustrationItsAreaOfThePrescan) {
+  for (DWORD icm : {2u, 0u}) {
+    SCOPED_TRACE(icm);
+    UsePhotoFeeder(2);
+    std::string key = kPhotoFeederKey;
+    PrivateRegistry::SetDword(HKEY_CURRENT_USER, key + "Configuration", "ICM", icm);
+    PrivateRegistry::SetDword(HKEY_CURRENT_USER, key + "Home", "Document", kKindIllustration);
+    DeleteFileA((temp_ / "calls.log").c_str());
+    for (const std::string& name : FilesIn(output_, "*.bmp")) DeleteFileA((output_ + name).c_str());
+    std::vector<std::string> saved = ScanBothPrints([](HWND) {});
+    ASSERT_EQ(saved.size(), 2u);
+    size_t areas = 0;
+    for (const std::string& line : Calls()) {
+      int width = 0, height = 0;
+      if (std::sscanf(line.c_str(), "87 3 bitmap %dx%d", &width, &height) != 2) continue;
+      ++areas;
+      // The print at the pre-scan's 75 dpi.
+      EXPECT_NEAR(width, 300 * 3 / 4, 4) << line;
+      EXPECT_NEAR(height, 200 * 3 / 4, 4) << line;
+    }
+    EXPECT_EQ(areas, 2u) << "one area image a print";
+    for (const std::string& name : saved) {
+      BitmapPicture picture;
+      ASSERT_TRUE(ReadBitmap(output_ + name, &picture)) << name;
+      EXPECT_NEAR(picture.width, 300 * 3, 12) << name;
+      EXPECT_NEAR(picture.height, 200 * 3, 12) << name;
+    }
   }
 }
 
@@ -633,6 +666,64 @@ TEST_F(HomeRun, WithoutACommandLineTheFirstScanBecomesOnePdfInThePicturesFolder)
       pages += bytes.compare(at, 12, "/Type /Pages") != 0 ? 1 : 0;
     EXPECT_EQ(pages, feeder ? 2u : 1u);
     DeleteFileA((pictures + name).c_str());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A sheet of the feeder that is coloured from edge to edge, 8.5 inches wide at 100 dpi: the photo
+// that the preview finds on it reaches both sides of the feeder.
+constexpr int kSheetWidth = 850;
+constexpr int kSheetHeight = 300;
+
+COLORREF SheetColour(int sheet, int x, int y) {
+  return RGB(40 + x / 5, 40 + y / 2, 200 - x / 8 - sheet * 40);
+}
+
+/// The sheet pixels that a picture scanned at 300 dpi from the sheet's top left shows otherwise,
+/// away from the edges, where a preview pixel more or less of the detected frame may fall.
+int WrongSheetPixels(const BitmapPicture& saved, int sheet) {
+  int wrong = 0;
+  for (int y = 4; y < kSheetHeight - 4 && y * 3 < saved.height; y += 2)
+    for (int x = 4; x < kSheetWidth - 4 && x * 3 < saved.width; x += 2) {
+      const uint8_t* p = saved.At(x * 3 + 1, y * 3 + 1);
+      COLORREF expected = SheetColour(sheet, x, y);
+      if (std::abs(p[0] - GetRValue(expected)) > 3 || std::abs(p[1] - GetGValue(expected)) > 3 ||
+          std::abs(p[2] - GetBValue(expected)) > 3)
+        ++wrong;
+    }
+  return wrong;
+}
+
+// Home mode on a scanner that has only a sheet feeder: the kinds' flatbed source is not offered,
+// so the feeder's takes its place, and each sheet ends in a file of its own.
+TEST_F(HomeRun, OnASheetFeederEachSheetIsSavedAsThePreviewFramedIt) {
+  TempFolder::WriteFile(scanner_ + "\\scanner.ini", "[scanner]\nmodel=feeder-only\ndpi=100\n");
+  DeleteFileA((scanner_ + "\\glass.bmp").c_str());
+  TempFolder::MakeFolder(scanner_ + "\\feeder");
+  for (int sheet = 0; sheet < 2; ++sheet) {
+    TempFolder::WriteFile(scanner_ + "\\feeder\\" + std::to_string(sheet + 1) + ".bmp",
+                          BitmapFileBytes(kSheetWidth, kSheetHeight, [sheet](int x, int y) {
+                            return SheetColour(sheet, x, y);
+                          }));
+  }
+  const std::string key = "Software\\ORVEX\\ORVEX Scan\\VK0104\\";
+  PrepareRegistry(key);
+  std::vector<std::string> saved = ScanBothPrints([](HWND home) {
+    Click(home, IDC_SIMPLE_PREVIEW);
+    WaitFor([&] { return IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN)) != FALSE; });
+    SaveScreenshot(home, "home_sheet_feeder");
+  });
+  ASSERT_EQ(saved.size(), 2u) << "one file a sheet";
+  std::sort(saved.begin(), saved.end());
+  for (int sheet = 0; sheet < 2; ++sheet) {
+    BitmapPicture picture;
+    ASSERT_TRUE(ReadBitmap(output_ + saved[sheet], &picture)) << saved[sheet];
+    EXPECT_NEAR(picture.width, kSheetWidth * 3, 12) << saved[sheet];
+    EXPECT_NEAR(picture.height, kSheetHeight * 3, 12) << saved[sheet];
+    EXPECT_EQ(WrongSheetPixels(picture, sheet), 0) << saved[sheet];
   }
 }
 
