@@ -509,6 +509,9 @@ const Round kRounds[] = {
     {"feeder-only", 0x0104, kModeOffice, false, kModeHome},
     {"photo-feeder", 0x0105, kModeHome, false, kModeProfessional},
     {"photo-feeder", 0x0105, kModeHome, true, kModeProfessional},
+    {"flatbed", 0x0101, kModeProfessional, false, kModeFullAuto},
+    {"film", 0x0102, kModeProfessional, true, kModeHome},
+    {"flatbed", 0x0101, kModeFullAuto, false, kModeProfessional},
 };
 
 std::string RoundName(const ::testing::TestParamInfo<Round>& info) {
