@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -158,6 +160,43 @@ std::vector<std::string> SharedKeys(const std::string& window, const std::vector
   return shared;
 }
 
+/// The text of a list's entry; the list is a window of another process, so the text comes back
+/// marshalled as Unicode.
+std::string ItemText(HWND list, int item) {
+  wchar_t wide[128] = {};
+  SendMessageW(list, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(wide));
+  char text[128] = {};
+  WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+  return text;
+}
+
+/// Chooses an entry as a click in the open list does: the selection, then the list's notices.
+void Choose(HWND list, int item) {
+  SendMessageA(list, CB_SETCURSEL, item, 0);
+  const int id = GetDlgCtrlID(list);
+  for (WORD notice : {CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE})
+    PostMessageA(GetParent(list), WM_COMMAND, MAKEWPARAM(id, notice),
+                 reinterpret_cast<LPARAM>(list));
+  Sleep(700);
+}
+
+/// Answers the boxes and cancels the dialogs that a choice brought up.
+void DismissOthers(const Program& program, const std::vector<HWND>& open) {
+  for (bool dismissed = true; dismissed; Sleep(300)) {
+    dismissed = false;
+    for (HWND window : program.Windows()) {
+      if (std::find(open.begin(), open.end(), window) != open.end()) continue;
+      if (GetDlgItem(window, kMessageText))
+        Program::Click(window, GetDlgItem(window, IDOK) ? IDOK : IDCANCEL);
+      else if (GetDlgItem(window, IDCANCEL))
+        Program::Click(window, IDCANCEL);
+      else
+        continue;
+      dismissed = true;
+    }
+  }
+}
+
 struct Case {
   ModeCode mode;
   const char* model;
@@ -187,9 +226,8 @@ TEST_P(KeyboardTest, NoTwoShownControlsOfAWindowShareAnAccessKey) {
   std::vector<std::string> shared;
   auto inspect = [&](const std::string& stage) {
     for (HWND window : program.Windows())
-      for (const std::string& line :
-           SharedKeys(stage + " \"" + WindowText(window) + "\"",
-                                KeyedControls(window, c.mode == kModeProfessional)))
+      for (const std::string& line : SharedKeys(stage + " \"" + WindowText(window) + "\"",
+                                                KeyedControls(window, c.mode == kModeProfessional)))
         shared.push_back(line);
   };
   inspect("at the start");
@@ -211,7 +249,8 @@ TEST_P(KeyboardTest, NoTwoShownControlsOfAWindowShareAnAccessKey) {
   // Professional mode's tools are windows of their own beside it.
   if (c.mode == kModeProfessional) {
     size_t before = program.Windows().size();
-    for (int id : {IDC_TOOL_LEVELS, IDC_TOOL_TONE_CURVE, IDC_TOOL_IMAGE_CONTROL, IDC_TOOL_PALETTE}) {
+    for (int id :
+         {IDC_TOOL_LEVELS, IDC_TOOL_TONE_CURVE, IDC_TOOL_IMAGE_CONTROL, IDC_TOOL_PALETTE}) {
       HWND button = Program::ShownInside(mode, id);
       if (!button || !IsWindowEnabled(button)) continue;
       PostMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
@@ -221,6 +260,36 @@ TEST_P(KeyboardTest, NoTwoShownControlsOfAWindowShareAnAccessKey) {
     EXPECT_GT(program.Windows().size(), before) << "no tool window opened";
     inspect("with the tools open");
     SaveScreenshot(GetDesktopWindow(), std::string("keys-") + CaseName(c) + "-tools");
+    // Each image type, target size and document type shows rows and panes of its own; the
+    // output size's details show under their expand button.
+    if (HWND expand = Program::ShownInside(mode, IDC_DEST_SIZE_GROUP)) {
+      PostMessageA(GetParent(expand), WM_COMMAND, MAKEWPARAM(IDC_DEST_SIZE_GROUP, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(expand));
+      Sleep(700);
+    }
+    const std::vector<HWND> open = program.Windows();
+    std::set<int> shownAfterChoices;
+    for (int id : {IDC_DEST_TYPE, IDC_DEST_TARGET, IDC_ORG_TYPE}) {
+      HWND list = Program::ShownInside(mode, id);
+      if (!list || !IsWindowEnabled(list)) continue;
+      auto chosen = static_cast<int>(SendMessageA(list, CB_GETCURSEL, 0, 0));
+      auto count = static_cast<int>(SendMessageA(list, CB_GETCOUNT, 0, 0));
+      for (int item = 0; item <= count; ++item) {
+        // The last round puts the first choice back.
+        Choose(list, item < count ? item : chosen);
+        DismissOthers(program, open);
+        if (item >= count) continue;
+        inspect("with " + ItemText(list, item));
+        for (const Keyed& k : KeyedControls(mode, true))
+          if (k.visible) shownAfterChoices.insert(k.id);
+      }
+    }
+    // The choices did show the rows and panes that the start hides.
+    for (int id : {IDC_HALF_CONTRAST_LABEL, IDC_BW_THRESHOLD_LABEL, IDC_DEST_SCALE_LABEL})
+      EXPECT_EQ(shownAfterChoices.count(id), 1u) << id;
+    if (c.model == std::string("film")) {
+      EXPECT_EQ(shownAfterChoices.count(IDC_ORG_FILM_LABEL), 1u);
+    }
   }
   // Office mode shows one page at a time under its two tabs, each half the control wide.
   if (HWND tabs = GetDlgItem(mode, IDC_OFFICE_TABS)) {
@@ -250,14 +319,10 @@ TEST_P(KeyboardTest, NoTwoShownControlsOfAWindowShareAnAccessKey) {
 }
 
 const Case kCases[] = {
-    {kModeHome, "flatbed", 0x0101},
-    {kModeHome, "film", 0x0102},
-    {kModeOffice, "flatbed", 0x0101},
-    {kModeOffice, "feeder", 0x0103},
-    {kModeFullAuto, "flatbed", 0x0101},
-    {kModeProfessional, "flatbed", 0x0101},
-    {kModeProfessional, "film", 0x0102},
-    {kModeProfessional, "feeder", 0x0103},
+    {kModeHome, "flatbed", 0x0101},      {kModeHome, "film", 0x0102},
+    {kModeOffice, "flatbed", 0x0101},    {kModeOffice, "feeder", 0x0103},
+    {kModeFullAuto, "flatbed", 0x0101},  {kModeProfessional, "flatbed", 0x0101},
+    {kModeProfessional, "film", 0x0102}, {kModeProfessional, "feeder", 0x0103},
 };
 
 std::string CaseName(const Case& c) {
