@@ -37,6 +37,13 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM data) {
   return TRUE;
 }
 
+BOOL CALLBACK MatchControl(HWND child, LPARAM data) {
+  auto* wanted = reinterpret_cast<std::pair<int, HWND>*>(data);
+  if (GetDlgCtrlID(child) != wanted->first || !IsWindowVisible(child)) return TRUE;
+  wanted->second = child;
+  return FALSE;
+}
+
 }  // namespace
 
 void ClearProductKeys() {
@@ -216,6 +223,22 @@ HWND Program::WaitForWindowWithBoth(int controlId, int otherId, std::chrono::mil
 void Program::Click(HWND dialog, int id) {
   HWND button = GetDlgItem(dialog, id);
   PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+void Program::ClickAt(int x, int y) {
+  SetCursorPos(x, y);
+  Sleep(100);
+  INPUT input[2] = {};
+  input[0].type = input[1].type = INPUT_MOUSE;
+  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, input, sizeof(INPUT));
+}
+
+HWND Program::ShownInside(HWND window, int id) {
+  std::pair<int, HWND> search{id, nullptr};
+  EnumChildWindows(window, MatchControl, reinterpret_cast<LPARAM>(&search));
+  return search.second;
 }
 
 bool Program::WaitForExit(std::chrono::milliseconds limit, DWORD* code) {

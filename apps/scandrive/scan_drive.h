@@ -61,6 +61,10 @@ class Program {
                              std::chrono::milliseconds limit = std::chrono::seconds(20));
   /// Sends the button's click from outside, as a user's mouse would.
   static void Click(HWND dialog, int id);
+  /// A real click of the left button at a point of the screen.
+  static void ClickAt(int x, int y);
+  /// A shown control of the window or of one of its inner dialogs (panes, sections, steps).
+  static HWND ShownInside(HWND window, int id);
   /// True when the program ended within the time; its exit code then in code.
   bool WaitForExit(std::chrono::milliseconds limit, DWORD* code = nullptr);
 

@@ -408,7 +408,7 @@ void BuildCurves(HWND w) {
 // Image adjustment.
 
 constexpr const char* kColorLabels[6] = {
-    "&Brightness:", "&Contrast:", "&Saturation:", "&Red:", "&Green:", "B&lue:"};
+    "&Brightness:", "&Contrast:", "&Saturation:", "R&ed:", "&Green:", "B&lue:"};
 
 int32_t* ColorField(ColorBlock* block, int i) {
   switch (i) {

@@ -213,20 +213,6 @@ bool IsFieldLike(const Control& c) {
   return false;
 }
 
-/// The letter that Alt or a plain key presses: the character after a single '&', in upper case;
-/// 0 when the text has none.
-char AccessKey(const std::string& text) {
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != '&') continue;
-    if (text[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
-  }
-  return 0;
-}
-
 /// Texts whose access key the dialog manager honours: buttons, group boxes and text statics.
 char AccessKeyOf(const Control& c) {
   if (IsTextStatic(c) && (c.style & SS_NOPREFIX)) return 0;

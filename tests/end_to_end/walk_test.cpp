@@ -97,33 +97,8 @@ bool ShowsText(HWND combo) {
   return dark > 10;
 }
 
-/// A real click of the left button at a point of the screen.
-void ClickAt(int x, int y) {
-  SetCursorPos(x, y);
-  Sleep(100);
-  INPUT input[2] = {};
-  input[0].type = input[1].type = INPUT_MOUSE;
-  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, input, sizeof(INPUT));
-}
-
-BOOL CALLBACK MatchControl(HWND child, LPARAM data) {
-  auto* wanted = reinterpret_cast<std::pair<int, HWND>*>(data);
-  if (GetDlgCtrlID(child) != wanted->first || !IsWindowVisible(child)) return TRUE;
-  wanted->second = child;
-  return FALSE;
-}
-
-/// A shown control of the window or of one of its inner dialogs (full-auto mode's steps).
-HWND ShownInside(HWND window, int id) {
-  std::pair<int, HWND> search{id, nullptr};
-  EnumChildWindows(window, MatchControl, reinterpret_cast<LPARAM>(&search));
-  return search.second;
-}
-
 void ClickInside(HWND window, int id) {
-  HWND button = ShownInside(window, id);
+  HWND button = Program::ShownInside(window, id);
   if (!button) return;
   PostMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                reinterpret_cast<LPARAM>(button));
@@ -254,7 +229,7 @@ class Walk {
         return "the preview did not end;" + program_->Describe();
       }
       Sleep(500);
-      if (round_.mode == kModeProfessional && !ShowsText(ShownInside(mode, kResolution))) {
+      if (round_.mode == kModeProfessional && !ShowsText(Program::ShownInside(mode, kResolution))) {
         Photograph(GetDesktopWindow(), "blank-resolution");
         return "the resolution box is blank after the preview";
       }
@@ -268,8 +243,8 @@ class Walk {
       bool asked = AnswerOthers(mode);
       size_t now = Results();
       // Full-auto mode is back at its first step, with Start, once its last photo is saved.
-      bool idle =
-          IsWindowEnabled(mode) && (round_.mode != kModeFullAuto || ShownInside(mode, kScan));
+      bool idle = IsWindowEnabled(mode) &&
+                  (round_.mode != kModeFullAuto || Program::ShownInside(mode, kScan));
       quiet = (!asked && now > 0 && now == files && idle) ? quiet + 1 : 0;
       files = now;
       // Full-auto mode closes the user interface once its last area is saved (stand-alone, the
@@ -316,9 +291,9 @@ class Walk {
     auto height = static_cast<int>(SendMessageA(list, CB_GETITEMHEIGHT, 0, 0));
     SetForegroundWindow(mode);
     Sleep(300);
-    ClickAt((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    Program::ClickAt((box.left + box.right) / 2, (box.top + box.bottom) / 2);
     Sleep(600);
-    ClickAt(box.left + 30, box.bottom + 2 + item * height + height / 2);
+    Program::ClickAt(box.left + 30, box.bottom + 2 + item * height + height / 2);
     Sleep(600);
     return WaitForMode(next);
   }
@@ -532,6 +507,9 @@ const Round kRounds[] = {
     {"feeder", 0x0103, kModeHome, true, kModeProfessional},
     {"feeder-only", 0x0104, kModeHome, false, kModeOffice},
     {"feeder-only", 0x0104, kModeHome, true, kModeProfessional},
+    {"flatbed", 0x0101, kModeProfessional, false, kModeFullAuto},
+    {"film", 0x0102, kModeProfessional, true, kModeHome},
+    {"flatbed", 0x0101, kModeFullAuto, false, kModeProfessional},
 };
 
 std::string RoundName(const ::testing::TestParamInfo<Round>& info) {

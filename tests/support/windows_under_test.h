@@ -25,6 +25,10 @@ std::vector<HWND> TopLevelWindowsOfProcess();
 std::string WindowText(HWND window);
 std::string ControlText(HWND dialog, int id);
 
+/// The letter that Alt or a plain key presses in a control's text: the character after a single
+/// '&', in upper case; 0 when the text has none.
+char AccessKey(const std::string& text);
+
 /// Presses a button of a dialog as the user would (the button's BM_CLICK).
 void PressButton(HWND dialog, int id);
 

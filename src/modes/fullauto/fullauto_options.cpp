@@ -1,6 +1,8 @@
 // Full-auto mode's alert and options dialogs.
 #include "modes/fullauto/fullauto_options.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -125,7 +127,8 @@ BOOL CFullAutoOption::OnInitDialog() {
                    resolutionFixed_ ? fixedResolution_ : s.transparencyResolution);
 
   if (!dustRemoval_) {
-    ShowWindow(GetDlgItem(Window(), IDC_AUTO_DUST_REMOVAL), SW_HIDE);
+    // The rows above it are one check box apart.
+    RemoveRow({IDC_AUTO_DUST_REMOVAL}, IDC_AUTO_COLOR_RESTORATION);
   } else {
     Enable(IDC_AUTO_DUST_REMOVAL, true);
     CheckDlgButton(Window(), IDC_AUTO_DUST_REMOVAL,
@@ -133,14 +136,53 @@ BOOL CFullAutoOption::OnInitDialog() {
   }
   CheckDlgButton(Window(), IDC_AUTO_COLOR_RESTORATION,
                  s.colorRestorationChecked == 1 ? BST_CHECKED : BST_UNCHECKED);
-  if (!standAlone_) {
-    ShowWindow(GetDlgItem(Window(), IDC_AUTO_FILE_SAVE), SW_HIDE);
-    ShowWindow(GetDlgItem(Window(), IDC_AUTO_FILE_SAVE_LABEL), SW_HIDE);
-  }
+  if (!standAlone_) RemoveRow({IDC_AUTO_FILE_SAVE, IDC_AUTO_FILE_SAVE_LABEL}, IDOK);
   UpdateState();
   CheckDlgButton(Window(), IDC_AUTO_AUTO_ROTATE,
                  s.autoRotateChecked == 1 ? BST_CHECKED : BST_UNCHECKED);
   return TRUE;
+}
+
+namespace {
+
+RECT ClientRectOf(HWND dialog, HWND control) {
+  RECT box{};
+  GetWindowRect(control, &box);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&box), 2);
+  return box;
+}
+
+}  // namespace
+
+void CFullAutoOption::RemoveRow(std::initializer_list<int> ids, int nextRowId) {
+  HWND w = Window();
+  int rowTop = INT_MAX;
+  for (int id : ids) {
+    HWND control = GetDlgItem(w, id);
+    if (!control) continue;
+    rowTop = std::min(rowTop, static_cast<int>(ClientRectOf(w, control).top));
+    ShowWindow(control, SW_HIDE);
+  }
+  HWND next = GetDlgItem(w, nextRowId);
+  if (rowTop == INT_MAX || !next) return;
+  // With the row above as the measure, the pitch of the rows; with a row below, the row itself.
+  const int distance = std::abs(rowTop - static_cast<int>(ClientRectOf(w, next).top));
+  for (HWND child = GetWindow(w, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!(GetWindowLongPtrA(child, GWL_STYLE) & WS_VISIBLE)) continue;
+    RECT box = ClientRectOf(w, child);
+    if (box.top > rowTop) {
+      SetWindowPos(child, nullptr, box.left, box.top - distance, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (box.bottom > rowTop) {
+      // A group box around the row closes over it.
+      SetWindowPos(child, nullptr, 0, 0, box.right - box.left, box.bottom - box.top - distance,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  RECT frame{};
+  GetWindowRect(w, &frame);
+  SetWindowPos(w, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top - distance,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CFullAutoOption::UpdateState() {

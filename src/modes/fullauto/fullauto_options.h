@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "dialogs/base_dlg.h"
 #include "records/mode_settings.h"
@@ -40,6 +41,9 @@ class CFullAutoOption final : public CBaseDlg {
   void SelectResolution(int id, uint32_t dpi);
   uint32_t SelectedResolution(int id, uint32_t stored) const;
   void ReadControls();
+  /// Hides a row of the window and moves what lies below it up by the distance from the row's
+  /// top to the given control's top, so that no empty row is left.
+  void RemoveRow(std::initializer_list<int> ids, int nextRowId);
   void Enable(int id, bool enable) const;
   bool Checked(int id) const;
 

@@ -465,6 +465,34 @@ class FullAuto : public ::testing::Test {
     return ui;
   }
 
+  /// The host's loop until the interface asks to close or the time is up: each message goes to
+  /// the host's own handler first, which may take it, else to the interface. True when asked.
+  static bool RunHostLoop(CUI* ui, const std::function<bool(MSG&)>& host) {
+    for (DWORD begin = GetTickCount(); GetTickCount() - begin < 30000;) {
+      MSG message{};
+      if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        message = MSG{};
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+      }
+      if (host && host(message)) continue;
+      uint16_t answer = ui->ProcessMessage(&message);
+      if (answer == kProcessClose) return true;
+      if (answer == kProcessNotHandled && message.hwnd) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+      }
+    }
+    return false;
+  }
+
+  /// The host's end of the session, as a data source closes.
+  static void CloseHosted(CUI* ui) {
+    ui->Close();
+    ui->DeleteThis(1);
+    g_UI = nullptr;
+    FreeResourceLibraries();
+  }
+
   std::vector<std::string> ScannerLog() const {
     std::vector<std::string> lines;
     std::istringstream text(TempFolder::ReadFile(scanner_ / "calls.log"));
@@ -717,42 +745,26 @@ TEST_F(FullAuto, AHostedRunHandsEachPhotoToTheHostAndThenCloses) {
 
     int transfers = 0;
     int previews = 0;
-    bool closeAsked = false;
     bool windowSeen = false;
-    DWORD begin = GetTickCount();
-    while (!closeAsked && GetTickCount() - begin < 30000) {
+    bool closeAsked = RunHostLoop(ui, [&](MSG& message) {
       if (FindMainWindow()) windowSeen = true;
-      MSG message{};
-      if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        message = MSG{};
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-      }
       TW_EVENT event{&message, 0};
-      if (c.hostTakesEvents && message.message && g_ScannerIF &&
-          g_ScannerIF->ProcessMessage(&event) == TWRC_DSEVENT) {
-        if (event.TWMessage != MSG_XFERREADY) continue;
-        TransferStatus status{};
-        ui->GetTransferStatus(&status);
-        previews += status.preview;
-        bool ok = ui->Transfer() != 0;
-        // The area images come to the host through the data source's own transfer.
-        if (ok && !status.preview) ok = g_ScannerIF->Transfer();
-        ++transfers;
-        ui->EndTransfer(static_cast<int32_t>(status.count - status.index) - 1, ok ? 0 : 1);
-        ui->EnableUI(TRUE);
-        continue;
-      }
-      uint16_t answer = ui->ProcessMessage(&message);
-      if (answer == kProcessClose) closeAsked = true;
-      if (answer == kProcessNotHandled && message.hwnd) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-      }
-    }
-    ui->Close();
-    ui->DeleteThis(1);
-    g_UI = nullptr;
-    FreeResourceLibraries();
+      if (!c.hostTakesEvents || !message.message || !g_ScannerIF ||
+          g_ScannerIF->ProcessMessage(&event) != TWRC_DSEVENT)
+        return false;
+      if (event.TWMessage != MSG_XFERREADY) return true;
+      TransferStatus status{};
+      ui->GetTransferStatus(&status);
+      previews += status.preview;
+      bool ok = ui->Transfer() != 0;
+      // The area images come to the host through the data source's own transfer.
+      if (ok && !status.preview) ok = g_ScannerIF->Transfer();
+      ++transfers;
+      ui->EndTransfer(static_cast<int32_t>(status.count - status.index) - 1, ok ? 0 : 1);
+      ui->EnableUI(TRUE);
+      return true;
+    });
+    CloseHosted(ui);
     user.Stop();
     for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
     EXPECT_TRUE(closeAsked);
@@ -779,6 +791,50 @@ TEST_F(FullAuto, AHostedRunHandsEachPhotoToTheHostAndThenCloses) {
   }
 }
 
+/// How far below its lowest shown control a group box of the window ends, in pixels; the group is
+/// the one around the given control.
+int GroupMarginAround(HWND dialog, int id) {
+  RECT inner{};
+  GetWindowRect(GetDlgItem(dialog, id), &inner);
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT group{};
+    GetWindowRect(child, &group);
+    if ((GetWindowLongPtrA(child, GWL_STYLE) & BS_TYPEMASK) != BS_GROUPBOX ||
+        inner.top < group.top || inner.bottom > group.bottom)
+      continue;
+    LONG lowest = group.top;
+    for (HWND other = GetWindow(dialog, GW_CHILD); other; other = GetWindow(other, GW_HWNDNEXT)) {
+      RECT box{};
+      GetWindowRect(other, &box);
+      if (other != child && IsWindowVisible(other) && box.top > group.top &&
+          box.bottom <= group.bottom)
+        lowest = std::max(lowest, box.bottom);
+    }
+    return group.bottom - lowest;
+  }
+  return -1;
+}
+
+/// Whether the space between the buttons along the bottom and the lowest shown control above
+/// them would hold another row of buttons.
+bool RowFreeAboveButtons(HWND dialog) {
+  RECT ok{};
+  GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
+  LONG lowest = 0;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT box{};
+    GetWindowRect(child, &box);
+    if (IsWindowVisible(child) && box.bottom <= ok.top) lowest = std::max(lowest, box.bottom);
+  }
+  return ok.top - lowest >= ok.bottom - ok.top;
+}
+
+/// Opens the options from the waiting step, as its Options button does.
+void PressOptions(HWND main) {
+  HWND wait = FindStep(main, IDC_AUTO_START);
+  PostMessageA(wait, WM_COMMAND, MAKEWPARAM(IDC_AUTO_OPTIONS, BN_CLICKED), 0);
+}
+
 TEST_F(FullAuto, TheOptionsKeepAStoredResolutionTheListLacksAndOfferNoFilmWithoutAFilmUnit) {
   UseScanner("flatbed");
   PrivateRegistry::SetDword(HKEY_CURRENT_USER, modelKey_ + "\\Configuration", "Save Settings", 1);
@@ -789,6 +845,9 @@ TEST_F(FullAuto, TheOptionsKeepAStoredResolutionTheListLacksAndOfferNoFilmWithou
   bool filmOffered = true;
   LRESULT reflectiveSelection = 0;
   bool fileSaveOffered = false;
+  bool dustOffered = true;
+  int sourceMargin = 0, imageMargin = 0;
+  bool rowFree = true;
   user.ExpectBox("Full Auto Options", IDOK, [&](HWND options) {
     SaveScreenshot(options, "fullauto-options");
     filmOffered = IsWindowEnabled(GetDlgItem(options, IDC_AUTO_SOURCE_FILM)) ||
@@ -796,12 +855,13 @@ TEST_F(FullAuto, TheOptionsKeepAStoredResolutionTheListLacksAndOfferNoFilmWithou
     reflectiveSelection =
         SendDlgItemMessageA(options, IDC_AUTO_REFLECTIVE_RESOLUTION, CB_GETCURSEL, 0, 0);
     fileSaveOffered = IsWindowVisible(GetDlgItem(options, IDC_AUTO_FILE_SAVE));
+    dustOffered = IsWindowVisible(GetDlgItem(options, IDC_AUTO_DUST_REMOVAL));
+    sourceMargin = GroupMarginAround(options, IDC_AUTO_SOURCE_FILM);
+    imageMargin = GroupMarginAround(options, IDC_AUTO_COLOR_RESTORATION);
+    rowFree = RowFreeAboveButtons(options);
   });
   user.closeAfterBoxes = true;
-  user.onWaiting = [](HWND main) {
-    HWND wait = FindStep(main, IDC_AUTO_START);
-    PostMessageA(wait, WM_COMMAND, MAKEWPARAM(IDC_AUTO_OPTIONS, BN_CLICKED), 0);
-  };
+  user.onWaiting = PressOptions;
   bool ran = RunProgram(OutputOption() + " -F 1");
   user.Stop();
   for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
@@ -810,6 +870,12 @@ TEST_F(FullAuto, TheOptionsKeepAStoredResolutionTheListLacksAndOfferNoFilmWithou
   EXPECT_FALSE(filmOffered) << "no film unit: the film source is neither offered nor chosen";
   EXPECT_EQ(reflectiveSelection, CB_ERR) << "333 dpi is not in the list";
   EXPECT_TRUE(fileSaveOffered);
+  // The flatbed has no dust removal: its row goes, and the image group closes up behind the
+  // rows left, as the source group ends below its last row.
+  EXPECT_FALSE(dustOffered);
+  EXPECT_GT(sourceMargin, 0);
+  EXPECT_EQ(imageMargin, sourceMargin);
+  EXPECT_FALSE(rowFree);
   DWORD stored = 0;
   EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, modelKey_ + "\\Full Auto",
                                         "Reflective Resolution", &stored));
@@ -818,6 +884,35 @@ TEST_F(FullAuto, TheOptionsKeepAStoredResolutionTheListLacksAndOfferNoFilmWithou
                                         "Document Source", &stored));
   EXPECT_EQ(stored, 0u);
   EXPECT_TRUE(FilesIn(out_.Path(), "*.*").empty());
+}
+
+// Hosted, the images go to the host: the row of the file-save settings goes, and the buttons
+// close up below the groups.
+TEST_F(FullAuto, HostedTheOptionsOfferNoFileSaveSettingsAndLeaveNoEmptyRow) {
+  UseScanner("film");
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, modelKey_ + "\\Environment", "Start Mode", 48);
+  User user(User::Action::None);
+  bool fileSaveOffered = true, dustOffered = false, rowFree = true;
+  user.ExpectBox("Full Auto Options", IDCANCEL, [&](HWND options) {
+    SaveScreenshot(options, "fullauto-options-hosted");
+    fileSaveOffered = IsWindowVisible(GetDlgItem(options, IDC_AUTO_FILE_SAVE)) ||
+                      IsWindowVisible(GetDlgItem(options, IDC_AUTO_FILE_SAVE_LABEL));
+    dustOffered = IsWindowVisible(GetDlgItem(options, IDC_AUTO_DUST_REMOVAL));
+    rowFree = RowFreeAboveButtons(options);
+  });
+  user.closeAfterBoxes = true;
+  user.onWaiting = PressOptions;
+  CUI* ui = OpenHosted();
+  ASSERT_NE(ui, nullptr);
+  bool closeAsked = RunHostLoop(ui, nullptr);
+  CloseHosted(ui);
+  user.Stop();
+  for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
+  EXPECT_TRUE(closeAsked);
+  EXPECT_EQ(user.Answered().size(), 1u);
+  EXPECT_FALSE(fileSaveOffered);
+  EXPECT_TRUE(dustOffered) << "the film scanner removes dust";
+  EXPECT_FALSE(rowFree) << "an empty row above the buttons";
 }
 
 // Scanner C's feeder is no source for full auto: the alert comes instead of its window. OK goes on
@@ -864,10 +959,7 @@ TEST_F(FullAuto, HostedAShutdownThatIsCalledOffLeavesTheHostRunning) {
   PumpMessages(200ms);
   SendMessageA(main, WM_ENDSESSION, FALSE, 0);
   EXPECT_TRUE(IsWindow(main)) << "this thread runs on";
-  ui->Close();
-  ui->DeleteThis(1);
-  g_UI = nullptr;
-  FreeResourceLibraries();
+  CloseHosted(ui);
   user.Stop();
   for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
 }
