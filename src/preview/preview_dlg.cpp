@@ -13,6 +13,7 @@
 #include <string>
 
 #include "dialogs/ux_theme.h"
+#include "imaging/tables/fit.h"
 #include "platform/handles.h"
 #include "preview/densitometer_dlg.h"
 #include "preview/focus_dlg.h"
@@ -684,6 +685,13 @@ bool CPreviewDlg::IsFilmDocument() {
   return id >= 1 && id <= 3;
 }
 
+uint32_t CPreviewDlg::FilmTypeId(const ModeScanSettings* settings) {
+  if (!settings || !g_ScanInf || !g_ScanInf->filmTypeList.items) return 0;
+  const OptionList<OptionItem>& list = g_ScanInf->filmTypeList;
+  return settings->filmType < static_cast<uint32_t>(list.count) ? list.items[settings->filmType].id
+                                                                : 0;
+}
+
 // Picked point, drawing and tables.
 
 int CPreviewDlg::SetPickedPoint(const POINT* client, uint32_t c0, uint32_t c1, uint32_t c2) {
@@ -865,7 +873,17 @@ void CPreviewDlg::UpdateDensitometer(const POINT* screen) {
     Densitometer->Update(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     return;
   }
-  Densitometer->Update(&p, nullptr, raw, shown, nullptr, nullptr);
+  // The input values go through the colour matrix of the document, as the scanner's do.
+  double matrix[9];
+  const double* mix = nullptr;
+  CMarqCtl* frame = CurrentView->GetCurrentFrame();
+  MarqueeRecord* marquee = frame ? frame->GetCurrentMarquee() : nullptr;
+  if (g_ScanInf && ScanSettings && Owner &&
+      g_ScanInf->GetColorMatrix(Owner->DocumentTypeId(), ScanSettings->documentSource,
+                                FilmTypeId(ScanSettings), 1, matrix) &&
+      (!g_FIT || !marquee || g_FIT->ConvertColorMatrix(marquee, matrix)))
+    mix = matrix;
+  Densitometer->Update(&p, mix, raw, shown, nullptr, nullptr);
 }
 
 // Colour picking.

@@ -348,11 +348,7 @@ uint32_t CPreviewDlg::AutoFocus() {
   uint32_t documentType = Owner ? Owner->DocumentTypeId() : 0;
   IifValue source = 0;
   if (IsFilmTypeId(documentType)) {
-    uint32_t filmType =
-        ScanSettings && g_ScanInf &&
-                ScanSettings->filmType < static_cast<uint32_t>(g_ScanInf->filmTypeList.count)
-            ? g_ScanInf->filmTypeList.items[ScanSettings->filmType].id
-            : 0;
+    uint32_t filmType = FilmTypeId(ScanSettings);
     source = filmType == 0 ? 0x20003 : filmType == 3 ? 0x20004 : filmType == 4 ? 0x20005 : 0x20000;
   }
   g_ScannerIF->DocumentSource(kIifSet, source);

@@ -302,6 +302,44 @@ TEST_F(PreviewDialog, TheDensitometerMeasuresAndCyclesItsSample) {
   EXPECT_EQ(dlg_->Settings.DensitometerOpen, 0u);
 }
 
+TEST_F(PreviewDialog, TheDensitometerMeasuresMonochromeFilmThroughItsGreen) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ShowPicture();
+  // The film types the scanner offers: a monochrome film (id 4) is chosen for a film document.
+  OptionItem films[2]{};
+  films[0].id = 0;
+  films[1].id = 4;
+  OptionList<OptionItem> kept = g_ScanInf->filmTypeList;
+  g_ScanInf->filmTypeList.items = films;
+  g_ScanInf->filmTypeList.count = 2;
+  PressButton(dlg_->Window(), IDC_PREVIEW_DENSITOMETER);
+  PumpMessages(100ms);
+  ASSERT_NE(dlg_->Densitometer, nullptr);
+  HWND dens = dlg_->Densitometer->Window();
+  POINT orange = ScreenPoint(7, 10);  // red 255, green 128, blue 0 as shown
+  SetCursorPos(orange.x, orange.y);
+  PumpMessages(50ms);
+  struct Case {
+    uint32_t documentType, filmType;
+    const char* grey;
+  } cases[] = {{0, 1, "151"}, {1, 0, "151"}, {1, 1, "128"}, {0, 1, "151"}};
+  for (const Case& c : cases) {
+    owner_.documentType = c.documentType;
+    settings_.filmType = c.filmType;
+    dlg_->ShowPixelInfo(&orange);
+    EXPECT_EQ(ControlText(dens, IDC_DENS_OUT_RED), "255");
+    EXPECT_EQ(ControlText(dens, IDC_DENS_OUT_GREY), c.grey)
+        << "document type " << c.documentType << ", film type " << c.filmType;
+  }
+  owner_.documentType = 1;
+  settings_.filmType = 1;
+  dlg_->ShowPixelInfo(&orange);
+  SaveScreenshot(dens, "densitometer-monochrome-film");
+  g_ScanInf->filmTypeList = kept;
+  owner_.documentType = 0;
+}
+
 TEST_F(PreviewDialog, PickingAPixelGivesSixteenBitValues) {
   ShowPicture();
   POINT orange = ScreenPoint(7, 10);
@@ -541,6 +579,51 @@ TEST(Densitometer, TheSampleIsCutAtTheImageEdges) {
   EXPECT_EQ(rgb[2], 0x90u) << "only the 3 x 3 pixels inside the image count";
   CDensitometerDlg::AverageSample(info, POINT{3, 0}, 1, rgb);
   EXPECT_EQ(rgb[2], (0x90u * 2 + 0xFFu * 4) / 6) << "columns 2 to 4 of the top two rows";
+  GlobalUnlock(image);
+  GlobalFree(image);
+}
+
+TEST(Densitometer, InputValuesAreTheScannersBeforeTheAdjustments) {
+  // One pixel of red 128, green 64, blue 200.
+  HGLOBAL image = MakePackedBitmap(1, 1, [](int, int) -> uint32_t { return 0x8040C8u; });
+  auto* header = static_cast<uint8_t*>(GlobalLock(image));
+  ImageInfo54 info{};
+  info.Pixels = header + sizeof(BITMAPINFOHEADER);
+  info.Width = info.Height = 1;
+  info.Stride = 4;
+  const double weights[3] = {0.299, 0.587, 0.114};
+  const double swap[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};  // red and blue exchanged
+  using Rules = CDensitometerDlg::InputRules;
+  auto rules = [&](int kind, bool negative, bool mono, uint32_t icm, const double* matrix,
+                   uint32_t dropOut) {
+    Rules r;
+    r.kind = kind, r.negative = negative, r.monochromeFilm = mono, r.icm = icm;
+    r.gammaCode = 22, r.matrix = matrix, r.weights = weights, r.dropOutId = dropOut;
+    return r;
+  };
+  // The display gamma 2.2 turned back to 1.8: 128 -> 145, 64 -> 82, 200 -> 209.
+  struct Case {
+    const char* what;
+    Rules rules;
+    uint32_t red, green, blue, grey;
+  } cases[] = {
+      {"colour, mixed by the matrix", rules(0, false, false, 0, swap, 0), 209, 82, 145, 127},
+      {"colour under the profiles: as scanned", rules(0, false, false, 2, swap, 0), 128, 64, 200,
+       99},
+      {"grey drop-out of green", rules(0, false, false, 0, nullptr, 2), 145, 82, 209, 82},
+      {"colour negative: inverted", rules(0, true, false, 0, swap, 0), 110, 173, 46, 140},
+      {"colour negative under the profiles: raw, inverted", rules(0, true, false, 1, swap, 0), 127,
+       191, 55, 156},
+      {"monochrome film: grey is green", rules(3, false, true, 0, swap, 0), 110, 173, 46, 173},
+  };
+  for (const Case& c : cases) {
+    uint32_t values[4];
+    CDensitometerDlg::ComputeInput(info, POINT{0, 0}, 0, c.rules, values);
+    EXPECT_EQ(values[0], c.red) << c.what;
+    EXPECT_EQ(values[1], c.green) << c.what;
+    EXPECT_EQ(values[2], c.blue) << c.what;
+    EXPECT_EQ(values[3], c.grey) << c.what;
+  }
   GlobalUnlock(image);
   GlobalFree(image);
 }
