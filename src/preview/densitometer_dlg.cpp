@@ -10,6 +10,7 @@
 #include "preview/preview_dlg.h"
 #include "records/configuration.h"
 #include "records/mode_settings.h"
+#include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/text.h"
 #include "vkres/densitometer_ids.h"
 
@@ -55,7 +56,10 @@ bool CDensitometerDlg::Create() {
   return made;
 }
 
-void CDensitometerDlg::Close() { Destroy(); }
+void CDensitometerDlg::Close() {
+  if (g_Settings && Window()) g_Settings->SetDensitometerPosition(Window());
+  Destroy();
+}
 
 BOOL CDensitometerDlg::OnInitDialog() {
   HWND w = Window();
@@ -80,14 +84,20 @@ BOOL CDensitometerDlg::OnInitDialog() {
   header.biSizeImage = 21168;
   std::memcpy(magnifier_, &header, sizeof(header));
   FillMagnifier(nullptr, nullptr);
-  RECT parent{};
-  if (Parent()) GetWindowRect(Parent(), &parent);
-  RECT own;
-  GetWindowRect(w, &own);
-  int caption = GetSystemMetrics(SM_CYCAPTION);
-  SetWindowPos(w, nullptr, parent.right - caption - (own.right - own.left),
-               parent.bottom - caption - (own.bottom - own.top), 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  int32_t x = 0, y = 0;
+  if (g_Settings && g_Settings->GetDensitometerPosition(&x, &y)) {
+    SetWindowPos(w, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    // The first time it sits in the preview's bottom-right corner.
+    RECT parent{};
+    if (Parent()) GetWindowRect(Parent(), &parent);
+    RECT own;
+    GetWindowRect(w, &own);
+    int caption = GetSystemMetrics(SM_CYCAPTION);
+    SetWindowPos(w, nullptr, parent.right - caption - (own.right - own.left),
+                 parent.bottom - caption - (own.bottom - own.top), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   if (CreateToolTip()) AddToolTip(IDC_DENS_MAGNIFIER, IDS_DENS_TIP_MAGNIFIER);
   shownKind_ = -1;
   return TRUE;

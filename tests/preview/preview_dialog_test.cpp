@@ -21,6 +21,7 @@
 #include "imaging/tables/fit.h"
 #include "platform/bounded_text.h"
 #include "preview/densitometer_dlg.h"
+#include "preview/focus_dlg.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/normal_dlg.h"
 #include "preview/owner_calls.h"
@@ -338,6 +339,52 @@ TEST_F(PreviewDialog, TheDensitometerMeasuresMonochromeFilmThroughItsGreen) {
   SaveScreenshot(dens, "densitometer-monochrome-film");
   g_ScanInf->filmTypeList = kept;
   owner_.documentType = 0;
+}
+
+TEST_F(PreviewDialog, TheFocusDialogAndTheDensitometerComeBackWhereTheyWereLeft) {
+  StoreScope store;
+  auto topLeft = [](HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return POINT{r.left, r.top};
+  };
+  // The focus dialog keeps its place whichever way it is left.
+  double range[2] = {0, 50};
+  int32_t value = 10;
+  const struct {
+    int button;
+    POINT to;
+  } runs[] = {{IDOK, {60, 70}}, {IDCANCEL, {80, 90}}, {IDCANCEL, {0, 0}}};
+  POINT expected{-1, -1};
+  for (const auto& run : runs) {
+    POINT found{-1, -1};
+    boxes_.Expect("Focus", run.button, [&](HWND dialog) {
+      found = topLeft(dialog);
+      if (run.to.x) SetWindowPos(dialog, nullptr, run.to.x, run.to.y, 0, 0, SWP_NOSIZE);
+    });
+    auto* focus = new CFocusDlg(nullptr, range, &value);
+    focus->DoModal();
+    focus->DeleteThis();
+    EXPECT_TRUE(boxes_.Done());
+    if (expected.x >= 0) {
+      EXPECT_EQ(found.x, expected.x);
+      EXPECT_EQ(found.y, expected.y);
+    }
+    expected = run.to;
+  }
+  // The densitometer opens where it was closed.
+  for (int round = 0; round < 2; ++round) {
+    auto* dens = new CDensitometerDlg(dlg_->Window(), &settings_, dlg_);
+    ASSERT_TRUE(dens->Create());
+    if (round == 1) {
+      POINT at = topLeft(dens->Window());
+      EXPECT_EQ(at.x, 120);
+      EXPECT_EQ(at.y, 130);
+    }
+    SetWindowPos(dens->Window(), nullptr, 120, 130, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    dens->Close();
+    dens->DeleteThis();
+  }
 }
 
 TEST_F(PreviewDialog, PickingAPixelGivesSixteenBitValues) {
