@@ -25,6 +25,7 @@
 #include "preview/ui_calls.h"
 #include "records/configuration.h"
 #include "records/mode_settings.h"
+#include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/error_box.h"
@@ -542,18 +543,28 @@ void CPreviewDlg::PreTranslateMessage(MSG* message, uint32_t* a, uint32_t* b) {
   if (b) *b = code;
 }
 
+CPreviewDlg::OthersHeld::OthersHeld(CPreviewDlg& preview) : preview_(preview) {
+  if (auto* options = dynamic_cast<CScanInf*>(g_ScanInf)) scanWas_ = options->IsScanEnabled();
+  Enable(false, 0);
+}
+
+CPreviewDlg::OthersHeld::~OthersHeld() { Enable(true, scanWas_); }
+
+void CPreviewDlg::OthersHeld::Enable(bool on, uint8_t scan) {
+  if (preview_.Owner) preview_.Owner->EnableDialog(on ? 1 : 0);
+  if (preview_.Densitometer && preview_.Densitometer->Window())
+    EnableWindow(preview_.Densitometer->Window(), on ? TRUE : FALSE);
+  if (auto* options = dynamic_cast<CScanInf*>(g_ScanInf)) options->SetScanEnabled(scan, 1);
+}
+
 int CPreviewDlg::MessageBoxById(uint32_t stringId, uint32_t number, uint32_t style, uint32_t) {
-  if (Owner) Owner->EnableDialog(0);
-  int answer = ::MessageBoxById(Window() ? Window() : Parent(), stringId, number, style);
-  if (Owner) Owner->EnableDialog(1);
-  return answer;
+  OthersHeld held(*this);
+  return ::MessageBoxById(Window() ? Window() : Parent(), stringId, number, style);
 }
 
 int CPreviewDlg::ShowError(uint32_t code) {
-  if (Owner) Owner->EnableDialog(0);
-  int result = ::ShowError(Window() ? Window() : Parent(), static_cast<ErrorCode>(code));
-  if (Owner) Owner->EnableDialog(1);
-  return result;
+  OthersHeld held(*this);
+  return ::ShowError(Window() ? Window() : Parent(), static_cast<ErrorCode>(code));
 }
 
 uint32_t CPreviewDlg::LoadDefaultMarquee() {
@@ -767,11 +778,17 @@ void CPreviewDlg::ShowFocusDialog() {
   if (!frame) return;
   int32_t value = FocusSet ? static_cast<int32_t>(FocusValue) : frame->GetCurrentMarquee()->Focus;
   int32_t before = value;
-  if (Owner) Owner->EnableDialog(0);
-  auto* dialog = new (std::nothrow) CFocusDlg(Window(), FocusBlock, &value);
-  INT_PTR result = dialog ? dialog->DoModal() : 0;
-  if (dialog) dialog->DeleteThis();
-  if (Owner) Owner->EnableDialog(1);
+  INT_PTR result = 0;
+  {
+    OthersHeld held(*this);
+    auto* dialog = new (std::nothrow) CFocusDlg(Window(), FocusBlock, &value);
+    if (!dialog) {
+      ::ShowError(Window(), kErrorGeneral);
+      return;
+    }
+    result = dialog->DoModal();
+    dialog->DeleteThis();
+  }
   ShowMarqueeSettings(frame);
   if (result != IDOK || value == before) return;
   FocusValue = static_cast<uint32_t>(value);

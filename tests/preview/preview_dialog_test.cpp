@@ -387,6 +387,35 @@ TEST_F(PreviewDialog, TheFocusDialogAndTheDensitometerComeBackWhereTheyWereLeft)
   }
 }
 
+TEST_F(PreviewDialog, ABoxOfThePreviewHoldsTheDensitometerAndTheScanButton) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  auto* options = static_cast<CScanInf*>(g_ScanInf);
+  options->SetScanEnabled(1, 1);
+  ShowPicture();
+  PressButton(dlg_->Window(), IDC_PREVIEW_DENSITOMETER);
+  PumpMessages(100ms);
+  ASSERT_NE(dlg_->Densitometer, nullptr);
+  HWND dens = dlg_->Densitometer->Window();
+  bool densEnabled = true;
+  uint8_t scanEnabled = 1;
+  boxes_.Expect("ORVEX Scan", IDOK, [&](HWND) {
+    densEnabled = IsWindowEnabled(dens) != FALSE;
+    scanEnabled = options->IsScanEnabled();
+  });
+  dlg_->ShowError(kErrorGeneral);
+  EXPECT_TRUE(boxes_.Done());
+  EXPECT_FALSE(densEnabled);
+  EXPECT_EQ(scanEnabled, 0);
+  EXPECT_TRUE(IsWindowEnabled(dens));
+  EXPECT_EQ(options->IsScanEnabled(), 1) << "the button comes back as it was";
+  // A Scan button that was off stays off.
+  options->SetScanEnabled(0, 1);
+  boxes_.Expect("ORVEX Scan", IDOK);
+  dlg_->ShowError(kErrorGeneral);
+  EXPECT_EQ(options->IsScanEnabled(), 0);
+}
+
 TEST_F(PreviewDialog, PickingAPixelGivesSixteenBitValues) {
   ShowPicture();
   POINT orange = ScreenPoint(7, 10);
