@@ -416,6 +416,41 @@ TEST_F(PreviewDialog, ABoxOfThePreviewHoldsTheDensitometerAndTheScanButton) {
   EXPECT_EQ(options->IsScanEnabled(), 0);
 }
 
+TEST_F(PreviewDialog, NoMarqueeIsDrawnWhereTheAreaIsNotTheUsersToFrame) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ShowPicture();
+  // The scanner's sources: the glass, then a document feeder (id 3).
+  OptionItem sources[2]{};
+  sources[1].id = 3;
+  OptionList<OptionItem> kept = g_ScanInf->documentSourceList;
+  g_ScanInf->documentSourceList.items = sources;
+  g_ScanInf->documentSourceList.count = 2;
+  settings_.feederFlag = 1;
+  struct Case {
+    const char* what;
+    uint32_t source;
+    uint8_t automaticSize;
+    int marquees;
+  } cases[] = {
+      {"the feeder", 1, 0, 0}, {"a size found by itself", 0, 1, 0}, {"the glass", 0, 0, 1}};
+  for (const Case& c : cases) {
+    dlg_->NormalView->DeleteAllMarquees();
+    settings_.documentSource = c.source;
+    settings_.automaticSize = c.automaticSize;
+    POINT from = ScreenPoint(1, 2);
+    SetCursorPos(from.x, from.y);
+    PumpMessages(50ms);
+    if (c.marquees == 0) {
+      EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW)) << c.what;
+    }
+    DragWithPointer(from, ScreenPoint(4, 6));
+    EXPECT_EQ(dlg_->NormalView->GetMarqueeCount(), c.marquees) << c.what;
+  }
+  g_ScanInf->documentSourceList = kept;
+  settings_.feederFlag = 0;
+}
+
 TEST_F(PreviewDialog, PickingAPixelGivesSixteenBitValues) {
   ShowPicture();
   POINT orange = ScreenPoint(7, 10);
