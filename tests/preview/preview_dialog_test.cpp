@@ -303,17 +303,32 @@ TEST_F(PreviewDialog, TheDensitometerMeasuresAndCyclesItsSample) {
   EXPECT_EQ(dlg_->Settings.DensitometerOpen, 0u);
 }
 
+/// Two entries of the given ids in place of one of the scanner's lists, for the life of the scope.
+class ListStandIn {
+ public:
+  ListStandIn(OptionList<OptionItem>& list, uint32_t first, uint32_t second)
+      : list_(list), kept_(list) {
+    items_[0].id = first;
+    items_[1].id = second;
+    list.items = items_;
+    list.count = 2;
+  }
+  ~ListStandIn() { list_ = kept_; }
+  ListStandIn(const ListStandIn&) = delete;
+  ListStandIn& operator=(const ListStandIn&) = delete;
+
+ private:
+  OptionList<OptionItem>& list_;
+  OptionList<OptionItem> kept_;
+  OptionItem items_[2]{};
+};
+
 TEST_F(PreviewDialog, TheDensitometerMeasuresMonochromeFilmThroughItsGreen) {
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);
   ShowPicture();
   // The film types the scanner offers: a monochrome film (id 4) is chosen for a film document.
-  OptionItem films[2]{};
-  films[0].id = 0;
-  films[1].id = 4;
-  OptionList<OptionItem> kept = g_ScanInf->filmTypeList;
-  g_ScanInf->filmTypeList.items = films;
-  g_ScanInf->filmTypeList.count = 2;
+  ListStandIn films(g_ScanInf->filmTypeList, 0, 4);
   PressButton(dlg_->Window(), IDC_PREVIEW_DENSITOMETER);
   PumpMessages(100ms);
   ASSERT_NE(dlg_->Densitometer, nullptr);
@@ -337,7 +352,6 @@ TEST_F(PreviewDialog, TheDensitometerMeasuresMonochromeFilmThroughItsGreen) {
   settings_.filmType = 1;
   dlg_->ShowPixelInfo(&orange);
   SaveScreenshot(dens, "densitometer-monochrome-film");
-  g_ScanInf->filmTypeList = kept;
   owner_.documentType = 0;
 }
 
@@ -421,11 +435,7 @@ TEST_F(PreviewDialog, NoMarqueeIsDrawnWhereTheAreaIsNotTheUsersToFrame) {
   ASSERT_TRUE(scanner.ready);
   ShowPicture();
   // The scanner's sources: the glass, then a document feeder (id 3).
-  OptionItem sources[2]{};
-  sources[1].id = 3;
-  OptionList<OptionItem> kept = g_ScanInf->documentSourceList;
-  g_ScanInf->documentSourceList.items = sources;
-  g_ScanInf->documentSourceList.count = 2;
+  ListStandIn sources(g_ScanInf->documentSourceList, 0, 3);
   settings_.feederFlag = 1;
   struct Case {
     const char* what;
@@ -447,7 +457,6 @@ TEST_F(PreviewDialog, NoMarqueeIsDrawnWhereTheAreaIsNotTheUsersToFrame) {
     DragWithPointer(from, ScreenPoint(4, 6));
     EXPECT_EQ(dlg_->NormalView->GetMarqueeCount(), c.marquees) << c.what;
   }
-  g_ScanInf->documentSourceList = kept;
   settings_.feederFlag = 0;
 }
 
