@@ -9,6 +9,8 @@
 #include "preview/owner_calls.h"
 #include "preview/preview_dlg.h"
 #include "records/configuration.h"
+#include "records/mode_settings.h"
+#include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/text.h"
 #include "vkres/densitometer_ids.h"
 
@@ -54,7 +56,10 @@ bool CDensitometerDlg::Create() {
   return made;
 }
 
-void CDensitometerDlg::Close() { Destroy(); }
+void CDensitometerDlg::Close() {
+  if (g_Settings && Window()) g_Settings->SetDensitometerPosition(Window());
+  Destroy();
+}
 
 BOOL CDensitometerDlg::OnInitDialog() {
   HWND w = Window();
@@ -79,14 +84,20 @@ BOOL CDensitometerDlg::OnInitDialog() {
   header.biSizeImage = 21168;
   std::memcpy(magnifier_, &header, sizeof(header));
   FillMagnifier(nullptr, nullptr);
-  RECT parent{};
-  if (Parent()) GetWindowRect(Parent(), &parent);
-  RECT own;
-  GetWindowRect(w, &own);
-  int caption = GetSystemMetrics(SM_CYCAPTION);
-  SetWindowPos(w, nullptr, parent.right - caption - (own.right - own.left),
-               parent.bottom - caption - (own.bottom - own.top), 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  int32_t x = 0, y = 0;
+  if (g_Settings && g_Settings->GetDensitometerPosition(&x, &y)) {
+    SetWindowPos(w, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    // The first time it sits in the preview's bottom-right corner.
+    RECT parent{};
+    if (Parent()) GetWindowRect(Parent(), &parent);
+    RECT own;
+    GetWindowRect(w, &own);
+    int caption = GetSystemMetrics(SM_CYCAPTION);
+    SetWindowPos(w, nullptr, parent.right - caption - (own.right - own.left),
+                 parent.bottom - caption - (own.bottom - own.top), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   if (CreateToolTip()) AddToolTip(IDC_DENS_MAGNIFIER, IDS_DENS_TIP_MAGNIFIER);
   shownKind_ = -1;
   return TRUE;
@@ -109,25 +120,107 @@ void CDensitometerDlg::CycleSampleArea() {
   if (Window()) InvalidateRect(GetDlgItem(Window(), IDC_DENS_MAGNIFIER), nullptr, FALSE);
 }
 
-void CDensitometerDlg::AverageSample(const ImageInfo54& image, POINT p, uint32_t area,
-                                     uint32_t* rgb) {
+namespace {
+
+/// Calls visit (red, green, blue) for each pixel of the sample around a point (rows from the top),
+/// the sample cut at the image's edges; answers the number of pixels visited.
+template <typename Visit>
+uint64_t WalkSample(const ImageInfo54& image, POINT p, uint32_t area, Visit visit) {
   int reach = area == 1 ? 1 : area == 2 ? 2 : 0;
   int x0 = std::max(0, static_cast<int>(p.x) - reach);
   int x1 = std::min(image.Width - 1, static_cast<int>(p.x) + reach);
   int y0 = std::max(0, static_cast<int>(p.y) - reach);
   int y1 = std::min(image.Height - 1, static_cast<int>(p.y) + reach);
-  uint64_t sum[3] = {};
   uint64_t n = 0;
   for (int y = y0; y <= y1; ++y) {
     const uint8_t* row = image.Pixels + static_cast<size_t>(image.Height - 1 - y) * image.Stride;
-    for (int x = x0; x <= x1; ++x) {
-      sum[0] += row[3 * x + 2];
-      sum[1] += row[3 * x + 1];
-      sum[2] += row[3 * x];
-      ++n;
-    }
+    for (int x = x0; x <= x1; ++x, ++n) visit(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
   }
+  return n;
+}
+
+uint32_t Clamp255(double v) { return v <= 0 ? 0 : v >= 255 ? 255 : static_cast<uint32_t>(v); }
+
+}  // namespace
+
+void CDensitometerDlg::AverageSample(const ImageInfo54& image, POINT p, uint32_t area,
+                                     uint32_t* rgb) {
+  uint64_t sum[3] = {};
+  uint64_t n = WalkSample(image, p, area, [&](uint32_t r, uint32_t g, uint32_t b) {
+    sum[0] += r;
+    sum[1] += g;
+    sum[2] += b;
+  });
   for (int c = 0; c < 3; ++c) rgb[c] = n ? static_cast<uint32_t>(sum[c] / n) : 0;
+}
+
+void CDensitometerDlg::ComputeInput(const ImageInfo54& raw, POINT p, uint32_t area,
+                                    const InputRules& rules, uint32_t* values) {
+  // The preview is shown in the display's gamma; the scanner's own values are in 1.8.
+  double exponent = rules.kind == 6        ? 1.8
+                    : rules.gammaCode == 0 ? 1.0
+                                           : 1.8 / (rules.gammaCode / 10.0);
+  auto gamma = [exponent](uint32_t c) {
+    return static_cast<uint32_t>(255.0 * std::pow(c / 255.0, exponent) + 0.5);
+  };
+  bool film = rules.negative || rules.monochromeFilm;
+  bool colour = IsColourKind(rules.kind);
+  bool greyKind = rules.kind >= 3 && rules.kind <= 6;
+  uint64_t sum[4] = {};
+  uint64_t n = WalkSample(raw, p, area, [&](uint32_t r, uint32_t g, uint32_t b) {
+    uint32_t v[3] = {r, g, b};
+    if ((colour && film && !(rules.negative && rules.icm == 1)) || greyKind) {
+      for (uint32_t& c : v) c = gamma(c);
+    } else if (colour && !film && rules.icm == 0) {
+      uint32_t in[3] = {gamma(r), gamma(g), gamma(b)};
+      if (const double* m = rules.matrix) {
+        for (int row = 0; row < 3; ++row)
+          v[row] =
+              Clamp255(m[3 * row] * in[0] + m[3 * row + 1] * in[1] + m[3 * row + 2] * in[2] + 0.5);
+      } else {
+        std::copy(in, in + 3, v);
+      }
+    }
+    if (film && (colour || greyKind)) {
+      for (uint32_t& c : v) c = 255 - c;
+    }
+    uint32_t grey = 0;
+    if (rules.monochromeFilm) {
+      grey = v[1];
+    } else if (rules.dropOutId >= 1 && rules.dropOutId <= 3) {
+      grey = v[rules.dropOutId - 1];
+    } else if (rules.weights) {
+      grey = Weighted(v, rules.weights);
+    }
+    for (int c = 0; c < 3; ++c) sum[c] += v[c];
+    sum[3] += grey;
+  });
+  for (int c = 0; c < 4; ++c) values[c] = n ? static_cast<uint32_t>(sum[c] / n) : 0;
+}
+
+CDensitometerDlg::InputRules CDensitometerDlg::RulesFor(int kind, const double* matrix,
+                                                        const double* weights) const {
+  InputRules rules;
+  rules.kind = kind;
+  rules.matrix = matrix;
+  rules.weights = weights;
+  PreviewOwner* owner = owner_ ? owner_->Owner : nullptr;
+  uint32_t documentType = owner ? owner->DocumentTypeId() : 0;
+  if (documentType >= 1 && documentType <= 3) {
+    uint32_t filmType = CPreviewDlg::FilmTypeId(settings_);
+    rules.negative = filmType == 3;
+    rules.monochromeFilm = filmType == 4;
+  }
+  if (const ConfigurationRecord* config = owner ? owner->Configuration() : nullptr) {
+    rules.gammaCode = config->gamma;
+    rules.icm = config->icm == 1 && owner->IsColorImage() ? 0 : config->icm;
+  }
+  if (owner && settings_ && settings_->imageOptionStatus == 1 && settings_->imageOptionRadio == 2) {
+    uint32_t position = 0, id = 0;
+    owner->GetDropOutChoice(&position, &id);
+    rules.dropOutId = id;
+  }
+  return rules;
 }
 
 void CDensitometerDlg::FillMagnifier(const ImageInfo54* image, const POINT* p) {
@@ -177,7 +270,7 @@ void CDensitometerDlg::ShowKind(int kind) {
   }
 }
 
-bool CDensitometerDlg::Update(const POINT* point, const double*, const ImageInfo54* raw,
+bool CDensitometerDlg::Update(const POINT* point, const double* matrix, const ImageInfo54* raw,
                               const ImageInfo54* shown, const uint32_t* highlight,
                               const uint32_t* shadow) {
   HWND w = Window();
@@ -202,21 +295,24 @@ bool CDensitometerDlg::Update(const POINT* point, const double*, const ImageInfo
   double weights[3];
   bool haveWeights = owner && owner->GreyWeights(weights);
   uint32_t area = SampleArea();
-  uint32_t in[3], out[3];
-  AverageSample(*raw, *point, area, in);
+  InputRules rules = RulesFor(kind, matrix, haveWeights ? weights : nullptr);
+  uint32_t in[4], out[3];
+  // Without grey weights nothing is computed from the raw image.
+  if (haveWeights) ComputeInput(*raw, *point, area, rules, in);
   AverageSample(*shown, *point, area, out);
+  // Monochrome film is measured through its green channel.
+  bool outGrey = rules.monochromeFilm || haveWeights;
+  uint32_t grey = rules.monochromeFilm ? out[1] : haveWeights ? Weighted(out, weights) : 0;
   if (IsColourKind(kind)) {
     for (int c = 0; c < 3; ++c) {
-      SetNumber(w, kInputIds[c], in[c]);
+      if (haveWeights) SetNumber(w, kInputIds[c], in[c]);
       SetNumber(w, kOutputIds[c], out[c]);
     }
-    if (haveWeights) {
-      SetNumber(w, IDC_DENS_IN_GREY, Weighted(in, weights));
-      SetNumber(w, IDC_DENS_OUT_GREY, Weighted(out, weights));
-    }
-  } else if (haveWeights) {
-    SetNumber(w, IDC_DENS_IN_RED, Weighted(in, weights));
-    SetNumber(w, IDC_DENS_OUT_RED, Weighted(out, weights));
+    if (haveWeights) SetNumber(w, IDC_DENS_IN_GREY, in[3]);
+    if (outGrey) SetNumber(w, IDC_DENS_OUT_GREY, grey);
+  } else {
+    if (haveWeights) SetNumber(w, IDC_DENS_IN_RED, in[3]);
+    if (outGrey) SetNumber(w, IDC_DENS_OUT_RED, grey);
     if (IsBlackWhiteKind(kind)) InvalidateRect(GetDlgItem(w, IDC_DENS_SWATCH), nullptr, TRUE);
   }
   FillMagnifier(IsBlackWhiteKind(kind) ? raw : shown, point);

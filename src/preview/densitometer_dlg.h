@@ -37,6 +37,22 @@ class CDensitometerDlg final : public CBaseDlg {
 
   /// The integer means of the sample around a point, red, green, blue.
   static void AverageSample(const ImageInfo54& image, POINT p, uint32_t area, uint32_t* rgb);
+
+  /// What the values before the adjustments depend on besides the raw pixels.
+  struct InputRules {
+    int kind = 0;                     // image kind: 0-2 and 7 colour, 3-4 grey, 5-6 black and white
+    bool negative = false;            // a colour negative: film type 3 of a film document
+    bool monochromeFilm = false;      // film type 4 of a film document: grey is the green value
+    uint32_t icm = 0;                 // the configuration's "ICM", taken as 0 for a colour image
+    uint32_t gammaCode = 18;          // display gamma x 10
+    const double* matrix = nullptr;   // nine values, red row first; null mixes nothing
+    const double* weights = nullptr;  // red, green, blue grey weights
+    uint32_t dropOutId = 0;           // the drop-out filter that gives grey: 1 red, 2 green, 3 blue
+  };
+  /// The integer means of the sample's input values: red, green, blue and grey, each pixel as the
+  /// scanner would give it before the adjustments (display gamma, colour matrix, film inverted).
+  static void ComputeInput(const ImageInfo54& raw, POINT p, uint32_t area, const InputRules& rules,
+                           uint32_t* values);
   /// Fills the 84 x 84 magnifier from an image around a point; grey without one.
   void FillMagnifier(const ImageInfo54* image, const POINT* p);
   const uint8_t* MagnifierPixels() const { return magnifier_ ? magnifier_ + 40 : nullptr; }
@@ -46,10 +62,11 @@ class CDensitometerDlg final : public CBaseDlg {
 
  private:
   void ShowKind(int kind);
+  InputRules RulesFor(int kind, const double* matrix, const double* weights) const;
   void DrawMagnifier(HDC dc);
   HBRUSH ValueColour(HDC dc, HWND control);
 
-  [[maybe_unused]] ModeScanSettings* settings_;
+  ModeScanSettings* settings_;
   HGLOBAL magnifierHandle_ = nullptr;
   uint8_t* magnifier_ = nullptr;
   int shownKind_ = -1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/help.h"
 #include "shell/util/text.h"
 #include "vkres/focus_ids.h"
@@ -26,6 +27,9 @@ BOOL CFocusDlg::OnInitDialog() {
   SendDlgItemMessageA(w, IDC_FOCUS_SLIDER, TBM_SETPOS, TRUE, current_);
   slider_.Attach(w, IDC_FOCUS_SLIDER);
   slider_.AttachBuddy(w, IDC_FOCUS_VALUE);
+  int32_t x = 0, y = 0;
+  if (g_Settings && g_Settings->GetFocusPosition(&x, &y))
+    SetWindowPos(w, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   SetFocus(GetDlgItem(w, IDC_FOCUS_VALUE));
   return TRUE;
 }
@@ -41,12 +45,21 @@ int CFocusDlg::OnOK() {
   return 1;
 }
 
+namespace {
+
+void StorePosition(HWND window) {
+  if (g_Settings) g_Settings->SetFocusPosition(window);
+}
+
+}  // namespace
+
 INT_PTR CALLBACK CFocusDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (auto handled = CBaseDlg::HandleCommon(window, message, wParam, lParam)) return *handled;
   auto* self = CBaseDlg::FromWindow<CFocusDlg>(window);
   if (!self) return FALSE;
   switch (message) {
     case WM_CLOSE:
+      StorePosition(window);
       EndDialog(window, IDCANCEL);
       return TRUE;
     case WM_COMMAND:
@@ -56,9 +69,11 @@ INT_PTR CALLBACK CFocusDlg::DialogProc(HWND window, UINT message, WPARAM wParam,
           return TRUE;
         case IDOK:
           self->OnOK();
+          StorePosition(window);
           EndDialog(window, IDOK);
           return TRUE;
         case IDCANCEL:
+          StorePosition(window);
           EndDialog(window, IDCANCEL);
           return TRUE;
         case IDC_FOCUS_VALUE:

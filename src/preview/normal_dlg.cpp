@@ -11,7 +11,9 @@
 #include "preview/marquee/marquee_services.h"
 #include "preview/owner_calls.h"
 #include "preview/preview_dlg.h"
+#include "preview/ui_calls.h"
 #include "records/mode_settings.h"
+#include "scanning/scan_base.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/files.h"
 #include "shell/util/globals.h"
@@ -710,11 +712,17 @@ bool CNormalDlg::TranslateMousePoint(HWND window, LPARAM lParam, POINT* out) {
 }
 
 void CNormalDlg::UpdateCursor() {
-  if (!MarqCtl) return;
+  if (!MarqCtl || !Owner) return;
   POINT p;
   GetCursorPos(&p);
   ScreenToClient(ViewWindowHandle, &p);
   p.x -= 1, p.y -= 1;
+  // Where the area to scan is not the user's to frame, no point offers a marquee action; the
+  // press that follows starts none either, since it takes the code found here.
+  uint32_t a = Owner->ScannerState[0], b = Owner->ScannerState[1];
+  bool limited = Owner->CanScanArea(&a, &b) == 1 && UiMode() != kModeProfessional;
+  bool feeder = g_ScanInf && Settings && g_ScanInf->IsFeederSource(*Settings);
+  if (limited || feeder || (Settings && Settings->automaticSize == 1)) p = POINT{-1, -1};
   SetCursor(CursorFor(MarqCtl->GetHitMode(p, 1)));
 }
 

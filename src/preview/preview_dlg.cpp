@@ -13,6 +13,7 @@
 #include <string>
 
 #include "dialogs/ux_theme.h"
+#include "imaging/tables/fit.h"
 #include "platform/handles.h"
 #include "preview/densitometer_dlg.h"
 #include "preview/focus_dlg.h"
@@ -24,6 +25,7 @@
 #include "preview/ui_calls.h"
 #include "records/configuration.h"
 #include "records/mode_settings.h"
+#include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/error_box.h"
@@ -541,18 +543,28 @@ void CPreviewDlg::PreTranslateMessage(MSG* message, uint32_t* a, uint32_t* b) {
   if (b) *b = code;
 }
 
+CPreviewDlg::OthersHeld::OthersHeld(CPreviewDlg& preview) : preview_(preview) {
+  if (auto* options = dynamic_cast<CScanInf*>(g_ScanInf)) scanWas_ = options->IsScanEnabled();
+  Enable(false, 0);
+}
+
+CPreviewDlg::OthersHeld::~OthersHeld() { Enable(true, scanWas_); }
+
+void CPreviewDlg::OthersHeld::Enable(bool on, uint8_t scan) {
+  if (preview_.Owner) preview_.Owner->EnableDialog(on ? 1 : 0);
+  if (preview_.Densitometer && preview_.Densitometer->Window())
+    EnableWindow(preview_.Densitometer->Window(), on ? TRUE : FALSE);
+  if (auto* options = dynamic_cast<CScanInf*>(g_ScanInf)) options->SetScanEnabled(scan, 1);
+}
+
 int CPreviewDlg::MessageBoxById(uint32_t stringId, uint32_t number, uint32_t style, uint32_t) {
-  if (Owner) Owner->EnableDialog(0);
-  int answer = ::MessageBoxById(Window() ? Window() : Parent(), stringId, number, style);
-  if (Owner) Owner->EnableDialog(1);
-  return answer;
+  OthersHeld held(*this);
+  return ::MessageBoxById(Window() ? Window() : Parent(), stringId, number, style);
 }
 
 int CPreviewDlg::ShowError(uint32_t code) {
-  if (Owner) Owner->EnableDialog(0);
-  int result = ::ShowError(Window() ? Window() : Parent(), static_cast<ErrorCode>(code));
-  if (Owner) Owner->EnableDialog(1);
-  return result;
+  OthersHeld held(*this);
+  return ::ShowError(Window() ? Window() : Parent(), static_cast<ErrorCode>(code));
 }
 
 uint32_t CPreviewDlg::LoadDefaultMarquee() {
@@ -684,6 +696,13 @@ bool CPreviewDlg::IsFilmDocument() {
   return id >= 1 && id <= 3;
 }
 
+uint32_t CPreviewDlg::FilmTypeId(const ModeScanSettings* settings) {
+  if (!settings || !g_ScanInf || !g_ScanInf->filmTypeList.items) return 0;
+  const OptionList<OptionItem>& list = g_ScanInf->filmTypeList;
+  return settings->filmType < static_cast<uint32_t>(list.count) ? list.items[settings->filmType].id
+                                                                : 0;
+}
+
 // Picked point, drawing and tables.
 
 int CPreviewDlg::SetPickedPoint(const POINT* client, uint32_t c0, uint32_t c1, uint32_t c2) {
@@ -759,11 +778,17 @@ void CPreviewDlg::ShowFocusDialog() {
   if (!frame) return;
   int32_t value = FocusSet ? static_cast<int32_t>(FocusValue) : frame->GetCurrentMarquee()->Focus;
   int32_t before = value;
-  if (Owner) Owner->EnableDialog(0);
-  auto* dialog = new (std::nothrow) CFocusDlg(Window(), FocusBlock, &value);
-  INT_PTR result = dialog ? dialog->DoModal() : 0;
-  if (dialog) dialog->DeleteThis();
-  if (Owner) Owner->EnableDialog(1);
+  INT_PTR result = 0;
+  {
+    OthersHeld held(*this);
+    auto* dialog = new (std::nothrow) CFocusDlg(Window(), FocusBlock, &value);
+    if (!dialog) {
+      ::ShowError(Window(), kErrorGeneral);
+      return;
+    }
+    result = dialog->DoModal();
+    dialog->DeleteThis();
+  }
   ShowMarqueeSettings(frame);
   if (result != IDOK || value == before) return;
   FocusValue = static_cast<uint32_t>(value);
@@ -865,7 +890,17 @@ void CPreviewDlg::UpdateDensitometer(const POINT* screen) {
     Densitometer->Update(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     return;
   }
-  Densitometer->Update(&p, nullptr, raw, shown, nullptr, nullptr);
+  // The input values go through the colour matrix of the document, as the scanner's do.
+  double matrix[9];
+  const double* mix = nullptr;
+  CMarqCtl* frame = CurrentView->GetCurrentFrame();
+  MarqueeRecord* marquee = frame ? frame->GetCurrentMarquee() : nullptr;
+  if (g_ScanInf && ScanSettings && Owner &&
+      g_ScanInf->GetColorMatrix(Owner->DocumentTypeId(), ScanSettings->documentSource,
+                                FilmTypeId(ScanSettings), 1, matrix) &&
+      (!g_FIT || !marquee || g_FIT->ConvertColorMatrix(marquee, matrix)))
+    mix = matrix;
+  Densitometer->Update(&p, mix, raw, shown, nullptr, nullptr);
 }
 
 // Colour picking.

@@ -49,6 +49,20 @@ class CPreviewDlg final : public CBaseDlg {
   void RelayoutFromSettings();
   int MessageBoxById(uint32_t stringId, uint32_t number, uint32_t style, uint32_t refresh);
   int ShowError(uint32_t code);
+  /// While a box or a modal step of the preview is up, the owner mode dialog and the densitometer
+  /// take no input and the scanner's Scan button is off; all three come back on every path.
+  class OthersHeld {
+   public:
+    explicit OthersHeld(CPreviewDlg& preview);
+    ~OthersHeld();
+    OthersHeld(const OthersHeld&) = delete;
+    OthersHeld& operator=(const OthersHeld&) = delete;
+
+   private:
+    void Enable(bool on, uint8_t scan);
+    CPreviewDlg& preview_;
+    uint8_t scanWas_ = 1;
+  };
 
   /// The per-user folder of the preview's work files, made when missing; 0 when it cannot be.
   uint32_t MakeWorkFolder();
@@ -166,6 +180,9 @@ class CPreviewDlg final : public CBaseDlg {
   double PreviewResolutionForFullView();
   uint32_t ScanResolution();
   bool IsFilmDocument();
+  /// The id of the film type the scan settings choose (0 negative strip, 3 colour negative, 4
+  /// monochrome film, ...); 0 without settings or list. It matters only for film documents.
+  static uint32_t FilmTypeId(const ModeScanSettings* settings);
   /// Lays the view control and the tool column out in the client area.
   void OnResize();
   /// Keeps the densitometer, help and focus tools at the foot of the tool column, whose bottom

@@ -348,11 +348,7 @@ uint32_t CPreviewDlg::AutoFocus() {
   uint32_t documentType = Owner ? Owner->DocumentTypeId() : 0;
   IifValue source = 0;
   if (IsFilmTypeId(documentType)) {
-    uint32_t filmType =
-        ScanSettings && g_ScanInf &&
-                ScanSettings->filmType < static_cast<uint32_t>(g_ScanInf->filmTypeList.count)
-            ? g_ScanInf->filmTypeList.items[ScanSettings->filmType].id
-            : 0;
+    uint32_t filmType = FilmTypeId(ScanSettings);
     source = filmType == 0 ? 0x20003 : filmType == 3 ? 0x20004 : filmType == 4 ? 0x20005 : 0x20000;
   }
   g_ScannerIF->DocumentSource(kIifSet, source);
@@ -360,16 +356,13 @@ uint32_t CPreviewDlg::AutoFocus() {
   CurrentView->GetMarqueeArea(0xFFFFFFFFu, 0, area, nullptr);
   AreaRecord record{area[0], area[1], area[2], area[3]};
   g_ScannerIF->ScanArea(kIifSet, &record, 0);
-  if (Owner) Owner->EnableDialog(0);
-  if (Densitometer) EnableWindow(Densitometer->Window(), FALSE);
-  auto* options = dynamic_cast<CScanInf*>(g_ScanInf);
-  if (options) options->SetScanEnabled(0, 1);
-  uint8_t run = 1;
-  bool focused = g_ScannerIF->Capability25(kIifSet, &run);
-  ShowMarqueeSettings(GetCurrentFrame());
-  if (Owner) Owner->EnableDialog(1);
-  if (Densitometer) EnableWindow(Densitometer->Window(), TRUE);
-  if (options) options->SetScanEnabled(1, 1);
+  bool focused = false;
+  {
+    OthersHeld held(*this);
+    uint8_t run = 1;
+    focused = g_ScannerIF->Capability25(kIifSet, &run);
+    ShowMarqueeSettings(GetCurrentFrame());
+  }
   if (!focused) {
     ShowError(8);
     return 1;

@@ -21,6 +21,7 @@
 #include "imaging/tables/fit.h"
 #include "platform/bounded_text.h"
 #include "preview/densitometer_dlg.h"
+#include "preview/focus_dlg.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/normal_dlg.h"
 #include "preview/owner_calls.h"
@@ -302,6 +303,163 @@ TEST_F(PreviewDialog, TheDensitometerMeasuresAndCyclesItsSample) {
   EXPECT_EQ(dlg_->Settings.DensitometerOpen, 0u);
 }
 
+/// Two entries of the given ids in place of one of the scanner's lists, for the life of the scope.
+class ListStandIn {
+ public:
+  ListStandIn(OptionList<OptionItem>& list, uint32_t first, uint32_t second)
+      : list_(list), kept_(list) {
+    items_[0].id = first;
+    items_[1].id = second;
+    list.items = items_;
+    list.count = 2;
+  }
+  ~ListStandIn() { list_ = kept_; }
+  ListStandIn(const ListStandIn&) = delete;
+  ListStandIn& operator=(const ListStandIn&) = delete;
+
+ private:
+  OptionList<OptionItem>& list_;
+  OptionList<OptionItem> kept_;
+  OptionItem items_[2]{};
+};
+
+TEST_F(PreviewDialog, TheDensitometerMeasuresMonochromeFilmThroughItsGreen) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ShowPicture();
+  // The film types the scanner offers: a monochrome film (id 4) is chosen for a film document.
+  ListStandIn films(g_ScanInf->filmTypeList, 0, 4);
+  PressButton(dlg_->Window(), IDC_PREVIEW_DENSITOMETER);
+  PumpMessages(100ms);
+  ASSERT_NE(dlg_->Densitometer, nullptr);
+  HWND dens = dlg_->Densitometer->Window();
+  POINT orange = ScreenPoint(7, 10);  // red 255, green 128, blue 0 as shown
+  SetCursorPos(orange.x, orange.y);
+  PumpMessages(50ms);
+  struct Case {
+    uint32_t documentType, filmType;
+    const char* grey;
+  } cases[] = {{0, 1, "151"}, {1, 0, "151"}, {1, 1, "128"}, {0, 1, "151"}};
+  for (const Case& c : cases) {
+    owner_.documentType = c.documentType;
+    settings_.filmType = c.filmType;
+    dlg_->ShowPixelInfo(&orange);
+    EXPECT_EQ(ControlText(dens, IDC_DENS_OUT_RED), "255");
+    EXPECT_EQ(ControlText(dens, IDC_DENS_OUT_GREY), c.grey)
+        << "document type " << c.documentType << ", film type " << c.filmType;
+  }
+  owner_.documentType = 1;
+  settings_.filmType = 1;
+  dlg_->ShowPixelInfo(&orange);
+  SaveScreenshot(dens, "densitometer-monochrome-film");
+  owner_.documentType = 0;
+}
+
+TEST_F(PreviewDialog, TheFocusDialogAndTheDensitometerComeBackWhereTheyWereLeft) {
+  StoreScope store;
+  auto topLeft = [](HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return POINT{r.left, r.top};
+  };
+  // The focus dialog keeps its place whichever way it is left.
+  double range[2] = {0, 50};
+  int32_t value = 10;
+  const struct {
+    int button;
+    POINT to;
+  } runs[] = {{IDOK, {60, 70}}, {IDCANCEL, {80, 90}}, {IDCANCEL, {0, 0}}};
+  POINT expected{-1, -1};
+  for (const auto& run : runs) {
+    POINT found{-1, -1};
+    boxes_.Expect("Focus", run.button, [&](HWND dialog) {
+      found = topLeft(dialog);
+      if (run.to.x) SetWindowPos(dialog, nullptr, run.to.x, run.to.y, 0, 0, SWP_NOSIZE);
+    });
+    auto* focus = new CFocusDlg(nullptr, range, &value);
+    focus->DoModal();
+    focus->DeleteThis();
+    EXPECT_TRUE(boxes_.Done());
+    if (expected.x >= 0) {
+      EXPECT_EQ(found.x, expected.x);
+      EXPECT_EQ(found.y, expected.y);
+    }
+    expected = run.to;
+  }
+  // The densitometer opens where it was closed.
+  for (int round = 0; round < 2; ++round) {
+    auto* dens = new CDensitometerDlg(dlg_->Window(), &settings_, dlg_);
+    ASSERT_TRUE(dens->Create());
+    if (round == 1) {
+      POINT at = topLeft(dens->Window());
+      EXPECT_EQ(at.x, 120);
+      EXPECT_EQ(at.y, 130);
+    }
+    SetWindowPos(dens->Window(), nullptr, 120, 130, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    dens->Close();
+    dens->DeleteThis();
+  }
+}
+
+TEST_F(PreviewDialog, ABoxOfThePreviewHoldsTheDensitometerAndTheScanButton) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  auto* options = static_cast<CScanInf*>(g_ScanInf);
+  options->SetScanEnabled(1, 1);
+  ShowPicture();
+  PressButton(dlg_->Window(), IDC_PREVIEW_DENSITOMETER);
+  PumpMessages(100ms);
+  ASSERT_NE(dlg_->Densitometer, nullptr);
+  HWND dens = dlg_->Densitometer->Window();
+  bool densEnabled = true;
+  uint8_t scanEnabled = 1;
+  boxes_.Expect("ORVEX Scan", IDOK, [&](HWND) {
+    densEnabled = IsWindowEnabled(dens) != FALSE;
+    scanEnabled = options->IsScanEnabled();
+  });
+  dlg_->ShowError(kErrorGeneral);
+  EXPECT_TRUE(boxes_.Done());
+  EXPECT_FALSE(densEnabled);
+  EXPECT_EQ(scanEnabled, 0);
+  EXPECT_TRUE(IsWindowEnabled(dens));
+  EXPECT_EQ(options->IsScanEnabled(), 1) << "the button comes back as it was";
+  // A Scan button that was off stays off.
+  options->SetScanEnabled(0, 1);
+  boxes_.Expect("ORVEX Scan", IDOK);
+  dlg_->ShowError(kErrorGeneral);
+  EXPECT_EQ(options->IsScanEnabled(), 0);
+}
+
+TEST_F(PreviewDialog, NoMarqueeIsDrawnWhereTheAreaIsNotTheUsersToFrame) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ShowPicture();
+  // The scanner's sources: the glass, then a document feeder (id 3).
+  ListStandIn sources(g_ScanInf->documentSourceList, 0, 3);
+  settings_.feederFlag = 1;
+  struct Case {
+    const char* what;
+    uint32_t source;
+    uint8_t automaticSize;
+    int marquees;
+  } cases[] = {
+      {"the feeder", 1, 0, 0}, {"a size found by itself", 0, 1, 0}, {"the glass", 0, 0, 1}};
+  for (const Case& c : cases) {
+    dlg_->NormalView->DeleteAllMarquees();
+    settings_.documentSource = c.source;
+    settings_.automaticSize = c.automaticSize;
+    POINT from = ScreenPoint(1, 2);
+    SetCursorPos(from.x, from.y);
+    PumpMessages(50ms);
+    if (c.marquees == 0) {
+      EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW)) << c.what;
+    }
+    DragWithPointer(from, ScreenPoint(4, 6));
+    EXPECT_EQ(dlg_->NormalView->GetMarqueeCount(), c.marquees) << c.what;
+  }
+  settings_.feederFlag = 0;
+}
+
 TEST_F(PreviewDialog, PickingAPixelGivesSixteenBitValues) {
   ShowPicture();
   POINT orange = ScreenPoint(7, 10);
@@ -541,6 +699,51 @@ TEST(Densitometer, TheSampleIsCutAtTheImageEdges) {
   EXPECT_EQ(rgb[2], 0x90u) << "only the 3 x 3 pixels inside the image count";
   CDensitometerDlg::AverageSample(info, POINT{3, 0}, 1, rgb);
   EXPECT_EQ(rgb[2], (0x90u * 2 + 0xFFu * 4) / 6) << "columns 2 to 4 of the top two rows";
+  GlobalUnlock(image);
+  GlobalFree(image);
+}
+
+TEST(Densitometer, InputValuesAreTheScannersBeforeTheAdjustments) {
+  // One pixel of red 128, green 64, blue 200.
+  HGLOBAL image = MakePackedBitmap(1, 1, [](int, int) -> uint32_t { return 0x8040C8u; });
+  auto* header = static_cast<uint8_t*>(GlobalLock(image));
+  ImageInfo54 info{};
+  info.Pixels = header + sizeof(BITMAPINFOHEADER);
+  info.Width = info.Height = 1;
+  info.Stride = 4;
+  const double weights[3] = {0.299, 0.587, 0.114};
+  const double swap[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};  // red and blue exchanged
+  using Rules = CDensitometerDlg::InputRules;
+  auto rules = [&](int kind, bool negative, bool mono, uint32_t icm, const double* matrix,
+                   uint32_t dropOut) {
+    Rules r;
+    r.kind = kind, r.negative = negative, r.monochromeFilm = mono, r.icm = icm;
+    r.gammaCode = 22, r.matrix = matrix, r.weights = weights, r.dropOutId = dropOut;
+    return r;
+  };
+  // The display gamma 2.2 turned back to 1.8: 128 -> 145, 64 -> 82, 200 -> 209.
+  struct Case {
+    const char* what;
+    Rules rules;
+    uint32_t red, green, blue, grey;
+  } cases[] = {
+      {"colour, mixed by the matrix", rules(0, false, false, 0, swap, 0), 209, 82, 145, 127},
+      {"colour under the profiles: as scanned", rules(0, false, false, 2, swap, 0), 128, 64, 200,
+       99},
+      {"grey drop-out of green", rules(0, false, false, 0, nullptr, 2), 145, 82, 209, 82},
+      {"colour negative: inverted", rules(0, true, false, 0, swap, 0), 110, 173, 46, 140},
+      {"colour negative under the profiles: raw, inverted", rules(0, true, false, 1, swap, 0), 127,
+       191, 55, 156},
+      {"monochrome film: grey is green", rules(3, false, true, 0, swap, 0), 110, 173, 46, 173},
+  };
+  for (const Case& c : cases) {
+    uint32_t values[4];
+    CDensitometerDlg::ComputeInput(info, POINT{0, 0}, 0, c.rules, values);
+    EXPECT_EQ(values[0], c.red) << c.what;
+    EXPECT_EQ(values[1], c.green) << c.what;
+    EXPECT_EQ(values[2], c.blue) << c.what;
+    EXPECT_EQ(values[3], c.grey) << c.what;
+  }
   GlobalUnlock(image);
   GlobalFree(image);
 }

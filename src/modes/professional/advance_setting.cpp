@@ -37,17 +37,6 @@ std::span<const OptionItem> DocumentTypes() { return Items(g_ScanInf->documentTy
 
 std::string MarqueeName(uint32_t number) { return std::to_string(number); }
 
-// Copies a stored marquee into a record of the frame's list, keeping the list's own links.
-void CopyIntoList(const MarqueeRecord& stored, MarqueeRecord* record) {
-  MarqueeRecord* prev = record->Prev;
-  MarqueeRecord* next = record->Next;
-  uint32_t index = record->Index;
-  *record = stored;
-  record->Prev = prev;
-  record->Next = next;
-  record->Index = index;
-}
-
 }  // namespace
 
 bool IsOldSettingVersion(uint32_t version) {
@@ -322,7 +311,7 @@ void CAdvanceSetting::LoadMarquees(const UserSettingEntry& entry, Group group) {
   if (group != Group::kPresetMarquee) {
     MarqueeRecord whole{};
     if (g_Settings->GetUserSettingMarquee(presetFlag, marqueeFlag, entry.name, "0", &whole)) {
-      CopyIntoList(whole, &frame->DefaultRecord);
+      CMarqCtl::TakeStoredRecord(whole, &frame->DefaultRecord);
       MarqueeRecord& image = frame->DefaultRecord;
       const double* maximum =
           entry.marqueeCount == 0 && pane_->HasPreviewWindow()
@@ -371,7 +360,7 @@ void CAdvanceSetting::LoadMarquees(const UserSettingEntry& entry, Group group) {
       record->Scale = stored.Scale;
       record->ActiveFlag = 1;
     } else {
-      CopyIntoList(stored, record);
+      CMarqCtl::TakeStoredRecord(stored, record);
     }
     if (frame->Rotation) CMarqCtl::RotateRecord(frame->Rotation, *record, record);
     frame->UpdatePixelRect(record);

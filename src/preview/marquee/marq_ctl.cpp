@@ -111,11 +111,13 @@ void CMarqCtl::TakeStoredRecord(const MarqueeRecord& stored, MarqueeRecord* reco
   MarqueeRecord* next = record->Next;
   uint32_t index = record->Index;
   LutSet tables = record->Luts;
+  ImageInfo54 pixels = record->ImageArea;
   *record = stored;
   record->Prev = prev;
   record->Next = next;
   record->Index = index;
   record->Luts = tables;
+  record->ImageArea = pixels;
 }
 
 void CMarqCtl::SyncSecondAdjustments(MarqueeRecord* r) {

@@ -86,8 +86,9 @@ class CMarqCtl {
   static void InitTarget(MarqueeRecord* record, uint32_t flag);
   static void SyncSecondAdjustments(MarqueeRecord* record);
   /// Takes a record read from the settings store into a record of the list. The list's links and
-  /// `Index` stay, and so do the record's display tables, which are not stored: the store's
-  /// empty ones would draw the marquee black until its tables are made again.
+  /// `Index` stay, and so do what the store does not keep: the display tables, whose empty
+  /// stand-ins would draw the marquee black until its tables are made again, and the description of
+  /// the pixels, which for the default record is the image the view paints.
   static void TakeStoredRecord(const MarqueeRecord& stored, MarqueeRecord* record);
 
   // Access.

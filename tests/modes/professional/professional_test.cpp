@@ -23,6 +23,7 @@
 #include "modes/sheet_reset.h"
 #include "platform/bounded_text.h"
 #include "preview/marquee/marq_ctl.h"
+#include "preview/normal_dlg.h"
 #include "preview/preview_dlg.h"
 #include "records/file_save.h"
 #include "scanning/scan_base.h"
@@ -807,4 +808,51 @@ TEST(Professional, AFilmPreviewOfThumbnailsTurnsTheTargetSizesToTheFrame) {
   EXPECT_DOUBLE_EQ(left, 0.1) << "the marquee starts at the frame";
   EXPECT_GT(scale, 100.0);
   EXPECT_EQ(fixture.answerer.Seen().size(), boxes);
+}
+
+TEST(Professional, ANamedSettingAppliedOnAPreviewKeepsThePictureAndItsMarqueeShown) {
+  ProfessionalFixture fixture("flatbed", "", false, GlassBitmap(300, 200));
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  ASSERT_TRUE(fixture.Preview());
+  fixture.Pane()->GetCurrentFrame()->DeleteAllMarquees();
+  AddMarquee(fixture, 0.5, 0.5, 1.5, 1.5);
+  fixture.Pane()->RedrawPreview(0);
+  fixture.Pump([] { return false; }, 200ms);
+  CPreviewDlg* preview = fixture.Pane()->Preview();
+  ASSERT_TRUE(preview && preview->NormalView && preview->NormalView->MarqCtl);
+  HWND view = preview->NormalView->ViewWindow();
+  // The middle of the marquee, on the glass's picture.
+  auto shown = [&] {
+    POINT p;
+    preview->NormalView->MarqCtl->InchesToView(1.0, 1.0, &p);
+    HDC dc = GetDC(view);
+    COLORREF colour = GetPixel(dc, p.x + 1, p.y + 1);
+    ReleaseDC(view, dc);
+    return colour;
+  };
+  const COLORREF before = shown();
+  ASSERT_FALSE(AlikeColours(before, GetSysColor(COLOR_BTNFACE))) << std::hex << before;
+
+  // Saving applies the new setting at once: its stored marquees come back onto this preview.
+  HWND section = fixture.SectionOf(IDC_SET_NAME);
+  SetDlgItemTextA(section, IDC_SET_NAME, "Framed");
+  fixture.Pane()->SettingSection()->OnSave();
+  fixture.Pump([] { return false; }, 300ms);
+  CMarqCtl* frame = fixture.Pane()->GetCurrentFrame();
+  ASSERT_TRUE(frame);
+  ASSERT_EQ(frame->GetMarqueeCount(), 1u);
+  // Copies: the packed records' fields are not for the assertions' references.
+  const ImageInfo54 whole = frame->DefaultRecord.ImageArea;
+  const ImageInfo54 area = frame->GetFirstMarquee()->ImageArea;
+  const uint8_t* wholePixels = whole.Pixels;
+  const uint8_t* areaPixels = area.Pixels;
+  const int32_t width = whole.Width, imageWidth = frame->ImageRecord.ImageArea.Width;
+  const int32_t left = area.X0, right = area.X1;
+  EXPECT_NE(wholePixels, nullptr);
+  EXPECT_EQ(width, imageWidth);
+  EXPECT_EQ(areaPixels, wholePixels);
+  EXPECT_GT(right, left);
+  EXPECT_TRUE(AlikeColours(shown(), before)) << std::hex << shown();
+  SaveScreenshot(preview->Window(), "professional-setting-on-preview");
 }
