@@ -56,6 +56,23 @@ char AccessKey(const std::string& text) {
   return 0;
 }
 
+LRESULT ArrowInOpenList(HWND combo, WPARAM key, LRESULT* before) {
+  HWND window = GetAncestor(combo, GA_ROOT);
+  auto dropped = [&] { return SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; };
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    SetForegroundWindow(window);
+    *before = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+    SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    PumpMessages(300ms);
+    if (!dropped()) continue;
+    SendMessageA(combo, WM_KEYDOWN, key, 0);
+    SendMessageA(combo, WM_KEYUP, key, 0);
+    // A list closed after the key may have taken the highlight as the choice: no second try then.
+    return SendMessageA(combo, CB_GETCURSEL, 0, 0);
+  }
+  return -1;
+}
+
 std::string WindowText(HWND window) {
   char text[1024] = {};
   // WM_GETTEXT through SendMessageTimeout, so that a busy owner thread cannot stall the watcher.

@@ -29,6 +29,12 @@ std::string ControlText(HWND dialog, int id);
 /// '&', in upper case; 0 when the text has none.
 char AccessKey(const std::string& text);
 
+/// Drops the list of a combo box down, with its window in front, and presses an arrow key in it as
+/// the keyboard does; `before` gets the row chosen until then. Returns the row highlighted after
+/// the key, or -1 when the list would not stay open: a window that comes up a moment later takes
+/// the front and closes the list, so the list is dropped again until it stays open.
+LRESULT ArrowInOpenList(HWND combo, WPARAM key, LRESULT* before);
+
 /// Presses a button of a dialog as the user would (the button's BM_CLICK).
 void PressButton(HWND dialog, int id);
 

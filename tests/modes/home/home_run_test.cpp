@@ -192,7 +192,12 @@ class HomeRun : public ::testing::Test {
     std::atomic<bool> finished{false};
     std::thread thread([&] {
       HWND home = nullptr;
-      WaitFor([&] { return (home = FindWindowA(nullptr, kHomeTitle)) && IsWindowVisible(home); });
+      // The home window of this process: a program that another test left running may show one.
+      WaitFor([&] {
+        for (HWND window : TopLevelWindowsOfProcess())
+          if (WindowText(window) == kHomeTitle) home = window;
+        return home != nullptr;
+      });
       if (home) driver(home);
       WaitFor([&] { return finished.load(); }, 20);
       if (!finished && home) PostMessageA(home, WM_CLOSE, 0, 0);
@@ -550,47 +555,45 @@ void Key(HWND dialog, int id, WPARAM key) {
   SendDlgItemMessageA(dialog, id, WM_KEYUP, key, 0);
 }
 
-/// Drops the list of a combo box down, with its window in front so that nothing closes it.
-bool OpenList(HWND dialog, int id) {
-  // A window that the last choice brought up may take the front a moment later and close the
-  // list again: the list counts as open once it has stayed open for a while.
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    SetForegroundWindow(dialog);
-    SendDlgItemMessageA(dialog, id, CB_SHOWDROPDOWN, TRUE, 0);
-    Sleep(300);
-    if (SendDlgItemMessageA(dialog, id, CB_GETDROPPEDSTATE, 0, 0) != 0) return true;
-  }
-  return false;
-}
-
 LRESULT Selection(HWND dialog, int id) {
   return SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0);
 }
 
 TEST_F(HomeRun, TheArrowKeysWalkAnOpenListAndEnterOrEscapeEndsTheChoice) {
-  std::string officeTitle;
-  LRESULT start = -1, walked = -1, afterEnter = -1, afterEscape = -1, modeWalked = -1;
+  std::string officeTitle, kindNames;
+  LRESULT start = -1, walked = -1, afterEnter = -1, afterEscape = -1, modeWalked = -1, step = 1;
   bool opened = true;
   bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
-    // The five kinds of a flatbed: photo, illustration, magazine, newspaper, text.
-    start = Selection(home, IDC_SIMPLE_KIND);
-    opened = OpenList(home, IDC_SIMPLE_KIND) && opened;
-    Key(home, IDC_SIMPLE_KIND, VK_DOWN);
-    walked = Selection(home, IDC_SIMPLE_KIND);
+    // The kinds of a flatbed: photo, illustration, magazine, newspaper, text. The arrow walks up
+    // from the last one.
+    HWND kinds = GetDlgItem(home, IDC_SIMPLE_KIND);
+    LRESULT count = SendMessageA(kinds, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      char text[128] = {};
+      SendMessageA(kinds, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      kindNames += std::string(text) + "; ";
+    }
+    auto arrow = [&] { return Selection(home, IDC_SIMPLE_KIND) + 1 < count ? VK_DOWN : VK_UP; };
+    step = arrow() == VK_DOWN ? 1 : -1;
+    walked = ArrowInOpenList(kinds, arrow(), &start);
     Key(home, IDC_SIMPLE_KIND, VK_RETURN);
     afterEnter = Selection(home, IDC_SIMPLE_KIND);
-    opened = OpenList(home, IDC_SIMPLE_KIND) && opened;
-    Key(home, IDC_SIMPLE_KIND, VK_DOWN);
+    LRESULT before = -1;
+    opened = walked >= 0 && ArrowInOpenList(kinds, arrow(), &before) >= 0;
     Key(home, IDC_SIMPLE_KIND, VK_ESCAPE);
     afterEscape = Selection(home, IDC_SIMPLE_KIND);
     // The mode list holds full auto, home, office and professional.
-    opened = OpenList(home, IDC_HEADER_MODE) && opened;
-    Key(home, IDC_HEADER_MODE, VK_DOWN);
-    modeWalked = Selection(home, IDC_HEADER_MODE);
+    modeWalked = ArrowInOpenList(GetDlgItem(home, IDC_HEADER_MODE), VK_DOWN, &before);
+    opened = opened && modeWalked >= 0;
     Key(home, IDC_HEADER_MODE, VK_RETURN);
     HWND office = nullptr;
-    WaitFor([&] { return (office = FindWindowA(nullptr, "ORVEX Scan - Office Mode")) != nullptr; },
-            10);
+    WaitFor(
+        [&] {
+          for (HWND window : TopLevelWindowsOfProcess())
+            if (WindowText(window) == "ORVEX Scan - Office Mode") office = window;
+          return office != nullptr;
+        },
+        10);
     if (!office) {
       PostMessageA(home, WM_CLOSE, 0, 0);
       return;
@@ -601,10 +604,10 @@ TEST_F(HomeRun, TheArrowKeysWalkAnOpenListAndEnterOrEscapeEndsTheChoice) {
   EXPECT_TRUE(ran);
   ASSERT_TRUE(opened) << "the lists dropped down";
   ASSERT_GE(start, 0);
-  ASSERT_LT(start, 3);
-  EXPECT_EQ(walked, start + 1) << "the highlight follows the arrow key";
-  EXPECT_EQ(afterEnter, start + 1) << "Enter chooses the next kind";
-  EXPECT_EQ(afterEscape, start + 1) << "Escape keeps it";
+  SCOPED_TRACE("kinds: " + kindNames);
+  EXPECT_EQ(walked, start + step) << "the highlight follows the arrow key";
+  EXPECT_EQ(afterEnter, start + step) << "Enter chooses the next kind";
+  EXPECT_EQ(afterEscape, start + step) << "Escape keeps it";
   EXPECT_EQ(modeWalked, 2);
   EXPECT_EQ(officeTitle, "ORVEX Scan - Office Mode") << "Enter on office mode opens it";
 }

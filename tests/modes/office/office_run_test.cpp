@@ -1277,21 +1277,15 @@ TEST_F(OfficeRun, TheArrowKeysWalkAnOpenListAndEnterOrEscapeEndsTheChoice) {
       HWND combo = FindControl(office, list.id);
       if (!combo) continue;
       list.count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
-      list.start = Selection(combo);
-      // With the window in front, so that nothing closes the list.
-      SetForegroundWindow(office);
-      SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
-      Key(combo, list.start + 1 < list.count ? VK_DOWN : VK_UP);
-      list.walked = Selection(combo);
+      bool last = Selection(combo) + 1 >= list.count;
+      list.walked = ArrowInOpenList(combo, last ? VK_UP : VK_DOWN, &list.start);
       Key(combo, VK_ESCAPE);
       list.back = Selection(combo);
     }
     // The mode list holds full auto, home, office and professional.
     HWND modes = GetDlgItem(office, IDC_HEADER_MODE);
-    SetForegroundWindow(office);
-    SendMessageA(modes, CB_SHOWDROPDOWN, TRUE, 0);
-    Key(modes, VK_UP);
-    modeWalked = Selection(modes);
+    LRESULT before = -1;
+    modeWalked = ArrowInOpenList(modes, VK_UP, &before);
     Key(modes, VK_RETURN);
     HWND home = nullptr;
     homeOpened = Await([&] { return (home = FindShown("ORVEX Scan - Home Mode")) != nullptr; });
