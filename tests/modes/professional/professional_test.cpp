@@ -856,3 +856,37 @@ TEST(Professional, ANamedSettingAppliedOnAPreviewKeepsThePictureAndItsMarqueeSho
   EXPECT_TRUE(AlikeColours(shown(), before)) << std::hex << shown();
   SaveScreenshot(preview->Window(), "professional-setting-on-preview");
 }
+
+TEST(Professional, APreviewWhoseSettingWasSavedComesBackAtTheNextStart) {
+  // Stand-alone and hosted, with the preview's own marquee kept or replaced.
+  for (bool withFiles : {false, true}) {
+    for (bool replace : {false, true}) {
+      SCOPED_TRACE(std::string(withFiles ? "files" : "hosted") + (replace ? ", replaced" : ""));
+      ProfessionalFixture fixture("flatbed", "", withFiles, GlassBitmap(300, 200));
+      fixture.answerer.IgnoreOthers();
+      ASSERT_TRUE(fixture.Open());
+      ASSERT_TRUE(fixture.Preview());
+      CMarqCtl* frame = fixture.Pane()->GetCurrentFrame();
+      if (replace) frame->DeleteAllMarquees();
+      AddMarquee(fixture, 0.5, 0.5, 1.5, 1.5);
+      const uint32_t marquees = frame->GetMarqueeCount();
+      HWND section = fixture.SectionOf(IDC_SET_NAME);
+      SetDlgItemTextA(section, IDC_SET_NAME, "Framed");
+      PressButton(section, IDC_SET_SAVE);
+      fixture.Pump([] { return false; }, 300ms);
+      fixture.Close();
+
+      ASSERT_TRUE(fixture.Open());
+      fixture.Pump([] { return false; }, 300ms);
+      for (const std::string& text : fixture.answerer.Seen())
+        EXPECT_EQ(text.find("could not be restored"), std::string::npos) << text;
+      ASSERT_TRUE(fixture.Pane()->HasPreviewWindow());
+      frame = fixture.Pane()->GetCurrentFrame();
+      ASSERT_TRUE(frame);
+      EXPECT_EQ(frame->GetMarqueeCount(), marquees);
+      ASSERT_TRUE(frame->GetLastMarquee());
+      const double left = frame->GetLastMarquee()->OffsetX;
+      EXPECT_NEAR(left, 0.5, 0.02);
+    }
+  }
+}
