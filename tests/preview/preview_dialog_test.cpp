@@ -116,6 +116,16 @@ class PreviewDialog : public ::testing::Test {
     return p;
   }
 
+  /// Opens the densitometer with the pointer resting on a point of the screen; its window.
+  HWND OpenDensitometerAt(POINT at) {
+    PressButton(dlg_->Window(), IDC_PREVIEW_DENSITOMETER);
+    PumpMessages(100ms);
+    if (!dlg_->Densitometer) return nullptr;
+    SetCursorPos(at.x, at.y);
+    PumpMessages(50ms);
+    return dlg_->Densitometer->Window();
+  }
+
   void DragWithPointer(POINT from, POINT to) {
     SetCursorPos(from.x, from.y);
     PumpMessages(50ms);
@@ -305,13 +315,9 @@ TEST_F(PreviewDialog, TheDensitometerMeasuresAndCyclesItsSample) {
 
 TEST_F(PreviewDialog, EnablingBringsTheDensitometerBackAndHandlesWhatQueuedUp) {
   ShowPicture();
-  PressButton(dlg_->Window(), IDC_PREVIEW_DENSITOMETER);
-  PumpMessages(100ms);
-  ASSERT_NE(dlg_->Densitometer, nullptr);
-  HWND dens = dlg_->Densitometer->Window();
   POINT red = ScreenPoint(2, 3);
-  SetCursorPos(red.x, red.y);
-  PumpMessages(50ms);
+  HWND dens = OpenDensitometerAt(red);
+  ASSERT_NE(dens, nullptr);
   dlg_->ShowPixelInfo(&red);
   ASSERT_EQ(ControlText(dens, IDC_DENS_OUT_RED), "255");
 
@@ -408,13 +414,9 @@ TEST_F(PreviewDialog, AValuePastTheLevelsIsWarnedOfOnlyWhileExposureIsByHand) {
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);
   ShowPicture();
-  PressButton(dlg_->Window(), IDC_PREVIEW_DENSITOMETER);
-  PumpMessages(100ms);
-  ASSERT_NE(dlg_->Densitometer, nullptr);
-  HWND dens = dlg_->Densitometer->Window();
   POINT orange = ScreenPoint(7, 10);  // red 255, green 128, blue 0 as shown
-  SetCursorPos(orange.x, orange.y);
-  PumpMessages(50ms);
+  HWND dens = OpenDensitometerAt(orange);
+  ASSERT_NE(dens, nullptr);
   auto colourOf = [&](int id) {
     HDC dc = CreateCompatibleDC(nullptr);
     SendMessageA(dens, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
@@ -463,13 +465,9 @@ TEST_F(PreviewDialog, TheDensitometerMeasuresMonochromeFilmThroughItsGreen) {
   ShowPicture();
   // The film types the scanner offers: a monochrome film (id 4) is chosen for a film document.
   ListStandIn films(g_ScanInf->filmTypeList, 0, 4);
-  PressButton(dlg_->Window(), IDC_PREVIEW_DENSITOMETER);
-  PumpMessages(100ms);
-  ASSERT_NE(dlg_->Densitometer, nullptr);
-  HWND dens = dlg_->Densitometer->Window();
   POINT orange = ScreenPoint(7, 10);  // red 255, green 128, blue 0 as shown
-  SetCursorPos(orange.x, orange.y);
-  PumpMessages(50ms);
+  HWND dens = OpenDensitometerAt(orange);
+  ASSERT_NE(dens, nullptr);
   struct Case {
     uint32_t documentType, filmType;
     const char* grey;
