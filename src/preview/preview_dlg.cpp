@@ -980,14 +980,12 @@ BOOL CPreviewDlg::Enable(uint32_t enable) {
   }
   Show(enable == 1 ? TRUE : FALSE);
   Opened = 1;
-  // Clicks and keys that queued up while the preview was busy are handled now, not later.
+  // Clicks and keys that queued up for the preview while it was busy are handled now, not later.
+  // Only the preview's own: the host's loop still has to see its own and the scanner's messages.
   BOOL pending = FALSE;
   MSG message;
-  while ((pending = PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) != FALSE) {
-    if (message.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(message.wParam));
-      break;
-    }
+  while (Window() &&
+         (pending = PeekMessageA(&message, Window(), 0, 0, PM_REMOVE | PM_NOYIELD)) != FALSE) {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }

@@ -914,7 +914,7 @@ uint32_t CMainDlg::StartPreview(uint32_t previewType) {
     preview_->Close(1, 1);
     return r;
   }
-  preview_->Enable(1);
+  EnablePreview(TRUE);
   return 1;
 }
 
