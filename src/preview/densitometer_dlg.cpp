@@ -10,6 +10,7 @@
 #include "preview/preview_dlg.h"
 #include "records/configuration.h"
 #include "records/mode_settings.h"
+#include "scanning/scan_inf.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/text.h"
 #include "vkres/densitometer_ids.h"
@@ -277,6 +278,12 @@ bool CDensitometerDlg::Update(const POINT* point, const double* matrix, const Im
   if (!w || !owner_) return false;
   PreviewOwner* owner = owner_->Owner;
   int kind = owner ? static_cast<int>(owner->ImageKind()) : 0;
+  autoExposureId_ = 0;
+  if (g_ScanInf && settings_) {
+    const OptionList<OptionItem>& list = g_ScanInf->autoExposureList;
+    if (list.items && settings_->autoExposure < static_cast<uint32_t>(list.count))
+      autoExposureId_ = list.items[settings_->autoExposure].id;
+  }
   if (highlight) std::memcpy(highlight_, highlight, sizeof(highlight_));
   if (shadow) std::memcpy(shadow_, shadow, sizeof(shadow_));
   ShowKind(kind);
@@ -346,7 +353,7 @@ HBRUSH CDensitometerDlg::ValueColour(HDC dc, HWND control) {
   char text[16] = {};
   GetWindowTextA(control, text, sizeof(text));
   SetTextColor(dc, RGB(0, 0, 0));
-  if (!*text) return face;
+  if (!*text || autoExposureId_ != 0) return face;
   uint32_t value = static_cast<uint32_t>(static_cast<int>(std::strtol(text, nullptr, 10)));
   uint32_t low, high;
   if (channel < 3) {

@@ -70,6 +70,7 @@ class CDensitometerDlg final : public CBaseDlg {
   HGLOBAL magnifierHandle_ = nullptr;
   uint8_t* magnifier_ = nullptr;
   int shownKind_ = -1;
+  uint32_t autoExposureId_ = 0;  // the warning colour shows only while exposure is by hand (0)
   uint32_t highlight_[3] = {255, 255, 255};
   uint32_t shadow_[3] = {0, 0, 0};
   CPreviewDlg* owner_;

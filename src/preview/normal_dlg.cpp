@@ -89,6 +89,9 @@ CNormalDlg::~CNormalDlg() { delete MarqCtl; }
 int CNormalDlg::BuildPreview(HGLOBAL image, const ImageInfo54*, uint32_t multiMarquee, uint32_t,
                              uint32_t rotate) {
   if (!image) return 0;
+  const bool firstBuild = MarqCtl == nullptr;
+  const uint32_t keptAutoExposure = MarqCtl ? MarqCtl->DefaultRecord.AutoExposureFlag : 0;
+  const uint32_t keptReset = MarqCtl ? MarqCtl->DefaultRecord.ResetFlag : 0;
   if (ViewMode == 1 && MarqCtl) {
     // The zoom scan covers the view area, given in the scanner's orientation.
     double w = ViewArea[2] - ViewArea[0], h = ViewArea[3] - ViewArea[1];
@@ -155,6 +158,7 @@ int CNormalDlg::BuildPreview(HGLOBAL image, const ImageInfo54*, uint32_t multiMa
     RotatePreview(Owner->UseOwnerRotation == 1 ? 1 : 2, 0, 0);
     Owner->UseOwnerRotation = 2;
   }
+  BuildTablesAfterScan(firstBuild, keptAutoExposure, keptReset);
   ImagePixelWidth = MarqCtl->DefaultRecord.ImageArea.Width;
   ImageShownFlag = 1;
   Owner->OnResize();
@@ -345,7 +349,81 @@ void CNormalDlg::ResetImageOptions() {
   }
 }
 
-int CNormalDlg::MakeScanLuts(uint32_t, uint32_t) { return MarqCtl ? 1 : 0; }
+int CNormalDlg::MakeScanLuts(uint32_t kind, uint32_t mode) {
+  if (!MarqCtl) return 0;
+  if (kind > 3) return 1;
+  auto build = [&](MarqueeRecord* r) {
+    if (!r) return;
+    if (mode == 1) {
+      r->AutoExposureFlag = 1;
+      r->ResetFlag = 1;
+    } else if (mode != 2 || r->AutoExposureFlag != 1) {
+      r->AutoExposureFlag = 0;
+      return;
+    }
+    if (r != &MarqCtl->DefaultRecord) {
+      // The marquee's region, read from the image as scanned.
+      ImageInfo54 image = r->ImageArea;
+      image.Pixels = MarqCtl->GetImageInfo(0).Pixels;
+      Owner->MakeMarqueeScanLut(MarqCtl, r, &image);
+      return;
+    }
+    // The whole image measures its region of the full image, and keeps its own description.
+    ImageInfo54 image{};
+    MarqCtl->GetMarqueeImageInfo(r, &image);
+    image.Pixels = MarqCtl->GetImageInfo(1).Pixels;
+    const ImageInfo54 kept = r->ImageArea;
+    r->ImageArea = image;
+    Owner->MakeMarqueeScanLut(MarqCtl, r, &image);
+    r->ImageArea = kept;
+  };
+  if (kind == 0) {
+    build(&MarqCtl->DefaultRecord);
+    for (MarqueeRecord* r = MarqCtl->GetLastMarquee(); r; r = MarqCtl->GetPrevMarquee(r)) build(r);
+  } else if (kind == 1) {
+    build(MarqCtl->GetCurrentMarquee());
+  } else {
+    if (!MarqCtl->GetMarqueeCount()) build(&MarqCtl->DefaultRecord);
+    for (MarqueeRecord* r = MarqCtl->GetFirstSelected(); r; r = MarqCtl->GetNextSelected(r))
+      build(r);
+  }
+  return 1;
+}
+
+void CNormalDlg::TakeCorrection(MarqueeRecord* marquee, bool orDefaultReset) {
+  if (!marquee || !MarqCtl) return;
+  marquee->AutoExposureFlag = CFIT::IsCorrectionOn() ? 1 : 0;
+  if (marquee->AutoExposureFlag == 1) {
+    marquee->ResetFlag = 1;
+  } else if (orDefaultReset) {
+    marquee->ResetFlag = MarqCtl->DefaultRecord.ResetFlag;
+  }
+}
+
+void CNormalDlg::BuildTablesAfterScan(bool firstBuild, uint32_t keptAutoExposure,
+                                      uint32_t keptReset) {
+  MarqueeRecord& d = MarqCtl->DefaultRecord;
+  TakeCorrection(&d, false);
+  for (MarqueeRecord* r = MarqCtl->GetFirstMarquee(); r; r = MarqCtl->GetNextMarquee(r))
+    TakeCorrection(r, false);
+  PreviewOwner* mode = Owner->Owner;
+  const ConfigurationRecord* config = mode ? mode->Configuration() : nullptr;
+  bool plain = config && config->icm == 0 && config->autoExposure == 0;
+  if ((firstBuild && d.AutoExposureFlag == 0) || (ViewMode == 0 && plain)) d.ResetFlag = 0;
+  if (ViewMode == 1) {
+    d.AutoExposureFlag = keptAutoExposure;
+    d.ResetFlag = keptReset;
+    MakeScanLuts(1, 2);
+    UpdateLuts(1, 0);
+    return;
+  }
+  int32_t code = mode ? mode->ModeCode() : 0;
+  bool homeOrOffice = code == kModeHome || code == kModeOffice;
+  // Without automatic exposure the records drop their measured tables; the user's own
+  // adjustments stay, so a new preview never wipes them.
+  MakeScanLuts(0, !homeOrOffice && plain ? 0 : 2);
+  UpdateLuts(0, 0);
+}
 
 int CNormalDlg::RenderPreview(uint32_t kind, uint32_t renderAnew) {
   if (!MarqCtl || !MarqCtl->ViewImage2) return 0;
@@ -522,7 +600,8 @@ int CNormalDlg::SetMarqueeParam(CMarqCtl* frame, TargetSizeEntry* edited, double
                                 uint32_t kind, MarqueeRecord** out) {
   CMarqCtl* ctl = frame ? frame : MarqCtl;
   if (!ctl || !out) return 0;
-  if (ctl->GetMarqueeCount() == 0 && kind == kParamSourceSize) {
+  const bool wasEmpty = ctl->GetMarqueeCount() == 0;
+  if (wasEmpty && kind == kParamSourceSize) {
     if (!ctl->DuplicateMarquee(ctl->GetCurrentMarquee())) return 0;
     MarqueeRecord* made = ctl->GetLastMarquee();
     ctl->SetCurrent(made->Index);
@@ -530,7 +609,17 @@ int CNormalDlg::SetMarqueeParam(CMarqCtl* frame, TargetSizeEntry* edited, double
   }
   if (!*out) *out = ctl->GetCurrentMarquee();
   uint32_t dpi = Owner->ScanResolution();
-  return ctl->SetMarqueeParam(edited, &dpi, value, kind, 1, out);
+  int r = ctl->SetMarqueeParam(edited, &dpi, value, kind, 1, out);
+  // A marquee that a typed value made or changed measures its own area again.
+  if (ctl == MarqCtl && *out && *out != &ctl->DefaultRecord) {
+    if (wasEmpty && ctl->GetMarqueeCount() > 0) {
+      TakeCorrection(*out, true);
+      (*out)->Focus = Owner->IsFilmDocument() ? 25 : 0;
+    } else if (!wasEmpty && r == 1) {
+      TakeCorrection(*out, false);
+    }
+  }
+  return r;
 }
 
 void CNormalDlg::SetStoredRect(const StoredPreviewRect* rect) {
@@ -696,6 +785,9 @@ int CNormalDlg::SetMarqueeFromArea(const PreviewAreaRecord* area) {
   PutOriginalBlock(m, GetSizeBlock(*m));
   CMarqCtl::InitTarget(m, 0);
   MarqCtl->SelectMarquee(0, 1, 0, 0);
+  TakeCorrection(MarqCtl->GetCurrentMarquee(), true);
+  MakeScanLuts(1, 2);
+  UpdateLuts(1, 0);
   Owner->Redraw(0);
   return 1;
 }
@@ -828,10 +920,18 @@ void CNormalDlg::OnButtonUp(HWND window, LPARAM lParam) {
   if (result == kTrackNewMarquee) {
     MarqueeRecord* m = MarqCtl->GetCurrentMarquee();
     m->Focus = Owner->IsFilmDocument() ? 25 : 0;
+    TakeCorrection(m, true);
+    MakeScanLuts(1, 2);
     UpdateLuts(1, 0);
     Owner->UpdateBookSpineCheck();
   } else if (result == kTrackMoved || result == kTrackResized) {
+    TakeCorrection(MarqCtl->GetCurrentMarquee(), false);
+    // While the moved marquees measure again, every copy of their colour settings is cleared.
+    ModeScanSettings* settings = Owner->ScanSettings;
+    if (settings) settings->rebuild = 1;
+    MakeScanLuts(2, 2);
     UpdateLuts(2, 0);
+    if (settings) settings->rebuild = 0;
   }
   ZoomCheck();
   RefreshAfterEdit();
@@ -883,6 +983,7 @@ void CNormalDlg::DuplicateCurrent() {
     copy->Focus = Owner->IsFilmDocument() ? 25 : 0;
     ZoomCheck();
   }
+  MakeScanLuts(1, 2);
   UpdateLuts(1, 0);
   RefreshAfterEdit();
   Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());

@@ -110,6 +110,11 @@ class CNormalDlg : public CBasePreview {
   void UpdateCursor();
   void OnButtonUp(HWND window, LPARAM lParam);
   void ZoomCheck();
+  /// The marquee takes automatic exposure as the configuration has it; when that is off it
+  /// takes the whole image's reset flag if orDefaultReset is set, else keeps its own.
+  void TakeCorrection(MarqueeRecord* marquee, bool orDefaultReset);
+  /// The exposure flags and tables of a new image: the whole image keeps its flags in the zoom.
+  void BuildTablesAfterScan(bool firstBuild, uint32_t keptAutoExposure, uint32_t keptReset);
   /// The zoom view shows edge bands, which follow the zoomed area.
   bool EdgeFillShown() const;
   /// Draws the marquees again after an edit and puts back the kept rendering of the whole image.

@@ -454,7 +454,14 @@ uint32_t CPreviewDlg::EndPreviewScan() {
       CMarqCtl* frame = CurrentView->GetCurrentFrame();
       MarqueeRecord* from = DefaultMarqCtl->GetCurrentMarquee();
       MarqueeRecord* to = frame ? frame->GetCurrentMarquee() : nullptr;
-      if (from && to && from != to) to->Adjustments = from->Adjustments;
+      if (from && to && from != to) {
+        to->Adjustments = from->Adjustments;
+        // The settings made before the first preview replaced what automatic exposure measured.
+        if (to->AutoExposureFlag == 1) {
+          CurrentView->MakeScanLuts(1, 2);
+          CurrentView->UpdateLuts(1, 0);
+        }
+      }
     }
     FreePrescanImage();
     if (built != 1) {

@@ -900,7 +900,96 @@ void CPreviewDlg::UpdateDensitometer(const POINT* screen) {
                                 FilmTypeId(ScanSettings), 1, matrix) &&
       (!g_FIT || !marquee || g_FIT->ConvertColorMatrix(marquee, matrix)))
     mix = matrix;
-  Densitometer->Update(&p, mix, raw, shown, nullptr, nullptr);
+  // The marquee whose levels bound the output: outside professional mode, where the user frames
+  // the area, the one under the pointer.
+  uint32_t a = ScannerState[0], b = ScannerState[1];
+  MarqueeRecord* limited = marquee;
+  if (CanScanArea(&a, &b) == 1 && UiMode() != kModeProfessional && frame) {
+    POINT client = screen ? *screen : POINT{-1, -1};
+    ScreenToClient(GetDlgItem(Window(), IDC_PREVIEW_VIEW), &client);
+    limited = frame->HitTest(POINT{client.x - 1, client.y - 1}, 0);
+  }
+  const OptionList<OptionItem>& exposures =
+      g_ScanInf ? g_ScanInf->autoExposureList : OptionList<OptionItem>{};
+  uint32_t position = ScanSettings ? ScanSettings->autoExposure : 0;
+  bool byHand = exposures.items && position < static_cast<uint32_t>(exposures.count) &&
+                exposures.items[position].id == 0;
+  uint32_t kind = g_FIT ? g_FIT->GetImageKind() : kTonePlain;
+  DefaultToneRecord tone{};
+  bool toneRead = false;
+  if (!(byHand && limited) && kind == kToneAutomatic && g_ScanInf && ScanSettings) {
+    uint32_t source = 0;
+    const OptionList<OptionItem>& sources = g_ScanInf->documentSourceList;
+    if (sources.items && ScanSettings->documentSource < static_cast<uint32_t>(sources.count))
+      source = sources.items[ScanSettings->documentSource].id;
+    bool feeder = source == 1 || source == 2 || source == 3 || source == 6 || source == 7;
+    toneRead = g_ScanInf->GetScreenGammaCode(feeder ? 1 : 0, &tone);
+  }
+  uint32_t highlight[3], shadow[3];
+  if (!DensitometerLimits(byHand ? limited : nullptr, kind, toneRead ? &tone : nullptr, highlight,
+                          shadow))
+    return;
+  Densitometer->Update(&p, mix, raw, shown, highlight, shadow);
+}
+
+bool CPreviewDlg::DensitometerLimits(const MarqueeRecord* marquee, uint32_t imageKind,
+                                     const DefaultToneRecord* tone, uint32_t highlight[3],
+                                     uint32_t shadow[3]) {
+  if (marquee) {
+    // 16-bit levels, shown as 8-bit values.
+    for (int c = 0; c < 3; ++c) {
+      highlight[c] = marquee->Adjustments.levels[c].hilightOut / 257;
+      shadow[c] = marquee->Adjustments.levels[c].shadowOut / 257;
+    }
+    return true;
+  }
+  if (imageKind != kToneAutomatic) {
+    for (int c = 0; c < 3; ++c) {
+      shadow[c] = 10;
+      highlight[c] = imageKind == kTonePlain ? 245 : 200;
+    }
+    return true;
+  }
+  if (!tone) return false;
+  highlight[0] = tone->redHilightOut, shadow[0] = tone->redShadowOut;
+  highlight[1] = tone->greenHilightOut, shadow[1] = tone->greenShadowOut;
+  highlight[2] = tone->blueHilightOut, shadow[2] = tone->blueShadowOut;
+  return true;
+}
+
+BOOL CPreviewDlg::Enable(uint32_t enable) {
+  if (CurrentView) CurrentView->EnableView(enable);
+  bool refresh = enable == 1 && ImageShown == 1;
+  if (Settings.DensitometerOpen == 1 && Densitometer) {
+    Densitometer->Show(enable == 1 ? TRUE : FALSE);
+    if (enable == 1) {
+      ScannerState[0] = ScannerState[1] = 0;
+      if (g_ScannerIF) {
+        g_ScannerIF->GetOrientation(kIifList, &ScannerState[0]);
+        g_ScannerIF->Capability32(kIifList, &ScannerState[1]);
+      }
+      Densitometer->Update(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  if (refresh) {
+    UpdateToolButtons(GetCurrentFrame() ? GetCurrentFrame()->GetMarqueeCount() : 0, GetItemCount());
+    Redraw(0);
+    UpdateStatusBar();
+    ShowPixelInfo(nullptr);
+    UpdateBookSpineCheck();
+  }
+  Show(enable == 1 ? TRUE : FALSE);
+  Opened = 1;
+  // Clicks and keys that queued up for the preview while it was busy are handled now, not later.
+  // Only the preview's own: the host's loop still has to see its own and the scanner's messages.
+  BOOL pending = FALSE;
+  MSG message;
+  while (Window() &&
+         (pending = PeekMessageA(&message, Window(), 0, 0, PM_REMOVE | PM_NOYIELD)) != FALSE) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  return pending;
 }
 
 // Colour picking.

@@ -317,6 +317,16 @@ class CPreviewDlg final : public CBaseDlg {
   /// the point. 1 picked, 0 cancelled.
   int32_t PickColor(uint32_t* colour, uint32_t flags);
   void UpdateDensitometer(const POINT* screen);
+  /// The levels outside which the densitometer warns: the marquee's output levels while it is
+  /// adjusted by hand (M given, automatic exposure off), else fixed ones by the image kind, or the
+  /// scanner's default tone for the automatic kind (none without it). 8-bit values; false when
+  /// there are none.
+  static bool DensitometerLimits(const MarqueeRecord* marquee, uint32_t imageKind,
+                                 const DefaultToneRecord* tone, uint32_t highlight[3],
+                                 uint32_t shadow[3]);
+  /// Shows or hides the view and the open densitometer; enabling refreshes a shown image and
+  /// reads the scanner's state anew. The queue is drained before it returns.
+  BOOL Enable(uint32_t enable);
 
   uint32_t ImageShown = 0;
   uint32_t Opened = 0;

@@ -116,6 +116,16 @@ class PreviewDialog : public ::testing::Test {
     return p;
   }
 
+  /// Opens the densitometer with the pointer resting on a point of the screen; its window.
+  HWND OpenDensitometerAt(POINT at) {
+    PressButton(dlg_->Window(), IDC_PREVIEW_DENSITOMETER);
+    PumpMessages(100ms);
+    if (!dlg_->Densitometer) return nullptr;
+    SetCursorPos(at.x, at.y);
+    PumpMessages(50ms);
+    return dlg_->Densitometer->Window();
+  }
+
   void DragWithPointer(POINT from, POINT to) {
     SetCursorPos(from.x, from.y);
     PumpMessages(50ms);
@@ -303,6 +313,83 @@ TEST_F(PreviewDialog, TheDensitometerMeasuresAndCyclesItsSample) {
   EXPECT_EQ(dlg_->Settings.DensitometerOpen, 0u);
 }
 
+TEST_F(PreviewDialog, EnablingBringsTheDensitometerBackAndHandlesWhatQueuedUp) {
+  ShowPicture();
+  POINT red = ScreenPoint(2, 3);
+  HWND dens = OpenDensitometerAt(red);
+  ASSERT_NE(dens, nullptr);
+  dlg_->ShowPixelInfo(&red);
+  ASSERT_EQ(ControlText(dens, IDC_DENS_OUT_RED), "255");
+
+  dlg_->Enable(0);
+  EXPECT_FALSE(IsWindowVisible(dens));
+  EXPECT_FALSE(IsWindowVisible(dlg_->Window()));
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  for (double left : {0.5, 3.0}) {
+    InchRect rect{left, 0.5, left + 2, 2.5};
+    ctl->AddMarquee(&rect);
+  }
+  ctl->SelectMarquee(ctl->GetFirstMarquee()->Index, 1, 1, 0);
+  ASSERT_EQ(ctl->GetSelectedCount(), 1u);
+  // A click on Select all that came while the preview was busy.
+  PostMessageA(dlg_->Window(), WM_COMMAND, IDC_PREVIEW_SELECT_ALL, 0);
+
+  dlg_->Enable(1);
+  EXPECT_EQ(ctl->GetSelectedCount(), 2u) << "the queue is drained before Enable returns";
+  EXPECT_TRUE(IsWindowVisible(dlg_->Window()));
+  EXPECT_TRUE(IsWindowVisible(dens));
+  EXPECT_EQ(ControlText(dens, IDC_DENS_OUT_RED), "255") << "measured again under the pointer";
+  EXPECT_EQ(ControlText(dlg_->Window(), IDC_PREVIEW_COUNT), "2");
+}
+
+TEST(Densitometer, TheWarningLevelsFollowTheMarqueeOrTheImageKind) {
+  MarqueeRecord byHand{};
+  for (LevelSettings& level : byHand.Adjustments.levels) {
+    level.hilightOut = 200 * 257 + 256;  // 16-bit levels are truncated to 8 bits
+    level.shadowOut = 20 * 257;
+  }
+  DefaultToneRecord tone{};
+  tone.redHilightOut = 250, tone.greenHilightOut = 240, tone.blueHilightOut = 230;
+  tone.redShadowOut = 5, tone.greenShadowOut = 6, tone.blueShadowOut = 7;
+  struct Case {
+    const char* what;
+    const MarqueeRecord* marquee;
+    uint32_t kind;
+    const DefaultToneRecord* tone;
+    bool given;
+    uint32_t highlight[3], shadow[3];
+  } cases[] = {
+      {"a marquee adjusted by hand",
+       &byHand,
+       kToneAutomatic,
+       nullptr,
+       true,
+       {200, 200, 200},
+       {20, 20, 20}},
+      {"plain tables", nullptr, kTonePlain, &tone, true, {245, 245, 245}, {10, 10, 10}},
+      {"a negative", nullptr, kToneNegativeType3, nullptr, true, {200, 200, 200}, {10, 10, 10}},
+      {"the scanner's default tone",
+       nullptr,
+       kToneAutomatic,
+       &tone,
+       true,
+       {250, 240, 230},
+       {5, 6, 7}},
+      {"no default tone to read", nullptr, kToneAutomatic, nullptr, false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    uint32_t highlight[3] = {}, shadow[3] = {};
+    EXPECT_EQ(CPreviewDlg::DensitometerLimits(c.marquee, c.kind, c.tone, highlight, shadow),
+              c.given)
+        << c.what;
+    if (!c.given) continue;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(highlight[i], c.highlight[i]) << c.what << ", channel " << i;
+      EXPECT_EQ(shadow[i], c.shadow[i]) << c.what << ", channel " << i;
+    }
+  }
+}
+
 /// Two entries of the given ids in place of one of the scanner's lists, for the life of the scope.
 class ListStandIn {
  public:
@@ -323,19 +410,64 @@ class ListStandIn {
   OptionItem items_[2]{};
 };
 
+TEST_F(PreviewDialog, AValuePastTheLevelsIsWarnedOfOnlyWhileExposureIsByHand) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ShowPicture();
+  POINT orange = ScreenPoint(7, 10);  // red 255, green 128, blue 0 as shown
+  HWND dens = OpenDensitometerAt(orange);
+  ASSERT_NE(dens, nullptr);
+  auto colourOf = [&](int id) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    SendMessageA(dens, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dens, id)));
+    COLORREF colour = GetTextColor(dc);
+    DeleteDC(dc);
+    return colour;
+  };
+  // Position 0 is exposure by hand, position 1 automatic exposure.
+  ListStandIn exposures(g_ScanInf->autoExposureList, 0, 1);
+  const COLORREF warning = RGB(250, 80, 0), black = RGB(0, 0, 0);
+  // By hand, the current marquee's output levels bound the values.
+  MarqueeRecord* marquee = dlg_->NormalView->MarqCtl->GetCurrentMarquee();
+  for (LevelSettings& level : marquee->Adjustments.levels) {
+    level.hilightOut = 240 * 257;
+    level.shadowOut = 20 * 257;
+  }
+  settings_.autoExposure = 0;
+  dlg_->ShowPixelInfo(&orange);
+  ASSERT_EQ(ControlText(dens, IDC_DENS_OUT_RED), "255");
+  EXPECT_EQ(colourOf(IDC_DENS_OUT_RED), warning) << "above the highlight level of 240";
+  EXPECT_EQ(colourOf(IDC_DENS_OUT_GREEN), black) << "128 lies between the levels";
+  EXPECT_EQ(colourOf(IDC_DENS_OUT_BLUE), warning) << "below the shadow level of 20";
+  for (LevelSettings& level : marquee->Adjustments.levels) {
+    level.hilightOut = 255 * 257;
+    level.shadowOut = 0;
+  }
+  dlg_->ShowPixelInfo(&orange);
+  EXPECT_EQ(colourOf(IDC_DENS_OUT_RED), black) << "a value equal to its level is no warning";
+  for (LevelSettings& level : marquee->Adjustments.levels) {
+    level.hilightOut = 240 * 257;
+    level.shadowOut = 20 * 257;
+  }
+  dlg_->ShowPixelInfo(&orange);
+  SaveScreenshot(dens, "densitometer-warning");
+  settings_.autoExposure = 1;
+  dlg_->ShowPixelInfo(&orange);
+  EXPECT_EQ(colourOf(IDC_DENS_OUT_RED), black);
+  EXPECT_EQ(colourOf(IDC_DENS_OUT_BLUE), black);
+  settings_.autoExposure = 0;
+}
+
 TEST_F(PreviewDialog, TheDensitometerMeasuresMonochromeFilmThroughItsGreen) {
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);
   ShowPicture();
   // The film types the scanner offers: a monochrome film (id 4) is chosen for a film document.
   ListStandIn films(g_ScanInf->filmTypeList, 0, 4);
-  PressButton(dlg_->Window(), IDC_PREVIEW_DENSITOMETER);
-  PumpMessages(100ms);
-  ASSERT_NE(dlg_->Densitometer, nullptr);
-  HWND dens = dlg_->Densitometer->Window();
   POINT orange = ScreenPoint(7, 10);  // red 255, green 128, blue 0 as shown
-  SetCursorPos(orange.x, orange.y);
-  PumpMessages(50ms);
+  HWND dens = OpenDensitometerAt(orange);
+  ASSERT_NE(dens, nullptr);
   struct Case {
     uint32_t documentType, filmType;
     const char* grey;

@@ -25,6 +25,9 @@ PrivateRegistry::PrivateRegistry() {
   // The keys are made through the real root before it is redirected.
   RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
   RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+  // Wine hands out process ids again: a run that ended before its clean-up left its keys under
+  // this very name, and they would pass for this test's stored settings.
+  RegDeleteTreeA(HKEY_CURRENT_USER, base_.c_str());
   user_ = CreateKey(HKEY_CURRENT_USER, base_ + "\\HKCU");
   machine_ = CreateKey(HKEY_CURRENT_USER, base_ + "\\HKLM");
   RegOverridePredefKey(HKEY_CURRENT_USER, user_);

@@ -24,6 +24,8 @@ class PrivateRegistry {
   static bool GetString(HKEY root, const std::string& key, const std::string& name,
                         std::string* value);
   static bool KeyExists(HKEY root, const std::string& key);
+  /// The key under the real HKEY_CURRENT_USER that stands in for both roots.
+  const std::string& KeyPath() const { return base_; }
   /// The application-data folder the test's user has, without a trailing backslash.
   const std::string& AppDataFolder() const { return appData_; }
 

@@ -303,9 +303,7 @@ void CSimpleDlg::CompactLayout() {
 
 void CSimpleDlg::Show(bool show) {
   if (show) {
-    if (preview_ && preview_->Window() && !IsWindowEnabled(preview_->Window())) {
-      EnablePreview(TRUE);
-    }
+    if (preview_ && preview_->Window() && !IsWindowEnabled(preview_->Window())) preview_->Enable(1);
     UpdateScanButton();
     ShowMarqueeSettings(GetCurrentFrame(), 0);
   }

@@ -359,7 +359,7 @@ void CDocumentDlg::RefreshPages() {
 
 void CDocumentDlg::Show(bool show) {
   if (show) {
-    if (preview_ && preview_->HasWindow()) EnablePreview(TRUE);
+    if (preview_ && preview_->HasWindow()) preview_->Enable(1);
     SwitchPage(activeTab_);
   }
   CBaseDlg::Show(show ? TRUE : FALSE);

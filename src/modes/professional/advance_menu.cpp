@@ -384,7 +384,7 @@ void CAdvanceMenu::ClosePreview(uint32_t flag) {
 
 uint32_t CAdvanceMenu::CreatePreview(uint32_t type) {
   if (!preview_ || !preview_->Create(type)) return 0;
-  EnablePreview(TRUE);
+  preview_->Enable(1);
   return 1;
 }
 

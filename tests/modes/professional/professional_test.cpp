@@ -339,6 +339,8 @@ TEST(Professional, TwoSelectedMarqueesScanToTwoFilesThatHoldTheGlass) {
   ProfessionalFixture fixture("flatbed", "", true, GlassBitmap(300, 200));
   fixture.answerer.IgnoreOthers();
   ASSERT_TRUE(fixture.Open());
+  // Automatic exposure would stretch each marquee's colours: the glass is compared as it is.
+  fixture.Pane()->Configuration()->autoExposure = 0;
   TempFolder output;
   SaveBitmapsInto(output.Path());
 
@@ -407,6 +409,7 @@ TEST(Professional, HostedTwoSelectedMarqueesHandTheHostBothFramedRegions) {
   ini.insert(ini.find("\n[slots]"), "\nhost_output=" + host.Path());
   TempFolder::WriteFile(fixture.scanner / "scanner.ini", ini);
   ASSERT_TRUE(fixture.Open());
+  fixture.Pane()->Configuration()->autoExposure = 0;
   fixture.Pane()->CurrentSettings().resolution = 100;
   ASSERT_TRUE(fixture.Preview());
   const size_t previews = FilesIn(host.Path()).size();
@@ -855,4 +858,81 @@ TEST(Professional, ANamedSettingAppliedOnAPreviewKeepsThePictureAndItsMarqueeSho
   EXPECT_GT(right, left);
   EXPECT_TRUE(AlikeColours(shown(), before)) << std::hex << shown();
   SaveScreenshot(preview->Window(), "professional-setting-on-preview");
+}
+
+TEST(Professional, APreviewWhoseSettingWasSavedComesBackAtTheNextStart) {
+  // Stand-alone and hosted, with the preview's own marquee kept or replaced.
+  for (bool withFiles : {false, true}) {
+    for (bool replace : {false, true}) {
+      SCOPED_TRACE(std::string(withFiles ? "files" : "hosted") + (replace ? ", replaced" : ""));
+      ProfessionalFixture fixture("flatbed", "", withFiles, GlassBitmap(300, 200));
+      fixture.answerer.IgnoreOthers();
+      ASSERT_TRUE(fixture.Open());
+      ASSERT_TRUE(fixture.Preview());
+      CMarqCtl* frame = fixture.Pane()->GetCurrentFrame();
+      if (replace) frame->DeleteAllMarquees();
+      AddMarquee(fixture, 0.5, 0.5, 1.5, 1.5);
+      const uint32_t marquees = frame->GetMarqueeCount();
+      HWND section = fixture.SectionOf(IDC_SET_NAME);
+      SetDlgItemTextA(section, IDC_SET_NAME, "Framed");
+      PressButton(section, IDC_SET_SAVE);
+      fixture.Pump([] { return false; }, 300ms);
+      fixture.Close();
+
+      ASSERT_TRUE(fixture.Open());
+      fixture.Pump([] { return false; }, 300ms);
+      for (const std::string& text : fixture.answerer.Seen())
+        EXPECT_EQ(text.find("could not be restored"), std::string::npos) << text;
+      ASSERT_TRUE(fixture.Pane()->HasPreviewWindow());
+      frame = fixture.Pane()->GetCurrentFrame();
+      ASSERT_TRUE(frame);
+      EXPECT_EQ(frame->GetMarqueeCount(), marquees);
+      ASSERT_TRUE(frame->GetLastMarquee());
+      const double left = frame->GetLastMarquee()->OffsetX;
+      EXPECT_NEAR(left, 0.5, 0.02);
+    }
+  }
+}
+
+TEST(Professional, AutomaticExposureStretchesWhatAMarqueeFramesAndOnlyWhenItIsOn) {
+  // A dull glass, as large as the bed: every channel stays within 100 to 150.
+  auto dull = [](int x, int y) { return RGB(100 + x % 50, 100 + y % 50, 100 + (x + y) % 50); };
+  for (uint32_t automatic : {1u, 0u}) {
+    SCOPED_TRACE(automatic ? "automatic exposure" : "no automatic exposure");
+    ProfessionalFixture fixture("flatbed", "", true, BitmapFileBytes(850, 1170, dull));
+    fixture.answerer.IgnoreOthers();
+    ASSERT_TRUE(fixture.Open());
+    fixture.Pane()->Configuration()->autoExposure = automatic;
+    TempFolder output;
+    SaveBitmapsInto(output.Path());
+    fixture.Pane()->CurrentSettings().resolution = 50;
+    ASSERT_TRUE(fixture.Preview());
+    // The preview's own marquee over the whole image measured it, or did not.
+    CMarqCtl* frame = fixture.Pane()->GetCurrentFrame();
+    ASSERT_EQ(frame->GetMarqueeCount(), 1u);
+    const uint32_t flag = frame->GetCurrentMarquee()->AutoExposureFlag;
+    EXPECT_EQ(flag, automatic);
+
+    PressButton(fixture.Window(), IDC_PRO_SCAN);
+    EXPECT_TRUE(fixture.Pump([&] { return fixture.Transfers() >= 2 && !fixture.Pane()->Busy(); }));
+    std::vector<std::string> files = FilesIn(output.Path());
+    ASSERT_EQ(files.size(), 1u);
+    BitmapPicture picture;
+    ASSERT_TRUE(ReadBitmapBytes(TempFolder::ReadFile(files[0]), &picture)) << files[0];
+    int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x)
+        for (int c = 0; c < 3; ++c) {
+          low[c] = std::min<int>(low[c], picture.At(x, y)[c]);
+          high[c] = std::max<int>(high[c], picture.At(x, y)[c]);
+        }
+    for (int c = 0; c < 3; ++c) {
+      if (automatic) {
+        EXPECT_GT(high[c] - low[c], 120) << "channel " << c;
+      } else {
+        EXPECT_NEAR(low[c], 100, 8) << "channel " << c;
+        EXPECT_NEAR(high[c], 149, 8) << "channel " << c;
+      }
+    }
+  }
 }

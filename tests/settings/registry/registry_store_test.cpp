@@ -325,3 +325,19 @@ TEST_F(RegistryStore, MarkersReadBackAsSetOnlyOnceSetAndLeaveNoKeyOpen) {
     EXPECT_EQ(openHandles(), before) << marker.name;
   }
 }
+
+TEST(PrivateRegistryTest, KeysLeftByAnEarlierRunUnderTheSameNameAreNotSeen) {
+  std::string next;
+  {
+    PrivateRegistry first;
+    next = first.KeyPath();
+  }
+  // The name the next one takes: this process's id and the following number, as a run of an
+  // earlier process with the same id left it.
+  size_t dash = next.rfind('-');
+  next = next.substr(0, dash + 1) + std::to_string(std::stoi(next.substr(dash + 1)) + 1);
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, next + "\\HKCU\\Stale", "Preview visible", 1);
+  PrivateRegistry second;
+  ASSERT_EQ(second.KeyPath(), next);
+  EXPECT_FALSE(PrivateRegistry::KeyExists(HKEY_CURRENT_USER, "Stale"));
+}
