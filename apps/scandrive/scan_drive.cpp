@@ -286,9 +286,13 @@ std::string DriveHomeScan(Program& program, const std::string& output) {
   HWND scan = GetDlgItem(home, kScanButton);
   if (IsWindowEnabled(scan)) return "Scan is offered before a preview";
   Program::Click(home, kPreviewButton);
-  for (DWORD start = GetTickCount(); !IsWindowEnabled(scan) && GetTickCount() - start < 60000;)
-    Sleep(100);
-  if (!IsWindowEnabled(scan)) return "the preview did not end;" + program.Describe();
+  // Starting a pre-scan of prints already offers Scan, a moment before the window is disabled
+  // until the pre-scan ends: the preview is over once both stay enabled.
+  auto previewed = [&] { return IsWindowEnabled(home) && IsWindowEnabled(scan); };
+  DWORD steady = 0;
+  for (DWORD start = GetTickCount(); steady < 10 && GetTickCount() - start < 60000; Sleep(100))
+    steady = previewed() ? steady + 1 : 0;
+  if (steady < 10) return "the preview did not end;" + program.Describe();
   Program::Click(home, kScanButton);
   // The file-save settings come first, then (for multi-page formats) the prompt to save.
   for (DWORD start = GetTickCount(); GetTickCount() - start < 60000; Sleep(200)) {

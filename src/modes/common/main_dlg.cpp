@@ -915,6 +915,7 @@ uint32_t CMainDlg::StartPreview(uint32_t previewType) {
     return r;
   }
   EnablePreview(TRUE);
+  preview_->Enable(1);
   return 1;
 }
 
