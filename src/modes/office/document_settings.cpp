@@ -281,6 +281,8 @@ void CDocumentDlg::ApplySelectedSetting(int code) {
       errorPath(kSettingOk);
       return;
     }
+    // Tracking is still off here, so what the enable brings up is not taken as the user's change.
+    preview_->Enable(1);
     current_.automaticSize = 0;
     blank = true;
   }
