@@ -22,7 +22,8 @@ HKEY CreateKey(HKEY root, const std::string& path) {
 PrivateRegistry::PrivateRegistry() {
   base_ = std::string(kTestRoot) + "\\" + std::to_string(GetCurrentProcessId()) + "-" +
           std::to_string(++g_Counter);
-  // The keys are made through the real root before it is redirected.
+  // The keys are made through the real root before it is redirected. A program that was killed
+  // left its keys behind, and process ids come round again: what it left goes first.
   RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
   RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
   // Wine hands out process ids again: a run that ended before its clean-up left its keys under

@@ -59,6 +59,12 @@ char AccessKey(const std::string& text) {
 LRESULT ArrowInOpenList(HWND combo, WPARAM key, LRESULT* before) {
   HWND window = GetAncestor(combo, GA_ROOT);
   auto dropped = [&] { return SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; };
+  // An opening list highlights the row under the pointer. The pointer belongs to the whole
+  // display, and an earlier program may have left it where this list drops down, so it waits in
+  // the corner of the screen, away from any list, while the keyboard does the walking. The moves
+  // still queued from where it was are taken out before the list opens.
+  SetCursorPos(GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN));
+  PumpMessages(100ms);
   for (int attempt = 0; attempt < 5; ++attempt) {
     SetForegroundWindow(window);
     *before = SendMessageA(combo, CB_GETCURSEL, 0, 0);

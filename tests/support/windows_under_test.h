@@ -32,7 +32,8 @@ char AccessKey(const std::string& text);
 /// Drops the list of a combo box down, with its window in front, and presses an arrow key in it as
 /// the keyboard does; `before` gets the row chosen until then. Returns the row highlighted after
 /// the key, or -1 when the list would not stay open: a window that comes up a moment later takes
-/// the front and closes the list, so the list is dropped again until it stays open.
+/// the front and closes the list, so the list is dropped again until it stays open. The pointer is
+/// moved to the corner of the screen first, so that it cannot choose a row of its own.
 LRESULT ArrowInOpenList(HWND combo, WPARAM key, LRESULT* before);
 
 /// Presses a button of a dialog as the user would (the button's BM_CLICK).
