@@ -190,6 +190,7 @@ class HomeRun : public ::testing::Test {
         GetProcAddress(static_cast<HMODULE>(library_.Get()), "UIEntryFromExe")));
     if (!entry) return false;
     std::atomic<bool> finished{false};
+    std::vector<std::string> leftovers;
     std::thread thread([&] {
       HWND home = nullptr;
       // The home window of this process: a program that another test left running may show one.
@@ -201,11 +202,24 @@ class HomeRun : public ::testing::Test {
       if (home) driver(home);
       WaitFor([&] { return finished.load(); }, 20);
       if (!finished && home) PostMessageA(home, WM_CLOSE, 0, 0);
+      WaitFor([&] { return finished.load(); }, 10);
+      // A driver that gave up may leave another mode's window or a box open: each is closed, so
+      // that the test fails at once instead of waiting for the program's time limit.
+      while (!finished) {
+        for (HWND window : TopLevelWindowsOfProcess()) {
+          if (!IsWindowVisible(window) || WindowText(window).empty()) continue;
+          leftovers.push_back(WindowText(window));
+          PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+          PostMessageA(window, WM_CLOSE, 0, 0);
+        }
+        WaitFor([&] { return finished.load(); }, 10);
+      }
     });
     std::string line = commandLine;
     BOOL ok = entry(GetModuleHandleA(nullptr), line.data());
     finished = true;
     thread.join();
+    for (const std::string& left : leftovers) ADD_FAILURE() << "still open at the end: " << left;
     return ok != FALSE;
   }
 
