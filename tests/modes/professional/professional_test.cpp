@@ -33,6 +33,7 @@
 #include "support/screenshot.h"
 #include "vkres/config_ids.h"
 #include "vkres/modes_common_ids.h"
+#include "vkres/preview_ids.h"
 #include "vkres/professional_ids.h"
 #include "vkres/user_size_ids.h"
 
@@ -935,4 +936,80 @@ TEST(Professional, AutomaticExposureStretchesWhatAMarqueeFramesAndOnlyWhenItIsOn
       }
     }
   }
+}
+
+namespace {
+
+/// Draws a marquee on the normal view with the real pointer, between two points in inches.
+void DrawWithPointer(ProfessionalFixture& fixture, double left, double top, double right,
+                     double bottom) {
+  CNormalDlg* view = fixture.Pane()->Preview()->NormalView;
+  auto screen = [&](double x, double y) {
+    POINT p;
+    view->MarqCtl->InchesToView(x, y, &p);
+    p.x += 1, p.y += 1;
+    ClientToScreen(view->ViewWindow(), &p);
+    return p;
+  };
+  POINT from = screen(left, top), to = screen(right, bottom);
+  SetCursorPos(from.x, from.y);
+  fixture.Pump([] { return false; }, 50ms);
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  fixture.Pump([] { return false; }, 50ms);
+  for (int i = 1; i <= 5; ++i) {
+    SetCursorPos(from.x + (to.x - from.x) * i / 5, from.y + (to.y - from.y) * i / 5);
+    fixture.Pump([] { return false; }, 30ms);
+  }
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  fixture.Pump([] { return false; }, 100ms);
+}
+
+/// The pixel size that the preview's status bar shows for the current marquee.
+bool StatusBarPixels(ProfessionalFixture& fixture, int* width, int* height) {
+  char text[128] = {};
+  SendMessageA(fixture.Pane()->Preview()->StatusBar, SB_GETTEXTA, 1,
+               reinterpret_cast<LPARAM>(text));
+  return std::sscanf(text, "%d x %d", width, height) == 2;
+}
+
+}  // namespace
+
+TEST(Professional, TheStatusBarShowsADrawnMarqueeBeforeAndAfterItsSettingIsSaved) {
+  ProfessionalFixture fixture("flatbed", "", true, GlassBitmap(300, 200));
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  TempFolder output;
+  SaveBitmapsInto(output.Path());
+  fixture.Pane()->CurrentSettings().resolution = 300;
+  ASSERT_TRUE(fixture.Preview());
+  // The preview's own marquee covers the glass: 8.5 x 11.7 inches are 2550 x 3510 pixels.
+  int width = 0, height = 0;
+  ASSERT_TRUE(StatusBarPixels(fixture, &width, &height));
+  EXPECT_EQ(width, 2550);
+  fixture.Pane()->GetCurrentFrame()->DeleteAllMarquees();
+  DrawWithPointer(fixture, 1, 1, 2, 2);
+  ASSERT_EQ(fixture.Pane()->GetCurrentFrame()->GetMarqueeCount(), 1u);
+  // One inch at 300 dpi, as soon as the button is let go.
+  ASSERT_TRUE(StatusBarPixels(fixture, &width, &height));
+  EXPECT_NEAR(width, 300, 4);
+  EXPECT_NEAR(height, 300, 4);
+
+  HWND section = fixture.SectionOf(IDC_SET_NAME);
+  SetDlgItemTextA(section, IDC_SET_NAME, "One inch");
+  PressButton(section, IDC_SET_SAVE);
+  fixture.Pump([] { return false; }, 300ms);
+  int savedWidth = 0, savedHeight = 0;
+  ASSERT_TRUE(StatusBarPixels(fixture, &savedWidth, &savedHeight));
+  EXPECT_EQ(savedWidth, width);
+  EXPECT_EQ(savedHeight, height);
+
+  // The scan of that marquee has the size the status bar promised.
+  PressButton(fixture.Window(), IDC_PRO_SCAN);
+  EXPECT_TRUE(fixture.Pump([&] { return fixture.Transfers() >= 2 && !fixture.Pane()->Busy(); }));
+  std::vector<std::string> files = FilesIn(output.Path());
+  ASSERT_EQ(files.size(), 1u);
+  BitmapPicture picture;
+  ASSERT_TRUE(ReadBitmapBytes(TempFolder::ReadFile(files[0]), &picture)) << files[0];
+  EXPECT_NEAR(picture.width, width, 1);
+  EXPECT_NEAR(picture.height, height, 1);
 }
