@@ -334,6 +334,16 @@ void SaveBitmapsInto(const std::string& folder) {
   g_Settings->SetFileSaveSettings(&record, 1, 0);
 }
 
+/// Presses Scan after one pre-scan and reads the one picture that the scan saved into folder.
+bool ScanOnePicture(ProfessionalFixture& fixture, const std::string& folder,
+                    BitmapPicture* picture) {
+  PressButton(fixture.Window(), IDC_PRO_SCAN);
+  if (!fixture.Pump([&] { return fixture.Transfers() >= 2 && !fixture.Pane()->Busy(); }))
+    return false;
+  std::vector<std::string> files = FilesIn(folder);
+  return files.size() == 1 && ReadBitmapBytes(TempFolder::ReadFile(files[0]), picture);
+}
+
 }  // namespace
 
 TEST(Professional, TwoSelectedMarqueesScanToTwoFilesThatHoldTheGlass) {
@@ -914,12 +924,8 @@ TEST(Professional, AutomaticExposureStretchesWhatAMarqueeFramesAndOnlyWhenItIsOn
     const uint32_t flag = frame->GetCurrentMarquee()->AutoExposureFlag;
     EXPECT_EQ(flag, automatic);
 
-    PressButton(fixture.Window(), IDC_PRO_SCAN);
-    EXPECT_TRUE(fixture.Pump([&] { return fixture.Transfers() >= 2 && !fixture.Pane()->Busy(); }));
-    std::vector<std::string> files = FilesIn(output.Path());
-    ASSERT_EQ(files.size(), 1u);
     BitmapPicture picture;
-    ASSERT_TRUE(ReadBitmapBytes(TempFolder::ReadFile(files[0]), &picture)) << files[0];
+    ASSERT_TRUE(ScanOnePicture(fixture, output.Path(), &picture));
     int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
     for (int y = 0; y < picture.height; ++y)
       for (int x = 0; x < picture.width; ++x)
@@ -1004,12 +1010,53 @@ TEST(Professional, TheStatusBarShowsADrawnMarqueeBeforeAndAfterItsSettingIsSaved
   EXPECT_EQ(savedHeight, height);
 
   // The scan of that marquee has the size the status bar promised.
-  PressButton(fixture.Window(), IDC_PRO_SCAN);
-  EXPECT_TRUE(fixture.Pump([&] { return fixture.Transfers() >= 2 && !fixture.Pane()->Busy(); }));
-  std::vector<std::string> files = FilesIn(output.Path());
-  ASSERT_EQ(files.size(), 1u);
   BitmapPicture picture;
-  ASSERT_TRUE(ReadBitmapBytes(TempFolder::ReadFile(files[0]), &picture)) << files[0];
+  ASSERT_TRUE(ScanOnePicture(fixture, output.Path(), &picture));
   EXPECT_NEAR(picture.width, width, 1);
   EXPECT_NEAR(picture.height, height, 1);
+}
+
+TEST(Professional, ASettingSavedOnATurnedPreviewStoresItsMarqueesAsTheyLieOnTheGlass) {
+  ProfessionalFixture fixture("flatbed", "", false, GlassBitmap(300, 200));
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  ASSERT_TRUE(fixture.Preview());
+  // A quarter turn to the right: the 8.5 x 11.7 inch glass shows 11.7 inches wide.
+  PressButton(fixture.Pane()->Preview()->Window(), IDC_PREVIEW_ROTATE_RIGHT);
+  fixture.Pump([] { return false; }, 300ms);
+  CMarqCtl* frame = fixture.Pane()->GetCurrentFrame();
+  ASSERT_EQ(frame->Rotation, 90u);
+  frame->DeleteAllMarquees();
+  DrawWithPointer(fixture, 1, 1, 2, 3);
+  MarqueeRecord* drawn = frame->GetCurrentMarquee();
+  ASSERT_EQ(frame->GetMarqueeCount(), 1u);
+  const double left = drawn->OffsetX, top = drawn->OffsetY;
+  const double width = drawn->SizeX, height = drawn->SizeY;
+
+  HWND section = fixture.SectionOf(IDC_SET_NAME);
+  SetDlgItemTextA(section, IDC_SET_NAME, "Turned");
+  PressButton(section, IDC_SET_SAVE);
+  fixture.Pump([] { return false; }, 300ms);
+  // On the glass the marquee's left edge is its top on the turned preview, and its top lies
+  // as far above the glass's bottom as its right edge lies from the preview's left.
+  MarqueeRecord whole{}, stored{};
+  ASSERT_TRUE(g_Settings->GetUserSettingMarquee(0, 0, "Turned", "0", &whole));
+  ASSERT_TRUE(g_Settings->GetUserSettingMarquee(0, 0, "Turned", "1", &stored));
+  EXPECT_NEAR(whole.SizeX, 8.5, 0.01);
+  EXPECT_NEAR(whole.SizeY, 11.7, 0.01);
+  EXPECT_NEAR(stored.OffsetX, top, 0.001);
+  EXPECT_NEAR(stored.OffsetY, 11.7 - left - width, 0.001);
+  EXPECT_NEAR(stored.SizeX, height, 0.001);
+  EXPECT_NEAR(stored.SizeY, width, 0.001);
+
+  // Chosen again on the turned preview, it lies where it was drawn and stays chosen.
+  frame = fixture.Pane()->GetCurrentFrame();
+  frame->DeleteAllMarquees();
+  ASSERT_TRUE(fixture.Pane()->SettingSection()->ApplySetting(0, 0, "Turned", 1));
+  ASSERT_EQ(frame->GetMarqueeCount(), 1u);
+  EXPECT_NEAR(frame->GetFirstMarquee()->OffsetX, left, 0.001);
+  EXPECT_NEAR(frame->GetFirstMarquee()->OffsetY, top, 0.001);
+  EXPECT_NEAR(frame->GetFirstMarquee()->SizeX, width, 0.001);
+  fixture.Pane()->SettingSection()->CheckSelection(0);
+  EXPECT_EQ(ControlText(section, IDC_SET_NAME), "Turned");
 }
