@@ -996,6 +996,7 @@ TEST(Professional, TheStatusBarShowsADrawnMarqueeBeforeAndAfterItsSettingIsSaved
   DrawWithPointer(fixture, 1, 1, 2, 2);
   ASSERT_EQ(fixture.Pane()->GetCurrentFrame()->GetMarqueeCount(), 1u);
   // One inch at 300 dpi, as soon as the button is let go.
+  SaveScreenshot(fixture.Pane()->Preview()->StatusBar, "professional-status-bar");
   ASSERT_TRUE(StatusBarPixels(fixture, &width, &height));
   EXPECT_NEAR(width, 300, 4);
   EXPECT_NEAR(height, 300, 4);
