@@ -789,6 +789,7 @@ int CNormalDlg::SetMarqueeFromArea(const PreviewAreaRecord* area) {
   MakeScanLuts(1, 2);
   UpdateLuts(1, 0);
   Owner->Redraw(0);
+  Owner->UpdateStatusBar();
   return 1;
 }
 
@@ -891,7 +892,10 @@ LRESULT CNormalDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
       if (!MarqCtl || !MarqCtl->Tracking || !TranslateMousePoint(window, lParam, &p)) return 0;
       WindowDc dc(ViewWindowHandle);
       uint32_t dpi = Owner->ScanResolution();
-      if (MarqCtl->Track(nullptr, p, dc.Get(), &dpi)) Owner->NotifyMarqueeChanged(MarqCtl);
+      if (MarqCtl->Track(nullptr, p, dc.Get(), &dpi)) {
+        Owner->NotifyMarqueeChanged(MarqCtl);
+        Owner->UpdateStatusBar();
+      }
       return 0;
     }
     case WM_LBUTTONUP:
@@ -936,6 +940,7 @@ void CNormalDlg::OnButtonUp(HWND window, LPARAM lParam) {
   ZoomCheck();
   RefreshAfterEdit();
   Owner->ShowMarqueeSettings(MarqCtl);
+  Owner->UpdateStatusBar();
   Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
 }
 
@@ -971,6 +976,7 @@ void CNormalDlg::DeleteSelected() {
   RefreshAfterEdit();
   Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
   Owner->ShowMarqueeSettings(MarqCtl);
+  Owner->UpdateStatusBar();
 }
 
 void CNormalDlg::DuplicateCurrent() {
@@ -988,4 +994,5 @@ void CNormalDlg::DuplicateCurrent() {
   RefreshAfterEdit();
   Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
   Owner->ShowMarqueeSettings(MarqCtl);
+  Owner->UpdateStatusBar();
 }

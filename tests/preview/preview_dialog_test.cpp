@@ -193,7 +193,6 @@ TEST_F(PreviewDialog, AMarqueeDrawnWithThePointerIsWhatIsScannedAtEveryTurn) {
   EXPECT_EQ(ControlText(dlg_->Window(), IDC_PREVIEW_COUNT), "1");
   POINT red = ScreenPoint(2, 3);
   dlg_->ShowPixelInfo(&red);
-  dlg_->UpdateStatusBar();
   char text[128] = {};
   SendMessageA(dlg_->StatusBar, SB_GETTEXTA, 2, reinterpret_cast<LPARAM>(text));
   EXPECT_STREQ(text, "R: 255  G: 0  B: 0");

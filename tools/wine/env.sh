@@ -37,6 +37,14 @@ LOADER
     "$WINELOADER" wineboot -i >"$home/$WINEARCH-boot.log" 2>&1 || true
     "$WINESERVER" -w
   fi
+  # Wine draws the caption buttons, scroll arrows and check marks of its windows with its Marlett
+  # font. Debian's Wine 8 looks for its own fonts in /usr/share/fonts, while fonts-wine installs
+  # them in /usr/share/wine/fonts, so without a copy in the prefix those glyphs come out as
+  # letters ("r" for the close box). Only Marlett is copied: the dialog font stays as it was.
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts
+  if [[ ! -f $fonts/marlett.ttf && -f /usr/share/wine/fonts/marlett.ttf ]]; then
+    mkdir -p "$fonts" && cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+  fi
 }
 
 # Wine does not hand variables whose names start with VK_ to Windows programs (it keeps that prefix

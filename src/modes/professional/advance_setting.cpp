@@ -37,6 +37,17 @@ std::span<const OptionItem> DocumentTypes() { return Items(g_ScanInf->documentTy
 
 std::string MarqueeName(uint32_t number) { return std::to_string(number); }
 
+// Stored marquees lie on the glass unturned. The preview's whole-image record has the turned
+// area's size; turning a stored record forward needs the area's edges before the turn.
+MarqueeRecord UnturnedArea(const CMarqCtl& frame) {
+  MarqueeRecord area = frame.ImageRecord;
+  if (frame.Rotation == 90 || frame.Rotation == 270) {
+    area.SizeX = frame.ImageRecord.SizeY;
+    area.SizeY = frame.ImageRecord.SizeX;
+  }
+  return area;
+}
+
 }  // namespace
 
 bool IsOldSettingVersion(uint32_t version) {
@@ -362,7 +373,7 @@ void CAdvanceSetting::LoadMarquees(const UserSettingEntry& entry, Group group) {
     } else {
       CMarqCtl::TakeStoredRecord(stored, record);
     }
-    if (frame->Rotation) CMarqCtl::RotateRecord(frame->Rotation, *record, record);
+    if (frame->Rotation) CMarqCtl::RotateRecord(frame->Rotation, UnturnedArea(*frame), record);
     frame->UpdatePixelRect(record);
     record = frame->GetNextMarquee(record);
   }
@@ -505,7 +516,7 @@ bool CAdvanceSetting::MarqueesMatch(const UserSettingEntry& entry, const char* n
     if (!g_Settings->GetUserSettingMarquee(presetFlag, marqueeFlag, name, MarqueeName(n).c_str(),
                                            &stored))
       return false;
-    if (frame->Rotation) CMarqCtl::RotateRecord(frame->Rotation, stored, &stored);
+    if (frame->Rotation) CMarqCtl::RotateRecord(frame->Rotation, UnturnedArea(*frame), &stored);
     if (std::fabs(stored.OffsetX - record->OffsetX) > tolerance ||
         std::fabs(stored.OffsetY - record->OffsetY) > tolerance ||
         std::fabs(stored.SizeX - record->SizeX) > tolerance ||
@@ -654,7 +665,7 @@ void CAdvanceSetting::OnSave() {
     uint32_t inverse = CMarqCtl::InverseRotation(frame->Rotation);
     auto store = [&](const MarqueeRecord& source, uint32_t number) {
       MarqueeRecord record = source;
-      if (inverse) CMarqCtl::RotateRecord(inverse, source, &record);
+      if (inverse) CMarqCtl::RotateRecord(inverse, frame->ImageRecord, &record);
       g_Settings->SetUserSettingMarqueeByName(entry.name, MarqueeName(number).c_str(), &record);
     };
     store(frame->DefaultRecord, 0);

@@ -33,6 +33,7 @@
 #include "support/screenshot.h"
 #include "vkres/config_ids.h"
 #include "vkres/modes_common_ids.h"
+#include "vkres/preview_ids.h"
 #include "vkres/professional_ids.h"
 #include "vkres/user_size_ids.h"
 
@@ -331,6 +332,16 @@ void SaveBitmapsInto(const std::string& folder) {
   record.nextShow = 0;
   record.folderOpen = 0;
   g_Settings->SetFileSaveSettings(&record, 1, 0);
+}
+
+/// Presses Scan after one pre-scan and reads the one picture that the scan saved into folder.
+bool ScanOnePicture(ProfessionalFixture& fixture, const std::string& folder,
+                    BitmapPicture* picture) {
+  PressButton(fixture.Window(), IDC_PRO_SCAN);
+  if (!fixture.Pump([&] { return fixture.Transfers() >= 2 && !fixture.Pane()->Busy(); }))
+    return false;
+  std::vector<std::string> files = FilesIn(folder);
+  return files.size() == 1 && ReadBitmapBytes(TempFolder::ReadFile(files[0]), picture);
 }
 
 }  // namespace
@@ -913,12 +924,8 @@ TEST(Professional, AutomaticExposureStretchesWhatAMarqueeFramesAndOnlyWhenItIsOn
     const uint32_t flag = frame->GetCurrentMarquee()->AutoExposureFlag;
     EXPECT_EQ(flag, automatic);
 
-    PressButton(fixture.Window(), IDC_PRO_SCAN);
-    EXPECT_TRUE(fixture.Pump([&] { return fixture.Transfers() >= 2 && !fixture.Pane()->Busy(); }));
-    std::vector<std::string> files = FilesIn(output.Path());
-    ASSERT_EQ(files.size(), 1u);
     BitmapPicture picture;
-    ASSERT_TRUE(ReadBitmapBytes(TempFolder::ReadFile(files[0]), &picture)) << files[0];
+    ASSERT_TRUE(ScanOnePicture(fixture, output.Path(), &picture));
     int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
     for (int y = 0; y < picture.height; ++y)
       for (int x = 0; x < picture.width; ++x)
@@ -935,4 +942,122 @@ TEST(Professional, AutomaticExposureStretchesWhatAMarqueeFramesAndOnlyWhenItIsOn
       }
     }
   }
+}
+
+namespace {
+
+/// Draws a marquee on the normal view with the real pointer, between two points in inches.
+void DrawWithPointer(ProfessionalFixture& fixture, double left, double top, double right,
+                     double bottom) {
+  CNormalDlg* view = fixture.Pane()->Preview()->NormalView;
+  auto screen = [&](double x, double y) {
+    POINT p;
+    view->MarqCtl->InchesToView(x, y, &p);
+    p.x += 1, p.y += 1;
+    ClientToScreen(view->ViewWindow(), &p);
+    return p;
+  };
+  POINT from = screen(left, top), to = screen(right, bottom);
+  SetCursorPos(from.x, from.y);
+  fixture.Pump([] { return false; }, 50ms);
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  fixture.Pump([] { return false; }, 50ms);
+  for (int i = 1; i <= 5; ++i) {
+    SetCursorPos(from.x + (to.x - from.x) * i / 5, from.y + (to.y - from.y) * i / 5);
+    fixture.Pump([] { return false; }, 30ms);
+  }
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  fixture.Pump([] { return false; }, 100ms);
+}
+
+/// The pixel size that the preview's status bar shows for the current marquee.
+bool StatusBarPixels(ProfessionalFixture& fixture, int* width, int* height) {
+  char text[128] = {};
+  SendMessageA(fixture.Pane()->Preview()->StatusBar, SB_GETTEXTA, 1,
+               reinterpret_cast<LPARAM>(text));
+  return std::sscanf(text, "%d x %d", width, height) == 2;
+}
+
+}  // namespace
+
+TEST(Professional, TheStatusBarShowsADrawnMarqueeBeforeAndAfterItsSettingIsSaved) {
+  ProfessionalFixture fixture("flatbed", "", true, GlassBitmap(300, 200));
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  TempFolder output;
+  SaveBitmapsInto(output.Path());
+  fixture.Pane()->CurrentSettings().resolution = 300;
+  ASSERT_TRUE(fixture.Preview());
+  // The preview's own marquee covers the glass: 8.5 x 11.7 inches are 2550 x 3510 pixels.
+  int width = 0, height = 0;
+  ASSERT_TRUE(StatusBarPixels(fixture, &width, &height));
+  EXPECT_EQ(width, 2550);
+  fixture.Pane()->GetCurrentFrame()->DeleteAllMarquees();
+  DrawWithPointer(fixture, 1, 1, 2, 2);
+  ASSERT_EQ(fixture.Pane()->GetCurrentFrame()->GetMarqueeCount(), 1u);
+  // One inch at 300 dpi, as soon as the button is let go.
+  SaveScreenshot(fixture.Pane()->Preview()->StatusBar, "professional-status-bar");
+  ASSERT_TRUE(StatusBarPixels(fixture, &width, &height));
+  EXPECT_NEAR(width, 300, 4);
+  EXPECT_NEAR(height, 300, 4);
+
+  HWND section = fixture.SectionOf(IDC_SET_NAME);
+  SetDlgItemTextA(section, IDC_SET_NAME, "One inch");
+  PressButton(section, IDC_SET_SAVE);
+  fixture.Pump([] { return false; }, 300ms);
+  int savedWidth = 0, savedHeight = 0;
+  ASSERT_TRUE(StatusBarPixels(fixture, &savedWidth, &savedHeight));
+  EXPECT_EQ(savedWidth, width);
+  EXPECT_EQ(savedHeight, height);
+
+  // The scan of that marquee has the size the status bar promised.
+  BitmapPicture picture;
+  ASSERT_TRUE(ScanOnePicture(fixture, output.Path(), &picture));
+  EXPECT_NEAR(picture.width, width, 1);
+  EXPECT_NEAR(picture.height, height, 1);
+}
+
+TEST(Professional, ASettingSavedOnATurnedPreviewStoresItsMarqueesAsTheyLieOnTheGlass) {
+  ProfessionalFixture fixture("flatbed", "", false, GlassBitmap(300, 200));
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  ASSERT_TRUE(fixture.Preview());
+  // A quarter turn to the right: the 8.5 x 11.7 inch glass shows 11.7 inches wide.
+  PressButton(fixture.Pane()->Preview()->Window(), IDC_PREVIEW_ROTATE_RIGHT);
+  fixture.Pump([] { return false; }, 300ms);
+  CMarqCtl* frame = fixture.Pane()->GetCurrentFrame();
+  ASSERT_EQ(frame->Rotation, 90u);
+  frame->DeleteAllMarquees();
+  DrawWithPointer(fixture, 1, 1, 2, 3);
+  MarqueeRecord* drawn = frame->GetCurrentMarquee();
+  ASSERT_EQ(frame->GetMarqueeCount(), 1u);
+  const double left = drawn->OffsetX, top = drawn->OffsetY;
+  const double width = drawn->SizeX, height = drawn->SizeY;
+
+  HWND section = fixture.SectionOf(IDC_SET_NAME);
+  SetDlgItemTextA(section, IDC_SET_NAME, "Turned");
+  PressButton(section, IDC_SET_SAVE);
+  fixture.Pump([] { return false; }, 300ms);
+  // On the glass the marquee's left edge is its top on the turned preview, and its top lies
+  // as far above the glass's bottom as its right edge lies from the preview's left.
+  MarqueeRecord whole{}, stored{};
+  ASSERT_TRUE(g_Settings->GetUserSettingMarquee(0, 0, "Turned", "0", &whole));
+  ASSERT_TRUE(g_Settings->GetUserSettingMarquee(0, 0, "Turned", "1", &stored));
+  EXPECT_NEAR(whole.SizeX, 8.5, 0.01);
+  EXPECT_NEAR(whole.SizeY, 11.7, 0.01);
+  EXPECT_NEAR(stored.OffsetX, top, 0.001);
+  EXPECT_NEAR(stored.OffsetY, 11.7 - left - width, 0.001);
+  EXPECT_NEAR(stored.SizeX, height, 0.001);
+  EXPECT_NEAR(stored.SizeY, width, 0.001);
+
+  // Chosen again on the turned preview, it lies where it was drawn and stays chosen.
+  frame = fixture.Pane()->GetCurrentFrame();
+  frame->DeleteAllMarquees();
+  ASSERT_TRUE(fixture.Pane()->SettingSection()->ApplySetting(0, 0, "Turned", 1));
+  ASSERT_EQ(frame->GetMarqueeCount(), 1u);
+  EXPECT_NEAR(frame->GetFirstMarquee()->OffsetX, left, 0.001);
+  EXPECT_NEAR(frame->GetFirstMarquee()->OffsetY, top, 0.001);
+  EXPECT_NEAR(frame->GetFirstMarquee()->SizeX, width, 0.001);
+  fixture.Pane()->SettingSection()->CheckSelection(0);
+  EXPECT_EQ(ControlText(section, IDC_SET_NAME), "Turned");
 }
