@@ -942,6 +942,8 @@ void CNormalDlg::OnButtonUp(HWND window, LPARAM lParam) {
   Owner->ShowMarqueeSettings(MarqCtl);
   Owner->UpdateStatusBar();
   Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
+  // A colour picked before no longer belongs to the marquee that is current now.
+  if (result >= kTrackNewMarquee && result <= kTrackSelection) Owner->ClearPickedPoint();
 }
 
 void CNormalDlg::RefreshAfterEdit() {
@@ -965,6 +967,7 @@ void CNormalDlg::SelectAll() {
     RefreshAfterEdit();
     Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
     Owner->ShowMarqueeSettings(MarqCtl);
+    Owner->ClearPickedPoint();
   }
 }
 
@@ -977,6 +980,7 @@ void CNormalDlg::DeleteSelected() {
   Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
   Owner->ShowMarqueeSettings(MarqCtl);
   Owner->UpdateStatusBar();
+  Owner->ClearPickedPoint();
 }
 
 void CNormalDlg::DuplicateCurrent() {
@@ -995,4 +999,5 @@ void CNormalDlg::DuplicateCurrent() {
   Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
   Owner->ShowMarqueeSettings(MarqCtl);
   Owner->UpdateStatusBar();
+  Owner->ClearPickedPoint();
 }

@@ -1228,6 +1228,30 @@ uint32_t CPreviewDlg::RestorePreview() {
 
 // The status bar.
 
+namespace {
+
+constexpr int kWidthIconId = 361;   // the marquee's width, in the status bar's first part
+constexpr int kHeightIconId = 360;  // its height
+
+/// The name of a length unit, as the scan options list it.
+std::string UnitOptionName(uint32_t unit) {
+  if (g_ScanInf) {
+    for (int32_t i = 0; i < g_ScanInf->unitsList.count; ++i)
+      if (g_ScanInf->unitsList.items[i].secondValue == unit)
+        return g_ScanInf->unitsList.items[i].name;
+  }
+  static const char* const kFallback[] = {"pixels", "mm", "inches"};
+  return unit < std::size(kFallback) ? kFallback[unit] : "";
+}
+
+int TextWidth(HDC dc, const std::string& text) {
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  return static_cast<int>(size.cx);
+}
+
+}  // namespace
+
 uint32_t CPreviewDlg::CreateStatusBar() {
   if (!Window()) return 0;
   StatusBar = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, Window(),
@@ -1237,17 +1261,21 @@ uint32_t CPreviewDlg::CreateStatusBar() {
   WindowDc dc(StatusBar);
   HFONT font = reinterpret_cast<HFONT>(SendMessageA(StatusBar, WM_GETFONT, 0, 0));
   SelectedObject selected(dc.Get(), font ? font : GetStockObject(SYSTEM_FONT));
-  auto width = [&](const char* text) {
-    SIZE size{};
-    GetTextExtentPoint32A(dc.Get(), text, static_cast<int>(std::strlen(text)), &size);
-    return static_cast<int>(size.cx) + 40;
-  };
-  char format[64] = {}, sample[96] = {};
+  RECT client{};
+  GetClientRect(StatusBar, &client);
+  // The first part holds the marquee's width and height, each after its icon.
+  std::string mm = UnitOptionName(kUnitMillimetres), inches = UnitOptionName(kUnitInches);
+  const std::string& longer = mm.size() > inches.size() ? mm : inches;
+  char sample[128] = {};
+  std::snprintf(sample, sizeof(sample), "888.8 %s 888.8 %s", longer.c_str(), longer.c_str());
+  StatusParts[0] = TextWidth(dc.Get(), sample) + 2 * client.bottom + 5;
+  std::snprintf(sample, sizeof(sample), "123456 x 123456 %s 123.12",
+                UnitOptionName(kUnitPixels).c_str());
+  StatusParts[2] = TextWidth(dc.Get(), sample) + 13;
+  char format[64] = {};
   LoadResString(IDS_PREVIEW_PIXEL_INFO, format, sizeof(format));
-  std::snprintf(sample, sizeof(sample), "R: 255  G: 255  B: 255");
-  StatusParts[0] = width("888.8 inch 888.8 inch");
-  StatusParts[2] = width("123456 x 123456 pixels 123.12 MB");
-  StatusParts[1] = width(sample);
+  SafeFormat(sample, sizeof(sample), format, "255", "255", "255");
+  StatusParts[1] = TextWidth(dc.Get(), sample) + 13;
   OnResize();
   return 1;
 }
@@ -1270,7 +1298,8 @@ void CPreviewDlg::UpdateStatusBar() {
     int bits = kind == 0 ? 48 : kind == 3 ? 16 : kind == 4 ? 8 : kind == 5 || kind == 6 ? 1 : 24;
     char size[32] = {};
     FormatSizeWithUnit(static_cast<double>(w) * h * bits / 8, size);
-    std::snprintf(text, sizeof(text), "%d x %d pixels %s", w, h, size);
+    std::snprintf(text, sizeof(text), "%d x %d %s %s", w, h, UnitOptionName(kUnitPixels).c_str(),
+                  size);
   }
   SendMessageA(StatusBar, SB_SETTEXTA, 1, reinterpret_cast<LPARAM>(text));
   InvalidateRect(StatusBar, nullptr, TRUE);
@@ -1283,15 +1312,35 @@ void CPreviewDlg::DrawStatusBar(const DRAWITEMSTRUCT* draw) {
   CMarqCtl* frame = GetCurrentFrame();
   if (!ImageShown || !frame || CurrentView->GetSelectedFrameCount() > 1) return;
   const MarqueeRecord& m = *frame->GetCurrentMarquee();
-  if (m.SizeX <= 0 || m.SizeY <= 0) return;
   uint32_t units = Owner && Owner->Configuration() ? Owner->Configuration()->previewUnits : 2;
   bool mm = units == kUnitMillimetres;
-  char w[32], h[32], text[96];
-  FormatDecimal(mm ? m.SizeX * 25.4 : m.SizeX, mm ? 1 : 2, w);
-  FormatDecimal(mm ? m.SizeY * 25.4 : m.SizeY, mm ? 1 : 2, h);
-  std::snprintf(text, sizeof(text), "%s x %s %s", w, h, mm ? "mm" : "inch");
+  std::string unit = UnitOptionName(units);
+  auto text = [&](double inches) {
+    if (m.SizeX <= 0 || m.SizeY <= 0) return std::string();
+    char value[32] = {}, shown[64] = {};
+    FormatDecimal(mm ? LengthToPixels(inches, 1000) : inches, mm ? 1 : 2, value);
+    std::snprintf(shown, sizeof(shown), "%s %s", value, unit.c_str());
+    return std::string(shown);
+  };
   SetTextColor(draw->hDC, GetSysColor(COLOR_WINDOWTEXT));
   SetBkColor(draw->hDC, GetSysColor(COLOR_BTNFACE));
-  r.left += 4;
-  DrawTextA(draw->hDC, text, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+  const int h = r.bottom - r.top, side = std::max(1, h - 4);
+  int x = r.left + 3;
+  auto icon = [&](int id) {
+    auto handle = static_cast<HICON>(
+        LoadImageA(g_CmdResInstance, MAKEINTRESOURCEA(id), IMAGE_ICON, 16, 16, LR_SHARED));
+    if (handle) DrawIconEx(draw->hDC, x, r.top + 4, handle, side, side, 0, nullptr, DI_NORMAL);
+    x += side;
+  };
+  auto write = [&](const std::string& shown) {
+    TextOutA(draw->hDC, x, r.top + 5, shown.c_str(), static_cast<int>(shown.size()));
+    x += TextWidth(draw->hDC, shown);
+  };
+  icon(kWidthIconId);
+  x = r.left + h + 1;
+  write(text(m.SizeX));
+  x += 3;
+  icon(kHeightIconId);
+  x += 2;
+  write(text(m.SizeY));
 }

@@ -263,12 +263,18 @@ TEST_F(PreviewDialog, DeleteAndSelectAllFromTheTools) {
   ctl->AddMarquee(&a);
   ctl->AddMarquee(&b);
   dlg_->UpdateToolButtons(0, 0);
+  // A colour picked before an edit of the marquees is dropped by it.
+  POINT picked{2 * 20, 2 * 20};
+  dlg_->SetPickedPoint(&picked, 1, 2, 3);
   PressButton(dlg_->Window(), IDC_PREVIEW_SELECT_ALL);
   PumpMessages(50ms);
   EXPECT_EQ(ctl->GetSelectedCount(), 2u);
   EXPECT_EQ(dlg_->NormalView->GetScanItemCount(), 2);
+  EXPECT_EQ(dlg_->GetPickedPoint(nullptr), 0u) << "after select all";
+  dlg_->SetPickedPoint(&picked, 1, 2, 3);
   PressButton(dlg_->Window(), IDC_PREVIEW_DELETE);
   PumpMessages(50ms);
+  EXPECT_EQ(dlg_->GetPickedPoint(nullptr), 0u) << "after delete";
   EXPECT_EQ(ctl->GetMarqueeCount(), 0u);
   EXPECT_EQ(ControlText(dlg_->Window(), IDC_PREVIEW_COUNT), "0");
   EXPECT_EQ(dlg_->NormalView->GetScanItemCount(), 1) << "the whole area is scanned then";
