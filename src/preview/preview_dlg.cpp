@@ -134,6 +134,17 @@ uint32_t CPreviewDlg::Create(uint32_t kind) {
     return 0;
   }
   ClearEndCode();
+  // The densitometer comes with the window, hidden, so that a densitometer left open at the last
+  // close is shown again when the preview is enabled, and its tool button can always open it.
+  if (!Densitometer) {
+    Densitometer = new (std::nothrow) CDensitometerDlg(Window(), ScanSettings, this);
+    if (!Densitometer || !Densitometer->Create()) {
+      if (Densitometer) Densitometer->DeleteThis();
+      Densitometer = nullptr;
+      ShowError(kErrorGeneral);
+      return 0;
+    }
+  }
   if (!AllocDisplayBuffer()) return 0;
   NormalView =
       new (std::nothrow) CNormalDlg(GetDlgItem(Window(), IDC_PREVIEW_VIEW), this, ScanSettings);
@@ -813,7 +824,9 @@ uint32_t CPreviewDlg::ToggleDensitometer(HWND sender) {
     ShowPixelInfo(nullptr);
     return 1;
   }
-  if (Settings.DensitometerOpen == 0) {
+  // One left open at the last close is hidden until the preview is enabled; the button shows it.
+  bool hidden = Densitometer && !IsWindowVisible(Densitometer->Window());
+  if (Settings.DensitometerOpen == 0 || hidden) {
     if (!Densitometer) {
       Densitometer = new (std::nothrow) CDensitometerDlg(Window(), ScanSettings, this);
       if (!Densitometer || !Densitometer->Create()) {

@@ -342,6 +342,31 @@ TEST_F(PreviewDialog, EnablingBringsTheDensitometerBackAndHandlesWhatQueuedUp) {
   EXPECT_EQ(ControlText(dlg_->Window(), IDC_PREVIEW_COUNT), "2");
 }
 
+TEST_F(PreviewDialog, ADensitometerLeftOpenComesBackWithTheNextOpening) {
+  ShowPicture();
+  HWND dens = OpenDensitometerAt(ScreenPoint(2, 3));
+  ASSERT_NE(dens, nullptr);
+  ASSERT_EQ(dlg_->Settings.DensitometerOpen, 1u);
+  dlg_->Close(1, 1);
+  EXPECT_EQ(dlg_->Densitometer, nullptr);
+
+  // Opened again, as before the next pre-scan: the densitometer is there, hidden until enabled.
+  ASSERT_EQ(dlg_->Create(kPreviewNormal), 1u);
+  ASSERT_NE(dlg_->Densitometer, nullptr);
+  dens = dlg_->Densitometer->Window();
+  ASSERT_NE(dens, nullptr);
+  EXPECT_FALSE(IsWindowVisible(dens));
+  dlg_->Enable(1);
+  EXPECT_TRUE(IsWindowVisible(dens));
+
+  // Hidden with the flag still set, its tool button shows it.
+  ShowWindow(dens, SW_HIDE);
+  PressButton(dlg_->Window(), IDC_PREVIEW_DENSITOMETER);
+  PumpMessages(100ms);
+  EXPECT_TRUE(IsWindowVisible(dens));
+  EXPECT_EQ(dlg_->Settings.DensitometerOpen, 1u);
+}
+
 TEST(Densitometer, TheWarningLevelsFollowTheMarqueeOrTheImageKind) {
   MarqueeRecord byHand{};
   for (LevelSettings& level : byHand.Adjustments.levels) {
