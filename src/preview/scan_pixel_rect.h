@@ -9,8 +9,8 @@ struct MarqueeRecord;
 struct ScanBlock;
 
 struct ScanPixelRectInput {
-  bool pixelDisplay = false;  // the target is shown in pixels
-  bool normalKind = true;     // false: a tile of the thumbnail view
+  bool pixelDisplay = false;        // the target is shown in pixels
+  bool normalKind = true;           // false: a tile of the thumbnail view
   const double* maxArea = nullptr;  // width, height of the source's largest area, inches
 };
 

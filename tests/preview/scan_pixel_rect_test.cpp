@@ -43,14 +43,11 @@ TEST(ScanPixelRect, APixelTargetGivesTheScannerItsExactPixelsAtEveryTurn) {
     double areaLeft, areaTop;
     double rect[4];
   } cases[] = {
-      {"upright, from the offsets", PixelTarget(1000, 500, 1, 2), 0, 1, 2, {300, 600, 1300, 1100}},
-      {"a quarter turn, from the area", PixelTarget(1000, 500, 1, 2), 90, 2, 1,
-       {600, 300, 1100, 1300}},
-      {"half a turn, from the area", PixelTarget(1000, 500, 1, 2), 180, 3, 4,
-       {900, 1200, 1900, 1700}},
+      {"upright, by the offsets", PixelTarget(1000, 500, 1, 2), 0, 1, 2, {300, 600, 1300, 1100}},
+      {"quarter turn, by the area", PixelTarget(1000, 500, 1, 2), 90, 2, 1, {600, 300, 1100, 1300}},
+      {"half turn, by the area", PixelTarget(1000, 500, 1, 2), 180, 3, 4, {900, 1200, 1900, 1700}},
       {"inches shown in pixels", inches, 0, 1, 2, {300, 600, 900, 900}},
-      {"the last edge the scanner takes", PixelTarget(32765, 10, 0, 0), 0, 0, 0,
-       {0, 0, 32765, 10}},
+      {"the scanner's last edge", PixelTarget(32765, 10, 0, 0), 0, 0, 0, {0, 0, 32765, 10}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
