@@ -125,6 +125,8 @@ uint32_t CPreviewDlg::InitDefaultMarqCtl() {
 
 uint32_t CPreviewDlg::Create(uint32_t kind) {
   if (Window() && Settings.ActiveMode != kind) Close(1, 1);
+  // A preview of film in another holder than the one in the scanner now is not shown again.
+  if (IsMatTypeChanged()) Close(1, 1);
   Settings.ActiveMode = kind;
   Closing = 0;
   if (Window()) return 1;
@@ -134,6 +136,9 @@ uint32_t CPreviewDlg::Create(uint32_t kind) {
     return 0;
   }
   ClearEndCode();
+  // The densitometer comes with the window, hidden, so that a densitometer left open at the last
+  // close is shown again when the preview is enabled, and its tool button can always open it.
+  if (!MakeDensitometer()) return 0;
   if (!AllocDisplayBuffer()) return 0;
   NormalView =
       new (std::nothrow) CNormalDlg(GetDlgItem(Window(), IDC_PREVIEW_VIEW), this, ScanSettings);
@@ -368,7 +373,7 @@ void CPreviewDlg::Close(uint32_t discard, uint32_t endFeed) {
       g_Settings->DeleteWindowSize();
       g_Settings->SetPreviewVisible(0);
     }
-    if (store) DeleteWorkFiles();
+    DeleteWorkFiles(store ? 1 : 0);
   } else {
     if (store) {
       if (NormalView) Settings.NormalZoom = NormalView->CanZoom() != 0 ? 1 : 0;
@@ -755,11 +760,32 @@ uint32_t CPreviewDlg::Redraw(uint32_t kind) {
 
 uint32_t CPreviewDlg::SetMarqueeParam(CMarqCtl* frame, TargetSizeEntry* edited, double value,
                                       uint32_t kind, MarqueeRecord** record) {
-  if (CurrentView) return CurrentView->SetMarqueeParam(frame, edited, value, kind, record);
-  CMarqCtl* ctl = frame ? frame : DefaultMarqCtl;
-  if (!ctl || !record) return 0;
-  uint32_t dpi = ScanResolution();
-  return ctl->SetMarqueeParam(edited, &dpi, value, kind, 1, record);
+  if (!record) return 0;
+  const MarqueeRecord* before = *record;
+  const bool zoomed = before && before->ZoomFlag == 1;
+  const double geometry[4] = {zoomed ? before->OffsetX : 0, zoomed ? before->OffsetY : 0,
+                              zoomed ? before->SizeX : 0, zoomed ? before->SizeY : 0};
+  uint32_t status = 0;
+  if (CurrentView) {
+    status = CurrentView->SetMarqueeParam(frame, edited, value, kind, record);
+  } else {
+    CMarqCtl* ctl = frame ? frame : DefaultMarqCtl;
+    if (!ctl) return 0;
+    uint32_t dpi = ScanResolution();
+    status = ctl->SetMarqueeParam(edited, &dpi, value, kind, 1, record);
+  }
+  if (status != 1) return status;
+  // A marquee whose zoom image no longer shows its area is zoomed anew by the next zoom.
+  MarqueeRecord* m = *record;
+  CMarqCtl* shown = frame ? frame : GetCurrentFrame();
+  if (m && zoomed && m->ZoomFlag == 1 && CurrentView && Settings.ActiveMode == kPreviewNormal &&
+      shown && shown->ZoomShown == 0 &&
+      (m->OffsetX != geometry[0] || m->OffsetY != geometry[1] || m->SizeX != geometry[2] ||
+       m->SizeY != geometry[3])) {
+    CurrentView->ShowFullView();
+    m->ZoomFlag = 0;
+  }
+  return status;
 }
 
 // Tools and status bar.
@@ -805,6 +831,16 @@ void CPreviewDlg::ShowFocusDialog() {
 
 // Densitometer and pixel information.
 
+bool CPreviewDlg::MakeDensitometer() {
+  if (Densitometer) return true;
+  Densitometer = new (std::nothrow) CDensitometerDlg(Window(), ScanSettings, this);
+  if (Densitometer && Densitometer->Create()) return true;
+  if (Densitometer) Densitometer->DeleteThis();
+  Densitometer = nullptr;
+  ShowError(kErrorGeneral);
+  return false;
+}
+
 uint32_t CPreviewDlg::ToggleDensitometer(HWND sender) {
   // The densitometer's own close box names its window; the tool button only ever opens.
   if (Densitometer && sender == Densitometer->Window() && Settings.DensitometerOpen == 1) {
@@ -813,16 +849,10 @@ uint32_t CPreviewDlg::ToggleDensitometer(HWND sender) {
     ShowPixelInfo(nullptr);
     return 1;
   }
-  if (Settings.DensitometerOpen == 0) {
-    if (!Densitometer) {
-      Densitometer = new (std::nothrow) CDensitometerDlg(Window(), ScanSettings, this);
-      if (!Densitometer || !Densitometer->Create()) {
-        if (Densitometer) Densitometer->DeleteThis();
-        Densitometer = nullptr;
-        ShowError(kErrorGeneral);
-        return 0;
-      }
-    }
+  // One left open at the last close is hidden until the preview is enabled; the button shows it.
+  bool hidden = Densitometer && !IsWindowVisible(Densitometer->Window());
+  if (Settings.DensitometerOpen == 0 || hidden) {
+    if (!MakeDensitometer()) return 0;
     Settings.DensitometerOpen = 1;
     Densitometer->Show(1);
   }
@@ -1151,8 +1181,16 @@ uint32_t CPreviewDlg::MakeWorkFolder() {
   return 1;
 }
 
-uint32_t CPreviewDlg::DeleteWorkFiles() {
+uint32_t CPreviewDlg::DeleteWorkFiles(uint32_t storeMarquees) {
   DeleteMatchingFiles(WorkFolder, "*.bmp");
+  // Without a preview to keep, the settings of the whole area are kept as those of a view, so
+  // that the next start finds them when it has no preview to restore.
+  if (storeMarquees && DefaultMarqCtl && g_Settings) {
+    g_Settings->SetViewMarquee(0, "Full", &DefaultMarqCtl->ImageRecord);
+    g_Settings->SetViewMarquee(0, "0", &DefaultMarqCtl->DefaultRecord);
+    g_Settings->SetViewNum(1);
+    g_Settings->SetViewFlags(0, 0, 0, DefaultMarqCtl->Rotation, DefaultMarqCtl->Mirrored, 0);
+  }
   return 1;
 }
 

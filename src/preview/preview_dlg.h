@@ -66,8 +66,9 @@ class CPreviewDlg final : public CBaseDlg {
 
   /// The per-user folder of the preview's work files, made when missing; 0 when it cannot be.
   uint32_t MakeWorkFolder();
-  /// Deletes the preview's bitmaps in the work folder; nothing without a folder.
-  uint32_t DeleteWorkFiles();
+  /// Deletes the preview's bitmaps in the work folder (nothing without a folder); with
+  /// storeMarquees, keeps the default control's records as the stored view marquees.
+  uint32_t DeleteWorkFiles(uint32_t storeMarquees);
   /// Shows the preview kept at the last close, without scanning; 1 when it was shown.
   uint32_t RestorePreview();
   /// The end of a restore that showed nothing: the stored marquee settings go to the default
@@ -202,6 +203,9 @@ class CPreviewDlg final : public CBaseDlg {
   /// Sends the parameters of the scan of every selected marquee, item i last; count gets the
   /// number of items. The result of the last set sent, or 0 when the scan must not start.
   uint32_t ScanAll(uint32_t item, int32_t* count, ScanBlock* block, uint32_t fileSaving);
+  /// The marquee's output rectangle in pixels for the scanner when its target is shown in pixels;
+  /// false only when the largest area cannot be read.
+  bool SetScanPixelRect(const MarqueeRecord* marquee, ScanBlock* block);
   void FillMarqueeScanBlock(CMarqCtl* frame, MarqueeRecord* marquee, uint32_t item,
                             ScanBlock* block);
   /// The questions before images go to the host: one larger than most applications open, and
@@ -287,6 +291,8 @@ class CPreviewDlg final : public CBaseDlg {
   uint32_t MakeMarqueeScanLut(CMarqCtl* frame, MarqueeRecord* marquee, ImageInfo54* image);
   /// The film-holder code of the scanner now, stored as the preview's mat type.
   void GetMatType(int32_t* out);
+  /// True when the preview was made with film in a holder other than the one fitted now.
+  bool IsMatTypeChanged();
   /// Writes the normal view's full image as "FULL.bmp" for the thumbnail view's store.
   bool SaveFullImageFile();
   static uint32_t CopyImageOptions(const MarqueeRecord* from, MarqueeRecord* to);
@@ -312,6 +318,8 @@ class CPreviewDlg final : public CBaseDlg {
   // Densitometer.
   /// The tool button opens the densitometer; its own window, as sender, closes it.
   uint32_t ToggleDensitometer(HWND sender);
+  /// The densitometer's object and its hidden window, made once; false after error 5.
+  bool MakeDensitometer();
   /// Lets the user click a pixel of the view; colour gets red, green, blue in 0 to 65535. Bit 0
   /// of flags selects the second cursor, bit 1 keeps the pick in the current marquee and marks
   /// the point. 1 picked, 0 cancelled.

@@ -176,6 +176,14 @@ void CPreviewDlg::GetMatType(int32_t* out) {
   }
 }
 
+bool CPreviewDlg::IsMatTypeChanged() {
+  // A change matters only for the film holders with codes 3 and 5.
+  if (Settings.MatType != 3 && Settings.MatType != 5) return false;
+  int32_t now = -1;
+  GetMatType(&now);
+  return static_cast<uint32_t>(now) != Settings.MatType;
+}
+
 bool CPreviewDlg::SaveFullImageFile() {
   char path[MAX_PATH];
   if (!CopyBounded(path, WorkFolder) || !AppendBounded(path, "\\FULL.bmp")) return false;

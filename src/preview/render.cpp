@@ -21,6 +21,7 @@
 #include "preview/normal_dlg.h"
 #include "preview/owner_calls.h"
 #include "preview/preview_dlg.h"
+#include "preview/scan_pixel_rect.h"
 #include "preview/ui_calls.h"
 #include "records/codes.h"
 #include "records/mode_settings.h"
@@ -568,6 +569,23 @@ void CPreviewDlg::CleanUpOptions(ScanBlock* block, bool home, bool infrared) {
   }
 }
 
+bool CPreviewDlg::SetScanPixelRect(const MarqueeRecord* marquee, ScanBlock* block) {
+  if (!marquee || !block || !g_ScanInf) return false;
+  ScanPixelRectInput in;
+  const OptionList<ValueItem>& units = g_ScanInf->unitsList;
+  uint32_t shown = marquee->Target.unitIndex;
+  // A marquee drawn with the mouse holds its target in inches and the first unit of the list,
+  // pixels, as its shown unit without the user having chosen it: only a target held in pixels
+  // asks for exact pixels.
+  in.pixelDisplay = marquee->Target.unit == kUnitPixels && units.items &&
+                    shown < static_cast<uint32_t>(units.count) &&
+                    units.items[shown].secondValue == kUnitPixels;
+  in.normalKind = Settings.ActiveMode == kPreviewNormal;
+  in.maxArea =
+      g_ScanInf->GetMaxScanArea(block->documentTypeId, block->documentSourceId, block->filmTypeId);
+  return FillScanPixelRect(*marquee, in, block);
+}
+
 void CPreviewDlg::FillMarqueeScanBlock(CMarqCtl* frame, MarqueeRecord* marquee, uint32_t item,
                                        ScanBlock* block) {
   if (!marquee || !block) return;
@@ -576,6 +594,7 @@ void CPreviewDlg::FillMarqueeScanBlock(CMarqCtl* frame, MarqueeRecord* marquee, 
     Owner->GetRotation(&rotation);
   block->rotationDegrees = static_cast<uint32_t>(((rotation % 360) + 360) % 360);
   block->scale = marquee->Scale;
+  SetScanPixelRect(marquee, block);
   uint32_t icm = g_ScanInf ? g_ScanInf->GetIcmMode() : 0;
   const MarqueeAdjustments& a = marquee->Adjustments;
   block->unsharpMask = icm != 2 && a.unsharpnessMask == 1;

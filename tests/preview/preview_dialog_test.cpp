@@ -347,6 +347,54 @@ TEST_F(PreviewDialog, EnablingBringsTheDensitometerBackAndHandlesWhatQueuedUp) {
   EXPECT_EQ(ControlText(dlg_->Window(), IDC_PREVIEW_COUNT), "2");
 }
 
+TEST_F(PreviewDialog, ADensitometerLeftOpenComesBackWithTheNextOpening) {
+  ShowPicture();
+  HWND dens = OpenDensitometerAt(ScreenPoint(2, 3));
+  ASSERT_NE(dens, nullptr);
+  ASSERT_EQ(dlg_->Settings.DensitometerOpen, 1u);
+  dlg_->Close(1, 1);
+  EXPECT_EQ(dlg_->Densitometer, nullptr);
+
+  // Opened again, as before the next pre-scan: the densitometer is there, hidden until enabled.
+  ASSERT_EQ(dlg_->Create(kPreviewNormal), 1u);
+  ASSERT_NE(dlg_->Densitometer, nullptr);
+  dens = dlg_->Densitometer->Window();
+  ASSERT_NE(dens, nullptr);
+  EXPECT_FALSE(IsWindowVisible(dens));
+  dlg_->Enable(1);
+  EXPECT_TRUE(IsWindowVisible(dens));
+
+  // Hidden with the flag still set, its tool button shows it.
+  ShowWindow(dens, SW_HIDE);
+  PressButton(dlg_->Window(), IDC_PREVIEW_DENSITOMETER);
+  PumpMessages(100ms);
+  EXPECT_TRUE(IsWindowVisible(dens));
+  EXPECT_EQ(dlg_->Settings.DensitometerOpen, 1u);
+}
+
+TEST_F(PreviewDialog, APreviewOfFilmInAnotherHolderIsNotKept) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  int32_t now = -1;
+  dlg_->GetMatType(&now);
+  ASSERT_EQ(now, 0) << "the flatbed has no film holder";
+  struct Case {
+    uint32_t stored;
+    bool reopened;
+  } cases[] = {{0, false}, {1, false}, {3, true}, {5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ShowPicture();
+    HWND before = dlg_->Window();
+    dlg_->Settings.MatType = c.stored;
+    ASSERT_EQ(dlg_->Create(kPreviewNormal), 1u);
+    EXPECT_EQ(IsWindow(before) == FALSE, c.reopened);
+    EXPECT_EQ(dlg_->Settings.ActiveMode, kPreviewNormal);
+    EXPECT_EQ(dlg_->Closing, 0);
+    EXPECT_NE(dlg_->NormalView, nullptr);
+  }
+}
+
 TEST(Densitometer, TheWarningLevelsFollowTheMarqueeOrTheImageKind) {
   MarqueeRecord byHand{};
   for (LevelSettings& level : byHand.Adjustments.levels) {
@@ -649,12 +697,15 @@ TEST_F(PreviewDialog, ZoomScansOnceAndAgainOnlyAfterTheMarqueeMoved) {
   EXPECT_GE(dlg_->NormalView->GetPreviewResolution(), 25.0);
 
   // The zoom scan arrives: 3.8 x 4.8 inches at 50 dpi.
-  HGLOBAL zoom = MakePackedBitmap(190, 240, [](int, int) { return 0xFF0000u; });
-  dlg_->NormalView->ZoomResolution = 50;
-  ASSERT_EQ(dlg_->NormalView->BuildPreview(zoom, nullptr, 1, 1, 0), 1);
-  GlobalFree(zoom);
-  dlg_->Redraw(1);
-  PumpMessages(50ms);
+  auto zoomArrives = [&] {
+    HGLOBAL zoom = MakePackedBitmap(190, 240, [](int, int) { return 0xFF0000u; });
+    dlg_->NormalView->ZoomResolution = 50;
+    ASSERT_EQ(dlg_->NormalView->BuildPreview(zoom, nullptr, 1, 1, 0), 1);
+    GlobalFree(zoom);
+    dlg_->Redraw(1);
+    PumpMessages(50ms);
+  };
+  zoomArrives();
   EXPECT_EQ(ctl->ZoomShown, 1u);
   EXPECT_EQ(dlg_->CanZoom(), 1);
   SaveScreenshot(dlg_->Window(), "preview-zoom");
@@ -675,6 +726,30 @@ TEST_F(PreviewDialog, ZoomScansOnceAndAgainOnlyAfterTheMarqueeMoved) {
   PressButton(dlg_->Window(), IDC_PREVIEW_ZOOM);
   PumpMessages(50ms);
   EXPECT_EQ(owner_.zoomScans, 2);
+
+  // A value typed for the marquee: a new scale keeps the zoom image, a new size does not.
+  zoomArrives();
+  PressButton(dlg_->Window(), IDC_PREVIEW_FULL);
+  PumpMessages(50ms);
+  MarqueeRecord* typed = ctl->GetCurrentMarquee();
+  ASSERT_NE(typed, nullptr);
+  TargetSizeEntry target = typed->Target;
+  ASSERT_EQ(dlg_->SetMarqueeParam(ctl, &target, 150.0, kParamScale, &typed), 1u);
+  ASSERT_NE(typed, nullptr);
+  uint32_t zoomFlag = typed->ZoomFlag;  // packed record: copied before it is compared
+  EXPECT_EQ(zoomFlag, 1u);
+  TargetSizeEntry size = typed->Target;
+  size.unit = kUnitInches;
+  size.width = 1.5;
+  size.height = 2.5;
+  ASSERT_EQ(dlg_->SetMarqueeParam(ctl, &size, 0, kParamSourceSize, &typed), 1u);
+  ASSERT_NE(typed, nullptr);
+  ASSERT_NEAR(typed->SizeX, 1.5, 1e-9);
+  zoomFlag = typed->ZoomFlag;
+  EXPECT_EQ(zoomFlag, 0u);
+  PressButton(dlg_->Window(), IDC_PREVIEW_ZOOM);
+  PumpMessages(50ms);
+  EXPECT_EQ(owner_.zoomScans, 3) << "the resized marquee is scanned again";
 }
 
 TEST_F(PreviewDialog, TheCloseBoxAsksFirst) {
@@ -819,6 +894,15 @@ TEST_F(PreviewDialog, AClosedPreviewIsKeptUnturnedAndComesBackTurned) {
   EXPECT_EQ(dlg_->RestorePreview(), 0u);
   EXPECT_EQ(dlg_->Window(), nullptr);
   EXPECT_EQ(boxes_.Seen().size(), before) << "no error 32 for a preview that was not kept";
+
+  // A run that never opened the preview keeps the whole area's settings for the next start.
+  ASSERT_EQ(dlg_->Window(), nullptr);
+  dlg_->DefaultMarqCtl->DefaultRecord.Adjustments.colorBrightness = 25;
+  dlg_->Close(0, 0);
+  EXPECT_FALSE(TempFolder::Exists(work / "FULL.bmp"));
+  dlg_->DefaultMarqCtl->DefaultRecord.Adjustments.colorBrightness = 0;
+  EXPECT_EQ(dlg_->RestorePreview(), 0u);
+  EXPECT_EQ(dlg_->DefaultMarqCtl->DefaultRecord.Adjustments.colorBrightness, 25);
 }
 
 TEST(Densitometer, TheSampleIsCutAtTheImageEdges) {
@@ -1056,6 +1140,39 @@ TEST_F(PreviewDialog, EachMarqueeIsDrawnThroughItsOwnToneTablesAndThreshold) {
   EXPECT_TRUE(moved == 0 || moved == 255) << "the moved marquee is drawn as line art";
   dlg_->Redraw(0);
   EXPECT_EQ(pixel(165, 10)[1], 0) << "a whole redraw renders everything";
+}
+
+TEST_F(PreviewDialog, AMarqueeWithATargetInPixelsIsScannedToThosePixels) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ShowPicture();
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  InchRect rect{1, 1, 3, 3};
+  ctl->AddMarquee(&rect);
+  MarqueeRecord* m = ctl->GetCurrentMarquee();
+  const OptionList<ValueItem>& units = g_ScanInf->unitsList;
+  int32_t pixels = -1;
+  for (int32_t i = 0; i < units.count; ++i) {
+    if (units.items[i].secondValue == kUnitPixels) pixels = i;
+  }
+  ASSERT_GE(pixels, 0);
+  auto scan = [&] {
+    ScanBlock block = WholeGlass();
+    block.resolution = 300;
+    block.imageTypeCode = kImageColor24;
+    int32_t count = 0;
+    EXPECT_EQ(dlg_->ScanAll(0, &count, &block, 1), 1u) << g_ScanInf->lastError;
+    return scanner.Log();
+  };
+  // Shown in inches, the area alone gives the size.
+  EXPECT_EQ(scan().find("unit 5"), std::string::npos);
+  m->Target.unit = kUnitPixels;
+  m->Target.unitIndex = static_cast<uint32_t>(pixels);
+  m->Target.width = 333;
+  m->Target.height = 222;
+  std::string log = scan();
+  EXPECT_NE(log.find("300.000000,300.000000,633.000000,522.000000 unit 5"), std::string::npos)
+      << log;
 }
 
 TEST_F(PreviewDialog, ThreeSelectedMarqueesAreSentLastFirstAndNumbered) {
