@@ -1704,6 +1704,58 @@ TEST_F(PreviewDialog, TheSecondImageStopsAboveItsResolutionLimits) {
   }
 }
 
+TEST_F(PreviewDialog, TheSecondImageIsScannedWithTheMarqueesSecondAdjustments) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ShowPicture();
+  InchRect r{1, 1, 3, 3};
+  dlg_->NormalView->MarqCtl->AddMarquee(&r);
+  MarqueeRecord* m = dlg_->NormalView->MarqCtl->GetCurrentMarquee();
+  m->Adjustments.noneThreshold = 110;
+  MarqueeAdjustments& b = m->SecondAdjustments;
+  b.noneThreshold = 160;
+  b.colorBrightness = 5, b.colorContrast = -3;
+  b.aasBrightness = 7, b.aasContrast = 2;
+  b.ade = b.unsharpnessMask = b.descreening = 1;
+  struct Case {
+    int32_t mode;
+    uint32_t icm, aas;
+    int32_t brightness, contrast;
+    uint8_t filters, ade;
+  } cases[] = {
+      {kModeOffice, 0, 0, 50, -30, 1, 1},
+      {kModeOffice, 0, 1, 70, 20, 1, 1},         // line-art enhancement has its own pair
+      {kModeOffice, 2, 0, 50, -30, 0, 1},        // colour management off: no filters
+      {kModeProfessional, 0, 0, 50, -30, 1, 0},  // text enhancement is office mode's
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode * 100 + c.icm * 10 + c.aas);
+    g_ScanInf->modeCode = static_cast<uint32_t>(c.mode);
+    g_ScanInf->configuration.icm = c.icm;
+    ScanBlock block = WholeGlass();
+    block.resolution = 300;
+    block.imageTypeCode = kImageColor24;
+    block.secondImage = 1;
+    block.secondImageBlock.resolution = 200;
+    block.secondImageBlock.imageTypeId = 6;
+    block.secondImageBlock.aas = c.aas;
+    int32_t count = 0;
+    ASSERT_EQ(dlg_->ScanAll(0, &count, &block, 1), 1u) << g_ScanInf->lastError;
+    // Packed: copied before comparing.
+    const SecondImageRecord& sent = block.secondImageBlock;
+    uint32_t threshold = sent.threshold, primary = block.threshold, ade = sent.ade;
+    int32_t brightness = sent.brightness, contrast = sent.contrast;
+    uint8_t unsharp = sent.unsharpMask, descreening = sent.descreening;
+    EXPECT_EQ(threshold, 160u);
+    EXPECT_EQ(primary, 110u);
+    EXPECT_EQ(brightness, c.brightness);
+    EXPECT_EQ(contrast, c.contrast);
+    EXPECT_EQ(unsharp, c.filters);
+    EXPECT_EQ(descreening, c.filters);
+    EXPECT_EQ(ade, c.ade);
+  }
+}
+
 TEST_F(PreviewDialog, ImageTypeTwoHandsTheScannerTheMarqueeAsShown) {
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);
