@@ -626,6 +626,47 @@ TEST_F(PreviewDialog, PickingAPixelGivesSixteenBitValues) {
   EXPECT_GE(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN) - 1) << "the clip was released";
 }
 
+TEST_F(PreviewDialog, TheSamplingAreaSetsTheBlockThatAPickAverages) {
+  // A checkerboard of single pixels: one pixel is black or white, a block a mixture.
+  HGLOBAL image =
+      MakePackedBitmap(170, 234, [](int x, int y) { return (x + y) % 2 ? 0xFFFFFFu : 0u; });
+  dlg_->NormalView->SetResolution(20);
+  ASSERT_EQ(dlg_->NormalView->BuildPreview(image, nullptr, 1, 1, 0), 1);
+  GlobalFree(image);
+  dlg_->ImageShown = 1;
+  dlg_->Redraw(0);
+  PumpMessages(100ms);
+  POINT middle = ScreenPoint(4, 6);
+  struct Case {
+    uint32_t area;
+    uint32_t pixels;  // 0: the one pixel
+  } cases[] = {{0, 0}, {1, 9}, {2, 25}, {3, 0}, {7, 0}, {0xFFFFFFFFu, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.area);
+    owner_.config.samplingArea = c.area;
+    std::thread clicker([middle] {
+      Sleep(300);
+      SetCursorPos(middle.x, middle.y);
+      Sleep(100);
+      mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+      Sleep(50);
+      mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    });
+    uint32_t colour[3] = {1, 1, 1};
+    int32_t picked = dlg_->PickColor(colour, 0);
+    clicker.join();
+    ASSERT_EQ(picked, 1);
+    if (c.pixels == 0) {
+      EXPECT_TRUE(colour[0] == 0 || colour[0] == 65535) << colour[0];
+    } else {
+      // A block of n pixels holds n / 2 white ones, rounded either way.
+      uint32_t fewer = static_cast<uint32_t>(255.0 * (c.pixels / 2) / c.pixels * 257);
+      uint32_t more = static_cast<uint32_t>(255.0 * (c.pixels / 2 + 1) / c.pixels * 257);
+      EXPECT_TRUE(colour[0] == fewer || colour[0] == more) << colour[0];
+    }
+  }
+}
+
 TEST_F(PreviewDialog, ZoomScansOnceAndAgainOnlyAfterTheMarqueeMoved) {
   ShowPicture();
   CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
