@@ -179,6 +179,19 @@ uint32_t CPreviewDlg::BeginPreviewScan() {
       NormalView->ViewMode == 0 && ThumbnailView) {
     ThumbnailView->Release();
   }
+  // The new tiles replace every one shown: home mode keeps the image options of the current one
+  // in the default control, whence the end of the pre-scan gives them to all. The tiles stay
+  // until then, so that a cancelled pre-scan leaves them shown.
+  CMarqCtl* tile = ThumbnailView ? ThumbnailView->GetCurrentFrame() : nullptr;
+  if (CurrentView && Settings.ActiveMode != kPreviewNormal && Owner &&
+      Owner->ModeCode() == kModeHome && ImageShown && tile && DefaultMarqCtl) {
+    if (MarqueeRecord* kept = DefaultMarqCtl->GetCurrentMarquee()) {
+      CopyImageOptions(tile->GetCurrentMarquee(), kept);
+      kept->Adjustments.colorBrightness = 0;
+      kept->Adjustments.colorContrast = 0;
+      kept->Adjustments.noneThreshold = 110;
+    }
+  }
   if (!g_ScannerIF || !g_ScannerIF->StartScan(Window(), PreviewScanCallback)) return 0;
   if (Window()) EnableWindow(Window(), FALSE);
   ImageShown = 0;
@@ -438,7 +451,9 @@ uint32_t CPreviewDlg::EndPreviewScan() {
     OnResize();
   } else {
     BlankPreview = 0;
-    uint32_t firstImage = CurrentView->GetCurrentFrame() ? 0 : 1;
+    // A pre-scan of the thumbnail kind replaces every tile.
+    bool normal = Settings.ActiveMode == kPreviewNormal;
+    uint32_t firstImage = !normal || !CurrentView->GetCurrentFrame() ? 1 : 0;
     if (Owner && Owner->IsColorImage() && g_ScanInf && g_ScanInf->GetIcmMode() == 1)
       g_ScanInf->SetIcmMode(0);
     bool zoomView =
@@ -450,7 +465,14 @@ uint32_t CPreviewDlg::EndPreviewScan() {
     OnResize();
     int built = CurrentView->BuildPreview(PrescanHandle, &PrescanInfo, 1, 1, 1);
     if (Settings.ActiveMode == kPreviewNormal && ThumbnailView) ThumbnailView->SetForceDetection(1);
-    if (firstImage && built == 1 && Settings.ActiveMode == kPreviewNormal && DefaultMarqCtl) {
+    MarqueeRecord* chosen = DefaultMarqCtl ? DefaultMarqCtl->GetCurrentMarquee() : nullptr;
+    if (firstImage && built == 1 && chosen && Owner && Owner->ModeCode() == kModeHome) {
+      // Home mode's image options, chosen before there was a preview, hold for every marquee.
+      CMarqCtl* frame = CurrentView->GetCurrentFrame();
+      if (frame) CopyImageOptions(chosen, frame->GetCurrentMarquee());
+      Owner->ApplyImageOptionsToAll(chosen->Adjustments);
+    }
+    if (firstImage && built == 1 && normal && DefaultMarqCtl) {
       CMarqCtl* frame = CurrentView->GetCurrentFrame();
       MarqueeRecord* from = DefaultMarqCtl->GetCurrentMarquee();
       MarqueeRecord* to = frame ? frame->GetCurrentMarquee() : nullptr;

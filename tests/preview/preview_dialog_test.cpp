@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -94,10 +95,11 @@ class PreviewDialog : public ::testing::Test {
     EXPECT_EQ(g_PreviewDlg, nullptr) << "the global pointer outlived its dialog";
   }
 
-  /// Shows an 8.5 x 11.7 inch picture scanned at 20 dpi.
-  void ShowPicture() {
-    HGLOBAL image =
-        MakePackedBitmap(170, 234, [](int x, int y) { return Quadrants(x, y, 170, 234); });
+  /// Shows an 8.5 x 11.7 inch picture scanned at 20 dpi: the four quadrants unless a colour of
+  /// each pixel is given.
+  void ShowPicture(std::function<uint32_t(int x, int y)> colour = nullptr) {
+    if (!colour) colour = [](int x, int y) { return Quadrants(x, y, 170, 234); };
+    HGLOBAL image = MakePackedBitmap(170, 234, colour);
     dlg_->NormalView->SetResolution(20);
     ASSERT_EQ(dlg_->NormalView->BuildPreview(image, nullptr, 1, 1, 0), 1);
     GlobalFree(image);
@@ -124,6 +126,21 @@ class PreviewDialog : public ::testing::Test {
     SetCursorPos(at.x, at.y);
     PumpMessages(50ms);
     return dlg_->Densitometer->Window();
+  }
+
+  /// Picks a colour with a click of the real pointer on a screen point once the pick runs.
+  int32_t PickWithPointer(POINT at, uint32_t* colour) {
+    std::thread clicker([at] {
+      Sleep(300);
+      SetCursorPos(at.x, at.y);
+      Sleep(100);
+      mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+      Sleep(50);
+      mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    });
+    int32_t picked = dlg_->PickColor(colour, 0);
+    clicker.join();
+    return picked;
   }
 
   void DragWithPointer(POINT from, POINT to) {
@@ -595,17 +612,8 @@ TEST_F(PreviewDialog, NoMarqueeIsDrawnWhereTheAreaIsNotTheUsersToFrame) {
 TEST_F(PreviewDialog, PickingAPixelGivesSixteenBitValues) {
   ShowPicture();
   POINT orange = ScreenPoint(7, 10);
-  std::thread clicker([orange] {
-    Sleep(300);
-    SetCursorPos(orange.x, orange.y);
-    Sleep(100);
-    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
-    Sleep(50);
-    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
-  });
   uint32_t colour[3] = {1, 1, 1};
-  int32_t picked = dlg_->PickColor(colour, 0);
-  clicker.join();
+  int32_t picked = PickWithPointer(orange, colour);
   EXPECT_EQ(picked, 1);
   EXPECT_EQ(colour[0], 65535u);
   EXPECT_EQ(colour[1], 32896u);
@@ -628,14 +636,7 @@ TEST_F(PreviewDialog, PickingAPixelGivesSixteenBitValues) {
 
 TEST_F(PreviewDialog, TheSamplingAreaSetsTheBlockThatAPickAverages) {
   // A checkerboard of single pixels: one pixel is black or white, a block a mixture.
-  HGLOBAL image =
-      MakePackedBitmap(170, 234, [](int x, int y) { return (x + y) % 2 ? 0xFFFFFFu : 0u; });
-  dlg_->NormalView->SetResolution(20);
-  ASSERT_EQ(dlg_->NormalView->BuildPreview(image, nullptr, 1, 1, 0), 1);
-  GlobalFree(image);
-  dlg_->ImageShown = 1;
-  dlg_->Redraw(0);
-  PumpMessages(100ms);
+  ShowPicture([](int x, int y) { return (x + y) % 2 ? 0xFFFFFFu : 0u; });
   POINT middle = ScreenPoint(4, 6);
   struct Case {
     uint32_t area;
@@ -644,17 +645,8 @@ TEST_F(PreviewDialog, TheSamplingAreaSetsTheBlockThatAPickAverages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.area);
     owner_.config.samplingArea = c.area;
-    std::thread clicker([middle] {
-      Sleep(300);
-      SetCursorPos(middle.x, middle.y);
-      Sleep(100);
-      mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
-      Sleep(50);
-      mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
-    });
     uint32_t colour[3] = {1, 1, 1};
-    int32_t picked = dlg_->PickColor(colour, 0);
-    clicker.join();
+    int32_t picked = PickWithPointer(middle, colour);
     ASSERT_EQ(picked, 1);
     if (c.pixels == 0) {
       EXPECT_TRUE(colour[0] == 0 || colour[0] == 65535) << colour[0];
@@ -1325,6 +1317,37 @@ TEST_F(PreviewDialog, TheThumbnailTabShowsEachDetectedPhotoAsATileThatComesBack)
   EXPECT_EQ(view->CurrentTile()->FrameNumber, 2u) << "the current tile was stored";
 }
 
+TEST_F(PreviewDialog, HomeImageOptionsHoldForEveryMarqueeOfANewPreview) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  ASSERT_EQ(owner_.mode, kModeHome);
+  // Chosen before there is a preview, the option lives in the default control.
+  MarqueeRecord* chosen = dlg_->DefaultMarqCtl->GetCurrentMarquee();
+  ASSERT_NE(chosen, nullptr);
+  chosen->Adjustments.backlightCorrection = 1;
+  PrescanWholeArea(dlg_);
+  ASSERT_EQ(owner_.appliedToAll.size(), 1u) << "the first preview gives it to every marquee";
+  uint32_t backlight = owner_.appliedToAll.back().backlightCorrection;
+  EXPECT_EQ(backlight, 1u);
+
+  // Set on a tile, dust removal holds for every tile of the next pre-scan of the tiles.
+  ShowThumbnails(dlg_);
+  CThumbnailDlg* view = dlg_->ThumbnailView;
+  ASSERT_EQ(dlg_->CurrentView, view);
+  ASSERT_NE(view->GetCurrentFrame(), nullptr);
+  dlg_->ImageShown = 1;  // as the end of the change does with a user-interface object
+  view->GetCurrentFrame()->GetCurrentMarquee()->Adjustments.dustRemoval = 1;
+  owner_.appliedToAll.clear();
+  PrescanWholeArea(dlg_);
+  ASSERT_EQ(view->GetFrameCount(), 3);
+  ASSERT_EQ(owner_.appliedToAll.size(), 1u);
+  uint32_t dust = owner_.appliedToAll.back().dustRemoval;
+  uint32_t shown = view->GetCurrentFrame()->GetCurrentMarquee()->Adjustments.dustRemoval;
+  EXPECT_EQ(dust, 1u);
+  EXPECT_EQ(shown, 1u) << "the current tile shows it";
+}
+
 TEST_F(PreviewDialog, ThumbnailsOfABlankPreviewAreRefused) {
   dlg_->BlankPreview = 1;
   char alert[256] = {};
@@ -1712,13 +1735,34 @@ TEST_F(PreviewDialog, ADroppedOutChannelVanishesFromLineArtAndBacklightReachesTh
   EXPECT_NE(scanner.Log().find("117 3 3"), std::string::npos) << scanner.Log();
 }
 
+namespace {
+
+/// Adds a marquee of 2 x 2 inches to the shown picture; the marquee, now the current one.
+MarqueeRecord* AddSquareMarquee(CPreviewDlg* dlg) {
+  InchRect r{1, 1, 3, 3};
+  dlg->NormalView->MarqCtl->AddMarquee(&r);
+  return dlg->NormalView->MarqCtl->GetCurrentMarquee();
+}
+
+/// Office mode's two outputs of the whole glass: colour at 300 dpi and a second image.
+ScanBlock DualOutput(uint32_t secondResolution, uint32_t secondType, uint32_t secondAas) {
+  ScanBlock block = WholeGlass();
+  block.resolution = 300;
+  block.imageTypeCode = kImageColor24;
+  block.secondImage = 1;
+  block.secondImageBlock.resolution = secondResolution;
+  block.secondImageBlock.imageTypeId = secondType;
+  block.secondImageBlock.aas = secondAas;
+  return block;
+}
+
+}  // namespace
+
 TEST_F(PreviewDialog, TheSecondImageStopsAboveItsResolutionLimits) {
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);
   ShowPicture();
-  InchRect r{1, 1, 3, 3};
-  dlg_->NormalView->MarqCtl->AddMarquee(&r);
-  MarqueeRecord* m = dlg_->NormalView->MarqCtl->GetCurrentMarquee();
+  MarqueeRecord* m = AddSquareMarquee(dlg_);
   boxes_.AnswerOthersWith(IDOK);
   struct Case {
     uint32_t resolution;
@@ -1731,13 +1775,7 @@ TEST_F(PreviewDialog, TheSecondImageStopsAboveItsResolutionLimits) {
   };
   for (const Case& c : cases) {
     m->SecondAdjustments.ade = c.secondAde;
-    ScanBlock block = WholeGlass();
-    block.resolution = 300;
-    block.imageTypeCode = kImageColor24;
-    block.secondImage = 1;
-    block.secondImageBlock.resolution = c.resolution;
-    block.secondImageBlock.imageTypeId = c.secondAas ? 6 : 0;
-    block.secondImageBlock.aas = c.secondAas;
+    ScanBlock block = DualOutput(c.resolution, c.secondAas ? 6 : 0, c.secondAas);
     size_t shown = boxes_.Seen().size();
     int32_t count = 0;
     EXPECT_EQ(dlg_->ScanAll(0, &count, &block, 1), c.result) << c.resolution;
@@ -1749,9 +1787,7 @@ TEST_F(PreviewDialog, TheSecondImageIsScannedWithTheMarqueesSecondAdjustments) {
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);
   ShowPicture();
-  InchRect r{1, 1, 3, 3};
-  dlg_->NormalView->MarqCtl->AddMarquee(&r);
-  MarqueeRecord* m = dlg_->NormalView->MarqCtl->GetCurrentMarquee();
+  MarqueeRecord* m = AddSquareMarquee(dlg_);
   m->Adjustments.noneThreshold = 110;
   MarqueeAdjustments& b = m->SecondAdjustments;
   b.noneThreshold = 160;
@@ -1773,13 +1809,7 @@ TEST_F(PreviewDialog, TheSecondImageIsScannedWithTheMarqueesSecondAdjustments) {
     SCOPED_TRACE(c.mode * 100 + c.icm * 10 + c.aas);
     g_ScanInf->modeCode = static_cast<uint32_t>(c.mode);
     g_ScanInf->configuration.icm = c.icm;
-    ScanBlock block = WholeGlass();
-    block.resolution = 300;
-    block.imageTypeCode = kImageColor24;
-    block.secondImage = 1;
-    block.secondImageBlock.resolution = 200;
-    block.secondImageBlock.imageTypeId = 6;
-    block.secondImageBlock.aas = c.aas;
+    ScanBlock block = DualOutput(200, 6, c.aas);
     int32_t count = 0;
     ASSERT_EQ(dlg_->ScanAll(0, &count, &block, 1), 1u) << g_ScanInf->lastError;
     // Packed: copied before comparing.
