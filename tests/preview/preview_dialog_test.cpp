@@ -31,6 +31,7 @@
 #include "preview/thumbnail/thumbnail_dlg.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/error_box.h"
+#include "shell/util/files.h"
 #include "shell/util/text.h"
 #include "support/bitmap_file.h"
 #include "support/private_registry.h"
@@ -1346,6 +1347,58 @@ TEST_F(PreviewDialog, HomeImageOptionsHoldForEveryMarqueeOfANewPreview) {
   uint32_t shown = view->GetCurrentFrame()->GetCurrentMarquee()->Adjustments.dustRemoval;
   EXPECT_EQ(dust, 1u);
   EXPECT_EQ(shown, 1u) << "the current tile shows it";
+}
+
+namespace {
+
+/// Whether the scanner's parameters were reset, as before every parameter set, since the log had
+/// the given length.
+bool ParametersSentSince(const ConnectedScanner& scanner, size_t logged) {
+  return ("\n" + scanner.Log().substr(logged)).find("\n4 0 -") != std::string::npos;
+}
+
+}  // namespace
+
+TEST_F(PreviewDialog, APrescanOfTheTilesStopsBeforeTheScannerWhileItsWorkFolderCannotBeWritten) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  PrescanWholeArea(dlg_);
+  ShowThumbnails(dlg_);
+  ASSERT_EQ(dlg_->CurrentView, dlg_->ThumbnailView);
+  ConfigurationRecord& config = g_ScanInf->configuration;
+  char temp[MAX_PATH] = {};
+  ASSERT_TRUE(GetTempFolder(temp));
+  std::string moved = std::string(temp) + "ORVEXWorkTemp";
+  std::string file = services.work / "plain.txt";
+  TempFolder::WriteFile(file, "not a folder");
+  struct Case {
+    std::string folder;
+    uint32_t message;
+    bool moved;
+  } cases[] = {
+      {file + "\\tiles", 5039, false},         // on the temporary folder's own drive
+      {"Z:\\proc\\vk-no-folder", 6127, true},  // elsewhere: moved there for the next time
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    CopyBounded(config.workFolder, c.folder);
+    CopyBounded(config.workPath, "kept");
+    char text[256] = {};
+    LoadResString(c.message, text, sizeof text);
+    boxes_.Expect(std::string(text).substr(0, 40), IDOK);
+    size_t logged = scanner.Log().size();
+    ScanBlock block = WholeGlass();
+    EXPECT_EQ(dlg_->PreparePreviewScan(&block, 0), 0u);
+    EXPECT_TRUE(boxes_.Done());
+    EXPECT_FALSE(ParametersSentSince(scanner, logged)) << scanner.Log().substr(logged);
+    EXPECT_EQ(std::string(config.workPath), c.moved ? moved : "kept");
+  }
+  CopyBounded(config.workFolder, services.work.Path());
+  size_t logged = scanner.Log().size();
+  ScanBlock block = WholeGlass();
+  EXPECT_EQ(dlg_->PreparePreviewScan(&block, 0), 1u) << "a writable folder lets it go ahead";
+  EXPECT_TRUE(ParametersSentSince(scanner, logged));
 }
 
 TEST_F(PreviewDialog, ThumbnailsOfABlankPreviewAreRefused) {
