@@ -182,6 +182,8 @@ uint32_t CPreviewDlg::PreparePreviewScan(ScanBlock* block, uint32_t zoom) {
     ShowError(g_ScanInf && g_ScanInf->GetLastErrorCode() ? g_ScanInf->GetLastErrorCode()
                                                          : kErrorGeneral);
   }
+  // The tab of the kind, enabled again: a cancelled zoom pre-scan leaves it disabled.
+  SelectTab(normal ? 0 : 1, 1);
   return result;
 }
 
@@ -560,6 +562,12 @@ uint32_t CPreviewDlg::EndPreviewScan() {
   FocusSet = 0;
   UpdateStatusBar();
   ShowPixelInfo(nullptr);
+  if (ZoomPrescan == 1) {
+    if (HWND tab = Window() ? GetDlgItem(Window(), IDC_PREVIEW_TAB) : nullptr) {
+      EnableWindow(tab, TRUE);
+      InvalidateRect(tab, nullptr, TRUE);
+    }
+  }
   Redraw(0);
   return 1;
 }

@@ -982,6 +982,25 @@ TEST_F(PreviewDialog, APrescanOfTheFlatbedShowsThePictureOnTheGlass) {
   EXPECT_EQ(dlg_->KeptInfo.Width, 1275);
   EXPECT_EQ(dlg_->ImageShown, 1u);
   EXPECT_TRUE(IsWindowEnabled(dlg_->Window()));
+
+  // A cancelled zoom pre-scan leaves the tabs usable, and every pre-scan selects and enables the
+  // tab of its kind, whatever a zoom view left.
+  HWND tab = GetDlgItem(dlg_->Window(), IDC_PREVIEW_TAB);
+  block = WholeGlass();
+  ASSERT_EQ(dlg_->PreparePreviewScan(&block, 1), 1u);
+  ASSERT_EQ(dlg_->BeginPreviewScan(), 1u);
+  EXPECT_EQ(CPreviewDlg::PreviewScanCallback(3, nullptr, nullptr), 1);
+  EXPECT_EQ(dlg_->EndPreviewScan(), 1u);
+  EXPECT_TRUE(IsWindowEnabled(tab));
+  EnableWindow(tab, FALSE);
+  SendMessageA(tab, TCM_SETCURSEL, 1, 0);
+  block = WholeGlass();
+  ASSERT_EQ(dlg_->PreparePreviewScan(&block, 0), 1u);
+  EXPECT_TRUE(IsWindowEnabled(tab));
+  EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 0);
+  ASSERT_EQ(dlg_->BeginPreviewScan(), 1u);
+  ASSERT_TRUE(RunTransfer(dlg_));
+  ASSERT_EQ(dlg_->EndPreviewScan(), 1u);
 }
 
 TEST_F(PreviewDialog, ReceivedBandsLandBottomUpAndStrayBandsAreRefused) {
