@@ -824,10 +824,18 @@ uint32_t CPreviewDlg::ToggleDensitometer(HWND sender) {
       }
     }
     Settings.DensitometerOpen = 1;
+    ReadScannerState();
     Densitometer->Show(1);
   }
   ShowPixelInfo(nullptr);
   return 1;
+}
+
+void CPreviewDlg::ReadScannerState() {
+  ScannerState[0] = ScannerState[1] = 0;
+  if (!g_ScannerIF) return;
+  g_ScannerIF->GetOrientation(kIifList, &ScannerState[0]);
+  g_ScannerIF->Capability32(kIifList, &ScannerState[1]);
 }
 
 void CPreviewDlg::ShowPixelInfo(const POINT* screen) {
@@ -963,11 +971,7 @@ BOOL CPreviewDlg::Enable(uint32_t enable) {
   if (Settings.DensitometerOpen == 1 && Densitometer) {
     Densitometer->Show(enable == 1 ? TRUE : FALSE);
     if (enable == 1) {
-      ScannerState[0] = ScannerState[1] = 0;
-      if (g_ScannerIF) {
-        g_ScannerIF->GetOrientation(kIifList, &ScannerState[0]);
-        g_ScannerIF->Capability32(kIifList, &ScannerState[1]);
-      }
+      ReadScannerState();
       Densitometer->Update(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
   }

@@ -316,6 +316,8 @@ class CPreviewDlg final : public CBaseDlg {
   // Densitometer.
   /// The tool button opens the densitometer; its own window, as sender, closes it.
   uint32_t ToggleDensitometer(HWND sender);
+  /// The two scanner values that the densitometer's limits depend on, read anew.
+  void ReadScannerState();
   /// Lets the user click a pixel of the view; colour gets red, green, blue in 0 to 65535. Bit 0
   /// of flags selects the second cursor, bit 1 keeps the pick in the current marquee and marks
   /// the point. 1 picked, 0 cancelled.

@@ -331,6 +331,22 @@ TEST_F(PreviewDialog, TheDensitometerMeasuresAndCyclesItsSample) {
   EXPECT_EQ(dlg_->Settings.DensitometerOpen, 0u);
 }
 
+TEST_F(PreviewDialog, OpeningTheDensitometerReadsTheScannersState) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ShowPicture();
+  dlg_->ScannerState[0] = dlg_->ScannerState[1] = 7;  // as an earlier state of the scanner left
+  size_t logged = scanner.Log().size();
+  PressButton(dlg_->Window(), IDC_PREVIEW_DENSITOMETER);
+  PumpMessages(100ms);
+  ASSERT_NE(dlg_->Densitometer, nullptr);
+  std::string calls = "\n" + scanner.Log().substr(logged);
+  EXPECT_NE(calls.find("\n115 0"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("\n32 0"), std::string::npos) << calls;
+  EXPECT_NE(dlg_->ScannerState[0], 7u);
+  EXPECT_NE(dlg_->ScannerState[1], 7u);
+}
+
 TEST_F(PreviewDialog, EnablingBringsTheDensitometerBackAndHandlesWhatQueuedUp) {
   ShowPicture();
   POINT red = ScreenPoint(2, 3);
