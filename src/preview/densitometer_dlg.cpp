@@ -144,14 +144,20 @@ uint32_t Clamp255(double v) { return v <= 0 ? 0 : v >= 255 ? 255 : static_cast<u
 
 }  // namespace
 
-void CDensitometerDlg::AverageSample(const ImageInfo54& image, POINT p, uint32_t area,
-                                     uint32_t* rgb) {
-  uint64_t sum[3] = {};
-  uint64_t n = WalkSample(image, p, area, [&](uint32_t r, uint32_t g, uint32_t b) {
+uint64_t CDensitometerDlg::SumSample(const ImageInfo54& image, POINT p, uint32_t area,
+                                     uint64_t sum[3]) {
+  sum[0] = sum[1] = sum[2] = 0;
+  return WalkSample(image, p, area, [&](uint32_t r, uint32_t g, uint32_t b) {
     sum[0] += r;
     sum[1] += g;
     sum[2] += b;
   });
+}
+
+void CDensitometerDlg::AverageSample(const ImageInfo54& image, POINT p, uint32_t area,
+                                     uint32_t* rgb) {
+  uint64_t sum[3];
+  uint64_t n = SumSample(image, p, area, sum);
   for (int c = 0; c < 3; ++c) rgb[c] = n ? static_cast<uint32_t>(sum[c] / n) : 0;
 }
 

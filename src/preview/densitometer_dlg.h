@@ -37,6 +37,10 @@ class CDensitometerDlg final : public CBaseDlg {
 
   /// The integer means of the sample around a point, red, green, blue.
   static void AverageSample(const ImageInfo54& image, POINT p, uint32_t area, uint32_t* rgb);
+  /// The sums of red, green and blue over the sample around a point (rows from the top): 3 x 3
+  /// pixels for sampling area 1, 5 x 5 for 2, the one pixel for any other value, cut at the
+  /// image's edges. Answers the number of pixels summed.
+  static uint64_t SumSample(const ImageInfo54& image, POINT p, uint32_t area, uint64_t sum[3]);
 
   /// What the values before the adjustments depend on besides the raw pixels.
   struct InputRules {

@@ -4,10 +4,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
 
+#include "platform/bounded_text.h"
+#include "platform/scope_exit.h"
 #include "preview/base_preview.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/normal_dlg.h"
@@ -19,12 +22,18 @@
 #include "records/scan_block.h"
 #include "scanning/scan_base.h"
 #include "scanning/scanner_if.h"
+#include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/files.h"
+#include "shell/util/units.h"
 #include "vkres/preview_ids.h"
 
 namespace {
 
 constexpr uint32_t kEndOfTransfer = 256;
+/// The messages of a work folder that cannot be written: on the temporary folder's own drive,
+/// and moved to the temporary folder.
+constexpr uint32_t kWorkFolderUnusable = 5039;
+constexpr uint32_t kWorkFolderReplaced = 6127;
 
 uint32_t Stride(int64_t width, uint32_t bits) {
   return static_cast<uint32_t>(((width * bits + 31) / 32) * 4);
@@ -144,6 +153,8 @@ uint32_t CPreviewDlg::PreparePreviewScan(ScanBlock* block, uint32_t zoom) {
     ThumbnailView->SetResolution(block->resolution);
   }
 
+  if (!normal && !CheckTileFolder(*block)) return 0;
+
   block->passMarker = 1;
   if (FocusSet == 1) {
     block->focus = static_cast<int32_t>(FocusValue);
@@ -171,13 +182,76 @@ uint32_t CPreviewDlg::PreparePreviewScan(ScanBlock* block, uint32_t zoom) {
     ShowError(g_ScanInf && g_ScanInf->GetLastErrorCode() ? g_ScanInf->GetLastErrorCode()
                                                          : kErrorGeneral);
   }
+  // The tab of the kind, enabled again: a cancelled zoom pre-scan leaves it disabled.
+  SelectTab(normal ? 0 : 1, 1);
   return result;
+}
+
+bool CPreviewDlg::CheckTileFolder(const ScanBlock& block) {
+  ConfigurationRecord* config = g_ScanInf ? &g_ScanInf->configuration : nullptr;
+  // Without a work folder of the process no tile is written.
+  if (!config || !config->workFolder[0]) return true;
+  char folder[MAX_PATH] = {};
+  CopyBounded(folder, FieldText(config->workFolder));
+  bool made = false;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(folder, &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    FindClose(search);
+  } else {
+    made = CreateDirectoryA(folder, nullptr) != 0;
+  }
+  ScopeExit removeMade([&] {
+    if (made) RemoveDirectoryA(folder);
+  });
+  if (g_Settings) g_Settings->GetConfiguration(nullptr, config);
+  if (CheckFolderWritable(folder) != kErrorNone) {
+    char temp[MAX_PATH] = {};
+    // On the temporary folder's own drive, the temporary folder is no way out.
+    auto drive = [](char c) { return std::toupper(static_cast<unsigned char>(c)); };
+    if (!GetTempFolder(temp) || drive(temp[0]) == drive(folder[0])) {
+      MessageBoxById(kWorkFolderUnusable, 0, MB_ICONEXCLAMATION, 1);
+      return false;
+    }
+    MessageBoxById(kWorkFolderReplaced, 0, MB_ICONEXCLAMATION, 1);
+    CopyBounded(config->workPath, FieldText(temp));
+    AppendBounded(config->workPath, "ORVEXWorkTemp");
+    CopyBounded(config->workFolder, FieldText(config->workPath));
+    AppendBounded(config->workFolder, GetProcessIdString());
+    if (g_Settings) g_Settings->SetConfiguration(0, config);
+    return false;
+  }
+  // The drive must hold the whole area as a 24-bit bitmap file.
+  int64_t width =
+      ScaleToPixelsOrDefault(block.area[2] - block.area[0], 100, block.resolution, 100, 0);
+  int64_t height =
+      ScaleToPixelsOrDefault(block.area[3] - block.area[1], 100, block.resolution, 100, 0);
+  int64_t needed = 54 + std::max<int64_t>(0, height) * Stride(std::max<int64_t>(0, width), 24);
+  int64_t free = GetDiskFreeBytes(folder);
+  if (free >= 0 && free < needed) {
+    ShowError(kErrorWriter);
+    return false;
+  }
+  return true;
 }
 
 uint32_t CPreviewDlg::BeginPreviewScan() {
   if (CurrentView && Settings.ActiveMode == kPreviewNormal && NormalView &&
       NormalView->ViewMode == 0 && ThumbnailView) {
     ThumbnailView->Release();
+  }
+  // The new tiles replace every one shown: home mode keeps the image options of the current one
+  // in the default control, whence the end of the pre-scan gives them to all. The tiles stay
+  // until then, so that a cancelled pre-scan leaves them shown.
+  CMarqCtl* tile = ThumbnailView ? ThumbnailView->GetCurrentFrame() : nullptr;
+  if (CurrentView && Settings.ActiveMode != kPreviewNormal && Owner &&
+      Owner->ModeCode() == kModeHome && ImageShown && tile && DefaultMarqCtl) {
+    if (MarqueeRecord* kept = DefaultMarqCtl->GetCurrentMarquee()) {
+      CopyImageOptions(tile->GetCurrentMarquee(), kept);
+      kept->Adjustments.colorBrightness = 0;
+      kept->Adjustments.colorContrast = 0;
+      kept->Adjustments.noneThreshold = 110;
+    }
   }
   if (!g_ScannerIF || !g_ScannerIF->StartScan(Window(), PreviewScanCallback)) return 0;
   if (Window()) EnableWindow(Window(), FALSE);
@@ -438,7 +512,9 @@ uint32_t CPreviewDlg::EndPreviewScan() {
     OnResize();
   } else {
     BlankPreview = 0;
-    uint32_t firstImage = CurrentView->GetCurrentFrame() ? 0 : 1;
+    // A pre-scan of the thumbnail kind replaces every tile.
+    bool normal = Settings.ActiveMode == kPreviewNormal;
+    uint32_t firstImage = !normal || !CurrentView->GetCurrentFrame() ? 1 : 0;
     if (Owner && Owner->IsColorImage() && g_ScanInf && g_ScanInf->GetIcmMode() == 1)
       g_ScanInf->SetIcmMode(0);
     bool zoomView =
@@ -450,7 +526,14 @@ uint32_t CPreviewDlg::EndPreviewScan() {
     OnResize();
     int built = CurrentView->BuildPreview(PrescanHandle, &PrescanInfo, 1, 1, 1);
     if (Settings.ActiveMode == kPreviewNormal && ThumbnailView) ThumbnailView->SetForceDetection(1);
-    if (firstImage && built == 1 && Settings.ActiveMode == kPreviewNormal && DefaultMarqCtl) {
+    MarqueeRecord* chosen = DefaultMarqCtl ? DefaultMarqCtl->GetCurrentMarquee() : nullptr;
+    if (firstImage && built == 1 && chosen && Owner && Owner->ModeCode() == kModeHome) {
+      // Home mode's image options, chosen before there was a preview, hold for every marquee.
+      CMarqCtl* frame = CurrentView->GetCurrentFrame();
+      if (frame) CopyImageOptions(chosen, frame->GetCurrentMarquee());
+      Owner->ApplyImageOptionsToAll(chosen->Adjustments);
+    }
+    if (firstImage && built == 1 && normal && DefaultMarqCtl) {
       CMarqCtl* frame = CurrentView->GetCurrentFrame();
       MarqueeRecord* from = DefaultMarqCtl->GetCurrentMarquee();
       MarqueeRecord* to = frame ? frame->GetCurrentMarquee() : nullptr;
@@ -479,6 +562,12 @@ uint32_t CPreviewDlg::EndPreviewScan() {
   FocusSet = 0;
   UpdateStatusBar();
   ShowPixelInfo(nullptr);
+  if (ZoomPrescan == 1) {
+    if (HWND tab = Window() ? GetDlgItem(Window(), IDC_PREVIEW_TAB) : nullptr) {
+      EnableWindow(tab, TRUE);
+      InvalidateRect(tab, nullptr, TRUE);
+    }
+  }
   Redraw(0);
   return 1;
 }

@@ -854,10 +854,18 @@ uint32_t CPreviewDlg::ToggleDensitometer(HWND sender) {
   if (Settings.DensitometerOpen == 0 || hidden) {
     if (!MakeDensitometer()) return 0;
     Settings.DensitometerOpen = 1;
+    ReadScannerState();
     Densitometer->Show(1);
   }
   ShowPixelInfo(nullptr);
   return 1;
+}
+
+void CPreviewDlg::ReadScannerState() {
+  ScannerState[0] = ScannerState[1] = 0;
+  if (!g_ScannerIF) return;
+  g_ScannerIF->GetOrientation(kIifList, &ScannerState[0]);
+  g_ScannerIF->Capability32(kIifList, &ScannerState[1]);
 }
 
 void CPreviewDlg::ShowPixelInfo(const POINT* screen) {
@@ -993,11 +1001,7 @@ BOOL CPreviewDlg::Enable(uint32_t enable) {
   if (Settings.DensitometerOpen == 1 && Densitometer) {
     Densitometer->Show(enable == 1 ? TRUE : FALSE);
     if (enable == 1) {
-      ScannerState[0] = ScannerState[1] = 0;
-      if (g_ScannerIF) {
-        g_ScannerIF->GetOrientation(kIifList, &ScannerState[0]);
-        g_ScannerIF->Capability32(kIifList, &ScannerState[1]);
-      }
+      ReadScannerState();
       Densitometer->Update(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
   }
@@ -1118,26 +1122,14 @@ int32_t CPreviewDlg::PickColor(uint32_t* colour, uint32_t flags) {
   p.x -= 1, p.y -= 1;
   CurrentView->ScreenToImage(&p);
   uint32_t area = Owner && Owner->Configuration() ? Owner->Configuration()->samplingArea : 0;
-  int n = area == 0 ? 1 : area == 1 ? 3 : area == 2 ? 5 : static_cast<int>(area | 1);
-  int x0 = std::max(0, static_cast<int>(p.x) - n / 2);
-  int x1 = std::min(image.Width - 1, static_cast<int>(p.x) + n / 2);
-  int y0 = std::max(0, static_cast<int>(p.y) - n / 2);
-  int y1 = std::min(image.Height - 1, static_cast<int>(p.y) + n / 2);
-  double sum[3] = {};
-  int count = 0;
-  for (int y = y0; y <= y1; ++y) {
-    const uint8_t* row = image.Pixels + static_cast<size_t>(image.Height - 1 - y) * image.Stride;
-    for (int x = x0; x <= x1; ++x, ++count) {
-      sum[0] += row[3 * x + 2];
-      sum[1] += row[3 * x + 1];
-      sum[2] += row[3 * x];
-    }
-  }
+  uint64_t sum[3];
+  uint64_t count = CDensitometerDlg::SumSample(image, p, area, sum);
   if (count == 0) {
     restore();
     return 0;
   }
-  double mean[3] = {sum[0] / count, sum[1] / count, sum[2] / count};
+  double n = static_cast<double>(count);
+  double mean[3] = {sum[0] / n, sum[1] / n, sum[2] / n};
   if (colour) {
     for (int c = 0; c < 3; ++c) colour[c] = static_cast<uint32_t>(mean[c] * 257);
   }

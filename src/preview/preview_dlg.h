@@ -233,6 +233,10 @@ class CPreviewDlg final : public CBaseDlg {
   /// Sends the parameters of a pre-scan of the whole area (zoom 0) or around the current marquee
   /// (zoom 1); 1 when the scanner took them.
   uint32_t PreparePreviewScan(ScanBlock* block, uint32_t zoom);
+  /// Before a pre-scan of the thumbnail kind: the work folder of the process, where the tiles go,
+  /// can be written and its drive holds a bitmap of the area. False after telling the user; a
+  /// folder that cannot be written is replaced by the temporary folder for the next attempt.
+  bool CheckTileFolder(const ScanBlock& block);
   uint32_t BeginPreviewScan();
   static uint8_t WINAPI PreviewScanCallback(uint32_t event, void* first, void* second);
   bool OnImageHeader(const uint8_t* header, const uint8_t* palette);
@@ -320,6 +324,8 @@ class CPreviewDlg final : public CBaseDlg {
   uint32_t ToggleDensitometer(HWND sender);
   /// The densitometer's object and its hidden window, made once; false after error 5.
   bool MakeDensitometer();
+  /// The two scanner values that the densitometer's limits depend on, read anew.
+  void ReadScannerState();
   /// Lets the user click a pixel of the view; colour gets red, green, blue in 0 to 65535. Bit 0
   /// of flags selects the second cursor, bit 1 keeps the pick in the current marquee and marks
   /// the point. 1 picked, 0 cancelled.

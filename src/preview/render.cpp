@@ -648,6 +648,16 @@ void CPreviewDlg::FillMarqueeScanBlock(CMarqCtl* frame, MarqueeRecord* marquee, 
           : 0;
   block->brightness = 10 * (block->aas ? a.aasBrightness : a.colorBrightness);
   block->contrast = 10 * (block->aas ? a.aasContrast : a.colorContrast);
+
+  // Office mode's second image of the same area, from the marquee's second adjustments.
+  const MarqueeAdjustments& b = marquee->SecondAdjustments;
+  SecondImageRecord& second = block->secondImageBlock;
+  second.unsharpMask = icm != 2 && b.unsharpnessMask == 1;
+  second.descreening = icm != 2 && b.descreening == 1;
+  second.ade = mode == kModeOffice && b.ade == 1 && (!Owner || Owner->IsInitialized()) ? 1 : 0;
+  second.brightness = 10 * (second.aas ? b.aasBrightness : b.colorBrightness);
+  second.contrast = 10 * (second.aas ? b.aasContrast : b.colorContrast);
+  second.threshold = b.noneThreshold;
 }
 
 uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,

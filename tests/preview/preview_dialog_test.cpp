@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -30,6 +31,7 @@
 #include "preview/thumbnail/thumbnail_dlg.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/error_box.h"
+#include "shell/util/files.h"
 #include "shell/util/text.h"
 #include "support/bitmap_file.h"
 #include "support/private_registry.h"
@@ -94,10 +96,11 @@ class PreviewDialog : public ::testing::Test {
     EXPECT_EQ(g_PreviewDlg, nullptr) << "the global pointer outlived its dialog";
   }
 
-  /// Shows an 8.5 x 11.7 inch picture scanned at 20 dpi.
-  void ShowPicture() {
-    HGLOBAL image =
-        MakePackedBitmap(170, 234, [](int x, int y) { return Quadrants(x, y, 170, 234); });
+  /// Shows an 8.5 x 11.7 inch picture scanned at 20 dpi: the four quadrants unless a colour of
+  /// each pixel is given.
+  void ShowPicture(std::function<uint32_t(int x, int y)> colour = nullptr) {
+    if (!colour) colour = [](int x, int y) { return Quadrants(x, y, 170, 234); };
+    HGLOBAL image = MakePackedBitmap(170, 234, colour);
     dlg_->NormalView->SetResolution(20);
     ASSERT_EQ(dlg_->NormalView->BuildPreview(image, nullptr, 1, 1, 0), 1);
     GlobalFree(image);
@@ -124,6 +127,21 @@ class PreviewDialog : public ::testing::Test {
     SetCursorPos(at.x, at.y);
     PumpMessages(50ms);
     return dlg_->Densitometer->Window();
+  }
+
+  /// Picks a colour with a click of the real pointer on a screen point once the pick runs.
+  int32_t PickWithPointer(POINT at, uint32_t* colour) {
+    std::thread clicker([at] {
+      Sleep(300);
+      SetCursorPos(at.x, at.y);
+      Sleep(100);
+      mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+      Sleep(50);
+      mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    });
+    int32_t picked = dlg_->PickColor(colour, 0);
+    clicker.join();
+    return picked;
   }
 
   void DragWithPointer(POINT from, POINT to) {
@@ -316,6 +334,22 @@ TEST_F(PreviewDialog, TheDensitometerMeasuresAndCyclesItsSample) {
   ASSERT_NE(dlg_->Densitometer, nullptr);
   EXPECT_FALSE(IsWindowVisible(dens));
   EXPECT_EQ(dlg_->Settings.DensitometerOpen, 0u);
+}
+
+TEST_F(PreviewDialog, OpeningTheDensitometerReadsTheScannersState) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ShowPicture();
+  dlg_->ScannerState[0] = dlg_->ScannerState[1] = 7;  // as an earlier state of the scanner left
+  size_t logged = scanner.Log().size();
+  PressButton(dlg_->Window(), IDC_PREVIEW_DENSITOMETER);
+  PumpMessages(100ms);
+  ASSERT_NE(dlg_->Densitometer, nullptr);
+  std::string calls = "\n" + scanner.Log().substr(logged);
+  EXPECT_NE(calls.find("\n115 0"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("\n32 0"), std::string::npos) << calls;
+  EXPECT_NE(dlg_->ScannerState[0], 7u);
+  EXPECT_NE(dlg_->ScannerState[1], 7u);
 }
 
 TEST_F(PreviewDialog, EnablingBringsTheDensitometerBackAndHandlesWhatQueuedUp) {
@@ -648,17 +682,8 @@ TEST_F(PreviewDialog, NoMarqueeIsDrawnWhereTheAreaIsNotTheUsersToFrame) {
 TEST_F(PreviewDialog, PickingAPixelGivesSixteenBitValues) {
   ShowPicture();
   POINT orange = ScreenPoint(7, 10);
-  std::thread clicker([orange] {
-    Sleep(300);
-    SetCursorPos(orange.x, orange.y);
-    Sleep(100);
-    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
-    Sleep(50);
-    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
-  });
   uint32_t colour[3] = {1, 1, 1};
-  int32_t picked = dlg_->PickColor(colour, 0);
-  clicker.join();
+  int32_t picked = PickWithPointer(orange, colour);
   EXPECT_EQ(picked, 1);
   EXPECT_EQ(colour[0], 65535u);
   EXPECT_EQ(colour[1], 32896u);
@@ -677,6 +702,31 @@ TEST_F(PreviewDialog, PickingAPixelGivesSixteenBitValues) {
   RECT clip;
   GetClipCursor(&clip);
   EXPECT_GE(clip.right - clip.left, GetSystemMetrics(SM_CXSCREEN) - 1) << "the clip was released";
+}
+
+TEST_F(PreviewDialog, TheSamplingAreaSetsTheBlockThatAPickAverages) {
+  // A checkerboard of single pixels: one pixel is black or white, a block a mixture.
+  ShowPicture([](int x, int y) { return (x + y) % 2 ? 0xFFFFFFu : 0u; });
+  POINT middle = ScreenPoint(4, 6);
+  struct Case {
+    uint32_t area;
+    uint32_t pixels;  // 0: the one pixel
+  } cases[] = {{0, 0}, {1, 9}, {2, 25}, {3, 0}, {7, 0}, {0xFFFFFFFFu, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.area);
+    owner_.config.samplingArea = c.area;
+    uint32_t colour[3] = {1, 1, 1};
+    int32_t picked = PickWithPointer(middle, colour);
+    ASSERT_EQ(picked, 1);
+    if (c.pixels == 0) {
+      EXPECT_TRUE(colour[0] == 0 || colour[0] == 65535) << colour[0];
+    } else {
+      // A block of n pixels holds n / 2 white ones, rounded either way.
+      uint32_t fewer = static_cast<uint32_t>(255.0 * (c.pixels / 2) / c.pixels * 257);
+      uint32_t more = static_cast<uint32_t>(255.0 * (c.pixels / 2 + 1) / c.pixels * 257);
+      EXPECT_TRUE(colour[0] == fewer || colour[0] == more) << colour[0];
+    }
+  }
 }
 
 TEST_F(PreviewDialog, ZoomScansOnceAndAgainOnlyAfterTheMarqueeMoved) {
@@ -1037,6 +1087,25 @@ TEST_F(PreviewDialog, APrescanOfTheFlatbedShowsThePictureOnTheGlass) {
   EXPECT_EQ(dlg_->KeptInfo.Width, 1275);
   EXPECT_EQ(dlg_->ImageShown, 1u);
   EXPECT_TRUE(IsWindowEnabled(dlg_->Window()));
+
+  // A cancelled zoom pre-scan leaves the tabs usable, and every pre-scan selects and enables the
+  // tab of its kind, whatever a zoom view left.
+  HWND tab = GetDlgItem(dlg_->Window(), IDC_PREVIEW_TAB);
+  block = WholeGlass();
+  ASSERT_EQ(dlg_->PreparePreviewScan(&block, 1), 1u);
+  ASSERT_EQ(dlg_->BeginPreviewScan(), 1u);
+  EXPECT_EQ(CPreviewDlg::PreviewScanCallback(3, nullptr, nullptr), 1);
+  EXPECT_EQ(dlg_->EndPreviewScan(), 1u);
+  EXPECT_TRUE(IsWindowEnabled(tab));
+  EnableWindow(tab, FALSE);
+  SendMessageA(tab, TCM_SETCURSEL, 1, 0);
+  block = WholeGlass();
+  ASSERT_EQ(dlg_->PreparePreviewScan(&block, 0), 1u);
+  EXPECT_TRUE(IsWindowEnabled(tab));
+  EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 0);
+  ASSERT_EQ(dlg_->BeginPreviewScan(), 1u);
+  ASSERT_TRUE(RunTransfer(dlg_));
+  ASSERT_EQ(dlg_->EndPreviewScan(), 1u);
 }
 
 TEST_F(PreviewDialog, ReceivedBandsLandBottomUpAndStrayBandsAreRefused) {
@@ -1404,6 +1473,89 @@ TEST_F(PreviewDialog, TheThumbnailTabShowsEachDetectedPhotoAsATileThatComesBack)
   EXPECT_EQ(view->GetFrameCount(), 3);
   EXPECT_EQ(view->GetScanItemCount(), 1);
   EXPECT_EQ(view->CurrentTile()->FrameNumber, 2u) << "the current tile was stored";
+}
+
+TEST_F(PreviewDialog, HomeImageOptionsHoldForEveryMarqueeOfANewPreview) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  ASSERT_EQ(owner_.mode, kModeHome);
+  // Chosen before there is a preview, the option lives in the default control.
+  MarqueeRecord* chosen = dlg_->DefaultMarqCtl->GetCurrentMarquee();
+  ASSERT_NE(chosen, nullptr);
+  chosen->Adjustments.backlightCorrection = 1;
+  PrescanWholeArea(dlg_);
+  ASSERT_EQ(owner_.appliedToAll.size(), 1u) << "the first preview gives it to every marquee";
+  uint32_t backlight = owner_.appliedToAll.back().backlightCorrection;
+  EXPECT_EQ(backlight, 1u);
+
+  // Set on a tile, dust removal holds for every tile of the next pre-scan of the tiles.
+  ShowThumbnails(dlg_);
+  CThumbnailDlg* view = dlg_->ThumbnailView;
+  ASSERT_EQ(dlg_->CurrentView, view);
+  ASSERT_NE(view->GetCurrentFrame(), nullptr);
+  dlg_->ImageShown = 1;  // as the end of the change does with a user-interface object
+  view->GetCurrentFrame()->GetCurrentMarquee()->Adjustments.dustRemoval = 1;
+  owner_.appliedToAll.clear();
+  PrescanWholeArea(dlg_);
+  ASSERT_EQ(view->GetFrameCount(), 3);
+  ASSERT_EQ(owner_.appliedToAll.size(), 1u);
+  uint32_t dust = owner_.appliedToAll.back().dustRemoval;
+  uint32_t shown = view->GetCurrentFrame()->GetCurrentMarquee()->Adjustments.dustRemoval;
+  EXPECT_EQ(dust, 1u);
+  EXPECT_EQ(shown, 1u) << "the current tile shows it";
+}
+
+namespace {
+
+/// Whether the scanner's parameters were reset, as before every parameter set, since the log had
+/// the given length.
+bool ParametersSentSince(const ConnectedScanner& scanner, size_t logged) {
+  return ("\n" + scanner.Log().substr(logged)).find("\n4 0 -") != std::string::npos;
+}
+
+}  // namespace
+
+TEST_F(PreviewDialog, APrescanOfTheTilesStopsBeforeTheScannerWhileItsWorkFolderCannotBeWritten) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  PrescanWholeArea(dlg_);
+  ShowThumbnails(dlg_);
+  ASSERT_EQ(dlg_->CurrentView, dlg_->ThumbnailView);
+  ConfigurationRecord& config = g_ScanInf->configuration;
+  char temp[MAX_PATH] = {};
+  ASSERT_TRUE(GetTempFolder(temp));
+  std::string moved = std::string(temp) + "ORVEXWorkTemp";
+  std::string file = services.work / "plain.txt";
+  TempFolder::WriteFile(file, "not a folder");
+  struct Case {
+    std::string folder;
+    uint32_t message;
+    bool moved;
+  } cases[] = {
+      {file + "\\tiles", 5039, false},         // on the temporary folder's own drive
+      {"Z:\\proc\\vk-no-folder", 6127, true},  // elsewhere: moved there for the next time
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    CopyBounded(config.workFolder, c.folder);
+    CopyBounded(config.workPath, "kept");
+    char text[256] = {};
+    LoadResString(c.message, text, sizeof text);
+    boxes_.Expect(std::string(text).substr(0, 40), IDOK);
+    size_t logged = scanner.Log().size();
+    ScanBlock block = WholeGlass();
+    EXPECT_EQ(dlg_->PreparePreviewScan(&block, 0), 0u);
+    EXPECT_TRUE(boxes_.Done());
+    EXPECT_FALSE(ParametersSentSince(scanner, logged)) << scanner.Log().substr(logged);
+    EXPECT_EQ(std::string(config.workPath), c.moved ? moved : "kept");
+  }
+  CopyBounded(config.workFolder, services.work.Path());
+  size_t logged = scanner.Log().size();
+  ScanBlock block = WholeGlass();
+  EXPECT_EQ(dlg_->PreparePreviewScan(&block, 0), 1u) << "a writable folder lets it go ahead";
+  EXPECT_TRUE(ParametersSentSince(scanner, logged));
 }
 
 TEST_F(PreviewDialog, ThumbnailsOfABlankPreviewAreRefused) {
@@ -1793,13 +1945,34 @@ TEST_F(PreviewDialog, ADroppedOutChannelVanishesFromLineArtAndBacklightReachesTh
   EXPECT_NE(scanner.Log().find("117 3 3"), std::string::npos) << scanner.Log();
 }
 
+namespace {
+
+/// Adds a marquee of 2 x 2 inches to the shown picture; the marquee, now the current one.
+MarqueeRecord* AddSquareMarquee(CPreviewDlg* dlg) {
+  InchRect r{1, 1, 3, 3};
+  dlg->NormalView->MarqCtl->AddMarquee(&r);
+  return dlg->NormalView->MarqCtl->GetCurrentMarquee();
+}
+
+/// Office mode's two outputs of the whole glass: colour at 300 dpi and a second image.
+ScanBlock DualOutput(uint32_t secondResolution, uint32_t secondType, uint32_t secondAas) {
+  ScanBlock block = WholeGlass();
+  block.resolution = 300;
+  block.imageTypeCode = kImageColor24;
+  block.secondImage = 1;
+  block.secondImageBlock.resolution = secondResolution;
+  block.secondImageBlock.imageTypeId = secondType;
+  block.secondImageBlock.aas = secondAas;
+  return block;
+}
+
+}  // namespace
+
 TEST_F(PreviewDialog, TheSecondImageStopsAboveItsResolutionLimits) {
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);
   ShowPicture();
-  InchRect r{1, 1, 3, 3};
-  dlg_->NormalView->MarqCtl->AddMarquee(&r);
-  MarqueeRecord* m = dlg_->NormalView->MarqCtl->GetCurrentMarquee();
+  MarqueeRecord* m = AddSquareMarquee(dlg_);
   boxes_.AnswerOthersWith(IDOK);
   struct Case {
     uint32_t resolution;
@@ -1812,17 +1985,55 @@ TEST_F(PreviewDialog, TheSecondImageStopsAboveItsResolutionLimits) {
   };
   for (const Case& c : cases) {
     m->SecondAdjustments.ade = c.secondAde;
-    ScanBlock block = WholeGlass();
-    block.resolution = 300;
-    block.imageTypeCode = kImageColor24;
-    block.secondImage = 1;
-    block.secondImageBlock.resolution = c.resolution;
-    block.secondImageBlock.imageTypeId = c.secondAas ? 6 : 0;
-    block.secondImageBlock.aas = c.secondAas;
+    ScanBlock block = DualOutput(c.resolution, c.secondAas ? 6 : 0, c.secondAas);
     size_t shown = boxes_.Seen().size();
     int32_t count = 0;
     EXPECT_EQ(dlg_->ScanAll(0, &count, &block, 1), c.result) << c.resolution;
     EXPECT_EQ(boxes_.Seen().size(), shown + (c.result ? 0 : 1)) << "one error box on refusal";
+  }
+}
+
+TEST_F(PreviewDialog, TheSecondImageIsScannedWithTheMarqueesSecondAdjustments) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ShowPicture();
+  MarqueeRecord* m = AddSquareMarquee(dlg_);
+  m->Adjustments.noneThreshold = 110;
+  MarqueeAdjustments& b = m->SecondAdjustments;
+  b.noneThreshold = 160;
+  b.colorBrightness = 5, b.colorContrast = -3;
+  b.aasBrightness = 7, b.aasContrast = 2;
+  b.ade = b.unsharpnessMask = b.descreening = 1;
+  struct Case {
+    int32_t mode;
+    uint32_t icm, aas;
+    int32_t brightness, contrast;
+    uint8_t filters, ade;
+  } cases[] = {
+      {kModeOffice, 0, 0, 50, -30, 1, 1},
+      {kModeOffice, 0, 1, 70, 20, 1, 1},         // line-art enhancement has its own pair
+      {kModeOffice, 2, 0, 50, -30, 0, 1},        // colour management off: no filters
+      {kModeProfessional, 0, 0, 50, -30, 1, 0},  // text enhancement is office mode's
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode * 100 + c.icm * 10 + c.aas);
+    g_ScanInf->modeCode = static_cast<uint32_t>(c.mode);
+    g_ScanInf->configuration.icm = c.icm;
+    ScanBlock block = DualOutput(200, 6, c.aas);
+    int32_t count = 0;
+    ASSERT_EQ(dlg_->ScanAll(0, &count, &block, 1), 1u) << g_ScanInf->lastError;
+    // Packed: copied before comparing.
+    const SecondImageRecord& sent = block.secondImageBlock;
+    uint32_t threshold = sent.threshold, primary = block.threshold, ade = sent.ade;
+    int32_t brightness = sent.brightness, contrast = sent.contrast;
+    uint8_t unsharp = sent.unsharpMask, descreening = sent.descreening;
+    EXPECT_EQ(threshold, 160u);
+    EXPECT_EQ(primary, 110u);
+    EXPECT_EQ(brightness, c.brightness);
+    EXPECT_EQ(contrast, c.contrast);
+    EXPECT_EQ(unsharp, c.filters);
+    EXPECT_EQ(descreening, c.filters);
+    EXPECT_EQ(ade, c.ade);
   }
 }
 

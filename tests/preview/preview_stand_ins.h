@@ -56,6 +56,9 @@ class FakeOwner : public PreviewOwner {
   bool Busy() override { return false; }
   bool StartFlag() override { return false; }
   bool FileSaving() override { return false; }
+  void ApplyImageOptionsToAll(MarqueeAdjustments adjustments) override {
+    appliedToAll.push_back(adjustments);
+  }
 
   HWND window = nullptr;
   const ModeScanSettings* settings = nullptr;  // where the filter choices are read
@@ -69,6 +72,7 @@ class FakeOwner : public PreviewOwner {
   bool fast = false;
   ConfigurationRecord config{};
   std::vector<uint32_t> stored;
+  std::vector<MarqueeAdjustments> appliedToAll;  // what home mode was asked to give every marquee
 };
 
 /// The shipped flatbed sample, copied so that the scanner's call log stays out of the product
