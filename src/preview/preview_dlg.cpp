@@ -35,6 +35,7 @@
 #include "shell/util/text.h"
 #include "shell/util/units.h"
 #include "vkres/preview_ids.h"
+#include "vkres/shell_pictures.h"
 
 CPreviewDlg* g_PreviewDlg = nullptr;
 
@@ -105,6 +106,13 @@ CPreviewDlg::~CPreviewDlg() {
   if (g_PreviewDlg == this) g_PreviewDlg = nullptr;
 }
 
+HWND CPreviewDlg::ModeWindow() {
+  if (!Owner) return nullptr;
+  HWND mode = Owner->Window();
+  if (mode && !GetDlgItem(mode, IDC_HEADER_MODE)) mode = Owner->ParentWindow();
+  return mode && GetDlgItem(mode, IDC_HEADER_MODE) ? mode : nullptr;
+}
+
 uint32_t CPreviewDlg::InitDefaultMarqCtl() {
   // Without its folder the preview is neither kept nor restored; the mode works on regardless.
   MakeWorkFolder();
@@ -118,6 +126,20 @@ uint32_t CPreviewDlg::InitDefaultMarqCtl() {
   if (!DefaultMarqCtl) {
     ShowError(kErrorGeneral);
     return 0;
+  }
+  // The whole area starts from plain adjustments and their tables.
+  if (g_FIT) {
+    g_FIT->SetModeSettings(ScanSettings);
+    MarqueeRecord& whole = DefaultMarqCtl->DefaultRecord;
+    MarqueeRecord& image = DefaultMarqCtl->ImageRecord;
+    g_FIT->ResetAdjustment(&image);
+    g_FIT->ResetAdjustment(&whole);
+    FitParam param{};
+    g_FIT->MakeFitParam(&whole, &param);
+    g_FIT->MakeFit3Lut(&param, &whole.Luts, 1);
+    FitParam imageParam{};
+    g_FIT->MakeFitParamEx(&image, &imageParam);
+    g_FIT->MakeFit3Lut(&imageParam, &image.Luts, 1);
   }
   DefaultMarqCtl->DefaultRecord.ResetFlag = 0;
   return 1;
@@ -196,6 +218,12 @@ BOOL CPreviewDlg::OnInitDialog() {
   for (const ToolTipText& tip : kToolTips) AddToolTip(tip.id, tip.text);
   InitFocusControls();
   SubclassTabControl();
+  // Film of some holders can use only part of the film area.
+  if (g_ScanInf && g_ScanInf->GetCapabilityFlag97() && Owner && Owner->DocumentTypeId() == 3) {
+    uint32_t film = FilmTypeId(ScanSettings);
+    CMarqCtl* frame = GetCurrentFrame();
+    if (frame && (film == 0 || film == 3 || film == 4)) frame->SetLimitToMaxArea(1);
+  }
   UpdateToolButtons(0, 0);
   SetTimer(Window(), kAnimationTimer, 300, nullptr);
   GetWindowRect(Window(), &ResizeRect);
@@ -442,11 +470,18 @@ INT_PTR CALLBACK CPreviewDlg::DialogProc(HWND window, UINT message, WPARAM wPara
     case WM_SIZE:
       if (wParam != SIZE_MINIMIZED) self->OnResize();
       return 1;
-    case WM_WINDOWPOSCHANGED:
+    case WM_WINDOWPOSCHANGED: {
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if (pos && (pos->flags & SWP_SHOWWINDOW) && self->Owner) {
+        self->Owner->ShowMarqueeSettings(self->GetCurrentFrame(), 0);
+        HWND mode = self->ModeWindow();
+        if (mode && IsWindowEnabled(mode) && self->IsOwnerBusy() != 1) EnableWindow(window, TRUE);
+      }
       // The place is kept as the user leaves it, so that the next opening finds it.
       if (g_Settings && IsWindowVisible(window) && !IsIconic(window))
         g_Settings->SetPreviewPlacement(window);
       return 0;
+    }
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
       info->ptMinTrackSize.x = self->MinWidth;
@@ -459,6 +494,13 @@ INT_PTR CALLBACK CPreviewDlg::DialogProc(HWND window, UINT message, WPARAM wPara
         self->Close(1, 1);
         if (self->Owner) self->Owner->ShowMarqueeSettings(self->DefaultMarqCtl, 1);
         self->UpdateBookSpineCheck();
+        UiForwardPreviewStateChange();
+        // The mode's window takes the keyboard back, on its mode list.
+        if (HWND mode = self->ModeWindow()) {
+          SetActiveWindow(mode);
+          SetFocus(GetDlgItem(mode, IDC_HEADER_MODE));
+          InvalidateRect(mode, nullptr, FALSE);
+        }
       }
       return 0;
     case WM_DRAWITEM: {

@@ -324,6 +324,8 @@ class CPreviewDlg final : public CBaseDlg {
   uint32_t ToggleDensitometer(HWND sender);
   /// The densitometer's object and its hidden window, made once; false after error 5.
   bool MakeDensitometer();
+  /// The mode's window that holds the mode list (the owner's, or its parent's), or null.
+  HWND ModeWindow();
   /// The two scanner values that the densitometer's limits depend on, read anew.
   void ReadScannerState();
   /// Lets the user click a pixel of the view; colour gets red, green, blue in 0 to 65535. Bit 0
