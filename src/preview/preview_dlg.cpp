@@ -127,20 +127,6 @@ uint32_t CPreviewDlg::InitDefaultMarqCtl() {
     ShowError(kErrorGeneral);
     return 0;
   }
-  // The whole area starts from plain adjustments and their tables.
-  if (g_FIT) {
-    g_FIT->SetModeSettings(ScanSettings);
-    MarqueeRecord& whole = DefaultMarqCtl->DefaultRecord;
-    MarqueeRecord& image = DefaultMarqCtl->ImageRecord;
-    g_FIT->ResetAdjustment(&image);
-    g_FIT->ResetAdjustment(&whole);
-    FitParam param{};
-    g_FIT->MakeFitParam(&whole, &param);
-    g_FIT->MakeFit3Lut(&param, &whole.Luts, 1);
-    FitParam imageParam{};
-    g_FIT->MakeFitParamEx(&image, &imageParam);
-    g_FIT->MakeFit3Lut(&imageParam, &image.Luts, 1);
-  }
   DefaultMarqCtl->DefaultRecord.ResetFlag = 0;
   return 1;
 }
