@@ -740,6 +740,8 @@ uint32_t CPreviewDlg::FilmTypeId(const ModeScanSettings* settings) {
 
 int CPreviewDlg::SetPickedPoint(const POINT* client, uint32_t c0, uint32_t c1, uint32_t c2) {
   if (!client) return 0;
+  // The mark of an earlier pick goes first.
+  ClearPickedPoint();
   PickActive = 1;
   PickX = client->x;
   PickY = client->y;
@@ -747,11 +749,12 @@ int CPreviewDlg::SetPickedPoint(const POINT* client, uint32_t c0, uint32_t c1, u
   return CurrentView ? CurrentView->DrawPickMark(PickX, PickY) : 0;
 }
 void CPreviewDlg::ClearPickedPoint() {
-  if (PickActive && CurrentView) {
-    PickActive = 0;
-    Redraw(0);
-  }
+  if (PickActive != 1) return;
   PickActive = 0;
+  if (!CurrentView) return;
+  Redraw(0);
+  // The owner's settings may have shown the picked colour's marquee.
+  ShowMarqueeSettings(GetCurrentFrame());
 }
 uint32_t CPreviewDlg::GetPickedPoint(POINT* out) {
   if (out && PickActive) *out = POINT{PickX, PickY};

@@ -866,6 +866,13 @@ TEST_F(PreviewDialog, APickedPointFindsTheMarqueeUnderIt) {
   uint32_t colour[3];
   ASSERT_EQ(dlg_->GetPickedColor(colour), 1u);
   EXPECT_EQ(colour[2], 3u);
+  // Clearing the mark refreshes the owner's settings once; with no mark it does nothing.
+  int shown = owner_.shown;
+  dlg_->ClearPickedPoint();
+  EXPECT_EQ(owner_.shown, shown + 1);
+  EXPECT_EQ(dlg_->GetPickedPoint(nullptr), 0u);
+  dlg_->ClearPickedPoint();
+  EXPECT_EQ(owner_.shown, shown + 1);
 }
 
 TEST_F(PreviewDialog, AClosedPreviewIsKeptUnturnedAndComesBackTurned) {
