@@ -298,8 +298,7 @@ void CPreviewDlg::ComputePlacement(const POINT* position, int width, int height)
   HWND owner = Owner ? Owner->Window() : nullptr;
   RECT ownerRect{};
   if (owner && GetWindowRect(owner, &ownerRect)) in.owner = ownerRect;
-  if (position && width > 0 && height > 0)
-    in.stored = RECT{position->x, position->y, position->x + width, position->y + height};
+  if (position) in.stored = StoredPlacement(position->x, position->y, width, height);
   // The monitor the window was kept on, else the mode dialog's.
   RECT nearby = in.stored ? *in.stored : in.owner ? *in.owner : in.initial;
   MONITORINFO monitor{};

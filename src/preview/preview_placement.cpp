@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -18,6 +19,14 @@ std::array<int32_t, 4> KeepInside(const RECT& work, int32_t x, int32_t y, int32_
 }
 
 }  // namespace
+
+std::optional<RECT> StoredPlacement(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return std::nullopt;
+  const int64_t right = int64_t{x} + width, bottom = int64_t{y} + height;
+  if (right > std::numeric_limits<LONG>::max() || bottom > std::numeric_limits<LONG>::max())
+    return std::nullopt;
+  return RECT{x, y, static_cast<LONG>(right), static_cast<LONG>(bottom)};
+}
 
 std::array<int32_t, 4> PlacePreviewWindow(const PreviewPlacementInput& in) {
   const RECT& work = in.workArea;

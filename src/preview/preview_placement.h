@@ -19,6 +19,10 @@ struct PreviewPlacementInput {
   int32_t minWidth = 0, minHeight = 0;
 };
 
+/// The rectangle of a placement kept as position and size, or none when the size is not positive
+/// or an edge lies past the coordinates a rectangle can hold (a damaged stored value).
+std::optional<RECT> StoredPlacement(int32_t x, int32_t y, int32_t width, int32_t height);
+
 /// x, y, width and height of the preview window on the screen, always inside the work area.
 std::array<int32_t, 4> PlacePreviewWindow(const PreviewPlacementInput& in);
 

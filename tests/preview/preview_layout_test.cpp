@@ -19,3 +19,25 @@ TEST(PreviewLayout, ThePictureKeepsItsProportionsBesideATenPixelReserve) {
     EXPECT_EQ(shown[1], c.shownHeight) << c.a << " x " << c.b;
   }
 }
+
+TEST(PreviewLayout, AStoredPlacementIsKeptOnlyWhenItFitsARectangle) {
+  struct Case {
+    int32_t x, y, width, height;
+    bool kept;
+  } cases[] = {
+      {10, 20, 300, 400, true},
+      {-50, -60, 300, 400, true},
+      {10, 20, 0, 400, false},
+      {10, 20, 300, -1, false},
+      {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, false},
+      {0x7FFFFF00, 0, 0x100, 10, false},
+      {0x7FFFFF00, 0, 0xFF, 10, true},
+  };
+  for (const Case& c : cases) {
+    std::optional<RECT> r = StoredPlacement(c.x, c.y, c.width, c.height);
+    EXPECT_EQ(r.has_value(), c.kept) << c.x << ", " << c.width;
+    if (r) {
+      EXPECT_EQ(r->right - r->left, c.width);
+    }
+  }
+}
