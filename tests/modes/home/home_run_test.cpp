@@ -117,6 +117,17 @@ bool WaitFor(const std::function<bool()>& condition, int seconds = 30) {
   return false;
 }
 
+/// Waits until Scan is offered in an enabled window and stays so for a second: a pre-scan offers
+/// Scan as it starts, while the window stays disabled until it ends.
+bool WaitForScanOffered(HWND home) {
+  int steady = 0;
+  return WaitFor([&] {
+    bool offered = IsWindowEnabled(home) && IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN));
+    steady = offered ? steady + 1 : 0;
+    return steady >= 20;
+  });
+}
+
 class HomeRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -267,8 +278,7 @@ TEST_F(HomeRun, PreviewThenScanSavesTheGlassAsABitmap) {
         SendDlgItemMessageA(home, IDC_SIMPLE_KIND, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
     SaveScreenshot(home, "home_main");
     Click(home, IDC_SIMPLE_PREVIEW);
-    scanAfterPreview =
-        WaitFor([&] { return IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN)) != FALSE; });
+    scanAfterPreview = WaitForScanOffered(home);
     Click(home, IDC_SIMPLE_SCAN);
     WaitFor([&] { return !(saved = FilesIn(output_, "*.bmp")).empty(); });
     Sleep(300);
@@ -407,7 +417,7 @@ TEST_F(HomeRun, KindsKeepOrCloseThePreviewAndTheDestinationFixesTheResolution) {
     blackWhiteOnNegative = IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_BLACK_WHITE)) != FALSE;
     Choose(home, IDC_SIMPLE_KIND, kKindMagazine);
     Click(home, IDC_SIMPLE_PREVIEW);
-    WaitFor([&] { return IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN)) != FALSE; });
+    WaitForScanOffered(home);
     Choose(home, IDC_SIMPLE_KIND, kKindNewspaper);
     previewKept = IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN)) != FALSE;
     Choose(home, IDC_SIMPLE_KIND, kKindPhoto);
@@ -453,7 +463,7 @@ TEST_F(HomeRun, TheAdjustmentWindowClampsWhatIsTypedAndTheScanTakesIt) {
   std::vector<std::string> saved;
   bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
     Click(home, IDC_SIMPLE_PREVIEW);
-    WaitFor([&] { return IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN)) != FALSE; });
+    WaitForScanOffered(home);
     Click(home, IDC_SIMPLE_ADJUSTMENT);
     HWND window = nullptr;
     WaitFor(
@@ -535,7 +545,7 @@ TEST_F(HomeRun, TheLastTargetSizeEntryEditsTheUserSizesAndStoresThem) {
   std::vector<std::string> entries;
   bool ran = Run("", [&](HWND home) {
     Click(home, IDC_SIMPLE_PREVIEW);
-    WaitFor([&] { return IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN)) != FALSE; });
+    WaitForScanOffered(home);
     auto count =
         static_cast<int>(SendDlgItemMessageA(home, IDC_SIMPLE_TARGET_SIZE, CB_GETCOUNT, 0, 0));
     Choose(home, IDC_SIMPLE_TARGET_SIZE, count - 1);
@@ -654,7 +664,7 @@ TEST_F(HomeRun, WithoutACommandLineTheFirstScanBecomesOnePdfInThePicturesFolder)
     bool ran = Run("", [&](HWND home) {
       if (!feeder) {
         Click(home, IDC_SIMPLE_PREVIEW);
-        WaitFor([&] { return IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN)) != FALSE; });
+        WaitForScanOffered(home);
       }
       Click(home, IDC_SIMPLE_SCAN);
       WaitFor([&] {
@@ -730,7 +740,7 @@ TEST_F(HomeRun, OnASheetFeederEachSheetIsSavedAsThePreviewFramedIt) {
   PrepareRegistry(key);
   std::vector<std::string> saved = ScanBothPrints([](HWND home) {
     Click(home, IDC_SIMPLE_PREVIEW);
-    WaitFor([&] { return IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_SCAN)) != FALSE; });
+    WaitForScanOffered(home);
     SaveScreenshot(home, "home_sheet_feeder");
   });
   ASSERT_EQ(saved.size(), 2u) << "one file a sheet";
