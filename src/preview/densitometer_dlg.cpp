@@ -168,7 +168,7 @@ void CDensitometerDlg::ComputeInput(const ImageInfo54& raw, POINT p, uint32_t ar
                     : rules.gammaCode == 0 ? 1.0
                                            : 1.8 / (rules.gammaCode / 10.0);
   auto gamma = [exponent](uint32_t c) {
-    return static_cast<uint32_t>(255.0 * std::pow(c / 255.0, exponent) + 0.5);
+    return static_cast<uint32_t>(std::lround(255.0 * std::pow(c / 255.0, exponent)));
   };
   bool film = rules.negative || rules.monochromeFilm;
   bool colour = IsColourKind(rules.kind);
