@@ -204,12 +204,10 @@ int32_t CBSCWin::Run(HINSTANCE resources, HINSTANCE commandResources, BookSpineR
   if (!resources || !commandResources || !results || !inputBmp || !resultCount || !g_OutputHost)
     return 5;
   std::string folder = g_OutputHost->LibraryFolder();
-  char language[16];
-  wsprintfA(language, "%04X", GetUserDefaultLangID());
-  std::string localHelp = folder + "local\\" + language + "\\" + kBookSpineHelpFile;
+  // The window's help comes from the same language folder as the resource library.
+  std::string localHelp = g_OutputHost->LanguageHelpPath();
   std::string help = folder + kBookSpineHelpFile;
-  if (GetFileAttributesA((folder + "local\\" + language).c_str()) == INVALID_FILE_ATTRIBUTES)
-    localHelp = help;
+  if (localHelp.empty()) localHelp = help;
   std::string companion = folder + kBookSpineCompanionName;
   module_ = LoadLibraryByPath(folder + kBookSpineLibraryName);
   if (!module_) return 5;

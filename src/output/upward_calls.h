@@ -48,6 +48,9 @@ class OutputHost {
   /// The folder of VKUI.dll with a trailing backslash: "FFmt", VKMPS.DLL and the book-spine
   /// window sit there.
   virtual std::string LibraryFolder() = 0;
+  /// The help file in the language folder chosen for the resource library, else beside the
+  /// library.
+  virtual std::string LanguageHelpPath() = 0;
   virtual uint32_t GetProgramVersion() = 0;
   virtual HINSTANCE ResourceInstance() = 0;         // VkRes.dll
   virtual HINSTANCE CommandResourceInstance() = 0;  // VkcmRes.dll

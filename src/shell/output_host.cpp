@@ -74,6 +74,7 @@ class ShellOutputHost final : public OutputHost {
   bool IsPdfLaunch() override { return g_UI && g_UI->IsPdfLaunch(); }
   HWND GetDialogWindow() override { return g_UI ? g_UI->GetDialogWindow() : nullptr; }
   std::string LibraryFolder() override { return ModuleFolder(g_Instance); }
+  std::string LanguageHelpPath() override { return ::LanguageHelpPath(); }
   uint32_t GetProgramVersion() override { return g_UI ? g_UI->GetProgramVersion() : 0; }
   HINSTANCE ResourceInstance() override { return g_ResInstance; }
   HINSTANCE CommandResourceInstance() override { return g_CmdResInstance; }

@@ -1,22 +1,17 @@
-// The settings store as the shell owns it. Built when the settings folder provides its store;
-// until then no store can be made, and opening the user interface reports code 5.
+// The settings store as the shell owns it, and the store's answers to the output folder.
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "platform/bounded_text.h"
+#include "settings/named/ssf_reg_wrapper.h"
 #include "shell/shared_objects.h"
 #include "shell/upward_calls.h"
 #include "vkui/writer.h"
 
 namespace {
 std::string g_UserKeyPath;  // the user's model key of the store in use
-}  // namespace
 
-#if __has_include("settings/named/ssf_reg_wrapper.h")
-#include "settings/named/ssf_reg_wrapper.h"
-
-namespace {
 class SettingsStore final : public ShellSettings {
  public:
   SettingsStore(const RegistryKeyPair* keys, const char* applicationName)
@@ -158,13 +153,6 @@ ShellSettings* CreateSettingsStore(const RegistryKeyPair* keys, const char* appl
   }
   return store;
 }
-#else
-ShellSettings* CreateSettingsStore(const RegistryKeyPair*, const char*) { return nullptr; }
-bool SettingsFormatOptions(int16_t, void*, bool, int) { return false; }
-bool SettingsApplication(std::string*) { return false; }
-bool SettingsWindowPosition(int, POINT*) { return false; }
-#endif
-
 // The writers keep their options under the user's model key that the settings store was given.
 bool SettingsUserKey(std::string* path, HKEY* root) {
   if (g_UserKeyPath.empty()) return false;

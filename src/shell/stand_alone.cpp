@@ -38,7 +38,6 @@ bool (*g_IsNt6OrLater)() = [] {
 
 namespace {
 constexpr DWORD kMainWindowStyle = WS_MINIMIZE | WS_CAPTION | WS_SYSMENU;
-constexpr int kProgramIcon = 301;
 constexpr char kRegistryProduct[] = "Software\\ORVEX\\ORVEX Scan\\";
 constexpr int kTrimmedCaptionCharacters = 5;
 
@@ -98,7 +97,7 @@ bool CStandAlone::RegisterMainClass() {
   windowClass.lpfnWndProc = &CStandAlone::WndProc;
   windowClass.hInstance = g_Instance;
   HICON icon =
-      g_CmdResInstance ? LoadIconA(g_CmdResInstance, MAKEINTRESOURCEA(kProgramIcon)) : nullptr;
+      g_CmdResInstance ? LoadIconA(g_CmdResInstance, MAKEINTRESOURCEA(IDI_PROGRAM)) : nullptr;
   windowClass.hIcon = icon;
   windowClass.hIconSm = icon;
   windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW

@@ -6,10 +6,9 @@
 #include "shell/util/files.h"
 #include "shell/util/globals.h"
 #include "shell/util/help.h"
+#include "vkui/iif.h"
 
 namespace {
-constexpr uint32_t kCloseRequestProbe = 0x8001;
-
 bool IsKnownMode(int32_t mode) {
   return mode == kModeProfessional || mode == kModeHome || mode == kModeFullAuto ||
          mode == kModeOffice;
@@ -107,7 +106,7 @@ uint16_t CUI::ProcessMessage(MSG* message) {
   if (message && message->message == WM_TIMER && !standAlone_) return kProcessHandled;
   if (!scanner_) return kProcessHandled;
   // The library answers a pending close request by replacing the probe value.
-  TW_EVENT event{nullptr, static_cast<uint16_t>(kCloseRequestProbe)};
+  TW_EVENT event{nullptr, kIifCloseRequestPoll};
   scanner_->GetCloseRequest(&event);
   return event.TWMessage == MSG_CLOSEDSREQ ? kProcessClose : kProcessHandled;
 }

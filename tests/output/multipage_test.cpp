@@ -347,6 +347,28 @@ TEST_F(MultiPageTest, OnTheSingleFileRouteASplitSpreadIsWrittenAsTwoFilesAtItsRe
   EXPECT_EQ(widths, 301u);
 }
 
+TEST_F(MultiPageTest, TheBookSpineWindowIsHandedTheHelpOfTheResourceLanguage) {
+  char self[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string tests(self);
+  tests.resize(tests.find_last_of('\\') + 1);
+  ASSERT_TRUE(CopyFileA((tests + "vk_bookspine_probe.dll").c_str(),
+                        (host_.libraryFolder + kBookSpineLibraryName).c_str(), FALSE));
+  std::string beside = host_.libraryFolder + "VKCNDV.chm";
+  for (std::string language : {host_.libraryFolder + "local\\0407\\VKCNDV.chm", std::string()}) {
+    host_.languageHelp = language;
+    CBSCWin bridge;
+    BookSpineResultPaths results = {};
+    uint32_t count = 9;
+    ASSERT_EQ(bridge.Run(host_.ResourceInstance(), host_.CommandResourceInstance(), &results,
+                         "page.bmp", &count),
+              0);
+    EXPECT_EQ(std::string(results[0]), language.empty() ? beside : language);
+    EXPECT_EQ(std::string(results[1]), beside);
+    EXPECT_EQ(count, 0u);
+  }
+}
+
 TEST_F(MultiPageTest, TheWaitWindowDisablesTheModeDialogWhileItIsOpen) {
   ShowWindow(owner_, SW_SHOW);
   CBSCWin bridge;

@@ -27,6 +27,7 @@ class TestHost : public OutputHost {
   ConfigurationRecord config = {};
   int configurationWrites = 0;
   std::string libraryFolder;
+  std::string languageHelp;  // empty: no language folder was chosen
   std::string workFolder;
   bool bookSpine = false;
   bool officeSetting = false;
@@ -85,6 +86,7 @@ class TestHost : public OutputHost {
   bool IsPdfLaunch() override { return false; }
   HWND GetDialogWindow() override { return dialogWindow; }
   std::string LibraryFolder() override { return libraryFolder; }
+  std::string LanguageHelpPath() override { return languageHelp; }
   uint32_t GetProgramVersion() override { return 0x100; }
   HINSTANCE ResourceInstance() override;
   HINSTANCE CommandResourceInstance() override;

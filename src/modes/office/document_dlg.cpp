@@ -91,7 +91,8 @@ RECT ChildRect(HWND window, int id) {
 }  // namespace
 
 ModeDialog* CreateDocumentDialog(const ModeDialogArgs& args) {
-  return new CDocumentDlg(args.parent, args.standAlone, args.restore, args.photoshopHost);
+  return new (std::nothrow)
+      CDocumentDlg(args.parent, args.standAlone, args.restore, args.photoshopHost);
 }
 
 CDocumentDlg::CDocumentDlg(HWND parent, uint32_t fileSaving, uint32_t restore,

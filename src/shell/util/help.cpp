@@ -59,15 +59,20 @@ BOOL ShowHelpContext(const char* path, uint32_t context) {
   return reinterpret_cast<INT_PTR>(window) > 0;
 }
 
+std::string LanguageHelpPath() {
+  std::string folder = ModuleFolder(g_Instance);
+  if (folder.empty()) return {};
+  std::string local = folder + "local\\";
+  char language[MAX_PATH] = {};
+  if (FindResourceLanguageFolder(local.c_str(), language))
+    return local + language + "\\" + kHelpFile;
+  return folder + kHelpFile;
+}
+
 BOOL ShowHelp(uint32_t context) {
   std::string folder = ModuleFolder(g_Instance);
   if (folder.empty()) return TRUE;
-  std::string local = folder + "local\\";
-  char language[MAX_PATH] = {};
-  std::string path = folder + kHelpFile;
-  if (FindResourceLanguageFolder(local.c_str(), language))
-    path = local + language + "\\" + kHelpFile;
-  if (BOOL shown = ShowHelpContext(path.c_str(), context)) return shown;
+  if (BOOL shown = ShowHelpContext(LanguageHelpPath().c_str(), context)) return shown;
   return ShowHelpContext((folder + kHelpFile).c_str(), context);
 }
 

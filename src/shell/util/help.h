@@ -5,7 +5,11 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
+/// The help file in the language folder that VkRes.dll is chosen from, else the module folder's;
+/// the book-spine window is handed it too. Empty when the module's path cannot be read.
+std::string LanguageHelpPath();
 /// Opens the help file of the language folder at the context, else the module folder's.
 BOOL ShowHelp(uint32_t context);
 /// HtmlHelpA with HH_HELP_CONTEXT; true when a help window came back.
