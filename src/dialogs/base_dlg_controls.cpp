@@ -57,6 +57,43 @@ bool IsIntegerText(const std::string& text) {
 
 bool IsFocusNotification(int code) { return code == EN_SETFOCUS || code == CBN_SETFOCUS; }
 bool IsUpdateNotification(int code) { return code == EN_UPDATE || code == CBN_EDITUPDATE; }
+
+bool IsComboBox(HWND control) {
+  char name[16] = {};
+  GetClassNameA(control, name, sizeof name);
+  return lstrcmpiA(name, WC_COMBOBOXA) == 0;
+}
+
+size_t CaretOf(HWND control) {
+  DWORD start = 0;
+  SendMessageA(control, IsComboBox(control) ? CB_GETEDITSEL : EM_GETSEL,
+               reinterpret_cast<WPARAM>(&start), 0);
+  return start;
+}
+
+// Setting a text moves the caret to the start, where the next key would land in front of what
+// was typed: it goes back to where the user was typing, less what the filter took out.
+void ReplaceFilteredText(HWND dialog, int id, const char* text, size_t caret) {
+  HWND control = GetDlgItem(dialog, id);
+  size_t length = std::strlen(text);
+  if (caret > length) caret = length;
+  SetDlgItemTextA(dialog, id, text);
+  if (IsComboBox(control)) {
+    auto at = static_cast<WORD>(caret);
+    SendMessageA(control, CB_SETEDITSEL, 0, MAKELPARAM(at, at));
+  } else {
+    SendMessageA(control, EM_SETSEL, caret, static_cast<LPARAM>(caret));
+  }
+}
+
+// Puts the last good text back over a refused one; the caret stays where the refused characters
+// were typed.
+void PutBackLastGood(HWND dialog, int id, const std::string& refused, const char* lastGood) {
+  size_t caret = CaretOf(GetDlgItem(dialog, id));
+  size_t good = std::strlen(lastGood);
+  size_t typed = refused.size() > good ? refused.size() - good : 0;
+  ReplaceFilteredText(dialog, id, lastGood, caret > typed ? caret - typed : 0);
+}
 }  // namespace
 
 bool CBaseDlg::CreateToolTip() {
@@ -243,7 +280,7 @@ bool CBaseDlg::FilterDecimalEdit(HWND dialog, int id, int notification) {
     CopyBounded(lastDecimalText, text);
     return true;
   }
-  SetDlgItemTextA(dialog, id, lastDecimalText);
+  PutBackLastGood(dialog, id, text, lastDecimalText);
   return false;
 }
 
@@ -258,10 +295,15 @@ bool CBaseDlg::FilterIntegerEdit(HWND dialog, int id, int notification) {
   for (char c : text)
     if (c != ',') cleaned += c;
   if (!IsIntegerText(cleaned)) {
-    SetDlgItemTextA(dialog, id, lastIntegerText);
+    PutBackLastGood(dialog, id, text, lastIntegerText);
     return false;
   }
-  if (cleaned.size() != text.size()) SetDlgItemTextA(dialog, id, cleaned.c_str());
+  if (cleaned.size() != text.size()) {
+    size_t caret = CaretOf(GetDlgItem(dialog, id));
+    size_t commas = 0;
+    for (size_t i = 0; i < caret && i < text.size(); ++i) commas += text[i] == ',';
+    ReplaceFilteredText(dialog, id, cleaned.c_str(), caret - commas);
+  }
   CopyBounded(lastIntegerText, cleaned);
   return true;
 }

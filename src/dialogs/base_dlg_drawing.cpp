@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/bounded_text.h"
 #include "platform/handles.h"
 #include "shell/util/globals.h"
 #include "vkres/shell_pictures.h"
@@ -53,11 +54,17 @@ class SavedColors {
   int mode_;
 };
 
+// An entry shows at most the 63 characters of an option name; a longer one (a colour profile's
+// description) is cut, not left blank.
 std::string ComboEntryText(const DRAWITEMSTRUCT* draw) {
-  char text[64] = {};
+  constexpr size_t kShownCharacters = 63;
   auto length = SendMessageA(draw->hwndItem, CB_GETLBTEXTLEN, draw->itemID, 0);
-  if (length > 0 && length < static_cast<LRESULT>(sizeof text))
-    SendMessageA(draw->hwndItem, CB_GETLBTEXT, draw->itemID, reinterpret_cast<LPARAM>(text));
+  if (length <= 0) return {};
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  length = SendMessageA(draw->hwndItem, CB_GETLBTEXT, draw->itemID,
+                        reinterpret_cast<LPARAM>(text.data()));
+  text.resize(length > 0 ? static_cast<size_t>(length) : 0);
+  text.resize(DbcsPrefixLength(text, kShownCharacters));
   return text;
 }
 

@@ -153,12 +153,12 @@ void ResetOptions(StandAloneOptions* options) {
 // Whether a file of the first page's name can be made in the record's save folder.
 bool CanWriteFirstFile(const FileSaveRecord& record) {
   std::string location(FieldText(record.location));
-  // Without a stored location the output settings choose the folder later; nothing is probed,
-  // least of all the current folder.
-  if (location.empty()) return true;
   char name[256] = {};
   if (!MakeFileName(&record.naming, name)) return false;
   if (location.size() + std::strlen(name) + 5 >= MAX_PATH) return false;
+  // Without a stored location the output settings choose the folder later; nothing is probed,
+  // least of all the current folder.
+  if (location.empty()) return true;
 
   std::string probe = location;
   size_t backslash = location.find('\\');

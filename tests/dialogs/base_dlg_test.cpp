@@ -126,6 +126,54 @@ TEST(EditFilters, IntegersLoseTheirCommasAndDecimalsKeepTwoPlaces) {
   }
 }
 
+// An edit whose owner filters it as a dialog does, typed into key by key.
+struct TypedEdit {
+  static LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && LOWORD(wParam) == 100) {
+      auto* self = reinterpret_cast<TypedEdit*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+      if (self && self->decimal)
+        CBaseDlg::FilterDecimalEdit(window, 100, HIWORD(wParam));
+      else if (self)
+        CBaseDlg::FilterIntegerEdit(window, 100, HIWORD(wParam));
+      return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
+  // In a combo box (the resolution lists) the keys go to the combo's own edit.
+  explicit TypedEdit(bool decimalEdit, bool combo = false) : decimal(decimalEdit) {
+    WNDCLASSA type{};
+    type.lpfnWndProc = OwnerProc;
+    type.hInstance = GetModuleHandleA(nullptr);
+    type.lpszClassName = "VkTypedEditOwner";
+    RegisterClassA(&type);
+    owner = CreateWindowExA(0, "VkTypedEditOwner", "", WS_POPUP, 0, 0, 200, 60, nullptr, nullptr,
+                            type.hInstance, nullptr);
+    SetWindowLongPtrA(owner, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    HWND control = CreateWindowExA(
+        0, combo ? "COMBOBOX" : "EDIT", "", WS_CHILD | WS_VISIBLE | (combo ? CBS_DROPDOWN : 0), 0,
+        0, 120, combo ? 100 : 24, owner, reinterpret_cast<HMENU>(100), nullptr, nullptr);
+    edit = combo ? FindWindowExA(control, nullptr, "Edit", nullptr) : control;
+    SendMessageA(owner, WM_COMMAND, MAKEWPARAM(100, combo ? CBN_SETFOCUS : EN_SETFOCUS),
+                 reinterpret_cast<LPARAM>(control));
+  }
+  ~TypedEdit() { DestroyWindow(owner); }
+  std::string Type(const char* keys) {
+    for (const char* k = keys; *k; ++k) SendMessageA(edit, WM_CHAR, static_cast<BYTE>(*k), 1);
+    return ControlText(owner, 100);
+  }
+  bool decimal;
+  HWND owner = nullptr;
+  HWND edit = nullptr;
+};
+
+TEST(EditFilters, TypingOnAfterAFilteredKeyContinuesWhereTheUserTyped) {
+  EXPECT_EQ(TypedEdit(false).Type("1,234"), "1234");
+  EXPECT_EQ(TypedEdit(false).Type("12x34"), "1234");
+  EXPECT_EQ(TypedEdit(true).Type("1.234"), "1.23");
+  EXPECT_EQ(TypedEdit(true).Type("1.2.5"), "1.25");
+  EXPECT_EQ(TypedEdit(false, true).Type("1,2x00"), "1200");
+}
+
 TEST(EditFilters, TenthsParseAndFormatWithTheirSign) {
   struct Case {
     const char* text;

@@ -204,3 +204,34 @@ TEST_F(ButtonDrawing, AComboEntryOfOneDashIsASeparatorOnlyWithoutItemData) {
   EXPECT_NE(dash, separator);
   DestroyWindow(parent);
 }
+
+TEST_F(ButtonDrawing, AComboEntryLongerThanAnOptionNameIsCutNotLeftBlank) {
+  HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr,
+                                nullptr, nullptr);
+  HWND combo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST | CBS_HASSTRINGS, 0,
+                               0, 120, 100, parent, reinterpret_cast<HMENU>(400), nullptr, nullptr);
+  // A colour profile's description may run past the 63 characters an option name has.
+  const std::string longName(70, 'W');
+  SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(longName.c_str()));
+  constexpr int kWidth = 1600;
+  constexpr int kHeight = 20;
+  int shown = 0, oneLess = 0;
+  auto pixels = Render(kWidth, kHeight, [&](HDC dc) {
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, longName.c_str(), 63, &extent);
+    shown = extent.cx;
+    GetTextExtentPoint32A(dc, longName.c_str(), 62, &extent);
+    oneLess = extent.cx;
+    DRAWITEMSTRUCT draw = Item(dc, 0, kWidth, kHeight, combo);
+    draw.CtlType = ODT_COMBOBOX;
+    draw.CtlID = 400;
+    CBaseDlg::DrawComboItem(&draw, TRUE);
+  });
+  int rightmost = -1;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if ((pixels[y * kWidth + x] & 0xFFFFFF) == 0 && x > rightmost) rightmost = x;
+  EXPECT_GT(rightmost, 2 + oneLess);  // drawn, and as far as the 63rd character
+  EXPECT_LT(rightmost, 2 + shown);    // but not beyond it
+  DestroyWindow(parent);
+}

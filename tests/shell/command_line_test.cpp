@@ -109,6 +109,8 @@ TEST_F(CommandLine, AnExistingProbeFileStaysAndAnEmptyLocationIsNotProbed) {
   g_SettingsState.fileSave = {};
   EXPECT_EQ(Parse("-P \"first\" -N \"3\"").result, kCommandLineValid);
   EXPECT_FALSE(TempFolder::Exists("first003.~mp"));
+  // The first page's name is still checked: this prefix leaves no name that a file can have.
+  EXPECT_EQ(Parse("-P \"" + std::string(258, 'p') + "\"").result, kCommandLineInvalid);
 }
 
 TEST_F(CommandLine, ANameTooLongForTheFolderIsInvalid) {
