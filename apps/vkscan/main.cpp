@@ -13,9 +13,12 @@ std::string OwnFolder() {
   char path[MAX_PATH] = {};
   DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return {};
-  std::string folder(path, length);
-  size_t cut = folder.find_last_of('\\');
-  return cut == std::string::npos ? std::string() : folder.substr(0, cut + 1);
+  // The last backslash that is a character of its own: on a double-byte code page the second
+  // byte of a character can have the backslash's value.
+  const char* cut = nullptr;
+  for (const char* c = path; *c; c = CharNextA(c))
+    if (*c == '\\') cut = c;
+  return cut ? std::string(path, static_cast<size_t>(cut - path) + 1) : std::string();
 }
 }  // namespace
 
