@@ -222,10 +222,11 @@ class CPreviewDlg final : public CBaseDlg {
   /// Takes the display buffer, or the tile's picture, back once the scanner has copied the
   /// attached area image.
   void ReleaseAreaImage(ScanBlock* block);
-  /// The limits of office mode's second image, checked once its parameters are set; false
-  /// after showing the error of the first limit passed.
+  /// The limits of office mode's second image, checked once its parameters are set, at the
+  /// higher of the marquee's two resolutions; descreening says whether any item of the scan is
+  /// descreened. False after showing the error of the first limit passed.
   bool SecondImageFits(const ScanBlock& block, const MarqueeRecord& marquee, bool reflective,
-                       double processingLimit);
+                       bool descreening, double processingLimit);
   /// Warns of a resolution above the scanner's own; false unless the user goes on.
   bool ConfirmResolution(const ScanBlock* block);
 

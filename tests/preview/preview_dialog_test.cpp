@@ -2000,6 +2000,52 @@ TEST_F(PreviewDialog, TheSecondImageStopsAboveItsResolutionLimits) {
   }
 }
 
+TEST_F(PreviewDialog, ADescreenedItemHoldsTheSecondImageOfTheItemSetUpLastToTheLimit) {
+  // Image processing up to 400 dpi: the colour image at 300 passes, the second at 500 does not.
+  ConnectedScanner scanner({}, "", 200, "[slots]\n45=real:400\n");
+  ASSERT_TRUE(scanner.ready);
+  ShowPicture();
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  InchRect a{1, 1, 3, 3}, b{4, 4, 6, 7};
+  ctl->AddMarquee(&a);
+  ctl->AddMarquee(&b);
+  dlg_->UpdateToolButtons(0, 0);
+  PressButton(dlg_->Window(), IDC_PREVIEW_SELECT_ALL);
+  PumpMessages(50ms);
+  ASSERT_EQ(dlg_->NormalView->GetScanItemCount(), 2);
+  MarqueeRecord* items[2] = {dlg_->NormalView->GetSelectedMarquee(0),
+                             dlg_->NormalView->GetSelectedMarquee(1)};
+  ASSERT_NE(items[0], nullptr);
+  ASSERT_NE(items[1], items[0]);
+  char refusal[256] = {};
+  LoadResString(5004, refusal, sizeof refusal);  // error 6
+  boxes_.AnswerOthersWith(IDOK);
+  struct Case {
+    int descreened;  // the item with descreening, -1 for none
+    uint32_t item;   // the item set up (after the first, one by one: no checks)
+    bool refused;
+  } cases[] = {
+      {1, 0, true},  // another item than the one set up last
+      {0, 0, true},
+      {-1, 0, false},  // no descreening anywhere
+      {1, 1, false},   // a later item of a one-by-one scan: the checks did not run
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.descreened) + " set up " + std::to_string(c.item));
+    for (int k = 0; k < 2; ++k) items[k]->Adjustments.descreening = k == c.descreened ? 1 : 0;
+    ScanBlock block = DualOutput(500, 0, 0);
+    size_t shown = boxes_.Seen().size();
+    int32_t count = 0;
+    EXPECT_EQ(dlg_->ScanAll(c.item, &count, &block, 1), c.refused ? 0u : 1u)
+        << g_ScanInf->lastError;
+    std::vector<std::string> seen = boxes_.Seen();
+    ASSERT_EQ(seen.size(), shown + (c.refused ? 1 : 0));
+    if (c.refused) {
+      EXPECT_NE(seen.back().find(refusal), std::string::npos) << seen.back();
+    }
+  }
+}
+
 TEST_F(PreviewDialog, TheSecondImageIsScannedWithTheMarqueesSecondAdjustments) {
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);
