@@ -1515,6 +1515,69 @@ TEST_F(PreviewDialog, HomeImageOptionsHoldForEveryMarqueeOfANewPreview) {
 
 namespace {
 
+/// A glass of the sample's 200 dpi with prints of 3 x 2 inches one inch in from the left edge,
+/// the first one inch from the top and each next one four inches below the one before.
+std::string GlassWithPrints(int prints) {
+  return BitmapFileBytes(1700, 2340, [prints](int x, int y) -> COLORREF {
+    int print = (y - 200) / 800;
+    int inside = (y - 200) % 800;
+    if (x < 200 || x >= 800 || y < 200 || print >= prints || inside >= 400)
+      return RGB(250, 250, 248);
+    return print == 0 ? RGB(200, 40, 40) : RGB(40, 40, 200);
+  });
+}
+
+/// The scanner's progress callback of a user who cancels as soon as the first rows arrive.
+uint8_t WINAPI CancelAtOnce(uint32_t, uint32_t) { return 1; }
+
+}  // namespace
+
+TEST_F(PreviewDialog, ACancelledPrescanOfTheTilesKeepsThemAndANewOneReplacesEveryTile) {
+  ConnectedScanner scanner({{"glass.bmp", GlassWithPrints(2)}});
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  const TempFolder& work = services.work;
+  PrescanWholeArea(dlg_);
+  ShowThumbnails(dlg_);
+  CThumbnailDlg* view = dlg_->ThumbnailView;
+  ASSERT_EQ(dlg_->CurrentView, view);
+  ASSERT_EQ(view->GetFrameCount(), 2);
+  dlg_->ImageShown = 1;  // as the end of the change does with a user-interface object
+  auto brightness = [&](int32_t tile) -> int32_t {
+    CMarqCtl* frame = view->GetFrameAll(static_cast<uint32_t>(tile));
+    MarqueeRecord* m = frame ? frame->GetCurrentMarquee() : nullptr;
+    return m ? m->Adjustments.colorBrightness : -1000;
+  };
+  view->GetFrameAll(1)->GetCurrentMarquee()->Adjustments.colorBrightness = 30;
+
+  // Cancelled at the scanner: the scan ends without an image, and the tiles stay as they were.
+  ASSERT_TRUE(g_ScannerIF->SetProgressCallback(kIifSet, CancelAtOnce));
+  ScanBlock block = WholeGlass();
+  ASSERT_EQ(dlg_->PreparePreviewScan(&block, 0), 1u);
+  ASSERT_EQ(dlg_->BeginPreviewScan(), 1u);
+  ASSERT_TRUE(RunTransfer(dlg_));
+  ASSERT_TRUE(g_ScannerIF->SetProgressCallback(kIifReset, nullptr));
+  EXPECT_EQ(dlg_->PrescanData, nullptr) << "no image came";
+  EXPECT_EQ(dlg_->EndPreviewScan(), 1u) << "the preview goes on";
+  EXPECT_EQ(dlg_->CurrentView, view);
+  ASSERT_EQ(view->GetFrameCount(), 2);
+  EXPECT_EQ(brightness(0), 0);
+  EXPECT_EQ(brightness(1), 30) << "the tile's own adjustment";
+  EXPECT_TRUE(TempFolder::Exists(work / "d21tmp02.bmp"));
+  PumpMessages(200ms);
+  SaveScreenshot(dlg_->Window(), "thumbnail-cancelled-prescan");
+
+  // One print left on the glass: the next pre-scan replaces both tiles and their work files.
+  scanner.Lay({"glass.bmp", GlassWithPrints(1)});
+  PrescanWholeArea(dlg_);
+  ASSERT_EQ(view->GetFrameCount(), 1);
+  EXPECT_EQ(brightness(0), 0) << "a new tile";
+  EXPECT_TRUE(TempFolder::Exists(work / "d21tmp01.bmp"));
+  EXPECT_FALSE(TempFolder::Exists(work / "d21tmp02.bmp")) << "left by the tile before";
+}
+
+namespace {
+
 /// Whether the scanner's parameters were reset, as before every parameter set, since the log had
 /// the given length.
 bool ParametersSentSince(const ConnectedScanner& scanner, size_t logged) {
