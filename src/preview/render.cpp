@@ -326,7 +326,7 @@ void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {
 
   auto colourStep = [&](bool tables, bool aberration) {
     if (adjust && tables) Imaging.ApplyLut(reinterpret_cast<const uint8_t*>(&luts), work);
-    ApplyMarqueeMatrix(Imaging, marquee, documentType, ScanSettings->documentSource, filmType,
+    ApplyMarqueeMatrix(Imaging, marquee, documentType, DocumentSourceId(ScanSettings), filmType,
                        work);
     if (aberration) aberrationStep();
     if (!grey) TransformForDisplay(work, 1);

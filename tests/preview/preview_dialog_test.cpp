@@ -109,6 +109,17 @@ class PreviewDialog : public ::testing::Test {
     PumpMessages(100ms);
   }
 
+  /// Shows the picture with two marquees on it, the second one current; the view's control.
+  CMarqCtl* ShowTwoMarquees() {
+    ShowPicture();
+    CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+    InchRect a{1, 1, 3, 3}, b{4, 4, 6, 7};
+    ctl->AddMarquee(&a);
+    ctl->AddMarquee(&b);
+    dlg_->UpdateToolButtons(0, 0);
+    return ctl;
+  }
+
   /// The screen point of a point in inches on the shown image.
   POINT ScreenPoint(double x, double y) {
     CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
@@ -275,12 +286,7 @@ TEST_F(PreviewDialog, AMarqueeDrawnWithThePointerIsWhatIsScannedAtEveryTurn) {
 }
 
 TEST_F(PreviewDialog, DeleteAndSelectAllFromTheTools) {
-  ShowPicture();
-  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
-  InchRect a{1, 1, 3, 3}, b{4, 4, 6, 7};
-  ctl->AddMarquee(&a);
-  ctl->AddMarquee(&b);
-  dlg_->UpdateToolButtons(0, 0);
+  CMarqCtl* ctl = ShowTwoMarquees();
   // A colour picked before an edit of the marquees is dropped by it.
   POINT picked{2 * 20, 2 * 20};
   dlg_->SetPickedPoint(&picked, 1, 2, 3);
@@ -296,6 +302,40 @@ TEST_F(PreviewDialog, DeleteAndSelectAllFromTheTools) {
   EXPECT_EQ(ctl->GetMarqueeCount(), 0u);
   EXPECT_EQ(ControlText(dlg_->Window(), IDC_PREVIEW_COUNT), "0");
   EXPECT_EQ(dlg_->NormalView->GetScanItemCount(), 1) << "the whole area is scanned then";
+}
+
+TEST_F(PreviewDialog, FitAndDuplicateFollowThePhotoFeedersIdNotItsPlaceInTheList) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ShowPicture();
+  InchRect r{1, 1, 3, 3};
+  dlg_->NormalView->MarqCtl->AddMarquee(&r);
+  OptionList<OptionItem>& list = g_ScanInf->documentSourceList;
+  const OptionList<OptionItem> kept = list;
+  struct Case {
+    std::vector<uint32_t> ids;  // the scanner's document sources, in list order
+    uint32_t position;          // the settings' "Document Source"
+    bool photoFeeder;
+  } cases[] = {
+      {{0, 4}, 1, true},  // the photo feeder's own list
+      {{0, 4, 1, 2, 3}, 1, true},
+      {{0, 4, 1, 2, 3}, 4, false},  // another source at position 4
+      {{0, 4}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ids.size()) + " sources, position " + std::to_string(c.position));
+    std::vector<OptionItem> items(c.ids.size());
+    for (size_t i = 0; i < items.size(); ++i) items[i] = OptionItem{1, c.ids[i], "source"};
+    list.items = items.data();
+    list.count = static_cast<int32_t>(items.size());
+    settings_.documentSource = c.position;
+    dlg_->UpdateToolButtons(1, 1);
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(dlg_->Window(), IDC_PREVIEW_FIT)) != 0, !c.photoFeeder);
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(dlg_->Window(), IDC_PREVIEW_DUPLICATE)) != 0,
+              !c.photoFeeder);
+  }
+  list = kept;
+  settings_.documentSource = 0;
 }
 
 TEST_F(PreviewDialog, TheDensitometerMeasuresAndCyclesItsSample) {
@@ -2067,12 +2107,7 @@ TEST_F(PreviewDialog, ADescreenedItemHoldsTheSecondImageOfTheItemSetUpLastToTheL
   // Image processing up to 400 dpi: the colour image at 300 passes, the second at 500 does not.
   ConnectedScanner scanner({}, "", 200, "[slots]\n45=real:400\n");
   ASSERT_TRUE(scanner.ready);
-  ShowPicture();
-  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
-  InchRect a{1, 1, 3, 3}, b{4, 4, 6, 7};
-  ctl->AddMarquee(&a);
-  ctl->AddMarquee(&b);
-  dlg_->UpdateToolButtons(0, 0);
+  ShowTwoMarquees();
   PressButton(dlg_->Window(), IDC_PREVIEW_SELECT_ALL);
   PumpMessages(50ms);
   ASSERT_EQ(dlg_->NormalView->GetScanItemCount(), 2);
