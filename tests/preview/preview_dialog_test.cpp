@@ -333,6 +333,10 @@ TEST_F(PreviewDialog, FitAndDuplicateFollowThePhotoFeedersIdNotItsPlaceInTheList
     EXPECT_EQ(IsWindowEnabled(GetDlgItem(dlg_->Window(), IDC_PREVIEW_FIT)) != 0, !c.photoFeeder);
     EXPECT_EQ(IsWindowEnabled(GetDlgItem(dlg_->Window(), IDC_PREVIEW_DUPLICATE)) != 0,
               !c.photoFeeder);
+    if (&c == &cases[0]) {
+      PumpMessages(100ms);
+      SaveScreenshot(dlg_->Window(), "tools-photo-feeder");
+    }
   }
   list = kept;
   settings_.documentSource = 0;
