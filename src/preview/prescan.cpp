@@ -241,8 +241,9 @@ uint32_t CPreviewDlg::BeginPreviewScan() {
     ThumbnailView->Release();
   }
   // The new tiles replace every one shown: home mode keeps the image options of the current one
-  // in the default control, whence the end of the pre-scan gives them to all. The tiles stay
-  // until then, so that a cancelled pre-scan leaves them shown.
+  // in the default control, whence the end of the pre-scan gives them to all. The tiles, with
+  // each one's own adjustments, stay until a new image arrives, so that a cancelled pre-scan
+  // leaves them as they were.
   CMarqCtl* tile = ThumbnailView ? ThumbnailView->GetCurrentFrame() : nullptr;
   if (CurrentView && Settings.ActiveMode != kPreviewNormal && Owner &&
       Owner->ModeCode() == kModeHome && ImageShown && tile && DefaultMarqCtl) {
@@ -512,8 +513,13 @@ uint32_t CPreviewDlg::EndPreviewScan() {
     OnResize();
   } else {
     BlankPreview = 0;
-    // A pre-scan of the thumbnail kind replaces every tile.
+    // A pre-scan of the thumbnail kind replaces every tile, and the normal view is built anew
+    // from it when the kind changes back.
     bool normal = Settings.ActiveMode == kPreviewNormal;
+    if (!normal) {
+      if (ThumbnailView) ThumbnailView->Release();
+      if (NormalView) NormalView->Release();
+    }
     uint32_t firstImage = !normal || !CurrentView->GetCurrentFrame() ? 1 : 0;
     if (Owner && Owner->IsColorImage() && g_ScanInf && g_ScanInf->GetIcmMode() == 1)
       g_ScanInf->SetIcmMode(0);

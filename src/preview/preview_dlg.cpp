@@ -728,11 +728,24 @@ bool CPreviewDlg::IsFilmDocument() {
   return id >= 1 && id <= 3;
 }
 
+namespace {
+
+/// The id of the item at a position of a scanner's option list; 0 past its end.
+uint32_t IdAt(const OptionList<OptionItem>& list, uint32_t position) {
+  if (!list.items || position >= static_cast<uint32_t>(list.count)) return 0;
+  return list.items[position].id;
+}
+
+}  // namespace
+
 uint32_t CPreviewDlg::FilmTypeId(const ModeScanSettings* settings) {
-  if (!settings || !g_ScanInf || !g_ScanInf->filmTypeList.items) return 0;
-  const OptionList<OptionItem>& list = g_ScanInf->filmTypeList;
-  return settings->filmType < static_cast<uint32_t>(list.count) ? list.items[settings->filmType].id
-                                                                : 0;
+  if (!settings || !g_ScanInf) return 0;
+  return IdAt(g_ScanInf->filmTypeList, settings->filmType);
+}
+
+uint32_t CPreviewDlg::DocumentSourceId(const ModeScanSettings* settings) {
+  if (!settings || !g_ScanInf) return 0;
+  return IdAt(g_ScanInf->documentSourceList, settings->documentSource);
 }
 
 // Picked point, drawing and tables.
@@ -964,7 +977,7 @@ void CPreviewDlg::UpdateDensitometer(const POINT* screen) {
   CMarqCtl* frame = CurrentView->GetCurrentFrame();
   MarqueeRecord* marquee = frame ? frame->GetCurrentMarquee() : nullptr;
   if (g_ScanInf && ScanSettings && Owner &&
-      g_ScanInf->GetColorMatrix(Owner->DocumentTypeId(), ScanSettings->documentSource,
+      g_ScanInf->GetColorMatrix(Owner->DocumentTypeId(), DocumentSourceId(ScanSettings),
                                 FilmTypeId(ScanSettings), 1, matrix) &&
       (!g_FIT || !marquee || g_FIT->ConvertColorMatrix(marquee, matrix)))
     mix = matrix;
@@ -986,10 +999,7 @@ void CPreviewDlg::UpdateDensitometer(const POINT* screen) {
   DefaultToneRecord tone{};
   bool toneRead = false;
   if (!(byHand && limited) && kind == kToneAutomatic && g_ScanInf && ScanSettings) {
-    uint32_t source = 0;
-    const OptionList<OptionItem>& sources = g_ScanInf->documentSourceList;
-    if (sources.items && ScanSettings->documentSource < static_cast<uint32_t>(sources.count))
-      source = sources.items[ScanSettings->documentSource].id;
+    uint32_t source = DocumentSourceId(ScanSettings);
     bool feeder = source == 1 || source == 2 || source == 3 || source == 6 || source == 7;
     toneRead = g_ScanInf->GetScreenGammaCode(feeder ? 1 : 0, &tone);
   }

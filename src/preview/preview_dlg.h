@@ -184,6 +184,9 @@ class CPreviewDlg final : public CBaseDlg {
   /// The id of the film type the scan settings choose (0 negative strip, 3 colour negative, 4
   /// monochrome film, ...); 0 without settings or list. It matters only for film documents.
   static uint32_t FilmTypeId(const ModeScanSettings* settings);
+  /// The id of the document source the scan settings choose (0 flatbed, 4 photo feeder, ...):
+  /// their "Document Source" is a position in the scanner's list. 0 without settings or list.
+  static uint32_t DocumentSourceId(const ModeScanSettings* settings);
   /// Lays the view control and the tool column out in the client area.
   void OnResize();
   /// Keeps the densitometer, help and focus tools at the foot of the tool column, whose bottom
@@ -222,10 +225,11 @@ class CPreviewDlg final : public CBaseDlg {
   /// Takes the display buffer, or the tile's picture, back once the scanner has copied the
   /// attached area image.
   void ReleaseAreaImage(ScanBlock* block);
-  /// The limits of office mode's second image, checked once its parameters are set; false
-  /// after showing the error of the first limit passed.
+  /// The limits of office mode's second image, checked once its parameters are set, at the
+  /// higher of the marquee's two resolutions; descreening says whether any item of the scan is
+  /// descreened. False after showing the error of the first limit passed.
   bool SecondImageFits(const ScanBlock& block, const MarqueeRecord& marquee, bool reflective,
-                       double processingLimit);
+                       bool descreening, double processingLimit);
   /// Warns of a resolution above the scanner's own; false unless the user goes on.
   bool ConfirmResolution(const ScanBlock* block);
 

@@ -192,7 +192,7 @@ bool CPreviewDlg::SaveFullImageFile() {
   CMarqCtl* frame = NormalView->GetCurrentFrame();
   if (!frame) {
     if (!KeptData) return false;
-    uint32_t multi = ScanSettings && ScanSettings->documentSource == 0 ? 1 : 0;
+    uint32_t multi = ScanSettings && DocumentSourceId(ScanSettings) == kSourceIdFlatbed ? 1 : 0;
     NormalView->BuildPreview(static_cast<HGLOBAL>(KeptHandle), &KeptInfo, multi, 1, 0);
     frame = NormalView->GetCurrentFrame();
     if (!frame) return false;
@@ -495,7 +495,7 @@ uint32_t CPreviewDlg::ActivatePreviewKind(uint32_t tab, uint8_t rebuild) {
     return 0;
   }
   if (rebuild == 1) {
-    uint32_t build = ScanSettings && ScanSettings->documentSource == 0 ? 1 : 0;
+    uint32_t build = ScanSettings && DocumentSourceId(ScanSettings) == kSourceIdFlatbed ? 1 : 0;
     if (!KeptData) return 0;
     if (tab == 1) {
       // The tiles are laid out in the area as the grid will have it, not as the picture had it.

@@ -175,8 +175,10 @@ void CPreviewDlg::UpdateToolButtons(uint32_t marquees, uint32_t selected) {
   }
   uint32_t a = 0, b = 0;
   bool limited = CanScanArea(&a, &b) != 0 && UiMode() != kModeProfessional;
+  // Prints come one at a time from the photo feeder, each framed whole.
+  bool photoFeeder = DocumentSourceId(ScanSettings) == kSourceIdPhotoFeeder;
   bool fit = !IsFilmTypeId(documentType) &&
-             !(documentType == 0 && s.documentSource == 4 && (n > 0 || ZoomPrescan == 1)) &&
+             !(documentType == 0 && photoFeeder && (n > 0 || ZoomPrescan == 1)) &&
              !(current && current->TargetLock == 1) && !limited &&
              !(g_ScanInf && g_ScanInf->IsFeederSource(s)) && s.automaticSize != 1 && !blank;
   EnableControl(w, IDC_PREVIEW_FIT, fit);
@@ -215,7 +217,7 @@ void CPreviewDlg::UpdateToolButtons(uint32_t marquees, uint32_t selected) {
       if (IsWindowVisible(GetDlgItem(w, id))) EnableControl(w, id, sel <= 1 && !blank);
     }
     EnableControl(w, IDC_PREVIEW_DUPLICATE,
-                  s.documentSource != 4 && !UiLaunchByte() && sel == 1 && n < kMaxMarqueesShown);
+                  !photoFeeder && !UiLaunchByte() && sel == 1 && n < kMaxMarqueesShown);
   }
   char text[16];
   std::snprintf(text, sizeof(text), "%u", n);

@@ -326,7 +326,7 @@ void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {
 
   auto colourStep = [&](bool tables, bool aberration) {
     if (adjust && tables) Imaging.ApplyLut(reinterpret_cast<const uint8_t*>(&luts), work);
-    ApplyMarqueeMatrix(Imaging, marquee, documentType, ScanSettings->documentSource, filmType,
+    ApplyMarqueeMatrix(Imaging, marquee, documentType, DocumentSourceId(ScanSettings), filmType,
                        work);
     if (aberration) aberrationStep();
     if (!grey) TransformForDisplay(work, 1);
@@ -700,6 +700,10 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
 
   double processingLimit = 0;
   scanner.Capability45(kIifList, &processingLimit);
+  // Whether any item of the scan is descreened: the second image's limits below are checked
+  // against it, whichever item is set up last. Items after the first of a one-by-one scan skip
+  // the checks and leave it clear.
+  bool descreened = false;
   if (item == 0) {
     int32_t mode = static_cast<int32_t>(g_ScanInf->modeCode);
     for (int32_t k = 0; k < items; ++k) {
@@ -711,9 +715,12 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
       double last = 0;
       if (IsProcessedType(type)) {
         last = res;
-        if (reflective && m->Adjustments.descreening == 1 && res > processingLimit) {
-          ShowError(kErrorAreaDetection);
-          return 0;
+        if (reflective && m->Adjustments.descreening == 1) {
+          descreened = true;
+          if (res > processingLimit) {
+            ShowError(kErrorAreaDetection);
+            return 0;
+          }
         }
         if (m->Adjustments.digitalIce == 1 && iceLevels && !(home && infrared) && res > iceLimit) {
           ShowError(kErrorIceResolution);
@@ -724,9 +731,12 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
         last = res2;
         const MarqueeAdjustments& second = m->SecondAdjustments;
         if (IsProcessedType(block->secondImageBlock.imageTypeId) && reflective &&
-            second.descreening == 1 && res2 > processingLimit) {
-          ShowError(kErrorAreaDetection);
-          return 0;
+            second.descreening == 1) {
+          descreened = true;
+          if (res2 > processingLimit) {
+            ShowError(kErrorAreaDetection);
+            return 0;
+          }
         }
         if (reflective && second.ade == 1 && res2 > kLargestTextEnhanced) {
           ShowError(kErrorTextEnhanceResolution);
@@ -829,7 +839,8 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
     std::snprintf(text, sizeof text, "(%u/%d)", item + 1, items);
     if (!scanner.SetFrameCounterText(kIifSet, text)) return 0;
   }
-  if (block->secondImage && !SecondImageFits(*block, *m, reflective, processingLimit)) return 0;
+  if (block->secondImage && !SecondImageFits(*block, *m, reflective, descreened, processingLimit))
+    return 0;
   (void)fileSaving;
   return result;
 }
@@ -1032,12 +1043,10 @@ void CPreviewDlg::ApplyColorFilterPreview(CMarqCtl* frame, MarqueeRecord* marque
 }
 
 bool CPreviewDlg::SecondImageFits(const ScanBlock& block, const MarqueeRecord& marquee,
-                                  bool reflective, double processingLimit) {
+                                  bool reflective, bool descreening, double processingLimit) {
   const SecondImageRecord& second = block.secondImageBlock;
   const MarqueeAdjustments& a = marquee.Adjustments;
   const MarqueeAdjustments& b = marquee.SecondAdjustments;
-  bool descreening = reflective && ((IsProcessedType(block.imageTypeId) && a.descreening == 1) ||
-                                    (IsProcessedType(second.imageTypeId) && b.descreening == 1));
   bool ade = reflective && (a.ade == 1 || b.ade == 1);
   bool aas = (block.imageTypeId == 6 && block.aas) || (second.imageTypeId == 6 && second.aas);
   bool feeder = ScanSettings && g_ScanInf->IsFeederSource(*ScanSettings);

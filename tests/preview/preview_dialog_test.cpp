@@ -109,6 +109,17 @@ class PreviewDialog : public ::testing::Test {
     PumpMessages(100ms);
   }
 
+  /// Shows the picture with two marquees on it, the second one current; the view's control.
+  CMarqCtl* ShowTwoMarquees() {
+    ShowPicture();
+    CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+    InchRect a{1, 1, 3, 3}, b{4, 4, 6, 7};
+    ctl->AddMarquee(&a);
+    ctl->AddMarquee(&b);
+    dlg_->UpdateToolButtons(0, 0);
+    return ctl;
+  }
+
   /// The screen point of a point in inches on the shown image.
   POINT ScreenPoint(double x, double y) {
     CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
@@ -275,12 +286,7 @@ TEST_F(PreviewDialog, AMarqueeDrawnWithThePointerIsWhatIsScannedAtEveryTurn) {
 }
 
 TEST_F(PreviewDialog, DeleteAndSelectAllFromTheTools) {
-  ShowPicture();
-  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
-  InchRect a{1, 1, 3, 3}, b{4, 4, 6, 7};
-  ctl->AddMarquee(&a);
-  ctl->AddMarquee(&b);
-  dlg_->UpdateToolButtons(0, 0);
+  CMarqCtl* ctl = ShowTwoMarquees();
   // A colour picked before an edit of the marquees is dropped by it.
   POINT picked{2 * 20, 2 * 20};
   dlg_->SetPickedPoint(&picked, 1, 2, 3);
@@ -296,6 +302,44 @@ TEST_F(PreviewDialog, DeleteAndSelectAllFromTheTools) {
   EXPECT_EQ(ctl->GetMarqueeCount(), 0u);
   EXPECT_EQ(ControlText(dlg_->Window(), IDC_PREVIEW_COUNT), "0");
   EXPECT_EQ(dlg_->NormalView->GetScanItemCount(), 1) << "the whole area is scanned then";
+}
+
+TEST_F(PreviewDialog, FitAndDuplicateFollowThePhotoFeedersIdNotItsPlaceInTheList) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ShowPicture();
+  InchRect r{1, 1, 3, 3};
+  dlg_->NormalView->MarqCtl->AddMarquee(&r);
+  OptionList<OptionItem>& list = g_ScanInf->documentSourceList;
+  const OptionList<OptionItem> kept = list;
+  struct Case {
+    std::vector<uint32_t> ids;  // the scanner's document sources, in list order
+    uint32_t position;          // the settings' "Document Source"
+    bool photoFeeder;
+  } cases[] = {
+      {{0, 4}, 1, true},  // the photo feeder's own list
+      {{0, 4, 1, 2, 3}, 1, true},
+      {{0, 4, 1, 2, 3}, 4, false},  // another source at position 4
+      {{0, 4}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ids.size()) + " sources, position " + std::to_string(c.position));
+    std::vector<OptionItem> items(c.ids.size());
+    for (size_t i = 0; i < items.size(); ++i) items[i] = OptionItem{1, c.ids[i], "source"};
+    list.items = items.data();
+    list.count = static_cast<int32_t>(items.size());
+    settings_.documentSource = c.position;
+    dlg_->UpdateToolButtons(1, 1);
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(dlg_->Window(), IDC_PREVIEW_FIT)) != 0, !c.photoFeeder);
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(dlg_->Window(), IDC_PREVIEW_DUPLICATE)) != 0,
+              !c.photoFeeder);
+    if (&c == &cases[0]) {
+      PumpMessages(100ms);
+      SaveScreenshot(dlg_->Window(), "tools-photo-feeder");
+    }
+  }
+  list = kept;
+  settings_.documentSource = 0;
 }
 
 TEST_F(PreviewDialog, TheDensitometerMeasuresAndCyclesItsSample) {
@@ -1515,6 +1559,69 @@ TEST_F(PreviewDialog, HomeImageOptionsHoldForEveryMarqueeOfANewPreview) {
 
 namespace {
 
+/// A glass of the sample's 200 dpi with prints of 3 x 2 inches one inch in from the left edge,
+/// the first one inch from the top and each next one four inches below the one before.
+std::string GlassWithPrints(int prints) {
+  return BitmapFileBytes(1700, 2340, [prints](int x, int y) -> COLORREF {
+    int print = (y - 200) / 800;
+    int inside = (y - 200) % 800;
+    if (x < 200 || x >= 800 || y < 200 || print >= prints || inside >= 400)
+      return RGB(250, 250, 248);
+    return print == 0 ? RGB(200, 40, 40) : RGB(40, 40, 200);
+  });
+}
+
+/// The scanner's progress callback of a user who cancels as soon as the first rows arrive.
+uint8_t WINAPI CancelAtOnce(uint32_t, uint32_t) { return 1; }
+
+}  // namespace
+
+TEST_F(PreviewDialog, ACancelledPrescanOfTheTilesKeepsThemAndANewOneReplacesEveryTile) {
+  ConnectedScanner scanner({{"glass.bmp", GlassWithPrints(2)}});
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  const TempFolder& work = services.work;
+  PrescanWholeArea(dlg_);
+  ShowThumbnails(dlg_);
+  CThumbnailDlg* view = dlg_->ThumbnailView;
+  ASSERT_EQ(dlg_->CurrentView, view);
+  ASSERT_EQ(view->GetFrameCount(), 2);
+  dlg_->ImageShown = 1;  // as the end of the change does with a user-interface object
+  auto brightness = [&](int32_t tile) -> int32_t {
+    CMarqCtl* frame = view->GetFrameAll(static_cast<uint32_t>(tile));
+    MarqueeRecord* m = frame ? frame->GetCurrentMarquee() : nullptr;
+    return m ? m->Adjustments.colorBrightness : -1000;
+  };
+  view->GetFrameAll(1)->GetCurrentMarquee()->Adjustments.colorBrightness = 30;
+
+  // Cancelled at the scanner: the scan ends without an image, and the tiles stay as they were.
+  ASSERT_TRUE(g_ScannerIF->SetProgressCallback(kIifSet, CancelAtOnce));
+  ScanBlock block = WholeGlass();
+  ASSERT_EQ(dlg_->PreparePreviewScan(&block, 0), 1u);
+  ASSERT_EQ(dlg_->BeginPreviewScan(), 1u);
+  ASSERT_TRUE(RunTransfer(dlg_));
+  ASSERT_TRUE(g_ScannerIF->SetProgressCallback(kIifReset, nullptr));
+  EXPECT_EQ(dlg_->PrescanData, nullptr) << "no image came";
+  EXPECT_EQ(dlg_->EndPreviewScan(), 1u) << "the preview goes on";
+  EXPECT_EQ(dlg_->CurrentView, view);
+  ASSERT_EQ(view->GetFrameCount(), 2);
+  EXPECT_EQ(brightness(0), 0);
+  EXPECT_EQ(brightness(1), 30) << "the tile's own adjustment";
+  EXPECT_TRUE(TempFolder::Exists(work / "d21tmp02.bmp"));
+  PumpMessages(200ms);
+  SaveScreenshot(dlg_->Window(), "thumbnail-cancelled-prescan");
+
+  // One print left on the glass: the next pre-scan replaces both tiles and their work files.
+  scanner.Lay({"glass.bmp", GlassWithPrints(1)});
+  PrescanWholeArea(dlg_);
+  ASSERT_EQ(view->GetFrameCount(), 1);
+  EXPECT_EQ(brightness(0), 0) << "a new tile";
+  EXPECT_TRUE(TempFolder::Exists(work / "d21tmp01.bmp"));
+  EXPECT_FALSE(TempFolder::Exists(work / "d21tmp02.bmp")) << "left by the tile before";
+}
+
+namespace {
+
 /// Whether the scanner's parameters were reset, as before every parameter set, since the log had
 /// the given length.
 bool ParametersSentSince(const ConnectedScanner& scanner, size_t logged) {
@@ -1997,6 +2104,47 @@ TEST_F(PreviewDialog, TheSecondImageStopsAboveItsResolutionLimits) {
     int32_t count = 0;
     EXPECT_EQ(dlg_->ScanAll(0, &count, &block, 1), c.result) << c.resolution;
     EXPECT_EQ(boxes_.Seen().size(), shown + (c.result ? 0 : 1)) << "one error box on refusal";
+  }
+}
+
+TEST_F(PreviewDialog, ADescreenedItemHoldsTheSecondImageOfTheItemSetUpLastToTheLimit) {
+  // Image processing up to 400 dpi: the colour image at 300 passes, the second at 500 does not.
+  ConnectedScanner scanner({}, "", 200, "[slots]\n45=real:400\n");
+  ASSERT_TRUE(scanner.ready);
+  ShowTwoMarquees();
+  PressButton(dlg_->Window(), IDC_PREVIEW_SELECT_ALL);
+  PumpMessages(50ms);
+  ASSERT_EQ(dlg_->NormalView->GetScanItemCount(), 2);
+  MarqueeRecord* items[2] = {dlg_->NormalView->GetSelectedMarquee(0),
+                             dlg_->NormalView->GetSelectedMarquee(1)};
+  ASSERT_NE(items[0], nullptr);
+  ASSERT_NE(items[1], items[0]);
+  char refusal[256] = {};
+  LoadResString(5004, refusal, sizeof refusal);  // error 6
+  boxes_.AnswerOthersWith(IDOK);
+  struct Case {
+    int descreened;  // the item with descreening, -1 for none
+    uint32_t item;   // the item set up (after the first, one by one: no checks)
+    bool refused;
+  } cases[] = {
+      {1, 0, true},  // another item than the one set up last
+      {0, 0, true},
+      {-1, 0, false},  // no descreening anywhere
+      {1, 1, false},   // a later item of a one-by-one scan: the checks did not run
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.descreened) + " set up " + std::to_string(c.item));
+    for (int k = 0; k < 2; ++k) items[k]->Adjustments.descreening = k == c.descreened ? 1 : 0;
+    ScanBlock block = DualOutput(500, 0, 0);
+    size_t shown = boxes_.Seen().size();
+    int32_t count = 0;
+    EXPECT_EQ(dlg_->ScanAll(c.item, &count, &block, 1), c.refused ? 0u : 1u)
+        << g_ScanInf->lastError;
+    std::vector<std::string> seen = boxes_.Seen();
+    ASSERT_EQ(seen.size(), shown + (c.refused ? 1 : 0));
+    if (c.refused) {
+      EXPECT_NE(seen.back().find(refusal), std::string::npos) << seen.back();
+    }
   }
 }
 

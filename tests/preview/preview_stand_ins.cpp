@@ -6,7 +6,7 @@
 #include "vkui/twain.h"
 
 ConnectedScanner::ConnectedScanner(const std::vector<Paper>& paper, const std::string& model,
-                                   int dpi) {
+                                   int dpi, const std::string& settings) {
   std::string sample = DistFolder() + "scanners\\flatbed\\";
   if (paper.empty())
     CopyFileA((sample + "glass.png").c_str(), (folder_ / "glass.png").c_str(), FALSE);
@@ -14,7 +14,7 @@ ConnectedScanner::ConnectedScanner(const std::vector<Paper>& paper, const std::s
   std::string ini = model.empty()
                         ? TempFolder::ReadFile(sample + "scanner.ini")
                         : "[scanner]\nmodel=" + model + "\ndpi=" + std::to_string(dpi) + "\n";
-  TempFolder::WriteFile(folder_ / "scanner.ini", ini + "\nlog=calls.log\n");
+  TempFolder::WriteFile(folder_ / "scanner.ini", ini + "\nlog=calls.log\n" + settings);
   SetEnvironmentVariableA("VK_SCANNER", folder_.Path().c_str());
   g_ScannerIF = new CScannerIF(0);
   if (!g_ScannerIF->LoadAndConnect() || !g_ScannerIF->Open(nullptr, nullptr, nullptr, nullptr))

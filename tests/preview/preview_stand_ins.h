@@ -83,13 +83,16 @@ class ConnectedScanner {
   struct Paper {
     std::string name, bytes;
   };
-  /// Without paper of the test's own the model is the flatbed with the sample's glass.
+  /// Without paper of the test's own the model is the flatbed with the sample's glass; settings
+  /// are more lines of scanner.ini (a "[slots]" section, for instance).
   explicit ConnectedScanner(const std::vector<Paper>& paper = {}, const std::string& model = "",
-                            int dpi = 200);
+                            int dpi = 200, const std::string& settings = "");
   ~ConnectedScanner();
   ConnectedScanner(const ConnectedScanner&) = delete;
   ConnectedScanner& operator=(const ConnectedScanner&) = delete;
   std::string Log() const { return TempFolder::ReadFile(folder_ / "calls.log"); }
+  /// Puts other paper in place of what lies there: the next scan reads it.
+  void Lay(const Paper& paper) { TempFolder::WriteFile(folder_ / paper.name, paper.bytes); }
 
   bool ready = false;
 
