@@ -2148,6 +2148,30 @@ TEST_F(PreviewDialog, ADescreenedItemHoldsTheSecondImageOfTheItemSetUpLastToTheL
   }
 }
 
+TEST_F(PreviewDialog, TheVirtualFlatbedDescreensUpToItsProcessingLimit) {
+  // The model's own limit, with nothing in its settings: 600 dpi.
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ShowPicture();
+  MarqueeRecord* m = AddSquareMarquee(dlg_);
+  m->Adjustments.descreening = 1;
+  boxes_.AnswerOthersWith(IDOK);
+  const struct {
+    uint32_t resolution;
+    bool scanned;
+  } cases[] = {{300, true}, {600, true}, {1200, false}};
+  for (const auto& c : cases) {
+    ScanBlock block = WholeGlass();
+    block.resolution = c.resolution;
+    block.imageTypeId = 2;
+    block.imageTypeCode = kImageColor24;
+    size_t shown = boxes_.Seen().size();
+    int32_t count = 0;
+    EXPECT_EQ(dlg_->ScanAll(0, &count, &block, 1), c.scanned ? 1u : 0u) << c.resolution;
+    EXPECT_EQ(boxes_.Seen().size(), shown + (c.scanned ? 0 : 1)) << c.resolution;
+  }
+}
+
 TEST_F(PreviewDialog, TheSecondImageIsScannedWithTheMarqueesSecondAdjustments) {
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);
