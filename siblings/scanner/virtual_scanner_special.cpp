@@ -8,6 +8,7 @@
 #include "detection_bridge.h"
 #include "platform/handles.h"
 #include "virtual_scanner.h"
+#include "vkui/fit.h"
 
 namespace {
 VirtualScanner* g_buttonScanner = nullptr;
@@ -465,9 +466,22 @@ bool VirtualScanner::Capability172(IifValue film, void* reply) {
   Log(172, 0, std::to_string(film));
   if (!Check(172)) return false;
   if (!reply) return Refuse(kIifErrorBadValue);
-  // The default tone: levels of a rising curve, as 16-bit shadow and highlight pairs.
-  static const uint16_t kReflective[22] = {0, 65535, 0, 65535, 0, 65535, 100, 100, 100, 0, 0};
-  static const uint16_t kFilm[22] = {7710, 51400, 7710, 51400, 7710, 51400, 150, 150, 150, 2, 5};
-  std::memcpy(reply, film ? kFilm : kReflective, 44);
+  // The default tone of paper, from the glass or the feeder alike: the plain levels on the 8-bit
+  // scale, the same in and out, so that a picture that automatic exposure cannot measure (one
+  // flat colour) keeps its colours.
+  constexpr uint16_t kHilight = 245, kShadow = 10, kGamma = 100;  // gamma 1.0
+  DefaultToneRecord tone{};
+  tone.redHilightIn = tone.redHilightOut = kHilight;
+  tone.redShadowIn = tone.redShadowOut = kShadow;
+  tone.redGamma = kGamma;
+  tone.greenHilightIn = tone.greenHilightOut = kHilight;
+  tone.greenShadowIn = tone.greenShadowOut = kShadow;
+  tone.greenGamma = kGamma;
+  tone.blueHilightIn = tone.blueHilightOut = kHilight;
+  tone.blueShadowIn = tone.blueShadowOut = kShadow;
+  tone.blueGamma = kGamma;
+  tone.hilightCurveCode = kFitHilightPlain;
+  tone.shadowCurveCode = kFitShadowPlain;
+  std::memcpy(reply, &tone, sizeof tone);
   return true;
 }

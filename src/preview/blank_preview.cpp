@@ -126,6 +126,8 @@ uint32_t CPreviewDlg::MakeBlankPreview(const double* area, uint32_t writeFile) {
     DisplayInfo.Pixels = pixels;
   }
   CurrentView->SetImageShown(1);
+  // The blank page is the image shown now: the status bar and the next enabling refresh for it.
+  ImageShown = 1;
   // The view control was hidden while the picture was built; it comes back as after a pre-scan.
   ShowViewControl();
   Redraw(0);

@@ -331,11 +331,11 @@ void CDocumentDlg::ApplySelectedSetting(int code) {
     sourcePage_->SelectDocumentSource();
     sourcePage_->RefreshControls();
     if (!blank && hadWindow && preview_) {
-      // The record turns with the marquees of the kept preview.
+      // The kept preview turns with its marquees, and the record and the page with it.
       int32_t turn = current_.rotation - keptCurrent.rotation;
       if (turn < 0) turn += 360;
       current_.rotation = keptCurrent.rotation;
-      RotateBy(turn);
+      preview_->SetRotation(turn);
     } else {
       sourcePage_->RefreshRotation(0);
     }
@@ -587,6 +587,8 @@ int CDocumentDlg::LoadSettingMarquees(int32_t count) {
   }
   if (complete && selected >= 0) frame->SelectMarquee(static_cast<uint32_t>(selected), 1, 1, 1);
   if (preview_) {
+    // A zoomed view showed a marquee that is gone now.
+    preview_->ResetView(count < 0 ? 1 : 0, 0);
     preview_->UpdateLuts(0, 0);
     preview_->Redraw(0);
   }

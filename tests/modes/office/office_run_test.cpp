@@ -31,6 +31,7 @@
 #include "vkres/office_main_ids.h"
 #include "vkres/office_pages_ids.h"
 #include "vkres/pdf_dialog_ids.h"
+#include "vkres/preview_ids.h"
 #include "vkres/shell_pictures.h"
 #include "vkres/user_size_ids.h"
 #include "vkui/iui.h"
@@ -1300,6 +1301,289 @@ TEST_F(OfficeRun, TheArrowKeysWalkAnOpenListAndEnterOrEscapeEndsTheChoice) {
   }
   EXPECT_EQ(modeWalked, 1);
   EXPECT_TRUE(homeOpened) << "Enter on home mode opens it";
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kGlassDpi = 100;
+constexpr COLORREF kQuarters[4] = {RGB(200, 30, 30), RGB(30, 160, 60), RGB(40, 60, 200),
+                                   RGB(230, 200, 40)};
+
+/// A white glass with a square from (1, 1) to (3, 3) inches in four colours, meeting at (2, 2).
+std::string QuarteredGlass() {
+  return BitmapFileBytes(5 * kGlassDpi, 5 * kGlassDpi, [](int x, int y) {
+    if (x < kGlassDpi || y < kGlassDpi || x >= 3 * kGlassDpi || y >= 3 * kGlassDpi)
+      return RGB(255, 255, 255);
+    return kQuarters[(x >= 2 * kGlassDpi ? 1 : 0) + (y >= 2 * kGlassDpi ? 2 : 0)];
+  });
+}
+
+/// The quarter (0 to 3) whose colour a scanned pixel shows, or -1 for the white around them.
+int QuarterOf(const uint8_t* pixel) {
+  auto distance = [pixel](COLORREF c) {
+    int r = pixel[0] - GetRValue(c), g = pixel[1] - GetGValue(c), b = pixel[2] - GetBValue(c);
+    return r * r + g * g + b * b;
+  };
+  int best = -1, nearest = distance(RGB(255, 255, 255));
+  for (int q = 0; q < 4; ++q) {
+    if (distance(kQuarters[q]) < nearest) {
+      nearest = distance(kQuarters[q]);
+      best = q;
+    }
+  }
+  return best;
+}
+
+/// The text of a setting file; its keys and numbers are plain ASCII in UTF-16 after a byte-order
+/// mark.
+std::string SettingText(const std::string& file) {
+  std::string bytes = TempFolder::ReadFile(file), text;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) text += bytes[i];
+  return text;
+}
+
+/// A value of the first marquee section of a setting file; -1 without one.
+int MarqueeValue(const std::string& file, const std::string& key) {
+  std::string text = SettingText(file);
+  size_t section = text.find("[Marquee0]");
+  size_t at = section == std::string::npos ? section : text.find("\n" + key + "=", section);
+  return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + key.size() + 2);
+}
+
+/// The setting file of the folder whose name entry is the name.
+std::string SettingFileNamed(const std::string& folder, const std::string& name) {
+  for (const std::string& path : SettingFilesUnder(folder))
+    if (SettingText(path).find("Name=\"" + name + "\"") != std::string::npos) return path;
+  return {};
+}
+
+/// Types a name into the setting list's edit field and presses Save.
+void SaveSettingAs(HWND office, const char* name) {
+  SetDlgItemTextA(office, IDC_OFFICE_SETTING, name);
+  SendMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_SETTING, CBN_EDITUPDATE),
+               reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_SETTING)));
+  SendMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_SAVE, BN_CLICKED), 0);
+}
+
+/// Chooses a named setting; a box that the choice asks is answered before this returns.
+void ChooseSetting(HWND office, const char* name) {
+  ChooseItem(office, IDC_OFFICE_SETTING,
+             ItemStartingWith(ComboItems(office, IDC_OFFICE_SETTING), name));
+}
+
+/// Drags the real pointer over the preview's view between two points in inches, for a view that
+/// shows `shownWidth` inches across.
+void DragOnView(HWND preview, double shownWidth, double left, double top, double right,
+                double bottom) {
+  HWND view = GetDlgItem(preview, IDC_PREVIEW_VIEW);
+  RECT client{};
+  GetClientRect(view, &client);
+  double scale = (client.right - 2) / shownWidth;
+  auto screen = [&](double x, double y) {
+    POINT p{1 + static_cast<LONG>(x * scale), 1 + static_cast<LONG>(y * scale)};
+    ClientToScreen(view, &p);
+    return p;
+  };
+  POINT from = screen(left, top), to = screen(right, bottom);
+  SetCursorPos(from.x, from.y);
+  Sleep(100);
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  Sleep(100);
+  for (int i = 1; i <= 5; ++i) {
+    SetCursorPos(from.x + (to.x - from.x) * i / 5, from.y + (to.y - from.y) * i / 5);
+    Sleep(60);
+  }
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  Sleep(300);
+}
+
+/// What the preview shows of its marquees: whether it is open and enabled, whether it offers
+/// Delete (it holds a marquee), and the size its status bar gives for the current marquee.
+struct PreviewState {
+  bool shown = false, enabled = false, holdsMarquee = false;
+  std::string size;
+};
+
+PreviewState ReadPreview() {
+  PreviewState state;
+  HWND preview = FindShown("Preview");
+  if (!preview) return state;
+  state.shown = true;
+  state.enabled = IsWindowEnabled(preview) != FALSE;
+  state.holdsMarquee = IsWindowEnabled(GetDlgItem(preview, IDC_PREVIEW_DELETE)) != FALSE;
+  char text[128] = {};
+  SendDlgItemMessageA(preview, IDC_PREVIEW_STATUS, SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(text));
+  state.size = text;
+  return state;
+}
+
+// A setting saved while the preview holds a marquee stores it. Chosen again over the zoomed
+// preview, it puts the marquee back in the full view; chosen after the preview was closed, it
+// opens a blank preview that holds that marquee, current, where it was drawn, and Scan scans
+// exactly that region of the glass. With the preview open, the working entry loads nothing, a
+// setting without marquees takes them away, a turned one turns the preview, and one of another
+// size asks first and closes the preview.
+TEST_F(OfficeRun, ASettingSavedOverAPreviewBringsItsMarqueeBackAndScansIt) {
+  LoadFeeder("flatbed", 0);
+  TempFolder::WriteFile(scanner_ + "\\glass.bmp", QuarteredGlass());
+  const std::string calls = scanner_ + "\\calls.log";
+  SetEnvironmentVariableA("VK_SCANNER_LOG", calls.c_str());
+  BoxAnswerer boxes;
+  boxes.IgnoreOthers();
+  boxes.Expect("Close the preview", IDOK);
+  boxes.Expect("File Save Settings", IDOK, ChooseBitmapFiles);
+  boxes.Expect("another document source or size", IDCANCEL);
+  boxes.Expect("another document source or size", IDOK);
+  PreviewState drawn, refilled, reopened, afterCurrent, afterPlain, afterCancel;
+  std::string framedFile, cancelledSetting, cancelledSize, widerSize, turnedRotation;
+  std::vector<std::string> rotations;
+  bool zoomed = false, backToFull = false, closed = false;
+  RECT upright{}, turned{};
+  Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    auto choose = [&](int id, const char* start) {
+      ChoosePageItem(office, id, ItemStartingWith(PageItems(office, id), start));
+    };
+    // Settings without marquees: one of another size, two of the size previewed, one of them
+    // turned.
+    choose(IDC_OFFICE_RESOLUTION, "100");
+    choose(IDC_OFFICE_SIZE, "B5");
+    SaveSettingAs(office, "Wider");
+    choose(IDC_OFFICE_SIZE, "A5");
+    SaveSettingAs(office, "Plain");
+    rotations = PageItems(office, IDC_OFFICE_ROTATION);
+    ChoosePageItem(office, IDC_OFFICE_ROTATION, 1);
+    SaveSettingAs(office, "Turned");
+    ChoosePageItem(office, IDC_OFFICE_ROTATION, 0);
+
+    PostMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_PREVIEW, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_PREVIEW)));
+    HWND preview = nullptr;
+    if (!Await([&] { return (preview = FindShown("Preview")) != nullptr; })) return;
+    Await([&] { return IsWindowEnabled(office) && IsWindowEnabled(preview); });
+    Sleep(300);
+    // The view shows the A5 page across its width.
+    DragOnView(preview, 5.83, 1.5, 1.4, 2.6, 2.5);
+    drawn = ReadPreview();
+    SaveSettingAs(office, "Framed");
+    framedFile = SettingFileNamed(registry_.AppDataFolder(), "Framed");
+    // Chosen again over the zoomed view, the setting's marquees come back in the full view.
+    HWND full = GetDlgItem(preview, IDC_PREVIEW_FULL);
+    PostMessageA(GetDlgItem(preview, IDC_PREVIEW_ZOOM), BM_CLICK, 0, 0);
+    zoomed = Await([&] {
+      return IsWindowVisible(full) && IsWindowEnabled(preview) && IsWindowEnabled(office);
+    });
+    Sleep(300);
+    ChooseItem(office, IDC_OFFICE_SETTING, 0);
+    ChooseSetting(office, "Framed");
+    backToFull = !IsWindowVisible(full);
+    refilled = ReadPreview();
+
+    PostMessageA(preview, WM_CLOSE, 0, 0);
+    if (!Await([&] { return FindShown("Preview") == nullptr; })) return;
+    // Framed is still the current setting: the working entry comes in between.
+    ChooseItem(office, IDC_OFFICE_SETTING, 0);
+    ChooseSetting(office, "Framed");
+    Await([&] { return ReadPreview().enabled && !ReadPreview().size.empty(); }, 5000);
+    reopened = ReadPreview();
+    if (reopened.shown) SaveScreenshot(FindShown("Preview"), "office-setting-marquee-reopened");
+    PressScan(office);
+    Await([&] { return boxes.Seen().size() >= 2 && !FilesIn(output_, "*.bmp").empty(); });
+    Await([&] { return IsWindowEnabled(office) != FALSE; });
+    Sleep(500);
+
+    // The working entry loads nothing; a setting without marquees empties the preview.
+    ChooseItem(office, IDC_OFFICE_SETTING, 0);
+    afterCurrent = ReadPreview();
+    ChooseSetting(office, "Plain");
+    afterPlain = ReadPreview();
+    // A turned setting turns the preview that it keeps.
+    GetClientRect(GetDlgItem(FindShown("Preview"), IDC_PREVIEW_VIEW), &upright);
+    ChooseSetting(office, "Turned");
+    Sleep(300);
+    GetClientRect(GetDlgItem(FindShown("Preview"), IDC_PREVIEW_VIEW), &turned);
+    SaveScreenshot(FindShown("Preview"), "office-setting-turned");
+    turnedRotation = SelectedText(office, IDC_OFFICE_ROTATION);
+    // Another size asks first: Cancel keeps everything, OK closes the preview.
+    ChooseSetting(office, "Wider");
+    afterCancel = ReadPreview();
+    cancelledSetting = WindowText(GetDlgItem(office, IDC_OFFICE_SETTING));
+    cancelledSize = SelectedText(office, IDC_OFFICE_SIZE);
+    ChooseSetting(office, "Wider");
+    closed = Await([&] { return FindShown("Preview") == nullptr; }, 5000);
+    widerSize = SelectedText(office, IDC_OFFICE_SIZE);
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  SetEnvironmentVariableA("VK_SCANNER_LOG", nullptr);
+  EXPECT_TRUE(boxes.Done());
+
+  // Saved with the preview open, the setting holds the marquee, marked selected, in hundredths
+  // of an inch.
+  ASSERT_FALSE(framedFile.empty());
+  EXPECT_EQ(MarqueeValue(framedFile, "ActiveFlag"), 1);
+  const int left = MarqueeValue(framedFile, "SizeScanOffsetWidth");
+  const int top = MarqueeValue(framedFile, "SizeScanOffsetHeight");
+  const int width = MarqueeValue(framedFile, "SizeScanAreaWidth");
+  const int height = MarqueeValue(framedFile, "SizeScanAreaHeight");
+  EXPECT_NEAR(left, 150, 5) << "where the pointer pressed";
+  EXPECT_NEAR(top, 140, 5);
+  EXPECT_NEAR(width, 110, 5);
+  EXPECT_NEAR(height, 110, 5);
+
+  EXPECT_TRUE(drawn.holdsMarquee);
+  EXPECT_FALSE(drawn.size.empty());
+  EXPECT_TRUE(zoomed);
+  EXPECT_TRUE(backToFull);
+  EXPECT_TRUE(refilled.holdsMarquee);
+  EXPECT_EQ(refilled.size, drawn.size);
+  // Chosen without a preview, the setting opens one, enabled, with its marquee current.
+  EXPECT_TRUE(reopened.shown);
+  EXPECT_TRUE(reopened.enabled);
+  EXPECT_TRUE(reopened.holdsMarquee);
+  EXPECT_EQ(reopened.size, drawn.size) << "the status bar gives the drawn marquee's size";
+
+  // The scan asks for the stored area and shows the quarters where they lie within it.
+  char area[96];
+  std::snprintf(area, sizeof area, "\n76 3 %.6f,%.6f,%.6f,%.6f unit 0\n", left / 100.0, top / 100.0,
+                (left + width) / 100.0, (top + height) / 100.0);
+  std::string log = TempFolder::ReadFile(calls);
+  log.erase(std::remove(log.begin(), log.end(), '\r'), log.end());
+  EXPECT_NE(log.find(area), std::string::npos) << area;
+  std::vector<std::string> saved = FilesIn(output_, "*.bmp");
+  ASSERT_EQ(saved.size(), 1u);
+  BitmapPicture page;
+  ASSERT_TRUE(ReadBitmapBytes(TempFolder::ReadFile(output_ + saved[0]), &page));
+  EXPECT_EQ(page.width, width * kGlassDpi / 100);
+  EXPECT_EQ(page.height, height * kGlassDpi / 100);
+  // The quarters meet at (2, 2) inches of the glass.
+  const int splitX = (200 - left) * kGlassDpi / 100, splitY = (200 - top) * kGlassDpi / 100;
+  ASSERT_GT(splitX, 4);
+  ASSERT_GT(splitY, 4);
+  ASSERT_LT(splitX, page.width - 4);
+  ASSERT_LT(splitY, page.height - 4);
+  for (int y : {2, splitY - 3, splitY + 2, page.height - 3})
+    for (int x : {2, splitX - 3, splitX + 2, page.width - 3})
+      EXPECT_EQ(QuarterOf(page.At(x, y)), (x >= splitX ? 1 : 0) + (y >= splitY ? 2 : 0))
+          << x << ", " << y << ": " << int(page.At(x, y)[0]) << " " << int(page.At(x, y)[1]) << " "
+          << int(page.At(x, y)[2]);
+
+  EXPECT_TRUE(afterCurrent.shown);
+  EXPECT_TRUE(afterCurrent.holdsMarquee) << "the working entry loads nothing";
+  EXPECT_TRUE(afterPlain.shown) << "the same size keeps the preview";
+  EXPECT_FALSE(afterPlain.holdsMarquee);
+  EXPECT_TRUE(afterCancel.shown);
+  EXPECT_GT(upright.bottom, upright.right);
+  EXPECT_GT(turned.right, turned.bottom) << "the preview turned";
+  ASSERT_GT(rotations.size(), 1u);
+  EXPECT_EQ(turnedRotation, rotations[1]);
+  EXPECT_EQ(cancelledSetting, "Turned");
+  EXPECT_EQ(cancelledSize.rfind("A5", 0), 0u) << cancelledSize;
+  EXPECT_TRUE(closed) << "OK on another size closes the preview";
+  EXPECT_EQ(widerSize.rfind("B5", 0), 0u) << widerSize;
 }
 
 }  // namespace
