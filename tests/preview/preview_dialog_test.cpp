@@ -2316,6 +2316,42 @@ TEST_F(PreviewDialog, ThirteenFilmFramesBecomeTilesThatAreScannedAndComeBackAfte
   SaveScreenshot(dlg_->Window(), "thumbnail-film-restored");
 }
 
+TEST_F(PreviewDialog, AWiderAreaLaysTheTilesOutAgain) {
+  ConnectedScanner scanner({{"film.bmp", FilmStrip(13)}}, "film");
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  owner_.documentType = 1;
+  auto widenAreaTo = [&](int width) {
+    RECT area, window;
+    GetClientRect(GetDlgItem(dlg_->Window(), IDC_PREVIEW_VIEW), &area);
+    GetWindowRect(dlg_->Window(), &window);
+    SetWindowPos(dlg_->Window(), nullptr, 0, 0, window.right - window.left + width - area.right,
+                 window.bottom - window.top, SWP_NOMOVE | SWP_NOZORDER);
+    PumpMessages(100ms);
+  };
+  widenAreaTo(700);
+  PrescanWholeArea(dlg_, WholeFilm());
+  ShowThumbnails(dlg_);
+  CThumbnailDlg* view = dlg_->ThumbnailView;
+  PressButton(dlg_->Window(), IDC_PREVIEW_THUMB_MODE0);
+  PumpMessages(200ms);
+  ASSERT_EQ(view->GetFrameCount(), 13);
+  ASSERT_EQ(view->Columns, 4);
+
+  // 1000 pixels hold six small tiles a row: the grid flows again once the area is laid out.
+  widenAreaTo(1000);
+  view->RefreshScale();
+  PumpMessages(200ms);
+  EXPECT_EQ(view->Columns, 6);
+  EXPECT_EQ(view->Rows, 3);
+  RECT seventh;
+  GetWindowRect(GetDlgItem(view->Window(), static_cast<int>(kTileFrameBase) + 6), &seventh);
+  MapWindowPoints(nullptr, view->Window(), reinterpret_cast<POINT*>(&seventh), 2);
+  EXPECT_EQ(seventh.left, 5) << "the seventh tile opens the second row";
+  EXPECT_EQ(seventh.top + view->ScrollPosition, 170);
+  SaveScreenshot(dlg_->Window(), "thumbnail-film-wider");
+}
+
 TEST_F(PreviewDialog, FilmWithoutFramesIsReportedAndLeavesTheNormalView) {
   ConnectedScanner scanner({{"film.bmp", FilmStrip(0)}}, "film");
   ASSERT_TRUE(scanner.ready);

@@ -237,6 +237,16 @@ void CThumbnailDlg::EnableCheckBoxes() {
   }
 }
 
+thumb::Grid CThumbnailDlg::ComputeGrid(const RECT& client) {
+  thumb::Grid grid = thumb::ComputeGrid(client, Size.cellWidth, TileCount);
+  if (grid.rows != Rows || grid.columns != Columns) {
+    Rows = grid.rows;
+    Columns = grid.columns;
+    LayoutChanged = 1;
+  }
+  return grid;
+}
+
 bool CThumbnailDlg::Layout() {
   ImageShown = 1;
   RECT client{};
@@ -247,12 +257,7 @@ bool CThumbnailDlg::Layout() {
     client.right = window.right - window.left - GetSystemMetrics(SM_CXBORDER) - 130;
     client.bottom = window.bottom - window.top - 165;
   }
-  thumb::Grid grid = thumb::ComputeGrid(client, Size.cellWidth, TileCount);
-  if (grid.rows != Rows || grid.columns != Columns) {
-    Rows = grid.rows;
-    Columns = grid.columns;
-    LayoutChanged = 1;
-  }
+  ComputeGrid(client);
   if (Rows == 0 || Columns == 0) {
     ImageShown = 0;
     return false;

@@ -637,7 +637,8 @@ void CThumbnailDlg::Redisplay() {
 // Scrolling.
 
 thumb::ScrollState CThumbnailDlg::UpdateScrollInfo(const RECT& client) {
-  thumb::Grid grid = thumb::ComputeGrid(client, Size.cellWidth, TileCount);
+  // A grid that no longer fits the area marks the layout changed; the next scroll lays it out.
+  thumb::Grid grid = ComputeGrid(client);
   thumb::ScrollState s = thumb::ScrollInfo(grid.rows, Size.cellHeight, TileCount,
                                            client.bottom - client.top, ScrollPosition);
   SCROLLINFO info{sizeof(info),
