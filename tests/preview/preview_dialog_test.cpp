@@ -2203,6 +2203,51 @@ TEST_F(PreviewDialog, AScannedTileIsItsPictureAsShownAtEveryTurnAndMirrored) {
   EXPECT_TRUE(dlg_->PrescanHandle == nullptr) << "the tile's picture is freed once it is sent";
 }
 
+TEST_F(PreviewDialog, APickedPointIsMarkedOnThePictureOfEitherView) {
+  // The mark's tip is red on the grey picture, where the point was picked.
+  auto markedAt = [](HWND window, POINT p) {
+    HDC dc = GetDC(window);
+    COLORREF c = GetPixel(dc, p.x, p.y);
+    ReleaseDC(window, dc);
+    return GetRValue(c) > 150 && GetGValue(c) < 110 && GetBValue(c) < 110;
+  };
+  ShowPicture([](int, int) { return 0x808080u; });
+  CMarqCtl* picture = dlg_->NormalView->MarqCtl;
+  POINT shown{85, 117};
+  picture->ImageToView(&shown);
+  shown.x += GetSystemMetrics(SM_CXBORDER);
+  shown.y += GetSystemMetrics(SM_CYBORDER);
+  HWND normal = dlg_->NormalView->ViewWindow();
+  EXPECT_FALSE(markedAt(normal, shown));
+  EXPECT_EQ(dlg_->NormalView->DrawPickMark(85, 117), 1);
+  EXPECT_TRUE(markedAt(normal, shown)) << "normal view";
+
+  std::string glass = BitmapFileBytes(1700, 2340, [](int x, int y) -> COLORREF {
+    bool print = x >= 200 && y >= 200 && x < 800 && y < 600;
+    return print ? RGB(128, 128, 128) : RGB(250, 250, 248);
+  });
+  ConnectedScanner scanner({{"glass.bmp", glass}});
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  PrescanWholeArea(dlg_);
+  ShowThumbnails(dlg_);
+  CThumbnailDlg* view = dlg_->ThumbnailView;
+  ASSERT_EQ(view->GetFrameCount(), 1);
+  view->SetImageShown(1);  // as the end of the change does with a user-interface object
+  dlg_->ImageShown = 1;
+  dlg_->Redraw(0);
+  PumpMessages(100ms);
+  CThumbnailView* tile = view->CurrentTile();
+  HWND tilePicture = GetDlgItem(view->Window(), static_cast<int>(tile->PictureId));
+  POINT onTile{tile->Picture.left + 30, tile->Picture.top + 30};
+  EXPECT_FALSE(markedAt(tilePicture, onTile));
+  POINT picked{30, 30};
+  EXPECT_EQ(dlg_->SetPickedPoint(&picked, 0, 0, 0), 1);
+  EXPECT_TRUE(markedAt(tilePicture, onTile)) << "tile";
+  SaveScreenshot(dlg_->Window(), "thumbnail-picked-point");
+  EXPECT_TRUE(markedAt(tilePicture, onTile)) << "the tile's next drawing keeps the mark";
+}
+
 namespace {
 
 /// A 2.4 x 9 inch film strip at 200 dpi: frames of 0.9 x 1 inch in two columns on the dark

@@ -37,7 +37,6 @@ constexpr uint32_t kNoFilmFrames = 21;
 constexpr uint32_t kNoDocuments = 22;
 constexpr uint32_t kDiskError = 4;
 constexpr uint32_t kAutomaticCurve = 28044;
-constexpr int kPickIcon = 373;
 
 /// The stored location of a tile and the detection entry it came from hold the same values.
 ThumbnailFrameLocation ToLocation(const DetectionArea& a) {
@@ -945,18 +944,9 @@ int CThumbnailDlg::DrawPickMark(int x, int y) {
   if (!view || !view->Holder()) return 0;
   HWND picture = GetDlgItem(view->Holder(), static_cast<int>(view->PictureId));
   if (!picture) return 0;
-  HICON icon = static_cast<HICON>(
-      LoadImageA(g_CmdResInstance, MAKEINTRESOURCEA(kPickIcon), IMAGE_ICON, 32, 32, 0));
   HDC dc = GetDC(picture);
-  if (!dc) {
-    if (icon) DestroyIcon(icon);
-    return 0;
-  }
-  if (icon) {
-    DrawIconEx(dc, x + view->Picture.left - 10, y + view->Picture.top - 21, icon, 32, 32, 0,
-               nullptr, DI_NORMAL);
-    DestroyIcon(icon);
-  }
+  if (!dc) return 0;
+  DrawPickIcon(dc, x + view->Picture.left, y + view->Picture.top);
   ReleaseDC(picture, dc);
   return 1;
 }
