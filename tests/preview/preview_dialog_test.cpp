@@ -1445,6 +1445,11 @@ TEST_F(PreviewDialog, TheThumbnailTabShowsEachDetectedPhotoAsATileThatComesBack)
   PumpMessages(100ms);
   EXPECT_EQ(view->GetSelectedFrameCount(), 2);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg_->Window(), IDC_PREVIEW_THUMB_ZOOM)));
+  // The frame look-ups by flag: 1 the selected tiles, 0 all; the first frame takes any other as 0.
+  EXPECT_EQ(view->GetFrame(1, 1), view->GetFrameAll(1));
+  EXPECT_EQ(view->GetFrame(0, 2), nullptr);
+  EXPECT_EQ(view->GetFirstFrame(2), view->GetFrameAll(0));
+  EXPECT_EQ(view->GetSelectedMarquee(0xFFFFFFFFu), nullptr);
 
   // Unchecking one of the selected tiles unchecks both: one photo is left to scan.
   ClickControl(GetDlgItem(grid, static_cast<int>(kTileCheckBase) + 1));

@@ -1123,7 +1123,10 @@ CMarqCtl* CThumbnailDlg::GetCurrentFrame() {
   return Current ? Current->GetMarqCtl() : nullptr;
 }
 
-CMarqCtl* CThumbnailDlg::GetFirstFrame(uint32_t selectedOnly) { return GetFrame(0, selectedOnly); }
+// Only 1 asks for the selected tiles here; unlike GetFrame, any other flag means all of them.
+CMarqCtl* CThumbnailDlg::GetFirstFrame(uint32_t selectedOnly) {
+  return GetFrame(0, selectedOnly == 1 ? 1 : 0);
+}
 
 CMarqCtl* CThumbnailDlg::GetFrame(uint32_t index, uint32_t selectedOnly) {
   if (selectedOnly > 1) return nullptr;
