@@ -2150,18 +2150,38 @@ TEST(DisplayColourSpace, AProfileThatCannotBeUsedLeavesThePixels) {
   GlobalFree(image);
 }
 
-TEST_F(PreviewDialog, AScannedTileIsItsPictureAsShownAtEveryTurnAndMirrored) {
-  // A 3 x 2 inch print one inch in from the corner of the glass, at the sample's 200 dpi.
-  std::string glass = BitmapFileBytes(1700, 2340, [](int x, int y) -> COLORREF {
+namespace {
+
+/// The glass at the sample's 200 dpi with a 3 x 2 inch print one inch in from its corner; the
+/// print's colour at each of the glass's pixels.
+std::string GlassWithOnePrint(const std::function<COLORREF(int x, int y)>& print) {
+  return BitmapFileBytes(1700, 2340, [print](int x, int y) -> COLORREF {
     if (x < 200 || y < 200 || x >= 800 || y >= 600) return RGB(250, 250, 248);
-    return kQuarterColours[(x >= 500 ? 1 : 0) + (y >= 400 ? 2 : 0)];
+    return print(x, y);
   });
-  ConnectedScanner scanner({{"glass.bmp", glass}});
-  ASSERT_TRUE(scanner.ready);
+}
+
+/// A scanner with one print on its glass and what the thumbnail view needs besides.
+struct OnePrintOnTheGlass {
+  explicit OnePrintOnTheGlass(const std::function<COLORREF(int x, int y)>& print)
+      : scanner({{"glass.bmp", GlassWithOnePrint(print)}}) {}
+  /// The thumbnail view after a pre-scan of the whole glass and a change to its tab.
+  CThumbnailDlg* Tiles(CPreviewDlg* dlg) {
+    PrescanWholeArea(dlg);
+    ShowThumbnails(dlg);
+    return dlg->ThumbnailView;
+  }
+  ConnectedScanner scanner;
   ThumbnailServices services;
-  PrescanWholeArea(dlg_);
-  ShowThumbnails(dlg_);
-  CThumbnailDlg* view = dlg_->ThumbnailView;
+};
+
+}  // namespace
+
+TEST_F(PreviewDialog, AScannedTileIsItsPictureAsShownAtEveryTurnAndMirrored) {
+  OnePrintOnTheGlass glass(
+      [](int x, int y) { return kQuarterColours[(x >= 500 ? 1 : 0) + (y >= 400 ? 2 : 0)]; });
+  ASSERT_TRUE(glass.scanner.ready);
+  CThumbnailDlg* view = glass.Tiles(dlg_);
   ASSERT_EQ(view->GetFrameCount(), 1);
 
   std::set<std::array<int, 4>> looks;
@@ -2202,7 +2222,7 @@ TEST_F(PreviewDialog, AScannedTileIsItsPictureAsShownAtEveryTurnAndMirrored) {
 
   // Image type 2 hands the scanner the tile's picture as shown, and the block goes again after.
   ScanBlock block = ScanAsShown(dlg_, 100);
-  std::string log = scanner.Log();
+  std::string log = glass.scanner.Log();
   EXPECT_TRUE(log.find("87 3 bitmap ") != std::string::npos) << log.substr(log.size() - 400);
   EXPECT_TRUE(block.capability87Data.image == nullptr);
   EXPECT_TRUE(dlg_->PrescanHandle == nullptr) << "the tile's picture is freed once it is sent";
@@ -2227,16 +2247,9 @@ TEST_F(PreviewDialog, APickedPointIsMarkedOnThePictureOfEitherView) {
   EXPECT_EQ(dlg_->NormalView->DrawPickMark(85, 117), 1);
   EXPECT_TRUE(markedAt(normal, shown)) << "normal view";
 
-  std::string glass = BitmapFileBytes(1700, 2340, [](int x, int y) -> COLORREF {
-    bool print = x >= 200 && y >= 200 && x < 800 && y < 600;
-    return print ? RGB(128, 128, 128) : RGB(250, 250, 248);
-  });
-  ConnectedScanner scanner({{"glass.bmp", glass}});
-  ASSERT_TRUE(scanner.ready);
-  ThumbnailServices services;
-  PrescanWholeArea(dlg_);
-  ShowThumbnails(dlg_);
-  CThumbnailDlg* view = dlg_->ThumbnailView;
+  OnePrintOnTheGlass glass([](int, int) { return RGB(128, 128, 128); });
+  ASSERT_TRUE(glass.scanner.ready);
+  CThumbnailDlg* view = glass.Tiles(dlg_);
   ASSERT_EQ(view->GetFrameCount(), 1);
   view->SetImageShown(1);  // as the end of the change does with a user-interface object
   dlg_->ImageShown = 1;
