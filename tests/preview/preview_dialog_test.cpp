@@ -1428,6 +1428,16 @@ TEST_F(PreviewDialog, TheThumbnailTabShowsEachDetectedPhotoAsATileThatComesBack)
   }
   SaveScreenshot(dlg_->Window(), "thumbnail-tiles");
 
+  // The pointer over a tile chooses the cursor there, and every other button keeps its own.
+  RECT picture{};
+  view->CurrentTile()->GetPictureScreenRect(&picture);
+  POINT over{(picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2};
+  ScreenToClient(view->Window(), &over);
+  view->UpdateCursor(over);
+  HWND selectAll = GetDlgItem(dlg_->Window(), IDC_PREVIEW_THUMB_SELECT_ALL);
+  EXPECT_EQ(GetClassLongPtrA(selectAll, GCLP_HCURSOR),
+            reinterpret_cast<ULONG_PTR>(LoadCursorA(nullptr, IDC_ARROW)));
+
   // Each tile's scan area is its photo on the glass: the first photo lies near the top left.
   double area[4] = {};
   double record[8] = {};  // the entry's 42 bytes, as the scan of all marquees passes it

@@ -340,8 +340,8 @@ void CThumbnailDlg::UpdateCursor(POINT client) {
     return;
   }
   uint32_t code = tile->GetMarqCtl()->GetHitMode(p, tile->CurrentFlag ? 1 : 0);
-  HWND picture = GetDlgItem(tile->Holder(), static_cast<int>(tile->PictureId));
-  if (picture) SetClassLongPtrA(picture, GCLP_HCURSOR, 0);
+  // The picture's own cursor never shows: its dialog answers WM_SETCURSOR first. Its class cursor
+  // stays, since every button of the process, the host's too, shares it.
   SetCursor(CursorForHit(code));
 }
 
