@@ -15,6 +15,10 @@ class CPreviewDlg;
 class CMarqCtl;
 struct ModeScanSettings;
 
+/// Draws the mark of a picked point with its tip on (x, y) of a device context; false when the
+/// mark cannot be loaded.
+bool DrawPickIcon(HDC dc, int x, int y);
+
 /// The area rectangle the scanner reported for the last preview (six 32-bit words).
 struct StoredPreviewRect {
   uint32_t words[6];

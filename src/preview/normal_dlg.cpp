@@ -639,13 +639,9 @@ int CNormalDlg::DrawPickMark(int x, int y) {
   if (MarqCtl) MarqCtl->ImageToView(&p);
   p.x += GetSystemMetrics(SM_CXBORDER);
   p.y += GetSystemMetrics(SM_CYBORDER);
-  HICON icon = static_cast<HICON>(
-      LoadImageA(g_CmdResInstance, MAKEINTRESOURCEA(373), IMAGE_ICON, 32, 32, 0));
-  if (!icon || !ViewWindowHandle) return 0;
+  if (!ViewWindowHandle) return 0;
   WindowDc dc(ViewWindowHandle);
-  DrawIconEx(dc.Get(), p.x - 10, p.y - 21, icon, 32, 32, 0, nullptr, DI_NORMAL);
-  DestroyIcon(icon);
-  return 1;
+  return DrawPickIcon(dc.Get(), p.x, p.y) ? 1 : 0;
 }
 
 int CNormalDlg::RefreshScale() { return SetScale(); }

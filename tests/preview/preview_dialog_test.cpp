@@ -1472,6 +1472,16 @@ TEST_F(PreviewDialog, TheThumbnailTabShowsEachDetectedPhotoAsATileThatComesBack)
   }
   SaveScreenshot(dlg_->Window(), "thumbnail-tiles");
 
+  // The pointer over a tile chooses the cursor there, and every other button keeps its own.
+  RECT picture{};
+  view->CurrentTile()->GetPictureScreenRect(&picture);
+  POINT over{(picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2};
+  ScreenToClient(view->Window(), &over);
+  view->UpdateCursor(over);
+  HWND selectAll = GetDlgItem(dlg_->Window(), IDC_PREVIEW_THUMB_SELECT_ALL);
+  EXPECT_EQ(GetClassLongPtrA(selectAll, GCLP_HCURSOR),
+            reinterpret_cast<ULONG_PTR>(LoadCursorA(nullptr, IDC_ARROW)));
+
   // Each tile's scan area is its photo on the glass: the first photo lies near the top left.
   double area[4] = {};
   double record[8] = {};  // the entry's 42 bytes, as the scan of all marquees passes it
@@ -1489,6 +1499,11 @@ TEST_F(PreviewDialog, TheThumbnailTabShowsEachDetectedPhotoAsATileThatComesBack)
   PumpMessages(100ms);
   EXPECT_EQ(view->GetSelectedFrameCount(), 2);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg_->Window(), IDC_PREVIEW_THUMB_ZOOM)));
+  // The frame look-ups by flag: 1 the selected tiles, 0 all; the first frame takes any other as 0.
+  EXPECT_EQ(view->GetFrame(1, 1), view->GetFrameAll(1));
+  EXPECT_EQ(view->GetFrame(0, 2), nullptr);
+  EXPECT_EQ(view->GetFirstFrame(2), view->GetFrameAll(0));
+  EXPECT_EQ(view->GetSelectedMarquee(0xFFFFFFFFu), nullptr);
 
   // Unchecking one of the selected tiles unchecks both: one photo is left to scan.
   ClickControl(GetDlgItem(grid, static_cast<int>(kTileCheckBase) + 1));
@@ -2317,18 +2332,38 @@ TEST(DisplayColourSpace, AProfileThatCannotBeUsedLeavesThePixels) {
   GlobalFree(image);
 }
 
-TEST_F(PreviewDialog, AScannedTileIsItsPictureAsShownAtEveryTurnAndMirrored) {
-  // A 3 x 2 inch print one inch in from the corner of the glass, at the sample's 200 dpi.
-  std::string glass = BitmapFileBytes(1700, 2340, [](int x, int y) -> COLORREF {
+namespace {
+
+/// The glass at the sample's 200 dpi with a 3 x 2 inch print one inch in from its corner; the
+/// print's colour at each of the glass's pixels.
+std::string GlassWithOnePrint(const std::function<COLORREF(int x, int y)>& print) {
+  return BitmapFileBytes(1700, 2340, [print](int x, int y) -> COLORREF {
     if (x < 200 || y < 200 || x >= 800 || y >= 600) return RGB(250, 250, 248);
-    return kQuarterColours[(x >= 500 ? 1 : 0) + (y >= 400 ? 2 : 0)];
+    return print(x, y);
   });
-  ConnectedScanner scanner({{"glass.bmp", glass}});
-  ASSERT_TRUE(scanner.ready);
+}
+
+/// A scanner with one print on its glass and what the thumbnail view needs besides.
+struct OnePrintOnTheGlass {
+  explicit OnePrintOnTheGlass(const std::function<COLORREF(int x, int y)>& print)
+      : scanner({{"glass.bmp", GlassWithOnePrint(print)}}) {}
+  /// The thumbnail view after a pre-scan of the whole glass and a change to its tab.
+  CThumbnailDlg* Tiles(CPreviewDlg* dlg) {
+    PrescanWholeArea(dlg);
+    ShowThumbnails(dlg);
+    return dlg->ThumbnailView;
+  }
+  ConnectedScanner scanner;
   ThumbnailServices services;
-  PrescanWholeArea(dlg_);
-  ShowThumbnails(dlg_);
-  CThumbnailDlg* view = dlg_->ThumbnailView;
+};
+
+}  // namespace
+
+TEST_F(PreviewDialog, AScannedTileIsItsPictureAsShownAtEveryTurnAndMirrored) {
+  OnePrintOnTheGlass glass(
+      [](int x, int y) { return kQuarterColours[(x >= 500 ? 1 : 0) + (y >= 400 ? 2 : 0)]; });
+  ASSERT_TRUE(glass.scanner.ready);
+  CThumbnailDlg* view = glass.Tiles(dlg_);
   ASSERT_EQ(view->GetFrameCount(), 1);
 
   std::set<std::array<int, 4>> looks;
@@ -2369,10 +2404,48 @@ TEST_F(PreviewDialog, AScannedTileIsItsPictureAsShownAtEveryTurnAndMirrored) {
 
   // Image type 2 hands the scanner the tile's picture as shown, and the block goes again after.
   ScanBlock block = ScanAsShown(dlg_, 100);
-  std::string log = scanner.Log();
+  std::string log = glass.scanner.Log();
   EXPECT_TRUE(log.find("87 3 bitmap ") != std::string::npos) << log.substr(log.size() - 400);
   EXPECT_TRUE(block.capability87Data.image == nullptr);
   EXPECT_TRUE(dlg_->PrescanHandle == nullptr) << "the tile's picture is freed once it is sent";
+}
+
+TEST_F(PreviewDialog, APickedPointIsMarkedOnThePictureOfEitherView) {
+  // The mark's tip is red on the grey picture, where the point was picked.
+  auto markedAt = [](HWND window, POINT p) {
+    HDC dc = GetDC(window);
+    COLORREF c = GetPixel(dc, p.x, p.y);
+    ReleaseDC(window, dc);
+    return GetRValue(c) > 150 && GetGValue(c) < 110 && GetBValue(c) < 110;
+  };
+  ShowPicture([](int, int) { return 0x808080u; });
+  CMarqCtl* picture = dlg_->NormalView->MarqCtl;
+  POINT shown{85, 117};
+  picture->ImageToView(&shown);
+  shown.x += GetSystemMetrics(SM_CXBORDER);
+  shown.y += GetSystemMetrics(SM_CYBORDER);
+  HWND normal = dlg_->NormalView->ViewWindow();
+  EXPECT_FALSE(markedAt(normal, shown));
+  EXPECT_EQ(dlg_->NormalView->DrawPickMark(85, 117), 1);
+  EXPECT_TRUE(markedAt(normal, shown)) << "normal view";
+
+  OnePrintOnTheGlass glass([](int, int) { return RGB(128, 128, 128); });
+  ASSERT_TRUE(glass.scanner.ready);
+  CThumbnailDlg* view = glass.Tiles(dlg_);
+  ASSERT_EQ(view->GetFrameCount(), 1);
+  view->SetImageShown(1);  // as the end of the change does with a user-interface object
+  dlg_->ImageShown = 1;
+  dlg_->Redraw(0);
+  PumpMessages(100ms);
+  CThumbnailView* tile = view->CurrentTile();
+  HWND tilePicture = GetDlgItem(view->Window(), static_cast<int>(tile->PictureId));
+  POINT onTile{tile->Picture.left + 30, tile->Picture.top + 30};
+  EXPECT_FALSE(markedAt(tilePicture, onTile));
+  POINT picked{30, 30};
+  EXPECT_EQ(dlg_->SetPickedPoint(&picked, 0, 0, 0), 1);
+  EXPECT_TRUE(markedAt(tilePicture, onTile)) << "tile";
+  SaveScreenshot(dlg_->Window(), "thumbnail-picked-point");
+  EXPECT_TRUE(markedAt(tilePicture, onTile)) << "the tile's next drawing keeps the mark";
 }
 
 namespace {
@@ -2486,6 +2559,42 @@ TEST_F(PreviewDialog, ThirteenFilmFramesBecomeTilesThatAreScannedAndComeBackAfte
   EXPECT_EQ(view->GetScanItemCount(), 11);
   EXPECT_EQ(scanCount(), 11);
   SaveScreenshot(dlg_->Window(), "thumbnail-film-restored");
+}
+
+TEST_F(PreviewDialog, AWiderAreaLaysTheTilesOutAgain) {
+  ConnectedScanner scanner({{"film.bmp", FilmStrip(13)}}, "film");
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  owner_.documentType = 1;
+  auto widenAreaTo = [&](int width) {
+    RECT area, window;
+    GetClientRect(GetDlgItem(dlg_->Window(), IDC_PREVIEW_VIEW), &area);
+    GetWindowRect(dlg_->Window(), &window);
+    SetWindowPos(dlg_->Window(), nullptr, 0, 0, window.right - window.left + width - area.right,
+                 window.bottom - window.top, SWP_NOMOVE | SWP_NOZORDER);
+    PumpMessages(100ms);
+  };
+  widenAreaTo(700);
+  PrescanWholeArea(dlg_, WholeFilm());
+  ShowThumbnails(dlg_);
+  CThumbnailDlg* view = dlg_->ThumbnailView;
+  PressButton(dlg_->Window(), IDC_PREVIEW_THUMB_MODE0);
+  PumpMessages(200ms);
+  ASSERT_EQ(view->GetFrameCount(), 13);
+  ASSERT_EQ(view->Columns, 4);
+
+  // 1000 pixels hold six small tiles a row: the grid flows again once the area is laid out.
+  widenAreaTo(1000);
+  view->RefreshScale();
+  PumpMessages(200ms);
+  EXPECT_EQ(view->Columns, 6);
+  EXPECT_EQ(view->Rows, 3);
+  RECT seventh;
+  GetWindowRect(GetDlgItem(view->Window(), static_cast<int>(kTileFrameBase) + 6), &seventh);
+  MapWindowPoints(nullptr, view->Window(), reinterpret_cast<POINT*>(&seventh), 2);
+  EXPECT_EQ(seventh.left, 5) << "the seventh tile opens the second row";
+  EXPECT_EQ(seventh.top + view->ScrollPosition, 170);
+  SaveScreenshot(dlg_->Window(), "thumbnail-film-wider");
 }
 
 TEST_F(PreviewDialog, FilmWithoutFramesIsReportedAndLeavesTheNormalView) {

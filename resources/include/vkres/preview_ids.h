@@ -64,3 +64,6 @@
 
 #define IDC_PREVIEW_CURSOR_DRAW 500
 #define IDC_PREVIEW_CURSOR_MOVE 501
+
+// The mark of a picked point, in the command-set library; its tip is at (10, 21).
+#define IDI_PREVIEW_PICKED_POINT 373

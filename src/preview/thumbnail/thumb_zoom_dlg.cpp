@@ -242,6 +242,7 @@ INT_PTR CALLBACK CThumbZoomDlg::DlgProc(HWND window, UINT message, WPARAM wParam
           self->DrawMarker(draw);
           return 1;
         case IDC_THUMB_ZOOM_PICTURE:
+          // The picture button repaints itself when clicked or focused; the frame goes with it.
           self->Paint(nullptr, 1);
           return 1;
         default:

@@ -37,7 +37,6 @@ constexpr uint32_t kNoFilmFrames = 21;
 constexpr uint32_t kNoDocuments = 22;
 constexpr uint32_t kDiskError = 4;
 constexpr uint32_t kAutomaticCurve = 28044;
-constexpr int kPickIcon = 373;
 
 /// The stored location of a tile and the detection entry it came from hold the same values.
 ThumbnailFrameLocation ToLocation(const DetectionArea& a) {
@@ -237,6 +236,16 @@ void CThumbnailDlg::EnableCheckBoxes() {
   }
 }
 
+thumb::Grid CThumbnailDlg::ComputeGrid(const RECT& client) {
+  thumb::Grid grid = thumb::ComputeGrid(client, Size.cellWidth, TileCount);
+  if (grid.rows != Rows || grid.columns != Columns) {
+    Rows = grid.rows;
+    Columns = grid.columns;
+    LayoutChanged = 1;
+  }
+  return grid;
+}
+
 bool CThumbnailDlg::Layout() {
   ImageShown = 1;
   RECT client{};
@@ -247,12 +256,7 @@ bool CThumbnailDlg::Layout() {
     client.right = window.right - window.left - GetSystemMetrics(SM_CXBORDER) - 130;
     client.bottom = window.bottom - window.top - 165;
   }
-  thumb::Grid grid = thumb::ComputeGrid(client, Size.cellWidth, TileCount);
-  if (grid.rows != Rows || grid.columns != Columns) {
-    Rows = grid.rows;
-    Columns = grid.columns;
-    LayoutChanged = 1;
-  }
+  ComputeGrid(client);
   if (Rows == 0 || Columns == 0) {
     ImageShown = 0;
     return false;
@@ -940,18 +944,9 @@ int CThumbnailDlg::DrawPickMark(int x, int y) {
   if (!view || !view->Holder()) return 0;
   HWND picture = GetDlgItem(view->Holder(), static_cast<int>(view->PictureId));
   if (!picture) return 0;
-  HICON icon = static_cast<HICON>(
-      LoadImageA(g_CmdResInstance, MAKEINTRESOURCEA(kPickIcon), IMAGE_ICON, 32, 32, 0));
   HDC dc = GetDC(picture);
-  if (!dc) {
-    if (icon) DestroyIcon(icon);
-    return 0;
-  }
-  if (icon) {
-    DrawIconEx(dc, x + view->Picture.left - 10, y + view->Picture.top - 21, icon, 32, 32, 0,
-               nullptr, DI_NORMAL);
-    DestroyIcon(icon);
-  }
+  if (!dc) return 0;
+  DrawPickIcon(dc, x + view->Picture.left, y + view->Picture.top);
   ReleaseDC(picture, dc);
   return 1;
 }
@@ -1128,7 +1123,10 @@ CMarqCtl* CThumbnailDlg::GetCurrentFrame() {
   return Current ? Current->GetMarqCtl() : nullptr;
 }
 
-CMarqCtl* CThumbnailDlg::GetFirstFrame(uint32_t selectedOnly) { return GetFrame(0, selectedOnly); }
+// Only 1 asks for the selected tiles here; unlike GetFrame, any other flag means all of them.
+CMarqCtl* CThumbnailDlg::GetFirstFrame(uint32_t selectedOnly) {
+  return GetFrame(0, selectedOnly == 1 ? 1 : 0);
+}
 
 CMarqCtl* CThumbnailDlg::GetFrame(uint32_t index, uint32_t selectedOnly) {
   if (selectedOnly > 1) return nullptr;

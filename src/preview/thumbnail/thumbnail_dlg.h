@@ -103,6 +103,8 @@ class CThumbnailDlg : public CBasePreview, public CBaseDlg {
   bool CreateWindows();
   bool BuildTiles(ImageInfo54* image, CDTR* detection);
   bool Layout();
+  /// The grid for a client rectangle; a change of rows or columns sets the layout-changed flag.
+  thumb::Grid ComputeGrid(const RECT& client);
   void SetTileSize(uint32_t viewMode);
   bool CreateTileControls();
   void DestroyTileControls(int count);

@@ -340,8 +340,8 @@ void CThumbnailDlg::UpdateCursor(POINT client) {
     return;
   }
   uint32_t code = tile->GetMarqCtl()->GetHitMode(p, tile->CurrentFlag ? 1 : 0);
-  HWND picture = GetDlgItem(tile->Holder(), static_cast<int>(tile->PictureId));
-  if (picture) SetClassLongPtrA(picture, GCLP_HCURSOR, 0);
+  // The picture's own cursor never shows: its dialog answers WM_SETCURSOR first. Its class cursor
+  // stays, since every button of the process, the host's too, shares it.
   SetCursor(CursorForHit(code));
 }
 
@@ -637,7 +637,8 @@ void CThumbnailDlg::Redisplay() {
 // Scrolling.
 
 thumb::ScrollState CThumbnailDlg::UpdateScrollInfo(const RECT& client) {
-  thumb::Grid grid = thumb::ComputeGrid(client, Size.cellWidth, TileCount);
+  // A grid that no longer fits the area marks the layout changed; the next scroll lays it out.
+  thumb::Grid grid = ComputeGrid(client);
   thumb::ScrollState s = thumb::ScrollInfo(grid.rows, Size.cellHeight, TileCount,
                                            client.bottom - client.top, ScrollPosition);
   SCROLLINFO info{sizeof(info),
