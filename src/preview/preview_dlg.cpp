@@ -284,7 +284,7 @@ void CPreviewDlg::OnResize() {
   PreviewRect[3] = height;
   SetWindowPos(GetDlgItem(w, IDC_PREVIEW_VIEW), nullptr, PreviewRect[0], PreviewRect[1],
                PreviewRect[2], PreviewRect[3], SWP_NOZORDER | SWP_NOACTIVATE);
-  if (CurrentView) CurrentView->SetScale();
+  if (CurrentView) CurrentView->RefreshScale();
   RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 

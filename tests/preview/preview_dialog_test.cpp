@@ -2583,9 +2583,8 @@ TEST_F(PreviewDialog, AWiderAreaLaysTheTilesOutAgain) {
   ASSERT_EQ(view->GetFrameCount(), 13);
   ASSERT_EQ(view->Columns, 4);
 
-  // 1000 pixels hold six small tiles a row: the grid flows again once the area is laid out.
+  // 1000 pixels hold six small tiles a row: resizing the window lays the grid out again.
   widenAreaTo(1000);
-  view->RefreshScale();
   PumpMessages(200ms);
   EXPECT_EQ(view->Columns, 6);
   EXPECT_EQ(view->Rows, 3);
