@@ -8,6 +8,7 @@
 #include "detection_bridge.h"
 #include "platform/handles.h"
 #include "virtual_scanner.h"
+#include "vkui/fit.h"
 
 namespace {
 VirtualScanner* g_buttonScanner = nullptr;
@@ -465,9 +466,19 @@ bool VirtualScanner::Capability172(IifValue film, void* reply) {
   Log(172, 0, std::to_string(film));
   if (!Check(172)) return false;
   if (!reply) return Refuse(kIifErrorBadValue);
-  // The default tone: levels of a rising curve, as 16-bit shadow and highlight pairs.
-  static const uint16_t kReflective[22] = {0, 65535, 0, 65535, 0, 65535, 100, 100, 100, 0, 0};
-  static const uint16_t kFilm[22] = {7710, 51400, 7710, 51400, 7710, 51400, 150, 150, 150, 2, 5};
-  std::memcpy(reply, film ? kFilm : kReflective, 44);
+  // The default tone of paper, on the glass and in the feeder (set 1) alike: the whole range of
+  // 8-bit levels, gamma 1.0 and the plain curves.
+  DefaultToneRecord tone{};
+  constexpr uint16_t kHilight = 255, kShadow = 0, kGamma = 100;
+  tone.redHilightIn = tone.redHilightOut = kHilight;
+  tone.greenHilightIn = tone.greenHilightOut = kHilight;
+  tone.blueHilightIn = tone.blueHilightOut = kHilight;
+  tone.redShadowIn = tone.redShadowOut = kShadow;
+  tone.greenShadowIn = tone.greenShadowOut = kShadow;
+  tone.blueShadowIn = tone.blueShadowOut = kShadow;
+  tone.redGamma = tone.greenGamma = tone.blueGamma = kGamma;
+  tone.hilightCurveCode = kFitHilightPlain;
+  tone.shadowCurveCode = kFitShadowPlain;
+  std::memcpy(reply, &tone, sizeof tone);
   return true;
 }

@@ -127,6 +127,21 @@ uint32_t CPreviewDlg::InitDefaultMarqCtl() {
     ShowError(kErrorGeneral);
     return 0;
   }
+  // The whole area starts from plain adjustments and their tables, made for this mode's
+  // settings: the table builder may still point at the settings of the mode that came before.
+  if (g_FIT) {
+    g_FIT->SetModeSettings(ScanSettings);
+    MarqueeRecord& whole = DefaultMarqCtl->DefaultRecord;
+    MarqueeRecord& image = DefaultMarqCtl->ImageRecord;
+    g_FIT->ResetAdjustment(&image);
+    g_FIT->ResetAdjustment(&whole);
+    FitParam param{};
+    g_FIT->MakeFitParam(&whole, &param);
+    g_FIT->MakeFit3Lut(&param, &whole.Luts, 1);
+    FitParam imageParam{};
+    g_FIT->MakeFitParamEx(&image, &imageParam);
+    g_FIT->MakeFit3Lut(&imageParam, &image.Luts, 1);
+  }
   DefaultMarqCtl->DefaultRecord.ResetFlag = 0;
   return 1;
 }

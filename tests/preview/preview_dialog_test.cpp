@@ -802,6 +802,41 @@ TEST_F(PreviewDialog, ZoomScansOnceAndAgainOnlyAfterTheMarqueeMoved) {
   EXPECT_EQ(owner_.zoomScans, 3) << "the resized marquee is scanned again";
 }
 
+TEST_F(PreviewDialog, TheWholeAreaStartsFromResetAdjustmentsAndTablesOfItsOwnSettings) {
+  FakeImagingHost host;
+  CFIT fit;
+  ASSERT_EQ(fit.LoadFrom(DistFolder()), kErrorNone);
+  g_FIT = &fit;
+  struct Restore {
+    ~Restore() { g_FIT = nullptr; }
+  } restore;
+  // The builder still points at the settings of a mode that has gone.
+  ModeScanSettings gone{};
+  fit.SetModeSettings(&gone);
+  dlg_->DeleteThis();
+  dlg_ = new CPreviewDlg(nullptr, &owner_, &settings_);
+  ASSERT_EQ(dlg_->InitDefaultMarqCtl(), 1u);
+  EXPECT_EQ(fit.ModeSettings(), &settings_);
+  CMarqCtl* whole = dlg_->DefaultMarqCtl;
+  ASSERT_NE(whole, nullptr);
+  for (const MarqueeRecord* record : {&whole->ImageRecord, &whole->DefaultRecord}) {
+    SCOPED_TRACE(record == &whole->ImageRecord ? "the whole image" : "the next marquee");
+    const MarqueeAdjustments& a = record->Adjustments;
+    EXPECT_EQ(a.hilightCurve, kFitHilightPlain);
+    EXPECT_EQ(a.shadowCurve, kFitShadowPlain);
+    EXPECT_EQ(a.noneThreshold, 110u);
+    EXPECT_EQ(a.masterCurve.count, 2);
+    EXPECT_STREQ(a.toneCurveName, "Linear");
+    // Built tables rise from black to white; unbuilt ones are all zero.
+    for (const uint8_t* table : {record->Luts.red, record->Luts.green, record->Luts.blue}) {
+      EXPECT_LT(table[0], 32);
+      EXPECT_GT(table[255], 223);
+      EXPECT_TRUE(std::is_sorted(table, table + 256));
+    }
+  }
+  EXPECT_EQ(whole->DefaultRecord.ResetFlag, 0u);
+}
+
 TEST_F(PreviewDialog, TheCloseBoxAsksFirst) {
   ShowPicture();
   boxes_.Expect("Close the preview", IDCANCEL);
