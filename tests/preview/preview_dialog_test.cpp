@@ -165,6 +165,18 @@ class PreviewDialog : public ::testing::Test {
 
 namespace {
 
+/// The table builder over the shipped tone library, with a stand-in of what it asks of the
+/// scanner and the user interface, for the life of the scope.
+struct ScopedTables {
+  ScopedTables() : loaded(fit.LoadFrom(DistFolder()) == kErrorNone) { g_FIT = &fit; }
+  ~ScopedTables() { g_FIT = nullptr; }
+  ScopedTables(const ScopedTables&) = delete;
+  ScopedTables& operator=(const ScopedTables&) = delete;
+  FakeImagingHost host;
+  CFIT fit;
+  bool loaded;
+};
+
 /// A settings store over a private registry for the life of the scope.
 class StoreScope {
  public:
@@ -803,13 +815,9 @@ TEST_F(PreviewDialog, ZoomScansOnceAndAgainOnlyAfterTheMarqueeMoved) {
 }
 
 TEST_F(PreviewDialog, TheWholeAreaStartsFromResetAdjustmentsAndTablesOfItsOwnSettings) {
-  FakeImagingHost host;
-  CFIT fit;
-  ASSERT_EQ(fit.LoadFrom(DistFolder()), kErrorNone);
-  g_FIT = &fit;
-  struct Restore {
-    ~Restore() { g_FIT = nullptr; }
-  } restore;
+  ScopedTables tables;
+  ASSERT_TRUE(tables.loaded);
+  CFIT& fit = tables.fit;
   // The builder still points at the settings of a mode that has gone.
   ModeScanSettings gone{};
   fit.SetModeSettings(&gone);
@@ -1191,13 +1199,8 @@ TEST_F(PreviewDialog, ReceivedBandsLandBottomUpAndStrayBandsAreRefused) {
 }
 
 TEST_F(PreviewDialog, EachMarqueeIsDrawnThroughItsOwnToneTablesAndThreshold) {
-  FakeImagingHost host;
-  CFIT fit;
-  ASSERT_EQ(fit.LoadFrom(DistFolder()), kErrorNone);
-  g_FIT = &fit;
-  struct Restore {
-    ~Restore() { g_FIT = nullptr; }
-  } restore;
+  ScopedTables tables;
+  ASSERT_TRUE(tables.loaded);
 
   // Line art of a picture whose left half is grey 160 and right half grey 159.
   owner_.imageKind = 6;
@@ -1808,13 +1811,8 @@ TEST_F(PreviewDialog, WhatIsFramedWithThePointerIsWhatIsScannedAtEveryTurnAndInZ
                                                           })}},
                            "flatbed", 100);
   ASSERT_TRUE(scanner.ready);
-  FakeImagingHost host;
-  CFIT fit;
-  ASSERT_EQ(fit.LoadFrom(DistFolder()), kErrorNone);
-  g_FIT = &fit;
-  struct Restore {
-    ~Restore() { g_FIT = nullptr; }
-  } restore;
+  ScopedTables tables;
+  ASSERT_TRUE(tables.loaded);
   ScanBlock block = WholeGlass();
   ASSERT_EQ(dlg_->PreparePreviewScan(&block, 0), 1u);
   ASSERT_EQ(dlg_->BeginPreviewScan(), 1u);
@@ -2439,4 +2437,86 @@ TEST_F(PreviewDialog, AFirstOpeningStandsBesideTheModeDialogAndAMovedWindowComes
   dlg_->Close(1, 1);
   owner_.window = nullptr;
   DestroyWindow(mode);
+}
+
+// Closing the preview leaves the whole glass as the default marquee of the next start, with the
+// image options of the marquee the user last worked on, plain adjustments and a scale of 100 %;
+// a scan without a preview then takes those options.
+TEST_F(PreviewDialog, AClosedPreviewLeavesTheWholeGlassWithTheLastMarqueesOptions) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ScopedTables tables;
+  ASSERT_TRUE(tables.loaded);
+  const double* glass = g_ScanInf->GetMaxScanArea(0, 0, 0);
+  ASSERT_NE(glass, nullptr);
+  struct Case {
+    int32_t mode;
+    bool allOptions;   // not only home's options, but unsharpness, grain and text too
+    bool plainLevels;  // professional: the default levels in place of cleared adjustments
+  } cases[] = {
+      {kModeHome, false, false},
+      {kModeOffice, true, false},
+      {kModeProfessional, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    owner_.mode = c.mode;
+    if (!dlg_->Window()) {
+      ASSERT_EQ(dlg_->Create(kPreviewNormal), 1u);
+    }
+    ShowPicture();
+    MarqueeRecord* last = AddSquareMarquee(dlg_);
+    ASSERT_NE(last, nullptr);
+    last->Adjustments.backlightCorrection = 1;
+    last->Adjustments.backlightCorrectionLevel = 2;
+    last->Adjustments.colorRestoration = 1;
+    last->Adjustments.unsharpnessMask = 1;
+    last->Adjustments.ade = 1;
+    dlg_->NormalView->MarqCtl->DefaultRecord.Target.unitIndex = 1;
+    // What the whole area held before: another size, a brightness, a scale and its exposure.
+    MarqueeRecord& next = dlg_->DefaultMarqCtl->DefaultRecord;
+    next.SizeX = 2;
+    next.Adjustments.unsharpnessMask = 0;
+    next.Adjustments.ade = 0;
+    next.Adjustments.colorBrightness = 30;
+    next.Adjustments.noneThreshold = 90;
+    next.Adjustments.hilightCurve = 0;
+    next.Scale = 150;
+    next.AutoExposureFlag = 1;
+    next.ResetFlag = 1;
+
+    dlg_->Close(0, 1);
+    ASSERT_EQ(dlg_->Window(), nullptr);
+    ASSERT_EQ(dlg_->DefaultMarqCtl->GetCurrentMarquee(), &next);
+    EXPECT_DOUBLE_EQ(next.OffsetX, 0);
+    EXPECT_DOUBLE_EQ(next.SizeX, glass[0]);
+    EXPECT_DOUBLE_EQ(next.SizeY, glass[1]);
+    EXPECT_EQ(next.Adjustments.backlightCorrection, 1u);
+    EXPECT_EQ(next.Adjustments.backlightCorrectionLevel, 2u);
+    EXPECT_EQ(next.Adjustments.colorRestoration, 1u);
+    EXPECT_EQ(next.Adjustments.unsharpnessMask, c.allOptions ? 1u : 0u);
+    EXPECT_EQ(next.Adjustments.ade, c.allOptions ? 1u : 0u);
+    EXPECT_EQ(next.Target.unitIndex, c.allOptions ? 1u : 0u);
+    if (c.plainLevels) {
+      EXPECT_EQ(next.Adjustments.hilightCurve, kFitHilightPlain);
+    } else {
+      EXPECT_EQ(next.Adjustments.colorBrightness, 0);
+      EXPECT_EQ(next.Adjustments.noneThreshold, 110u);
+    }
+    EXPECT_EQ(static_cast<int>(next.Scale * 1000), 100000);
+    EXPECT_EQ(next.AutoExposureFlag, 0u);
+    EXPECT_EQ(next.ResetFlag, 0u);
+
+    ScanBlock block = WholeGlass();
+    block.resolution = 100;
+    block.imageTypeCode = kImageColor24;
+    int32_t count = 0;
+    ASSERT_EQ(dlg_->ScanAll(0, &count, &block, 1), 1u) << g_ScanInf->lastError;
+    // The block is packed: its fields are read by value.
+    const uint32_t backlight = block.backlightCorrection, level = block.backlightCorrectionLevel;
+    const double scale = block.scale;
+    EXPECT_EQ(backlight, 1u) << "the scan without a preview takes the options";
+    EXPECT_EQ(level, 2u);
+    EXPECT_EQ(scale, 100.0);
+  }
 }
