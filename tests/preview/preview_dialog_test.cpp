@@ -53,6 +53,7 @@
 #include "test_images.h"
 #include "vkres/densitometer_ids.h"
 #include "vkres/preview_ids.h"
+#include "vkres/shell_pictures.h"
 #include "vkres/shell_strings.h"
 
 namespace {
@@ -855,6 +856,73 @@ TEST_F(PreviewDialog, TheCloseBoxAsksFirst) {
   EXPECT_EQ(dlg_->Window(), nullptr);
   EXPECT_EQ(dlg_->CurrentView, nullptr);
   EXPECT_GE(owner_.shown, 1) << "the owner shows the default marquee's settings again";
+}
+
+namespace {
+
+/// A stand-in for the mode's window: a top-level window that holds the mode list.
+class ModeWindow {
+ public:
+  ModeWindow() {
+    window_ = CreateWindowExA(0, "STATIC", "Mode", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 20, 300,
+                              200, nullptr, nullptr, nullptr, nullptr);
+    list_ = CreateWindowExA(
+        0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 10, 10, 150, 100,
+        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_HEADER_MODE)), nullptr, nullptr);
+  }
+  ~ModeWindow() { DestroyWindow(window_); }
+  ModeWindow(const ModeWindow&) = delete;
+  ModeWindow& operator=(const ModeWindow&) = delete;
+  HWND Window() const { return window_; }
+  HWND List() const { return list_; }
+
+ private:
+  HWND window_ = nullptr;
+  HWND list_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PreviewDialog, TheCloseBoxHandsTheKeyboardBackToTheModesList) {
+  ModeWindow mode;
+  owner_.window = mode.Window();
+  ShowPicture();
+  SetFocus(GetDlgItem(dlg_->Window(), IDC_PREVIEW_HELP));
+  boxes_.Expect("Close the preview", IDOK);
+  SendMessageA(dlg_->Window(), WM_CLOSE, 0, 0);
+  PumpMessages(100ms);
+  EXPECT_EQ(dlg_->Window(), nullptr);
+  EXPECT_EQ(owner_.lastShown, dlg_->DefaultMarqCtl) << "the owner shows the whole area";
+  EXPECT_EQ(owner_.lastShownFlag, 1u);
+  EXPECT_EQ(GetFocus(), mode.List());
+  owner_.window = nullptr;
+}
+
+// Shown again, the preview is enabled over an idle mode window that is enabled itself; a busy
+// mode or a disabled window keeps it disabled.
+TEST_F(PreviewDialog, ShowingThePreviewEnablesItOnlyOverAnIdleEnabledMode) {
+  ModeWindow mode;
+  owner_.window = mode.Window();
+  ShowPicture();
+  struct Case {
+    bool busy, modeEnabled, enabled;
+  } cases[] = {{false, true, true}, {true, true, false}, {false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "busy " << c.busy << ", mode enabled " << c.modeEnabled);
+    ShowWindow(dlg_->Window(), SW_HIDE);
+    EnableWindow(dlg_->Window(), FALSE);
+    EnableWindow(mode.Window(), c.modeEnabled ? TRUE : FALSE);
+    owner_.busy = c.busy;
+    owner_.lastShown = nullptr;
+    ShowWindow(dlg_->Window(), SW_SHOWNOACTIVATE);
+    PumpMessages(50ms);
+    EXPECT_EQ(IsWindowEnabled(dlg_->Window()) != FALSE, c.enabled);
+    EXPECT_EQ(owner_.lastShown, dlg_->GetCurrentFrame()) << "the owner shows the current frame";
+    EXPECT_EQ(owner_.lastShownFlag, 0u);
+  }
+  owner_.busy = false;
+  EnableWindow(mode.Window(), TRUE);
+  owner_.window = nullptr;
 }
 
 TEST_F(PreviewDialog, AReleaseOffThePictureEndsTheDrag) {
