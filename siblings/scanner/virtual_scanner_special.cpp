@@ -466,20 +466,17 @@ bool VirtualScanner::Capability172(IifValue film, void* reply) {
   Log(172, 0, std::to_string(film));
   if (!Check(172)) return false;
   if (!reply) return Refuse(kIifErrorBadValue);
-  // The default tone of paper, from the glass or the feeder alike: the plain levels on the 8-bit
-  // scale, the same in and out, so that a picture that automatic exposure cannot measure (one
-  // flat colour) keeps its colours.
-  constexpr uint16_t kHilight = 245, kShadow = 10, kGamma = 100;  // gamma 1.0
+  // The default tone of paper, on the glass and in the feeder (set 1) alike: the whole range of
+  // 8-bit levels, gamma 1.0 and the plain curves.
   DefaultToneRecord tone{};
+  constexpr uint16_t kHilight = 255, kShadow = 0, kGamma = 100;
   tone.redHilightIn = tone.redHilightOut = kHilight;
-  tone.redShadowIn = tone.redShadowOut = kShadow;
-  tone.redGamma = kGamma;
   tone.greenHilightIn = tone.greenHilightOut = kHilight;
-  tone.greenShadowIn = tone.greenShadowOut = kShadow;
-  tone.greenGamma = kGamma;
   tone.blueHilightIn = tone.blueHilightOut = kHilight;
+  tone.redShadowIn = tone.redShadowOut = kShadow;
+  tone.greenShadowIn = tone.greenShadowOut = kShadow;
   tone.blueShadowIn = tone.blueShadowOut = kShadow;
-  tone.blueGamma = kGamma;
+  tone.redGamma = tone.greenGamma = tone.blueGamma = kGamma;
   tone.hilightCurveCode = kFitHilightPlain;
   tone.shadowCurveCode = kFitShadowPlain;
   std::memcpy(reply, &tone, sizeof tone);

@@ -29,15 +29,20 @@ uint32_t RowBytes(int width) { return static_cast<uint32_t>((width * 24 + 31) / 
 
 }  // namespace
 
+const double* CPreviewDlg::CurrentMaxScanArea() {
+  if (!ScanSettings || !g_ScanInf) return nullptr;
+  return g_ScanInf->GetMaxScanArea(
+      IdOf(g_ScanInf->documentTypeList, ScanSettings->documentType),
+      IdOf(g_ScanInf->documentSourceList, ScanSettings->documentSource),
+      IdOf(g_ScanInf->filmTypeList, ScanSettings->filmType));
+}
+
 uint32_t CPreviewDlg::ResetView(uint32_t full, uint32_t) {
   if (!Window() || Settings.ActiveMode == kPreviewThumbnail) return 0;
   if (CurrentView && ZoomPrescan == 1) CurrentView->ShowFullView();
   if (full) {
     if (!ScanSettings || !g_ScanInf) return 0;
-    uint32_t sourceId = IdOf(g_ScanInf->documentSourceList, ScanSettings->documentSource);
-    if (!g_ScanInf->GetMaxScanArea(IdOf(g_ScanInf->documentTypeList, ScanSettings->documentType),
-                                   sourceId, IdOf(g_ScanInf->filmTypeList, ScanSettings->filmType)))
-      return 0;
+    if (!CurrentMaxScanArea()) return 0;
     RefreshLayout(nullptr, nullptr);
   }
   return 1;
@@ -54,10 +59,8 @@ uint32_t CPreviewDlg::MakeBlankPreview(const double* area, uint32_t writeFile) {
   ZoomPrescan = 0;
   EnableTools(0, 0);
 
-  uint32_t sourceId = IdOf(g_ScanInf->documentSourceList, ScanSettings->documentSource);
-  const double* maximum =
-      g_ScanInf->GetMaxScanArea(IdOf(g_ScanInf->documentTypeList, ScanSettings->documentType),
-                                sourceId, IdOf(g_ScanInf->filmTypeList, ScanSettings->filmType));
+  const uint32_t sourceId = IdOf(g_ScanInf->documentSourceList, ScanSettings->documentSource);
+  const double* maximum = CurrentMaxScanArea();
   if (!maximum) return 0;
   double size[2] = {maximum[0], maximum[1]};
   if (area) {

@@ -127,6 +127,21 @@ uint32_t CPreviewDlg::InitDefaultMarqCtl() {
     ShowError(kErrorGeneral);
     return 0;
   }
+  // The whole area starts from plain adjustments and their tables, made for this mode's
+  // settings: the table builder may still point at the settings of the mode that came before.
+  if (g_FIT) {
+    g_FIT->SetModeSettings(ScanSettings);
+    MarqueeRecord& whole = DefaultMarqCtl->DefaultRecord;
+    MarqueeRecord& image = DefaultMarqCtl->ImageRecord;
+    g_FIT->ResetAdjustment(&image);
+    g_FIT->ResetAdjustment(&whole);
+    FitParam param{};
+    g_FIT->MakeFitParam(&whole, &param);
+    g_FIT->MakeFit3Lut(&param, &whole.Luts, 1);
+    FitParam imageParam{};
+    g_FIT->MakeFitParamEx(&image, &imageParam);
+    g_FIT->MakeFit3Lut(&imageParam, &image.Luts, 1);
+  }
   DefaultMarqCtl->DefaultRecord.ResetFlag = 0;
   return 1;
 }
@@ -413,6 +428,7 @@ void CPreviewDlg::Close(uint32_t discard, uint32_t endFeed) {
       if (CurrentView && WorkFolder[0]) CurrentView->SavePreview(WorkFolder, 0);
       if (g_Settings) g_Settings->DeleteWindowSize();
     }
+    KeepDefaultMarqueeForNextStart();
     if (g_ScanInf && g_ScanInf->HasSource40000() && endFeed == 1 && BlankPreview == 0 &&
         g_ScannerIF) {
       uint8_t end = 1;
@@ -443,6 +459,43 @@ void CPreviewDlg::Close(uint32_t discard, uint32_t endFeed) {
   Destroy();
   Opened = 0;
   Settings.ActiveMode = kPreviewNormal;
+}
+
+void CPreviewDlg::KeepDefaultMarqueeForNextStart() {
+  if (!DefaultMarqCtl) return;
+  const double* area = CurrentMaxScanArea();
+  // Without the largest area the default control keeps what it holds; the window still closes.
+  if (!area) return;
+  DefaultMarqCtl->Init(nullptr, 1, area[0], area[1], area[0], area[1], 0, 0, 0, 0, 1);
+  MarqueeRecord* next = DefaultMarqCtl->GetCurrentMarquee();
+  const int32_t mode = Owner ? Owner->ModeCode() : 0;
+  CMarqCtl* frame = CurrentView ? CurrentView->GetCurrentFrame() : nullptr;
+  const MarqueeRecord* closing = frame ? frame->GetCurrentMarquee() : nullptr;
+  if (mode == kModeHome) {
+    CopyImageOptions(closing, next);
+  } else if (closing && Settings.ActiveMode == kPreviewNormal) {
+    // The other modes keep sharpening, grain and text enhancement too, and the unit shown.
+    CopyImageOptions(closing, next);
+    const MarqueeAdjustments& from = closing->Adjustments;
+    MarqueeAdjustments& to = next->Adjustments;
+    to.unsharpnessMask = from.unsharpnessMask;
+    to.unsharpnessMaskLevel = from.unsharpnessMaskLevel;
+    to.grainReduction = from.grainReduction;
+    to.grainReductionLevel = from.grainReductionLevel;
+    to.ade = from.ade;
+    DefaultMarqCtl->DefaultRecord.Target.unitIndex = frame->DefaultRecord.Target.unitIndex;
+  }
+  if (g_FIT) {
+    if (mode == kModeHome || mode == kModeOffice) g_FIT->ClearAdjustment(next);
+    if (mode == kModeProfessional) g_FIT->SetDefaultLevels(next);
+  }
+  if (static_cast<int64_t>(next->Scale * 1000) != 100000) {
+    TargetSizeEntry target = next->Target;
+    uint32_t dpi = ScanResolution();
+    DefaultMarqCtl->SetMarqueeParam(&target, &dpi, 100.0, kParamScale, 1, &next);
+  }
+  next->AutoExposureFlag = 0;
+  next->ResetFlag = 0;
 }
 
 INT_PTR CALLBACK CPreviewDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -39,6 +39,13 @@ class CPreviewDlg final : public CBaseDlg {
   uint32_t InitDefaultMarqCtl();
   uint32_t Create(uint32_t kind);
   void Close(uint32_t discard, uint32_t endFeed);
+  /// Makes the default control the whole area for the next start, with the image options of the
+  /// closing view's current marquee, plain adjustments and a scale of 100 %. Nothing without the
+  /// scanner's largest area.
+  void KeepDefaultMarqueeForNextStart();
+  /// The scanner's largest area (width, height in inches) for the mode's document type, source
+  /// and film type, or null.
+  const double* CurrentMaxScanArea();
   BOOL OnInitDialog() override;
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void PreTranslateMessage(MSG* message, uint32_t* a, uint32_t* b);

@@ -53,6 +53,7 @@
 #include "test_images.h"
 #include "vkres/densitometer_ids.h"
 #include "vkres/preview_ids.h"
+#include "vkres/shell_pictures.h"
 #include "vkres/shell_strings.h"
 
 namespace {
@@ -175,6 +176,18 @@ class PreviewDialog : public ::testing::Test {
 };
 
 namespace {
+
+/// The table builder over the shipped tone library, with a stand-in of what it asks of the
+/// scanner and the user interface, for the life of the scope.
+struct ScopedTables {
+  ScopedTables() : loaded(fit.LoadFrom(DistFolder()) == kErrorNone) { g_FIT = &fit; }
+  ~ScopedTables() { g_FIT = nullptr; }
+  ScopedTables(const ScopedTables&) = delete;
+  ScopedTables& operator=(const ScopedTables&) = delete;
+  FakeImagingHost host;
+  CFIT fit;
+  bool loaded;
+};
 
 /// A settings store over a private registry for the life of the scope.
 class StoreScope {
@@ -846,6 +859,37 @@ TEST_F(PreviewDialog, ZoomScansOnceAndAgainOnlyAfterTheMarqueeMoved) {
   EXPECT_EQ(owner_.zoomScans, 3) << "the resized marquee is scanned again";
 }
 
+TEST_F(PreviewDialog, TheWholeAreaStartsFromResetAdjustmentsAndTablesOfItsOwnSettings) {
+  ScopedTables tables;
+  ASSERT_TRUE(tables.loaded);
+  CFIT& fit = tables.fit;
+  // The builder still points at the settings of a mode that has gone.
+  ModeScanSettings gone{};
+  fit.SetModeSettings(&gone);
+  dlg_->DeleteThis();
+  dlg_ = new CPreviewDlg(nullptr, &owner_, &settings_);
+  ASSERT_EQ(dlg_->InitDefaultMarqCtl(), 1u);
+  EXPECT_EQ(fit.ModeSettings(), &settings_);
+  CMarqCtl* whole = dlg_->DefaultMarqCtl;
+  ASSERT_NE(whole, nullptr);
+  for (const MarqueeRecord* record : {&whole->ImageRecord, &whole->DefaultRecord}) {
+    SCOPED_TRACE(record == &whole->ImageRecord ? "the whole image" : "the next marquee");
+    const MarqueeAdjustments& a = record->Adjustments;
+    EXPECT_EQ(a.hilightCurve, kFitHilightPlain);
+    EXPECT_EQ(a.shadowCurve, kFitShadowPlain);
+    EXPECT_EQ(a.noneThreshold, 110u);
+    EXPECT_EQ(a.masterCurve.count, 2);
+    EXPECT_STREQ(a.toneCurveName, "Linear");
+    // Built tables rise from black to white; unbuilt ones are all zero.
+    for (const uint8_t* table : {record->Luts.red, record->Luts.green, record->Luts.blue}) {
+      EXPECT_LT(table[0], 32);
+      EXPECT_GT(table[255], 223);
+      EXPECT_TRUE(std::is_sorted(table, table + 256));
+    }
+  }
+  EXPECT_EQ(whole->DefaultRecord.ResetFlag, 0u);
+}
+
 TEST_F(PreviewDialog, TheCloseBoxAsksFirst) {
   ShowPicture();
   boxes_.Expect("Close the preview", IDCANCEL);
@@ -856,6 +900,73 @@ TEST_F(PreviewDialog, TheCloseBoxAsksFirst) {
   EXPECT_EQ(dlg_->Window(), nullptr);
   EXPECT_EQ(dlg_->CurrentView, nullptr);
   EXPECT_GE(owner_.shown, 1) << "the owner shows the default marquee's settings again";
+}
+
+namespace {
+
+/// A stand-in for the mode's window: a top-level window that holds the mode list.
+class ModeWindow {
+ public:
+  ModeWindow() {
+    window_ = CreateWindowExA(0, "STATIC", "Mode", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 20, 300,
+                              200, nullptr, nullptr, nullptr, nullptr);
+    list_ = CreateWindowExA(
+        0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 10, 10, 150, 100,
+        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_HEADER_MODE)), nullptr, nullptr);
+  }
+  ~ModeWindow() { DestroyWindow(window_); }
+  ModeWindow(const ModeWindow&) = delete;
+  ModeWindow& operator=(const ModeWindow&) = delete;
+  HWND Window() const { return window_; }
+  HWND List() const { return list_; }
+
+ private:
+  HWND window_ = nullptr;
+  HWND list_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PreviewDialog, TheCloseBoxHandsTheKeyboardBackToTheModesList) {
+  ModeWindow mode;
+  owner_.window = mode.Window();
+  ShowPicture();
+  SetFocus(GetDlgItem(dlg_->Window(), IDC_PREVIEW_HELP));
+  boxes_.Expect("Close the preview", IDOK);
+  SendMessageA(dlg_->Window(), WM_CLOSE, 0, 0);
+  PumpMessages(100ms);
+  EXPECT_EQ(dlg_->Window(), nullptr);
+  EXPECT_EQ(owner_.lastShown, dlg_->DefaultMarqCtl) << "the owner shows the whole area";
+  EXPECT_EQ(owner_.lastShownFlag, 1u);
+  EXPECT_EQ(GetFocus(), mode.List());
+  owner_.window = nullptr;
+}
+
+// Shown again, the preview is enabled over an idle mode window that is enabled itself; a busy
+// mode or a disabled window keeps it disabled.
+TEST_F(PreviewDialog, ShowingThePreviewEnablesItOnlyOverAnIdleEnabledMode) {
+  ModeWindow mode;
+  owner_.window = mode.Window();
+  ShowPicture();
+  struct Case {
+    bool busy, modeEnabled, enabled;
+  } cases[] = {{false, true, true}, {true, true, false}, {false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "busy " << c.busy << ", mode enabled " << c.modeEnabled);
+    ShowWindow(dlg_->Window(), SW_HIDE);
+    EnableWindow(dlg_->Window(), FALSE);
+    EnableWindow(mode.Window(), c.modeEnabled ? TRUE : FALSE);
+    owner_.busy = c.busy;
+    owner_.lastShown = nullptr;
+    ShowWindow(dlg_->Window(), SW_SHOWNOACTIVATE);
+    PumpMessages(50ms);
+    EXPECT_EQ(IsWindowEnabled(dlg_->Window()) != FALSE, c.enabled);
+    EXPECT_EQ(owner_.lastShown, dlg_->GetCurrentFrame()) << "the owner shows the current frame";
+    EXPECT_EQ(owner_.lastShownFlag, 0u);
+  }
+  owner_.busy = false;
+  EnableWindow(mode.Window(), TRUE);
+  owner_.window = nullptr;
 }
 
 TEST_F(PreviewDialog, AReleaseOffThePictureEndsTheDrag) {
@@ -1200,13 +1311,8 @@ TEST_F(PreviewDialog, ReceivedBandsLandBottomUpAndStrayBandsAreRefused) {
 }
 
 TEST_F(PreviewDialog, EachMarqueeIsDrawnThroughItsOwnToneTablesAndThreshold) {
-  FakeImagingHost host;
-  CFIT fit;
-  ASSERT_EQ(fit.LoadFrom(DistFolder()), kErrorNone);
-  g_FIT = &fit;
-  struct Restore {
-    ~Restore() { g_FIT = nullptr; }
-  } restore;
+  ScopedTables tables;
+  ASSERT_TRUE(tables.loaded);
 
   // Line art of a picture whose left half is grey 160 and right half grey 159.
   owner_.imageKind = 6;
@@ -1895,13 +2001,8 @@ TEST_F(PreviewDialog, WhatIsFramedWithThePointerIsWhatIsScannedAtEveryTurnAndInZ
                                                           })}},
                            "flatbed", 100);
   ASSERT_TRUE(scanner.ready);
-  FakeImagingHost host;
-  CFIT fit;
-  ASSERT_EQ(fit.LoadFrom(DistFolder()), kErrorNone);
-  g_FIT = &fit;
-  struct Restore {
-    ~Restore() { g_FIT = nullptr; }
-  } restore;
+  ScopedTables tables;
+  ASSERT_TRUE(tables.loaded);
   ScanBlock block = WholeGlass();
   ASSERT_EQ(dlg_->PreparePreviewScan(&block, 0), 1u);
   ASSERT_EQ(dlg_->BeginPreviewScan(), 1u);
@@ -2684,4 +2785,86 @@ TEST_F(PreviewDialog, AFirstOpeningStandsBesideTheModeDialogAndAMovedWindowComes
   dlg_->Close(1, 1);
   owner_.window = nullptr;
   DestroyWindow(mode);
+}
+
+// Closing the preview leaves the whole glass as the default marquee of the next start, with the
+// image options of the marquee the user last worked on, plain adjustments and a scale of 100 %;
+// a scan without a preview then takes those options.
+TEST_F(PreviewDialog, AClosedPreviewLeavesTheWholeGlassWithTheLastMarqueesOptions) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ScopedTables tables;
+  ASSERT_TRUE(tables.loaded);
+  const double* glass = g_ScanInf->GetMaxScanArea(0, 0, 0);
+  ASSERT_NE(glass, nullptr);
+  struct Case {
+    int32_t mode;
+    bool allOptions;   // not only home's options, but unsharpness, grain and text too
+    bool plainLevels;  // professional: the default levels in place of cleared adjustments
+  } cases[] = {
+      {kModeHome, false, false},
+      {kModeOffice, true, false},
+      {kModeProfessional, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    owner_.mode = c.mode;
+    if (!dlg_->Window()) {
+      ASSERT_EQ(dlg_->Create(kPreviewNormal), 1u);
+    }
+    ShowPicture();
+    MarqueeRecord* last = AddSquareMarquee(dlg_);
+    ASSERT_NE(last, nullptr);
+    last->Adjustments.backlightCorrection = 1;
+    last->Adjustments.backlightCorrectionLevel = 2;
+    last->Adjustments.colorRestoration = 1;
+    last->Adjustments.unsharpnessMask = 1;
+    last->Adjustments.ade = 1;
+    dlg_->NormalView->MarqCtl->DefaultRecord.Target.unitIndex = 1;
+    // What the whole area held before: another size, a brightness, a scale and its exposure.
+    MarqueeRecord& next = dlg_->DefaultMarqCtl->DefaultRecord;
+    next.SizeX = 2;
+    next.Adjustments.unsharpnessMask = 0;
+    next.Adjustments.ade = 0;
+    next.Adjustments.colorBrightness = 30;
+    next.Adjustments.noneThreshold = 90;
+    next.Adjustments.hilightCurve = 0;
+    next.Scale = 150;
+    next.AutoExposureFlag = 1;
+    next.ResetFlag = 1;
+
+    dlg_->Close(0, 1);
+    ASSERT_EQ(dlg_->Window(), nullptr);
+    ASSERT_EQ(dlg_->DefaultMarqCtl->GetCurrentMarquee(), &next);
+    EXPECT_DOUBLE_EQ(next.OffsetX, 0);
+    EXPECT_DOUBLE_EQ(next.SizeX, glass[0]);
+    EXPECT_DOUBLE_EQ(next.SizeY, glass[1]);
+    EXPECT_EQ(next.Adjustments.backlightCorrection, 1u);
+    EXPECT_EQ(next.Adjustments.backlightCorrectionLevel, 2u);
+    EXPECT_EQ(next.Adjustments.colorRestoration, 1u);
+    EXPECT_EQ(next.Adjustments.unsharpnessMask, c.allOptions ? 1u : 0u);
+    EXPECT_EQ(next.Adjustments.ade, c.allOptions ? 1u : 0u);
+    EXPECT_EQ(next.Target.unitIndex, c.allOptions ? 1u : 0u);
+    if (c.plainLevels) {
+      EXPECT_EQ(next.Adjustments.hilightCurve, kFitHilightPlain);
+    } else {
+      EXPECT_EQ(next.Adjustments.colorBrightness, 0);
+      EXPECT_EQ(next.Adjustments.noneThreshold, 110u);
+    }
+    EXPECT_EQ(static_cast<int>(next.Scale * 1000), 100000);
+    EXPECT_EQ(next.AutoExposureFlag, 0u);
+    EXPECT_EQ(next.ResetFlag, 0u);
+
+    ScanBlock block = WholeGlass();
+    block.resolution = 100;
+    block.imageTypeCode = kImageColor24;
+    int32_t count = 0;
+    ASSERT_EQ(dlg_->ScanAll(0, &count, &block, 1), 1u) << g_ScanInf->lastError;
+    // The block is packed: its fields are read by value.
+    const uint32_t backlight = block.backlightCorrection, level = block.backlightCorrectionLevel;
+    const double scale = block.scale;
+    EXPECT_EQ(backlight, 1u) << "the scan without a preview takes the options";
+    EXPECT_EQ(level, 2u);
+    EXPECT_EQ(scale, 100.0);
+  }
 }

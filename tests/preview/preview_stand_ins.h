@@ -21,7 +21,11 @@ class FakeOwner : public PreviewOwner {
  public:
   void UpdateScanButton() override {}
   void EnableDialog(uint32_t) override {}
-  void ShowMarqueeSettings(CMarqCtl*, uint32_t) override { ++shown; }
+  void ShowMarqueeSettings(CMarqCtl* frame, uint32_t flag) override {
+    ++shown;
+    lastShown = frame;
+    lastShownFlag = flag;
+  }
   void OnMarqueeChanged(CMarqCtl*, uint32_t) override { ++changed; }
   void OnPreview() override {}
   void OnScan() override { ++zoomScans; }
@@ -53,7 +57,7 @@ class FakeOwner : public PreviewOwner {
   HWND Window() override { return window; }
   HWND ParentWindow() override { return nullptr; }
   int32_t ModeCode() override { return mode; }
-  bool Busy() override { return false; }
+  bool Busy() override { return busy; }
   bool StartFlag() override { return false; }
   bool FileSaving() override { return false; }
   void ApplyImageOptionsToAll(MarqueeAdjustments adjustments) override {
@@ -63,6 +67,9 @@ class FakeOwner : public PreviewOwner {
   HWND window = nullptr;
   const ModeScanSettings* settings = nullptr;  // where the filter choices are read
   int shown = 0;
+  CMarqCtl* lastShown = nullptr;  // the frame and flag of the last ShowMarqueeSettings
+  uint32_t lastShownFlag = 0;
+  bool busy = false;
   int changed = 0;
   int zoomScans = 0;
   int turned = 0;

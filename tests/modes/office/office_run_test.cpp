@@ -864,6 +864,53 @@ TEST_F(OfficeRun, AJamOrACancelInMidStackKeepsThePagesBeforeIt) {
   }
 }
 
+// A preview closed before the scan leaves the whole glass as the next start's default marquee;
+// the scan without a preview still takes the document size chosen after the close (the close
+// box brings back the model's default size).
+TEST_F(OfficeRun, AScanAfterTheClosedPreviewHasTheChosenDocumentSize) {
+  LoadFeeder("flatbed", 0);
+  TempFolder::WriteFile(scanner_ + "\\glass.bmp", SheetBitmap(1));
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kOfficeTitle);
+  boxes.LeaveOpen("Preview");
+  boxes.Expect("Close the preview", IDOK);
+  boxes.Expect("File Save Settings", IDOK, ChooseBitmapFiles);
+  bool previewShown = false, previewClosed = false;
+  Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    ChoosePageItem(office, IDC_OFFICE_SOURCE,
+                   ItemStartingWith(PageItems(office, IDC_OFFICE_SOURCE), "Flatbed"));
+    ChoosePageItem(office, IDC_OFFICE_SIZE,
+                   ItemStartingWith(PageItems(office, IDC_OFFICE_SIZE), "A5"));
+    ChoosePageItem(office, IDC_OFFICE_RESOLUTION,
+                   ItemStartingWith(PageItems(office, IDC_OFFICE_RESOLUTION), "100"));
+    PostMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_PREVIEW, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_PREVIEW)));
+    HWND preview = nullptr;
+    previewShown = Await([&] { return (preview = FindShown("Preview")) != nullptr; });
+    Sleep(500);
+    Await([&] { return IsWindowEnabled(office) != FALSE && IsWindowEnabled(preview) != FALSE; });
+    PostMessageA(preview, WM_CLOSE, 0, 0);
+    previewClosed = Await([&] { return !IsWindow(preview); });
+    Sleep(300);
+    ChoosePageItem(office, IDC_OFFICE_SIZE,
+                   ItemStartingWith(PageItems(office, IDC_OFFICE_SIZE), "A5"));
+    ScanToBitmapAndClose(office, boxes, output_);
+  });
+  EXPECT_TRUE(previewShown);
+  EXPECT_TRUE(previewClosed);
+  EXPECT_TRUE(boxes.Done());
+  std::vector<std::string> saved = FilesIn(output_, "*.bmp");
+  ASSERT_EQ(saved.size(), 1u);
+  BitmapPicture page;
+  ASSERT_TRUE(ReadBitmapBytes(TempFolder::ReadFile(output_ + saved[0]), &page));
+  // A5, 5.83 x 8.27 inches at 100 dpi, not the glass's 8.5 x 11.7.
+  EXPECT_NEAR(page.width, 583, 2);
+  EXPECT_NEAR(page.height, 827, 2);
+  EXPECT_EQ(SheetOnPage(page, 1.0), 1);
+}
+
 TEST_F(OfficeRun, TheEditEntryOfEachFilterListOpensItsColourFilterWindow) {
   LoadFeeder("flatbed", 0);
   TempFolder::WriteFile(scanner_ + "\\glass.bmp", SheetBitmap(1));
