@@ -48,6 +48,12 @@ T Read(const uint8_t* record, size_t offset) {
   return value;
 }
 
+/// The document sources of the feeder, single-sided, double-sided and of office mode.
+bool IsFeederSourceId(uint32_t id) {
+  return id == kSourceIdFeeder || id == kSourceIdFeederFront || id == kSourceIdFeederDuplex ||
+         id == kSourceIdFeederOffice || id == kSourceIdFeederOfficeDuplex;
+}
+
 void SetCorners(ImageInfo54* info) {
   info->X0 = info->Y0 = info->X0b = info->Y0b = 0;
   info->X1 = info->X1b = info->Width - 1;
@@ -507,7 +513,10 @@ uint32_t CPreviewDlg::EndPreviewScan() {
         EnableWindow(tab, FALSE);
         InvalidateRect(tab, nullptr, TRUE);
       }
-      EnableTools(0, 1);
+      // A document from the feeder is not zoomed into: its zoom button stays off.
+      uint32_t documentType = Owner ? Owner->DocumentTypeId() : 0;
+      if (!(documentType == 0 && IsFeederSourceId(DocumentSourceId(ScanSettings))))
+        EnableTools(0, 1);
     }
     ShowViewControl();
     OnResize();
