@@ -17,6 +17,7 @@
 #include "preview/owner_calls.h"
 #include "preview/preview_dlg.h"
 #include "preview/thumbnail/thumbnail_dlg.h"
+#include "preview/ui_calls.h"
 #include "records/codes.h"
 #include "records/mode_settings.h"
 #include "records/scan_block.h"
@@ -457,6 +458,11 @@ uint32_t CPreviewDlg::LoadFullImageFile(const char* folder) {
   return 1;
 }
 
+uint32_t CPreviewDlg::MultiMarqueeBuild() {
+  // A run launched for scan-to-PDF scans one area at a time.
+  return DocumentSourceId(ScanSettings) == kSourceIdFlatbed && !UiLaunchByte() ? 1 : 0;
+}
+
 void CPreviewDlg::ShowViewControl() {
   HWND view = Window() ? GetDlgItem(Window(), IDC_PREVIEW_VIEW) : nullptr;
   if (view) ShowWindow(view, SW_SHOW);
@@ -539,7 +545,7 @@ uint32_t CPreviewDlg::EndPreviewScan() {
       return 0;
     }
     OnResize();
-    int built = CurrentView->BuildPreview(PrescanHandle, &PrescanInfo, 1, 1, 1);
+    int built = CurrentView->BuildPreview(PrescanHandle, &PrescanInfo, MultiMarqueeBuild(), 1, 1);
     if (Settings.ActiveMode == kPreviewNormal && ThumbnailView) ThumbnailView->SetForceDetection(1);
     MarqueeRecord* chosen = DefaultMarqCtl ? DefaultMarqCtl->GetCurrentMarquee() : nullptr;
     if (firstImage && built == 1 && chosen && Owner && Owner->ModeCode() == kModeHome) {

@@ -257,6 +257,9 @@ class CPreviewDlg final : public CBaseDlg {
   /// Marks the end of the transfer for the mode dialog's message loop.
   void EndTransfer();
   void FreeKeptImage();
+  /// The multi-marquee flag a new image is built with: 1 on the flatbed, 0 for the other sources
+  /// and while the run was launched for scan-to-PDF.
+  uint32_t MultiMarqueeBuild();
   /// The view control 1025 shown again without enabling it: enabled, it takes the mouse.
   void ShowViewControl();
   uint32_t EndCode = 0;

@@ -30,6 +30,8 @@
 #include "preview/thumbnail/thumb_zoom_dlg.h"
 #include "preview/thumbnail/thumbnail_dlg.h"
 #include "settings/named/ssf_reg_wrapper.h"
+#include "shell/shared_objects.h"
+#include "shell/ui.h"
 #include "shell/util/error_box.h"
 #include "shell/util/files.h"
 #include "shell/util/text.h"
@@ -1199,6 +1201,39 @@ TEST_F(PreviewDialog, ACancelledZoomResetsTheZoomToolsUnlessTheDocumentCameFromT
     list = kept;
     owner_.documentType = 0;
     EXPECT_EQ(dlg_->ZoomPrescan, c.offered ? 1u : 0u) << "the zoom tools' state";
+  }
+}
+
+TEST_F(PreviewDialog, ANewImageTakesSeveralMarqueesOnlyOnTheFlatbedOutsideAScanToPdfLaunch) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  OptionList<OptionItem>& list = g_ScanInf->documentSourceList;
+  const OptionList<OptionItem> kept = list;
+  struct Case {
+    uint32_t source;  // the id of the mode's document source
+    uint8_t launchByte;
+    uint32_t multiMarquee;
+  } cases[] = {{0, 0, 1}, {4, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("source " + std::to_string(c.source) + ", launch byte " +
+                 std::to_string(c.launchByte));
+    ScanBlock block = WholeGlass();
+    ASSERT_EQ(dlg_->PreparePreviewScan(&block, 0), 1u);
+    ASSERT_EQ(dlg_->BeginPreviewScan(), 1u);
+    ASSERT_TRUE(RunTransfer(dlg_));
+    OptionItem item{1, c.source, "source"};
+    list.items = &item;
+    list.count = 1;
+    CUI* ui = new CUI(1);
+    ui->SetPdfLaunchByte(c.launchByte);
+    g_UI = ui;
+    EXPECT_EQ(dlg_->EndPreviewScan(), 1u);
+    g_UI = nullptr;  // the scanner's host stays this test's
+    ui->DeleteThis(1);
+    ConnectSettingsHost(false);
+    list = kept;
+    ASSERT_NE(dlg_->NormalView->MarqCtl, nullptr);
+    EXPECT_EQ(dlg_->NormalView->MarqCtl->MultiMarquee, c.multiMarquee);
   }
 }
 
