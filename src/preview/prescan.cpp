@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "dialogs/message_dlg.h"
 #include "platform/bounded_text.h"
 #include "platform/scope_exit.h"
 #include "preview/base_preview.h"
@@ -528,10 +529,23 @@ uint32_t CPreviewDlg::EndPreviewScan() {
     OnResize();
   } else {
     BlankPreview = 0;
-    // A pre-scan of the thumbnail kind replaces every tile, and the normal view is built anew
-    // from it when the kind changes back.
     bool normal = Settings.ActiveMode == kPreviewNormal;
+    // Finding the photos and making their tiles takes a while; the message says so until the
+    // tiles are there, and goes on every way out.
+    CMessageDlg* preparing = nullptr;
+    auto closePreparing = [&] {
+      ClosePreparing(preparing);
+      preparing = nullptr;
+    };
+    ScopeExit closeOnReturn(closePreparing);
     if (!normal) {
+      preparing = ShowPreparing(true);
+      if (!preparing) {
+        FreePrescanImage();
+        return 0;
+      }
+      // A pre-scan of the thumbnail kind replaces every tile, and the normal view is built anew
+      // from it when the kind changes back.
       if (ThumbnailView) ThumbnailView->Release();
       if (NormalView) NormalView->Release();
     }
@@ -545,8 +559,9 @@ uint32_t CPreviewDlg::EndPreviewScan() {
       return 0;
     }
     OnResize();
-    int built = CurrentView->BuildPreview(PrescanHandle, &PrescanInfo, MultiMarqueeBuild(), 1, 1);
-    if (Settings.ActiveMode == kPreviewNormal && ThumbnailView) ThumbnailView->SetForceDetection(1);
+    uint32_t multiMarquee = MultiMarqueeBuild();
+    int built = CurrentView->BuildPreview(PrescanHandle, &PrescanInfo, multiMarquee, 1, 1);
+    if (normal && ThumbnailView) ThumbnailView->SetForceDetection(1);
     MarqueeRecord* chosen = DefaultMarqCtl ? DefaultMarqCtl->GetCurrentMarquee() : nullptr;
     if (firstImage && built == 1 && chosen && Owner && Owner->ModeCode() == kModeHome) {
       // Home mode's image options, chosen before there was a preview, hold for every marquee.
@@ -567,6 +582,7 @@ uint32_t CPreviewDlg::EndPreviewScan() {
         }
       }
     }
+    closePreparing();
     FreePrescanImage();
     if (built != 1) {
       FocusSet = 0;

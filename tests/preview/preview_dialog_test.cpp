@@ -54,6 +54,7 @@
 #include "support/windows_under_test.h"
 #include "test_images.h"
 #include "vkres/densitometer_ids.h"
+#include "vkres/message_ids.h"
 #include "vkres/preview_ids.h"
 #include "vkres/shell_strings.h"
 
@@ -1696,6 +1697,61 @@ TEST_F(PreviewDialog, ACancelledPrescanOfTheTilesKeepsThemAndANewOneReplacesEver
   EXPECT_EQ(brightness(0), 0) << "a new tile";
   EXPECT_TRUE(TempFolder::Exists(work / "d21tmp01.bmp"));
   EXPECT_FALSE(TempFolder::Exists(work / "d21tmp02.bmp")) << "left by the tile before";
+}
+
+namespace {
+
+/// The visible "please wait" window of the preview, or null.
+HWND PreparingWindow() {
+  char wanted[128] = {};
+  LoadResString(4017, wanted, sizeof wanted);
+  for (HWND window : TopLevelWindowsOfProcess()) {
+    if (IsWindowVisible(window) && GetDlgItem(window, IDC_MESSAGE_TEXT) &&
+        ControlText(window, IDC_MESSAGE_TEXT) == wanted)
+      return window;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(PreviewDialog, APrescanOfTheTilesSaysSoWhileTheyAreMade) {
+  ConnectedScanner scanner({{"glass.bmp", GlassWithPrints(2)}});
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  PrescanWholeArea(dlg_);
+  ShowThumbnails(dlg_);
+  CThumbnailDlg* view = dlg_->ThumbnailView;
+  ASSERT_EQ(dlg_->CurrentView, view);
+  ASSERT_EQ(PreparingWindow(), nullptr);
+
+  // The message stands over the preview while the tiles are made, and goes with them made.
+  bool shownWhileMade = false;
+  owner_.onShowMarqueeSettings = [&] {
+    if (shownWhileMade || !PreparingWindow()) return;
+    shownWhileMade = true;
+    SaveScreenshot(dlg_->Window(), "thumbnail-prescan-message");
+  };
+  PrescanWholeArea(dlg_);
+  owner_.onShowMarqueeSettings = nullptr;
+  EXPECT_TRUE(shownWhileMade);
+  EXPECT_EQ(view->GetFrameCount(), 2);
+  EXPECT_EQ(PreparingWindow(), nullptr) << "after the tiles";
+
+  // Neither tiles nor the whole picture can be had: nothing is shown, and the message is gone.
+  char text[512] = {};
+  LoadResString(IDS_DETECTION_PARTIAL, text, sizeof text);
+  scanner.Lay({"glass.bmp", GlassWithPrints(0)});
+  boxes_.Expect(std::string(text).substr(0, 24), IDCANCEL);
+  ScanBlock block = WholeGlass();
+  ASSERT_EQ(dlg_->PreparePreviewScan(&block, 0), 1u);
+  ASSERT_EQ(dlg_->BeginPreviewScan(), 1u);
+  ASSERT_TRUE(RunTransfer(dlg_));
+  dlg_->NormalView->SetResolution(0);  // a normal view that cannot take the picture
+  EXPECT_EQ(dlg_->EndPreviewScan(), 0u);
+  EXPECT_TRUE(boxes_.Done());
+  EXPECT_EQ(PreparingWindow(), nullptr) << "after a failure";
+  EXPECT_EQ(dlg_->PrescanData, nullptr);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,10 @@ class FakeOwner : public PreviewOwner {
  public:
   void UpdateScanButton() override {}
   void EnableDialog(uint32_t) override {}
-  void ShowMarqueeSettings(CMarqCtl*, uint32_t) override { ++shown; }
+  void ShowMarqueeSettings(CMarqCtl*, uint32_t) override {
+    ++shown;
+    if (onShowMarqueeSettings) onShowMarqueeSettings();
+  }
   void OnMarqueeChanged(CMarqCtl*, uint32_t) override { ++changed; }
   void OnPreview() override {}
   void OnScan() override { ++zoomScans; }
@@ -63,6 +67,7 @@ class FakeOwner : public PreviewOwner {
   HWND window = nullptr;
   const ModeScanSettings* settings = nullptr;  // where the filter choices are read
   int shown = 0;
+  std::function<void()> onShowMarqueeSettings;  // a look from inside the preview's work
   int changed = 0;
   int zoomScans = 0;
   int turned = 0;
