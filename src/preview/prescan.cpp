@@ -531,7 +531,7 @@ uint32_t CPreviewDlg::EndPreviewScan() {
     BlankPreview = 0;
     bool normal = Settings.ActiveMode == kPreviewNormal;
     // Finding the photos and making their tiles takes a while; the message says so until the
-    // tiles are there, and goes on every way out.
+    // tiles are there or the picture is shown whole instead, and goes on every way out.
     CMessageDlg* preparing = nullptr;
     auto closePreparing = [&] {
       ClosePreparing(preparing);
@@ -561,6 +561,16 @@ uint32_t CPreviewDlg::EndPreviewScan() {
     OnResize();
     uint32_t multiMarquee = MultiMarqueeBuild();
     int built = CurrentView->BuildPreview(PrescanHandle, &PrescanInfo, multiMarquee, 1, 1);
+    if (!normal && built == 0) {
+      // Nothing to make a tile of: the picture is shown whole in the normal view instead.
+      SwitchToOtherTab();
+      ShowToolsForKind(0);
+      EnableTools(0, 1);
+      closePreparing();
+      if (HWND view = GetDlgItem(Window(), IDC_PREVIEW_VIEW)) EnableWindow(view, FALSE);
+      normal = Settings.ActiveMode == kPreviewNormal;
+      built = CurrentView->BuildPreview(PrescanHandle, &PrescanInfo, multiMarquee, 0, 1);
+    }
     if (normal && ThumbnailView) ThumbnailView->SetForceDetection(1);
     MarqueeRecord* chosen = DefaultMarqCtl ? DefaultMarqCtl->GetCurrentMarquee() : nullptr;
     if (firstImage && built == 1 && chosen && Owner && Owner->ModeCode() == kModeHome) {

@@ -1715,7 +1715,7 @@ HWND PreparingWindow() {
 
 }  // namespace
 
-TEST_F(PreviewDialog, APrescanOfTheTilesSaysSoWhileTheyAreMade) {
+TEST_F(PreviewDialog, APrescanOfTheTilesSaysSoWhileTheyAreMadeAndShowsAGlassWithoutPhotosWhole) {
   ConnectedScanner scanner({{"glass.bmp", GlassWithPrints(2)}});
   ASSERT_TRUE(scanner.ready);
   ThumbnailServices services;
@@ -1738,9 +1738,33 @@ TEST_F(PreviewDialog, APrescanOfTheTilesSaysSoWhileTheyAreMade) {
   EXPECT_EQ(view->GetFrameCount(), 2);
   EXPECT_EQ(PreparingWindow(), nullptr) << "after the tiles";
 
-  // Neither tiles nor the whole picture can be had: nothing is shown, and the message is gone.
+  // Bare glass: the detection says there is nothing, and the picture is shown whole.
   char text[512] = {};
   LoadResString(IDS_DETECTION_PARTIAL, text, sizeof text);
+  scanner.Lay({"glass.bmp", GlassWithPrints(0)});
+  boxes_.Expect(std::string(text).substr(0, 24), IDCANCEL);
+  PrescanWholeArea(dlg_);
+  EXPECT_TRUE(boxes_.Done());
+  EXPECT_EQ(PreparingWindow(), nullptr) << "after no photo";
+  EXPECT_EQ(dlg_->CurrentView, dlg_->NormalView);
+  EXPECT_EQ(dlg_->GetPreviewType(), static_cast<uint32_t>(kPreviewNormal));
+  EXPECT_EQ(SendMessageA(GetDlgItem(dlg_->Window(), IDC_PREVIEW_TAB), TCM_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(view->GetFrameCount(), 0);
+  ASSERT_NE(dlg_->NormalView->MarqCtl, nullptr);
+  EXPECT_NE(dlg_->NormalView->MarqCtl->GetImage(0), nullptr) << "the picture is shown";
+  EXPECT_EQ(dlg_->ImageShown, 1u);
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg_->Window(), IDC_PREVIEW_DELETE))) << "normal tools";
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg_->Window(), IDC_PREVIEW_THUMB_DELETE)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg_->Window(), IDC_PREVIEW_VIEW)))
+      << "the normal view takes the mouse itself";
+  PumpMessages(200ms);
+  SaveScreenshot(dlg_->Window(), "thumbnail-prescan-bare-glass");
+
+  // Neither tiles nor the whole picture can be had: nothing is shown, and the message is gone.
+  scanner.Lay({"glass.bmp", GlassWithPrints(2)});
+  PrescanWholeArea(dlg_);
+  ShowThumbnails(dlg_);
+  ASSERT_EQ(dlg_->CurrentView, view);
   scanner.Lay({"glass.bmp", GlassWithPrints(0)});
   boxes_.Expect(std::string(text).substr(0, 24), IDCANCEL);
   ScanBlock block = WholeGlass();
