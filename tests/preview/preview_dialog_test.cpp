@@ -1162,49 +1162,6 @@ TEST_F(PreviewDialog, APrescanOfTheFlatbedShowsThePictureOnTheGlass) {
   ASSERT_EQ(dlg_->EndPreviewScan(), 1u);
 }
 
-TEST_F(PreviewDialog, ACancelledZoomResetsTheZoomToolsUnlessTheDocumentCameFromTheFeeder) {
-  ConnectedScanner scanner;
-  ASSERT_TRUE(scanner.ready);
-  ScanBlock whole = WholeGlass();
-  ASSERT_EQ(dlg_->PreparePreviewScan(&whole, 0), 1u);
-  ASSERT_EQ(dlg_->BeginPreviewScan(), 1u);
-  ASSERT_TRUE(RunTransfer(dlg_));
-  ASSERT_EQ(dlg_->EndPreviewScan(), 1u);
-  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
-  ASSERT_NE(ctl, nullptr);
-  OptionList<OptionItem>& list = g_ScanInf->documentSourceList;
-  const OptionList<OptionItem> kept = list;
-  struct Case {
-    uint32_t documentType;
-    uint32_t source;  // the id of the mode's document source
-    bool offered;
-  } cases[] = {
-      {0, 0, true},  {0, 4, true},  {0, 5, true},  // flatbed, photo feeder
-      {0, 1, false}, {0, 2, false}, {0, 3, false}, {0, 6, false}, {0, 7, false},  // the feeder
-      {1, 1, true},  // film is never fed
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE("document type " + std::to_string(c.documentType) + ", source " +
-                 std::to_string(c.source));
-    InchRect m{1, 2, 4, 6};
-    ctl->DeleteAllMarquees();
-    ASSERT_EQ(ctl->AddMarquee(&m), 1);
-    ScanBlock block = WholeGlass();
-    ASSERT_EQ(dlg_->PreparePreviewScan(&block, 1), 1u);
-    ASSERT_EQ(dlg_->BeginPreviewScan(), 1u);
-    EXPECT_EQ(CPreviewDlg::PreviewScanCallback(3, nullptr, nullptr), 1);
-    OptionItem item{1, c.source, "source"};
-    list.items = &item;
-    list.count = 1;
-    settings_.documentSource = 0;
-    owner_.documentType = c.documentType;
-    EXPECT_EQ(dlg_->EndPreviewScan(), 1u);
-    list = kept;
-    owner_.documentType = 0;
-    EXPECT_EQ(dlg_->ZoomPrescan, c.offered ? 1u : 0u) << "the zoom tools' state";
-  }
-}
-
 TEST_F(PreviewDialog, ANewImageTakesSeveralMarqueesOnlyOnTheFlatbedOutsideAScanToPdfLaunch) {
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);
@@ -1528,6 +1485,45 @@ void ClickControl(HWND control, bool twice = false) {
 }
 
 }  // namespace
+
+TEST_F(PreviewDialog, ACancelledZoomResetsTheZoomToolsUnlessTheDocumentCameFromTheFeeder) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  PrescanWholeArea(dlg_);
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  ASSERT_NE(ctl, nullptr);
+  OptionList<OptionItem>& list = g_ScanInf->documentSourceList;
+  const OptionList<OptionItem> kept = list;
+  struct Case {
+    uint32_t documentType;
+    uint32_t source;  // the id of the mode's document source
+    bool offered;
+  } cases[] = {
+      {0, 0, true},  {0, 4, true},  {0, 5, true},  // flatbed, photo feeder
+      {0, 1, false}, {0, 2, false}, {0, 3, false}, {0, 6, false}, {0, 7, false},  // the feeder
+      {1, 1, true},  // film is never fed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("document type " + std::to_string(c.documentType) + ", source " +
+                 std::to_string(c.source));
+    InchRect m{1, 2, 4, 6};
+    ctl->DeleteAllMarquees();
+    ASSERT_EQ(ctl->AddMarquee(&m), 1);
+    ScanBlock block = WholeGlass();
+    ASSERT_EQ(dlg_->PreparePreviewScan(&block, 1), 1u);
+    ASSERT_EQ(dlg_->BeginPreviewScan(), 1u);
+    EXPECT_EQ(CPreviewDlg::PreviewScanCallback(3, nullptr, nullptr), 1);
+    OptionItem item{1, c.source, "source"};
+    list.items = &item;
+    list.count = 1;
+    settings_.documentSource = 0;
+    owner_.documentType = c.documentType;
+    EXPECT_EQ(dlg_->EndPreviewScan(), 1u);
+    list = kept;
+    owner_.documentType = 0;
+    EXPECT_EQ(dlg_->ZoomPrescan, c.offered ? 1u : 0u) << "the zoom tools' state";
+  }
+}
 
 TEST_F(PreviewDialog, TheThumbnailTabShowsEachDetectedPhotoAsATileThatComesBack) {
   ConnectedScanner scanner;
