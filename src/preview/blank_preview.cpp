@@ -113,7 +113,7 @@ uint32_t CPreviewDlg::MakeBlankPreview(const double* area, uint32_t writeFile) {
     WriteDibToBmpFile(DisplayHandle, file.c_str());
   }
 
-  int r = CurrentView->BuildPreview(DisplayHandle, &DisplayInfo, sourceId == 0 ? 1 : 0, 1, 1);
+  int r = CurrentView->BuildPreview(DisplayHandle, &DisplayInfo, MultiMarqueeBuild(), 1, 1);
   if (r == 0) {
     // The earlier preview comes back, as after a cancelled pre-scan.
     CMarqCtl* frame = GetCurrentFrame();

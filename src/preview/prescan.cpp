@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "dialogs/message_dlg.h"
 #include "platform/bounded_text.h"
 #include "platform/scope_exit.h"
 #include "preview/base_preview.h"
@@ -17,6 +18,7 @@
 #include "preview/owner_calls.h"
 #include "preview/preview_dlg.h"
 #include "preview/thumbnail/thumbnail_dlg.h"
+#include "preview/ui_calls.h"
 #include "records/codes.h"
 #include "records/mode_settings.h"
 #include "records/scan_block.h"
@@ -46,6 +48,12 @@ T Read(const uint8_t* record, size_t offset) {
   T value;
   std::memcpy(&value, record + offset, sizeof value);
   return value;
+}
+
+/// The document sources of the feeder, single-sided, double-sided and of office mode.
+bool IsFeederSourceId(uint32_t id) {
+  return id == kSourceIdFeeder || id == kSourceIdFeederFront || id == kSourceIdFeederDuplex ||
+         id == kSourceIdFeederOffice || id == kSourceIdFeederOfficeDuplex;
 }
 
 void SetCorners(ImageInfo54* info) {
@@ -451,6 +459,11 @@ uint32_t CPreviewDlg::LoadFullImageFile(const char* folder) {
   return 1;
 }
 
+uint32_t CPreviewDlg::MultiMarqueeBuild() {
+  // A run launched for scan-to-PDF scans one area at a time.
+  return DocumentSourceId(ScanSettings) == kSourceIdFlatbed && !UiLaunchByte() ? 1 : 0;
+}
+
 void CPreviewDlg::ShowViewControl() {
   HWND view = Window() ? GetDlgItem(Window(), IDC_PREVIEW_VIEW) : nullptr;
   if (view) ShowWindow(view, SW_SHOW);
@@ -507,16 +520,32 @@ uint32_t CPreviewDlg::EndPreviewScan() {
         EnableWindow(tab, FALSE);
         InvalidateRect(tab, nullptr, TRUE);
       }
-      EnableTools(0, 1);
+      // A document from the feeder is not zoomed into: its zoom button stays off.
+      uint32_t documentType = Owner ? Owner->DocumentTypeId() : 0;
+      if (!(documentType == 0 && IsFeederSourceId(DocumentSourceId(ScanSettings))))
+        EnableTools(0, 1);
     }
     ShowViewControl();
     OnResize();
   } else {
     BlankPreview = 0;
-    // A pre-scan of the thumbnail kind replaces every tile, and the normal view is built anew
-    // from it when the kind changes back.
     bool normal = Settings.ActiveMode == kPreviewNormal;
+    // Finding the photos and making their tiles takes a while; the message says so until the
+    // tiles are there or the picture is shown whole instead, and goes on every way out.
+    CMessageDlg* preparing = nullptr;
+    auto closePreparing = [&] {
+      ClosePreparing(preparing);
+      preparing = nullptr;
+    };
+    ScopeExit closeOnReturn(closePreparing);
     if (!normal) {
+      preparing = ShowPreparing(true);
+      if (!preparing) {
+        FreePrescanImage();
+        return 0;
+      }
+      // A pre-scan of the thumbnail kind replaces every tile, and the normal view is built anew
+      // from it when the kind changes back.
       if (ThumbnailView) ThumbnailView->Release();
       if (NormalView) NormalView->Release();
     }
@@ -530,8 +559,19 @@ uint32_t CPreviewDlg::EndPreviewScan() {
       return 0;
     }
     OnResize();
-    int built = CurrentView->BuildPreview(PrescanHandle, &PrescanInfo, 1, 1, 1);
-    if (Settings.ActiveMode == kPreviewNormal && ThumbnailView) ThumbnailView->SetForceDetection(1);
+    uint32_t multiMarquee = MultiMarqueeBuild();
+    int built = CurrentView->BuildPreview(PrescanHandle, &PrescanInfo, multiMarquee, 1, 1);
+    if (!normal && built == 0) {
+      // Nothing to make a tile of: the picture is shown whole in the normal view instead.
+      SwitchToOtherTab();
+      ShowToolsForKind(0);
+      EnableTools(0, 1);
+      closePreparing();
+      if (HWND view = GetDlgItem(Window(), IDC_PREVIEW_VIEW)) EnableWindow(view, FALSE);
+      normal = Settings.ActiveMode == kPreviewNormal;
+      built = CurrentView->BuildPreview(PrescanHandle, &PrescanInfo, multiMarquee, 0, 1);
+    }
+    if (normal && ThumbnailView) ThumbnailView->SetForceDetection(1);
     MarqueeRecord* chosen = DefaultMarqCtl ? DefaultMarqCtl->GetCurrentMarquee() : nullptr;
     if (firstImage && built == 1 && chosen && Owner && Owner->ModeCode() == kModeHome) {
       // Home mode's image options, chosen before there was a preview, hold for every marquee.
@@ -552,6 +592,7 @@ uint32_t CPreviewDlg::EndPreviewScan() {
         }
       }
     }
+    closePreparing();
     FreePrescanImage();
     if (built != 1) {
       FocusSet = 0;

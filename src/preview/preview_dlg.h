@@ -18,6 +18,7 @@
 #include "records/size_entries.h"
 
 class CMarqCtl;
+class CMessageDlg;
 class CNormalDlg;
 class CDensitometerDlg;
 class CThumbnailDlg;
@@ -264,6 +265,14 @@ class CPreviewDlg final : public CBaseDlg {
   /// Marks the end of the transfer for the mode dialog's message loop.
   void EndTransfer();
   void FreeKeptImage();
+  /// The modeless message window 4017 over the dialog while a view is built, shown; null when it
+  /// cannot be had. Error 5 is shown when there is no memory for it and, when asked, also when
+  /// its window cannot be created.
+  CMessageDlg* ShowPreparing(bool reportUncreated = false);
+  static void ClosePreparing(CMessageDlg* message);
+  /// The multi-marquee flag a new image is built with: 1 on the flatbed, 0 for the other sources
+  /// and while the run was launched for scan-to-PDF.
+  uint32_t MultiMarqueeBuild();
   /// The view control 1025 shown again without enabling it: enabled, it takes the mouse.
   void ShowViewControl();
   uint32_t EndCode = 0;

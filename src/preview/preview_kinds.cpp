@@ -38,26 +38,6 @@ constexpr uint32_t kAutomaticCurve = 28044;
 constexpr uint32_t kDefaultCurve = 3002;
 constexpr int32_t kDefaultThreshold = 110;
 
-/// The modeless "please wait" window shown while a view is rebuilt; null when it cannot be shown.
-CMessageDlg* ShowPreparing(CPreviewDlg* dialog) {
-  auto* message = new (std::nothrow) CMessageDlg(dialog->Window(), kMessagePreparing);
-  if (!message) {
-    dialog->ShowError(kErrorGeneral);
-    return nullptr;
-  }
-  if (!message->Create()) {
-    message->DeleteThis();
-    return nullptr;
-  }
-  return message;
-}
-
-void ClosePreparing(CMessageDlg* message) {
-  if (!message) return;
-  message->Destroy();
-  message->DeleteThis();
-}
-
 bool ModeIs(PreviewOwner* owner, int32_t code) { return owner && owner->ModeCode() == code; }
 
 /// The home adjustments that a change of kind starts again from.
@@ -90,6 +70,31 @@ bool LevelIsDefault(const OptionList<OptionItem>& list, uint32_t id, uint32_t le
 }
 
 }  // namespace
+
+// The message window while a view is built.
+
+CMessageDlg* CPreviewDlg::ShowPreparing(bool reportUncreated) {
+  auto* message = new (std::nothrow) CMessageDlg(Window(), kMessagePreparing);
+  if (!message) {
+    ShowError(kErrorGeneral);
+    return nullptr;
+  }
+  if (!message->Create()) {
+    message->DeleteThis();
+    if (reportUncreated) ShowError(kErrorGeneral);
+    return nullptr;
+  }
+  message->Show(1);
+  // Drawn now: the step it stands for keeps the message queue waiting.
+  UpdateWindow(message->Window());
+  return message;
+}
+
+void CPreviewDlg::ClosePreparing(CMessageDlg* message) {
+  if (!message) return;
+  message->Destroy();
+  message->DeleteThis();
+}
 
 // Services of the thumbnail view.
 
@@ -415,7 +420,7 @@ uint32_t CPreviewDlg::ShowThumbnailTab() {
   bool rebuild = !ThumbnailView || !ThumbnailView->GetCurrentFrame() || RebuildRequest;
   CMessageDlg* message = nullptr;
   if (rebuild) {
-    message = ShowPreparing(this);
+    message = ShowPreparing();
     if (!message) return 0;
   }
   if (NormalView) {
@@ -543,7 +548,7 @@ void CPreviewDlg::SwitchPreviewKind() {
   if (Settings.ActiveMode == kPreviewThumbnail) {
     HWND tab = GetDlgItem(Window(), IDC_PREVIEW_TAB);
     auto shown = static_cast<uint32_t>(tab ? SendMessageA(tab, TCM_GETCURSEL, 0, 0) : 0);
-    CMessageDlg* message = ShowPreparing(this);
+    CMessageDlg* message = ShowPreparing();
     if (!message) return;
     if (ThumbnailView) {
       ThumbnailView->DeleteAllMarquees();

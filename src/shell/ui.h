@@ -43,6 +43,7 @@ class CUI final : public IUI {
   int32_t GetMode() const { return mode_; }
   /// Set while a run launched for scan-to-PDF is open.
   uint8_t PdfLaunchByte() const { return pdfLaunchByte_; }
+  void SetPdfLaunchByte(uint8_t value) { pdfLaunchByte_ = value; }
   bool IsStandAloneRun() const { return standAlone_ != 0; }
   // The command line gave a job ("J") or a setting file ("JS"): office mode is forced.
   bool IsCommandLineJob() const;

@@ -30,6 +30,8 @@
 #include "preview/thumbnail/thumb_zoom_dlg.h"
 #include "preview/thumbnail/thumbnail_dlg.h"
 #include "settings/named/ssf_reg_wrapper.h"
+#include "shell/shared_objects.h"
+#include "shell/ui.h"
 #include "shell/util/error_box.h"
 #include "shell/util/files.h"
 #include "shell/util/text.h"
@@ -52,6 +54,7 @@
 #include "support/windows_under_test.h"
 #include "test_images.h"
 #include "vkres/densitometer_ids.h"
+#include "vkres/message_ids.h"
 #include "vkres/preview_ids.h"
 #include "vkres/shell_pictures.h"
 #include "vkres/shell_strings.h"
@@ -1270,6 +1273,39 @@ TEST_F(PreviewDialog, APrescanOfTheFlatbedShowsThePictureOnTheGlass) {
   ASSERT_EQ(dlg_->EndPreviewScan(), 1u);
 }
 
+TEST_F(PreviewDialog, ANewImageTakesSeveralMarqueesOnlyOnTheFlatbedOutsideAScanToPdfLaunch) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  OptionList<OptionItem>& list = g_ScanInf->documentSourceList;
+  const OptionList<OptionItem> kept = list;
+  struct Case {
+    uint32_t source;  // the id of the mode's document source
+    uint8_t launchByte;
+    uint32_t multiMarquee;
+  } cases[] = {{0, 0, 1}, {4, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("source " + std::to_string(c.source) + ", launch byte " +
+                 std::to_string(c.launchByte));
+    ScanBlock block = WholeGlass();
+    ASSERT_EQ(dlg_->PreparePreviewScan(&block, 0), 1u);
+    ASSERT_EQ(dlg_->BeginPreviewScan(), 1u);
+    ASSERT_TRUE(RunTransfer(dlg_));
+    OptionItem item{1, c.source, "source"};
+    list.items = &item;
+    list.count = 1;
+    CUI* ui = new CUI(1);
+    ui->SetPdfLaunchByte(c.launchByte);
+    g_UI = ui;
+    EXPECT_EQ(dlg_->EndPreviewScan(), 1u);
+    g_UI = nullptr;  // the scanner's host stays this test's
+    ui->DeleteThis(1);
+    ConnectSettingsHost(false);
+    list = kept;
+    ASSERT_NE(dlg_->NormalView->MarqCtl, nullptr);
+    EXPECT_EQ(dlg_->NormalView->MarqCtl->MultiMarquee, c.multiMarquee);
+  }
+}
+
 TEST_F(PreviewDialog, ReceivedBandsLandBottomUpAndStrayBandsAreRefused) {
   uint8_t header[64] = {}, palette[8 + 4 * 256] = {};
   auto put = [](uint8_t* record, size_t offset, uint32_t value) {
@@ -1556,6 +1592,45 @@ void ClickControl(HWND control, bool twice = false) {
 
 }  // namespace
 
+TEST_F(PreviewDialog, ACancelledZoomResetsTheZoomToolsUnlessTheDocumentCameFromTheFeeder) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  PrescanWholeArea(dlg_);
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  ASSERT_NE(ctl, nullptr);
+  OptionList<OptionItem>& list = g_ScanInf->documentSourceList;
+  const OptionList<OptionItem> kept = list;
+  struct Case {
+    uint32_t documentType;
+    uint32_t source;  // the id of the mode's document source
+    bool offered;
+  } cases[] = {
+      {0, 0, true},  {0, 4, true},  {0, 5, true},  // flatbed, photo feeder
+      {0, 1, false}, {0, 2, false}, {0, 3, false}, {0, 6, false}, {0, 7, false},  // the feeder
+      {1, 1, true},  // film is never fed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("document type " + std::to_string(c.documentType) + ", source " +
+                 std::to_string(c.source));
+    InchRect m{1, 2, 4, 6};
+    ctl->DeleteAllMarquees();
+    ASSERT_EQ(ctl->AddMarquee(&m), 1);
+    ScanBlock block = WholeGlass();
+    ASSERT_EQ(dlg_->PreparePreviewScan(&block, 1), 1u);
+    ASSERT_EQ(dlg_->BeginPreviewScan(), 1u);
+    EXPECT_EQ(CPreviewDlg::PreviewScanCallback(3, nullptr, nullptr), 1);
+    OptionItem item{1, c.source, "source"};
+    list.items = &item;
+    list.count = 1;
+    settings_.documentSource = 0;
+    owner_.documentType = c.documentType;
+    EXPECT_EQ(dlg_->EndPreviewScan(), 1u);
+    list = kept;
+    owner_.documentType = 0;
+    EXPECT_EQ(dlg_->ZoomPrescan, c.offered ? 1u : 0u) << "the zoom tools' state";
+  }
+}
+
 TEST_F(PreviewDialog, TheThumbnailTabShowsEachDetectedPhotoAsATileThatComesBack) {
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);
@@ -1739,6 +1814,85 @@ TEST_F(PreviewDialog, ACancelledPrescanOfTheTilesKeepsThemAndANewOneReplacesEver
   EXPECT_EQ(brightness(0), 0) << "a new tile";
   EXPECT_TRUE(TempFolder::Exists(work / "d21tmp01.bmp"));
   EXPECT_FALSE(TempFolder::Exists(work / "d21tmp02.bmp")) << "left by the tile before";
+}
+
+namespace {
+
+/// The visible "please wait" window of the preview, or null.
+HWND PreparingWindow() {
+  char wanted[128] = {};
+  LoadResString(4017, wanted, sizeof wanted);
+  for (HWND window : TopLevelWindowsOfProcess()) {
+    if (IsWindowVisible(window) && GetDlgItem(window, IDC_MESSAGE_TEXT) &&
+        ControlText(window, IDC_MESSAGE_TEXT) == wanted)
+      return window;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(PreviewDialog, APrescanOfTheTilesSaysSoWhileTheyAreMadeAndShowsAGlassWithoutPhotosWhole) {
+  ConnectedScanner scanner({{"glass.bmp", GlassWithPrints(2)}});
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  PrescanWholeArea(dlg_);
+  ShowThumbnails(dlg_);
+  CThumbnailDlg* view = dlg_->ThumbnailView;
+  ASSERT_EQ(dlg_->CurrentView, view);
+  ASSERT_EQ(PreparingWindow(), nullptr);
+
+  // The message stands over the preview while the tiles are made, and goes with them made.
+  bool shownWhileMade = false;
+  owner_.onShowMarqueeSettings = [&] {
+    if (shownWhileMade || !PreparingWindow()) return;
+    shownWhileMade = true;
+    SaveScreenshot(dlg_->Window(), "thumbnail-prescan-message");
+  };
+  PrescanWholeArea(dlg_);
+  owner_.onShowMarqueeSettings = nullptr;
+  EXPECT_TRUE(shownWhileMade);
+  EXPECT_EQ(view->GetFrameCount(), 2);
+  EXPECT_EQ(PreparingWindow(), nullptr) << "after the tiles";
+
+  // Bare glass: the detection says there is nothing, and the picture is shown whole.
+  char text[512] = {};
+  LoadResString(IDS_DETECTION_PARTIAL, text, sizeof text);
+  scanner.Lay({"glass.bmp", GlassWithPrints(0)});
+  boxes_.Expect(std::string(text).substr(0, 24), IDCANCEL);
+  PrescanWholeArea(dlg_);
+  EXPECT_TRUE(boxes_.Done());
+  EXPECT_EQ(PreparingWindow(), nullptr) << "after no photo";
+  EXPECT_EQ(dlg_->CurrentView, dlg_->NormalView);
+  EXPECT_EQ(dlg_->GetPreviewType(), static_cast<uint32_t>(kPreviewNormal));
+  EXPECT_EQ(SendMessageA(GetDlgItem(dlg_->Window(), IDC_PREVIEW_TAB), TCM_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(view->GetFrameCount(), 0);
+  ASSERT_NE(dlg_->NormalView->MarqCtl, nullptr);
+  EXPECT_NE(dlg_->NormalView->MarqCtl->GetImage(0), nullptr) << "the picture is shown";
+  EXPECT_EQ(dlg_->ImageShown, 1u);
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg_->Window(), IDC_PREVIEW_DELETE))) << "normal tools";
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg_->Window(), IDC_PREVIEW_THUMB_DELETE)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg_->Window(), IDC_PREVIEW_VIEW)))
+      << "the normal view takes the mouse itself";
+  PumpMessages(200ms);
+  SaveScreenshot(dlg_->Window(), "thumbnail-prescan-bare-glass");
+
+  // Neither tiles nor the whole picture can be had: nothing is shown, and the message is gone.
+  scanner.Lay({"glass.bmp", GlassWithPrints(2)});
+  PrescanWholeArea(dlg_);
+  ShowThumbnails(dlg_);
+  ASSERT_EQ(dlg_->CurrentView, view);
+  scanner.Lay({"glass.bmp", GlassWithPrints(0)});
+  boxes_.Expect(std::string(text).substr(0, 24), IDCANCEL);
+  ScanBlock block = WholeGlass();
+  ASSERT_EQ(dlg_->PreparePreviewScan(&block, 0), 1u);
+  ASSERT_EQ(dlg_->BeginPreviewScan(), 1u);
+  ASSERT_TRUE(RunTransfer(dlg_));
+  dlg_->NormalView->SetResolution(0);  // a normal view that cannot take the picture
+  EXPECT_EQ(dlg_->EndPreviewScan(), 0u);
+  EXPECT_TRUE(boxes_.Done());
+  EXPECT_EQ(PreparingWindow(), nullptr) << "after a failure";
+  EXPECT_EQ(dlg_->PrescanData, nullptr);
 }
 
 namespace {

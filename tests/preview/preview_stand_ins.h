@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ class FakeOwner : public PreviewOwner {
     ++shown;
     lastShown = frame;
     lastShownFlag = flag;
+    if (onShowMarqueeSettings) onShowMarqueeSettings();
   }
   void OnMarqueeChanged(CMarqCtl*, uint32_t) override { ++changed; }
   void OnPreview() override {}
@@ -70,6 +72,7 @@ class FakeOwner : public PreviewOwner {
   CMarqCtl* lastShown = nullptr;  // the frame and flag of the last ShowMarqueeSettings
   uint32_t lastShownFlag = 0;
   bool busy = false;
+  std::function<void()> onShowMarqueeSettings;  // a look from inside the preview's work
   int changed = 0;
   int zoomScans = 0;
   int turned = 0;
