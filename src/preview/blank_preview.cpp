@@ -59,7 +59,6 @@ uint32_t CPreviewDlg::MakeBlankPreview(const double* area, uint32_t writeFile) {
   ZoomPrescan = 0;
   EnableTools(0, 0);
 
-  const uint32_t sourceId = IdOf(g_ScanInf->documentSourceList, ScanSettings->documentSource);
   const double* maximum = CurrentMaxScanArea();
   if (!maximum) return 0;
   double size[2] = {maximum[0], maximum[1]};
