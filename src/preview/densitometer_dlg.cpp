@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "imaging/detection/dtr.h"
+#include "imaging/tables/fit.h"
 #include "preview/owner_calls.h"
 #include "preview/preview_dlg.h"
 #include "records/configuration.h"
@@ -13,12 +15,16 @@
 #include "scanning/scan_inf.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/text.h"
+#include "shell/util/units.h"
 #include "vkres/densitometer_ids.h"
+#include "vkres/preview_ids.h"
 
 namespace {
 
 constexpr int kMagnifierSide = 84;
 constexpr int kMagnifierStride = kMagnifierSide * 3;
+constexpr uint8_t kOutsideGrey = 128;  // the magnifier beyond the image's edges
+constexpr double kSwatchShare = 0.7;   // of the output value's smaller side
 constexpr int kInputIds[] = {IDC_DENS_IN_RED, IDC_DENS_IN_GREEN, IDC_DENS_IN_BLUE,
                              IDC_DENS_IN_GREY};
 constexpr int kOutputIds[] = {IDC_DENS_OUT_RED, IDC_DENS_OUT_GREEN, IDC_DENS_OUT_BLUE,
@@ -27,9 +33,13 @@ constexpr int kOutputIds[] = {IDC_DENS_OUT_RED, IDC_DENS_OUT_GREEN, IDC_DENS_OUT
 bool IsColourKind(int kind) { return kind == 0 || kind == 1 || kind == 2 || kind == 7; }
 bool IsBlackWhiteKind(int kind) { return kind == 5 || kind == 6; }
 
-uint32_t Weighted(const uint32_t* rgb, const double* w) {
-  return static_cast<uint32_t>(std::floor(rgb[0] * w[0] + rgb[1] * w[1] + rgb[2] * w[2] + 0.5));
+uint32_t Weighted(const uint32_t* rgb, const uint16_t* w) {
+  return CDensitometerDlg::Grey(rgb[0], rgb[1], rgb[2], w);
 }
+
+/// The densitometer measures line art as the scanner makes it: a kind-6 image with the halftone
+/// option 8 counts as halftone (kind 5).
+constexpr uint32_t kHalftoneOptionId = 8;
 
 void SetNumber(HWND dialog, int id, uint32_t value) {
   char text[16];
@@ -69,10 +79,13 @@ BOOL CDensitometerDlg::OnInitDialog() {
   GetWindowRect(GetDlgItem(w, IDC_DENS_ANCHOR), &anchor);
   MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&anchor), 2);
   // The magnifier sits above and to the left of its anchor, clear of the dialog's edge.
-  int left = std::max(2, static_cast<int>(anchor.left) - 8);
+  // Mirrored, the anchor's left edge is the far one.
+  bool mirrored = (GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+  int left = std::max(2, static_cast<int>(anchor.left) - (mirrored ? 16 : 8));
   int top = std::max(2, static_cast<int>(anchor.top) - 87);
   SetWindowPos(GetDlgItem(w, IDC_DENS_MAGNIFIER), nullptr, left, top, 86, 86,
                SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceSwatch();
   magnifierHandle_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 21208);
   magnifier_ = magnifierHandle_ ? static_cast<uint8_t*>(GlobalLock(magnifierHandle_)) : nullptr;
   if (!magnifier_) return FALSE;
@@ -84,7 +97,7 @@ BOOL CDensitometerDlg::OnInitDialog() {
   header.biBitCount = 24;
   header.biSizeImage = 21168;
   std::memcpy(magnifier_, &header, sizeof(header));
-  FillMagnifier(nullptr, nullptr);
+  FillMagnifier(nullptr, nullptr, -1, nullptr);
   int32_t x = 0, y = 0;
   if (g_Settings && g_Settings->GetDensitometerPosition(&x, &y)) {
     SetWindowPos(w, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -102,6 +115,39 @@ BOOL CDensitometerDlg::OnInitDialog() {
   if (CreateToolTip()) AddToolTip(IDC_DENS_MAGNIFIER, IDS_DENS_TIP_MAGNIFIER);
   shownKind_ = -1;
   return TRUE;
+}
+
+void CDensitometerDlg::PlaceSwatch() {
+  HWND w = Window();
+  HWND value = GetDlgItem(w, IDC_DENS_OUT_RED);
+  RECT client, area;
+  if (!value || !GetClientRect(value, &client) || !GetWindowRect(value, &area)) return;
+  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&area), 2);
+  // The swatch stands in the place of the output value that black-and-white images do not show.
+  int side = static_cast<int>(kSwatchShare * std::min(client.right, client.bottom));
+  int x = (area.left + area.right - side) / 2, y = (area.top + area.bottom - side) / 2;
+  SetWindowPos(GetDlgItem(w, IDC_DENS_SWATCH), nullptr, x, y, side, side,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+uint32_t CDensitometerDlg::Grey(uint32_t red, uint32_t green, uint32_t blue,
+                                const uint16_t* weights) {
+  if (!weights) return 0;
+  return static_cast<uint32_t>(WeightedChannelSum(
+      static_cast<uint16_t>(red), static_cast<uint16_t>(green), static_cast<uint16_t>(blue),
+      weights[0], weights[1], weights[2], weights[3]));
+}
+
+int CDensitometerDlg::ImageKind() const {
+  PreviewOwner* owner = owner_ ? owner_->Owner : nullptr;
+  int kind = owner ? static_cast<int>(owner->ImageKind()) : 0;
+  if (kind == 6 && g_ScanInf && settings_) {
+    const OptionList<OptionItem>& options = g_ScanInf->imageOptionList;
+    if (options.items && settings_->imageOption < static_cast<uint32_t>(options.count) &&
+        options.items[settings_->imageOption].id == kHalftoneOptionId)
+      kind = 5;
+  }
+  return kind;
 }
 
 uint32_t CDensitometerDlg::SampleArea() const {
@@ -206,7 +252,7 @@ void CDensitometerDlg::ComputeInput(const ImageInfo54& raw, POINT p, uint32_t ar
 }
 
 CDensitometerDlg::InputRules CDensitometerDlg::RulesFor(int kind, const double* matrix,
-                                                        const double* weights) const {
+                                                        const uint16_t* weights) const {
   InputRules rules;
   rules.kind = kind;
   rules.matrix = matrix;
@@ -230,19 +276,41 @@ CDensitometerDlg::InputRules CDensitometerDlg::RulesFor(int kind, const double* 
   return rules;
 }
 
-void CDensitometerDlg::FillMagnifier(const ImageInfo54* image, const POINT* p) {
+void CDensitometerDlg::FillMagnifier(const ImageInfo54* image, const POINT* p, int kind,
+                                     const uint16_t* weights) {
   if (!magnifier_) return;
+  bool blackWhite = IsBlackWhiteKind(kind);
+  // Black and white is shown as the grey the threshold works on; without weights there is none.
+  if (image && p && blackWhite && !weights) return;
+  // Negative film is seen through the tables of its film gamma.
+  bool film = false;
+  if (image && p && blackWhite && g_FIT) {
+    ToneKind tone = g_FIT->GetImageKind();
+    film = tone == kToneNegativeType4 || tone == kToneNegativeType3;
+    if (film) CDTR::MakeGammaTable(tables_);
+  }
   uint8_t* pixels = magnifier_ + 40;
   for (int j = 0; j < kMagnifierSide; ++j) {
     for (int i = 0; i < kMagnifierSide; ++i) {
       uint8_t* out = pixels + j * kMagnifierStride + i * 3;
-      out[0] = out[1] = out[2] = 128;
+      out[0] = out[1] = out[2] = kOutsideGrey;
       if (!image || !p || !image->Pixels) continue;
       int x = p->x - 10 + i / 4, y = p->y + 10 - j / 4;
       if (x < 0 || y < 0 || x >= image->Width || y >= image->Height) continue;
       const uint8_t* in =
           image->Pixels + static_cast<size_t>(image->Height - 1 - y) * image->Stride + 3 * x;
-      std::memcpy(out, in, 3);
+      if (!blackWhite) {
+        std::memcpy(out, in, 3);
+        continue;
+      }
+      uint32_t red = in[2], green = in[1], blue = in[0];
+      if (film) {
+        red = tables_[red];
+        green = tables_[256 + green];
+        blue = tables_[512 + blue];
+      }
+      out[0] = out[1] = out[2] =
+          static_cast<uint8_t>(std::min(255u, Grey(red, green, blue, weights)));
     }
   }
 }
@@ -257,7 +325,9 @@ void CDensitometerDlg::ShowKind(int kind) {
     ShowWindow(control, on ? SW_SHOW : SW_HIDE);
     EnableWindow(control, on);
   };
+  // Black and white shows its output as the swatch in the place of the output value.
   show(IDC_DENS_SWATCH, bw);
+  show(IDC_DENS_OUT_RED, !bw);
   for (int id : {IDC_DENS_LABEL_GREEN, IDC_DENS_LABEL_BLUE, IDC_DENS_LABEL_GREY}) show(id, colour);
   for (int i = 1; i < 4; ++i) {
     show(kInputIds[i], colour);
@@ -267,13 +337,12 @@ void CDensitometerDlg::ShowKind(int kind) {
   uint32_t first = colour ? IDS_DENS_RED : bw ? IDS_DENS_BLACK_WHITE : IDS_DENS_GREY;
   LoadResString(first, text, sizeof(text));
   SetDlgItemTextA(w, IDC_DENS_LABEL_RED, text);
-  if (colour) {
-    const uint32_t ids[] = {IDS_DENS_GREEN, IDS_DENS_BLUE, IDS_DENS_GREY};
-    const int controls[] = {IDC_DENS_LABEL_GREEN, IDC_DENS_LABEL_BLUE, IDC_DENS_LABEL_GREY};
-    for (int i = 0; i < 3; ++i) {
-      LoadResString(ids[i], text, sizeof(text));
-      SetDlgItemTextA(w, controls[i], text);
-    }
+  const uint32_t ids[] = {IDS_DENS_GREEN, IDS_DENS_BLUE, IDS_DENS_GREY};
+  const int controls[] = {IDC_DENS_LABEL_GREEN, IDC_DENS_LABEL_BLUE, IDC_DENS_LABEL_GREY};
+  for (int i = 0; i < 3; ++i) {
+    text[0] = 0;
+    if (colour) LoadResString(ids[i], text, sizeof(text));
+    SetDlgItemTextA(w, controls[i], text);
   }
 }
 
@@ -283,7 +352,7 @@ bool CDensitometerDlg::Update(const POINT* point, const double* matrix, const Im
   HWND w = Window();
   if (!w || !owner_) return false;
   PreviewOwner* owner = owner_->Owner;
-  int kind = owner ? static_cast<int>(owner->ImageKind()) : 0;
+  int kind = ImageKind();
   autoExposureId_ = 0;
   if (g_ScanInf && settings_) {
     const OptionList<OptionItem>& list = g_ScanInf->autoExposureList;
@@ -305,7 +374,7 @@ bool CDensitometerDlg::Update(const POINT* point, const double* matrix, const Im
   owner_->GetLastPixelPoint(&last);
   SetNumber(w, IDC_DENS_X, static_cast<uint32_t>(last.x));
   SetNumber(w, IDC_DENS_Y, static_cast<uint32_t>(last.y));
-  double weights[3];
+  uint16_t weights[4];
   bool haveWeights = owner && owner->GreyWeights(weights);
   uint32_t area = SampleArea();
   InputRules rules = RulesFor(kind, matrix, haveWeights ? weights : nullptr);
@@ -328,7 +397,7 @@ bool CDensitometerDlg::Update(const POINT* point, const double* matrix, const Im
     if (outGrey) SetNumber(w, IDC_DENS_OUT_RED, grey);
     if (IsBlackWhiteKind(kind)) InvalidateRect(GetDlgItem(w, IDC_DENS_SWATCH), nullptr, TRUE);
   }
-  FillMagnifier(IsBlackWhiteKind(kind) ? raw : shown, point);
+  FillMagnifier(IsBlackWhiteKind(kind) ? raw : shown, point, kind, haveWeights ? weights : nullptr);
   InvalidateRect(GetDlgItem(w, IDC_DENS_MAGNIFIER), nullptr, FALSE);
   return true;
 }
@@ -403,8 +472,9 @@ INT_PTR CALLBACK CDensitometerDlg::DialogProc(HWND window, UINT message, WPARAM 
   if (!self) return FALSE;
   switch (message) {
     case WM_CLOSE:
-      // The preview closes its densitometer; the window tells it which one.
-      SendMessageA(self->Parent(), WM_COMMAND, 1008, reinterpret_cast<LPARAM>(window));
+      // The preview closes its densitometer when the densitometer itself asks.
+      SendMessageA(self->Parent(), WM_COMMAND, IDC_PREVIEW_DENSITOMETER,
+                   reinterpret_cast<LPARAM>(self));
       return TRUE;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -420,9 +490,14 @@ INT_PTR CALLBACK CDensitometerDlg::DialogProc(HWND window, UINT message, WPARAM 
         char text[16] = {};
         GetDlgItemTextA(window, IDC_DENS_OUT_RED, text, sizeof(text));
         if (*text) {
-          FillRect(draw->hDC, &draw->rcItem,
-                   static_cast<HBRUSH>(
-                       GetStockObject(std::strcmp(text, "255") == 0 ? WHITE_BRUSH : BLACK_BRUSH)));
+          // Drawn with the black pen around it, so that white stands out from the dialog's face.
+          int brush = std::strcmp(text, "255") == 0 ? WHITE_BRUSH : BLACK_BRUSH;
+          HGDIOBJ old = SelectObject(draw->hDC, GetStockObject(brush));
+          HGDIOBJ oldPen = SelectObject(draw->hDC, GetStockObject(BLACK_PEN));
+          const RECT& r = draw->rcItem;
+          Rectangle(draw->hDC, r.left, r.top, r.right, r.bottom);
+          SelectObject(draw->hDC, oldPen);
+          SelectObject(draw->hDC, old);
         }
       }
       return TRUE;

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/help.h"
@@ -38,8 +40,10 @@ int CFocusDlg::OnOK() {
   char text[13] = {};
   GetDlgItemTextA(Window(), IDC_FOCUS_VALUE, text, sizeof(text));
   // Enter confirms without the field losing the focus, so the typed value is held to the range
-  // here as well.
-  int tenths = static_cast<int>(SafeAtof(text) * 10);
+  // here as well, and a field without a number keeps the value it had.
+  bool number = std::any_of(text, text + std::strlen(text),
+                            [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  int tenths = number ? static_cast<int>(SafeAtof(text) * 10) : current_;
   tenths = std::clamp(tenths, Minimum(), std::max(Minimum(), Maximum()));
   if (value_) *value_ = tenths;
   return 1;

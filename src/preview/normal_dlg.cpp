@@ -540,8 +540,8 @@ int CNormalDlg::GetPixelAt(POINT* point, ImageInfo54** raw, ImageInfo54** shown)
   *point = p;
   if (raw) *raw = const_cast<ImageInfo54*>(&MarqCtl->GetImageInfo(0));
   SetLastPoint(p.x, p.y);
+  // The image as rendered: the second copy keeps the unprocessed pixels the rendering reads.
   g_shownPixel = MarqCtl->DefaultRecord.ImageArea;
-  g_shownPixel.Pixels = MarqCtl->ViewImage2Info.Pixels;
   if (shown) *shown = &g_shownPixel;
   return 1;
 }

@@ -43,14 +43,15 @@ class PreviewOwner {
   /// The configuration's "Fast Preview".
   virtual bool FastPreview() = 0;
 
-  /// The id of the mode's current image type (0 to 7; 6 counts as 5 with halftone option 8).
+  /// The id of the mode's current image type (0 to 7).
   virtual uint32_t ImageKind() = 0;
   /// The mode's drop-out and colour-enhance filters: a list position (built-in filters first,
   /// then the user's) and the filter's id; a user filter reports id 65535.
   virtual void GetDropOutChoice(uint32_t* position, uint32_t* id) = 0;
   virtual void GetColorEnhanceChoice(uint32_t* position, uint32_t* id) = 0;
-  /// The red, green and blue grey weights of the mode's image type; false when none are known.
-  virtual bool GreyWeights(double* weights) = 0;
+  /// The grey weights of the mode's image type: red, green, blue and the divisor, their sum;
+  /// false when none are known.
+  virtual bool GreyWeights(uint16_t weights[4]) = 0;
   /// The configuration the densitometer's sample area lives in, and its storing.
   virtual ConfigurationRecord* Configuration() = 0;
   virtual void StoreConfiguration() = 0;

@@ -42,6 +42,12 @@ CPreviewDlg* g_PreviewDlg = nullptr;
 namespace {
 
 constexpr UINT_PTR kAnimationTimer = 10100;
+/// The status bar's part that shows the values of the pixel under the pointer.
+constexpr WPARAM kPixelInfoPart = 2;
+/// The tab of the thumbnail view on the tab control.
+constexpr LRESULT kThumbnailTab = 1;
+/// The film type of monochrome film, measured through its green.
+constexpr uint32_t kFilmMonochrome = 4;
 
 /// Fills a resource text that may hold up to three %s with the given texts; any other conversion
 /// in the text is written as it stands, so a translated string can never read past its arguments.
@@ -574,7 +580,7 @@ INT_PTR CALLBACK CPreviewDlg::DialogProc(HWND window, UINT message, WPARAM wPara
           self->ShowFocusDialog();
           return 0;
         case IDC_PREVIEW_DENSITOMETER:
-          self->ToggleDensitometer(reinterpret_cast<HWND>(lParam));
+          self->ToggleDensitometer(lParam);
           return 0;
         case IDC_PREVIEW_FOCUS_AUTO:
           self->AutoFocus();
@@ -937,9 +943,10 @@ bool CPreviewDlg::MakeDensitometer() {
   return false;
 }
 
-uint32_t CPreviewDlg::ToggleDensitometer(HWND sender) {
-  // The densitometer's own close box names its window; the tool button only ever opens.
-  if (Densitometer && sender == Densitometer->Window() && Settings.DensitometerOpen == 1) {
+uint32_t CPreviewDlg::ToggleDensitometer(LPARAM sender) {
+  // The densitometer's own close box names the object; the tool button only ever opens.
+  if (Densitometer && sender == reinterpret_cast<LPARAM>(Densitometer) &&
+      Settings.DensitometerOpen == 1) {
     Densitometer->Show(0);
     Settings.DensitometerOpen = 0;
     ShowPixelInfo(nullptr);
@@ -965,23 +972,32 @@ void CPreviewDlg::ReadScannerState() {
 }
 
 void CPreviewDlg::ShowPixelInfo(const POINT* screen) {
+  if (!StatusBar || !Window()) return;
+  auto showText = [this](const char* text) {
+    SendMessageA(StatusBar, SB_SETTEXTA, kPixelInfoPart, reinterpret_cast<LPARAM>(text));
+    InvalidateRect(StatusBar, nullptr, TRUE);
+  };
+  bool densitometer = Densitometer && Settings.DensitometerOpen == 1;
+  if (ImageShown == 0) {
+    if (densitometer) Densitometer->Update(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    showText("");
+    return;
+  }
   POINT p;
   if (screen) {
     p = *screen;
   } else {
     GetCursorPos(&p);
   }
-  if (Densitometer && Settings.DensitometerOpen) {
-    UpdateDensitometer(&p);
-    if (StatusBar) SendMessageA(StatusBar, SB_SETTEXTA, 2, reinterpret_cast<LPARAM>(""));
+  // While the densitometer is open it shows the values and the status bar none.
+  if (densitometer) {
+    if (CurrentView) UpdateDensitometer(&p);
+    showText("");
     return;
   }
-  if (!StatusBar) return;
-  char text[96] = {};
   ImageInfo54* raw = nullptr;
   ImageInfo54* shown = nullptr;
-  bool ok = ImageShown && CurrentView && CurrentView->GetPixelAt(&p, &raw, &shown) && shown &&
-            shown->Pixels;
+  bool ok = CurrentView && CurrentView->GetPixelAt(&p, &raw, &shown) && shown && shown->Pixels;
   uint32_t rgb[3] = {};
   // The status bar averages over the densitometer's sampling area, as the densitometer does.
   const ConfigurationRecord* config = Owner ? Owner->Configuration() : nullptr;
@@ -989,6 +1005,7 @@ void CPreviewDlg::ShowPixelInfo(const POINT* screen) {
     CDensitometerDlg::AverageSample(*shown, p, config ? config->densitometerSamplingArea : 0, rgb);
   uint32_t kind = Owner ? Owner->ImageKind() : 0;
   char format[64] = {};
+  char text[96] = {};
   if (kind <= 2 || kind == 7) {
     char r[8] = {}, g[8] = {}, b[8] = {};
     if (ok) {
@@ -997,22 +1014,21 @@ void CPreviewDlg::ShowPixelInfo(const POINT* screen) {
       std::snprintf(b, sizeof(b), "%u", rgb[2]);
     }
     LoadResString(IDS_PREVIEW_PIXEL_INFO, format, sizeof(format));
-    if (ok) SafeFormat(text, sizeof(text), format, r, g, b);
-  } else {
-    double weights[3] = {};
-    // Without the settings' grey weights no grey value is shown.
-    if (!Owner || !Owner->GreyWeights(weights)) ok = false;
+    SafeFormat(text, sizeof(text), format, r, g, b);
+  } else if (kind <= 6) {
+    uint16_t weights[4] = {};
     char grey[8] = {};
-    if (ok) {
+    if (ok && IsFilmDocument() && FilmTypeId(ScanSettings) == kFilmMonochrome) {
+      // Monochrome film is shown through its green.
+      std::snprintf(grey, sizeof(grey), "%u", rgb[1]);
+    } else if (ok && Owner && Owner->GreyWeights(weights)) {
       std::snprintf(grey, sizeof(grey), "%u",
-                    static_cast<uint32_t>(std::floor(rgb[0] * weights[0] + rgb[1] * weights[1] +
-                                                     rgb[2] * weights[2] + 0.5)));
+                    CDensitometerDlg::Grey(rgb[0], rgb[1], rgb[2], weights));
     }
     LoadResString(IDS_PREVIEW_PIXEL_GREY, format, sizeof(format));
-    if (ok) SafeFormat(text, sizeof(text), format, grey, "", "");
+    SafeFormat(text, sizeof(text), format, grey, "", "");
   }
-  SendMessageA(StatusBar, SB_SETTEXTA, 2, reinterpret_cast<LPARAM>(text));
-  InvalidateRect(StatusBar, nullptr, TRUE);
+  showText(text);
 }
 
 void CPreviewDlg::UpdateDensitometer(const POINT* screen) {
@@ -1211,9 +1227,16 @@ int32_t CPreviewDlg::PickColor(uint32_t* colour, uint32_t flags) {
     return 0;
   }
   POINT p = at;
-  ScreenToClient(view, &p);
-  p.x -= 1, p.y -= 1;
-  CurrentView->ScreenToImage(&p);
+  HWND tab = GetDlgItem(Window(), IDC_PREVIEW_TAB);
+  if (tab && SendMessageA(tab, TCM_GETCURSEL, 0, 0) == kThumbnailTab) {
+    // A tile shows its picture pixel for pixel; the zoom window shows it at its own scale.
+    p.x -= r.left, p.y -= r.top;
+    if (ThumbnailView && ThumbnailView->ZoomShown()) frame->ViewToImage(&p);
+  } else {
+    ScreenToClient(view, &p);
+    p.x -= 1, p.y -= 1;  // the view's border
+    CurrentView->ScreenToImage(&p);
+  }
   uint32_t area = Owner && Owner->Configuration() ? Owner->Configuration()->samplingArea : 0;
   uint64_t sum[3];
   uint64_t count = CDensitometerDlg::SumSample(image, p, area, sum);

@@ -340,8 +340,9 @@ class CPreviewDlg final : public CBaseDlg {
   HWND ThumbnailWindow() const;
 
   // Densitometer.
-  /// The tool button opens the densitometer; its own window, as sender, closes it.
-  uint32_t ToggleDensitometer(HWND sender);
+  /// The tool button opens the densitometer; the densitometer object itself, as sender (the
+  /// command's lParam), closes it.
+  uint32_t ToggleDensitometer(LPARAM sender);
   /// The densitometer's object and its hidden window, made once; false after error 5.
   bool MakeDensitometer();
   /// The mode's window that holds the mode list (the owner's, or its parent's), or null.

@@ -178,8 +178,10 @@ uint32_t CPreviewDlg::TransformForDisplay(ImageInfo54* image, uint32_t secondSta
     }
   };
   run(source, target);
-  if (secondStage == 1 && config.displayProfile[0] &&
-      g_ICM->IsICMProfileAvailable(config.displayProfile))
+  // The screen's profile is a stage of its own, switched on the configuration's colour page; the
+  // defaults name it with the switch off.
+  bool screenStage = config.halftonePattern == 1 && config.displayProfile[0];
+  if (secondStage == 1 && screenStage && g_ICM->IsICMProfileAvailable(config.displayProfile))
     run(target, config.displayProfile);
   return 1;
 }
@@ -254,6 +256,13 @@ int CPreviewDlg::CreateDisplayColorSpace(const char* profile, ImageInfo54* image
 
 void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {
   if (!frame || !marquee || !frame->ViewImage2Info.Pixels || !ScanSettings) return;
+  uint32_t imageType = Owner ? Owner->ImageKind() : 0;
+  if (imageType >= 3 && imageType <= 6) {
+    // Grey and black and white are made with the scanner's own weights, or not shown at all.
+    uint16_t weights[4];
+    if (!Owner || !Owner->GreyWeights(weights)) return;
+    Imaging.SetGreyWeights(weights[0], weights[1], weights[2], weights[3]);
+  }
   if (BlankPreview == 1) return;
   const ImageInfo54& source = frame->ViewImage2Info;
   const ImageInfo54& shown = frame->DefaultRecord.ImageArea;
@@ -285,14 +294,6 @@ void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {
   bool adjust = icmMode != 2 || (film && (filmType == 3 || filmType == 4));
   bool grey = film && filmType == 4;
   SetGreyDisplay(grey ? 1 : 0);
-  uint32_t imageType = Owner ? Owner->ImageKind() : 0;
-  if (imageType >= 3 && imageType <= 6 && Owner) {
-    double weights[3];
-    if (Owner->GreyWeights(weights)) {
-      auto w = [](double v) { return static_cast<uint16_t>(std::lround(v * 1000)); };
-      Imaging.SetGreyWeights(w(weights[0]), w(weights[1]), w(weights[2]), 1000);
-    }
-  }
   const LutSet& luts = marquee->Luts;
   const MarqueeAdjustments& adjustments = marquee->Adjustments;
   static const ConfigurationRecord kNoConfiguration{};
@@ -444,7 +445,7 @@ bool CPreviewDlg::FillEdgeMargins(ImageInfo54* image) {
   CMarqCtl* frame = GetCurrentFrame();
   if (!image || !image->Pixels || !frame || !ScanSettings || !g_ScanInf) return false;
   double edges[4];
-  if (NormalView && NormalView->ViewMode == 1) {
+  if (GetViewMode() == 1) {
     std::copy(EdgeMargins, EdgeMargins + 4, edges);
   } else {
     ConfiguredEdges(edges);
@@ -462,18 +463,18 @@ bool CPreviewDlg::FillEdgeMargins(ImageInfo54* image) {
 int32_t CPreviewDlg::ComputeEdgeMargins() {
   std::fill(EdgeMargins, EdgeMargins + 4, 0.0);
   CMarqCtl* frame = CurrentView ? CurrentView->GetCurrentFrame() : nullptr;
-  if (!Owner || !g_ScanInf || !CurrentView || !frame || !NormalView) return -1;
+  if (!Owner || !g_ScanInf || !CurrentView || !frame) return -1;
   uint32_t rotation = frame->Rotation;
   if (FullAreaSize[0] == 0 || FullAreaSize[1] == 0) {
     bool turned = rotation == 90 || rotation == 270;
     FullAreaSize[0] = turned ? frame->DefaultRecord.SizeY : frame->DefaultRecord.SizeX;
     FullAreaSize[1] = turned ? frame->DefaultRecord.SizeX : frame->DefaultRecord.SizeY;
   }
-  uint32_t mode = NormalView->ViewMode;
-  NormalView->ViewMode = 1;
+  uint32_t mode = CurrentView->ViewMode;
+  CurrentView->ViewMode = 1;
   double view[4] = {};
   CurrentView->ComputeViewArea(FullAreaSize, view);
-  NormalView->ViewMode = mode != 0 ? 1 : 0;
+  CurrentView->ViewMode = mode != 0 ? 1 : 0;
   double distance[4] = {view[0], view[1], FullAreaSize[0] - view[2], FullAreaSize[1] - view[3]};
   TurnEdges(distance, static_cast<int32_t>(rotation));
   double edges[4];

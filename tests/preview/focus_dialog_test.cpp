@@ -32,10 +32,20 @@ TEST(FocusDialog, ConfirmedValuesAreTenthsWithinTheRange) {
         LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   }
   ASSERT_NE(g_ResInstance, nullptr);
-  EXPECT_EQ(RunFocus("2.5", IDOK), 25);
-  // Enter confirms at once: the out-of-range value is held to the maximum.
-  EXPECT_EQ(RunFocus("9.9", IDOK), 50);
-  EXPECT_EQ(RunFocus("3.0", IDCANCEL), 10) << "cancel keeps the value";
+  const struct {
+    const char* typed;
+    int button;
+    int32_t kept;
+    const char* why;
+  } cases[] = {
+      {"2.5", IDOK, 25, "tenths"},
+      // Enter confirms at once, without the field losing the focus.
+      {"9.9", IDOK, 50, "an out-of-range value is held to the maximum"},
+      {"-", IDOK, 10, "a lone minus keeps the value"},
+      {"", IDOK, 10, "an empty field keeps the value"},
+      {"3.0", IDCANCEL, 10, "cancel keeps the value"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RunFocus(c.typed, c.button), c.kept) << c.why;
 }
 
 }  // namespace

@@ -388,6 +388,10 @@ TEST_F(PreviewDialog, TheDensitometerMeasuresAndCyclesItsSample) {
   SendMessageA(dens, WM_KEYDOWN, 'E', 0);
   EXPECT_EQ(owner_.stored.size(), 3u) << "E without Ctrl does nothing";
 
+  // The command with another sender than the densitometer object leaves it open.
+  SendMessageA(dlg_->Window(), WM_COMMAND, IDC_PREVIEW_DENSITOMETER,
+               reinterpret_cast<LPARAM>(dens));
+  EXPECT_TRUE(IsWindowVisible(dens));
   // Its close box closes it through the preview.
   SendMessageA(dens, WM_CLOSE, 0, 0);
   PumpMessages(50ms);
@@ -632,6 +636,103 @@ TEST_F(PreviewDialog, TheDensitometerMeasuresMonochromeFilmThroughItsGreen) {
   dlg_->ShowPixelInfo(&orange);
   SaveScreenshot(dens, "densitometer-monochrome-film");
   owner_.documentType = 0;
+}
+
+TEST_F(PreviewDialog, TheStatusBarShowsTheValuesOfTheImageKind) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ShowPicture();
+  ListStandIn films(g_ScanInf->filmTypeList, 0, 4);  // position 1 is monochrome film
+  POINT green = ScreenPoint(7, 3), orange = ScreenPoint(7, 10), off{0, 0};
+  struct Case {
+    const char* what;
+    uint32_t kind, documentType, filmType;
+    POINT at;
+    const char* text;
+  } cases[] = {
+      {"colour", 0, 0, 0, orange, "R: 255  G: 128  B: 0"},
+      {"colour off the picture: the labels alone", 0, 0, 0, off, "R:   G:   B: "},
+      // 0.587 x 255 = 149.685: the scanner's whole-number grey, not a rounded one.
+      {"grey", 3, 0, 0, green, "Grey: 149"},
+      {"line art", 6, 0, 0, orange, "Grey: 151"},
+      {"grey off the picture", 4, 0, 0, off, "Grey: "},
+      {"monochrome film is its green", 3, 1, 1, orange, "Grey: 128"},
+      {"a kind without values", 8, 0, 0, orange, ""},
+  };
+  for (const Case& c : cases) {
+    owner_.imageKind = c.kind;
+    owner_.documentType = c.documentType;
+    settings_.filmType = c.filmType;
+    dlg_->ShowPixelInfo(&c.at);
+    char text[128] = {};
+    SendMessageA(dlg_->StatusBar, SB_GETTEXTA, 2, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, c.text) << c.what;
+  }
+  owner_.imageKind = 0;
+  owner_.documentType = 0;
+  settings_.filmType = 0;
+}
+
+TEST_F(PreviewDialog, LineArtIsMeasuredAsShownWithItsSwatchInThePlaceOfTheValue) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ScopedTables tables;
+  ASSERT_TRUE(tables.loaded);
+  owner_.imageKind = 6;
+  owner_.config.gamma = 22;
+  // Grey 160 on the left half, 159 on the right: white and black at the threshold 110.
+  ShowPicture([](int x, int) -> uint32_t { return x < 85 ? 0xA0A0A0 : 0x9F9F9F; });
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  ctl->DefaultRecord.Adjustments.noneThreshold = 110;
+  dlg_->UpdateLuts(0, 0);
+  dlg_->Redraw(0);
+  POINT white = ScreenPoint(2, 5), black = ScreenPoint(6, 5);
+  HWND dens = OpenDensitometerAt(white);
+  ASSERT_NE(dens, nullptr);
+  auto swatchWhite = [&]() {
+    HWND swatch = GetDlgItem(dens, IDC_DENS_SWATCH);
+    RECT r;
+    GetClientRect(swatch, &r);
+    HDC dc = GetDC(swatch);
+    COLORREF c = GetPixel(dc, r.right / 2, r.bottom / 2);
+    ReleaseDC(swatch, dc);
+    return c == RGB(255, 255, 255);
+  };
+  dlg_->ShowPixelInfo(&white);
+  PumpMessages(50ms);
+  EXPECT_EQ(ControlText(dens, IDC_DENS_OUT_RED), "255") << "the output is the picture as shown";
+  EXPECT_TRUE(swatchWhite());
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dens, IDC_DENS_OUT_RED)));
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(dens, IDC_DENS_SWATCH)));
+  EXPECT_EQ(ControlText(dens, IDC_DENS_LABEL_GREEN), "") << "only the first label speaks";
+  // The swatch is a square in the middle of the value it stands for.
+  RECT value, swatch, valueClient;
+  GetWindowRect(GetDlgItem(dens, IDC_DENS_OUT_RED), &value);
+  GetClientRect(GetDlgItem(dens, IDC_DENS_OUT_RED), &valueClient);
+  GetWindowRect(GetDlgItem(dens, IDC_DENS_SWATCH), &swatch);
+  int side = static_cast<int>(0.7 * std::min(valueClient.right, valueClient.bottom));
+  EXPECT_EQ(swatch.right - swatch.left, side);
+  EXPECT_EQ(swatch.bottom - swatch.top, side);
+  EXPECT_NEAR((swatch.left + swatch.right) / 2, (value.left + value.right) / 2, 1);
+  EXPECT_NEAR((swatch.top + swatch.bottom) / 2, (value.top + value.bottom) / 2, 1);
+  // The magnifier shows the grey that the threshold works on; the point is its middle block.
+  const uint8_t* middle = dlg_->Densitometer->MagnifierPixels() + 42 * 84 * 3 + 42 * 3;
+  EXPECT_EQ(middle[0], 160);
+  EXPECT_EQ(middle[2], 160);
+  SaveScreenshot(dens, "densitometer-line-art");
+
+  dlg_->ShowPixelInfo(&black);
+  PumpMessages(50ms);
+  EXPECT_EQ(ControlText(dens, IDC_DENS_OUT_RED), "0");
+  EXPECT_FALSE(swatchWhite());
+  // Line art takes the scanner's gamma of 1.8 for its input, a halftone the display's.
+  EXPECT_EQ(ControlText(dens, IDC_DENS_IN_RED), "109");
+  ListStandIn options(g_ScanInf->imageOptionList, 0, 8);
+  settings_.imageOption = 1;  // the halftone option 8 makes line art a halftone
+  dlg_->ShowPixelInfo(&black);
+  EXPECT_EQ(ControlText(dens, IDC_DENS_IN_RED), "173");
+  settings_.imageOption = 0;
+  owner_.imageKind = 0;
 }
 
 TEST_F(PreviewDialog, TheFocusDialogAndTheDensitometerComeBackWhereTheyWereLeft) {
@@ -1147,7 +1248,8 @@ TEST(Densitometer, InputValuesAreTheScannersBeforeTheAdjustments) {
   info.Pixels = header + sizeof(BITMAPINFOHEADER);
   info.Width = info.Height = 1;
   info.Stride = 4;
-  const double weights[3] = {0.299, 0.587, 0.114};
+  // The grey is a whole number, truncated, as the scanner makes it.
+  const uint16_t weights[4] = {299, 587, 114, 1000};
   const double swap[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};  // red and blue exchanged
   using Rules = CDensitometerDlg::InputRules;
   auto rules = [&](int kind, bool negative, bool mono, uint32_t icm, const double* matrix,
@@ -1165,9 +1267,9 @@ TEST(Densitometer, InputValuesAreTheScannersBeforeTheAdjustments) {
   } cases[] = {
       {"colour, mixed by the matrix", rules(0, false, false, 0, swap, 0), 209, 82, 145, 127},
       {"colour under the profiles: as scanned", rules(0, false, false, 2, swap, 0), 128, 64, 200,
-       99},
+       98},
       {"grey drop-out of green", rules(0, false, false, 0, nullptr, 2), 145, 82, 209, 82},
-      {"colour negative: inverted", rules(0, true, false, 0, swap, 0), 110, 173, 46, 140},
+      {"colour negative: inverted", rules(0, true, false, 0, swap, 0), 110, 173, 46, 139},
       {"colour negative under the profiles: raw, inverted", rules(0, true, false, 1, swap, 0), 127,
        191, 55, 156},
       {"monochrome film: grey is green", rules(3, false, true, 0, swap, 0), 110, 173, 46, 173},
@@ -1402,6 +1504,22 @@ TEST_F(PreviewDialog, EachMarqueeIsDrawnThroughItsOwnToneTablesAndThreshold) {
   EXPECT_TRUE(moved == 0 || moved == 255) << "the moved marquee is drawn as line art";
   dlg_->Redraw(0);
   EXPECT_EQ(pixel(165, 10)[1], 0) << "a whole redraw renders everything";
+}
+
+TEST_F(PreviewDialog, GreyIsShownOnlyWithTheScannersWeights) {
+  ShowPicture();
+  const ImageInfo54& shown = dlg_->NormalView->MarqCtl->DefaultRecord.ImageArea;
+  const uint8_t* topLeft = shown.Pixels + static_cast<size_t>(shown.Height - 1) * shown.Stride;
+  owner_.imageKind = 3;
+  owner_.weightsKnown = false;
+  dlg_->Redraw(0);
+  EXPECT_EQ(topLeft[2], 255) << "no grey of weights of its own";
+  EXPECT_EQ(topLeft[1], 0);
+  owner_.weightsKnown = true;
+  dlg_->Redraw(0);
+  EXPECT_EQ(topLeft[2], 76) << "red 255 at the weight 0.299";
+  EXPECT_EQ(topLeft[1], 76);
+  owner_.imageKind = 0;
 }
 
 TEST_F(PreviewDialog, AMarqueeWithATargetInPixelsIsScannedToThosePixels) {
@@ -2612,11 +2730,15 @@ struct OnePrintOnTheGlass {
   ThumbnailServices services;
 };
 
+/// A print of the four quarter colours on the glass of GlassWithOnePrint.
+COLORREF QuarterPrint(int x, int y) {
+  return kQuarterColours[(x >= 500 ? 1 : 0) + (y >= 400 ? 2 : 0)];
+}
+
 }  // namespace
 
 TEST_F(PreviewDialog, AScannedTileIsItsPictureAsShownAtEveryTurnAndMirrored) {
-  OnePrintOnTheGlass glass(
-      [](int x, int y) { return kQuarterColours[(x >= 500 ? 1 : 0) + (y >= 400 ? 2 : 0)]; });
+  OnePrintOnTheGlass glass(QuarterPrint);
   ASSERT_TRUE(glass.scanner.ready);
   CThumbnailDlg* view = glass.Tiles(dlg_);
   ASSERT_EQ(view->GetFrameCount(), 1);
@@ -2701,6 +2823,32 @@ TEST_F(PreviewDialog, APickedPointIsMarkedOnThePictureOfEitherView) {
   EXPECT_TRUE(markedAt(tilePicture, onTile)) << "tile";
   SaveScreenshot(dlg_->Window(), "thumbnail-picked-point");
   EXPECT_TRUE(markedAt(tilePicture, onTile)) << "the tile's next drawing keeps the mark";
+}
+
+TEST_F(PreviewDialog, APickOnATileTakesThePixelOfItsPicture) {
+  OnePrintOnTheGlass glass(QuarterPrint);
+  ASSERT_TRUE(glass.scanner.ready);
+  CThumbnailDlg* view = glass.Tiles(dlg_);
+  ASSERT_EQ(view->GetFrameCount(), 1);
+  view->SetImageShown(1);
+  dlg_->ImageShown = 1;
+  dlg_->Redraw(0);
+  PumpMessages(100ms);
+  RECT picture;
+  view->CurrentTile()->GetPictureScreenRect(&picture);
+  int w = picture.right - picture.left, h = picture.bottom - picture.top;
+  ASSERT_GT(w, 8);
+  for (int quarter : {0, 3}) {
+    SCOPED_TRACE(quarter);
+    POINT at{picture.left + w * (quarter % 2 ? 3 : 1) / 4,
+             picture.top + h * (quarter / 2 ? 3 : 1) / 4};
+    uint32_t colour[3] = {};
+    ASSERT_EQ(PickWithPointer(at, colour), 1);
+    COLORREF expected = kQuarterColours[quarter];
+    EXPECT_NEAR(colour[0] / 257.0, GetRValue(expected), 12);
+    EXPECT_NEAR(colour[1] / 257.0, GetGValue(expected), 12);
+    EXPECT_NEAR(colour[2] / 257.0, GetBValue(expected), 12);
+  }
 }
 
 namespace {

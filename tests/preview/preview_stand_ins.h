@@ -50,9 +50,9 @@ class FakeOwner : public PreviewOwner {
     *position = settings ? settings->colorEnhancePosition : 0;
     *id = settings ? settings->colorEnhance : 0;
   }
-  bool GreyWeights(double* weights) override {
-    weights[0] = 0.299, weights[1] = 0.587, weights[2] = 0.114;
-    return true;
+  bool GreyWeights(uint16_t weights[4]) override {
+    weights[0] = 299, weights[1] = 587, weights[2] = 114, weights[3] = 1000;
+    return weightsKnown;
   }
   ConfigurationRecord* Configuration() override { return &config; }
   void StoreConfiguration() override { stored.push_back(config.densitometerSamplingArea); }
@@ -80,6 +80,7 @@ class FakeOwner : public PreviewOwner {
   uint32_t imageKind = 0;
   int32_t mode = kModeHome;
   bool fast = false;
+  bool weightsKnown = true;  // whether the scanner gives grey weights
   ConfigurationRecord config{};
   std::vector<uint32_t> stored;
   std::vector<MarqueeAdjustments> appliedToAll;  // what home mode was asked to give every marquee

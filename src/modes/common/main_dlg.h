@@ -77,7 +77,7 @@ class CMainDlg : public CBaseDlg, public ModeDialog, public PreviewOwner {
   uint32_t DocumentTypeId() override;
   bool FastPreview() override;
   uint32_t ImageKind() override;
-  bool GreyWeights(double* weights) override;
+  bool GreyWeights(uint16_t weights[4]) override;
   ConfigurationRecord* Configuration() override;
   void StoreConfiguration() override;
   HWND Window() override { return CBaseDlg::Window(); }

@@ -213,12 +213,8 @@ void CMainDlg::ApplyDefaultLevels() {
   }
 }
 
-bool CMainDlg::GreyWeights(double* weights) {
-  if (!weights || !g_ScanInf) return false;
-  uint16_t set[4] = {};
-  if (!g_ScanInf->GetSourceRange(0, set) || set[3] == 0) return false;
-  for (int c = 0; c < 3; ++c) weights[c] = static_cast<double>(set[c]) / set[3];
-  return true;
+bool CMainDlg::GreyWeights(uint16_t weights[4]) {
+  return weights && g_ScanInf && g_ScanInf->GetSourceRange(0, weights) && weights[3] != 0;
 }
 
 bool CMainDlg::HandleScannerMessage(MSG* message, uint16_t* code) {

@@ -1350,8 +1350,8 @@ int CThumbnailDlg::GetPixelAt(POINT* point, ImageInfo54** raw, ImageInfo54** sho
   rawInfo = ctl->GetImageInfo(0);
   if (raw) *raw = &rawInfo;
   SetLastPoint(p.x, p.y);
+  // The image as rendered: the second copy keeps the unprocessed pixels the rendering reads.
   shownInfo = ctl->DefaultRecord.ImageArea;
-  shownInfo.Pixels = ctl->ViewImage2Info.Pixels;
   if (shown) *shown = &shownInfo;
   return 1;
 }
