@@ -2834,21 +2834,36 @@ TEST_F(PreviewDialog, APickOnATileTakesThePixelOfItsPicture) {
   dlg_->ImageShown = 1;
   dlg_->Redraw(0);
   PumpMessages(100ms);
+  auto pickQuarters = [&](const RECT& picture) {
+    int w = picture.right - picture.left, h = picture.bottom - picture.top;
+    ASSERT_GT(w, 8);
+    for (int quarter : {0, 3}) {
+      SCOPED_TRACE(quarter);
+      POINT at{picture.left + w * (quarter % 2 ? 3 : 1) / 4,
+               picture.top + h * (quarter / 2 ? 3 : 1) / 4};
+      uint32_t colour[3] = {};
+      ASSERT_EQ(PickWithPointer(at, colour), 1);
+      COLORREF expected = kQuarterColours[quarter];
+      EXPECT_NEAR(colour[0] / 257.0, GetRValue(expected), 12);
+      EXPECT_NEAR(colour[1] / 257.0, GetGValue(expected), 12);
+      EXPECT_NEAR(colour[2] / 257.0, GetBValue(expected), 12);
+    }
+  };
   RECT picture;
   view->CurrentTile()->GetPictureScreenRect(&picture);
-  int w = picture.right - picture.left, h = picture.bottom - picture.top;
-  ASSERT_GT(w, 8);
-  for (int quarter : {0, 3}) {
-    SCOPED_TRACE(quarter);
-    POINT at{picture.left + w * (quarter % 2 ? 3 : 1) / 4,
-             picture.top + h * (quarter / 2 ? 3 : 1) / 4};
-    uint32_t colour[3] = {};
-    ASSERT_EQ(PickWithPointer(at, colour), 1);
-    COLORREF expected = kQuarterColours[quarter];
-    EXPECT_NEAR(colour[0] / 257.0, GetRValue(expected), 12);
-    EXPECT_NEAR(colour[1] / 257.0, GetGValue(expected), 12);
-    EXPECT_NEAR(colour[2] / 257.0, GetBValue(expected), 12);
+  {
+    SCOPED_TRACE("tile");
+    pickQuarters(picture);
   }
+  // Enlarged, the zoom window shows the tile's picture at a scale of its own.
+  ClickControl(GetDlgItem(view->Window(), static_cast<int>(kTilePictureBase) + 0), true);
+  PumpMessages(300ms);
+  ASSERT_EQ(view->CanZoom(), 1);
+  RECT zoomed;
+  view->Zoom->GetPictureScreenRect(&zoomed);
+  ASSERT_GT(zoomed.right - zoomed.left, picture.right - picture.left);
+  SCOPED_TRACE("zoom");
+  pickQuarters(zoomed);
 }
 
 namespace {
