@@ -57,6 +57,7 @@ uint32_t CPreviewDlg::MakeBlankPreview(const double* area, uint32_t writeFile) {
   BlankPreview = 1;
   CurrentView->ShowFullView();
   ZoomPrescan = 0;
+  SelectTab(0, 0);
   EnableTools(0, 0);
 
   const double* maximum = CurrentMaxScanArea();
@@ -76,10 +77,7 @@ uint32_t CPreviewDlg::MakeBlankPreview(const double* area, uint32_t writeFile) {
   ScanBlock block{};
   block.area[2] = size[0];
   block.area[3] = size[1];
-  if (!ResizeDisplayBuffer(&block)) {
-    ShowError(kErrorGeneral);
-    return 0;
-  }
+  if (!ResizeDisplayBuffer(&block)) return 0;
   int width = RoundUp(size[0] * resolution);
   int height = RoundUp(size[1] * resolution);
   uint32_t stride = RowBytes(width);
@@ -115,17 +113,8 @@ uint32_t CPreviewDlg::MakeBlankPreview(const double* area, uint32_t writeFile) {
   int r = CurrentView->BuildPreview(DisplayHandle, &DisplayInfo, MultiMarqueeBuild(), 1, 1);
   if (r == 0) {
     // The earlier preview comes back, as after a cancelled pre-scan.
-    CMarqCtl* frame = GetCurrentFrame();
-    HGLOBAL image = frame ? frame->GetImage(0) : nullptr;
-    if (!image) return 0;
-    SIZE_T bytes = std::min(GlobalSize(image), GlobalSize(DisplayHandle));
-    if (const void* source = GlobalLock(image)) {
-      std::memcpy(DisplayData, source, bytes);
-      GlobalUnlock(image);
-    }
-    const ImageInfo54& info = frame->GetImageInfo(0);
-    DisplayInfo = info;
-    DisplayInfo.Pixels = pixels;
+    if (!RestoreDisplayFromFrame()) return 0;
+    if (ZoomPrescan == 1) LeaveZoomPrescan();
   }
   CurrentView->SetImageShown(1);
   // The blank page is the image shown now: the status bar and the next enabling refresh for it.
@@ -135,5 +124,7 @@ uint32_t CPreviewDlg::MakeBlankPreview(const double* area, uint32_t writeFile) {
   Redraw(0);
   UpdateStatusBar();
   ShowPixelInfo(nullptr);
+  // A white page was made with no film holder.
+  Settings.MatType = 0;
   return static_cast<uint32_t>(r);
 }

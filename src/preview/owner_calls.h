@@ -66,4 +66,9 @@ class PreviewOwner {
   virtual bool FileSaving() = 0;
   /// Home mode carries the image options of a new view to all its marquees.
   virtual void ApplyImageOptionsToAll(MarqueeAdjustments) {}
+  /// Home mode's image options, chosen before the first preview, set in every marquee of it one
+  /// option after the other.
+  virtual void SetImageOptionsAll(const MarqueeAdjustments& options) {
+    ApplyImageOptionsToAll(options);
+  }
 };

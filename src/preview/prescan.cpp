@@ -36,6 +36,10 @@ constexpr uint32_t kEndOfTransfer = 256;
 /// and moved to the temporary folder.
 constexpr uint32_t kWorkFolderUnusable = 5039;
 constexpr uint32_t kWorkFolderReplaced = 6127;
+/// The tables of the selected marquees (the whole area without marquees), and their automatic
+/// exposure measured anew where it is on.
+constexpr uint32_t kLutsOfSelected = 3;
+constexpr uint32_t kRemeasureAutoExposure = 2;
 
 uint32_t Stride(int64_t width, uint32_t bits) {
   return static_cast<uint32_t>(((width * bits + 31) / 32) * 4);
@@ -87,15 +91,18 @@ uint32_t CPreviewDlg::AllocDisplayBuffer() {
 }
 
 uint32_t CPreviewDlg::ResizeDisplayBuffer(const ScanBlock* block) {
-  if (!DisplayHandle || !block) return 0;
+  // Every failure is told here, once: the callers only stop.
+  if (!DisplayHandle || !block) {
+    ShowError(kErrorGeneral);
+    return 0;
+  }
   // A square that holds the area in any rotation, at 300 dpi or at the pre-scan's own resolution
   // when that is higher (a zoom pre-scan has no upper bound). The buffer only grows.
   double dpi = std::max(300.0, static_cast<double>(block->resolution));
   int width = RoundHalfUp(block->area[2] * dpi), height = RoundHalfUp(block->area[3] * dpi);
-  if (width <= 0 || height <= 0) return 0;
   int64_t n = std::max(width, height);
   int64_t bytes = 40 + n * Stride(n, 24);
-  if (bytes > 0x7FFFFFFF) {
+  if (width <= 0 || height <= 0 || bytes > 0x7FFFFFFF) {
     ShowError(kErrorGeneral);
     return 0;
   }
@@ -122,10 +129,7 @@ uint32_t CPreviewDlg::ResizeDisplayBuffer(const ScanBlock* block) {
 
 uint32_t CPreviewDlg::PreparePreviewScan(ScanBlock* block, uint32_t zoom) {
   if (!block || !CurrentView) return 0;
-  if (!ResizeDisplayBuffer(block)) {
-    ShowError(kErrorGeneral);
-    return 0;
-  }
+  if (!ResizeDisplayBuffer(block)) return 0;
   CurrentView->SetImageShown(0);
   CurrentView->Paint(1);
   if (zoom == 0) CurrentView->ShowFullView();
@@ -469,6 +473,102 @@ void CPreviewDlg::ShowViewControl() {
   if (view) ShowWindow(view, SW_SHOW);
 }
 
+bool CPreviewDlg::RestoreDisplayFromFrame() {
+  CMarqCtl* frame = GetCurrentFrame();
+  HGLOBAL image = frame ? frame->GetImage(0) : nullptr;
+  if (!image || !DisplayHandle || !DisplayData) return false;
+  const ImageInfo54& info = frame->GetImageInfo(0);
+  const auto* source = static_cast<const uint8_t*>(GlobalLock(image));
+  if (!source) return false;
+  // Header, colour table and pixels; never more than the image holds or the buffer takes.
+  uint32_t colours =
+      std::min<uint32_t>(reinterpret_cast<const BITMAPINFOHEADER*>(source)->biClrUsed, 256);
+  SIZE_T header = 40 + 4 * static_cast<SIZE_T>(colours);
+  SIZE_T wanted =
+      header + static_cast<SIZE_T>(info.Stride) * static_cast<SIZE_T>(std::max(0, info.Height));
+  SIZE_T bytes = std::min({wanted, GlobalSize(image), GlobalSize(DisplayHandle)});
+  if (bytes < header || info.Stride == 0) {
+    GlobalUnlock(image);
+    return false;
+  }
+  std::memcpy(DisplayData, source, bytes);
+  GlobalUnlock(image);
+  DisplayInfo = info;
+  DisplayInfo.Pixels = DisplayData + header;
+  // Only the rows that came across are described.
+  DisplayInfo.Height = static_cast<int32_t>(
+      std::min<SIZE_T>(std::max(0, info.Height), (bytes - header) / info.Stride));
+  return true;
+}
+
+void CPreviewDlg::LeaveZoomPrescan() {
+  if (CurrentView) CurrentView->ShowFullView();
+  ZoomPrescan = 0;
+  if (HWND tab = Window() ? GetDlgItem(Window(), IDC_PREVIEW_TAB) : nullptr) {
+    EnableWindow(tab, FALSE);
+    InvalidateRect(tab, nullptr, TRUE);
+  }
+}
+
+void CPreviewDlg::CopyFirstPreviewOptions() {
+  MarqueeRecord* chosen = DefaultMarqCtl ? DefaultMarqCtl->GetCurrentMarquee() : nullptr;
+  CMarqCtl* frame = CurrentView ? CurrentView->GetCurrentFrame() : nullptr;
+  MarqueeRecord* shown = frame ? frame->GetCurrentMarquee() : nullptr;
+  if (!chosen || !Owner) return;
+  if (Owner->ModeCode() == kModeHome) {
+    // Home mode's image options hold for every marquee; the current one shows them at once.
+    if (shown) CopyImageOptions(chosen, shown);
+    Owner->SetImageOptionsAll(chosen->Adjustments);
+    return;
+  }
+  if (Settings.ActiveMode != kPreviewNormal || !shown || shown == chosen) return;
+  const MarqueeAdjustments& from = chosen->Adjustments;
+  MarqueeAdjustments& to = shown->Adjustments;
+  to.unsharpnessMask = from.unsharpnessMask;
+  to.unsharpnessMaskLevel = from.unsharpnessMaskLevel;
+  to.descreening = from.descreening;
+  to.descreeningLevel = from.descreeningLevel;
+  to.grainReduction = from.grainReduction;
+  to.grainReductionLevel = from.grainReductionLevel;
+  to.digitalIce = from.digitalIce;
+  to.digitalIceLevel = from.digitalIceLevel;
+  to.colorRestoration = from.colorRestoration;
+  // Colour restoration changes the tables the picture is drawn through.
+  if (to.colorRestoration) {
+    MakeScanLuts(kLutsOfSelected, kRemeasureAutoExposure);
+    UpdateLuts(kLutsOfSelected, 0);
+  }
+  to.dustRemoval = from.dustRemoval;
+  to.dustRemovalLevel = from.dustRemovalLevel;
+  to.ade = from.ade;
+  to.backlightCorrection = from.backlightCorrection;
+  to.backlightCorrectionLevel = from.backlightCorrectionLevel;
+}
+
+void CPreviewDlg::ShowFocusAfterPreview(bool newPreview) {
+  if (FocusSupported != 1 || !Window()) return;
+  CMarqCtl* frame = GetCurrentFrame();
+  MarqueeRecord* current = frame ? frame->GetCurrentMarquee() : nullptr;
+  char text[16] = {};
+  if (newPreview) {
+    if (FocusSet != 1) return;
+    // The position the user chose was scanned with: it becomes the marquee's, or the whole
+    // area's while there is no marquee and no automatic focus to find one.
+    MarqueeRecord* target =
+        frame && AutoFocusAvailable == 0 && GetItemCount() == 0 ? &frame->DefaultRecord : current;
+    if (target) target->Focus = static_cast<int32_t>(FocusValue);
+    FormatTenths(static_cast<int>(FocusValue), text);
+    SetDlgItemTextA(Window(), IDC_PREVIEW_FOCUS_VALUE, text);
+    return;
+  }
+  if (AutoFocusAvailable == 0)
+    InvalidateRect(GetDlgItem(Window(), IDC_PREVIEW_FOCUS_TOGGLE), nullptr, TRUE);
+  if (FixedFocus == 0 && current) {
+    FormatTenths(current->Focus, text);
+    SetDlgItemTextA(Window(), IDC_PREVIEW_FOCUS_VALUE, text);
+  }
+}
+
 uint32_t CPreviewDlg::EndPreviewScan() {
   if (!CurrentView || !ScanSettings) return 0;
   // The end of this pre-scan is being handled: a code left for the message loop would end the
@@ -479,47 +579,32 @@ uint32_t CPreviewDlg::EndPreviewScan() {
     EnableWindow(Window(), TRUE);
     SetActiveWindow(Window());
   }
+  int32_t matType = -1;
+  GetMatType(&matType);
+  Settings.MatType = static_cast<uint32_t>(matType);
   uint32_t savedIcm = g_ScanInf ? g_ScanInf->GetIcmMode() : 0;
-  struct IcmRestore {
-    uint32_t value;
-    ~IcmRestore() {
-      if (g_ScanInf) g_ScanInf->SetIcmMode(value);
-    }
-  } restore{savedIcm};
+  ScopeExit restoreIcm([savedIcm] {
+    if (g_ScanInf) g_ScanInf->SetIcmMode(savedIcm);
+  });
 
   bool newPreview = PrescanData != nullptr;
   if (!newPreview) {
     FocusSet = 0;
+    UiForwardPreviewStateChange();
     if (g_ScanInf && g_ScanInf->HasSource40000() && ZoomPrescan == 0) {
       if (!BlankPreview) {
         Close(1, 1);
         return 0;
       }
       uint8_t one = 1;
-      g_ScannerIF->EndDocumentFeed(kIifSet, &one);
+      if (g_ScannerIF) g_ScannerIF->EndDocumentFeed(kIifSet, &one);
     }
-    CMarqCtl* frame = GetCurrentFrame();
-    HGLOBAL image = frame ? frame->GetImage(0) : nullptr;
-    if (!image || !DisplayData) {
+    if (!RestoreDisplayFromFrame()) {
       ShowViewControl();
       return 0;
     }
-    const ImageInfo54& info = frame->GetImageInfo(0);
-    SIZE_T bytes = std::min(GlobalSize(image), GlobalSize(DisplayHandle));
-    if (const void* source = GlobalLock(image)) {
-      std::memcpy(DisplayData, source, bytes);
-      GlobalUnlock(image);
-    }
-    uint8_t* pixels = DisplayInfo.Pixels;
-    DisplayInfo = info;
-    DisplayInfo.Pixels = pixels;
     if (ZoomPrescan == 1) {
-      CurrentView->ShowFullView();
-      ZoomPrescan = 0;
-      if (HWND tab = GetDlgItem(Window(), IDC_PREVIEW_TAB)) {
-        EnableWindow(tab, FALSE);
-        InvalidateRect(tab, nullptr, TRUE);
-      }
+      LeaveZoomPrescan();
       // A document from the feeder is not zoomed into: its zoom button stays off.
       uint32_t documentType = Owner ? Owner->DocumentTypeId() : 0;
       if (!(documentType == 0 && IsFeederSourceId(DocumentSourceId(ScanSettings))))
@@ -527,6 +612,7 @@ uint32_t CPreviewDlg::EndPreviewScan() {
     }
     ShowViewControl();
     OnResize();
+    RefreshLayout(nullptr, nullptr);
   } else {
     BlankPreview = 0;
     bool normal = Settings.ActiveMode == kPreviewNormal;
@@ -549,16 +635,16 @@ uint32_t CPreviewDlg::EndPreviewScan() {
       if (ThumbnailView) ThumbnailView->Release();
       if (NormalView) NormalView->Release();
     }
-    uint32_t firstImage = !normal || !CurrentView->GetCurrentFrame() ? 1 : 0;
+    bool firstImage = !CurrentView->GetCurrentFrame();
     if (Owner && Owner->IsColorImage() && g_ScanInf && g_ScanInf->GetIcmMode() == 1)
       g_ScanInf->SetIcmMode(0);
-    bool zoomView =
-        Settings.ActiveMode == kPreviewNormal && NormalView && NormalView->ViewMode == 1;
+    bool zoomView = normal && NormalView && NormalView->ViewMode == 1;
     if (!zoomView && !KeepPrescanImage(PrescanData, &PrescanInfo)) {
       FreePrescanImage();
       return 0;
     }
-    OnResize();
+    LayoutPreviewArea(Placement, nullptr, Settings.NormalZoom, 0);
+    RefreshLayout(nullptr, nullptr);
     uint32_t multiMarquee = MultiMarqueeBuild();
     int built = CurrentView->BuildPreview(PrescanHandle, &PrescanInfo, multiMarquee, 1, 1);
     if (!normal && built == 0) {
@@ -568,30 +654,14 @@ uint32_t CPreviewDlg::EndPreviewScan() {
       EnableTools(0, 1);
       closePreparing();
       if (HWND view = GetDlgItem(Window(), IDC_PREVIEW_VIEW)) EnableWindow(view, FALSE);
-      normal = Settings.ActiveMode == kPreviewNormal;
       built = CurrentView->BuildPreview(PrescanHandle, &PrescanInfo, multiMarquee, 0, 1);
     }
+    normal = Settings.ActiveMode == kPreviewNormal;
     if (normal && ThumbnailView) ThumbnailView->SetForceDetection(1);
-    MarqueeRecord* chosen = DefaultMarqCtl ? DefaultMarqCtl->GetCurrentMarquee() : nullptr;
-    if (firstImage && built == 1 && chosen && Owner && Owner->ModeCode() == kModeHome) {
-      // Home mode's image options, chosen before there was a preview, hold for every marquee.
-      CMarqCtl* frame = CurrentView->GetCurrentFrame();
-      if (frame) CopyImageOptions(chosen, frame->GetCurrentMarquee());
-      Owner->ApplyImageOptionsToAll(chosen->Adjustments);
-    }
-    if (firstImage && built == 1 && normal && DefaultMarqCtl) {
-      CMarqCtl* frame = CurrentView->GetCurrentFrame();
-      MarqueeRecord* from = DefaultMarqCtl->GetCurrentMarquee();
-      MarqueeRecord* to = frame ? frame->GetCurrentMarquee() : nullptr;
-      if (from && to && from != to) {
-        to->Adjustments = from->Adjustments;
-        // The settings made before the first preview replaced what automatic exposure measured.
-        if (to->AutoExposureFlag == 1) {
-          CurrentView->MakeScanLuts(1, 2);
-          CurrentView->UpdateLuts(1, 0);
-        }
-      }
-    }
+    if (firstImage && built == 1) CopyFirstPreviewOptions();
+    // A document fed from the scanner's own holder is framed where it lies.
+    if (g_ScanInf && g_ScanInf->HasSource40000() && ZoomPrescan == 0 && normal)
+      CurrentView->FitMarqueesToDocuments();
     closePreparing();
     FreePrescanImage();
     if (built != 1) {
@@ -601,19 +671,15 @@ uint32_t CPreviewDlg::EndPreviewScan() {
   }
   CurrentView->SetImageShown(1);
   ImageShown = 1;
-  if (FocusSupported == 1 && newPreview && FocusSet == 1) {
-    CMarqCtl* frame = GetCurrentFrame();
-    if (MarqueeRecord* marquee = frame ? frame->GetCurrentMarquee() : nullptr)
-      marquee->Focus = static_cast<int32_t>(FocusValue);
-  }
+  if (g_Settings) g_Settings->SetWindowSize();
+  ShowFocusAfterPreview(newPreview);
   FocusSet = 0;
   UpdateStatusBar();
   ShowPixelInfo(nullptr);
   if (ZoomPrescan == 1) {
-    if (HWND tab = Window() ? GetDlgItem(Window(), IDC_PREVIEW_TAB) : nullptr) {
+    if (HWND tab = Window() ? GetDlgItem(Window(), IDC_PREVIEW_TAB) : nullptr)
       EnableWindow(tab, TRUE);
-      InvalidateRect(tab, nullptr, TRUE);
-    }
+    if (Window()) InvalidateRect(Window(), nullptr, TRUE);
   }
   Redraw(0);
   return 1;

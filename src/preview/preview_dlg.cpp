@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "dialogs/ux_theme.h"
@@ -238,6 +239,49 @@ BOOL CPreviewDlg::OnInitDialog() {
 }
 
 void CPreviewDlg::OnResize() {
+  // The picture keeps the proportions of the image it shows; the tile grid takes all the area.
+  CMarqCtl* frame =
+      CurrentView && CurrentView == NormalView ? CurrentView->GetCurrentFrame() : nullptr;
+  std::optional<std::array<double, 2>> sides;
+  if (frame && frame->ViewImage) {
+    const ImageInfo54& shown = frame->DefaultRecord.ImageArea;
+    sides =
+        std::array<double, 2>{static_cast<double>(shown.Width), static_cast<double>(shown.Height)};
+  }
+  LayOutControls(sides);
+}
+
+void CPreviewDlg::LayoutPreviewArea(const int32_t placement[4], const int32_t* saved, uint32_t zoom,
+                                    uint32_t swap) {
+  HWND w = Window();
+  if (!w) return;
+  if (!IsIconic(w)) {
+    SetWindowPos(w, nullptr, placement[0], placement[1], placement[2], placement[3],
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    UpdateWindow(w);
+  }
+  // The area takes the proportions of the frame's area (its zoom area while zoomed), or of a
+  // saved rectangle; turned by a quarter, the sides change places. The tile grid takes it all.
+  std::optional<std::array<double, 2>> sides;
+  HWND tab = GetDlgItem(w, IDC_PREVIEW_TAB);
+  if (!tab || TabCtrl_GetCurSel(tab) != 1) {
+    CMarqCtl* frame = CurrentView ? CurrentView->GetCurrentFrame() : nullptr;
+    if (saved && saved[2] != 0) {
+      sides = std::array<double, 2>{static_cast<double>(saved[2]), static_cast<double>(saved[3])};
+      if (frame)
+        sides = std::array<double, 2>{100 * frame->ZoomRecord.SizeX, 100 * frame->ZoomRecord.SizeY};
+    } else if (frame) {
+      const MarqueeRecord& r =
+          zoom == 1 && frame->ZoomRecord.SizeX != 0 ? frame->ZoomRecord : frame->DefaultRecord;
+      sides = std::array<double, 2>{100 * r.SizeX, 100 * r.SizeY};
+    }
+    if (sides && swap == 1) std::swap((*sides)[0], (*sides)[1]);
+  }
+  LayOutControls(sides);
+  std::copy(PreviewRect, PreviewRect + 4, zoom == 1 ? SavedZoomRect : SavedFullRect);
+}
+
+void CPreviewDlg::LayOutControls(const std::optional<std::array<double, 2>>& sides) {
   HWND w = Window();
   if (!w) return;
   RECT client;
@@ -278,24 +322,22 @@ void CPreviewDlg::OnResize() {
     RECT bar;
     GetWindowRect(StatusBar, &bar);
     statusHeight = bar.bottom - bar.top;
-    // The first part holds the marquee's size, the last the pixel values; the middle the rest.
-    int first = std::max<int>(StatusParts[0], client.right * 3 / 10);
-    int last = std::max<int>(StatusParts[1], client.right / 4);
-    int parts[3] = {first, client.right - last, -1};
-    if (parts[1] <= parts[0]) parts[1] = parts[0] + StatusParts[2];
+    // The first part holds the marquee's size, the last the pixel values, each as wide as its
+    // longest text; the output size takes the rest, and never less than its own longest text.
+    RECT barClient{};
+    GetClientRect(StatusBar, &barClient);
+    int first = StatusParts[0];
+    int parts[3] = {first, barClient.right - StatusParts[1], -1};
+    if (parts[1] - StatusParts[2] - first <= 0) parts[1] = first + StatusParts[2];
     SendMessageA(StatusBar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
     SendMessageA(StatusBar, SB_SETTEXTA, SBT_OWNERDRAW, 0);
   }
   PlaceToolButtons(client.bottom - margin - statusHeight);
   int width = viewRight - margin, height = client.bottom - margin - top - statusHeight;
-  // The picture keeps the proportions of the area it shows and is centred in the free space;
-  // the tile grid takes all of it.
+  // The picture is centred in the free space.
   int areaWidth = width, areaHeight = height;
-  CMarqCtl* frame =
-      CurrentView && CurrentView == NormalView ? CurrentView->GetCurrentFrame() : nullptr;
-  if (frame && frame->ViewImage) {
-    const ImageInfo54& shown = frame->DefaultRecord.ImageArea;
-    std::array<int32_t, 2> fitted = FitPreviewPicture(width, height, shown.Width, shown.Height);
+  if (sides) {
+    std::array<int32_t, 2> fitted = FitPreviewPicture(width, height, (*sides)[0], (*sides)[1]);
     width = fitted[0];
     height = fitted[1];
   }
@@ -521,9 +563,16 @@ INT_PTR CALLBACK CPreviewDlg::DialogProc(HWND window, UINT message, WPARAM wPara
         HWND mode = self->ModeWindow();
         if (mode && IsWindowEnabled(mode) && self->IsOwnerBusy() != 1) EnableWindow(window, TRUE);
       }
-      // The place is kept as the user leaves it, so that the next opening finds it.
-      if (g_Settings && IsWindowVisible(window) && !IsIconic(window))
-        g_Settings->SetPreviewPlacement(window);
+      // The place is kept as the user leaves it, so that the next opening finds it and a new
+      // picture is laid out where the window stands.
+      if (IsWindowVisible(window) && !IsIconic(window)) {
+        RECT placed{};
+        GetWindowRect(window, &placed);
+        const int32_t placement[4] = {placed.left, placed.top, placed.right - placed.left,
+                                      placed.bottom - placed.top};
+        std::copy(placement, placement + 4, self->Placement);
+        if (g_Settings) g_Settings->SetPreviewPlacement(window);
+      }
       return 0;
     }
     case WM_GETMINMAXINFO: {
@@ -1398,6 +1447,16 @@ int TextWidth(HDC dc, const std::string& text) {
 
 }  // namespace
 
+std::string CPreviewDlg::MarqueeLengthText(double inches, uint32_t previewUnits) {
+  // Only millimetres are converted; any other stored unit shows the inches, named as such.
+  bool mm = previewUnits == kUnitMillimetres;
+  char value[32] = {}, shown[96] = {};
+  FormatDecimal(mm ? LengthToPixels(inches, 1000) : inches, mm ? 1 : 2, value);
+  std::snprintf(shown, sizeof(shown), "%s %s", value,
+                UnitOptionName(mm ? kUnitMillimetres : kUnitInches).c_str());
+  return shown;
+}
+
 uint32_t CPreviewDlg::CreateStatusBar() {
   if (!Window()) return 0;
   StatusBar = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, Window(),
@@ -1458,15 +1517,11 @@ void CPreviewDlg::DrawStatusBar(const DRAWITEMSTRUCT* draw) {
   CMarqCtl* frame = GetCurrentFrame();
   if (!ImageShown || !frame || CurrentView->GetSelectedFrameCount() > 1) return;
   const MarqueeRecord& m = *frame->GetCurrentMarquee();
-  uint32_t units = Owner && Owner->Configuration() ? Owner->Configuration()->previewUnits : 2;
-  bool mm = units == kUnitMillimetres;
-  std::string unit = UnitOptionName(units);
+  uint32_t units =
+      Owner && Owner->Configuration() ? Owner->Configuration()->previewUnits : kUnitInches;
   auto text = [&](double inches) {
     if (m.SizeX <= 0 || m.SizeY <= 0) return std::string();
-    char value[32] = {}, shown[64] = {};
-    FormatDecimal(mm ? LengthToPixels(inches, 1000) : inches, mm ? 1 : 2, value);
-    std::snprintf(shown, sizeof(shown), "%s %s", value, unit.c_str());
-    return std::string(shown);
+    return MarqueeLengthText(inches, units);
   };
   SetTextColor(draw->hDC, GetSysColor(COLOR_WINDOWTEXT));
   SetBkColor(draw->hDC, GetSysColor(COLOR_BTNFACE));

@@ -7,7 +7,10 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "dialogs/base_dlg.h"
@@ -195,8 +198,18 @@ class CPreviewDlg final : public CBaseDlg {
   /// The id of the document source the scan settings choose (0 flatbed, 4 photo feeder, ...):
   /// their "Document Source" is a position in the scanner's list. 0 without settings or list.
   static uint32_t DocumentSourceId(const ModeScanSettings* settings);
-  /// Lays the view control and the tool column out in the client area.
+  /// Lays the view control and the tool column out in the client area, the picture in the
+  /// proportions of the image shown.
   void OnResize();
+  /// Puts the window at placement (left, top, width, height; not while minimised) and lays the
+  /// preview area out for the current frame's area, its zoom area with zoom 1, or for the
+  /// proportions of a saved rectangle (left, top, width, height; width 0 or null for none);
+  /// swap 1 for an image turned by a quarter. The area is kept as the full or the zoom view's.
+  void LayoutPreviewArea(const int32_t placement[4], const int32_t* saved, uint32_t zoom,
+                         uint32_t swap);
+  /// The layout of the client area with the picture in the proportions a : b of sides; without
+  /// sides the preview area takes all the room.
+  void LayOutControls(const std::optional<std::array<double, 2>>& sides);
   /// Keeps the densitometer, help and focus tools at the foot of the tool column, whose bottom
   /// edge is given in client coordinates.
   void PlaceToolButtons(int bottom);
@@ -257,6 +270,17 @@ class CPreviewDlg final : public CBaseDlg {
   bool CopyBand(const uint8_t* data, const uint8_t* band);
   /// Hands the received image to the current view, or restores the last one after a cancel.
   uint32_t EndPreviewScan();
+  /// The display buffer gets the current frame's image back, as it was before a pre-scan that
+  /// brought none; false without a frame image.
+  bool RestoreDisplayFromFrame();
+  /// The zoom pre-scan is over: the full view again, and the tabs off until the preview is.
+  void LeaveZoomPrescan();
+  /// The image options chosen before the first preview go to its marquees: in home mode to all
+  /// of them, in the normal kind of the other modes to the current one.
+  void CopyFirstPreviewOptions();
+  /// The focus position after a pre-scan: the one the user chose becomes the marquee's (with a
+  /// new image), or the current marquee's is shown again.
+  void ShowFocusAfterPreview(bool newPreview);
   uint32_t AllocDisplayBuffer();
   uint32_t ResizeDisplayBuffer(const ScanBlock* block);
   uint32_t KeepPrescanImage(const uint8_t* bitmap, const ImageInfo54* info);
@@ -283,6 +307,9 @@ class CPreviewDlg final : public CBaseDlg {
   /// The output size of the current marquee in the second part of the status bar.
   void UpdateStatusBar();
   void DrawStatusBar(const DRAWITEMSTRUCT* draw);
+  /// A side of the current marquee as the status bar's first part shows it: in millimetres for
+  /// "Preview Units" 1, else in inches.
+  static std::string MarqueeLengthText(double inches, uint32_t previewUnits);
   /// The zoom buttons: 0 full view (1 with one marquee selected), 1 none, 2 zoom view.
   void EnableTools(uint32_t state, uint32_t flag);
   void UpdateToolButtons(uint32_t marquees, uint32_t selected);

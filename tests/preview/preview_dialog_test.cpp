@@ -1710,6 +1710,127 @@ void ClickControl(HWND control, bool twice = false) {
 
 }  // namespace
 
+TEST_F(PreviewDialog, TheEndOfAPrescanKeepsTheHolderAndTheScreenSizeAndShowsTheFocusScannedWith) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  StoreScope store;
+  g_Settings->DeleteWindowSize();
+  auto tenths = [](int value) {
+    char text[16] = {};
+    CBaseDlg::FormatTenths(value, text);
+    return std::string(text);
+  };
+  // A preview made with film in a holder, and a focus position chosen for the next pre-scan.
+  dlg_->Settings.MatType = 3;
+  dlg_->FocusSupported = 1;
+  dlg_->AutoFocusAvailable = 0;
+  dlg_->FocusSet = 1;
+  dlg_->FocusValue = 37;
+  PrescanWholeArea(dlg_);
+  uint32_t holder = dlg_->Settings.MatType;
+  EXPECT_EQ(holder, 0u) << "the flatbed's, as the picture now is";
+  int32_t width = 0, height = 0;
+  ASSERT_TRUE(g_Settings->GetWindowSize(&width, &height)) << "the screen the preview was made on";
+  EXPECT_EQ(width, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(height, GetSystemMetrics(SM_CYSCREEN));
+  CMarqCtl* frame = dlg_->NormalView->MarqCtl;
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(dlg_->GetItemCount(), 0);
+  int32_t scannedWith = frame->DefaultRecord.Focus;
+  EXPECT_EQ(scannedWith, 37) << "without marquees the whole area keeps it";
+  EXPECT_EQ(ControlText(dlg_->Window(), IDC_PREVIEW_FOCUS_VALUE), tenths(37));
+  EXPECT_EQ(dlg_->FocusSet, 0u);
+
+  // A cancelled pre-scan shows the position of the marquee again, whatever was typed there.
+  frame->GetCurrentMarquee()->Focus = 52;
+  SetDlgItemTextA(dlg_->Window(), IDC_PREVIEW_FOCUS_VALUE, "");
+  dlg_->Settings.MatType = 3;
+  ScanBlock block = WholeGlass();
+  ASSERT_EQ(dlg_->PreparePreviewScan(&block, 0), 1u);
+  ASSERT_EQ(dlg_->BeginPreviewScan(), 1u);
+  EXPECT_EQ(CPreviewDlg::PreviewScanCallback(3, nullptr, nullptr), 1);
+  EXPECT_EQ(dlg_->EndPreviewScan(), 1u);
+  EXPECT_EQ(ControlText(dlg_->Window(), IDC_PREVIEW_FOCUS_VALUE), tenths(52));
+  holder = dlg_->Settings.MatType;
+  EXPECT_EQ(holder, 0u);
+}
+
+TEST_F(PreviewDialog, ANewPictureIsLaidOutWhereTheWindowStandsInItsAreasProportions) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  // The user moved and widened the window after it opened: a new picture leaves it there.
+  SetWindowPos(dlg_->Window(), nullptr, 60, 40, 720, 600, SWP_NOZORDER);
+  PumpMessages(100ms);
+  PrescanWholeArea(dlg_);
+  RECT placed{};
+  GetWindowRect(dlg_->Window(), &placed);
+  EXPECT_EQ(placed.left, 60);
+  EXPECT_EQ(placed.top, 40);
+  EXPECT_EQ(placed.right - placed.left, 720);
+  EXPECT_EQ(placed.bottom - placed.top, 600);
+
+  // The 8.5 x 11.7 inch glass stands upright; turned by a quarter it lies on its side. Without a
+  // zoom area the zoom view's layout is the whole glass's too.
+  struct Case {
+    uint32_t zoom, swap;
+    bool landscape;
+  } cases[] = {{0, 0, false}, {0, 1, true}, {1, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("zoom " + std::to_string(c.zoom) + ", swap " + std::to_string(c.swap));
+    dlg_->LayoutPreviewArea(dlg_->Placement, nullptr, c.zoom, c.swap);
+    int32_t width = dlg_->PreviewRect[2], height = dlg_->PreviewRect[3];
+    EXPECT_EQ(width > height, c.landscape) << width << " x " << height;
+    double ratio = c.landscape ? 1.0 * height / width : 1.0 * width / height;
+    EXPECT_NEAR(ratio, 8.5 / 11.7, 0.01);
+    const int32_t* kept = c.zoom ? dlg_->SavedZoomRect : dlg_->SavedFullRect;
+    EXPECT_TRUE(std::equal(dlg_->PreviewRect, dlg_->PreviewRect + 4, kept)) << "kept for the view";
+  }
+}
+
+TEST_F(PreviewDialog, APhotoFromTheFeederIsFramedWhereItLiesInANewPreview) {
+  // A 4 x 6 inch print at 200 dpi, fed with a margin of the feeder's white around it.
+  std::string print = BitmapFileBytes(1000, 1400, [](int x, int y) -> COLORREF {
+    bool inside = x >= 100 && x < 900 && y >= 100 && y < 1300;
+    return inside ? RGB(200, 40, 40) : RGB(250, 250, 248);
+  });
+  ConnectedScanner scanner({{"feeder\\1.bmp", print}, {"feeder\\2.bmp", print}}, "photo-feeder");
+  ASSERT_TRUE(scanner.ready);
+  ASSERT_TRUE(g_ScanInf->HasSource40000());
+  EngineHost host;
+  const double* size = g_ScanInf->GetMaxScanArea(0, kSourceIdPhotoFeeder, 0);
+  ASSERT_NE(size, nullptr);
+  ScanBlock feeder{};
+  feeder.area[2] = size[0];
+  feeder.area[3] = size[1];
+  feeder.documentSourceId = kSourceIdPhotoFeeder;
+  // The first preview leaves the scanner's rectangle of the photo for the next ones.
+  PrescanWholeArea(dlg_, feeder);
+  CMarqCtl* frame = dlg_->NormalView->MarqCtl;
+  ASSERT_NE(frame, nullptr);
+  frame->DeleteAllMarquees();
+  PrescanWholeArea(dlg_, feeder);
+  EXPECT_EQ(dlg_->NormalView->GetMarqueeCount(), 1) << "the photo framed";
+  PumpMessages(200ms);
+  SaveScreenshot(dlg_->Window(), "prescan-photo-feeder");
+}
+
+TEST(PreviewStatusBar, MarqueeSidesAreInMillimetresOnlyForThatUnitAndNamedAsShown) {
+  ASSERT_EQ(g_ScanInf, nullptr) << "the unit names are the fall-back ones";
+  struct Case {
+    uint32_t previewUnits;
+    const char* shown;
+  } cases[] = {
+      {kUnitPixels, "3.00 inches"},  // a stored 0 still shows inches
+      {kUnitMillimetres, "76.2 mm"},
+      {kUnitInches, "3.00 inches"},
+      {7, "3.00 inches"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CPreviewDlg::MarqueeLengthText(3.0, c.previewUnits), c.shown)
+        << "Preview Units " << c.previewUnits;
+  }
+}
+
 TEST_F(PreviewDialog, ACancelledZoomResetsTheZoomToolsUnlessTheDocumentCameFromTheFeeder) {
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);

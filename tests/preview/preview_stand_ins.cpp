@@ -10,7 +10,13 @@ ConnectedScanner::ConnectedScanner(const std::vector<Paper>& paper, const std::s
   std::string sample = DistFolder() + "scanners\\flatbed\\";
   if (paper.empty())
     CopyFileA((sample + "glass.png").c_str(), (folder_ / "glass.png").c_str(), FALSE);
-  for (const Paper& p : paper) TempFolder::WriteFile(folder_ / p.name, p.bytes);
+  for (const Paper& p : paper) {
+    // The sheets of a feeder lie in a folder of their own.
+    size_t folder = p.name.rfind('\\');
+    if (folder != std::string::npos)
+      CreateDirectoryA((folder_ / p.name.substr(0, folder)).c_str(), nullptr);
+    TempFolder::WriteFile(folder_ / p.name, p.bytes);
+  }
   std::string ini = model.empty()
                         ? TempFolder::ReadFile(sample + "scanner.ini")
                         : "[scanner]\nmodel=" + model + "\ndpi=" + std::to_string(dpi) + "\n";

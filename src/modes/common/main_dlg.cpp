@@ -591,6 +591,21 @@ void CMainDlg::ApplyImageOptionsToAll(MarqueeAdjustments adjustments) {
   CopyImageOptionsToAll(MakeWalk(frames), adjustments);
 }
 
+void CMainDlg::SetImageOptionsAll(const MarqueeAdjustments& options) {
+  // One option at a time, as the user would set them: colour restoration and the backlight
+  // level rebuild the tables of every marquee.
+  SetDescreeningAll(options.descreening);
+  SetColorRestorationAll(options.colorRestoration);
+  SetDustRemovalAll(options.dustRemoval);
+  SetDigitalIceAll(options.digitalIce);
+  SetDigitalIceLevelAll(options.digitalIceLevel);
+  SetDescreeningLevelAll(options.descreeningLevel);
+  SetDustRemovalLevelAll(options.dustRemovalLevel);
+  SetAdeAll(options.ade);
+  SetBacklightCorrectionAll(options.backlightCorrection);
+  SetBacklightCorrectionLevelAll(options.backlightCorrectionLevel);
+}
+
 // Marquee scale and resolution checks.
 
 MarqueeCheckContext CMainDlg::CheckContext(const std::vector<CMarqCtl*>& frames) {

@@ -193,6 +193,7 @@ class CMainDlg : public CBaseDlg, public ModeDialog, public PreviewOwner {
   int32_t GetDigitalIceLevel();
   int32_t GetDigitalIceAll();
   void ApplyImageOptionsToAll(MarqueeAdjustments adjustments) override;
+  void SetImageOptionsAll(const MarqueeAdjustments& options) override;
 
   // Marquee scale and resolution checks.
   double GetMaxMarqueeScale();
