@@ -2,6 +2,7 @@
 #include "scanning/scan_base.h"
 
 #include <commctrl.h>
+#include <lmcons.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -13,9 +14,13 @@
 #include <optional>
 #include <string>
 
+#include "dialogs/browse_dlg.h"
 #include "dialogs/ux_theme.h"
+#include "imaging/detection/dtr.h"
 #include "imaging/tables/fit.h"
+#include "platform/bounded_text.h"
 #include "platform/handles.h"
+#include "platform/module.h"
 #include "preview/densitometer_dlg.h"
 #include "preview/focus_dlg.h"
 #include "preview/marquee/marq_ctl.h"
@@ -24,6 +29,7 @@
 #include "preview/preview_placement.h"
 #include "preview/thumbnail/thumbnail_dlg.h"
 #include "preview/ui_calls.h"
+#include "preview/work_folder.h"
 #include "records/configuration.h"
 #include "records/mode_settings.h"
 #include "scanning/scan_inf.h"
@@ -458,6 +464,7 @@ void CPreviewDlg::Close(uint32_t discard, uint32_t endFeed) {
         Settings.NormalResolution = static_cast<uint32_t>(NormalView->GetResolution(1));
         Settings.ThumbnailResolution = static_cast<uint32_t>(ThumbnailView->GetResolution(0));
       }
+      Settings.HolderType = GetDocumentKind();
       if (g_Settings) g_Settings->SetPreviewSettings(&Settings);
     }
     SaveThumbnailAtNormal = 0;
@@ -787,20 +794,26 @@ double CPreviewDlg::GetDisplayRatio() {
   if (resolution == 0) return 0.0;
   return static_cast<uint32_t>(CurrentView->GetImagePixelWidth()) / resolution;
 }
+CBasePreview* CPreviewDlg::OtherKindView() {
+  if (Settings.ActiveMode == kPreviewNormal) return ThumbnailView;
+  return NormalView;
+}
 void CPreviewDlg::SetStoredRect(const StoredPreviewRect* rect) {
-  CBasePreview* other =
-      CurrentView == NormalView ? static_cast<CBasePreview*>(ThumbnailView) : NormalView;
-  if (other) other->SetStoredRect(rect);
+  CBasePreview* other = OtherKindView();
+  if (other && other != CurrentView) other->SetStoredRect(rect);
   if (CurrentView) CurrentView->SetStoredRect(rect);
 }
 void CPreviewDlg::ClearStoredRect() {
-  CBasePreview* other =
-      CurrentView == NormalView ? static_cast<CBasePreview*>(ThumbnailView) : NormalView;
-  if (other) other->ClearStoredRect();
+  CBasePreview* other = OtherKindView();
+  if (other && other != CurrentView) other->ClearStoredRect();
   if (CurrentView) CurrentView->ClearStoredRect();
 }
 int CPreviewDlg::ThumbnailHasFrame() {
   return ThumbnailView && ThumbnailView->GetCurrentFrame() ? 1 : 0;
+}
+uint16_t CPreviewDlg::GetDocumentKind() {
+  if (ThumbnailView && ThumbnailView->Detection) return ThumbnailView->Detection->GetDocumentKind();
+  return Settings.HolderType;
 }
 int CPreviewDlg::NormalHasFrame() { return NormalView && NormalView->GetCurrentFrame() ? 1 : 0; }
 uint32_t CPreviewDlg::IsOwnerBusy() { return Owner && Owner->Busy() ? 1 : 0; }
@@ -871,8 +884,9 @@ int CPreviewDlg::SetPickedPoint(const POINT* client, uint32_t c0, uint32_t c1, u
 void CPreviewDlg::ClearPickedPoint() {
   if (PickActive != 1) return;
   PickActive = 0;
-  if (!CurrentView) return;
-  Redraw(0);
+  // The mark is drawn over the views' pictures, which their next painting covers again.
+  if (Window())
+    RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   // The owner's settings may have shown the picked colour's marquee.
   ShowMarqueeSettings(GetCurrentFrame());
 }
@@ -890,20 +904,24 @@ MarqueeRecord* CPreviewDlg::GetMarqueeAtPickedPoint() {
   // The point is kept in image pixels; the marquees' rectangles are in view pixels.
   POINT p{PickX, PickY};
   frame->ImageToView(&p);
+  // Edges count as inside: on the edge two marquees share, the lower number wins.
   for (MarqueeRecord* r = frame->GetFirstMarquee(); r; r = frame->GetNextMarquee(r)) {
     RECT v;
     frame->GetPixelRect(r, &v, 0);
-    if (PtInRect(&v, p)) return r;
+    if (p.x >= v.left && p.x <= v.right && p.y >= v.top && p.y <= v.bottom) return r;
   }
   return nullptr;
 }
 void CPreviewDlg::PaintView(uint32_t flag) {
-  if (CurrentView) CurrentView->Paint(flag);
+  if (!CurrentView) return;
+  CurrentView->Paint(flag);
+  if (PickActive) CurrentView->DrawPickMark(PickX, PickY);
 }
 uint32_t CPreviewDlg::Redraw(uint32_t kind) {
   if (!CurrentView || !Window()) return 0;
   if (kind == 1) OnResize();
-  CurrentView->RenderPreview(kind, UseStoredBuffers);
+  // A blank preview keeps no rendering worth reusing.
+  CurrentView->RenderPreview(kind, BlankPreview ? 1 : UseStoredBuffers);
   CurrentView->Show(kind);
   if (PickActive) CurrentView->DrawPickMark(PickX, PickY);
   return 1;
@@ -924,6 +942,9 @@ uint32_t CPreviewDlg::SetMarqueeParam(CMarqCtl* frame, TargetSizeEntry* edited, 
     if (!ctl) return 0;
     uint32_t dpi = ScanResolution();
     status = ctl->SetMarqueeParam(edited, &dpi, value, kind, 1, record);
+    // Before the first pre-scan the default record stands for the marquees to come.
+    if (DefaultMarqCtl && DefaultMarqCtl->GetCurrentMarquee())
+      DefaultMarqCtl->DefaultRecord.Target = DefaultMarqCtl->GetCurrentMarquee()->Target;
   }
   if (status != 1) return status;
   // A marquee whose zoom image no longer shows its area is zoomed anew by the next zoom.
@@ -1081,7 +1102,7 @@ void CPreviewDlg::ShowPixelInfo(const POINT* screen) {
 }
 
 void CPreviewDlg::UpdateDensitometer(const POINT* screen) {
-  if (!Densitometer) return;
+  if (!Densitometer || !g_ScanInf || !ScanSettings) return;
   ImageInfo54* raw = nullptr;
   ImageInfo54* shown = nullptr;
   POINT p = screen ? *screen : POINT{-1, -1};
@@ -1089,16 +1110,8 @@ void CPreviewDlg::UpdateDensitometer(const POINT* screen) {
     Densitometer->Update(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     return;
   }
-  // The input values go through the colour matrix of the document, as the scanner's do.
-  double matrix[9];
-  const double* mix = nullptr;
   CMarqCtl* frame = CurrentView->GetCurrentFrame();
   MarqueeRecord* marquee = frame ? frame->GetCurrentMarquee() : nullptr;
-  if (g_ScanInf && ScanSettings && Owner &&
-      g_ScanInf->GetColorMatrix(Owner->DocumentTypeId(), DocumentSourceId(ScanSettings),
-                                FilmTypeId(ScanSettings), 1, matrix) &&
-      (!g_FIT || !marquee || g_FIT->ConvertColorMatrix(marquee, matrix)))
-    mix = matrix;
   // The marquee whose levels bound the output: outside professional mode, where the user frames
   // the area, the one under the pointer.
   uint32_t a = ScannerState[0], b = ScannerState[1];
@@ -1108,15 +1121,23 @@ void CPreviewDlg::UpdateDensitometer(const POINT* screen) {
     ScreenToClient(GetDlgItem(Window(), IDC_PREVIEW_VIEW), &client);
     limited = frame->HitTest(POINT{client.x - 1, client.y - 1}, 0);
   }
-  const OptionList<OptionItem>& exposures =
-      g_ScanInf ? g_ScanInf->autoExposureList : OptionList<OptionItem>{};
-  uint32_t position = ScanSettings ? ScanSettings->autoExposure : 0;
+  const OptionList<OptionItem>& exposures = g_ScanInf->autoExposureList;
+  uint32_t position = ScanSettings->autoExposure;
   bool byHand = exposures.items && position < static_cast<uint32_t>(exposures.count) &&
                 exposures.items[position].id == 0;
+  // The input values go through the colour matrix of the document, as the scanner's do; a
+  // marquee adjusted by hand mixes its own colours into it.
+  double matrix[9];
+  const double* mix = nullptr;
+  if (Owner &&
+      g_ScanInf->GetColorMatrix(Owner->DocumentTypeId(), DocumentSourceId(ScanSettings),
+                                FilmTypeId(ScanSettings), 1, matrix) &&
+      (!g_FIT || !(byHand && limited) || g_FIT->ConvertColorMatrix(limited, matrix)))
+    mix = matrix;
   uint32_t kind = g_FIT ? g_FIT->GetImageKind() : kTonePlain;
   DefaultToneRecord tone{};
   bool toneRead = false;
-  if (!(byHand && limited) && kind == kToneAutomatic && g_ScanInf && ScanSettings) {
+  if (!(byHand && limited) && kind == kToneAutomatic) {
     uint32_t source = DocumentSourceId(ScanSettings);
     bool feeder = source == 1 || source == 2 || source == 3 || source == 6 || source == 7;
     toneRead = g_ScanInf->GetScreenGammaCode(feeder ? 1 : 0, &tone);
@@ -1322,19 +1343,31 @@ uint32_t CPreviewDlg::MakeWorkFolder() {
   WorkFolder[0] = 0;
   // The folder is the connected scanner's: its model id, as the scan-options object read it.
   if (g_ScanInf && g_ScanInf->modelId) ModelId = g_ScanInf->modelId;
-  char base[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, base))) return 0;
-  std::string path = base;
-  path += path.empty() || path.back() != '\\' ? "\\ORVEX" : "ORVEX";
-  if (!EnsureFolder(path)) return 0;
-  path += "\\VKCNDV";
-  if (!EnsureFolder(path)) return 0;
-  char model[16];
-  std::snprintf(model, sizeof(model), "\\VK%04X", ModelId & 0xFFFF);
-  path += model;
-  path += "\\";
-  if (path.size() >= sizeof(WorkFolder) || !EnsureFolder(path)) return 0;
-  std::snprintf(WorkFolder, sizeof(WorkFolder), "%s", path.c_str());
+  WorkFolderPlace place;
+  place.modelId = ModelId;
+  OSVERSIONINFOA version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  place.ntFamily = !GetVersionExA(&version) || version.dwPlatformId == VER_PLATFORM_WIN32_NT;
+  if (place.ntFamily) {
+    char appData[MAX_PATH] = {};
+    if (!CItemIDList::GetAppDataFolderPath(appData)) return 0;
+    place.appData = appData;
+  } else {
+    std::string folder = ModuleFolder(g_Instance);
+    if (folder.empty()) return 0;
+    folder.pop_back();
+    place.programFolder = folder;
+    char user[UNLEN + 1] = {};
+    DWORD length = sizeof user;
+    if (GetUserNameA(user, &length)) place.userName = user;
+  }
+  std::vector<std::string> chain = WorkFolderChain(place);
+  if (chain.empty()) return 0;
+  for (const std::string& folder : chain) {
+    if (!EnsureFolder(folder)) return 0;
+  }
+  // The views join their file names straight to the folder.
+  CopyBounded(WorkFolder, chain.back() + "\\");
   return 1;
 }
 

@@ -109,8 +109,14 @@ class CPreviewDlg final : public CBaseDlg {
   double GetDisplayRatio();
   void SetStoredRect(const StoredPreviewRect* rect);
   void ClearStoredRect();
+  /// The view of the kind that is not shown: the thumbnail view in the normal kind, else the
+  /// normal view.
+  CBasePreview* OtherKindView();
   int ThumbnailHasFrame();
   int NormalHasFrame();
+  /// The kind of document the thumbnail view's detection found; without one, the kind the last
+  /// preview kept.
+  uint16_t GetDocumentKind();
 
   // State.
   uint32_t HasWindow() const { return Window() != nullptr; }
@@ -253,6 +259,13 @@ class CPreviewDlg final : public CBaseDlg {
                        bool descreening, double processingLimit);
   /// Warns of a resolution above the scanner's own; false unless the user goes on.
   bool ConfirmResolution(const ScanBlock* block);
+
+  /// The scanner's counter of a scan of several areas: the text "(number/total)", and the
+  /// number with the total of the parameter set sent next. 1 sent, 0 refused.
+  uint32_t SetFrameCounterText(int32_t total, int32_t number);
+  uint32_t ClearFrameCounterText();
+  uint32_t SetAreaNumber(uint16_t total, uint16_t number);
+  uint32_t ClearAreaNumber();
 
   // Pre-scan.
   /// Sends the parameters of a pre-scan of the whole area (zoom 0) or around the current marquee

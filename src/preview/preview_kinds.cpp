@@ -190,8 +190,10 @@ bool CPreviewDlg::IsMatTypeChanged() {
 }
 
 bool CPreviewDlg::SaveFullImageFile() {
+  // Without a work folder the name would be the drive root's.
   char path[MAX_PATH];
-  if (!CopyBounded(path, WorkFolder) || !AppendBounded(path, "\\FULL.bmp")) return false;
+  if (!WorkFolder[0] || !CopyBounded(path, WorkFolder) || !AppendBounded(path, "FULL.bmp"))
+    return false;
   DeleteFileA(path);
   if (!NormalView) return false;
   CMarqCtl* frame = NormalView->GetCurrentFrame();

@@ -661,6 +661,42 @@ void CPreviewDlg::FillMarqueeScanBlock(CMarqCtl* frame, MarqueeRecord* marquee, 
   second.threshold = b.noneThreshold;
 }
 
+namespace {
+
+/// The counter text, "(number/total)", holds at most 32 characters.
+constexpr size_t kFrameCounterRoom = 33;
+
+/// A refused counter call is no error of the scan: nothing of it is left for later calls.
+uint32_t CounterSent(bool sent) {
+  if (sent) return 1;
+  SetLastError(0);
+  return 0;
+}
+
+}  // namespace
+
+uint32_t CPreviewDlg::SetFrameCounterText(int32_t total, int32_t number) {
+  if (!g_ScannerIF) return 0;
+  char text[kFrameCounterRoom];
+  std::snprintf(text, sizeof text, "(%d/%d)", number, total);
+  return CounterSent(g_ScannerIF->SetFrameCounterText(kIifSet, text));
+}
+
+uint32_t CPreviewDlg::ClearFrameCounterText() {
+  return g_ScannerIF ? CounterSent(g_ScannerIF->SetFrameCounterText(kIifReset, nullptr)) : 0;
+}
+
+uint32_t CPreviewDlg::SetAreaNumber(uint16_t total, uint16_t number) {
+  if (!g_ScannerIF) return 0;
+  // Two 16-bit words: the total first, then the number.
+  uint32_t record = static_cast<uint32_t>(total) | static_cast<uint32_t>(number) << 16;
+  return CounterSent(g_ScannerIF->Capability89(kIifSet, &record));
+}
+
+uint32_t CPreviewDlg::ClearAreaNumber() {
+  return g_ScannerIF ? CounterSent(g_ScannerIF->Capability89(kIifReset, nullptr)) : 0;
+}
+
 uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
                               uint32_t fileSaving) {
   if (!g_ScanInf || !g_ScannerIF || !block) return 0;
@@ -668,8 +704,8 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
   double iceLimit = 0;
   bool iceLevels = g_ScanInf->digitalIceLevels.count > 0;
   if (item == 0) {
-    scanner.SetFrameCounterText(kIifReset, nullptr);
-    scanner.Capability89(kIifReset, nullptr);
+    ClearFrameCounterText();
+    ClearAreaNumber();
     if (iceLevels) {
       IifValue source = block->documentTypeId != 0 ? 0x20003 : 0;
       if (!scanner.DocumentSource(kIifSet, source) || !scanner.Capability63(kIifList, &iceLimit))
@@ -803,8 +839,7 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
         ShowError(g_ScanInf->GetLastErrorCode());
         return 0;
       }
-      uint32_t number = static_cast<uint32_t>(items) | (index + 1) << 16;
-      if (!scanner.Capability89(kIifSet, &number)) return 0;
+      if (!SetAreaNumber(static_cast<uint16_t>(items), static_cast<uint16_t>(index + 1))) return 0;
     }
   }
 
@@ -835,11 +870,9 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
   uint32_t result = g_ScanInf->ApplyScanSettings(block) ? 1 : 0;
   if (!result) ShowError(g_ScanInf->GetLastErrorCode());
   ReleaseAreaImage(block);
-  if (!g_ScanInf->HasSource40000() && items > 1) {
-    char text[32];
-    std::snprintf(text, sizeof text, "(%u/%d)", item + 1, items);
-    if (!scanner.SetFrameCounterText(kIifSet, text)) return 0;
-  }
+  if (!g_ScanInf->HasSource40000() && items > 1 &&
+      !SetFrameCounterText(items, static_cast<int32_t>(item + 1)))
+    return 0;
   if (block->secondImage && !SecondImageFits(*block, *m, reflective, descreened, processingLimit))
     return 0;
   (void)fileSaving;

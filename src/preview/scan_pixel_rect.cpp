@@ -29,6 +29,11 @@ bool FillScanPixelRect(const MarqueeRecord& m, const ScanPixelRectInput& in, Sca
     return true;
   }
   const double r = block->resolution;
+  if (r == 0) {
+    // No pixel size without a resolution: the scanner uses the area.
+    ClearRect(block);
+    return in.maxArea != nullptr;
+  }
   auto scaled = [&](double inches) {
     return static_cast<double>(ScaleToPixels(inches, r, m.Scale, 0));
   };
@@ -63,6 +68,11 @@ bool FillScanPixelRect(const MarqueeRecord& m, const ScanPixelRectInput& in, Sca
   block->secondArea[2] = left + width;
   block->secondArea[3] = top + height;
   block->secondAreaFlag = 1;
+  // Pixels asked for past the scanner's edge are not scanned to exactly, so they raise no scale.
+  const bool pixelTarget = in.normalKind && m.Target.unit == kUnitPixels;
+  if (pixelTarget &&
+      (block->secondArea[2] > kLargestPixelEdge || block->secondArea[3] > kLargestPixelEdge))
+    ClearRect(block);
   if (!in.maxArea) return false;
   // The effective resolution, whole dots per inch: an output that the largest area cannot hold
   // at it takes the next one up.

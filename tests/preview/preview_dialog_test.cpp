@@ -359,6 +359,9 @@ TEST_F(PreviewDialog, FitAndDuplicateFollowThePhotoFeedersIdNotItsPlaceInTheList
 }
 
 TEST_F(PreviewDialog, TheDensitometerMeasuresAndCyclesItsSample) {
+  // The densitometer reads through the scan-options object of a connected scanner.
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
   ShowPicture();
   PressButton(dlg_->Window(), IDC_PREVIEW_DENSITOMETER);
   PumpMessages(100ms);
@@ -417,6 +420,9 @@ TEST_F(PreviewDialog, OpeningTheDensitometerReadsTheScannersState) {
 }
 
 TEST_F(PreviewDialog, EnablingBringsTheDensitometerBackAndHandlesWhatQueuedUp) {
+  // The densitometer reads through the scan-options object of a connected scanner.
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
   ShowPicture();
   POINT red = ScreenPoint(2, 3);
   HWND dens = OpenDensitometerAt(red);
@@ -1132,6 +1138,69 @@ TEST_F(PreviewDialog, APickedPointFindsTheMarqueeUnderIt) {
   EXPECT_EQ(dlg_->GetPickedPoint(nullptr), 0u);
   dlg_->ClearPickedPoint();
   EXPECT_EQ(owner_.shown, shown + 1);
+
+  // Frames include their edges; on the edge of two, the lower number is found.
+  InchRect right{4, 2, 6, 6};
+  ASSERT_EQ(ctl->AddMarquee(&right), 1);
+  MarqueeRecord* first = ctl->GetFirstMarquee();
+  MarqueeRecord* second = ctl->GetNextMarquee(first);
+  ASSERT_NE(second, nullptr);
+  RECT a, b;
+  ctl->GetPixelRect(first, &a, 0);
+  ctl->GetPixelRect(second, &b, 0);
+  ASSERT_EQ(a.right, b.left) << "the two frames meet";
+  std::optional<POINT> onEdge;
+  for (int x = 0; x < 170 && !onEdge; ++x) {
+    POINT view{x, 3 * 20};
+    ctl->ImageToView(&view);
+    if (view.x == a.right) onEdge = POINT{x, 3 * 20};
+  }
+  ASSERT_TRUE(onEdge.has_value());
+  dlg_->SetPickedPoint(&*onEdge, 1, 2, 3);
+  EXPECT_EQ(dlg_->GetMarqueeAtPickedPoint(), first);
+}
+
+TEST_F(PreviewDialog, TheFullImageFileGoesIntoTheWorkFolderAndNowhereElse) {
+  ShowPicture();
+  TempFolder work;
+  CopyBounded(dlg_->WorkFolder, work.Path());
+  EXPECT_TRUE(dlg_->SaveFullImageFile());
+  EXPECT_TRUE(TempFolder::Exists(work / "FULL.bmp"));
+  // Without a work folder the name is no path of the root: a file there stays as it is.
+  char current[MAX_PATH] = {};
+  GetCurrentDirectoryA(sizeof current, current);
+  SetCurrentDirectoryA(work.Path().c_str());
+  const std::string root = std::string(work.Path(), 0, 3) + "FULL.bmp";
+  const bool existed = TempFolder::Exists(root);
+  if (!existed) TempFolder::WriteFile(root, "kept");
+  dlg_->WorkFolder[0] = 0;
+  EXPECT_FALSE(dlg_->SaveFullImageFile());
+  EXPECT_TRUE(TempFolder::Exists(root));
+  if (!existed) DeleteFileA(root.c_str());
+  SetCurrentDirectoryA(current);
+}
+
+TEST_F(PreviewDialog, BeforeTheFirstPrescanAnEditedTargetIsTheOneOfMarqueesToCome) {
+  CPreviewDlg* closed = new CPreviewDlg(nullptr, &owner_, &settings_);
+  ASSERT_EQ(closed->InitDefaultMarqCtl(), 1u);
+  CMarqCtl* whole = closed->DefaultMarqCtl;
+  EXPECT_EQ(closed->GetCurrentFrame(), whole);
+  EXPECT_EQ(closed->GetFrame(0, 0), nullptr);
+  whole->Init(nullptr, 1, 8.5, 11.7, 0, 0, 0, 0, 0, 0, 1);
+  whole->ViewPpiX = whole->ViewPpiY = 50;
+  InchRect r{1, 1, 5, 7};
+  ASSERT_EQ(whole->AddMarquee(&r), 1);
+  MarqueeRecord* edited = whole->GetCurrentMarquee();
+  ASSERT_NE(edited, &whole->DefaultRecord);
+  TargetSizeEntry square{};
+  square.width = square.height = 2;
+  square.unit = kUnitInches;
+  ASSERT_EQ(closed->SetMarqueeParam(nullptr, &square, 100, kParamCropToTarget, &edited), 1u);
+  double width = edited->Target.width, kept = whole->DefaultRecord.Target.width;
+  EXPECT_DOUBLE_EQ(width, 2);
+  EXPECT_DOUBLE_EQ(kept, width);
+  closed->DeleteThis();
+  g_PreviewDlg = dlg_;
 }
 
 TEST_F(PreviewDialog, AClosedPreviewIsKeptUnturnedAndComesBackTurned) {
@@ -2926,6 +2995,14 @@ TEST_F(PreviewDialog, APickedPointIsMarkedOnThePictureOfEitherView) {
   EXPECT_FALSE(markedAt(normal, shown));
   EXPECT_EQ(dlg_->NormalView->DrawPickMark(85, 117), 1);
   EXPECT_TRUE(markedAt(normal, shown)) << "normal view";
+  // The mark stays through a painting of the view and goes when the pick is cleared.
+  POINT onPicture{85, 117};
+  dlg_->SetPickedPoint(&onPicture, 0, 0, 0);
+  dlg_->PaintView(0);
+  EXPECT_TRUE(markedAt(normal, shown)) << "painted again";
+  dlg_->ClearPickedPoint();
+  PumpMessages(100ms);
+  EXPECT_FALSE(markedAt(normal, shown)) << "cleared";
 
   OnePrintOnTheGlass glass([](int, int) { return RGB(128, 128, 128); });
   ASSERT_TRUE(glass.scanner.ready);

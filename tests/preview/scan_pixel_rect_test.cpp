@@ -82,6 +82,29 @@ TEST(ScanPixelRect, ALengthShownOrAnEdgePastTheLimitLeavesTheSizeToTheArea) {
   }
 }
 
+TEST(ScanPixelRect, PixelsPastTheScannersEdgeOrNoResolutionAskForNoPixelsAndNoScale) {
+  struct Case {
+    const char* what;
+    uint32_t resolution;
+    double width;
+  } cases[] = {
+      {"past the last edge", 300, 32766},
+      {"no resolution", 0, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScanBlock block{};
+    block.resolution = c.resolution;
+    block.scale = 100;
+    ScanPixelRectInput in{true, true, kFlatbed};
+    ASSERT_TRUE(FillScanPixelRect(PixelTarget(c.width, 10, 0, 0), in, &block));
+    EXPECT_EQ(block.secondAreaFlag, 0);
+    EXPECT_EQ(RectOf(block)[2], 0);
+    double scale = block.scale;
+    EXPECT_DOUBLE_EQ(scale, 100);
+  }
+}
+
 TEST(ScanPixelRect, AnOutputWiderThanTheGlassRaisesTheScaleAndNoAreaIsAFailure) {
   ScanBlock block{};
   block.resolution = 300;
