@@ -79,6 +79,14 @@ HCURSOR CursorFor(uint32_t code) {
 
 ImageInfo54 g_shownPixel{};
 
+/// Film of some holders can use only part of the film area: a drag then keeps the cursor within
+/// the largest marquee measured from the press.
+bool FilmAreaLimited(const CPreviewDlg* preview) {
+  if (!preview || !preview->Owner || !g_ScanInf || !g_ScanInf->GetCapabilityFlag97()) return false;
+  uint32_t film = CPreviewDlg::FilmTypeId(preview->ScanSettings);
+  return preview->Owner->DocumentTypeId() == 3 && (film == 0 || film == 3 || film == 4);
+}
+
 }  // namespace
 
 CNormalDlg::CNormalDlg(HWND viewWindow, CPreviewDlg* owner, ModeScanSettings* settings)
@@ -879,6 +887,11 @@ LRESULT CNormalDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
       RECT clip;
       GetWindowRect(ViewWindowHandle, &clip);
       InflateRect(&clip, -1, -1);
+      if (FilmAreaLimited(Owner)) {
+        RECT limited{};
+        MarqCtl->GetMaxAreaClip(clip.left, clip.top, clip.right, clip.bottom, p.x, p.y, &limited);
+        clip = limited;
+      }
       SetCapture(window);
       ClipCursor(&clip);
       return 0;

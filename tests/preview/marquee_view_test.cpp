@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "preview/marquee/marq_ctl.h"
 #include "preview/marquee/marquee_services.h"
 #include "services_scope.h"
@@ -112,6 +116,15 @@ TEST_F(MarqueeView, TheFiftyFirstMarqueeCannotBeDrawn) {
     ASSERT_EQ(ctl_.AddMarquee(&r), 1);
   }
   EXPECT_EQ(ctl_.GetHitMode({290, 190}, 1), kDragNone);
+  // Nor by a press that still carries the code of a cursor update made before the list filled.
+  ctl_.DragMode = kDragNew;
+  ctl_.BeginTrack(0, {200, 150});
+  uint32_t dpi = 300;
+  EXPECT_EQ(ctl_.Track(nullptr, {280, 190}, nullptr, &dpi), 0);
+  POINT end{280, 190};
+  ctl_.EndTrack(nullptr, &end);
+  EXPECT_EQ(ctl_.GetMarqueeCount(), 50u);
+  EXPECT_DOUBLE_EQ(ctl_.GetLastMarquee()->SizeX, 0.5) << "the last marquee keeps its shape";
   ctl_.DeleteMarquee(0);
   EXPECT_EQ(ctl_.GetHitMode({290, 190}, 1), kDragNew);
 }
@@ -172,6 +185,119 @@ TEST_F(MarqueeView, MirroringTwiceRestoresEveryOffset) {
   EXPECT_DOUBLE_EQ(ctl_.GetCurrentMarquee()->OffsetX, 4);
   ASSERT_EQ(ctl_.MirrorAll(), 1);
   EXPECT_DOUBLE_EQ(ctl_.GetCurrentMarquee()->OffsetX, 0.5);
+}
+
+/// A white 32-bit picture to draw frames on, read back pixel by pixel.
+class Canvas {
+ public:
+  Canvas(int width, int height) : width_(width), height_(height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // rows top first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    dc_ = CreateCompatibleDC(nullptr);
+    bitmap_ =
+        CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
+    old_ = SelectObject(dc_, bitmap_);
+    std::fill(bits_, bits_ + width * height, 0xFFFFFFu);
+  }
+  ~Canvas() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  HDC Dc() const { return dc_; }
+  bool Black(int x, int y) const {
+    GdiFlush();
+    return (bits_[y * width_ + x] & 0xFFFFFF) == 0;
+  }
+  int BlackCount() const {
+    GdiFlush();
+    return static_cast<int>(std::count_if(bits_, bits_ + width_ * height_,
+                                          [](uint32_t p) { return (p & 0xFFFFFF) == 0; }));
+  }
+  /// The black pixels along row y from x0 to x1, as a string of '#' and '.'.
+  std::string Row(int y, int x0, int x1) const {
+    std::string out;
+    for (int x = x0; x <= x1; ++x) out += Black(x, y) ? '#' : '.';
+    return out;
+  }
+
+ private:
+  int width_, height_;
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ old_;
+  uint32_t* bits_ = nullptr;
+};
+
+TEST_F(MarqueeView, AnXorFrameMarksEachPixelOnceAndASecondDrawErasesIt) {
+  Canvas canvas(320, 220);
+  HGDIOBJ pen = SelectObject(canvas.Dc(), GetStockObject(BLACK_PEN));
+  // Inside the view: four edges one pixel right and down of the view rectangle, corners once.
+  ctl_.DrawXorRect(canvas.Dc(), nullptr, RECT{10, 20, 50, 60}, R2_NOTXORPEN);
+  EXPECT_EQ(canvas.BlackCount(), 2 * 41 + 2 * 39);
+  for (POINT corner : {POINT{11, 21}, POINT{51, 21}, POINT{11, 61}, POINT{51, 61}}) {
+    EXPECT_TRUE(canvas.Black(corner.x, corner.y)) << corner.x << "," << corner.y;
+  }
+  EXPECT_FALSE(canvas.Black(10, 20));
+  ctl_.DrawXorRect(canvas.Dc(), nullptr, RECT{10, 20, 50, 60}, R2_NOTXORPEN);
+  EXPECT_EQ(canvas.BlackCount(), 0);
+
+  // Past the view's right and bottom only the top and left edges are drawn, up to the view.
+  ctl_.DrawXorRect(canvas.Dc(), nullptr, RECT{250, 150, 350, 250}, R2_NOTXORPEN);
+  EXPECT_EQ(canvas.BlackCount(), 50 + 50);
+  EXPECT_TRUE(canvas.Black(300, 151));
+  EXPECT_FALSE(canvas.Black(301, 151));
+  EXPECT_TRUE(canvas.Black(251, 201));
+  EXPECT_FALSE(canvas.Black(251, 202));
+  ctl_.DrawXorRect(canvas.Dc(), nullptr, RECT{250, 150, 350, 250}, R2_NOTXORPEN);
+  // Wholly outside nothing is drawn; an offset takes the place of the border.
+  ctl_.DrawXorRect(canvas.Dc(), nullptr, RECT{305, 10, 315, 20}, R2_NOTXORPEN);
+  EXPECT_EQ(canvas.BlackCount(), 0);
+  POINT offset{5, 7};
+  ctl_.DrawXorRect(canvas.Dc(), &offset, RECT{10, 20, 50, 60}, R2_NOTXORPEN);
+  EXPECT_TRUE(canvas.Black(15, 27));
+  EXPECT_FALSE(canvas.Black(11, 21));
+  SelectObject(canvas.Dc(), pen);
+}
+
+TEST_F(MarqueeView, TheCurrentFrameMarchesBackToItsStartAndAChosenOneIsTwoPixelsThick) {
+  InchRect a{1, 1, 3, 2};
+  ASSERT_EQ(ctl_.AddMarquee(&a), 1);
+  Canvas canvas(320, 220);
+  // The frame of (50, 50)-(150, 100) is painted at (51, 51)-(151, 101).
+  auto topRow = [&canvas] { return canvas.Row(51, 51, 151); };
+  ASSERT_TRUE(ctl_.AnimateCurrent(canvas.Dc()));
+  std::string first = topRow();
+  EXPECT_NE(first.find("####...."), std::string::npos) << "stripes four pixels wide: " << first;
+  EXPECT_FALSE(canvas.Black(100, 75)) << "the inside is left alone";
+  EXPECT_FALSE(canvas.Black(50, 50)) << "so is the outside";
+  std::vector<std::string> steps{first};
+  for (int i = 1; i < 8; ++i) {
+    ASSERT_TRUE(ctl_.AnimateCurrent(canvas.Dc()));
+    steps.push_back(topRow());
+    EXPECT_NE(steps[i], steps[i - 1]) << "step " << i << " moves the stripes";
+  }
+  ASSERT_TRUE(ctl_.AnimateCurrent(canvas.Dc()));
+  EXPECT_EQ(topRow(), first) << "the ninth step is the first again";
+  ctl_.Tracking = 1;
+  EXPECT_FALSE(ctl_.AnimateCurrent(canvas.Dc())) << "nothing is animated during a drag";
+  ctl_.Tracking = 0;
+
+  // The chosen frame of the last selected marquee covers two rows and two columns at each edge.
+  Canvas chosen(320, 220);
+  ASSERT_TRUE(ctl_.AnimateChosen(chosen.Dc(), 1));
+  for (int y : {51, 52, 100, 101}) {
+    EXPECT_NE(chosen.Row(y, 54, 148).find('#'), std::string::npos) << "row " << y;
+  }
+  for (int y : {53, 99}) EXPECT_EQ(chosen.Row(y, 54, 148).find('#'), std::string::npos) << y;
+  int leftColumns = 0;
+  for (int y = 54; y < 98; ++y) leftColumns += chosen.Black(52, y) && !chosen.Black(53, y);
+  EXPECT_GT(leftColumns, 0) << "the left edge is two columns wide";
+  EXPECT_FALSE(ctl_.AnimateChosen(chosen.Dc(), 2)) << "no second selected marquee";
 }
 
 TEST(MarqueeImages, BitmapsThatAreNotWhole24BitImagesAreRefused) {

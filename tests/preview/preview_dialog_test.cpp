@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,12 +25,14 @@
 #include "preview/densitometer_dlg.h"
 #include "preview/focus_dlg.h"
 #include "preview/marquee/marq_ctl.h"
+#include "preview/marquee/marquee_services.h"
 #include "preview/normal_dlg.h"
 #include "preview/owner_calls.h"
 #include "preview/preview_dlg.h"
 #include "preview/thumbnail/thumb_zoom_dlg.h"
 #include "preview/thumbnail/thumbnail_dlg.h"
 #include "settings/named/ssf_reg_wrapper.h"
+#include "shell/hosts/hosts.h"
 #include "shell/shared_objects.h"
 #include "shell/ui.h"
 #include "shell/util/error_box.h"
@@ -814,6 +817,37 @@ TEST_F(PreviewDialog, ABoxOfThePreviewHoldsTheDensitometerAndTheScanButton) {
   boxes_.Expect("ORVEX Scan", IDOK);
   dlg_->ShowError(kErrorGeneral);
   EXPECT_EQ(options->IsScanEnabled(), 0);
+}
+
+TEST_F(PreviewDialog, MarqueesFollowTheScannersLimitsAndUnitsWhileTheUserInterfaceIsOpen) {
+  ConnectedScanner scanner({}, "flatbed", 100, "[slots]\n99=0,0,1.5,1\n");
+  ASSERT_TRUE(scanner.ready);
+  HGLOBAL image = MakePackedBitmap(300, 200);
+  auto initialised = [image] {
+    auto ctl = std::make_unique<CMarqCtl>();
+    EXPECT_EQ(ctl->Init(image, 1, 6, 4, 6, 4, 0, 0, 0, 0, 0), 1);
+    return ctl;
+  };
+  ConnectMarqueeServices(true);
+  std::unique_ptr<CMarqCtl> open = initialised();
+  ScaleLimits limits = Services().GetScaleLimits(1200);
+  ConnectMarqueeServices(false);
+  std::unique_ptr<CMarqCtl> closed = initialised();
+  GlobalFree(image);
+
+  EXPECT_DOUBLE_EQ(open->MaxAreaWidth, 1.5);
+  EXPECT_DOUBLE_EQ(open->MaxAreaHeight, 1);
+  EXPECT_DOUBLE_EQ(open->MaxAreaHeightTol, 0.99);
+  EXPECT_EQ(+open->ImageRecord.SizeUnits, static_cast<uint32_t>(kUnitMillimetres))
+      << "the preview's default unit";
+  double low = 0, high = 0;
+  int32_t highest = 0;
+  g_ScanInf->GetScaleLimits(1200, &low, &high, nullptr, &highest);
+  EXPECT_DOUBLE_EQ(limits.minimum, low);
+  EXPECT_DOUBLE_EQ(limits.maximum, high);
+  EXPECT_EQ(limits.maximumPercent, highest);
+  EXPECT_NE(limits.minimum, ScaleLimits{}.minimum) << "the scanner's, not a stand-in";
+  EXPECT_DOUBLE_EQ(closed->MaxAreaWidth, 0) << "closed, the neutral answers are back";
 }
 
 TEST_F(PreviewDialog, NoMarqueeIsDrawnWhereTheAreaIsNotTheUsersToFrame) {
@@ -2509,7 +2543,7 @@ TEST_F(PreviewDialog, WhatIsFramedWithThePointerIsWhatIsScannedAtEveryTurnAndInZ
     ASSERT_EQ(dlg_->NormalView->GetMarqueeCount(), 1) << quarters;
     std::string what = "turned " + std::to_string(90 * quarters);
     scanAndCompare(quarters, turned, what.c_str());
-    if (quarters == 1) SaveScreenshot(dlg_->Window(), "preview-framed-turned");
+    SaveScreenshot(dlg_->Window(), "preview-framed-turned-" + std::to_string(90 * quarters));
   }
 
   // Back upright, zoom into the marquee and pull its bottom-right corner out with the pointer.

@@ -255,6 +255,7 @@ class CMarqCtl {
   int SetSourceSize(MarqueeRecord* record, const TargetSizeEntry& edited, double resolution);
   int FitToFrameArea(MarqueeRecord* record);
   int CopyImage(HGLOBAL source, HGLOBAL* handle, uint8_t** data, ImageInfo54* info);
+  int TurnLoadedPixels(ImageInfo54* image, uint8_t* block) const;
   const ImageInfo54* ShownImageInfo() const;
   bool InsideRectStrict(const RECT& r, POINT p) const;
 };

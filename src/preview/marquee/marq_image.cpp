@@ -141,14 +141,8 @@ int CMarqCtl::LoadFullImage(HGLOBAL image, double width, double height) {
   double sx = quarter ? height : width, sy = quarter ? width : height;
   AreaInches = {0, 0, sx, sy};
   InitTarget(&ImageRecord, 1);
-  if (Mirrored == 1 && !MirrorImage(&ImageRecord.ImageArea)) return 0;
-  if (Rotation != 0) {
-    if (!RotateImage(&ImageRecord.ImageArea, reinterpret_cast<BITMAPINFOHEADER*>(FullImage),
-                     Rotation)) {
-      return 0;
-    }
-    RotateRecordRect(Rotation, &ImageRecord);
-  }
+  if (!TurnLoadedPixels(&ImageRecord.ImageArea, FullImage)) return 0;
+  if (Rotation != 0) RotateRecordRect(Rotation, &ImageRecord);
   return 1;
 }
 
@@ -160,9 +154,14 @@ int CMarqCtl::RestoreImage(HGLOBAL image) {
   DefaultRecord = keptDefault;
   if (!CopyImage(image, &FullImageHandle, &FullImage, &ImageRecord.ImageArea)) return 0;
   PutOriginalBlock(&ImageRecord, GetSizeBlock(ImageRecord));
-  if (Mirrored == 1) MirrorImage(&ImageRecord.ImageArea);
-  if (Rotation != 0) {
-    RotateImage(&ImageRecord.ImageArea, reinterpret_cast<BITMAPINFOHEADER*>(FullImage), Rotation);
+  return TurnLoadedPixels(&ImageRecord.ImageArea, FullImage);
+}
+
+int CMarqCtl::TurnLoadedPixels(ImageInfo54* image, uint8_t* block) const {
+  // The geometry already describes the turned image; only the pixels come as the scanner sent them.
+  if (Mirrored == 1 && !MirrorImage(image)) return 0;
+  if (Rotation != 0 && !RotateImage(image, reinterpret_cast<BITMAPINFOHEADER*>(block), Rotation)) {
+    return 0;
   }
   return 1;
 }
@@ -176,10 +175,7 @@ int CMarqCtl::SetPreviewImage(HGLOBAL image, double offsetX, double offsetY,
   ZoomRecord.OffsetY = offsetY;
   PutSizeBlock(&ZoomRecord, size);
   PutOriginalBlock(&ZoomRecord, size);
-  if (Mirrored == 1) MirrorImage(&ZoomRecord.ImageArea);
-  if (Rotation != 0) {
-    RotateImage(&ZoomRecord.ImageArea, reinterpret_cast<BITMAPINFOHEADER*>(ZoomImage), Rotation);
-  }
+  if (!TurnLoadedPixels(&ZoomRecord.ImageArea, ZoomImage)) return 0;
   ZoomRecord.FrameSize = ImageRecord.FrameSize;
   ZoomRecord.FrameMarginLeft = ImageRecord.FrameMarginLeft;
   ZoomRecord.FrameMarginTop = ImageRecord.FrameMarginTop;

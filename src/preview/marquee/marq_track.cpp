@@ -271,7 +271,8 @@ void CMarqCtl::BeginTrack(uint32_t keyFlags, POINT p) {
   PrevCurrent = nullptr;
   PrevSelectedCount = 0;
   if (DragMode == kDragNew) {
-    if (MultiMarquee == 0 && TargetLocked == 1) {
+    // The code may be the one of a cursor update made before the list was last filled up.
+    if ((MultiMarquee == 0 && TargetLocked == 1) || Count >= kMaxMarquees) {
       Tracking = KeepAspect = AxisLock = 0;
       return;
     }
@@ -285,7 +286,14 @@ void CMarqCtl::BeginTrack(uint32_t keyFlags, POINT p) {
     PrevSelectedCount = GetSelectedCount();
     InchRect in{};
     PixelRectToInches(DragRects[0], &in);
-    AddMarquee(&in);
+    // Without the new marquee the drag would reshape the last marquee of the list instead.
+    if (!AddMarquee(&in)) {
+      Tracking = KeepAspect = AxisLock = 0;
+      delete[] DragRects;
+      DragRects = nullptr;
+      PrevCurrent = nullptr;
+      PrevSelectedCount = 0;
+    }
     return;
   }
   if (DragMode == kDragMove) TargetLocked = 0;
