@@ -80,10 +80,24 @@ class CPreviewDlg final : public CBaseDlg {
   /// Deletes the preview's bitmaps in the work folder (nothing without a folder); with
   /// storeMarquees, keeps the default control's records as the stored view marquees.
   uint32_t DeleteWorkFiles(uint32_t storeMarquees);
-  /// Shows the preview kept at the last close, without scanning; 1 when it was shown.
+  /// Shows the preview kept at the last close, without scanning; 1 when it was shown or the
+  /// window was closed again cleanly, 0 when nothing was tried or the window could not be had.
   uint32_t RestorePreview();
-  /// The end of a restore that showed nothing: the stored marquee settings go to the default
-  /// control, the window closes, and error 32 tells of a kept preview that could not be read.
+  /// Closes without keeping anything, as after a restore that is not to be shown.
+  void CloseForRestore();
+  /// The zoom view is asked of the normal view only when it was shown at the last close and its
+  /// picture was kept.
+  uint32_t NormalZoomKept();
+  /// Loads the kept copy and the stored views from the work folder; 1 when the views loaded.
+  /// blank is 1 after a job's blank page was made, fullImage 1 when the kept copy was read.
+  uint32_t LoadStoredViews(uint32_t detect, bool job, uint32_t normalZoom, uint32_t* blank,
+                           uint32_t* fullImage);
+  /// The blank page of the size a job's setting file names, written as the kept preview.
+  uint32_t MakeJobBlankPreview();
+  /// The restored views shown: the scanner's preview rectangle, the tools and the layout.
+  void ShowRestoredPreview(uint32_t zoom);
+  /// The end of a restore that showed nothing: error 32 tells of a kept preview that could not be
+  /// read, the stored marquee settings go to the default control and the window closes.
   void FailRestore();
   /// Shows a white preview of the area (left, top, right, bottom in inches; null: the largest scan
   /// area), written as the work folder's "FULL.bmp" when writeFile is 1; 1 when shown, also when

@@ -12,6 +12,12 @@ bool UiExists();
 int32_t UiMode();
 /// True in a run launched for scan-to-PDF, which scans one area at a time.
 bool UiLaunchByte();
+/// True while the stored preview was written by an older program version and is not to be shown.
+bool UiOldPreviewWarned();
+/// The older version's preview is gone: later mode starts of this run restore their own.
+void UiForgetOldPreview();
+/// True when the stand-alone command line named a job file ("J").
+bool UiJobFileGiven();
 /// True when the mode's book spine correction is on.
 bool UiBookSpineCorrection();
 /// True when the primary (0) or secondary (1) output is a multi-page file.

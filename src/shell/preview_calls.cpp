@@ -1,6 +1,7 @@
 // The user-interface object's side of the preview's upward calls.
 #include "preview/ui_calls.h"
 
+#include "shell/command_line.h"
 #include "shell/ui.h"
 
 bool UiExists() { return g_UI != nullptr; }
@@ -12,6 +13,14 @@ bool UiIsMultiPageSave(uint32_t output) { return g_UI && g_UI->IsMultiPageSave(o
 HWND UiDialogWindow() { return g_UI ? g_UI->GetDialogWindow() : nullptr; }
 
 int32_t UiMode() { return g_UI ? g_UI->GetMode() : 0; }
+
+bool UiOldPreviewWarned() { return g_UI && g_UI->IsOldPreviewWarned(); }
+
+void UiForgetOldPreview() {
+  if (g_UI) g_UI->SetOldPreviewWarned(false);
+}
+
+bool UiJobFileGiven() { return g_StandAloneOptions && g_StandAloneOptions->jobFileGiven; }
 
 bool UiLaunchByte() { return g_UI && g_UI->PdfLaunchByte() != 0; }
 

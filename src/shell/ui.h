@@ -56,6 +56,8 @@ class CUI final : public IUI {
   void SetScanButtonState(uint32_t state) { scanButtonState_ = state; }
   uint32_t GetProgramVersion() const { return programVersion_; }
   bool IsOldPreviewWarned() const { return oldPreviewWarned_ != 0; }
+  /// Once the preview of the older version is discarded, the previews of this run are restored.
+  void SetOldPreviewWarned(bool warned) { oldPreviewWarned_ = warned ? 1 : 0; }
   const TransferStatus& LastTransferStatus() const { return transferStatus_; }
 
   // Mode dialogs and dispatch.

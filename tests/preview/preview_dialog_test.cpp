@@ -32,6 +32,7 @@
 #include "preview/thumbnail/thumb_zoom_dlg.h"
 #include "preview/thumbnail/thumbnail_dlg.h"
 #include "settings/named/ssf_reg_wrapper.h"
+#include "shell/command_line.h"
 #include "shell/hosts/hosts.h"
 #include "shell/shared_objects.h"
 #include "shell/ui.h"
@@ -198,13 +199,14 @@ struct ScopedTables {
 /// A settings store over a private registry for the life of the scope.
 class StoreScope {
  public:
-  StoreScope() {
+  /// The store is made by make when given (a store of a test's own), else it is the plain one.
+  explicit StoreScope(std::function<CSSFRegWrapper*(RegistryKeyPath**)> make = nullptr) {
     const char model[] = "Software\\ORVEX\\ORVEX Scan\\VK00A1";
     CopyBounded(machine_.path, model);
     machine_.root = HKEY_LOCAL_MACHINE;
     CopyBounded(user_.path, model);
     user_.root = HKEY_CURRENT_USER;
-    store_ = new CSSFRegWrapper(keys_, "Host App");
+    store_ = make ? make(keys_) : new CSSFRegWrapper(keys_, "Host App");
     g_Settings = store_;
   }
   StoreScope(const StoreScope&) = delete;
@@ -1238,6 +1240,8 @@ TEST_F(PreviewDialog, BeforeTheFirstPrescanAnEditedTargetIsTheOneOfMarqueesToCom
 }
 
 TEST_F(PreviewDialog, AClosedPreviewIsKeptUnturnedAndComesBackTurned) {
+  ConnectedScanner scanner;  // the restore starts from the scanner's largest area
+  ASSERT_TRUE(scanner.ready);
   TempFolder work;
   StoreScope store;
   owner_.config.saveSettings = 1;
@@ -1258,7 +1262,18 @@ TEST_F(PreviewDialog, AClosedPreviewIsKeptUnturnedAndComesBackTurned) {
   EXPECT_EQ(header.biHeight, 234);
 
   ASSERT_EQ(dlg_->RestorePreview(), 1u);
+  ASSERT_NE(dlg_->Window(), nullptr);
   ASSERT_NE(dlg_->NormalView->MarqCtl, nullptr);
+  EXPECT_EQ(dlg_->ImageShown, 1u);
+  EXPECT_EQ(dlg_->Restoring, 0u);
+  // The full view's tools, and the rectangle the scanner keeps for the last preview.
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg_->Window(), IDC_PREVIEW_ZOOM)));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg_->Window(), IDC_PREVIEW_FULL)));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg_->Window(), IDC_PREVIEW_TAB)));
+  PreviewRectRecord rect{};
+  ASSERT_TRUE(static_cast<CScanInf*>(g_ScanInf)->GetPreviewRect(&rect));
+  EXPECT_EQ(dlg_->NormalView->StoredRectPresent, 1u);
+  EXPECT_EQ(std::memcmp(&dlg_->NormalView->StoredRect, &rect, sizeof rect), 0);
   EXPECT_EQ(dlg_->NormalView->MarqCtl->Rotation, 90u);
   EXPECT_EQ(dlg_->NormalView->MarqCtl->DefaultRecord.ImageArea.Width, 234);
   ASSERT_EQ(dlg_->NormalView->GetMarqueeCount(), 1) << "the marquee came back from the store";
@@ -1296,7 +1311,7 @@ TEST_F(PreviewDialog, AClosedPreviewIsKeptUnturnedAndComesBackTurned) {
     if (*damage) TempFolder::WriteFile(work / "FULL.bmp", damage);
     boxes_.AnswerOthersWith(IDOK);
     size_t boxes = boxes_.Seen().size();
-    EXPECT_EQ(dlg_->RestorePreview(), 0u);
+    EXPECT_EQ(dlg_->RestorePreview(), 1u) << "closed again cleanly";
     EXPECT_EQ(dlg_->Window(), nullptr);
     ASSERT_GT(boxes_.Seen().size(), boxes);
     EXPECT_NE(boxes_.Seen().back().find("could not be restored"), std::string::npos)
@@ -1310,7 +1325,7 @@ TEST_F(PreviewDialog, AClosedPreviewIsKeptUnturnedAndComesBackTurned) {
   ASSERT_TRUE(TempFolder::Exists(work / "FULL.bmp"));
   g_Settings->DeleteWindowSize();
   size_t before = boxes_.Seen().size();
-  EXPECT_EQ(dlg_->RestorePreview(), 0u);
+  EXPECT_EQ(dlg_->RestorePreview(), 1u);
   EXPECT_EQ(dlg_->Window(), nullptr);
   EXPECT_EQ(boxes_.Seen().size(), before) << "no error 32 for a preview that was not kept";
 
@@ -1320,8 +1335,132 @@ TEST_F(PreviewDialog, AClosedPreviewIsKeptUnturnedAndComesBackTurned) {
   dlg_->Close(0, 0);
   EXPECT_FALSE(TempFolder::Exists(work / "FULL.bmp"));
   dlg_->DefaultMarqCtl->DefaultRecord.Adjustments.colorBrightness = 0;
-  EXPECT_EQ(dlg_->RestorePreview(), 0u);
+  EXPECT_EQ(dlg_->RestorePreview(), 1u);
+  EXPECT_EQ(dlg_->Window(), nullptr);
   EXPECT_EQ(dlg_->DefaultMarqCtl->DefaultRecord.Adjustments.colorBrightness, 25);
+}
+
+namespace {
+
+/// The preview dialog over a connected flatbed, with a settings store and a work folder where a
+/// closed preview is kept for the next start.
+class PreviewRestore : public PreviewDialog {
+ protected:
+  void SetUp() override {
+    PreviewDialog::SetUp();
+    ASSERT_TRUE(scanner_.ready);
+    owner_.config.saveSettings = 1;
+    std::snprintf(dlg_->WorkFolder, sizeof(dlg_->WorkFolder), "%s", work_.Path().c_str());
+  }
+  /// Shows the picture and closes the dialog, keeping it as the program does at its end.
+  void KeepPicture() {
+    ShowPicture();
+    dlg_->Close(0, 0);
+    ASSERT_TRUE(TempFolder::Exists(work_ / "FULL.bmp"));
+  }
+  ConnectedScanner scanner_;
+  TempFolder work_;
+  StoreScope store_;
+};
+
+}  // namespace
+
+TEST_F(PreviewRestore, AZoomViewWhosePictureWasNotKeptComesBackAsTheFullView) {
+  KeepPicture();
+  ASSERT_FALSE(TempFolder::Exists(work_ / "ZOOM.bmp"));
+  dlg_->Settings.NormalZoom = 1;  // as a close in the zoom view leaves it
+  size_t boxes = boxes_.Seen().size();
+  ASSERT_EQ(dlg_->RestorePreview(), 1u);
+  ASSERT_NE(dlg_->Window(), nullptr) << "shown, not refused for the missing zoom picture";
+  EXPECT_EQ(boxes_.Seen().size(), boxes);
+  EXPECT_EQ(dlg_->NormalView->ViewMode, 0u);
+  EXPECT_EQ(dlg_->ZoomPrescan, 0u);
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg_->Window(), IDC_PREVIEW_ZOOM)));
+}
+
+TEST_F(PreviewRestore, APreviewOfAnOlderVersionIsDiscardedOnceAndTheNextOneComesBack) {
+  KeepPicture();
+  CUI* ui = new CUI(1);
+  g_UI = ui;
+  ui->SetOldPreviewWarned(true);
+  size_t boxes = boxes_.Seen().size();
+  EXPECT_EQ(dlg_->RestorePreview(), 0u);
+  EXPECT_EQ(dlg_->Window(), nullptr);
+  EXPECT_EQ(boxes_.Seen().size(), boxes) << "the user was told when the program opened";
+  EXPECT_FALSE(TempFolder::Exists(work_ / "FULL.bmp"));
+  uint32_t visible = 1;
+  ASSERT_TRUE(g_Settings->GetPreviewVisible(&visible));
+  EXPECT_EQ(visible, 0u);
+  EXPECT_FALSE(ui->IsOldPreviewWarned());
+  // A preview made in this run comes back at the next mode start.
+  ASSERT_EQ(dlg_->Create(kPreviewNormal), 1u);
+  KeepPicture();
+  EXPECT_EQ(dlg_->RestorePreview(), 1u);
+  EXPECT_NE(dlg_->Window(), nullptr);
+  g_UI = nullptr;
+  ui->DeleteThis(1);
+  ConnectSettingsHost(false);
+}
+
+namespace {
+
+/// A store whose selected setting names a page of the given size, in inches, with one marquee.
+class JobSettingStore : public CSSFRegWrapper {
+ public:
+  JobSettingStore(RegistryKeyPath** keys, const char* width, const char* height)
+      : CSSFRegWrapper(keys, "Host App"), width_(width), height_(height) {}
+  bool GetSettingScanSettings(ModeScanSettings*, SourceSizeEntry* size, int16_t*, MarqueeRecord*,
+                              uint32_t* count, uint32_t*) override {
+    if (size) {
+      CopyBounded(size->widthInch, width_);
+      CopyBounded(size->heightInch, height_);
+    }
+    if (count) *count = 1;
+    return true;
+  }
+
+ private:
+  const char* width_;
+  const char* height_;
+};
+
+}  // namespace
+
+TEST_F(PreviewDialog, AJobShowsABlankPageOfItsSettingsSize) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  TempFolder work;
+  StoreScope store([](RegistryKeyPath** keys) { return new JobSettingStore(keys, "5.5", "8"); });
+  owner_.config.saveSettings = 1;
+  dlg_->Close(1, 0);
+  std::snprintf(dlg_->WorkFolder, sizeof(dlg_->WorkFolder), "%s", work.Path().c_str());
+  StandAloneOptions options{};
+  options.jobFileGiven = 1;
+  g_StandAloneOptions = &options;
+  size_t boxes = boxes_.Seen().size();
+  uint32_t restored = dlg_->RestorePreview();
+  g_StandAloneOptions = nullptr;
+  ASSERT_EQ(restored, 1u);
+  ASSERT_NE(dlg_->Window(), nullptr) << "nothing was kept, but the job's page is shown";
+  EXPECT_EQ(boxes_.Seen().size(), boxes);
+  EXPECT_EQ(dlg_->BlankPreview, 1u);
+  std::string full = TempFolder::ReadFile(work / "FULL.bmp");
+  ASSERT_GT(full.size(), sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER));
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, full.data() + sizeof(BITMAPFILEHEADER), sizeof(header));
+  double dpi = dlg_->NormalView->GetPreviewResolution();
+  EXPECT_EQ(header.biWidth, static_cast<LONG>(std::floor(5.5 * dpi + 0.5)));
+  EXPECT_EQ(header.biHeight, static_cast<LONG>(std::floor(8 * dpi + 0.5)));
+  const ImageInfo54& shown = dlg_->NormalView->MarqCtl->DefaultRecord.ImageArea;
+  EXPECT_EQ(shown.Width, header.biWidth);
+  EXPECT_EQ(shown.Pixels[0], 255) << "white";
+  PumpMessages(50ms);
+  SaveScreenshot(dlg_->Window(), "preview-job-page");
+
+  // Without the job the same start finds nothing kept and shows nothing.
+  dlg_->Close(1, 0);
+  EXPECT_EQ(dlg_->RestorePreview(), 1u);
+  EXPECT_EQ(dlg_->Window(), nullptr);
 }
 
 TEST(Densitometer, TheSampleIsCutAtTheImageEdges) {
@@ -3195,20 +3334,37 @@ TEST_F(PreviewDialog, ThirteenFilmFramesBecomeTilesThatAreScannedAndComeBackAfte
 
   // Closed and opened again, as the program does at its end and its next start: the tiles come
   // back from the kept files and settings with their checks, and the same 11 are scanned.
-  dlg_->Close(0, 0);
-  EXPECT_TRUE(TempFolder::Exists(kept / "THUMB13.bmp"));
-  dlg_->DeleteThis();
-  dlg_ = new CPreviewDlg(nullptr, &owner_, &settings_);
-  ASSERT_EQ(dlg_->InitDefaultMarqCtl(), 1u);
-  std::snprintf(dlg_->WorkFolder, sizeof dlg_->WorkFolder, "%s", kept.Path().c_str());
-  ASSERT_EQ(dlg_->RestorePreview(), 1u);
-  PumpMessages(200ms);
+  auto restart = [&] {
+    dlg_->Close(0, 0);
+    EXPECT_TRUE(TempFolder::Exists(kept / "THUMB13.bmp"));
+    dlg_->DeleteThis();
+    dlg_ = new CPreviewDlg(nullptr, &owner_, &settings_);
+    ASSERT_EQ(dlg_->InitDefaultMarqCtl(), 1u);
+    std::snprintf(dlg_->WorkFolder, sizeof dlg_->WorkFolder, "%s", kept.Path().c_str());
+    ASSERT_EQ(dlg_->RestorePreview(), 1u);
+    PumpMessages(200ms);
+    ASSERT_NE(dlg_->Window(), nullptr);
+  };
+  restart();
   view = dlg_->ThumbnailView;
   EXPECT_EQ(dlg_->CurrentView, view);
   EXPECT_EQ(view->GetFrameCount(), 13);
   EXPECT_EQ(view->GetScanItemCount(), 11);
   EXPECT_EQ(scanCount(), 11);
   SaveScreenshot(dlg_->Window(), "thumbnail-film-restored");
+  // The kind's tools: neither full nor zoom view of the normal kind.
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg_->Window(), IDC_PREVIEW_ZOOM)));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg_->Window(), IDC_PREVIEW_FULL)));
+  EXPECT_EQ(TabCtrl_GetCurSel(GetDlgItem(dlg_->Window(), IDC_PREVIEW_TAB)), 1);
+
+  // Closed while a tile is zoomed, the next start shows that tile zoomed again.
+  view->SelectViewMode2();
+  PumpMessages(300ms);
+  ASSERT_EQ(view->CanZoom(), 1);
+  restart();
+  EXPECT_EQ(dlg_->CurrentView, dlg_->ThumbnailView);
+  EXPECT_EQ(dlg_->ThumbnailView->CanZoom(), 1);
+  SaveScreenshot(dlg_->Window(), "thumbnail-film-restored-zoom");
 }
 
 TEST_F(PreviewDialog, AWiderAreaLaysTheTilesOutAgain) {

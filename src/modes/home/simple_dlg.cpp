@@ -98,8 +98,9 @@ bool CSimpleDlg::Create() {
 
   SyncImageOptionStatus();
   bool restored = false;
+  // A restore that found nothing to show closes the window again and still answers 1.
   if (restorePreview_ == 1 && kind->previewMode == preview_->GetPreviewType() &&
-      preview_->RestorePreview()) {
+      preview_->RestorePreview() && preview_->HasWindow()) {
     restored = true;
     if (MarqueeRecord* marquee = GetCurrentMarquee()) ApplyImageOptionsToAll(marquee->Adjustments);
   }
