@@ -53,6 +53,7 @@ CUI::~CUI() {
     ConnectOutputHost(false);
     ConnectSettingsHost(false);
     ConnectImagingHost(false);
+    ConnectMarqueeServices(false);
   }
 }
 
@@ -281,6 +282,7 @@ BOOL CUI::Open(HWND parent, const RegistryKeyPair* keys, TW_IDENTITY* dataSource
   if (!InitObjects(parent, keys, dataSource, application, entry, &hostInfo_) || !settings_)
     return FALSE;
   ConnectImagingHost(true);
+  ConnectMarqueeServices(true);
   // A store that the front end made before the model keys were known starts only now.
   if (!settingsReady_ && !InitializeSettings()) return FALSE;
 

@@ -4,3 +4,7 @@
 
 /// Points image processing at the user-interface object and the shared objects while they exist.
 void ConnectImagingHost(bool connect);
+
+/// Gives the marquee control the scanner's limits and lists, the mode and the default adjustments
+/// while the shared objects exist.
+void ConnectMarqueeServices(bool connect);
