@@ -7,6 +7,7 @@
 #include "preview/marquee/marq_ctl.h"
 #include "preview/marquee/marquee_services.h"
 #include "services_scope.h"
+#include "shell/util/units.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ TEST(MarqueeRecord, AFreshRecordHasItsDefaults) {
   EXPECT_EQ(+r.Adjustments.noneThreshold, 110u);
   EXPECT_EQ(+r.Adjustments.unsharpnessMask, 1u);
   for (int i : {0, 128, 255}) EXPECT_EQ(+r.Luts.green[i], i);
+  r.Adjustments.reserved3 = 9;
+  CMarqCtl::ResetImageOptions(&r);
+  EXPECT_EQ(+r.Adjustments.reserved3, 0u) << "cleared with the image options";
   CMarqCtl::SetCustomTarget(&r, 6, 4);
   EXPECT_EQ(+r.Target.orientation, 1u);
   CMarqCtl::SetCustomTarget(&r, 4, 4);
@@ -149,9 +153,10 @@ TEST_F(MarqueeList, ADuplicateLiesTenViewPixelsAwayAndStaysInTheArea) {
 }
 
 TEST_F(MarqueeList, GeometryIsCutAtTheAreaEdges) {
-  MarqueeRecord* m = Add(5, 1, 1.2, 1);
+  MarqueeRecord* m = Add(5, 0, 1.2, 1.3);
   EXPECT_DOUBLE_EQ(m->OffsetX, 5) << "the left edge stays where it was given";
   EXPECT_NEAR(m->SizeX, 1, 1e-12);
+  EXPECT_EQ(+m->SizeMmY, LengthToPixels(1.3, 1000)) << "millimetres as the shell derives them";
   double x = -1, y = 3.5, w = 7, h = 1;
   ctl_.FitRectInArea(0, &x, &y, &w, &h);
   EXPECT_DOUBLE_EQ(x, 0);

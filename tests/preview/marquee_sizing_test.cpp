@@ -8,6 +8,16 @@
 
 namespace {
 
+/// Scale limits of 50 % to 200 %.
+struct NarrowLimits : MarqueeServices {
+  ScaleLimits GetScaleLimits(double) override { return {0.5, 2.0, 50, 200}; }
+};
+
+/// A scanner whose largest area for film is 1.5 inches wide and 1 high.
+struct FilmArea : MarqueeServices {
+  void GetAreaSize(double* w, double* h) override { *w = 1.5, *h = 1; }
+};
+
 /// An 8.5 x 11.7 inch area without an image.
 class MarqueeSizing : public ::testing::Test {
  protected:
@@ -96,6 +106,28 @@ TEST_F(MarqueeSizing, SmallRulesAndRefusals) {
   EXPECT_DOUBLE_EQ(m->OffsetX, 2.25);
 }
 
+TEST_F(MarqueeSizing, AScaleWithinAThousandthOfAPercentOfALimitMeetsIt) {
+  NarrowLimits limits;
+  ServicesScope scope(&limits);
+  MarqueeRecord* m = Add(0, 0, 1, 1);
+  m->TargetLock = 1;
+  struct Case {
+    double pixels;  // a square pixel target on the 1 inch marquee at 300 dpi
+    int result;
+    double scale;
+  } cases[] = {
+      {600.0027, 1, 200.0009},  // 200.0009 % counts as 200 %
+      {600.006, 0, 200.0009},   // 200.002 % is beyond, and nothing changes
+      {149.9997, 1, 50},        // 49.9999 % is below, and gives the minimum
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pixels);
+    m->Target = Target(c.pixels, c.pixels, kUnitPixels);
+    EXPECT_EQ(Apply(&m, m->Target, kParamResolution), c.result);
+    EXPECT_NEAR(+m->Scale, c.scale, 1e-9);
+  }
+}
+
 TEST_F(MarqueeSizing, FittingToAFrameUsesItsMargins) {
   MarqueeRecord* m = Add(1, 2, 4, 6);
   m->FrameSize.width = 1.4;
@@ -111,25 +143,59 @@ TEST_F(MarqueeSizing, FittingToAFrameUsesItsMargins) {
   EXPECT_DOUBLE_EQ(m->Scale, 100);
 }
 
-TEST_F(MarqueeSizing, ANewMarqueeFromANamedSizeStaysInTheLargestArea) {
-  struct Film : MarqueeServices {
-    void GetAreaSize(double* w, double* h) override { *w = 1.5, *h = 1; }
-  } film;
+TEST_F(MarqueeSizing, TheLargestAreaBoundsTheSidesItBoundsForTheScanner) {
+  // On a turned preview the largest area's sides trade places; a marquee past either is refused
+  // by the scan.
+  FilmArea film;
+  ServicesScope scope(&film);
+  struct Case {
+    uint32_t rotation;
+    uint32_t kind;
+    bool withMarquee;
+    double width, height;  // the largest sides on the preview
+  } cases[] = {
+      {0, kParamCropToTarget, false, 1.5, 1},  {90, kParamCropToTarget, false, 1, 1.5},
+      {270, kParamFitToTarget, false, 1, 1.5}, {0, kParamCropToTarget, true, 1.5, 1},
+      {90, kParamCropToTarget, true, 1, 1.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rotation << " degrees, kind " << c.kind);
+    ctl_.Init(nullptr, 1, 8.5, 11.7, 0, 0, 0, 0, 0, 0, 1);
+    ctl_.SetLimitToMaxArea(1);
+    ctl_.Rotation = c.rotation;
+    MarqueeRecord* m = c.withMarquee ? Add(1, 1, 4, 4) : ctl_.GetCurrentMarquee();
+    ASSERT_EQ(Apply(&m, Target(4, 6), c.kind), 1);
+    ASSERT_EQ(ctl_.GetMarqueeCount(), 1u);
+    EXPECT_EQ(m, ctl_.GetListHead());
+    EXPECT_LE(+m->SizeX, c.width + 1e-9);
+    EXPECT_LE(+m->SizeY, c.height + 1e-9);
+    ctl_.DeleteAllMarquees();
+  }
+}
+
+TEST_F(MarqueeSizing, RefusedRulesLeaveTheMarqueeAsItWas) {
+  FilmArea film;
   ServicesScope scope(&film);
   ctl_.Init(nullptr, 1, 8.5, 11.7, 0, 0, 0, 0, 0, 0, 1);
   ctl_.SetLimitToMaxArea(1);
-  MarqueeRecord* m = ctl_.GetCurrentMarquee();
-  ASSERT_EQ(Apply(&m, Target(4, 6), kParamCropToTarget), 1);
-  ASSERT_EQ(ctl_.GetMarqueeCount(), 1u);
-  EXPECT_EQ(m, ctl_.GetListHead());
-  EXPECT_LE(+m->SizeX, 1.5) << "the width is bounded by the largest width";
-  EXPECT_LE(+m->SizeY, 1.0) << "the height by the largest height";
+  MarqueeRecord* m = Add(1, 1, 1, 2);
+  // Fitting into 20 x 20 inches needs 2000 %: refused, and the original size stays.
+  EXPECT_EQ(Apply(&m, Target(20, 20), kParamFitToTarget), 0);
+  EXPECT_DOUBLE_EQ(+m->OriginalSizeY, 2);
+  EXPECT_DOUBLE_EQ(+m->OriginalSizeMmY, 50.8);
+
+  // A fixed target on a control without an area has no room for any scale.
+  CMarqCtl empty;
+  MarqueeRecord* d = empty.GetCurrentMarquee();
+  d->TargetLock = 1;
+  d->Target = Target(4, 5);
+  TargetSizeEntry t = Target(4, 5);
+  EXPECT_EQ(empty.SetMarqueeParam(&t, &dpi_, 200, kParamScale, 0, &d), 0);
+  EXPECT_DOUBLE_EQ(+d->Scale, 100);
 }
 
 TEST_F(MarqueeSizing, TheShownScaleIsRoundedAndCappedAtTheMaximum) {
-  struct Limits : MarqueeServices {
-    ScaleLimits GetScaleLimits(double) override { return {0.5, 2.0, 50, 200}; }
-  } limits;
+  NarrowLimits limits;
   ServicesScope scope(&limits);
   MarqueeRecord* m = Add(0, 0, 4, 4);
   m->Target = Target(4, 4);

@@ -80,6 +80,7 @@ void CMarqCtl::ResetImageOptions(MarqueeRecord* r) {
   a.digitalIceLevel = s.LevelPosition(LevelList::kDigitalIce, 0);
   a.grainReduction = 0;
   a.grainReductionLevel = s.LevelPosition(LevelList::kGrainReduction, 1);
+  a.reserved3 = 0;
   a.ade = 0;
 }
 

@@ -12,12 +12,20 @@
 using marq::Thousandths;
 using marq::Trunc;
 using marq::UpdateMm;
+using marq::UpdateOriginalMm;
 
 namespace {
 
+// Scales meet the limits in thousandths of a percent, so that a scale computed back from a size
+// at a limit is not refused for a rounding error.
+bool BelowMinimum(double fraction, const ScaleLimits& l) {
+  return Thousandths(fraction * 100) < Thousandths(l.minimum * 100);
+}
+bool AboveMaximum(double fraction, const ScaleLimits& l) {
+  return Thousandths(fraction * 100) > Thousandths(l.maximum * 100);
+}
 bool WithinLimits(double fraction, const ScaleLimits& l) {
-  int64_t s = Thousandths(fraction * 100);
-  return s >= Thousandths(l.minimum * 100) && s <= Thousandths(l.maximum * 100);
+  return !BelowMinimum(fraction, l) && !AboveMaximum(fraction, l);
 }
 
 double ToInches(uint32_t unit, double value, double dpi) {
@@ -26,11 +34,6 @@ double ToInches(uint32_t unit, double value, double dpi) {
 
 double FromInches(uint32_t unit, double value, double dpi) {
   return ConvertLength(kUnitInches, unit, value, dpi);
-}
-
-void UpdateOriginalMm(MarqueeRecord* r) {
-  r->OriginalSizeMmX = r->OriginalSizeX * 25.4;
-  r->OriginalSizeMmY = r->OriginalSizeY * 25.4;
 }
 
 }  // namespace
@@ -129,6 +132,12 @@ int CMarqCtl::CropToTarget(MarqueeRecord* r, const TargetSizeEntry& edited, doub
 
 int CMarqCtl::FitToTarget(MarqueeRecord* r, const TargetSizeEntry& edited, double tw, double th,
                           double dpi) {
+  // A refused fit leaves the marquee as it was, its original size included.
+  const MarqueeSizeBlock original = GetOriginalBlock(*r);
+  auto refuse = [&] {
+    PutOriginalBlock(r, original);
+    return 0;
+  };
   if (LimitToMaxArea) {
     if (marq::QuarterTurn(Rotation)) {
       if (r->OriginalSizeX > MaxAreaHeightTol) r->OriginalSizeX = MaxAreaHeight;
@@ -137,7 +146,7 @@ int CMarqCtl::FitToTarget(MarqueeRecord* r, const TargetSizeEntry& edited, doubl
     }
     UpdateOriginalMm(r);
   }
-  if (r->OriginalSizeX <= 0 || r->OriginalSizeY <= 0 || tw <= 0 || th <= 0) return 0;
+  if (r->OriginalSizeX <= 0 || r->OriginalSizeY <= 0 || tw <= 0 || th <= 0) return refuse();
   double s;
   bool widthFollows = r->OriginalSizeX / r->OriginalSizeY < tw / th;
   double side;
@@ -148,7 +157,7 @@ int CMarqCtl::FitToTarget(MarqueeRecord* r, const TargetSizeEntry& edited, doubl
     s = tw / r->OriginalSizeX;
     side = s * r->OriginalSizeY;
   }
-  if (!WithinLimits(s, Services().GetScaleLimits(dpi)) || side < 0.1) return 0;
+  if (!WithinLimits(s, Services().GetScaleLimits(dpi)) || side < 0.1) return refuse();
   r->Scale = s * 100;
   double x = std::max(0.0, r->OffsetX + (r->SizeX - r->OriginalSizeX) / 2);
   double y = std::max(0.0, r->OffsetY + (r->SizeY - r->OriginalSizeY) / 2);
@@ -234,6 +243,8 @@ int CMarqCtl::SetScaleRule(MarqueeRecord* r, double tw, double th, double dpi, d
   if (r->TargetLock == 1) {
     if (tw <= 0 || th <= 0) return 0;
     double x = r->OffsetX, y = r->OffsetY;
+    // A marquee with no room to the area's edge would need an endless scale.
+    if (AreaInches.right - x <= 0 || AreaInches.bottom - y <= 0) return 0;
     double scale = p, width, height;
     bool quarter = marq::QuarterTurn(Rotation);
     // One side is bounded by the largest area's height, the room to the edge and 0.1 inch.
@@ -287,8 +298,8 @@ int CMarqCtl::SetOutputSide(MarqueeRecord* r, TargetSizeEntry* edited, double tw
   ScaleLimits l = Services().GetScaleLimits(dpi);
   double s = kind == kParamOutputWidth ? tw / r->SizeX : th / r->SizeY;
   bool done = false;
-  if (s < l.minimum) s = l.minimum;
-  if (s > l.maximum) {
+  if (BelowMinimum(s, l)) s = l.minimum;
+  if (AboveMaximum(s, l)) {
     r->Scale = l.maximum * 100;
     done = true;
   }
@@ -314,8 +325,8 @@ int CMarqCtl::OnResolution(MarqueeRecord* r, double tw, double th, double dpi) {
     ScaleLimits l = Services().GetScaleLimits(dpi);
     double s = th / r->OriginalSizeY < tw / r->OriginalSizeX ? r->Target.width / (dpi * r->SizeX)
                                                              : r->Target.height / (dpi * r->SizeY);
-    if (s > l.maximum) return 0;
-    if (s < l.minimum) s = l.minimum;
+    if (AboveMaximum(s, l)) return 0;
+    if (BelowMinimum(s, l)) s = l.minimum;
     r->Scale = s * 100;
   } else {
     double w = r->SizeX * dpi * r->Scale / 100, h = r->SizeY * dpi * r->Scale / 100;
@@ -367,7 +378,7 @@ int CMarqCtl::SetSourceSize(MarqueeRecord* r, const TargetSizeEntry& edited, dou
     r->SizeY = h;
     ScaleLimits l = Services().GetScaleLimits(dpi);
     double s = w > 0 ? tw / w : l.minimum;
-    double limited = std::clamp(s, l.minimum, l.maximum);
+    double limited = BelowMinimum(s, l) ? l.minimum : AboveMaximum(s, l) ? l.maximum : s;
     if (limited != s) {
       s = limited;
       r->SizeX = tw / s;

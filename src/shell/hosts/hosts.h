@@ -5,6 +5,6 @@
 /// Points image processing at the user-interface object and the shared objects while they exist.
 void ConnectImagingHost(bool connect);
 
-/// Gives the marquee control the scanner's limits, the unit lists and the tone tables while the
-/// user interface is open.
+/// Gives the marquee control the scanner's limits and lists, the mode and the default adjustments
+/// while the shared objects exist.
 void ConnectMarqueeServices(bool connect);

@@ -1,15 +1,14 @@
-// The marquee control's view of the program: the scanner's scale limits and largest area, the
-// unit lists, the mode, the tone tables and the preview's kind. While the user interface is
-// closed the control keeps its neutral answers.
+// The marquee control's view of the program: the scan options give the scale limits, the largest
+// area, the unit, target-size and level lists, the mode code and the configuration; the tone
+// tables give the default adjustments; the user-interface object the preview type and the image
+// kind; the resource library the names of the custom size and of the default unit.
 #include <cstdlib>
 #include <iterator>
-#include <cstring>
 #include <string>
 
 #include "imaging/tables/fit.h"
 #include "preview/marquee/marquee_services.h"
-#include "preview/preview_dlg.h"
-#include "records/marquee_record.h"
+#include "scanning/scan_base.h"
 #include "scanning/scan_inf.h"
 #include "shell/hosts/hosts.h"
 #include "shell/ui.h"
@@ -18,8 +17,32 @@
 
 namespace {
 
-/// Field texts of resource strings are short unit names and flags.
-constexpr int kFieldBuffer = 128;
+/// Room for one numbered string split into fields.
+constexpr int kFieldTextRoom = 256;
+/// The custom size string holds a name, a width, a height and a unit.
+constexpr uint32_t kCustomSizeFields = 4;
+/// A unit string holds a name and the default mark.
+constexpr uint32_t kUnitFields = 2;
+
+/// The level lists in the order of LevelList.
+constexpr OptionList<OptionItem> CScanBase::* kLevelLists[] = {
+    &CScanBase::descreeningLevels, &CScanBase::unsharpMaskLevels, &CScanBase::dustRemovalLevels,
+    &CScanBase::backlightLevels,   &CScanBase::digitalIceLevels,  &CScanBase::grainReductionLevels,
+};
+
+/// The name of the default unit: the first of the preview's unit strings marked 1, or empty.
+std::string DefaultUnitName() {
+  char text[kFieldTextRoom] = {};
+  LoadResString(IDS_PREVIEW_UNIT_COUNT, text, sizeof text);
+  int count = std::atoi(text);
+  for (int i = 0; i < count; ++i) {
+    char buffer[kFieldTextRoom] = {};
+    char* fields[kUnitFields] = {};
+    LoadResStringFields(IDS_PREVIEW_UNIT_MM + i, kUnitFields, buffer, sizeof buffer, fields);
+    if (fields[1] && std::atoi(fields[1]) == 1) return fields[0] ? fields[0] : "";
+  }
+  return {};
+}
 
 class ShellMarqueeServices final : public MarqueeServices {
  public:
@@ -29,37 +52,25 @@ class ShellMarqueeServices final : public MarqueeServices {
     int32_t minimumPercent = 0;
     g_ScanInf->GetScaleLimits(static_cast<int32_t>(resolution), &limits.minimum, &limits.maximum,
                               &minimumPercent, &limits.maximumPercent);
-    limits.minimumPercent = limits.minimum * 100;
+    limits.minimumPercent = minimumPercent;
     return limits;
   }
-
   void GetAreaSize(double* width, double* height) override {
-    if (!g_ScanInf) return MarqueeServices::GetAreaSize(width, height);
-    g_ScanInf->GetAreaSize(width, height);
+    if (g_ScanInf) {
+      g_ScanInf->GetAreaSize(width, height);
+    } else {
+      MarqueeServices::GetAreaSize(width, height);
+    }
   }
-
   uint32_t DefaultUnitId() override {
     if (!g_ScanInf) return MarqueeServices::DefaultUnitId();
-    // The preview's unit strings name the units a marquee's size can be shown in; the first one
-    // flagged 1 is the default, and the unit list of the same name gives its identifier.
-    char countText[16] = {};
-    LoadResString(IDS_PREVIEW_UNIT_COUNT, countText, sizeof countText);
-    int count = static_cast<int>(std::strtol(countText, nullptr, 10));
-    for (int i = 0; i < count; ++i) {
-      char buffer[kFieldBuffer] = {};
-      char* fields[2] = {};
-      LoadResStringFields(IDS_PREVIEW_UNIT_MM + static_cast<uint32_t>(i), 2, buffer,
-                          sizeof buffer, fields);
-      if (!fields[0] || !fields[1] || std::strtol(fields[1], nullptr, 10) != 1) continue;
-      const OptionList<ValueItem>& units = g_ScanInf->unitsList;
-      for (int32_t k = 0; k < units.count; ++k) {
-        if (std::strcmp(units.items[k].name, fields[0]) == 0) return units.items[k].secondValue;
-      }
-      return 0;
+    std::string name = DefaultUnitName();
+    const OptionList<ValueItem>& units = g_ScanInf->unitsList;
+    for (int32_t i = 0; i < units.count && !name.empty(); ++i) {
+      if (name == units.items[i].name) return units.items[i].secondValue;
     }
     return 0;
   }
-
   uint32_t DefaultUnitPosition() override {
     if (!g_ScanInf) return MarqueeServices::DefaultUnitPosition();
     const OptionList<ValueItem>& units = g_ScanInf->unitsList;
@@ -68,74 +79,60 @@ class ShellMarqueeServices final : public MarqueeServices {
     }
     return 0;
   }
-
   uint32_t FirstTargetCurrentUnits() override {
     if (!g_ScanInf || g_ScanInf->targetSizes.count <= 0) return 0;
     return g_ScanInf->targetSizes.items[0].unitIndex;
   }
-
   uint32_t LevelPosition(LevelList list, uint32_t value) override {
-    const OptionList<OptionItem>* levels = Levels(list);
-    if (!levels) return 0;
-    for (int32_t i = 0; i < levels->count; ++i) {
-      if (levels->items[i].id == value) return static_cast<uint32_t>(i);
+    auto which = static_cast<size_t>(list);
+    if (!g_ScanInf || which >= std::size(kLevelLists)) return 0;
+    const OptionList<OptionItem>& levels = g_ScanInf->*kLevelLists[which];
+    for (int32_t i = 0; i < levels.count; ++i) {
+      if (levels.items[i].id == value) return static_cast<uint32_t>(i);
     }
     return 0;
   }
-
   uint32_t DefaultBacklight() override {
     uint32_t level = 0;
-    auto* options = dynamic_cast<CScanInf*>(g_ScanInf);
-    if (!options || !options->GetCapability117(&level)) return 0;
+    auto* scan = dynamic_cast<CScanInf*>(g_ScanInf);
+    if (!scan || !scan->GetCapability117(&level)) return 0;
     return level;
   }
-
   int32_t ModeCode() override {
-    if (!g_ScanInf || g_ScanInf->modeCode == 0) return MarqueeServices::ModeCode();
-    return static_cast<int32_t>(g_ScanInf->modeCode);
+    return g_ScanInf ? static_cast<int32_t>(g_ScanInf->modeCode) : MarqueeServices::ModeCode();
   }
-
   uint32_t PreviewType() override {
-    return g_PreviewDlg ? g_PreviewDlg->GetPreviewType() : MarqueeServices::PreviewType();
+    uint32_t type = kPreviewNormal;
+    if (!g_UI || !g_UI->GetPreviewType(&type)) return kPreviewNormal;
+    return type;
   }
-
-  bool IsColorImage() override { return g_UI ? g_UI->IsColorImage() : true; }
+  bool IsColorImage() override { return g_UI && g_UI->IsColorImage(); }
   uint32_t ConfigIcm() override { return g_ScanInf ? g_ScanInf->configuration.icm : 0; }
   uint32_t ConfigAutoExposure() override {
     return g_ScanInf ? g_ScanInf->configuration.autoExposure : 0;
   }
-
-  std::string CustomTargetName() override {
-    // The custom output size's string is "name,width,height,unit"; a name is at most 64 bytes.
-    char buffer[64] = {};
-    char* fields[4] = {};
-    LoadResStringFields(IDS_PREVIEW_CUSTOM_SIZE, 4, buffer, sizeof buffer, fields);
-    return fields[0] ? fields[0] : "";
-  }
-
   void ResetAdjustment(MarqueeRecord* record) override {
-    if (!g_FIT) return MarqueeServices::ResetAdjustment(record);
-    g_FIT->ResetAdjustment(record);
+    if (g_FIT) {
+      g_FIT->ResetAdjustment(record);
+    } else {
+      MarqueeServices::ResetAdjustment(record);
+    }
   }
-
- private:
-  static const OptionList<OptionItem>* Levels(LevelList list) {
-    // In the order of LevelList.
-    static constexpr OptionList<OptionItem> CScanBase::*kLists[] = {
-        &CScanBase::descreeningLevels, &CScanBase::unsharpMaskLevels,
-        &CScanBase::dustRemovalLevels, &CScanBase::backlightLevels,
-        &CScanBase::digitalIceLevels,  &CScanBase::grainReductionLevels,
-    };
-    auto which = static_cast<size_t>(list);
-    if (!g_ScanInf || which >= std::size(kLists)) return nullptr;
-    return &(g_ScanInf->*kLists[which]);
+  std::string CustomTargetName() override {
+    char buffer[sizeof(TargetSizeEntry::name)] = {};
+    char* fields[kCustomSizeFields] = {};
+    LoadResStringFields(IDS_PREVIEW_CUSTOM_SIZE, kCustomSizeFields, buffer, sizeof buffer, fields);
+    return fields[0] ? fields[0] : "";
   }
 };
 
 ShellMarqueeServices g_ShellMarqueeServices;
-
 }  // namespace
 
 void ConnectMarqueeServices(bool connect) {
-  SetMarqueeServices(connect ? &g_ShellMarqueeServices : nullptr);
+  if (connect) {
+    SetMarqueeServices(&g_ShellMarqueeServices);
+  } else if (&Services() == &g_ShellMarqueeServices) {
+    SetMarqueeServices(nullptr);
+  }
 }

@@ -9,6 +9,8 @@
 #include "imaging/imaging_host.h"
 #include "platform/bounded_text.h"
 #include "platform/handles.h"
+#include "preview/marquee/marq_ctl.h"
+#include "preview/marquee/marquee_services.h"
 #include "scanning/scan_base.h"
 #include "settings/store_host.h"
 #include "shell/fakes.h"
@@ -75,9 +77,38 @@ TEST(Hosts, AnswerFromTheOpenUserInterfaceOverTheVirtualScanner) {
   uint16_t model = 0;
   EXPECT_TRUE(settings.ModelId(model));
 
+  // The marquee control sizes and defaults its marquees from the same scanner.
+  MarqueeServices& marquees = Services();
+  double minimum = 0, maximum = 0;
+  int32_t maximumPercent = 0;
+  g_ScanInf->GetScaleLimits(300, &minimum, &maximum, nullptr, &maximumPercent);
+  ScaleLimits limits = marquees.GetScaleLimits(300);
+  EXPECT_DOUBLE_EQ(limits.minimum, minimum);
+  EXPECT_DOUBLE_EQ(limits.maximum, maximum);
+  EXPECT_EQ(limits.maximumPercent, maximumPercent);
+  EXPECT_NE(limits.maximumPercent, ScaleLimits{}.maximumPercent) << "not the stand-in limits";
+  char custom[64] = {};
+  char* fields[4] = {};
+  LoadResStringFields(3083, 4, custom, sizeof custom, fields);
+  EXPECT_EQ(marquees.CustomTargetName(), fields[0]);
+  EXPECT_EQ(marquees.DefaultUnitPosition(), 1u) << "millimetres carry the default mark";
+  const OptionList<OptionItem>& unsharp = g_ScanInf->unsharpMaskLevels;
+  ASSERT_GT(unsharp.count, 0);
+  EXPECT_EQ(marquees.LevelPosition(LevelList::kUnsharpMask, unsharp.items[unsharp.count - 1].id),
+            static_cast<uint32_t>(unsharp.count - 1));
+  // In office mode a new marquee has no unsharp mask and its second image follows the first.
+  g_ScanInf->modeCode = kModeOffice;
+  MarqueeRecord office;
+  CMarqCtl::InitRecord(&office);
+  EXPECT_EQ(+office.Adjustments.unsharpnessMask, 0u);
+  office.Adjustments.saturation = 12;
+  CMarqCtl::SyncSecondAdjustments(&office);
+  EXPECT_EQ(+office.SecondAdjustments.saturation, 12);
+
   EXPECT_TRUE(ui->Close());
   ui->DeleteThis(1);
   EXPECT_EQ(g_ImagingHost, nullptr);
+  EXPECT_EQ(Services().ModeCode(), kModeProfessional) << "the stand-in answers once it is gone";
   g_Instance = saved;
   g_ResInstance = nullptr;
   SetEnvironmentVariableA("VK_SCANNER", nullptr);
