@@ -2841,6 +2841,7 @@ TEST_F(PreviewDialog, APickedPointIsMarkedOnThePictureOfEitherView) {
   dlg_->SetPickedPoint(&onPicture, 0, 0, 0);
   dlg_->PaintView(0);
   EXPECT_TRUE(markedAt(normal, shown)) << "painted again";
+  SaveScreenshot(dlg_->Window(), "preview-picked-point");
   dlg_->ClearPickedPoint();
   PumpMessages(100ms);
   EXPECT_FALSE(markedAt(normal, shown)) << "cleared";
