@@ -130,12 +130,21 @@ void CPreviewDlg::MakeMarqueeLut(CMarqCtl*, MarqueeRecord* marquee, uint32_t res
     uint32_t option = g_ScanInf ? IdAt(g_ScanInf->imageOptionList, ScanSettings->imageOption) : 0;
     bool status = ScanSettings->imageOptionStatus == 1;
     uint32_t radio = ScanSettings->imageOptionRadio;
+    bool tables = true;
     if (option == 0 || option == 7) {
       fit = (status && radio == 1) || negative;
     } else if (option != 8) {
-      return;
+      tables = false;
     }
-    if (status && (radio == 2 || radio == 3)) fit = negative;
+    // A plain red, green or blue channel is dropped from the picture as scanned; the library's
+    // filters keep the choice above.
+    auto plainChannel = [](uint32_t id) { return id >= 1 && id <= 3; };
+    if (status && ((radio == 2 && plainChannel(ScanSettings->dropOut)) ||
+                   (radio == 3 && plainChannel(ScanSettings->colorEnhance)))) {
+      tables = true;
+      fit = negative;
+    }
+    if (!tables) return;
   }
   if (!fit) {
     IdentityTables(&marquee->Luts);

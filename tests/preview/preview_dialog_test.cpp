@@ -621,6 +621,30 @@ TEST_F(PreviewDialog, AValuePastTheLevelsIsWarnedOfOnlyWhileExposureIsByHand) {
   settings_.autoExposure = 0;
 }
 
+TEST_F(PreviewDialog, AMarqueesOwnColoursMixIntoTheInputOnlyWhileExposureIsByHand) {
+  ScopedTables tables;
+  ASSERT_TRUE(tables.loaded);
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ShowPicture([](int, int) { return 0x806040u; });  // a brown that saturation can move
+  POINT brown = ScreenPoint(4, 5);
+  HWND dens = OpenDensitometerAt(brown);
+  ASSERT_NE(dens, nullptr);
+  ListStandIn exposures(g_ScanInf->autoExposureList, 0, 1);  // by hand, automatic
+  auto input = [&] {
+    dlg_->ShowPixelInfo(&brown);
+    return ControlText(dens, IDC_DENS_IN_RED) + " " + ControlText(dens, IDC_DENS_IN_GREEN) + " " +
+           ControlText(dens, IDC_DENS_IN_BLUE);
+  };
+  settings_.autoExposure = 1;
+  const std::string plain = input();
+  MarqueeRecord* marquee = dlg_->NormalView->MarqCtl->GetCurrentMarquee();
+  marquee->Adjustments.saturation = 60;
+  EXPECT_EQ(input(), plain) << "automatic exposure";
+  settings_.autoExposure = 0;
+  EXPECT_NE(input(), plain) << "by hand";
+}
+
 TEST_F(PreviewDialog, TheDensitometerMeasuresMonochromeFilmThroughItsGreen) {
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);
@@ -1688,6 +1712,66 @@ TEST_F(PreviewDialog, ReceivedBandsLandBottomUpAndStrayBandsAreRefused) {
   EXPECT_EQ(CPreviewDlg::PreviewScanCallback(3, nullptr, nullptr), 1);
   EXPECT_EQ(dlg_->PrescanData, nullptr);
   EXPECT_EQ(dlg_->EndCode, 256u);
+}
+
+TEST_F(PreviewDialog, LineArtTablesFollowTheImageOptionAndAPlainDroppedChannel) {
+  ScopedTables tables;
+  ASSERT_TRUE(tables.loaded);
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  owner_.imageKind = 6;
+  ListStandIn films(g_ScanInf->filmTypeList, 0, 3);  // position 1: colour negative
+  MarqueeRecord fitted{};
+  g_FIT->ResetAdjustment(&fitted);
+  fitted.Adjustments.aasBrightness = 40;
+  fitted.Adjustments.colorBrightness = 40;  // the tone library knows the image type by itself
+  enum Made { kFit, kIdentity, kNone };
+  struct Case {
+    const char* what;
+    uint32_t option, status, radio, dropOut;
+    bool negative;
+    Made made;
+  } cases[] = {
+      {"no option", 0, 0, 0, 0, false, kIdentity},
+      {"the option's threshold by hand", 0, 1, 1, 0, false, kFit},
+      {"colour negative film", 0, 0, 0, 0, true, kFit},
+      {"halftone option 8", 8, 0, 0, 0, false, kFit},
+      {"halftone option 8 with a filter of the library", 8, 1, 2, 5, false, kFit},
+      {"another option", 3, 0, 0, 0, false, kNone},
+      {"another option with green dropped", 3, 1, 2, 2, false, kIdentity},
+      {"another option with green dropped on a negative", 3, 1, 2, 2, true, kFit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ListStandIn options(g_ScanInf->imageOptionList, c.option, c.option);
+    settings_.imageOption = 0;
+    settings_.imageOptionStatus = static_cast<uint8_t>(c.status);
+    settings_.imageOptionRadio = c.radio;
+    settings_.dropOut = c.dropOut;
+    owner_.documentType = c.negative ? 1 : 0;
+    settings_.filmType = c.negative ? 1 : 0;
+    MarqueeRecord m = fitted;
+    std::memset(&m.Luts, 7, sizeof m.Luts);
+    dlg_->MakeMarqueeLut(nullptr, &m, 0);
+    LutSet expected{};
+    if (c.made == kFit) {
+      g_FIT->SetModeSettings(&settings_);
+      FitParam param{};
+      g_FIT->MakeFitParam(&fitted, &param);
+      g_FIT->MakeFit3Lut(&param, &expected, 1);
+    } else if (c.made == kIdentity) {
+      for (int i = 0; i < 256; ++i) expected.red[i] = expected.green[i] = expected.blue[i] = i;
+    } else {
+      std::memset(&expected, 7, sizeof expected);
+    }
+    EXPECT_EQ(std::memcmp(&m.Luts, &expected, sizeof expected), 0);
+    if (c.made == kFit) {
+      EXPECT_NE(expected.green[128], 128) << "the brightness shows";
+    }
+  }
+  owner_.documentType = 0;
+  settings_ = ModeScanSettings{};
+  settings_.resolution = 300;
 }
 
 TEST_F(PreviewDialog, EachMarqueeIsDrawnThroughItsOwnToneTablesAndThreshold) {
@@ -3173,6 +3257,7 @@ TEST_F(PreviewDialog, APickedPointIsMarkedOnThePictureOfEitherView) {
   dlg_->SetPickedPoint(&onPicture, 0, 0, 0);
   dlg_->PaintView(0);
   EXPECT_TRUE(markedAt(normal, shown)) << "painted again";
+  SaveScreenshot(dlg_->Window(), "preview-picked-point");
   dlg_->ClearPickedPoint();
   PumpMessages(100ms);
   EXPECT_FALSE(markedAt(normal, shown)) << "cleared";
