@@ -3239,3 +3239,13 @@ TEST_F(PreviewDialog, AutomaticFocusMeasuresTheCurrentMarqueeFromTheDocumentsSou
   EXPECT_EQ(dlg_->FocusBlock[3], 31.0) << "the scanner's new position is read back";
   EXPECT_EQ(dlg_->NormalView->MarqCtl->GetCurrentMarquee()->Focus, 31);
 }
+
+TEST_F(PreviewDialog, AWindowClosedForAPreviewThatCannotComeBackKeepsItsPlace) {
+  StoreScope store;
+  ShowPicture();
+  dlg_->PlacementStored = 0;
+  dlg_->CloseForRestore();
+  EXPECT_FALSE(dlg_->HasWindow());
+  EXPECT_EQ(dlg_->CurrentView, nullptr);
+  EXPECT_EQ(dlg_->PlacementStored, 1u) << "the next opening takes the stored place";
+}
