@@ -169,7 +169,7 @@ int CNormalDlg::BuildPreview(HGLOBAL image, const ImageInfo54*, uint32_t multiMa
   BuildTablesAfterScan(firstBuild, keptAutoExposure, keptReset);
   ImagePixelWidth = MarqCtl->DefaultRecord.ImageArea.Width;
   ImageShownFlag = 1;
-  Owner->OnResize();
+  Owner->RelayoutView(ViewMode);
   SetScale();
   Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
   // In professional mode a reflective preview starts with a marquee over the whole image.
@@ -652,7 +652,10 @@ int CNormalDlg::DrawPickMark(int x, int y) {
   return DrawPickIcon(dc.Get(), p.x, p.y) ? 1 : 0;
 }
 
-int CNormalDlg::RefreshScale() { return SetScale(); }
+int CNormalDlg::RefreshScale() {
+  Owner->RefreshLayout(nullptr, nullptr);
+  return SetScale();
+}
 
 void CNormalDlg::Redisplay() { Owner->Redraw(0); }
 
@@ -696,7 +699,7 @@ void CNormalDlg::ShowView(uint32_t zoom) {
     MarqCtl->SetZoomImage(1, GetResolution(0), 1);
     Owner->EnableTools(2, 1);
   }
-  Owner->OnResize();
+  Owner->RelayoutView(ViewMode);
   SetScale();
   Owner->Redraw(0);
   Owner->ShowMarqueeSettings(MarqCtl);
@@ -776,7 +779,7 @@ void CNormalDlg::RotatePreview(uint32_t kind, uint32_t angle, uint32_t redraw) {
   MarqCtl->Rotation = next;
   Owner->Settings.NormalRotation = static_cast<uint16_t>(next);
   ImagePixelWidth = MarqCtl->DefaultRecord.ImageArea.Width;
-  Owner->OnResize();
+  Owner->RelayoutView(ViewMode);
   SetScale();
   if (redraw == 1) Owner->Redraw(0);
 }

@@ -193,7 +193,7 @@ uint32_t CPreviewDlg::Create(uint32_t kind) {
   NormalView->SetResolution(Settings.NormalResolution);
   ThumbnailView->SetResolution(Settings.ThumbnailResolution);
   if (DefaultMarqCtl) DefaultMarqCtl->DeleteAllMarquees();
-  RelayoutFromSettings();
+  RelayoutFromSettings(0);
   if (!CreateStatusBar()) return 0;
   CUxTheme().EnableThemeDialogTexture(Window());
   OnResize();
@@ -242,203 +242,6 @@ BOOL CPreviewDlg::OnInitDialog() {
   SetTimer(Window(), kAnimationTimer, 300, nullptr);
   GetWindowRect(Window(), &ResizeRect);
   return TRUE;
-}
-
-void CPreviewDlg::OnResize() {
-  // The picture keeps the proportions of the image it shows; the tile grid takes all the area.
-  CMarqCtl* frame =
-      CurrentView && CurrentView == NormalView ? CurrentView->GetCurrentFrame() : nullptr;
-  std::optional<std::array<double, 2>> sides;
-  if (frame && frame->ViewImage) {
-    const ImageInfo54& shown = frame->DefaultRecord.ImageArea;
-    sides =
-        std::array<double, 2>{static_cast<double>(shown.Width), static_cast<double>(shown.Height)};
-  }
-  LayOutControls(sides);
-}
-
-void CPreviewDlg::LayoutPreviewArea(const int32_t placement[4], const int32_t* saved, uint32_t zoom,
-                                    uint32_t swap) {
-  HWND w = Window();
-  if (!w) return;
-  if (!IsIconic(w)) {
-    SetWindowPos(w, nullptr, placement[0], placement[1], placement[2], placement[3],
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    UpdateWindow(w);
-  }
-  // The area takes the proportions of the frame's area (its zoom area while zoomed), or of a
-  // saved rectangle; turned by a quarter, the sides change places. The tile grid takes it all.
-  std::optional<std::array<double, 2>> sides;
-  HWND tab = GetDlgItem(w, IDC_PREVIEW_TAB);
-  if (!tab || TabCtrl_GetCurSel(tab) != 1) {
-    CMarqCtl* frame = CurrentView ? CurrentView->GetCurrentFrame() : nullptr;
-    if (saved && saved[2] != 0) {
-      sides = std::array<double, 2>{static_cast<double>(saved[2]), static_cast<double>(saved[3])};
-      if (frame)
-        sides = std::array<double, 2>{100 * frame->ZoomRecord.SizeX, 100 * frame->ZoomRecord.SizeY};
-    } else if (frame) {
-      const MarqueeRecord& r =
-          zoom == 1 && frame->ZoomRecord.SizeX != 0 ? frame->ZoomRecord : frame->DefaultRecord;
-      sides = std::array<double, 2>{100 * r.SizeX, 100 * r.SizeY};
-    }
-    if (sides && swap == 1) std::swap((*sides)[0], (*sides)[1]);
-  }
-  LayOutControls(sides);
-  std::copy(PreviewRect, PreviewRect + 4, zoom == 1 ? SavedZoomRect : SavedFullRect);
-}
-
-void CPreviewDlg::LayOutControls(const std::optional<std::array<double, 2>>& sides) {
-  HWND w = Window();
-  if (!w) return;
-  RECT client;
-  GetClientRect(w, &client);
-  // The tool column keeps its width at the right; the view takes the rest.
-  RECT group;
-  GetWindowRect(GetDlgItem(w, IDC_PREVIEW_NORMAL_GROUP), &group);
-  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&group), 2);
-  RECT unit{0, 0, 7, 7};
-  MapDialogRect(w, &unit);
-  int margin = unit.right;
-  int column = group.right - group.left;
-  int toolsLeft = client.right - margin - column;
-  int dx = toolsLeft - group.left;
-  if (dx != 0) {
-    for (HWND child = GetWindow(w, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-      int id = GetDlgCtrlID(child);
-      if (id == IDC_PREVIEW_VIEW || id == IDC_PREVIEW_TAB) continue;
-      RECT r;
-      GetWindowRect(child, &r);
-      MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&r), 2);
-      SetWindowPos(child, nullptr, r.left + dx, r.top, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-  }
-  HWND tab = GetDlgItem(w, IDC_PREVIEW_TAB);
-  RECT tabRect;
-  GetWindowRect(tab, &tabRect);
-  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&tabRect), 2);
-  int viewRight = toolsLeft - margin;
-  SetWindowPos(tab, nullptr, margin, tabRect.top, viewRight - margin, tabRect.bottom - tabRect.top,
-               SWP_NOZORDER | SWP_NOACTIVATE);
-  TabCtrl_SetItemSize(tab, std::max(1, (viewRight - margin) / 2 - 2), 25);
-  int top = tabRect.bottom + 2;
-  int statusHeight = 0;
-  if (StatusBar) {
-    SendMessageA(StatusBar, WM_SIZE, 0, 0);
-    RECT bar;
-    GetWindowRect(StatusBar, &bar);
-    statusHeight = bar.bottom - bar.top;
-    // The first part holds the marquee's size, the last the pixel values, each as wide as its
-    // longest text; the output size takes the rest, and never less than its own longest text.
-    RECT barClient{};
-    GetClientRect(StatusBar, &barClient);
-    int first = StatusParts[0];
-    int parts[3] = {first, barClient.right - StatusParts[1], -1};
-    if (parts[1] - StatusParts[2] - first <= 0) parts[1] = first + StatusParts[2];
-    SendMessageA(StatusBar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
-    SendMessageA(StatusBar, SB_SETTEXTA, SBT_OWNERDRAW, 0);
-  }
-  PlaceToolButtons(client.bottom - margin - statusHeight);
-  int width = viewRight - margin, height = client.bottom - margin - top - statusHeight;
-  // The picture is centred in the free space.
-  int areaWidth = width, areaHeight = height;
-  if (sides) {
-    std::array<int32_t, 2> fitted = FitPreviewPicture(width, height, (*sides)[0], (*sides)[1]);
-    width = fitted[0];
-    height = fitted[1];
-  }
-  PreviewRect[0] = margin + (areaWidth - width) / 2;
-  PreviewRect[1] = top + (areaHeight - height) / 2;
-  PreviewRect[2] = width;
-  PreviewRect[3] = height;
-  SetWindowPos(GetDlgItem(w, IDC_PREVIEW_VIEW), nullptr, PreviewRect[0], PreviewRect[1],
-               PreviewRect[2], PreviewRect[3], SWP_NOZORDER | SWP_NOACTIVATE);
-  if (CurrentView) CurrentView->RefreshScale();
-  RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-}
-
-void CPreviewDlg::ComputePlacement(const POINT* position, int width, int height) {
-  int32_t screenWidth = 0, screenHeight = 0;
-  if (!g_Settings || !g_Settings->GetWindowSize(&screenWidth, &screenHeight)) PlacementStored = 0;
-  PreviewPlacementInput in;
-  in.initial = InitialRect[0];
-  in.minWidth = MinWidth;
-  in.minHeight = MinHeight;
-  HWND owner = Owner ? Owner->Window() : nullptr;
-  RECT ownerRect{};
-  if (owner && GetWindowRect(owner, &ownerRect)) in.owner = ownerRect;
-  if (position) in.stored = StoredPlacement(position->x, position->y, width, height);
-  // The monitor the window was kept on, else the mode dialog's.
-  RECT nearby = in.stored ? *in.stored : in.owner ? *in.owner : in.initial;
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof(monitor);
-  if (GetMonitorInfoA(MonitorFromRect(&nearby, MONITOR_DEFAULTTONEAREST), &monitor)) {
-    in.workArea = monitor.rcWork;
-  } else if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &in.workArea, 0)) {
-    in.workArea = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  }
-  if (!in.stored && g_ScanInf) {
-    // The flatbed's shape, else the feeder's, gives the window its proportions.
-    const double* area = g_ScanInf->GetMaxScanArea(0, 0, 0);
-    if (!area) area = g_ScanInf->GetMaxScanArea(0, 1, 0);
-    if (area) {
-      in.areaWidth = area[0];
-      in.areaHeight = area[1];
-    }
-    int32_t rotation = 0;
-    if (Owner) Owner->GetRotation(&rotation);
-    in.rotation = rotation;
-  }
-  std::array<int32_t, 4> placed = PlacePreviewWindow(in);
-  std::copy(placed.begin(), placed.end(), Placement);
-}
-
-void CPreviewDlg::RelayoutFromSettings() {
-  int32_t x = 0, y = 0, width = 0, height = 0;
-  if (g_Settings && g_Settings->GetPreviewPlacement(&x, &y, &width, &height)) {
-    POINT position{x, y};
-    ComputePlacement(&position, width, height);
-  } else {
-    ComputePlacement(nullptr, 0, 0);
-    PlacementStored = 0;
-  }
-  if (Window() && !IsIconic(Window()))
-    SetWindowPos(Window(), nullptr, Placement[0], Placement[1], Placement[2], Placement[3],
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void CPreviewDlg::PlaceToolButtons(int bottom) {
-  HWND w = Window();
-  HWND anchor = GetDlgItem(w, IDC_PREVIEW_DENSITOMETER);
-  if (!anchor) return;
-  RECT r;
-  GetWindowRect(anchor, &r);
-  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&r), 2);
-  int dy = bottom - r.bottom;
-  if (dy == 0) return;
-  // The densitometer, help and focus tools keep their places at the foot of the tool column,
-  // but never climb over the marquee tools above them.
-  RECT group;
-  GetWindowRect(GetDlgItem(w, IDC_PREVIEW_NORMAL_GROUP), &group);
-  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&group), 2);
-  RECT focus;
-  GetWindowRect(GetDlgItem(w, IDC_PREVIEW_FOCUS_DIALOG), &focus);
-  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&focus), 2);
-  RECT unit{0, 0, 4, 4};
-  MapDialogRect(w, &unit);
-  dy = std::max<int>(dy, group.bottom + unit.bottom - focus.top);
-  if (dy == 0) return;
-  const int moved[] = {IDC_PREVIEW_DENSITOMETER, IDC_PREVIEW_HELP,         IDC_PREVIEW_FOCUS_DIALOG,
-                       IDC_PREVIEW_FOCUS_AUTO,   IDC_PREVIEW_FOCUS_TOGGLE, IDC_PREVIEW_FOCUS_LABEL,
-                       IDC_PREVIEW_FOCUS_VALUE};
-  for (int id : moved) {
-    HWND control = GetDlgItem(w, id);
-    RECT c;
-    GetWindowRect(control, &c);
-    MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&c), 2);
-    SetWindowPos(control, nullptr, c.left, c.top + dy, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
 }
 
 void CPreviewDlg::Close(uint32_t discard, uint32_t endFeed) {
@@ -724,18 +527,6 @@ uint32_t CPreviewDlg::SaveDefaultMarquee(uint32_t) {
   return g_Settings->StoreDefaultMarquee(&DefaultMarqCtl->DefaultRecord) ? 1 : 0;
 }
 
-void CPreviewDlg::SetRotation(int32_t angle) {
-  if (!Window()) return;
-  if (CurrentView) CurrentView->RotatePreview(0, static_cast<uint32_t>(angle), 1);
-  RelayoutFromSettings();
-  OnResize();
-  UpdateWindow(Window());
-  RotateOwner(angle);
-  ShowPixelInfo(nullptr);
-  UpdateStatusBar();
-  ClearPickedPoint();
-}
-
 // Routing.
 
 CMarqCtl* CPreviewDlg::GetCurrentFrame() {
@@ -971,34 +762,36 @@ bool CPreviewDlg::StartZoomPreview() {
 
 // Focus.
 
-void CPreviewDlg::ShowFocusDialog() {
+uint32_t CPreviewDlg::ShowFocusDialog() {
   CMarqCtl* frame = GetCurrentFrame();
-  if (!frame) return;
-  int32_t value = FocusSet ? static_cast<int32_t>(FocusValue) : frame->GetCurrentMarquee()->Focus;
-  int32_t before = value;
+  MarqueeRecord* marquee = frame ? frame->GetCurrentMarquee() : nullptr;
+  if (!marquee) return 0;
+  int32_t value = marquee->Focus;
   INT_PTR result = 0;
   {
     OthersHeld held(*this);
     auto* dialog = new (std::nothrow) CFocusDlg(Window(), FocusBlock, &value);
     if (!dialog) {
       ::ShowError(Window(), kErrorGeneral);
-      return;
+      return 0;
     }
     result = dialog->DoModal();
+    ShowMarqueeSettings(frame);
     dialog->DeleteThis();
   }
-  ShowMarqueeSettings(frame);
-  if (result != IDOK || value == before) return;
+  if (result != IDOK || value == marquee->Focus) return 1;
   FocusValue = static_cast<uint32_t>(value);
   char text[16];
   FormatTenths(value, text);
   SetDlgItemTextA(Window(), IDC_PREVIEW_FOCUS_VALUE, text);
-  if (CurrentView == NormalView) {
+  if (Settings.ActiveMode == kPreviewNormal) {
+    // The new focus is given to the marquee once the pre-scan made with it has arrived.
     FocusSet = 1;
     if (Owner) (GetViewMode() == 1 ? Owner->OnScan() : Owner->OnPreview());
   } else {
-    frame->GetCurrentMarquee()->Focus = value;
+    marquee->Focus = value;
   }
+  return 1;
 }
 
 // Densitometer and pixel information.

@@ -56,8 +56,10 @@ class CPreviewDlg final : public CBaseDlg {
   /// Fills Placement: the given place kept inside the work area, or without one a place beside
   /// the owner sized for the scanner's largest area.
   void ComputePlacement(const POINT* position, int width, int height);
-  /// Moves the window to the stored place, or to the computed one when none is stored.
-  void RelayoutFromSettings();
+  /// Moves the window to the stored place, or to the computed one when none is stored, and fits
+  /// the view into it; with swap the picture is fitted lying on its other side, as it will after
+  /// a quarter turn.
+  void RelayoutFromSettings(uint32_t swap = 0);
   int MessageBoxById(uint32_t stringId, uint32_t number, uint32_t style, uint32_t refresh);
   int ShowError(uint32_t code);
   /// While a box or a modal step of the preview is up, the owner mode dialog and the densitometer
@@ -218,18 +220,41 @@ class CPreviewDlg final : public CBaseDlg {
   /// The id of the document source the scan settings choose (0 flatbed, 4 photo feeder, ...):
   /// their "Document Source" is a position in the scanner's list. 0 without settings or list.
   static uint32_t DocumentSourceId(const ModeScanSettings* settings);
-  /// Lays the view control and the tool column out in the client area, the picture in the
-  /// proportions of the image shown.
+  /// The window's place and size become `r` (screen); the tools, the status bar and the view
+  /// follow it. 1.
+  uint32_t OnResize(const RECT* r);
+  /// OnResize for the window's present rectangle.
   void OnResize();
-  /// Puts the window at placement (left, top, width, height; not while minimised) and lays the
-  /// preview area out for the current frame's area, its zoom area with zoom 1, or for the
-  /// proportions of a saved rectangle (left, top, width, height; width 0 or null for none);
-  /// swap 1 for an image turned by a quarter. The area is kept as the full or the zoom view's.
-  void LayoutPreviewArea(const int32_t placement[4], const int32_t* saved, uint32_t zoom,
-                         uint32_t swap);
-  /// The layout of the client area with the picture in the proportions a : b of sides; without
-  /// sides the preview area takes all the room.
-  void LayOutControls(const std::optional<std::array<double, 2>>& sides);
+  /// Moves the window to x, y, w, h (unless minimised), lays the tabs and the tool column out in
+  /// it and sets PreviewRect: the whole room in the thumbnail kind, else the size of the picture
+  /// fitted into the room with its proportions. `saved` (left, top, width, height; null or width
+  /// 0 for none) is the rectangle the view was last given; zoom says which view it is for.
+  void LayoutPreviewArea(int32_t x, int32_t y, int32_t w, int32_t h, const int32_t* saved,
+                         uint32_t zoom, uint32_t swap);
+  /// PreviewRect becomes the whole room for the view; the arguments, the window's place and size,
+  /// are those the controls already follow.
+  void SetPreviewRectFromSize(int32_t x, int32_t y, int32_t w, int32_t h);
+  /// Centres the view control with its frame on PreviewRect's size in the room; 0 without a
+  /// current window.
+  uint32_t PlaceNormalView();
+  /// Fits the view again to the window as it stands, for the full (0) or the zoom view (1).
+  void RelayoutView(uint32_t viewMode);
+  /// Placement becomes the window's rectangle.
+  void TakeWindowPlacement();
+  /// The room for the view in client coordinates: below the tabs, left of the tool column,
+  /// above the status bar.
+  RECT ViewRoom();
+  /// Moves the view control, without repainting it, to stand with that size centred in the
+  /// room; its top left corner.
+  POINT PlaceViewControl(int width, int height);
+  /// Invalidates the client area outside the view control.
+  void InvalidateAroundView(BOOL erase);
+  /// The tool column at the right edge and the tabs across the rest of the width.
+  void PlaceFrameControls();
+  /// Seven dialog units in pixels, the margin of every edge.
+  int DialogMargin() const;
+  /// The three parts of the status bar for its present width.
+  void SetStatusParts();
   /// Keeps the densitometer, help and focus tools at the foot of the tool column, whose bottom
   /// edge is given in client coordinates.
   void PlaceToolButtons(int bottom);
@@ -352,7 +377,9 @@ class CPreviewDlg final : public CBaseDlg {
   void ShowPixelInfo(const POINT* screen);
 
   // Focus.
-  void ShowFocusDialog();
+  /// Lets the user set the focus of the current marquee; a new value pre-scans the normal view
+  /// again at once. 1 when the dialog ran.
+  uint32_t ShowFocusDialog();
 
   // The two kinds of view and the change between them.
   /// Shows the tool buttons of the current kind and hides the others; 1 hides them all.
@@ -362,8 +389,10 @@ class CPreviewDlg final : public CBaseDlg {
   /// Redraws the thumbnail mode buttons; stores mode 0 or 1 unless the view is zoomed.
   void SetThumbViewMode(int32_t mode, uint32_t);
   void SelectTab(uint32_t tab, uint32_t);
+  /// Places the view of the window in use in the room; 1.
   uint32_t RefreshLayout(const void*, const void*);
-  /// The thumbnail view's own window follows the preview area.
+  /// Centres the view control on PreviewRect's size and gives the thumbnail view's own window
+  /// that size; 0 without a current window.
   uint32_t PlaceThumbnailView();
   /// The automatic-exposure tables of one marquee from its image area.
   uint32_t MakeMarqueeScanLut(CMarqCtl* frame, MarqueeRecord* marquee, ImageInfo54* image);
@@ -381,6 +410,9 @@ class CPreviewDlg final : public CBaseDlg {
   uint32_t HasDefaultImageOptions();
   bool CanSwitchWithoutRebuild();
   uint32_t AskNewPreview();
+  /// Closes the window without keeping its preview, as when a stored preview cannot be shown
+  /// again, and tells the user interface.
+  void CloseForRestore();
   /// The tab, kind and current view of tab 0 (normal) or 1 (thumbnail).
   void ShowKind(uint32_t tab);
   uint32_t SwitchToOtherTab();

@@ -122,26 +122,6 @@ void CPreviewDlg::SelectTab(uint32_t tab, uint32_t) {
   UpdateToolButtons(frame ? frame->GetMarqueeCount() : 0, static_cast<uint32_t>(GetItemCount()));
 }
 
-uint32_t CPreviewDlg::RefreshLayout(const void*, const void*) {
-  if (Settings.ActiveMode != kPreviewNormal) PlaceThumbnailView();
-  return 1;
-}
-
-uint32_t CPreviewDlg::PlaceThumbnailView() {
-  HWND area = GetDlgItem(Window(), IDC_PREVIEW_VIEW);
-  if (!area || !CurrentView || !ThumbnailView) return 0;
-  HWND own = ThumbnailWindow();
-  if (!own) return 0;
-  RECT client{};
-  GetClientRect(area, &client);
-  SetWindowPos(own, nullptr, 0, 0, client.right, client.bottom,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  RECT strip = client;
-  strip.left = strip.right - GetSystemMetrics(SM_CXVSCROLL);
-  InvalidateRect(own, &strip, FALSE);
-  return 1;
-}
-
 uint32_t CPreviewDlg::MakeMarqueeScanLut(CMarqCtl* frame, MarqueeRecord* marquee,
                                          ImageInfo54* image) {
   if (!image || !image->Pixels || !g_FIT) return 0;
@@ -350,6 +330,13 @@ uint32_t CPreviewDlg::AskNewPreview() {
   return 1;
 }
 
+void CPreviewDlg::CloseForRestore() {
+  Close(1, 0);
+  // The window's place was kept; only the preview in it is not shown again.
+  PlacementStored = 1;
+  UiForwardPreviewStateChange();
+}
+
 void CPreviewDlg::ShowKind(uint32_t tab) {
   ActiveTab = tab;
   Settings.ActiveMode = tab == 1 ? kPreviewThumbnail : kPreviewNormal;
@@ -435,7 +422,8 @@ uint32_t CPreviewDlg::ShowThumbnailTab() {
     ShowKind(1);
     // The thumbnail view draws into its own child window over the area.
     ShowWindow(GetDlgItem(Window(), IDC_PREVIEW_VIEW), SW_SHOW);
-    OnResize();
+    LayoutPreviewArea(Placement[0], Placement[1], Placement[2], Placement[3], nullptr,
+                      Settings.NormalZoom, 0);
     RefreshLayout(nullptr, nullptr);
   }
   if (CurrentView) {
@@ -490,12 +478,7 @@ uint32_t CPreviewDlg::ActivatePreviewKind(uint32_t tab, uint8_t rebuild) {
       CopyBounded(s.colorEnhanceName, enhancements.items[0].name);
   }
   CurrentView = tab == 0 ? static_cast<CBasePreview*>(NormalView) : ThumbnailView;
-  RECT placement{};
-  GetWindowRect(Window(), &placement);
-  Placement[0] = placement.left;
-  Placement[1] = placement.top;
-  Placement[2] = placement.right - placement.left;
-  Placement[3] = placement.bottom - placement.top;
+  TakeWindowPlacement();
   if (tab == 1 && BlankPreview == 1) {
     ShowError(kErrorBlankThumbnails);
     SwitchToOtherTab();
@@ -505,8 +488,8 @@ uint32_t CPreviewDlg::ActivatePreviewKind(uint32_t tab, uint8_t rebuild) {
     uint32_t build = ScanSettings && DocumentSourceId(ScanSettings) == kSourceIdFlatbed ? 1 : 0;
     if (!KeptData) return 0;
     if (tab == 1) {
-      // The tiles are laid out in the area as the grid will have it, not as the picture had it.
-      OnResize();
+      // The tiles are laid out in the whole room, not in the picture's shape.
+      SetPreviewRectFromSize(Placement[0], Placement[1], Placement[2], Placement[3]);
       RefreshLayout(nullptr, nullptr);
     }
     if (!CurrentView->BuildPreview(static_cast<HGLOBAL>(KeptHandle), &KeptInfo, build, 0, 1) &&

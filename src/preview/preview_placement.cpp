@@ -64,12 +64,39 @@ std::array<int32_t, 4> PlacePreviewWindow(const PreviewPlacementInput& in) {
   return KeepInside(work, work.left + x, work.top + 10, width, height, in.minWidth, in.minHeight);
 }
 
-std::array<int32_t, 2> FitPreviewPicture(int32_t width, int32_t height, double a, double b) {
-  if (a <= 0 || b <= 0) return {width, height};
-  double w = width - 10, h = height;
+PictureShape PreviewPictureShape(int32_t width, int32_t height,
+                                 std::optional<std::array<double, 2>> record,
+                                 std::optional<std::array<int32_t, 2>> saved, bool swap) {
+  // Sizes in inches become hundredths, so that their truncation still tells the sides apart.
+  auto fromRecord = [swap](const std::array<double, 2>& size, PictureShape* shape) {
+    shape->a = 100 * (swap ? size[1] : size[0]);
+    shape->b = 100 * (swap ? size[0] : size[1]);
+  };
+  PictureShape shape;
+  if (!saved) {
+    shape.a = width;
+    shape.b = height;
+    if (record) fromRecord(*record, &shape);
+    shape.p = static_cast<int32_t>(shape.a);
+    shape.q = static_cast<int32_t>(shape.b);
+    return shape;
+  }
+  shape.p = (*saved)[0];
+  shape.q = (*saved)[1];
+  shape.a = shape.p;
+  shape.b = shape.q;
+  if (record) fromRecord(*record, &shape);
+  return shape;
+}
+
+std::array<int32_t, 2> FitPreviewArea(int32_t width, int32_t height, const PictureShape& shape) {
+  const double a = shape.a, b = shape.b;
+  // A side of nothing (an empty record, a zoom image not made yet) has no proportions to keep.
+  if (!(a > 0) || !(b > 0) || !std::isfinite(a) || !std::isfinite(b)) return {width, height};
+  double w = width - kPictureReserve, h = height;
   double fittedWidth, fittedHeight;
   // The longer side of the picture takes the whole of its side of the area, if the other fits.
-  if (static_cast<int64_t>(a) > static_cast<int64_t>(b)) {
+  if (shape.p > shape.q) {
     fittedWidth = w;
     fittedHeight = std::trunc(w * b / a);
     if (fittedHeight > h) {
@@ -84,6 +111,11 @@ std::array<int32_t, 2> FitPreviewPicture(int32_t width, int32_t height, double a
       fittedWidth = w;
     }
   }
-  if (fittedWidth <= 0 || fittedHeight <= 0) return {width, height};
+  if (!(fittedWidth > 0) || !(fittedHeight > 0)) return {width, height};
   return {static_cast<int32_t>(fittedWidth), static_cast<int32_t>(fittedHeight)};
+}
+
+std::array<int32_t, 2> FitPreviewPicture(int32_t width, int32_t height, double a, double b) {
+  return FitPreviewArea(width, height,
+                        PictureShape{a, b, static_cast<int32_t>(a), static_cast<int32_t>(b)});
 }

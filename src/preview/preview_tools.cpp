@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr uint32_t kErrorFocusFailed = 8;  // the automatic focus failed
+
 /// The controls of the normal kind, shown together, and those of the thumbnail kind.
 constexpr int kNormalControls[] = {
     IDC_PREVIEW_FIT,          IDC_PREVIEW_DUPLICATE,       IDC_PREVIEW_DELETE,
@@ -354,10 +356,12 @@ uint32_t CPreviewDlg::AutoFocus() {
     source = filmType == 0 ? 0x20003 : filmType == 3 ? 0x20004 : filmType == 4 ? 0x20005 : 0x20000;
   }
   g_ScannerIF->DocumentSource(kIifSet, source);
+  // The focus is measured on the current marquee; without one the scanner keeps its own area.
   double area[4] = {};
-  CurrentView->GetMarqueeArea(0xFFFFFFFFu, 0, area, nullptr);
-  AreaRecord record{area[0], area[1], area[2], area[3]};
-  g_ScannerIF->ScanArea(kIifSet, &record, 0);
+  if (CurrentView->GetMarqueeArea(0xFFFFFFFFu, 0, area, nullptr)) {
+    AreaRecord record{area[0], area[1], area[2], area[3]};
+    g_ScannerIF->ScanArea(kIifSet, &record, 0);
+  }
   bool focused = false;
   {
     OthersHeld held(*this);
@@ -366,11 +370,14 @@ uint32_t CPreviewDlg::AutoFocus() {
     ShowMarqueeSettings(GetCurrentFrame());
   }
   if (!focused) {
-    ShowError(8);
+    ShowError(kErrorFocusFailed);
     return 1;
   }
   RangeRecord range{};
   if (g_ScannerIF->Focus(kIifList, &range)) {
+    FocusBlock[0] = range.minimum;
+    FocusBlock[1] = range.maximum;
+    FocusBlock[2] = range.step;
     FocusBlock[3] = range.current;
     CMarqCtl* frame = GetCurrentFrame();
     if (MarqueeRecord* m = frame ? frame->GetCurrentMarquee() : nullptr) {

@@ -22,6 +22,7 @@
 #include "imaging/fake_imaging_host.h"
 #include "imaging/tables/fit.h"
 #include "platform/bounded_text.h"
+#include "platform/scope_exit.h"
 #include "preview/densitometer_dlg.h"
 #include "preview/focus_dlg.h"
 #include "preview/marquee/marq_ctl.h"
@@ -58,6 +59,7 @@
 #include "support/windows_under_test.h"
 #include "test_images.h"
 #include "vkres/densitometer_ids.h"
+#include "vkres/focus_ids.h"
 #include "vkres/message_ids.h"
 #include "vkres/preview_ids.h"
 #include "vkres/shell_pictures.h"
@@ -2103,7 +2105,8 @@ TEST_F(PreviewDialog, ANewPictureIsLaidOutWhereTheWindowStandsInItsAreasProporti
   } cases[] = {{0, 0, false}, {0, 1, true}, {1, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE("zoom " + std::to_string(c.zoom) + ", swap " + std::to_string(c.swap));
-    dlg_->LayoutPreviewArea(dlg_->Placement, nullptr, c.zoom, c.swap);
+    dlg_->LayoutPreviewArea(dlg_->Placement[0], dlg_->Placement[1], dlg_->Placement[2],
+                            dlg_->Placement[3], nullptr, c.zoom, c.swap);
     int32_t width = dlg_->PreviewRect[2], height = dlg_->PreviewRect[3];
     EXPECT_EQ(width > height, c.landscape) << width << " x " << height;
     double ratio = c.landscape ? 1.0 * height / width : 1.0 * width / height;
@@ -3355,11 +3358,12 @@ TEST_F(PreviewDialog, ThirteenFilmFramesBecomeTilesThatAreScannedAndComeBackAfte
   owner_.config.saveSettings = 1;
   TempFolder kept;  // where the preview is kept while the program is closed
   std::snprintf(dlg_->WorkFolder, sizeof dlg_->WorkFolder, "%s", kept.Path().c_str());
-  // The tile grid 700 pixels wide: the whole area while no picture is shown.
+  // The tile grid 700 pixels wide: the whole room beside the tools.
   RECT area, window;
-  GetClientRect(GetDlgItem(dlg_->Window(), IDC_PREVIEW_VIEW), &area);
+  RECT room = dlg_->ViewRoom();
   GetWindowRect(dlg_->Window(), &window);
-  SetWindowPos(dlg_->Window(), nullptr, 0, 0, window.right - window.left + 700 - area.right,
+  SetWindowPos(dlg_->Window(), nullptr, 0, 0,
+               window.right - window.left + 700 - (room.right - room.left),
                window.bottom - window.top, SWP_NOMOVE | SWP_NOZORDER);
   PumpMessages(100ms);
   PrescanWholeArea(dlg_, WholeFilm());
@@ -3458,10 +3462,11 @@ TEST_F(PreviewDialog, AWiderAreaLaysTheTilesOutAgain) {
   ThumbnailServices services;
   owner_.documentType = 1;
   auto widenAreaTo = [&](int width) {
-    RECT area, window;
-    GetClientRect(GetDlgItem(dlg_->Window(), IDC_PREVIEW_VIEW), &area);
+    RECT window;
+    RECT room = dlg_->ViewRoom();
     GetWindowRect(dlg_->Window(), &window);
-    SetWindowPos(dlg_->Window(), nullptr, 0, 0, window.right - window.left + width - area.right,
+    SetWindowPos(dlg_->Window(), nullptr, 0, 0,
+                 window.right - window.left + width - (room.right - room.left),
                  window.bottom - window.top, SWP_NOMOVE | SWP_NOZORDER);
     PumpMessages(100ms);
   };
@@ -3657,4 +3662,227 @@ TEST_F(PreviewDialog, AClosedPreviewLeavesTheWholeGlassWithTheLastMarqueesOption
     EXPECT_EQ(level, 2u);
     EXPECT_EQ(scale, 100.0);
   }
+}
+
+namespace {
+
+/// The rectangle of a control of the preview in its client coordinates.
+RECT ClientRectOf(CPreviewDlg* dlg, int id) {
+  RECT r{};
+  GetWindowRect(GetDlgItem(dlg->Window(), id), &r);
+  MapWindowPoints(nullptr, dlg->Window(), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+/// A user-interface object without a mode dialog, which the preview's tabs ask for; the
+/// scanner's host stays the test's.
+class UiStandIn {
+ public:
+  UiStandIn() : ui_(new CUI(1)) { g_UI = ui_; }
+  ~UiStandIn() {
+    g_UI = nullptr;
+    ui_->DeleteThis(1);
+    ConnectSettingsHost(false);
+  }
+  UiStandIn(const UiStandIn&) = delete;
+  UiStandIn& operator=(const UiStandIn&) = delete;
+
+ private:
+  CUI* ui_;
+};
+
+}  // namespace
+
+TEST_F(PreviewDialog, TheViewKeepsThePicturesShapeCentredInItsRoomAndLiesOnItsSideWhenTurned) {
+  StoreScope store;
+  ShowPicture();  // 8.5 x 11.7 inches
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  const int border = 2 * GetSystemMetrics(SM_CXBORDER) + 1;
+  auto expectShape = [&](double across, double down, const char* what) {
+    RECT view = ClientRectOf(dlg_, IDC_PREVIEW_VIEW);
+    RECT room = dlg_->ViewRoom();
+    const int width = view.right - view.left - border, height = view.bottom - view.top - border;
+    EXPECT_NEAR(static_cast<double>(width) / height, across / down, 0.01) << what;
+    EXPECT_LE(std::abs((view.left - room.left) - (room.right - view.right)), 1) << what;
+    EXPECT_LE(std::abs((view.top - room.top) - (room.bottom - view.bottom)), 1) << what;
+    EXPECT_TRUE(view.right <= room.right && view.bottom <= room.bottom) << what;
+    EXPECT_EQ(ctl->ViewRect.right, width) << what << ": the picture is the view less its frame";
+  };
+  expectShape(8.5, 11.7, "upright");
+  dlg_->SetRotation(90);
+  PumpMessages(200ms);
+  expectShape(11.7, 8.5, "turned a quarter");
+  EXPECT_EQ(owner_.turned, 90);
+  EXPECT_EQ(dlg_->Settings.NormalRotation, 90u);
+  SaveScreenshot(dlg_->Window(), "preview-turned");
+  dlg_->SetRotation(270);
+  PumpMessages(200ms);
+  expectShape(8.5, 11.7, "turned back");
+
+  // The status bar: the marquee's size first, the pixel values at the right edge, and when the
+  // window is too narrow for all three, the middle part keeps its width.
+  for (int width : {900, 417}) {
+    SetWindowPos(dlg_->Window(), nullptr, 0, 0, width, 560, SWP_NOMOVE | SWP_NOZORDER);
+    PumpMessages(100ms);
+    int parts[3] = {};
+    ASSERT_EQ(SendMessageA(dlg_->StatusBar, SB_GETPARTS, 3, reinterpret_cast<LPARAM>(parts)), 3);
+    RECT bar{};
+    GetClientRect(dlg_->StatusBar, &bar);
+    const int32_t first = dlg_->StatusParts[0], third = dlg_->StatusParts[1];
+    const int32_t second = dlg_->StatusParts[2];
+    EXPECT_EQ(parts[0], first) << width;
+    EXPECT_EQ(parts[1], bar.right - third - second - first > 0 ? bar.right - third : first + second)
+        << width;
+    EXPECT_EQ(parts[2], -1) << width;
+  }
+}
+
+TEST_F(PreviewDialog, ATabChangeAsksBeforeMarqueesAreLostAndACancelLeavesEverything) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  // The table builder, over the engine's host: the view is shown once the tables exist.
+  CFIT fit;
+  ASSERT_EQ(fit.LoadFrom(DistFolder()), kErrorNone);
+  g_FIT = &fit;
+  ScopeExit noTables([] { g_FIT = nullptr; });
+  PrescanWholeArea(dlg_);
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  ASSERT_NE(ctl, nullptr);
+  InchRect a{1, 1, 3, 3};
+  ASSERT_TRUE(ctl->AddMarquee(&a));
+  UiStandIn ui;
+  HWND tab = GetDlgItem(dlg_->Window(), IDC_PREVIEW_TAB);
+  char ask[256] = {};
+  LoadResString(4070, ask, sizeof ask);
+
+  boxes_.Expect(ask, IDCANCEL);
+  SendMessageA(tab, TCM_SETCURSEL, 1, 0);
+  dlg_->OnTabSelChange();
+  EXPECT_TRUE(boxes_.Done());
+  EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(dlg_->GetPreviewType(), static_cast<uint32_t>(kPreviewNormal));
+  EXPECT_EQ(dlg_->CurrentView, dlg_->NormalView);
+  EXPECT_EQ(ctl->GetMarqueeCount(), 1);
+
+  // Accepted, the tiles are made from the kept pre-scan and fill the room.
+  boxes_.Expect(ask, IDOK);
+  SendMessageA(tab, TCM_SETCURSEL, 1, 0);
+  dlg_->OnTabSelChange();
+  PumpMessages(300ms);
+  EXPECT_TRUE(boxes_.Done());
+  ASSERT_EQ(dlg_->CurrentView, dlg_->ThumbnailView);
+  EXPECT_EQ(dlg_->ThumbnailView->GetFrameCount(), 3);
+  EXPECT_EQ(dlg_->NormalView->GetMarqueeCount(), 0);
+  RECT room = dlg_->ViewRoom();
+  RECT view = ClientRectOf(dlg_, IDC_PREVIEW_VIEW);
+  EXPECT_LE(room.right - room.left - (view.right - view.left), 3);
+  EXPECT_LE(room.bottom - room.top - (view.bottom - view.top), 3);
+  RECT grid{};
+  GetWindowRect(dlg_->ThumbnailWindow(), &grid);
+  EXPECT_EQ(grid.right - grid.left, view.right - view.left) << "the grid takes the whole view";
+  SaveScreenshot(dlg_->Window(), "kind-switch-thumbnail");
+
+  // And back: the picture is built again from the kept pre-scan, in its own shape.
+  boxes_.AnswerOthersWith(IDOK);
+  SendMessageA(tab, TCM_SETCURSEL, 0, 0);
+  dlg_->OnTabSelChange();
+  PumpMessages(300ms);
+  ASSERT_EQ(dlg_->CurrentView, dlg_->NormalView);
+  ASSERT_NE(dlg_->NormalView->MarqCtl, nullptr);
+  view = ClientRectOf(dlg_, IDC_PREVIEW_VIEW);
+  const int border = 2 * GetSystemMetrics(SM_CXBORDER) + 1;
+  EXPECT_NEAR(
+      static_cast<double>(view.right - view.left - border) / (view.bottom - view.top - border),
+      8.5 / 11.7, 0.01);
+  EXPECT_EQ(dlg_->ImageShown, 1u);
+  SaveScreenshot(dlg_->Window(), "kind-switch-normal");
+}
+
+TEST_F(PreviewDialog, TheFocusDialogStartsFromTheMarqueesFocusAndOnlyANewValuePrescans) {
+  ShowPicture();
+  MarqueeRecord* m = dlg_->NormalView->MarqCtl->GetCurrentMarquee();
+  ASSERT_NE(m, nullptr);
+  m->Focus = 10;
+  const double block[4] = {0, 50, 1, 10};
+  std::copy(block, block + 4, dlg_->FocusBlock);
+  // A value set for a pre-scan that never came is not what the marquee was scanned with.
+  dlg_->FocusSet = 1;
+  dlg_->FocusValue = 40;
+  std::string shown;
+  boxes_.Expect("Focus", IDOK, [&](HWND dialog) {
+    char text[16] = {};
+    GetDlgItemTextA(dialog, IDC_FOCUS_VALUE, text, sizeof text);
+    shown = text;
+  });
+  EXPECT_EQ(dlg_->ShowFocusDialog(), 1u);
+  EXPECT_TRUE(boxes_.Done());
+  EXPECT_EQ(shown, "1.0");
+  EXPECT_EQ(owner_.previews, 0) << "an unchanged value starts no pre-scan";
+  EXPECT_EQ(dlg_->FocusSet, 1u);
+
+  dlg_->FocusSet = 0;
+  boxes_.Expect("Focus", IDOK,
+                [](HWND dialog) { SetDlgItemTextA(dialog, IDC_FOCUS_VALUE, "3.0"); });
+  EXPECT_EQ(dlg_->ShowFocusDialog(), 1u);
+  EXPECT_TRUE(boxes_.Done());
+  EXPECT_EQ(owner_.previews, 1) << "the normal view is pre-scanned again with the new focus";
+  EXPECT_EQ(dlg_->FocusSet, 1u);
+  EXPECT_EQ(dlg_->FocusValue, 30u);
+  EXPECT_EQ(m->Focus, 10) << "the marquee takes it once the pre-scan arrives";
+  char text[16] = {};
+  GetDlgItemTextA(dlg_->Window(), IDC_PREVIEW_FOCUS_VALUE, text, sizeof text);
+  EXPECT_STREQ(text, "3.0");
+}
+
+TEST_F(PreviewDialog, AutomaticFocusMeasuresTheCurrentMarqueeFromTheDocumentsSource) {
+  {
+    // A scanner that cannot focus by itself says so.
+    ConnectedScanner refusing({}, "", 200, "[refuse]\n25=122\n");
+    ASSERT_TRUE(refusing.ready);
+    boxes_.Expect("focus automatically", IDOK);
+    EXPECT_EQ(dlg_->AutoFocus(), 1u);
+    EXPECT_TRUE(boxes_.Done());
+  }
+  ConnectedScanner scanner({}, "", 200, "[slots]\n48=0,50,1,25,31\n25=1\n");
+  ASSERT_TRUE(scanner.ready);
+  // Before any preview there is no marquee: the scanner keeps its own area.
+  size_t logged = scanner.Log().size();
+  EXPECT_EQ(dlg_->AutoFocus(), 1u);
+  std::string calls = "\n" + scanner.Log().substr(logged);
+  EXPECT_NE(calls.find("\n25 3"), std::string::npos) << calls;
+  EXPECT_EQ(calls.find("\n76 3"), std::string::npos) << "no unset area goes out: " << calls;
+
+  ShowPicture();
+  OptionList<OptionItem>& films = g_ScanInf->filmTypeList;
+  const OptionList<OptionItem> kept = films;
+  OptionItem colourNegative{1, 3, "film"};
+  films.items = &colourNegative;
+  films.count = 1;
+  settings_.filmType = 0;
+  struct Case {
+    uint32_t documentType;
+    uint32_t source;
+  } cases[] = {{0, 0}, {3, 0x20004}};
+  for (const Case& c : cases) {
+    owner_.documentType = c.documentType;
+    logged = scanner.Log().size();
+    EXPECT_EQ(dlg_->AutoFocus(), 1u);
+    calls = "\n" + scanner.Log().substr(logged);
+    EXPECT_NE(calls.find("\n6 3 " + std::to_string(c.source)), std::string::npos) << calls;
+    EXPECT_NE(calls.find("\n76 3"), std::string::npos) << calls;
+  }
+  films = kept;
+  EXPECT_EQ(dlg_->FocusBlock[3], 31.0) << "the scanner's new position is read back";
+  EXPECT_EQ(dlg_->NormalView->MarqCtl->GetCurrentMarquee()->Focus, 31);
+}
+
+TEST_F(PreviewDialog, AWindowClosedForAPreviewThatCannotComeBackKeepsItsPlace) {
+  StoreScope store;
+  ShowPicture();
+  dlg_->PlacementStored = 0;
+  dlg_->CloseForRestore();
+  EXPECT_FALSE(dlg_->HasWindow());
+  EXPECT_EQ(dlg_->CurrentView, nullptr);
+  EXPECT_EQ(dlg_->PlacementStored, 1u) << "the next opening takes the stored place";
 }

@@ -20,6 +20,31 @@ TEST(PreviewLayout, ThePictureKeepsItsProportionsBesideATenPixelReserve) {
   }
 }
 
+TEST(PreviewLayout, ThePictureIsShapedByWhatTheViewShowsOrByTheRectangleItWasLastGiven) {
+  using Size = std::array<double, 2>;
+  using Saved = std::array<int32_t, 2>;
+  struct Case {
+    const char* what;
+    std::optional<Size> record;  // inches of what the view shows
+    std::optional<Saved> saved;
+    bool swap;
+    int32_t shownWidth, shownHeight;
+  } cases[] = {
+      {"a 4 x 6 inch whole image", Size{4, 6}, {}, false, 266, 400},
+      {"the same before a quarter turn", Size{4, 6}, {}, true, 590, 393},
+      {"no frame: the room less the reserve", {}, {}, false, 590, 400},
+      {"a tall rectangle kept, a wide zoom image", Size{6, 4}, Saved{300, 400}, false, 590, 393},
+      {"a rectangle kept, no frame", {}, Saved{300, 200}, false, 590, 393},
+      {"a zoom image not made yet", Size{0, 0}, Saved{300, 400}, false, 600, 400},
+  };
+  for (const Case& c : cases) {
+    PictureShape shape = PreviewPictureShape(600 - kPictureReserve, 400, c.record, c.saved, c.swap);
+    std::array<int32_t, 2> shown = FitPreviewArea(600, 400, shape);
+    EXPECT_EQ(shown[0], c.shownWidth) << c.what;
+    EXPECT_EQ(shown[1], c.shownHeight) << c.what;
+  }
+}
+
 TEST(PreviewLayout, AStoredPlacementIsKeptOnlyWhenItFitsARectangle) {
   struct Case {
     int32_t x, y, width, height;

@@ -29,7 +29,7 @@ class FakeOwner : public PreviewOwner {
     if (onShowMarqueeSettings) onShowMarqueeSettings();
   }
   void OnMarqueeChanged(CMarqCtl*, uint32_t) override { ++changed; }
-  void OnPreview() override {}
+  void OnPreview() override { ++previews; }
   void OnScan() override { ++zoomScans; }
   void RotateBy(int32_t degrees) override { turned += degrees; }
   bool IsInitialized() override { return true; }
@@ -75,6 +75,7 @@ class FakeOwner : public PreviewOwner {
   std::function<void()> onShowMarqueeSettings;  // a look from inside the preview's work
   int changed = 0;
   int zoomScans = 0;
+  int previews = 0;
   int turned = 0;
   uint32_t documentType = 0;
   uint32_t imageKind = 0;
