@@ -154,6 +154,7 @@ uint32_t CPreviewDlg::PreparePreviewScan(ScanBlock* block, uint32_t zoom) {
   }
   CurrentView->ComputeViewArea(FullAreaSize, block->area);
   OnResize();
+  RefreshLayout(nullptr, nullptr);
 
   double resolution = CurrentView->GetPreviewResolution();
   block->resolution = static_cast<uint32_t>(resolution);
@@ -643,7 +644,8 @@ uint32_t CPreviewDlg::EndPreviewScan() {
       FreePrescanImage();
       return 0;
     }
-    LayoutPreviewArea(Placement, nullptr, Settings.NormalZoom, 0);
+    LayoutPreviewArea(Placement[0], Placement[1], Placement[2], Placement[3], nullptr,
+                      Settings.NormalZoom, 0);
     RefreshLayout(nullptr, nullptr);
     uint32_t multiMarquee = MultiMarqueeBuild();
     int built = CurrentView->BuildPreview(PrescanHandle, &PrescanInfo, multiMarquee, 1, 1);

@@ -245,13 +245,12 @@ void CPreviewDlg::OnResize() {
   LayOutControls(sides);
 }
 
-void CPreviewDlg::LayoutPreviewArea(const int32_t placement[4], const int32_t* saved, uint32_t zoom,
-                                    uint32_t swap) {
+void CPreviewDlg::LayoutPreviewArea(int32_t x, int32_t y, int32_t width, int32_t height,
+                                    const int32_t* saved, uint32_t zoom, uint32_t swap) {
   HWND w = Window();
   if (!w) return;
   if (!IsIconic(w)) {
-    SetWindowPos(w, nullptr, placement[0], placement[1], placement[2], placement[3],
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(w, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     UpdateWindow(w);
   }
   // The area takes the proportions of the frame's area (its zoom area while zoomed), or of a

@@ -201,12 +201,12 @@ class CPreviewDlg final : public CBaseDlg {
   /// Lays the view control and the tool column out in the client area, the picture in the
   /// proportions of the image shown.
   void OnResize();
-  /// Puts the window at placement (left, top, width, height; not while minimised) and lays the
-  /// preview area out for the current frame's area, its zoom area with zoom 1, or for the
-  /// proportions of a saved rectangle (left, top, width, height; width 0 or null for none);
-  /// swap 1 for an image turned by a quarter. The area is kept as the full or the zoom view's.
-  void LayoutPreviewArea(const int32_t placement[4], const int32_t* saved, uint32_t zoom,
-                         uint32_t swap);
+  /// Puts the window at x, y, width, height (screen; not while minimised) and lays the preview
+  /// area out for the current frame's area, its zoom area with zoom 1, or for the proportions of
+  /// a saved rectangle (left, top, width, height; width 0 or null for none); swap 1 for an image
+  /// turned by a quarter. The area is kept as the full or the zoom view's.
+  void LayoutPreviewArea(int32_t x, int32_t y, int32_t width, int32_t height, const int32_t* saved,
+                         uint32_t zoom, uint32_t swap);
   /// The layout of the client area with the picture in the proportions a : b of sides; without
   /// sides the preview area takes all the room.
   void LayOutControls(const std::optional<std::array<double, 2>>& sides);

@@ -1659,7 +1659,8 @@ TEST_F(PreviewDialog, ANewPictureIsLaidOutWhereTheWindowStandsInItsAreasProporti
   } cases[] = {{0, 0, false}, {0, 1, true}, {1, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE("zoom " + std::to_string(c.zoom) + ", swap " + std::to_string(c.swap));
-    dlg_->LayoutPreviewArea(dlg_->Placement, nullptr, c.zoom, c.swap);
+    const int32_t* at = dlg_->Placement;
+    dlg_->LayoutPreviewArea(at[0], at[1], at[2], at[3], nullptr, c.zoom, c.swap);
     int32_t width = dlg_->PreviewRect[2], height = dlg_->PreviewRect[3];
     EXPECT_EQ(width > height, c.landscape) << width << " x " << height;
     double ratio = c.landscape ? 1.0 * height / width : 1.0 * width / height;
