@@ -154,6 +154,7 @@ uint32_t CPreviewDlg::PreparePreviewScan(ScanBlock* block, uint32_t zoom) {
   }
   CurrentView->ComputeViewArea(FullAreaSize, block->area);
   OnResize();
+  RefreshLayout(nullptr, nullptr);
 
   double resolution = CurrentView->GetPreviewResolution();
   block->resolution = static_cast<uint32_t>(resolution);
