@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,15 +22,19 @@
 #include "imaging/fake_imaging_host.h"
 #include "imaging/tables/fit.h"
 #include "platform/bounded_text.h"
+#include "platform/scope_exit.h"
 #include "preview/densitometer_dlg.h"
 #include "preview/focus_dlg.h"
 #include "preview/marquee/marq_ctl.h"
+#include "preview/marquee/marquee_services.h"
 #include "preview/normal_dlg.h"
 #include "preview/owner_calls.h"
 #include "preview/preview_dlg.h"
 #include "preview/thumbnail/thumb_zoom_dlg.h"
 #include "preview/thumbnail/thumbnail_dlg.h"
 #include "settings/named/ssf_reg_wrapper.h"
+#include "shell/command_line.h"
+#include "shell/hosts/hosts.h"
 #include "shell/shared_objects.h"
 #include "shell/ui.h"
 #include "shell/util/error_box.h"
@@ -54,6 +59,7 @@
 #include "support/windows_under_test.h"
 #include "test_images.h"
 #include "vkres/densitometer_ids.h"
+#include "vkres/focus_ids.h"
 #include "vkres/message_ids.h"
 #include "vkres/preview_ids.h"
 #include "vkres/shell_pictures.h"
@@ -195,13 +201,14 @@ struct ScopedTables {
 /// A settings store over a private registry for the life of the scope.
 class StoreScope {
  public:
-  StoreScope() {
+  /// The store is made by make when given (a store of a test's own), else it is the plain one.
+  explicit StoreScope(std::function<CSSFRegWrapper*(RegistryKeyPath**)> make = nullptr) {
     const char model[] = "Software\\ORVEX\\ORVEX Scan\\VK00A1";
     CopyBounded(machine_.path, model);
     machine_.root = HKEY_LOCAL_MACHINE;
     CopyBounded(user_.path, model);
     user_.root = HKEY_CURRENT_USER;
-    store_ = new CSSFRegWrapper(keys_, "Host App");
+    store_ = make ? make(keys_) : new CSSFRegWrapper(keys_, "Host App");
     g_Settings = store_;
   }
   StoreScope(const StoreScope&) = delete;
@@ -359,6 +366,9 @@ TEST_F(PreviewDialog, FitAndDuplicateFollowThePhotoFeedersIdNotItsPlaceInTheList
 }
 
 TEST_F(PreviewDialog, TheDensitometerMeasuresAndCyclesItsSample) {
+  // The densitometer reads through the scan-options object of a connected scanner.
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
   ShowPicture();
   PressButton(dlg_->Window(), IDC_PREVIEW_DENSITOMETER);
   PumpMessages(100ms);
@@ -388,6 +398,10 @@ TEST_F(PreviewDialog, TheDensitometerMeasuresAndCyclesItsSample) {
   SendMessageA(dens, WM_KEYDOWN, 'E', 0);
   EXPECT_EQ(owner_.stored.size(), 3u) << "E without Ctrl does nothing";
 
+  // The command with another sender than the densitometer object leaves it open.
+  SendMessageA(dlg_->Window(), WM_COMMAND, IDC_PREVIEW_DENSITOMETER,
+               reinterpret_cast<LPARAM>(dens));
+  EXPECT_TRUE(IsWindowVisible(dens));
   // Its close box closes it through the preview.
   SendMessageA(dens, WM_CLOSE, 0, 0);
   PumpMessages(50ms);
@@ -413,6 +427,9 @@ TEST_F(PreviewDialog, OpeningTheDensitometerReadsTheScannersState) {
 }
 
 TEST_F(PreviewDialog, EnablingBringsTheDensitometerBackAndHandlesWhatQueuedUp) {
+  // The densitometer reads through the scan-options object of a connected scanner.
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
   ShowPicture();
   POINT red = ScreenPoint(2, 3);
   HWND dens = OpenDensitometerAt(red);
@@ -606,6 +623,30 @@ TEST_F(PreviewDialog, AValuePastTheLevelsIsWarnedOfOnlyWhileExposureIsByHand) {
   settings_.autoExposure = 0;
 }
 
+TEST_F(PreviewDialog, AMarqueesOwnColoursMixIntoTheInputOnlyWhileExposureIsByHand) {
+  ScopedTables tables;
+  ASSERT_TRUE(tables.loaded);
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ShowPicture([](int, int) { return 0x806040u; });  // a brown that saturation can move
+  POINT brown = ScreenPoint(4, 5);
+  HWND dens = OpenDensitometerAt(brown);
+  ASSERT_NE(dens, nullptr);
+  ListStandIn exposures(g_ScanInf->autoExposureList, 0, 1);  // by hand, automatic
+  auto input = [&] {
+    dlg_->ShowPixelInfo(&brown);
+    return ControlText(dens, IDC_DENS_IN_RED) + " " + ControlText(dens, IDC_DENS_IN_GREEN) + " " +
+           ControlText(dens, IDC_DENS_IN_BLUE);
+  };
+  settings_.autoExposure = 1;
+  const std::string plain = input();
+  MarqueeRecord* marquee = dlg_->NormalView->MarqCtl->GetCurrentMarquee();
+  marquee->Adjustments.saturation = 60;
+  EXPECT_EQ(input(), plain) << "automatic exposure";
+  settings_.autoExposure = 0;
+  EXPECT_NE(input(), plain) << "by hand";
+}
+
 TEST_F(PreviewDialog, TheDensitometerMeasuresMonochromeFilmThroughItsGreen) {
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);
@@ -632,6 +673,103 @@ TEST_F(PreviewDialog, TheDensitometerMeasuresMonochromeFilmThroughItsGreen) {
   dlg_->ShowPixelInfo(&orange);
   SaveScreenshot(dens, "densitometer-monochrome-film");
   owner_.documentType = 0;
+}
+
+TEST_F(PreviewDialog, TheStatusBarShowsTheValuesOfTheImageKind) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ShowPicture();
+  ListStandIn films(g_ScanInf->filmTypeList, 0, 4);  // position 1 is monochrome film
+  POINT green = ScreenPoint(7, 3), orange = ScreenPoint(7, 10), off{0, 0};
+  struct Case {
+    const char* what;
+    uint32_t kind, documentType, filmType;
+    POINT at;
+    const char* text;
+  } cases[] = {
+      {"colour", 0, 0, 0, orange, "R: 255  G: 128  B: 0"},
+      {"colour off the picture: the labels alone", 0, 0, 0, off, "R:   G:   B: "},
+      // 0.587 x 255 = 149.685: the scanner's whole-number grey, not a rounded one.
+      {"grey", 3, 0, 0, green, "Grey: 149"},
+      {"line art", 6, 0, 0, orange, "Grey: 151"},
+      {"grey off the picture", 4, 0, 0, off, "Grey: "},
+      {"monochrome film is its green", 3, 1, 1, orange, "Grey: 128"},
+      {"a kind without values", 8, 0, 0, orange, ""},
+  };
+  for (const Case& c : cases) {
+    owner_.imageKind = c.kind;
+    owner_.documentType = c.documentType;
+    settings_.filmType = c.filmType;
+    dlg_->ShowPixelInfo(&c.at);
+    char text[128] = {};
+    SendMessageA(dlg_->StatusBar, SB_GETTEXTA, 2, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, c.text) << c.what;
+  }
+  owner_.imageKind = 0;
+  owner_.documentType = 0;
+  settings_.filmType = 0;
+}
+
+TEST_F(PreviewDialog, LineArtIsMeasuredAsShownWithItsSwatchInThePlaceOfTheValue) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ScopedTables tables;
+  ASSERT_TRUE(tables.loaded);
+  owner_.imageKind = 6;
+  owner_.config.gamma = 22;
+  // Grey 160 on the left half, 159 on the right: white and black at the threshold 110.
+  ShowPicture([](int x, int) -> uint32_t { return x < 85 ? 0xA0A0A0 : 0x9F9F9F; });
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  ctl->DefaultRecord.Adjustments.noneThreshold = 110;
+  dlg_->UpdateLuts(0, 0);
+  dlg_->Redraw(0);
+  POINT white = ScreenPoint(2, 5), black = ScreenPoint(6, 5);
+  HWND dens = OpenDensitometerAt(white);
+  ASSERT_NE(dens, nullptr);
+  auto swatchWhite = [&]() {
+    HWND swatch = GetDlgItem(dens, IDC_DENS_SWATCH);
+    RECT r;
+    GetClientRect(swatch, &r);
+    HDC dc = GetDC(swatch);
+    COLORREF c = GetPixel(dc, r.right / 2, r.bottom / 2);
+    ReleaseDC(swatch, dc);
+    return c == RGB(255, 255, 255);
+  };
+  dlg_->ShowPixelInfo(&white);
+  PumpMessages(50ms);
+  EXPECT_EQ(ControlText(dens, IDC_DENS_OUT_RED), "255") << "the output is the picture as shown";
+  EXPECT_TRUE(swatchWhite());
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dens, IDC_DENS_OUT_RED)));
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(dens, IDC_DENS_SWATCH)));
+  EXPECT_EQ(ControlText(dens, IDC_DENS_LABEL_GREEN), "") << "only the first label speaks";
+  // The swatch is a square in the middle of the value it stands for.
+  RECT value, swatch, valueClient;
+  GetWindowRect(GetDlgItem(dens, IDC_DENS_OUT_RED), &value);
+  GetClientRect(GetDlgItem(dens, IDC_DENS_OUT_RED), &valueClient);
+  GetWindowRect(GetDlgItem(dens, IDC_DENS_SWATCH), &swatch);
+  int side = static_cast<int>(0.7 * std::min(valueClient.right, valueClient.bottom));
+  EXPECT_EQ(swatch.right - swatch.left, side);
+  EXPECT_EQ(swatch.bottom - swatch.top, side);
+  EXPECT_NEAR((swatch.left + swatch.right) / 2, (value.left + value.right) / 2, 1);
+  EXPECT_NEAR((swatch.top + swatch.bottom) / 2, (value.top + value.bottom) / 2, 1);
+  // The magnifier shows the grey that the threshold works on; the point is its middle block.
+  const uint8_t* middle = dlg_->Densitometer->MagnifierPixels() + 42 * 84 * 3 + 42 * 3;
+  EXPECT_EQ(middle[0], 160);
+  EXPECT_EQ(middle[2], 160);
+  SaveScreenshot(dens, "densitometer-line-art");
+
+  dlg_->ShowPixelInfo(&black);
+  PumpMessages(50ms);
+  EXPECT_EQ(ControlText(dens, IDC_DENS_OUT_RED), "0");
+  EXPECT_FALSE(swatchWhite());
+  // Line art takes the scanner's gamma of 1.8 for its input, a halftone the display's.
+  EXPECT_EQ(ControlText(dens, IDC_DENS_IN_RED), "109");
+  ListStandIn options(g_ScanInf->imageOptionList, 0, 8);
+  settings_.imageOption = 1;  // the halftone option 8 makes line art a halftone
+  dlg_->ShowPixelInfo(&black);
+  EXPECT_EQ(ControlText(dens, IDC_DENS_IN_RED), "173");
+  settings_.imageOption = 0;
+  owner_.imageKind = 0;
 }
 
 TEST_F(PreviewDialog, TheFocusDialogAndTheDensitometerComeBackWhereTheyWereLeft) {
@@ -707,6 +845,37 @@ TEST_F(PreviewDialog, ABoxOfThePreviewHoldsTheDensitometerAndTheScanButton) {
   boxes_.Expect("ORVEX Scan", IDOK);
   dlg_->ShowError(kErrorGeneral);
   EXPECT_EQ(options->IsScanEnabled(), 0);
+}
+
+TEST_F(PreviewDialog, MarqueesFollowTheScannersLimitsAndUnitsWhileTheUserInterfaceIsOpen) {
+  ConnectedScanner scanner({}, "flatbed", 100, "[slots]\n99=0,0,1.5,1\n");
+  ASSERT_TRUE(scanner.ready);
+  HGLOBAL image = MakePackedBitmap(300, 200);
+  auto initialised = [image] {
+    auto ctl = std::make_unique<CMarqCtl>();
+    EXPECT_EQ(ctl->Init(image, 1, 6, 4, 6, 4, 0, 0, 0, 0, 0), 1);
+    return ctl;
+  };
+  ConnectMarqueeServices(true);
+  std::unique_ptr<CMarqCtl> open = initialised();
+  ScaleLimits limits = Services().GetScaleLimits(1200);
+  ConnectMarqueeServices(false);
+  std::unique_ptr<CMarqCtl> closed = initialised();
+  GlobalFree(image);
+
+  EXPECT_DOUBLE_EQ(open->MaxAreaWidth, 1.5);
+  EXPECT_DOUBLE_EQ(open->MaxAreaHeight, 1);
+  EXPECT_DOUBLE_EQ(open->MaxAreaHeightTol, 0.99);
+  EXPECT_EQ(+open->ImageRecord.SizeUnits, static_cast<uint32_t>(kUnitMillimetres))
+      << "the preview's default unit";
+  double low = 0, high = 0;
+  int32_t highest = 0;
+  g_ScanInf->GetScaleLimits(1200, &low, &high, nullptr, &highest);
+  EXPECT_DOUBLE_EQ(limits.minimum, low);
+  EXPECT_DOUBLE_EQ(limits.maximum, high);
+  EXPECT_EQ(limits.maximumPercent, highest);
+  EXPECT_NE(limits.minimum, ScaleLimits{}.minimum) << "the scanner's, not a stand-in";
+  EXPECT_DOUBLE_EQ(closed->MaxAreaWidth, 0) << "closed, the neutral answers are back";
 }
 
 TEST_F(PreviewDialog, NoMarqueeIsDrawnWhereTheAreaIsNotTheUsersToFrame) {
@@ -1031,9 +1200,74 @@ TEST_F(PreviewDialog, APickedPointFindsTheMarqueeUnderIt) {
   EXPECT_EQ(dlg_->GetPickedPoint(nullptr), 0u);
   dlg_->ClearPickedPoint();
   EXPECT_EQ(owner_.shown, shown + 1);
+
+  // Frames include their edges; on the edge of two, the lower number is found.
+  InchRect right{4, 2, 6, 6};
+  ASSERT_EQ(ctl->AddMarquee(&right), 1);
+  MarqueeRecord* first = ctl->GetFirstMarquee();
+  MarqueeRecord* second = ctl->GetNextMarquee(first);
+  ASSERT_NE(second, nullptr);
+  RECT a, b;
+  ctl->GetPixelRect(first, &a, 0);
+  ctl->GetPixelRect(second, &b, 0);
+  ASSERT_EQ(a.right, b.left) << "the two frames meet";
+  std::optional<POINT> onEdge;
+  for (int x = 0; x < 170 && !onEdge; ++x) {
+    POINT view{x, 3 * 20};
+    ctl->ImageToView(&view);
+    if (view.x == a.right) onEdge = POINT{x, 3 * 20};
+  }
+  ASSERT_TRUE(onEdge.has_value());
+  dlg_->SetPickedPoint(&*onEdge, 1, 2, 3);
+  EXPECT_EQ(dlg_->GetMarqueeAtPickedPoint(), first);
+}
+
+TEST_F(PreviewDialog, TheFullImageFileGoesIntoTheWorkFolderAndNowhereElse) {
+  ShowPicture();
+  TempFolder work;
+  CopyBounded(dlg_->WorkFolder, work.Path());
+  EXPECT_TRUE(dlg_->SaveFullImageFile());
+  EXPECT_TRUE(TempFolder::Exists(work / "FULL.bmp"));
+  // Without a work folder the name is no path of the root: a file there stays as it is.
+  char current[MAX_PATH] = {};
+  GetCurrentDirectoryA(sizeof current, current);
+  SetCurrentDirectoryA(work.Path().c_str());
+  const std::string root = std::string(work.Path(), 0, 3) + "FULL.bmp";
+  const bool existed = TempFolder::Exists(root);
+  if (!existed) TempFolder::WriteFile(root, "kept");
+  dlg_->WorkFolder[0] = 0;
+  EXPECT_FALSE(dlg_->SaveFullImageFile());
+  EXPECT_TRUE(TempFolder::Exists(root));
+  if (!existed) DeleteFileA(root.c_str());
+  SetCurrentDirectoryA(current);
+}
+
+TEST_F(PreviewDialog, BeforeTheFirstPrescanAnEditedTargetIsTheOneOfMarqueesToCome) {
+  CPreviewDlg* closed = new CPreviewDlg(nullptr, &owner_, &settings_);
+  ASSERT_EQ(closed->InitDefaultMarqCtl(), 1u);
+  CMarqCtl* whole = closed->DefaultMarqCtl;
+  EXPECT_EQ(closed->GetCurrentFrame(), whole);
+  EXPECT_EQ(closed->GetFrame(0, 0), nullptr);
+  whole->Init(nullptr, 1, 8.5, 11.7, 0, 0, 0, 0, 0, 0, 1);
+  whole->ViewPpiX = whole->ViewPpiY = 50;
+  InchRect r{1, 1, 5, 7};
+  ASSERT_EQ(whole->AddMarquee(&r), 1);
+  MarqueeRecord* edited = whole->GetCurrentMarquee();
+  ASSERT_NE(edited, &whole->DefaultRecord);
+  TargetSizeEntry square{};
+  square.width = square.height = 2;
+  square.unit = kUnitInches;
+  ASSERT_EQ(closed->SetMarqueeParam(nullptr, &square, 100, kParamCropToTarget, &edited), 1u);
+  double width = edited->Target.width, kept = whole->DefaultRecord.Target.width;
+  EXPECT_DOUBLE_EQ(width, 2);
+  EXPECT_DOUBLE_EQ(kept, width);
+  closed->DeleteThis();
+  g_PreviewDlg = dlg_;
 }
 
 TEST_F(PreviewDialog, AClosedPreviewIsKeptUnturnedAndComesBackTurned) {
+  ConnectedScanner scanner;  // the restore starts from the scanner's largest area
+  ASSERT_TRUE(scanner.ready);
   TempFolder work;
   StoreScope store;
   owner_.config.saveSettings = 1;
@@ -1054,7 +1288,18 @@ TEST_F(PreviewDialog, AClosedPreviewIsKeptUnturnedAndComesBackTurned) {
   EXPECT_EQ(header.biHeight, 234);
 
   ASSERT_EQ(dlg_->RestorePreview(), 1u);
+  ASSERT_NE(dlg_->Window(), nullptr);
   ASSERT_NE(dlg_->NormalView->MarqCtl, nullptr);
+  EXPECT_EQ(dlg_->ImageShown, 1u);
+  EXPECT_EQ(dlg_->Restoring, 0u);
+  // The full view's tools, and the rectangle the scanner keeps for the last preview.
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg_->Window(), IDC_PREVIEW_ZOOM)));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg_->Window(), IDC_PREVIEW_FULL)));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg_->Window(), IDC_PREVIEW_TAB)));
+  PreviewRectRecord rect{};
+  ASSERT_TRUE(static_cast<CScanInf*>(g_ScanInf)->GetPreviewRect(&rect));
+  EXPECT_EQ(dlg_->NormalView->StoredRectPresent, 1u);
+  EXPECT_EQ(std::memcmp(&dlg_->NormalView->StoredRect, &rect, sizeof rect), 0);
   EXPECT_EQ(dlg_->NormalView->MarqCtl->Rotation, 90u);
   EXPECT_EQ(dlg_->NormalView->MarqCtl->DefaultRecord.ImageArea.Width, 234);
   ASSERT_EQ(dlg_->NormalView->GetMarqueeCount(), 1) << "the marquee came back from the store";
@@ -1092,7 +1337,7 @@ TEST_F(PreviewDialog, AClosedPreviewIsKeptUnturnedAndComesBackTurned) {
     if (*damage) TempFolder::WriteFile(work / "FULL.bmp", damage);
     boxes_.AnswerOthersWith(IDOK);
     size_t boxes = boxes_.Seen().size();
-    EXPECT_EQ(dlg_->RestorePreview(), 0u);
+    EXPECT_EQ(dlg_->RestorePreview(), 1u) << "closed again cleanly";
     EXPECT_EQ(dlg_->Window(), nullptr);
     ASSERT_GT(boxes_.Seen().size(), boxes);
     EXPECT_NE(boxes_.Seen().back().find("could not be restored"), std::string::npos)
@@ -1106,7 +1351,7 @@ TEST_F(PreviewDialog, AClosedPreviewIsKeptUnturnedAndComesBackTurned) {
   ASSERT_TRUE(TempFolder::Exists(work / "FULL.bmp"));
   g_Settings->DeleteWindowSize();
   size_t before = boxes_.Seen().size();
-  EXPECT_EQ(dlg_->RestorePreview(), 0u);
+  EXPECT_EQ(dlg_->RestorePreview(), 1u);
   EXPECT_EQ(dlg_->Window(), nullptr);
   EXPECT_EQ(boxes_.Seen().size(), before) << "no error 32 for a preview that was not kept";
 
@@ -1116,8 +1361,132 @@ TEST_F(PreviewDialog, AClosedPreviewIsKeptUnturnedAndComesBackTurned) {
   dlg_->Close(0, 0);
   EXPECT_FALSE(TempFolder::Exists(work / "FULL.bmp"));
   dlg_->DefaultMarqCtl->DefaultRecord.Adjustments.colorBrightness = 0;
-  EXPECT_EQ(dlg_->RestorePreview(), 0u);
+  EXPECT_EQ(dlg_->RestorePreview(), 1u);
+  EXPECT_EQ(dlg_->Window(), nullptr);
   EXPECT_EQ(dlg_->DefaultMarqCtl->DefaultRecord.Adjustments.colorBrightness, 25);
+}
+
+namespace {
+
+/// The preview dialog over a connected flatbed, with a settings store and a work folder where a
+/// closed preview is kept for the next start.
+class PreviewRestore : public PreviewDialog {
+ protected:
+  void SetUp() override {
+    PreviewDialog::SetUp();
+    ASSERT_TRUE(scanner_.ready);
+    owner_.config.saveSettings = 1;
+    std::snprintf(dlg_->WorkFolder, sizeof(dlg_->WorkFolder), "%s", work_.Path().c_str());
+  }
+  /// Shows the picture and closes the dialog, keeping it as the program does at its end.
+  void KeepPicture() {
+    ShowPicture();
+    dlg_->Close(0, 0);
+    ASSERT_TRUE(TempFolder::Exists(work_ / "FULL.bmp"));
+  }
+  ConnectedScanner scanner_;
+  TempFolder work_;
+  StoreScope store_;
+};
+
+}  // namespace
+
+TEST_F(PreviewRestore, AZoomViewWhosePictureWasNotKeptComesBackAsTheFullView) {
+  KeepPicture();
+  ASSERT_FALSE(TempFolder::Exists(work_ / "ZOOM.bmp"));
+  dlg_->Settings.NormalZoom = 1;  // as a close in the zoom view leaves it
+  size_t boxes = boxes_.Seen().size();
+  ASSERT_EQ(dlg_->RestorePreview(), 1u);
+  ASSERT_NE(dlg_->Window(), nullptr) << "shown, not refused for the missing zoom picture";
+  EXPECT_EQ(boxes_.Seen().size(), boxes);
+  EXPECT_EQ(dlg_->NormalView->ViewMode, 0u);
+  EXPECT_EQ(dlg_->ZoomPrescan, 0u);
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg_->Window(), IDC_PREVIEW_ZOOM)));
+}
+
+TEST_F(PreviewRestore, APreviewOfAnOlderVersionIsDiscardedOnceAndTheNextOneComesBack) {
+  KeepPicture();
+  CUI* ui = new CUI(1);
+  g_UI = ui;
+  ui->SetOldPreviewWarned(true);
+  size_t boxes = boxes_.Seen().size();
+  EXPECT_EQ(dlg_->RestorePreview(), 0u);
+  EXPECT_EQ(dlg_->Window(), nullptr);
+  EXPECT_EQ(boxes_.Seen().size(), boxes) << "the user was told when the program opened";
+  EXPECT_FALSE(TempFolder::Exists(work_ / "FULL.bmp"));
+  uint32_t visible = 1;
+  ASSERT_TRUE(g_Settings->GetPreviewVisible(&visible));
+  EXPECT_EQ(visible, 0u);
+  EXPECT_FALSE(ui->IsOldPreviewWarned());
+  // A preview made in this run comes back at the next mode start.
+  ASSERT_EQ(dlg_->Create(kPreviewNormal), 1u);
+  KeepPicture();
+  EXPECT_EQ(dlg_->RestorePreview(), 1u);
+  EXPECT_NE(dlg_->Window(), nullptr);
+  g_UI = nullptr;
+  ui->DeleteThis(1);
+  ConnectSettingsHost(false);
+}
+
+namespace {
+
+/// A store whose selected setting names a page of the given size, in inches, with one marquee.
+class JobSettingStore : public CSSFRegWrapper {
+ public:
+  JobSettingStore(RegistryKeyPath** keys, const char* width, const char* height)
+      : CSSFRegWrapper(keys, "Host App"), width_(width), height_(height) {}
+  bool GetSettingScanSettings(ModeScanSettings*, SourceSizeEntry* size, int16_t*, MarqueeRecord*,
+                              uint32_t* count, uint32_t*) override {
+    if (size) {
+      CopyBounded(size->widthInch, width_);
+      CopyBounded(size->heightInch, height_);
+    }
+    if (count) *count = 1;
+    return true;
+  }
+
+ private:
+  const char* width_;
+  const char* height_;
+};
+
+}  // namespace
+
+TEST_F(PreviewDialog, AJobShowsABlankPageOfItsSettingsSize) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  TempFolder work;
+  StoreScope store([](RegistryKeyPath** keys) { return new JobSettingStore(keys, "5.5", "8"); });
+  owner_.config.saveSettings = 1;
+  dlg_->Close(1, 0);
+  std::snprintf(dlg_->WorkFolder, sizeof(dlg_->WorkFolder), "%s", work.Path().c_str());
+  StandAloneOptions options{};
+  options.jobFileGiven = 1;
+  g_StandAloneOptions = &options;
+  size_t boxes = boxes_.Seen().size();
+  uint32_t restored = dlg_->RestorePreview();
+  g_StandAloneOptions = nullptr;
+  ASSERT_EQ(restored, 1u);
+  ASSERT_NE(dlg_->Window(), nullptr) << "nothing was kept, but the job's page is shown";
+  EXPECT_EQ(boxes_.Seen().size(), boxes);
+  EXPECT_EQ(dlg_->BlankPreview, 1u);
+  std::string full = TempFolder::ReadFile(work / "FULL.bmp");
+  ASSERT_GT(full.size(), sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER));
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, full.data() + sizeof(BITMAPFILEHEADER), sizeof(header));
+  double dpi = dlg_->NormalView->GetPreviewResolution();
+  EXPECT_EQ(header.biWidth, static_cast<LONG>(std::floor(5.5 * dpi + 0.5)));
+  EXPECT_EQ(header.biHeight, static_cast<LONG>(std::floor(8 * dpi + 0.5)));
+  const ImageInfo54& shown = dlg_->NormalView->MarqCtl->DefaultRecord.ImageArea;
+  EXPECT_EQ(shown.Width, header.biWidth);
+  EXPECT_EQ(shown.Pixels[0], 255) << "white";
+  PumpMessages(50ms);
+  SaveScreenshot(dlg_->Window(), "preview-job-page");
+
+  // Without the job the same start finds nothing kept and shows nothing.
+  dlg_->Close(1, 0);
+  EXPECT_EQ(dlg_->RestorePreview(), 1u);
+  EXPECT_EQ(dlg_->Window(), nullptr);
 }
 
 TEST(Densitometer, TheSampleIsCutAtTheImageEdges) {
@@ -1147,7 +1516,8 @@ TEST(Densitometer, InputValuesAreTheScannersBeforeTheAdjustments) {
   info.Pixels = header + sizeof(BITMAPINFOHEADER);
   info.Width = info.Height = 1;
   info.Stride = 4;
-  const double weights[3] = {0.299, 0.587, 0.114};
+  // The grey is a whole number, truncated, as the scanner makes it.
+  const uint16_t weights[4] = {299, 587, 114, 1000};
   const double swap[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};  // red and blue exchanged
   using Rules = CDensitometerDlg::InputRules;
   auto rules = [&](int kind, bool negative, bool mono, uint32_t icm, const double* matrix,
@@ -1165,9 +1535,9 @@ TEST(Densitometer, InputValuesAreTheScannersBeforeTheAdjustments) {
   } cases[] = {
       {"colour, mixed by the matrix", rules(0, false, false, 0, swap, 0), 209, 82, 145, 127},
       {"colour under the profiles: as scanned", rules(0, false, false, 2, swap, 0), 128, 64, 200,
-       99},
+       98},
       {"grey drop-out of green", rules(0, false, false, 0, nullptr, 2), 145, 82, 209, 82},
-      {"colour negative: inverted", rules(0, true, false, 0, swap, 0), 110, 173, 46, 140},
+      {"colour negative: inverted", rules(0, true, false, 0, swap, 0), 110, 173, 46, 139},
       {"colour negative under the profiles: raw, inverted", rules(0, true, false, 1, swap, 0), 127,
        191, 55, 156},
       {"monochrome film: grey is green", rules(3, false, true, 0, swap, 0), 110, 173, 46, 173},
@@ -1346,6 +1716,66 @@ TEST_F(PreviewDialog, ReceivedBandsLandBottomUpAndStrayBandsAreRefused) {
   EXPECT_EQ(dlg_->EndCode, 256u);
 }
 
+TEST_F(PreviewDialog, LineArtTablesFollowTheImageOptionAndAPlainDroppedChannel) {
+  ScopedTables tables;
+  ASSERT_TRUE(tables.loaded);
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  owner_.imageKind = 6;
+  ListStandIn films(g_ScanInf->filmTypeList, 0, 3);  // position 1: colour negative
+  MarqueeRecord fitted{};
+  g_FIT->ResetAdjustment(&fitted);
+  fitted.Adjustments.aasBrightness = 40;
+  fitted.Adjustments.colorBrightness = 40;  // the tone library knows the image type by itself
+  enum Made { kFit, kIdentity, kNone };
+  struct Case {
+    const char* what;
+    uint32_t option, status, radio, dropOut;
+    bool negative;
+    Made made;
+  } cases[] = {
+      {"no option", 0, 0, 0, 0, false, kIdentity},
+      {"the option's threshold by hand", 0, 1, 1, 0, false, kFit},
+      {"colour negative film", 0, 0, 0, 0, true, kFit},
+      {"halftone option 8", 8, 0, 0, 0, false, kFit},
+      {"halftone option 8 with a filter of the library", 8, 1, 2, 5, false, kFit},
+      {"another option", 3, 0, 0, 0, false, kNone},
+      {"another option with green dropped", 3, 1, 2, 2, false, kIdentity},
+      {"another option with green dropped on a negative", 3, 1, 2, 2, true, kFit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ListStandIn options(g_ScanInf->imageOptionList, c.option, c.option);
+    settings_.imageOption = 0;
+    settings_.imageOptionStatus = static_cast<uint8_t>(c.status);
+    settings_.imageOptionRadio = c.radio;
+    settings_.dropOut = c.dropOut;
+    owner_.documentType = c.negative ? 1 : 0;
+    settings_.filmType = c.negative ? 1 : 0;
+    MarqueeRecord m = fitted;
+    std::memset(&m.Luts, 7, sizeof m.Luts);
+    dlg_->MakeMarqueeLut(nullptr, &m, 0);
+    LutSet expected{};
+    if (c.made == kFit) {
+      g_FIT->SetModeSettings(&settings_);
+      FitParam param{};
+      g_FIT->MakeFitParam(&fitted, &param);
+      g_FIT->MakeFit3Lut(&param, &expected, 1);
+    } else if (c.made == kIdentity) {
+      for (int i = 0; i < 256; ++i) expected.red[i] = expected.green[i] = expected.blue[i] = i;
+    } else {
+      std::memset(&expected, 7, sizeof expected);
+    }
+    EXPECT_EQ(std::memcmp(&m.Luts, &expected, sizeof expected), 0);
+    if (c.made == kFit) {
+      EXPECT_NE(expected.green[128], 128) << "the brightness shows";
+    }
+  }
+  owner_.documentType = 0;
+  settings_ = ModeScanSettings{};
+  settings_.resolution = 300;
+}
+
 TEST_F(PreviewDialog, EachMarqueeIsDrawnThroughItsOwnToneTablesAndThreshold) {
   ScopedTables tables;
   ASSERT_TRUE(tables.loaded);
@@ -1402,6 +1832,22 @@ TEST_F(PreviewDialog, EachMarqueeIsDrawnThroughItsOwnToneTablesAndThreshold) {
   EXPECT_TRUE(moved == 0 || moved == 255) << "the moved marquee is drawn as line art";
   dlg_->Redraw(0);
   EXPECT_EQ(pixel(165, 10)[1], 0) << "a whole redraw renders everything";
+}
+
+TEST_F(PreviewDialog, GreyIsShownOnlyWithTheScannersWeights) {
+  ShowPicture();
+  const ImageInfo54& shown = dlg_->NormalView->MarqCtl->DefaultRecord.ImageArea;
+  const uint8_t* topLeft = shown.Pixels + static_cast<size_t>(shown.Height - 1) * shown.Stride;
+  owner_.imageKind = 3;
+  owner_.weightsKnown = false;
+  dlg_->Redraw(0);
+  EXPECT_EQ(topLeft[2], 255) << "no grey of weights of its own";
+  EXPECT_EQ(topLeft[1], 0);
+  owner_.weightsKnown = true;
+  dlg_->Redraw(0);
+  EXPECT_EQ(topLeft[2], 76) << "red 255 at the weight 0.299";
+  EXPECT_EQ(topLeft[1], 76);
+  owner_.imageKind = 0;
 }
 
 TEST_F(PreviewDialog, AMarqueeWithATargetInPixelsIsScannedToThosePixels) {
@@ -2323,7 +2769,7 @@ TEST_F(PreviewDialog, WhatIsFramedWithThePointerIsWhatIsScannedAtEveryTurnAndInZ
     ASSERT_EQ(dlg_->NormalView->GetMarqueeCount(), 1) << quarters;
     std::string what = "turned " + std::to_string(90 * quarters);
     scanAndCompare(quarters, turned, what.c_str());
-    if (quarters == 1) SaveScreenshot(dlg_->Window(), "preview-framed-turned");
+    SaveScreenshot(dlg_->Window(), "preview-framed-turned-" + std::to_string(90 * quarters));
   }
 
   // Back upright, zoom into the marquee and pull its bottom-right corner out with the pointer.
@@ -2734,11 +3180,15 @@ struct OnePrintOnTheGlass {
   ThumbnailServices services;
 };
 
+/// A print of the four quarter colours on the glass of GlassWithOnePrint.
+COLORREF QuarterPrint(int x, int y) {
+  return kQuarterColours[(x >= 500 ? 1 : 0) + (y >= 400 ? 2 : 0)];
+}
+
 }  // namespace
 
 TEST_F(PreviewDialog, AScannedTileIsItsPictureAsShownAtEveryTurnAndMirrored) {
-  OnePrintOnTheGlass glass(
-      [](int x, int y) { return kQuarterColours[(x >= 500 ? 1 : 0) + (y >= 400 ? 2 : 0)]; });
+  OnePrintOnTheGlass glass(QuarterPrint);
   ASSERT_TRUE(glass.scanner.ready);
   CThumbnailDlg* view = glass.Tiles(dlg_);
   ASSERT_EQ(view->GetFrameCount(), 1);
@@ -2805,6 +3255,15 @@ TEST_F(PreviewDialog, APickedPointIsMarkedOnThePictureOfEitherView) {
   EXPECT_FALSE(markedAt(normal, shown));
   EXPECT_EQ(dlg_->NormalView->DrawPickMark(85, 117), 1);
   EXPECT_TRUE(markedAt(normal, shown)) << "normal view";
+  // The mark stays through a painting of the view and goes when the pick is cleared.
+  POINT onPicture{85, 117};
+  dlg_->SetPickedPoint(&onPicture, 0, 0, 0);
+  dlg_->PaintView(0);
+  EXPECT_TRUE(markedAt(normal, shown)) << "painted again";
+  SaveScreenshot(dlg_->Window(), "preview-picked-point");
+  dlg_->ClearPickedPoint();
+  PumpMessages(100ms);
+  EXPECT_FALSE(markedAt(normal, shown)) << "cleared";
 
   OnePrintOnTheGlass glass([](int, int) { return RGB(128, 128, 128); });
   ASSERT_TRUE(glass.scanner.ready);
@@ -2823,6 +3282,47 @@ TEST_F(PreviewDialog, APickedPointIsMarkedOnThePictureOfEitherView) {
   EXPECT_TRUE(markedAt(tilePicture, onTile)) << "tile";
   SaveScreenshot(dlg_->Window(), "thumbnail-picked-point");
   EXPECT_TRUE(markedAt(tilePicture, onTile)) << "the tile's next drawing keeps the mark";
+}
+
+TEST_F(PreviewDialog, APickOnATileTakesThePixelOfItsPicture) {
+  OnePrintOnTheGlass glass(QuarterPrint);
+  ASSERT_TRUE(glass.scanner.ready);
+  CThumbnailDlg* view = glass.Tiles(dlg_);
+  ASSERT_EQ(view->GetFrameCount(), 1);
+  view->SetImageShown(1);
+  dlg_->ImageShown = 1;
+  dlg_->Redraw(0);
+  PumpMessages(100ms);
+  auto pickQuarters = [&](const RECT& picture) {
+    int w = picture.right - picture.left, h = picture.bottom - picture.top;
+    ASSERT_GT(w, 8);
+    for (int quarter : {0, 3}) {
+      SCOPED_TRACE(quarter);
+      POINT at{picture.left + w * (quarter % 2 ? 3 : 1) / 4,
+               picture.top + h * (quarter / 2 ? 3 : 1) / 4};
+      uint32_t colour[3] = {};
+      ASSERT_EQ(PickWithPointer(at, colour), 1);
+      COLORREF expected = kQuarterColours[quarter];
+      EXPECT_NEAR(colour[0] / 257.0, GetRValue(expected), 12);
+      EXPECT_NEAR(colour[1] / 257.0, GetGValue(expected), 12);
+      EXPECT_NEAR(colour[2] / 257.0, GetBValue(expected), 12);
+    }
+  };
+  RECT picture;
+  view->CurrentTile()->GetPictureScreenRect(&picture);
+  {
+    SCOPED_TRACE("tile");
+    pickQuarters(picture);
+  }
+  // Enlarged, the zoom window shows the tile's picture at a scale of its own.
+  ClickControl(GetDlgItem(view->Window(), static_cast<int>(kTilePictureBase) + 0), true);
+  PumpMessages(300ms);
+  ASSERT_EQ(view->CanZoom(), 1);
+  RECT zoomed;
+  view->Zoom->GetPictureScreenRect(&zoomed);
+  ASSERT_GT(zoomed.right - zoomed.left, picture.right - picture.left);
+  SCOPED_TRACE("zoom");
+  pickQuarters(zoomed);
 }
 
 namespace {
@@ -2858,11 +3358,12 @@ TEST_F(PreviewDialog, ThirteenFilmFramesBecomeTilesThatAreScannedAndComeBackAfte
   owner_.config.saveSettings = 1;
   TempFolder kept;  // where the preview is kept while the program is closed
   std::snprintf(dlg_->WorkFolder, sizeof dlg_->WorkFolder, "%s", kept.Path().c_str());
-  // The tile grid 700 pixels wide: the whole area while no picture is shown.
+  // The tile grid 700 pixels wide: the whole room beside the tools.
   RECT area, window;
-  GetClientRect(GetDlgItem(dlg_->Window(), IDC_PREVIEW_VIEW), &area);
+  RECT room = dlg_->ViewRoom();
   GetWindowRect(dlg_->Window(), &window);
-  SetWindowPos(dlg_->Window(), nullptr, 0, 0, window.right - window.left + 700 - area.right,
+  SetWindowPos(dlg_->Window(), nullptr, 0, 0,
+               window.right - window.left + 700 - (room.right - room.left),
                window.bottom - window.top, SWP_NOMOVE | SWP_NOZORDER);
   PumpMessages(100ms);
   PrescanWholeArea(dlg_, WholeFilm());
@@ -2922,20 +3423,37 @@ TEST_F(PreviewDialog, ThirteenFilmFramesBecomeTilesThatAreScannedAndComeBackAfte
 
   // Closed and opened again, as the program does at its end and its next start: the tiles come
   // back from the kept files and settings with their checks, and the same 11 are scanned.
-  dlg_->Close(0, 0);
-  EXPECT_TRUE(TempFolder::Exists(kept / "THUMB13.bmp"));
-  dlg_->DeleteThis();
-  dlg_ = new CPreviewDlg(nullptr, &owner_, &settings_);
-  ASSERT_EQ(dlg_->InitDefaultMarqCtl(), 1u);
-  std::snprintf(dlg_->WorkFolder, sizeof dlg_->WorkFolder, "%s", kept.Path().c_str());
-  ASSERT_EQ(dlg_->RestorePreview(), 1u);
-  PumpMessages(200ms);
+  auto restart = [&] {
+    dlg_->Close(0, 0);
+    EXPECT_TRUE(TempFolder::Exists(kept / "THUMB13.bmp"));
+    dlg_->DeleteThis();
+    dlg_ = new CPreviewDlg(nullptr, &owner_, &settings_);
+    ASSERT_EQ(dlg_->InitDefaultMarqCtl(), 1u);
+    std::snprintf(dlg_->WorkFolder, sizeof dlg_->WorkFolder, "%s", kept.Path().c_str());
+    ASSERT_EQ(dlg_->RestorePreview(), 1u);
+    PumpMessages(200ms);
+    ASSERT_NE(dlg_->Window(), nullptr);
+  };
+  restart();
   view = dlg_->ThumbnailView;
   EXPECT_EQ(dlg_->CurrentView, view);
   EXPECT_EQ(view->GetFrameCount(), 13);
   EXPECT_EQ(view->GetScanItemCount(), 11);
   EXPECT_EQ(scanCount(), 11);
   SaveScreenshot(dlg_->Window(), "thumbnail-film-restored");
+  // The kind's tools: neither full nor zoom view of the normal kind.
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg_->Window(), IDC_PREVIEW_ZOOM)));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg_->Window(), IDC_PREVIEW_FULL)));
+  EXPECT_EQ(TabCtrl_GetCurSel(GetDlgItem(dlg_->Window(), IDC_PREVIEW_TAB)), 1);
+
+  // Closed while a tile is zoomed, the next start shows that tile zoomed again.
+  view->SelectViewMode2();
+  PumpMessages(300ms);
+  ASSERT_EQ(view->CanZoom(), 1);
+  restart();
+  EXPECT_EQ(dlg_->CurrentView, dlg_->ThumbnailView);
+  EXPECT_EQ(dlg_->ThumbnailView->CanZoom(), 1);
+  SaveScreenshot(dlg_->Window(), "thumbnail-film-restored-zoom");
 }
 
 TEST_F(PreviewDialog, AWiderAreaLaysTheTilesOutAgain) {
@@ -2944,10 +3462,11 @@ TEST_F(PreviewDialog, AWiderAreaLaysTheTilesOutAgain) {
   ThumbnailServices services;
   owner_.documentType = 1;
   auto widenAreaTo = [&](int width) {
-    RECT area, window;
-    GetClientRect(GetDlgItem(dlg_->Window(), IDC_PREVIEW_VIEW), &area);
+    RECT window;
+    RECT room = dlg_->ViewRoom();
     GetWindowRect(dlg_->Window(), &window);
-    SetWindowPos(dlg_->Window(), nullptr, 0, 0, window.right - window.left + width - area.right,
+    SetWindowPos(dlg_->Window(), nullptr, 0, 0,
+                 window.right - window.left + width - (room.right - room.left),
                  window.bottom - window.top, SWP_NOMOVE | SWP_NOZORDER);
     PumpMessages(100ms);
   };
@@ -3143,4 +3662,227 @@ TEST_F(PreviewDialog, AClosedPreviewLeavesTheWholeGlassWithTheLastMarqueesOption
     EXPECT_EQ(level, 2u);
     EXPECT_EQ(scale, 100.0);
   }
+}
+
+namespace {
+
+/// The rectangle of a control of the preview in its client coordinates.
+RECT ClientRectOf(CPreviewDlg* dlg, int id) {
+  RECT r{};
+  GetWindowRect(GetDlgItem(dlg->Window(), id), &r);
+  MapWindowPoints(nullptr, dlg->Window(), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+/// A user-interface object without a mode dialog, which the preview's tabs ask for; the
+/// scanner's host stays the test's.
+class UiStandIn {
+ public:
+  UiStandIn() : ui_(new CUI(1)) { g_UI = ui_; }
+  ~UiStandIn() {
+    g_UI = nullptr;
+    ui_->DeleteThis(1);
+    ConnectSettingsHost(false);
+  }
+  UiStandIn(const UiStandIn&) = delete;
+  UiStandIn& operator=(const UiStandIn&) = delete;
+
+ private:
+  CUI* ui_;
+};
+
+}  // namespace
+
+TEST_F(PreviewDialog, TheViewKeepsThePicturesShapeCentredInItsRoomAndLiesOnItsSideWhenTurned) {
+  StoreScope store;
+  ShowPicture();  // 8.5 x 11.7 inches
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  const int border = 2 * GetSystemMetrics(SM_CXBORDER) + 1;
+  auto expectShape = [&](double across, double down, const char* what) {
+    RECT view = ClientRectOf(dlg_, IDC_PREVIEW_VIEW);
+    RECT room = dlg_->ViewRoom();
+    const int width = view.right - view.left - border, height = view.bottom - view.top - border;
+    EXPECT_NEAR(static_cast<double>(width) / height, across / down, 0.01) << what;
+    EXPECT_LE(std::abs((view.left - room.left) - (room.right - view.right)), 1) << what;
+    EXPECT_LE(std::abs((view.top - room.top) - (room.bottom - view.bottom)), 1) << what;
+    EXPECT_TRUE(view.right <= room.right && view.bottom <= room.bottom) << what;
+    EXPECT_EQ(ctl->ViewRect.right, width) << what << ": the picture is the view less its frame";
+  };
+  expectShape(8.5, 11.7, "upright");
+  dlg_->SetRotation(90);
+  PumpMessages(200ms);
+  expectShape(11.7, 8.5, "turned a quarter");
+  EXPECT_EQ(owner_.turned, 90);
+  EXPECT_EQ(dlg_->Settings.NormalRotation, 90u);
+  SaveScreenshot(dlg_->Window(), "preview-turned");
+  dlg_->SetRotation(270);
+  PumpMessages(200ms);
+  expectShape(8.5, 11.7, "turned back");
+
+  // The status bar: the marquee's size first, the pixel values at the right edge, and when the
+  // window is too narrow for all three, the middle part keeps its width.
+  for (int width : {900, 417}) {
+    SetWindowPos(dlg_->Window(), nullptr, 0, 0, width, 560, SWP_NOMOVE | SWP_NOZORDER);
+    PumpMessages(100ms);
+    int parts[3] = {};
+    ASSERT_EQ(SendMessageA(dlg_->StatusBar, SB_GETPARTS, 3, reinterpret_cast<LPARAM>(parts)), 3);
+    RECT bar{};
+    GetClientRect(dlg_->StatusBar, &bar);
+    const int32_t first = dlg_->StatusParts[0], third = dlg_->StatusParts[1];
+    const int32_t second = dlg_->StatusParts[2];
+    EXPECT_EQ(parts[0], first) << width;
+    EXPECT_EQ(parts[1], bar.right - third - second - first > 0 ? bar.right - third : first + second)
+        << width;
+    EXPECT_EQ(parts[2], -1) << width;
+  }
+}
+
+TEST_F(PreviewDialog, ATabChangeAsksBeforeMarqueesAreLostAndACancelLeavesEverything) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  // The table builder, over the engine's host: the view is shown once the tables exist.
+  CFIT fit;
+  ASSERT_EQ(fit.LoadFrom(DistFolder()), kErrorNone);
+  g_FIT = &fit;
+  ScopeExit noTables([] { g_FIT = nullptr; });
+  PrescanWholeArea(dlg_);
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  ASSERT_NE(ctl, nullptr);
+  InchRect a{1, 1, 3, 3};
+  ASSERT_TRUE(ctl->AddMarquee(&a));
+  UiStandIn ui;
+  HWND tab = GetDlgItem(dlg_->Window(), IDC_PREVIEW_TAB);
+  char ask[256] = {};
+  LoadResString(4070, ask, sizeof ask);
+
+  boxes_.Expect(ask, IDCANCEL);
+  SendMessageA(tab, TCM_SETCURSEL, 1, 0);
+  dlg_->OnTabSelChange();
+  EXPECT_TRUE(boxes_.Done());
+  EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(dlg_->GetPreviewType(), static_cast<uint32_t>(kPreviewNormal));
+  EXPECT_EQ(dlg_->CurrentView, dlg_->NormalView);
+  EXPECT_EQ(ctl->GetMarqueeCount(), 1);
+
+  // Accepted, the tiles are made from the kept pre-scan and fill the room.
+  boxes_.Expect(ask, IDOK);
+  SendMessageA(tab, TCM_SETCURSEL, 1, 0);
+  dlg_->OnTabSelChange();
+  PumpMessages(300ms);
+  EXPECT_TRUE(boxes_.Done());
+  ASSERT_EQ(dlg_->CurrentView, dlg_->ThumbnailView);
+  EXPECT_EQ(dlg_->ThumbnailView->GetFrameCount(), 3);
+  EXPECT_EQ(dlg_->NormalView->GetMarqueeCount(), 0);
+  RECT room = dlg_->ViewRoom();
+  RECT view = ClientRectOf(dlg_, IDC_PREVIEW_VIEW);
+  EXPECT_LE(room.right - room.left - (view.right - view.left), 3);
+  EXPECT_LE(room.bottom - room.top - (view.bottom - view.top), 3);
+  RECT grid{};
+  GetWindowRect(dlg_->ThumbnailWindow(), &grid);
+  EXPECT_EQ(grid.right - grid.left, view.right - view.left) << "the grid takes the whole view";
+  SaveScreenshot(dlg_->Window(), "kind-switch-thumbnail");
+
+  // And back: the picture is built again from the kept pre-scan, in its own shape.
+  boxes_.AnswerOthersWith(IDOK);
+  SendMessageA(tab, TCM_SETCURSEL, 0, 0);
+  dlg_->OnTabSelChange();
+  PumpMessages(300ms);
+  ASSERT_EQ(dlg_->CurrentView, dlg_->NormalView);
+  ASSERT_NE(dlg_->NormalView->MarqCtl, nullptr);
+  view = ClientRectOf(dlg_, IDC_PREVIEW_VIEW);
+  const int border = 2 * GetSystemMetrics(SM_CXBORDER) + 1;
+  EXPECT_NEAR(
+      static_cast<double>(view.right - view.left - border) / (view.bottom - view.top - border),
+      8.5 / 11.7, 0.01);
+  EXPECT_EQ(dlg_->ImageShown, 1u);
+  SaveScreenshot(dlg_->Window(), "kind-switch-normal");
+}
+
+TEST_F(PreviewDialog, TheFocusDialogStartsFromTheMarqueesFocusAndOnlyANewValuePrescans) {
+  ShowPicture();
+  MarqueeRecord* m = dlg_->NormalView->MarqCtl->GetCurrentMarquee();
+  ASSERT_NE(m, nullptr);
+  m->Focus = 10;
+  const double block[4] = {0, 50, 1, 10};
+  std::copy(block, block + 4, dlg_->FocusBlock);
+  // A value set for a pre-scan that never came is not what the marquee was scanned with.
+  dlg_->FocusSet = 1;
+  dlg_->FocusValue = 40;
+  std::string shown;
+  boxes_.Expect("Focus", IDOK, [&](HWND dialog) {
+    char text[16] = {};
+    GetDlgItemTextA(dialog, IDC_FOCUS_VALUE, text, sizeof text);
+    shown = text;
+  });
+  EXPECT_EQ(dlg_->ShowFocusDialog(), 1u);
+  EXPECT_TRUE(boxes_.Done());
+  EXPECT_EQ(shown, "1.0");
+  EXPECT_EQ(owner_.previews, 0) << "an unchanged value starts no pre-scan";
+  EXPECT_EQ(dlg_->FocusSet, 1u);
+
+  dlg_->FocusSet = 0;
+  boxes_.Expect("Focus", IDOK,
+                [](HWND dialog) { SetDlgItemTextA(dialog, IDC_FOCUS_VALUE, "3.0"); });
+  EXPECT_EQ(dlg_->ShowFocusDialog(), 1u);
+  EXPECT_TRUE(boxes_.Done());
+  EXPECT_EQ(owner_.previews, 1) << "the normal view is pre-scanned again with the new focus";
+  EXPECT_EQ(dlg_->FocusSet, 1u);
+  EXPECT_EQ(dlg_->FocusValue, 30u);
+  EXPECT_EQ(m->Focus, 10) << "the marquee takes it once the pre-scan arrives";
+  char text[16] = {};
+  GetDlgItemTextA(dlg_->Window(), IDC_PREVIEW_FOCUS_VALUE, text, sizeof text);
+  EXPECT_STREQ(text, "3.0");
+}
+
+TEST_F(PreviewDialog, AutomaticFocusMeasuresTheCurrentMarqueeFromTheDocumentsSource) {
+  {
+    // A scanner that cannot focus by itself says so.
+    ConnectedScanner refusing({}, "", 200, "[refuse]\n25=122\n");
+    ASSERT_TRUE(refusing.ready);
+    boxes_.Expect("focus automatically", IDOK);
+    EXPECT_EQ(dlg_->AutoFocus(), 1u);
+    EXPECT_TRUE(boxes_.Done());
+  }
+  ConnectedScanner scanner({}, "", 200, "[slots]\n48=0,50,1,25,31\n25=1\n");
+  ASSERT_TRUE(scanner.ready);
+  // Before any preview there is no marquee: the scanner keeps its own area.
+  size_t logged = scanner.Log().size();
+  EXPECT_EQ(dlg_->AutoFocus(), 1u);
+  std::string calls = "\n" + scanner.Log().substr(logged);
+  EXPECT_NE(calls.find("\n25 3"), std::string::npos) << calls;
+  EXPECT_EQ(calls.find("\n76 3"), std::string::npos) << "no unset area goes out: " << calls;
+
+  ShowPicture();
+  OptionList<OptionItem>& films = g_ScanInf->filmTypeList;
+  const OptionList<OptionItem> kept = films;
+  OptionItem colourNegative{1, 3, "film"};
+  films.items = &colourNegative;
+  films.count = 1;
+  settings_.filmType = 0;
+  struct Case {
+    uint32_t documentType;
+    uint32_t source;
+  } cases[] = {{0, 0}, {3, 0x20004}};
+  for (const Case& c : cases) {
+    owner_.documentType = c.documentType;
+    logged = scanner.Log().size();
+    EXPECT_EQ(dlg_->AutoFocus(), 1u);
+    calls = "\n" + scanner.Log().substr(logged);
+    EXPECT_NE(calls.find("\n6 3 " + std::to_string(c.source)), std::string::npos) << calls;
+    EXPECT_NE(calls.find("\n76 3"), std::string::npos) << calls;
+  }
+  films = kept;
+  EXPECT_EQ(dlg_->FocusBlock[3], 31.0) << "the scanner's new position is read back";
+  EXPECT_EQ(dlg_->NormalView->MarqCtl->GetCurrentMarquee()->Focus, 31);
+}
+
+TEST_F(PreviewDialog, AWindowClosedForAPreviewThatCannotComeBackKeepsItsPlace) {
+  StoreScope store;
+  ShowPicture();
+  dlg_->PlacementStored = 0;
+  dlg_->CloseForRestore();
+  EXPECT_FALSE(dlg_->HasWindow());
+  EXPECT_EQ(dlg_->CurrentView, nullptr);
+  EXPECT_EQ(dlg_->PlacementStored, 1u) << "the next opening takes the stored place";
 }
