@@ -1534,16 +1534,13 @@ TEST_F(PreviewDialog, WithoutColourAdjustmentsAColourPictureIsShownAsScanned) {
   ConfigurationRecord& config = g_ScanInf->configuration;
   const uint32_t keptIcm = config.icm;
   ctl->DefaultRecord.Adjustments.saturation = -50;
-  struct Case {
-    uint32_t icm;
-    bool asScanned;
-  } cases[] = {{0, false}, {2, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.icm);
-    config.icm = c.icm;
+  // "ICM" 0 adjusts the display, 2 shows the picture untouched.
+  for (uint32_t icm : {0u, 2u}) {
+    config.icm = icm;
     dlg_->Redraw(0);
-    EXPECT_EQ(topLeft[2] == 255 && topLeft[1] == 0 && topLeft[0] == 0, c.asScanned)
-        << "red " << int{topLeft[2]} << ", green " << int{topLeft[1]};
+    bool asScanned = topLeft[2] == 255 && topLeft[1] == 0 && topLeft[0] == 0;
+    EXPECT_EQ(asScanned, icm == 2)
+        << "ICM " << icm << ": red " << int{topLeft[2]} << ", green " << int{topLeft[1]};
   }
   config.icm = keptIcm;
 }
