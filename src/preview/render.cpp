@@ -334,8 +334,10 @@ void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {
   GetFilterMode(&library, &standard, &dde);
   uint8_t enhanceColour = static_cast<uint8_t>(ScanSettings->colorEnhance & 0xFF);
 
+  // Without adjustments ("ICM" 2 on a reflective document) the picture is shown as scanned.
   auto colourStep = [&](bool tables, bool aberration) {
-    if (adjust && tables) Imaging.ApplyLut(reinterpret_cast<const uint8_t*>(&luts), work);
+    if (!adjust) return;
+    if (tables) Imaging.ApplyLut(reinterpret_cast<const uint8_t*>(&luts), work);
     ApplyMarqueeMatrix(Imaging, marquee, documentType, DocumentSourceId(ScanSettings), filmType,
                        work);
     if (aberration) aberrationStep();

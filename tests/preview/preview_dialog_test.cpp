@@ -1850,6 +1850,29 @@ TEST_F(PreviewDialog, GreyIsShownOnlyWithTheScannersWeights) {
   owner_.imageKind = 0;
 }
 
+TEST_F(PreviewDialog, WithoutColourAdjustmentsAColourPictureIsShownAsScanned) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ScopedTables tables;
+  ASSERT_TRUE(tables.loaded);
+  ShowPicture();
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  const ImageInfo54& shown = ctl->DefaultRecord.ImageArea;
+  const uint8_t* topLeft = shown.Pixels + static_cast<size_t>(shown.Height - 1) * shown.Stride;
+  ConfigurationRecord& config = g_ScanInf->configuration;
+  const uint32_t keptIcm = config.icm;
+  ctl->DefaultRecord.Adjustments.saturation = -50;
+  // "ICM" 0 adjusts the display, 2 shows the picture untouched.
+  for (uint32_t icm : {0u, 2u}) {
+    config.icm = icm;
+    dlg_->Redraw(0);
+    bool asScanned = topLeft[2] == 255 && topLeft[1] == 0 && topLeft[0] == 0;
+    EXPECT_EQ(asScanned, icm == 2)
+        << "ICM " << icm << ": red " << int{topLeft[2]} << ", green " << int{topLeft[1]};
+  }
+  config.icm = keptIcm;
+}
+
 TEST_F(PreviewDialog, AMarqueeWithATargetInPixelsIsScannedToThosePixels) {
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);
