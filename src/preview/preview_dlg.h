@@ -85,8 +85,6 @@ class CPreviewDlg final : public CBaseDlg {
   /// Shows the preview kept at the last close, without scanning; 1 when it was shown or the
   /// window was closed again cleanly, 0 when nothing was tried or the window could not be had.
   uint32_t RestorePreview();
-  /// Closes without keeping anything, as after a restore that is not to be shown.
-  void CloseForRestore();
   /// The zoom view is asked of the normal view only when it was shown at the last close and its
   /// picture was kept.
   uint32_t NormalZoomKept();

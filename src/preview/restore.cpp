@@ -36,12 +36,6 @@ bool FileExists(const std::string& path) {
 
 }  // namespace
 
-void CPreviewDlg::CloseForRestore() {
-  Close(1, 0);
-  PlacementStored = 1;
-  UiForwardPreviewStateChange();
-}
-
 uint32_t CPreviewDlg::RestorePreview() {
   if (!ScanSettings) return 0;
   const bool job = UiJobFileGiven();
@@ -158,7 +152,9 @@ void CPreviewDlg::ShowRestoredPreview(uint32_t zoom) {
   UpdateToolButtons(frame ? frame->GetMarqueeCount() : 0, static_cast<uint32_t>(GetItemCount()));
   // The normal view comes back turned as it was kept.
   if (NormalView->MarqCtl) NormalView->RotatePreview(2, 0, 0);
-  OnResize();
+  const int32_t none[4] = {};
+  LayoutPreviewArea(Placement[0], Placement[1], Placement[2], Placement[3],
+                    zoom == 1 ? SavedZoomRect : none, zoom, 0);
   RefreshLayout(nullptr, nullptr);
   if (CurrentView) CurrentView->SetScale();
   if (thumbnails) {
