@@ -12,6 +12,9 @@ bool UiExists();
 int32_t UiMode();
 /// True in a run launched for scan-to-PDF, which scans one area at a time.
 bool UiLaunchByte();
+/// True in a stand-alone run whose command line named a setting file ("JS"): a kept preview then
+/// takes its marquees from that setting.
+bool UiSettingFileGiven();
 /// True when the mode's book spine correction is on.
 bool UiBookSpineCorrection();
 /// True when the primary (0) or secondary (1) output is a multi-page file.

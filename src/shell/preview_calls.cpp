@@ -1,9 +1,15 @@
 // The user-interface object's side of the preview's upward calls.
 #include "preview/ui_calls.h"
 
+#include "shell/command_line.h"
 #include "shell/ui.h"
 
 bool UiExists() { return g_UI != nullptr; }
+
+bool UiSettingFileGiven() {
+  return g_UI && g_UI->IsStandAloneRun() && g_StandAloneOptions &&
+         g_StandAloneOptions->settingFileGiven;
+}
 
 bool UiBookSpineCorrection() { return g_UI && g_UI->GetBookSpineCorrection() != 0; }
 
