@@ -69,10 +69,7 @@ uint32_t CPreviewDlg::RestorePreview() {
   ScanBlock block{};
   block.area[2] = area[0];
   block.area[3] = area[1];
-  if (!ResizeDisplayBuffer(&block)) {
-    ShowError(kErrorGeneral);
-    return 0;
-  }
+  if (!ResizeDisplayBuffer(&block)) return 0;  // error 5 is told there
   uint32_t both = 0;
   SaveThumbnailAtNormal = g_Settings && g_Settings->GetSaveThumbnailAtNormal(&both) ? both : 0;
   Restoring = 1;
