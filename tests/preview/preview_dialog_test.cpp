@@ -749,6 +749,10 @@ TEST_F(PreviewDialog, LineArtIsMeasuredAsShownWithItsSwatchInThePlaceOfTheValue)
   POINT white = ScreenPoint(2, 5), black = ScreenPoint(6, 5);
   HWND dens = OpenDensitometerAt(white);
   ASSERT_NE(dens, nullptr);
+  // The values are shown for the points below, not for the pointer: the preview's timer, which
+  // clears them whenever the pointer rests on another window, stays out of the way.
+  constexpr UINT_PTR kPreviewTimer = 10100;
+  KillTimer(dlg_->Window(), kPreviewTimer);
   auto swatchWhite = [&]() {
     HWND swatch = GetDlgItem(dens, IDC_DENS_SWATCH);
     RECT r;
@@ -1209,21 +1213,29 @@ TEST_F(PreviewDialog, APickedPointFindsTheMarqueeUnderIt) {
   dlg_->ClearPickedPoint();
   EXPECT_EQ(owner_.shown, shown + 1);
 
-  // Frames include their edges; on the edge of two, the lower number is found.
-  InchRect right{4, 2, 6, 6};
-  ASSERT_EQ(ctl->AddMarquee(&right), 1);
-  MarqueeRecord* first = ctl->GetFirstMarquee();
-  MarqueeRecord* second = ctl->GetNextMarquee(first);
-  ASSERT_NE(second, nullptr);
-  RECT a, b;
-  ctl->GetPixelRect(first, &a, 0);
-  ctl->GetPixelRect(second, &b, 0);
-  ASSERT_EQ(a.right, b.left) << "the two frames meet";
+  // Frames include their edges; on the edge of two, the lower number is found. The shared edge
+  // is put where an image pixel falls exactly on it: at a scale that is not whole, view pixels
+  // lie between the image's.
   std::optional<POINT> onEdge;
-  for (int x = 0; x < 170 && !onEdge; ++x) {
-    POINT view{x, 3 * 20};
-    ctl->ImageToView(&view);
-    if (view.x == a.right) onEdge = POINT{x, 3 * 20};
+  MarqueeRecord* first = nullptr;
+  for (int step = 0; step < 20 && !onEdge; ++step) {
+    ctl->DeleteAllMarquees();
+    const double edge = 4 + 0.05 * step;
+    InchRect left{1, 2, edge, 6}, right{edge, 2, 6, 6};
+    ASSERT_EQ(ctl->AddMarquee(&left), 1);
+    ASSERT_EQ(ctl->AddMarquee(&right), 1);
+    first = ctl->GetFirstMarquee();
+    MarqueeRecord* second = ctl->GetNextMarquee(first);
+    ASSERT_NE(second, nullptr);
+    RECT a, b;
+    ctl->GetPixelRect(first, &a, 0);
+    ctl->GetPixelRect(second, &b, 0);
+    ASSERT_EQ(a.right, b.left) << "the two frames meet";
+    for (int x = 0; x < 170 && !onEdge; ++x) {
+      POINT view{x, 3 * 20};
+      ctl->ImageToView(&view);
+      if (view.x == a.right) onEdge = POINT{x, 3 * 20};
+    }
   }
   ASSERT_TRUE(onEdge.has_value());
   dlg_->SetPickedPoint(&*onEdge, 1, 2, 3);
