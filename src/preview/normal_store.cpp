@@ -219,13 +219,13 @@ int CNormalDlg::LoadPreview(const char* folder, uint32_t wantZoom, uint32_t mult
   }
   // Both resolutions are had from the pictures: the zoom marquee's moved test needs the zoom's
   // also while the full view is shown.
-  const double fullResolution = viewMode == 0 ? ctl->ImageResolution
-                                              : WholeResolution(ctl->ImageRecord.ImageArea,
-                                                                fullRecord);
-  const double zoomResolution =
-      viewMode == 1  ? ctl->ImageResolution
-      : ctl->ZoomImage ? WholeResolution(ctl->ZoomRecord.ImageArea, ctl->ZoomRecord)
-                       : 0.0;
+  const double fullResolution = viewMode == 0
+                                    ? ctl->ImageResolution
+                                    : WholeResolution(ctl->ImageRecord.ImageArea, fullRecord);
+  const double zoomResolution = viewMode == 1 ? ctl->ImageResolution
+                                : ctl->ZoomImage
+                                    ? WholeResolution(ctl->ZoomRecord.ImageArea, ctl->ZoomRecord)
+                                    : 0.0;
   if (fullResolution <= 0 || (ctl->ZoomImage && zoomResolution <= 0)) return 0;
 
   MarqueeRecord zero{};
@@ -244,8 +244,13 @@ int CNormalDlg::LoadPreview(const char* folder, uint32_t wantZoom, uint32_t mult
     ctl->DefaultRecord.Adjustments = source->DefaultRecord.Adjustments;
   }
 
-  const double keptZoom[7] = {ZoomOffsetX, ZoomOffsetY, ZoomSizeX,  ZoomSizeY,
-                              ZoomSizeMmX, ZoomSizeMmY, static_cast<double>(ZoomSizeUnits)};
+  const double keptZoom[7] = {ZoomOffsetX,
+                              ZoomOffsetY,
+                              ZoomSizeX,
+                              ZoomSizeY,
+                              ZoomSizeMmX,
+                              ZoomSizeMmY,
+                              static_cast<double>(ZoomSizeUnits)};
   int32_t selected = 0;
   if (!ReadStoredMarquees(ctl.get(), fromSettingFile, &selected)) {
     ZoomOffsetX = keptZoom[0], ZoomOffsetY = keptZoom[1];

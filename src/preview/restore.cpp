@@ -105,8 +105,7 @@ uint32_t CPreviewDlg::LoadStoredViews(uint32_t detect, bool job, uint32_t normal
     if (r == 1) r = ThumbnailView->LoadPreview(WorkFolder, Settings.ThumbnailZoom, detect);
     return r == 1 ? 1 : 0;
   }
-  const uint32_t zoom =
-      Settings.ActiveMode == kPreviewNormal ? normalZoom : Settings.ThumbnailZoom;
+  const uint32_t zoom = Settings.ActiveMode == kPreviewNormal ? normalZoom : Settings.ThumbnailZoom;
   return CurrentView && CurrentView->LoadPreview(WorkFolder, zoom, detect) == 1 ? 1 : 0;
 }
 
@@ -165,8 +164,7 @@ void CPreviewDlg::FailRestore() {
   // Only a preview that was kept and shown at the last close is missed; the user is told while
   // the preview is still up.
   uint32_t visible = 0;
-  if (g_Settings && g_Settings->GetPreviewVisible(&visible) && visible == 1 &&
-      PlacementStored == 1)
+  if (g_Settings && g_Settings->GetPreviewVisible(&visible) && visible == 1 && PlacementStored == 1)
     ShowError(kErrorPreviewRestore);
   // The stored settings of the whole image and of the next marquee stay the mode's defaults.
   uint32_t count = 0, checked = 0, rotation = 0, mirrored = 0, selected = 0;

@@ -25,7 +25,7 @@ constexpr uint32_t kCustomSizeFields = 4;
 constexpr uint32_t kUnitFields = 2;
 
 /// The level lists in the order of LevelList.
-constexpr OptionList<OptionItem> CScanBase::* kLevelLists[] = {
+constexpr OptionList<OptionItem> CScanBase::*kLevelLists[] = {
     &CScanBase::descreeningLevels, &CScanBase::unsharpMaskLevels, &CScanBase::dustRemovalLevels,
     &CScanBase::backlightLevels,   &CScanBase::digitalIceLevels,  &CScanBase::grainReductionLevels,
 };
