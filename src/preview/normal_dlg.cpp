@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "imaging/detection/dtr.h"
 #include "imaging/tables/fit.h"
 #include "platform/handles.h"
 #include "preview/marquee/marq_ctl.h"
@@ -21,9 +22,6 @@
 #include "vkres/preview_ids.h"
 
 namespace {
-
-/// The tone-curve name that an automatic curve carries.
-constexpr uint32_t kAutomaticCurveName = 28044;
 
 /// The record of the image a marquee's geometry refers to, turned back to the scanner's view.
 void ScannerArea(const CMarqCtl& ctl, const MarqueeRecord& m, double margin, double* out) {
@@ -48,6 +46,9 @@ void ScannerArea(const CMarqCtl& ctl, const MarqueeRecord& m, double margin, dou
   out[2] = ax + aw + margin;
   out[3] = ay + ah + margin;
 }
+
+/// The focus position that a new marquee on film starts at, in tenths.
+constexpr int32_t kFilmFocus = 25;
 
 HCURSOR CursorFor(uint32_t code) {
   auto system = [](LPCSTR id) { return LoadCursorA(nullptr, id); };
@@ -79,24 +80,24 @@ HCURSOR CursorFor(uint32_t code) {
 
 ImageInfo54 g_shownPixel{};
 
-/// Film of some holders can use only part of the film area: a drag then keeps the cursor within
-/// the largest marquee measured from the press.
-bool FilmAreaLimited(const CPreviewDlg* preview) {
-  if (!preview || !preview->Owner || !g_ScanInf || !g_ScanInf->GetCapabilityFlag97()) return false;
-  uint32_t film = CPreviewDlg::FilmTypeId(preview->ScanSettings);
-  return preview->Owner->DocumentTypeId() == 3 && (film == 0 || film == 3 || film == 4);
-}
-
 }  // namespace
 
 CNormalDlg::CNormalDlg(HWND viewWindow, CPreviewDlg* owner, ModeScanSettings* settings)
     : CBasePreview(owner, settings), ViewWindowHandle(viewWindow) {}
 
-CNormalDlg::~CNormalDlg() { delete MarqCtl; }
+CNormalDlg::~CNormalDlg() {
+  delete MarqCtl;
+  if (Detection) Detection->FreeAreas();
+  delete Detection;
+}
 
 int CNormalDlg::BuildPreview(HGLOBAL image, const ImageInfo54*, uint32_t multiMarquee, uint32_t,
                              uint32_t rotate) {
   if (!image) return 0;
+  if (!MakeDetection()) {
+    Owner->ShowError(kErrorGeneral);
+    return 0;
+  }
   const bool firstBuild = MarqCtl == nullptr;
   const uint32_t keptAutoExposure = MarqCtl ? MarqCtl->DefaultRecord.AutoExposureFlag : 0;
   const uint32_t keptReset = MarqCtl ? MarqCtl->DefaultRecord.ResetFlag : 0;
@@ -160,6 +161,7 @@ int CNormalDlg::BuildPreview(HGLOBAL image, const ImageInfo54*, uint32_t multiMa
       for (MarqueeRecord* r = MarqCtl->GetListHead(); r; r = CMarqCtl::GetNextInList(r)) {
         MarqCtl->UpdatePixelRect(r);
       }
+      StartAfterNewImage();
     }
   }
   if (rotate == 1) {
@@ -167,6 +169,7 @@ int CNormalDlg::BuildPreview(HGLOBAL image, const ImageInfo54*, uint32_t multiMa
     Owner->UseOwnerRotation = 2;
   }
   BuildTablesAfterScan(firstBuild, keptAutoExposure, keptReset);
+  if (IsLimitedFilmArea()) MarqCtl->SetLimitToMaxArea(1);
   ImagePixelWidth = MarqCtl->DefaultRecord.ImageArea.Width;
   ImageShownFlag = 1;
   Owner->RelayoutView(ViewMode);
@@ -184,6 +187,34 @@ int CNormalDlg::BuildPreview(HGLOBAL image, const ImageInfo54*, uint32_t multiMa
   return 1;
 }
 
+void CNormalDlg::StartAfterNewImage() {
+  // A feeder page is a new document: its marquees go, and the whole image keeps the image
+  // options the user chose last.
+  if (g_ScanInf && g_ScanInf->HasSource40000()) {
+    if (const MarqueeRecord* last = MarqCtl->GetLastSelected())
+      CPreviewDlg::CopyImageOptions(last, &MarqCtl->DefaultRecord);
+    DeleteMarquee(0);
+  }
+  // Home and office modes start every new image from plain colours, in every copy.
+  PreviewOwner* mode = Owner->Owner;
+  const int32_t code = mode ? mode->ModeCode() : 0;
+  if (!g_FIT || (code != kModeHome && code != kModeOffice)) return;
+  ModeScanSettings* settings = Owner->ScanSettings;
+  if (settings) settings->rebuild = 1;
+  g_FIT->ClearAdjustment(&MarqCtl->DefaultRecord);
+  for (MarqueeRecord* r = MarqCtl->GetFirstMarquee(); r; r = MarqCtl->GetNextMarquee(r))
+    g_FIT->ClearAdjustment(r);
+  if (settings) settings->rebuild = 0;
+}
+
+bool CNormalDlg::MakeDetection() {
+  if (Detection) return true;
+  Detection = new (std::nothrow) CDTR();
+  if (!Detection) return false;
+  Detection->Initialize();
+  return true;
+}
+
 bool CNormalDlg::EdgeFillShown() const {
   const ModeScanSettings* settings = Owner->ScanSettings;
   return settings && settings->edgeFillColor != 0 && Owner->GetPreviewType() == kPreviewNormal &&
@@ -194,99 +225,13 @@ int CNormalDlg::Release() {
   if (ViewMode == 1) return 1;
   delete MarqCtl;
   MarqCtl = nullptr;
+  if (Detection) Detection->FreeAreas();
+  delete Detection;
+  Detection = nullptr;
   ZoomOffsetX = ZoomOffsetY = ZoomSizeX = ZoomSizeY = ZoomSizeMmX = ZoomSizeMmY = 0;
   ZoomSizeUnits = 0;
   ImageShownFlag = 0;
   return 1;
-}
-
-int CNormalDlg::LoadPreview(const char* folder, uint32_t wantZoom, uint32_t multiMarquee) {
-  FullResolution = ZoomResolution = 0;
-  if (!folder || !*folder || wantZoom || !Owner) return 0;
-  std::string path = std::string(folder) + "FULL.bmp";
-  GlobalBlock image(ReadBmpFile(path.c_str()));
-  if (!image) return 0;
-  {
-    LockedGlobal<BITMAPINFOHEADER> header(image.Get());
-    if (!header || header.Data()->biBitCount != 24) return 0;
-  }
-  FullResolution = Owner->Settings.NormalResolution ? Owner->Settings.NormalResolution : 75;
-  if (!BuildPreview(image.Get(), nullptr, multiMarquee, 0, 0)) return 0;
-  if (g_Settings) RestoreMarquees();
-  return 1;
-}
-
-void CNormalDlg::RestoreMarquees() {
-  // The records come back turned as they were stored: unturned, with the angle beside them.
-  uint32_t count = 0, checked = 0, rotation = 0, mirrored = 0, selected = 0;
-  if (!g_Settings->GetViewFlags(0, &count, &checked, &rotation, &mirrored, &selected)) return;
-  if (count > kMaxMarquees) return;
-  MarqueeRecord full{};
-  if (g_Settings->GetViewMarquee(0, "Full", &full)) {
-    MarqueeRecord& r = MarqCtl->ImageRecord;
-    r.Adjustments = full.Adjustments;
-    r.Target = full.Target;
-    r.Scale = full.Scale;
-    if (g_FIT) {
-      FitParam parameters{};
-      g_FIT->MakeFitParamEx(&r, &parameters);
-      g_FIT->MakeFit3Lut(&parameters, &r.Luts, 1);
-    }
-  }
-  MarqueeRecord zero{};
-  if (g_Settings->GetViewMarquee(0, "0", &zero)) {
-    char automatic[33] = {};
-    LoadResString(kAutomaticCurveName, automatic, sizeof(automatic));
-    if (std::strncmp(zero.Adjustments.toneCurveName, automatic, 32) == 0)
-      zero.Adjustments.reserved2[0] = 1;
-    MarqueeRecord& d = MarqCtl->DefaultRecord;
-    d.Adjustments = zero.Adjustments;
-    d.Target = zero.Target;
-    d.Scale = zero.Scale;
-    d.Focus = zero.Focus;
-    d.AutoExposureFlag = zero.AutoExposureFlag;
-    d.ResetFlag = zero.ResetFlag;
-  }
-  MarqCtl->DeleteAllMarquees();
-  for (uint32_t k = 0; k < count; ++k) MarqCtl->AddMarquee(nullptr);
-  int32_t select = count ? -1 : 0;
-  uint32_t number = 1;
-  for (MarqueeRecord* m = MarqCtl->GetFirstMarquee(); m; m = MarqCtl->GetNextMarquee(m), ++number) {
-    MarqueeRecord stored{};
-    if (!g_Settings->GetViewMarqueeByNumber(0, number, &stored)) continue;
-    CMarqCtl::TakeStoredRecord(stored, m);
-    MarqCtl->UpdatePixelRect(m, 0);
-    if (m->ActiveFlag == 1 && select != 0) select = static_cast<int32_t>(m->Index);
-  }
-  MarqCtl->SelectMarquee(static_cast<uint32_t>(select), 1, 0, 0);
-  MarqCtl->Mirrored = mirrored;
-  UpdateLuts(0, 0);
-  Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
-}
-
-int CNormalDlg::SavePreview(const char* folder, uint32_t save) {
-  // Without a folder, the names below would be those of the drive's root.
-  if (!folder || !*folder || !Owner) return 0;
-  std::string full = std::string(folder) + "FULL.bmp", zoom = std::string(folder) + "ZOOM.bmp";
-  DeleteFileA(full.c_str());
-  DeleteFileA(zoom.c_str());
-  if (save == 0 || !MarqCtl) return 1;
-  uint32_t kept = MarqCtl->Rotation;
-  RotatePreview(3, 0, 0);
-  bool written = WriteDibToBmpFile(MarqCtl->FullImageHandle, full.c_str());
-  if (written && g_Settings) {
-    // The marquees are stored with the image they belong to: unturned.
-    g_Settings->SetViewMarquee(0, "Full", &MarqCtl->ImageRecord);
-    g_Settings->SetViewMarquee(0, "0", &MarqCtl->DefaultRecord);
-    uint32_t number = 1;
-    for (MarqueeRecord* m = MarqCtl->GetFirstMarquee(); m; m = MarqCtl->GetNextMarquee(m))
-      g_Settings->SetViewMarqueeByNumber(0, number++, m);
-    g_Settings->SetNormalViewNum(1);
-    g_Settings->SetViewFlags(0, MarqCtl->GetMarqueeCount(), 1, kept, MarqCtl->Mirrored, 0);
-  }
-  if (kept) RotatePreview(0, kept, 0);
-  Owner->Settings.NormalRotation = static_cast<uint16_t>(kept);
-  return written ? 1 : 0;
 }
 
 void CNormalDlg::DrawView() {
@@ -502,6 +447,13 @@ void CNormalDlg::ComputeViewArea(const double* maxSize, double* out) {
   } else {
     const MarqueeRecord& m = *MarqCtl->GetCurrentMarquee();
     double margin = 0.1 * std::max(+m.SizeX, +m.SizeY);
+    if (IsLimitedFilmArea()) {
+      // The zoom scan stays within the part of the film area the holder can use.
+      double width = 0, height = 0;
+      g_ScanInf->GetAreaSize(&width, &height);
+      const bool quarter = MarqCtl->Rotation == 90 || MarqCtl->Rotation == 270;
+      margin = std::min(margin, (height - (quarter ? m.SizeX : m.SizeY)) / 2);
+    }
     ScannerArea(*MarqCtl, m, margin, ViewArea);
     ViewArea[0] = std::max(0.0, ViewArea[0]);
     ViewArea[1] = std::max(0.0, ViewArea[1]);
@@ -559,14 +511,20 @@ int CNormalDlg::PointInImage(POINT screen, uint8_t* bgr) {
   RECT window;
   GetWindowRect(ViewWindowHandle, &window);
   if (!PtInRect(&window, screen)) return 0;
-  if (!bgr) return 1;
   POINT p = screen;
   ScreenToClient(ViewWindowHandle, &p);
   p.x -= 1, p.y -= 1;
-  if (p.x < 0 || p.y < 0) return 1;
+  // The one-pixel border around the picture lies outside it, on either side.
+  RECT client;
+  GetClientRect(ViewWindowHandle, &client);
+  if (p.x < 0 || p.y < 0 || p.x >= client.right || p.y >= client.bottom) return 0;
+  if (!bgr) return 1;
   MarqCtl->ViewToImage(&p);
-  const ImageInfo54& a = MarqCtl->DefaultRecord.ImageArea;
-  if (a.Pixels && p.x < a.Width && p.y < a.Height) {
+  // Line art and halftones are read where the scanner's colours are.
+  const uint32_t kind = Owner && Owner->Owner ? Owner->Owner->ImageKind() : 0;
+  const ImageInfo54& a =
+      kind == 5 || kind == 6 ? MarqCtl->GetImageInfo(0) : MarqCtl->DefaultRecord.ImageArea;
+  if (a.Pixels && p.x >= 0 && p.y >= 0 && p.x < a.Width && p.y < a.Height) {
     std::memcpy(bgr, a.Pixels + static_cast<size_t>(a.Height - p.y - 1) * a.Stride + 3 * p.x, 3);
   }
   return 1;
@@ -622,7 +580,7 @@ int CNormalDlg::SetMarqueeParam(CMarqCtl* frame, TargetSizeEntry* edited, double
   if (ctl == MarqCtl && *out && *out != &ctl->DefaultRecord) {
     if (wasEmpty && ctl->GetMarqueeCount() > 0) {
       TakeCorrection(*out, true);
-      (*out)->Focus = Owner->IsFilmDocument() ? 25 : 0;
+      (*out)->Focus = Owner->IsFilmDocument() ? kFilmFocus : 0;
     } else if (!wasEmpty && r == 1) {
       TakeCorrection(*out, false);
     }
@@ -691,18 +649,26 @@ void CNormalDlg::ShowView(uint32_t zoom) {
     MarqCtl->ZoomShown = 0;
     ComputeViewArea(maxSize, nullptr);
     MarqCtl->SetZoomImage(0, FullResolution, 1);
-    Owner->EnableTools(0, MarqCtl->GetMarqueeCount() ? 1 : 0);
+    FullResolution = MarqCtl->ImageResolution;
   } else {
     ViewMode = 1;
     MarqCtl->ZoomShown = 1;
     ComputeViewArea(maxSize, nullptr);
     MarqCtl->SetZoomImage(1, GetResolution(0), 1);
+    ZoomResolution = MarqCtl->ImageResolution;
     Owner->EnableTools(2, 1);
   }
+  // The whole image's tables measure the picture now in view.
+  MakeScanLuts(0, 2);
+  UpdateLuts(0, 0);
   Owner->RelayoutView(ViewMode);
   SetScale();
   Owner->Redraw(0);
-  Owner->ShowMarqueeSettings(MarqCtl);
+  if (zoom == 0) {
+    Owner->ShowMarqueeSettings(MarqCtl);
+    Owner->UpdateStatusBar();
+    Owner->EnableTools(0, MarqCtl->GetMarqueeCount() ? 1 : 0);
+  }
   Owner->ClearPickedPoint();
 }
 
@@ -717,10 +683,7 @@ void CNormalDlg::ZoomIn() {
     r->ZoomFlag = 0;
   }
   m->ZoomFlag = 1;
-  ZoomOffsetX = m->OffsetX, ZoomOffsetY = m->OffsetY;
-  ZoomSizeX = m->SizeX, ZoomSizeY = m->SizeY;
-  ZoomSizeUnits = m->SizeUnits;
-  ZoomSizeMmX = m->SizeMmX, ZoomSizeMmY = m->SizeMmY;
+  KeepZoomGeometry(*m);
   double maxSize[2] = {FullArea[2] - FullArea[0], FullArea[3] - FullArea[1]};
   ViewMode = 1;
   ComputeViewArea(maxSize, nullptr);
@@ -775,13 +738,40 @@ void CNormalDlg::RotatePreview(uint32_t kind, uint32_t angle, uint32_t redraw) {
     default:
       return;
   }
-  if (turn != 0) MarqCtl->RotateAll(turn, turn == 90 || turn == 270 ? 1 : 0);
+  if (turn != 0) {
+    MarqCtl->RotateAll(turn, turn == 90 || turn == 270 ? 1 : 0);
+    RotateZoomGeometry(turn);
+  }
   MarqCtl->Rotation = next;
   Owner->Settings.NormalRotation = static_cast<uint16_t>(next);
   ImagePixelWidth = MarqCtl->DefaultRecord.ImageArea.Width;
   Owner->RelayoutView(ViewMode);
   SetScale();
   if (redraw == 1) Owner->Redraw(0);
+}
+
+void CNormalDlg::RotateZoomGeometry(uint32_t angle) {
+  bool zoomed = false;
+  for (MarqueeRecord* r = MarqCtl->GetListHead(); r; r = CMarqCtl::GetNextInList(r))
+    zoomed = zoomed || r->ZoomFlag == 1;
+  if (!zoomed) return;
+  if (angle == 90 || angle == 270) {
+    std::swap(ZoomSizeX, ZoomSizeY);
+    std::swap(ZoomSizeMmX, ZoomSizeMmY);
+  }
+  // The image's size after the turn.
+  const double fw = MarqCtl->ImageRecord.SizeX, fh = MarqCtl->ImageRecord.SizeY;
+  const double x = ZoomOffsetX, y = ZoomOffsetY, w = ZoomSizeX, h = ZoomSizeY;
+  if (angle == 90) {
+    ZoomOffsetX = fw - w - y;
+    ZoomOffsetY = x;
+  } else if (angle == 180) {
+    ZoomOffsetX = fw - w - x;
+    ZoomOffsetY = fh - h - y;
+  } else if (angle == 270) {
+    ZoomOffsetX = y;
+    ZoomOffsetY = fh - h - x;
+  }
 }
 
 int CNormalDlg::SetMarqueeFromArea(const PreviewAreaRecord* area) {
@@ -795,6 +785,8 @@ int CNormalDlg::SetMarqueeFromArea(const PreviewAreaRecord* area) {
   TakeCorrection(MarqCtl->GetCurrentMarquee(), true);
   MakeScanLuts(1, 2);
   UpdateLuts(1, 0);
+  Owner->ShowMarqueeSettings(MarqCtl);
+  Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
   Owner->Redraw(0);
   Owner->UpdateStatusBar();
   return 1;
@@ -829,7 +821,7 @@ void CNormalDlg::UpdateCursor() {
 LRESULT CNormalDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SETCURSOR:
-      if (!ImageShownFlag || !MarqCtl) return 0;
+      if (!ImageShownFlag || !MarqCtl || !IsWindowEnabled(Owner->Window())) return 0;
       {
         POINT cursor;
         GetCursorPos(&cursor);
@@ -874,14 +866,7 @@ LRESULT CNormalDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
       }
       return 0;
     case WM_TIMER:
-      if (MarqCtl && ImageShownFlag && ViewWindowHandle && !MarqCtl->Tracking) {
-        WindowDc dc(ViewWindowHandle);
-        if (Owner->IsOwnerBusy()) {
-          MarqCtl->AnimateChosen(dc.Get(), ScanProgressCount);
-        } else {
-          MarqCtl->AnimateCurrent(dc.Get());
-        }
-      }
+      OnTimer();
       return 0;
     case WM_LBUTTONDOWN: {
       POINT p;
@@ -890,12 +875,13 @@ LRESULT CNormalDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
       RECT clip;
       GetWindowRect(ViewWindowHandle, &clip);
       InflateRect(&clip, -1, -1);
-      if (FilmAreaLimited(Owner)) {
+      // Film of some holders can use only part of the film area: the pointer stays within it.
+      if (IsLimitedFilmArea()) {
         RECT limited{};
         MarqCtl->GetMaxAreaClip(clip.left, clip.top, clip.right, clip.bottom, p.x, p.y, &limited);
         clip = limited;
       }
-      SetCapture(window);
+      SetCapture(Owner->Window());
       ClipCursor(&clip);
       return 0;
     }
@@ -932,14 +918,13 @@ void CNormalDlg::OnButtonUp(HWND window, LPARAM lParam) {
     p.x = std::clamp<LONG>(raw.x - 1, v.left, v.right);
     p.y = std::clamp<LONG>(raw.y - 1, v.top, v.bottom);
   }
-  int result = MarqCtl->EndTrack(nullptr, &p);
+  const int result = MarqCtl->EndTrack(nullptr, &p);
   if (result == kTrackNewMarquee) {
     MarqueeRecord* m = MarqCtl->GetCurrentMarquee();
-    m->Focus = Owner->IsFilmDocument() ? 25 : 0;
+    m->Focus = Owner->IsFilmDocument() ? kFilmFocus : 0;
     TakeCorrection(m, true);
     MakeScanLuts(1, 2);
     UpdateLuts(1, 0);
-    Owner->UpdateBookSpineCheck();
   } else if (result == kTrackMoved || result == kTrackResized) {
     TakeCorrection(MarqCtl->GetCurrentMarquee(), false);
     // While the moved marquees measure again, every copy of their colour settings is cleared.
@@ -949,13 +934,55 @@ void CNormalDlg::OnButtonUp(HWND window, LPARAM lParam) {
     UpdateLuts(2, 0);
     if (settings) settings->rebuild = 0;
   }
+  Owner->UseStoredBuffers = 0;
+  if (result >= kTrackNewMarquee && result <= kTrackResized) {
+    Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
+    Owner->Redraw(0);
+    Owner->ShowMarqueeSettings(MarqCtl);
+    Owner->UpdateStatusBar();
+    Owner->ClearPickedPoint();
+  } else if (result == kTrackSelection) {
+    Owner->Redraw(0);
+    Owner->ShowMarqueeSettings(MarqCtl);
+    Owner->UpdateStatusBar();
+    Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
+    Owner->ClearPickedPoint();
+  } else {
+    Owner->Redraw(0);
+    Owner->NotifyMarqueeChanged(MarqCtl);
+    Owner->UpdateStatusBar();
+  }
+  Owner->UseStoredBuffers = 1;
+  if (result == kTrackNewMarquee) Owner->UpdateBookSpineCheck();
   ZoomCheck();
-  RefreshAfterEdit();
-  Owner->ShowMarqueeSettings(MarqCtl);
-  Owner->UpdateStatusBar();
-  Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
-  // A colour picked before no longer belongs to the marquee that is current now.
-  if (result >= kTrackNewMarquee && result <= kTrackSelection) Owner->ClearPickedPoint();
+}
+
+void CNormalDlg::OnTimer() {
+  if (MarqCtl && ImageShownFlag && ViewWindowHandle && !MarqCtl->Tracking) {
+    WindowDc dc(ViewWindowHandle);
+    if (Owner->IsOwnerBusy()) {
+      MarqCtl->AnimateChosen(dc.Get(), ScanProgressCount);
+    } else {
+      MarqCtl->AnimateCurrent(dc.Get());
+    }
+  }
+  // The pixel information belongs to a pointer over the preview.
+  POINT cursor;
+  HWND preview = Owner->Window();
+  if (!preview || !GetCursorPos(&cursor)) return;
+  HWND under = WindowFromPoint(cursor);
+  if (under != preview && !IsChild(preview, under)) {
+    POINT none{-1, -1};
+    Owner->ShowPixelInfo(&none);
+  }
+}
+
+bool CNormalDlg::IsLimitedFilmArea() const {
+  PreviewOwner* mode = Owner->Owner;
+  if (!g_ScanInf || !mode || !g_ScanInf->GetCapabilityFlag97() || mode->DocumentTypeId() != 3)
+    return false;
+  const uint32_t film = CPreviewDlg::FilmTypeId(Settings);
+  return film == 0 || film == 3 || film == 4;
 }
 
 void CNormalDlg::RefreshAfterEdit() {
@@ -967,11 +994,19 @@ void CNormalDlg::RefreshAfterEdit() {
 void CNormalDlg::ZoomCheck() {
   if (!MarqCtl || ViewMode != 0 || !MarqCtl->ZoomImage) return;
   MarqueeRecord* m = MarqCtl->GetCurrentMarquee();
-  if (m->ZoomFlag == 1 && !(m->OffsetX == ZoomOffsetX && m->OffsetY == ZoomOffsetY &&
-                            m->SizeX == ZoomSizeX && m->SizeY == ZoomSizeY)) {
-    MarqCtl->ReleaseZoomImage();
-    m->ZoomFlag = 0;
+  const bool zoomed = m && m->ZoomFlag == 1;
+  if (zoomed && m->OffsetX == ZoomOffsetX && m->OffsetY == ZoomOffsetY && m->SizeX == ZoomSizeX &&
+      m->SizeY == ZoomSizeY) {
+    Owner->EnableTools(0, 1);
+  } else {
+    // The zoom picture belongs to the area it was scanned of; any other marquee leaves it kept.
+    if (zoomed) {
+      MarqCtl->ReleaseZoomImage();
+      m->ZoomFlag = 0;
+    }
+    Owner->EnableTools(0, 0);
   }
+  Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
 }
 
 void CNormalDlg::SelectAll() {
@@ -1002,7 +1037,7 @@ void CNormalDlg::DuplicateCurrent() {
     MarqueeRecord* copy = MarqCtl->GetLastMarquee();
     MarqCtl->SetCurrent(copy->Index);
     MarqCtl->SelectMarquee(copy->Index, 1, 1, 1);
-    copy->Focus = Owner->IsFilmDocument() ? 25 : 0;
+    copy->Focus = Owner->IsFilmDocument() ? kFilmFocus : 0;
     ZoomCheck();
   }
   MakeScanLuts(1, 2);

@@ -93,10 +93,22 @@ class CNormalDlg : public CBasePreview {
   void ShowView(uint32_t zoom);
   /// Whether the zoom marquee moved by half a zoom pixel or more since the zoom scan.
   bool IsZoomMarqueeMoved(const MarqueeRecord& m) const;
+  /// A marquee's place and size become the zoom geometry.
+  void KeepZoomGeometry(const MarqueeRecord& m);
 
  private:
-  /// The stored marquees, adjustments and mirror flag of the preview just loaded.
-  void RestoreMarquees();
+  /// A kept 24-bit picture fits the preview dialog's display buffer, which grows to the scanner's
+  /// largest area first when needed.
+  bool FitsDisplayBuffer(HGLOBAL image);
+  /// What the control was set up with for this scanner, without its images, list or turn.
+  static void CopyControlSettings(const CMarqCtl& from, CMarqCtl* to);
+  /// The stored marquees, their turn and the mirror flag into a control that holds the kept
+  /// pictures; selected gets the Index to select (-1 none). False for a damaged store.
+  bool ReadStoredMarquees(CMarqCtl* ctl, bool fromSettingFile, int32_t* selected);
+  /// Some marquee was zoomed and has not moved since: the zoom picture is worth keeping.
+  bool HasUnchangedZoomMarquee() const;
+  /// The zoom geometry follows a turn of the image by angle.
+  void RotateZoomGeometry(uint32_t angle);
   /// The marquee for the document under the whole image, or each selected marquee snapped to
   /// the document under it.
   void FitShownImage(const double area[4], int resolution);
@@ -109,12 +121,20 @@ class CNormalDlg : public CBasePreview {
   bool TranslateMousePoint(HWND window, LPARAM lParam, POINT* out);
   void UpdateCursor();
   void OnButtonUp(HWND window, LPARAM lParam);
+  /// One step of the frame animation; the pixel information clears once the pointer left.
+  void OnTimer();
+  /// Film in a holder that uses only part of the film area: marquees stay within that part.
+  bool IsLimitedFilmArea() const;
   void ZoomCheck();
   /// The marquee takes automatic exposure as the configuration has it; when that is off it
   /// takes the whole image's reset flag if orDefaultReset is set, else keeps its own.
   void TakeCorrection(MarqueeRecord* marquee, bool orDefaultReset);
   /// The exposure flags and tables of a new image: the whole image keeps its flags in the zoom.
   void BuildTablesAfterScan(bool firstBuild, uint32_t keptAutoExposure, uint32_t keptReset);
+  /// What a new image of the full view changes in a control that had one before.
+  void StartAfterNewImage();
+  /// The detection object, made and initialised when there is none; false without memory.
+  bool MakeDetection();
   /// The zoom view shows edge bands, which follow the zoomed area.
   bool EdgeFillShown() const;
   /// Draws the marquees again after an edit and puts back the kept rendering of the whole image.

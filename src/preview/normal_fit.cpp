@@ -45,11 +45,7 @@ void CNormalDlg::FitMarqueesToDocuments() {
 
 bool CNormalDlg::DetectDocumentArea(const double area[4], const ImageInfo54& image, int resolution,
                                     ImageInfo54* corners) {
-  if (!Detection) {
-    Detection = new (std::nothrow) CDTR();
-    if (!Detection) return false;
-    Detection->Initialize();
-  }
+  if (!MakeDetection()) return false;
   uint8_t fullArea = Owner->GetFullAreaFlag() ? 1 : 0;
   if (StoredRectPresent) {
     static_assert(sizeof(StoredPreviewRect) == sizeof(PreviewRectRecord));

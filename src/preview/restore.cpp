@@ -76,7 +76,8 @@ uint32_t CPreviewDlg::RestorePreview() {
   uint32_t blank = 0, fullImage = 0;
   const uint32_t zoom = NormalZoomKept();
   const uint32_t loaded = LoadStoredViews(detect, job, zoom, &blank, &fullImage);
-  if (fullImage == 1 && loaded == 1 && (PlacementStored == 1 || blank == 1)) {
+  // A job's blank page is shown even where no marquees were kept to load onto it.
+  if (fullImage == 1 && (loaded == 1 || blank == 1) && (PlacementStored == 1 || blank == 1)) {
     ShowRestoredPreview(zoom);
   } else {
     FailRestore();

@@ -18,6 +18,9 @@ bool UiOldPreviewWarned();
 void UiForgetOldPreview();
 /// True when the stand-alone command line named a job file ("J").
 bool UiJobFileGiven();
+/// True in a stand-alone run whose command line named a setting file ("JS"): a kept preview then
+/// takes its marquees from that setting.
+bool UiSettingFileGiven();
 /// True when the mode's book spine correction is on.
 bool UiBookSpineCorrection();
 /// True when the primary (0) or secondary (1) output is a multi-page file.

@@ -6,6 +6,11 @@
 
 bool UiExists() { return g_UI != nullptr; }
 
+bool UiSettingFileGiven() {
+  return g_UI && g_UI->IsStandAloneRun() && g_StandAloneOptions &&
+         g_StandAloneOptions->settingFileGiven;
+}
+
 bool UiBookSpineCorrection() { return g_UI && g_UI->GetBookSpineCorrection() != 0; }
 
 bool UiIsMultiPageSave(uint32_t output) { return g_UI && g_UI->IsMultiPageSave(output); }

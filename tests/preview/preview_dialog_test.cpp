@@ -178,6 +178,29 @@ class PreviewDialog : public ::testing::Test {
     PumpMessages(100ms);
   }
 
+  /// Shows the picture with the marquee M at (1, 2), 3 x 4 inches, and zooms into it; the
+  /// view's control.
+  CMarqCtl* ZoomIntoM() {
+    ShowPicture();
+    CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+    InchRect m{1, 2, 4, 6};
+    EXPECT_EQ(ctl->AddMarquee(&m), 1);
+    dlg_->UpdateToolButtons(0, 0);
+    PressButton(dlg_->Window(), IDC_PREVIEW_ZOOM);
+    PumpMessages(50ms);
+    return ctl;
+  }
+
+  /// The zoom scan of M arrives: 3.8 x 4.8 inches at 50 dpi.
+  void ZoomScanArrives() {
+    HGLOBAL zoom = MakePackedBitmap(190, 240, [](int, int) { return 0xFF0000u; });
+    dlg_->NormalView->ZoomResolution = 50;
+    ASSERT_EQ(dlg_->NormalView->BuildPreview(zoom, nullptr, 1, 1, 0), 1);
+    GlobalFree(zoom);
+    dlg_->Redraw(1);
+    PumpMessages(50ms);
+  }
+
   BoxAnswerer boxes_;
   FakeOwner owner_;
   ModeScanSettings settings_{};
@@ -963,13 +986,7 @@ TEST_F(PreviewDialog, TheSamplingAreaSetsTheBlockThatAPickAverages) {
 }
 
 TEST_F(PreviewDialog, ZoomScansOnceAndAgainOnlyAfterTheMarqueeMoved) {
-  ShowPicture();
-  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
-  InchRect m{1, 2, 4, 6};
-  ASSERT_EQ(ctl->AddMarquee(&m), 1);
-  dlg_->UpdateToolButtons(0, 0);
-  PressButton(dlg_->Window(), IDC_PREVIEW_ZOOM);
-  PumpMessages(50ms);
+  CMarqCtl* ctl = ZoomIntoM();
   ASSERT_EQ(owner_.zoomScans, 1);
   double area[4];
   dlg_->NormalView->ComputeViewArea(nullptr, area);
@@ -979,16 +996,7 @@ TEST_F(PreviewDialog, ZoomScansOnceAndAgainOnlyAfterTheMarqueeMoved) {
   EXPECT_NEAR(area[3], 6.4, 1e-9);
   EXPECT_GE(dlg_->NormalView->GetPreviewResolution(), 25.0);
 
-  // The zoom scan arrives: 3.8 x 4.8 inches at 50 dpi.
-  auto zoomArrives = [&] {
-    HGLOBAL zoom = MakePackedBitmap(190, 240, [](int, int) { return 0xFF0000u; });
-    dlg_->NormalView->ZoomResolution = 50;
-    ASSERT_EQ(dlg_->NormalView->BuildPreview(zoom, nullptr, 1, 1, 0), 1);
-    GlobalFree(zoom);
-    dlg_->Redraw(1);
-    PumpMessages(50ms);
-  };
-  zoomArrives();
+  ZoomScanArrives();
   EXPECT_EQ(ctl->ZoomShown, 1u);
   EXPECT_EQ(dlg_->CanZoom(), 1);
   SaveScreenshot(dlg_->Window(), "preview-zoom");
@@ -1011,7 +1019,7 @@ TEST_F(PreviewDialog, ZoomScansOnceAndAgainOnlyAfterTheMarqueeMoved) {
   EXPECT_EQ(owner_.zoomScans, 2);
 
   // A value typed for the marquee: a new scale keeps the zoom image, a new size does not.
-  zoomArrives();
+  ZoomScanArrives();
   PressButton(dlg_->Window(), IDC_PREVIEW_FULL);
   PumpMessages(50ms);
   MarqueeRecord* typed = ctl->GetCurrentMarquee();
@@ -1499,6 +1507,162 @@ TEST_F(PreviewDialog, AJobShowsABlankPageOfItsSettingsSize) {
   dlg_->Close(1, 0);
   EXPECT_EQ(dlg_->RestorePreview(), 1u);
   EXPECT_EQ(dlg_->Window(), nullptr);
+}
+
+namespace {
+
+/// A BMP file of 8-bit grey pixels: a picture the preview never keeps.
+std::string GreyBitmapFileBytes(int width, int height) {
+  const int stride = (width + 3) / 4 * 4;
+  std::string bytes = BitmapHeaderBytes(width, height, 8, 256, stride);
+  for (int grey = 0; grey < 256; ++grey) bytes.append({char(grey), char(grey), char(grey), 0});
+  bytes.append(static_cast<size_t>(stride) * height, '\x80');
+  return bytes;
+}
+
+}  // namespace
+
+TEST_F(PreviewDialog, AKeptPreviewWhoseStoreIsDamagedIsNotShown) {
+  TempFolder work;
+  StoreScope store;
+  owner_.config.saveSettings = 1;
+  std::snprintf(dlg_->WorkFolder, sizeof(dlg_->WorkFolder), "%s", work.Path().c_str());
+  struct Damage {
+    const char* what;
+    std::function<void()> apply;
+    int loaded;
+  };
+  auto storedMarquee = [](uint32_t number) {
+    MarqueeRecord r{};
+    EXPECT_TRUE(g_Settings->GetViewMarqueeByNumber(0, number, &r));
+    return r;
+  };
+  const Damage cases[] = {
+      {"nothing", [] {}, 1},
+      {"a picture of 8 bits",
+       [&] { TempFolder::WriteFile(work / "FULL.bmp", GreyBitmapFileBytes(170, 234)); }, 0},
+      {"a picture larger than the display buffer",
+       [&] {
+         const int width = 1000, stride = 3 * width;
+         const int height = static_cast<int>(GlobalSize(dlg_->DisplayHandle) / stride) + 1;
+         TempFolder::WriteFile(work / "FULL.bmp", BitmapFileBytes(width, height, [](int, int) {
+                                 return RGB(255, 255, 255);
+                               }));
+       },
+       0},
+      {"51 marquees", [] { g_Settings->SetViewFlags(0, 51, 1, 0, 0, 0); }, 0},
+      {"two marquees of one Index",
+       [&] {
+         MarqueeRecord first = storedMarquee(1);
+         g_Settings->SetViewMarqueeByNumber(0, 2, &first);
+       },
+       0},
+      {"a whole image of no size",
+       [] {
+         MarqueeRecord full{};
+         ASSERT_TRUE(g_Settings->GetViewMarquee(0, "Full", &full));
+         full.SizeX = 0;
+         g_Settings->SetViewMarquee(0, "Full", &full);
+       },
+       0},
+  };
+  for (const Damage& damage : cases) {
+    if (!dlg_->Window()) {
+      ASSERT_EQ(dlg_->Create(kPreviewNormal), 1u) << damage.what;
+    }
+    CMarqCtl* ctl = ShowTwoMarquees();
+    ctl->SelectMarquee(0, 1, 1, 0);
+    dlg_->Close(0, 0);
+    ASSERT_TRUE(TempFolder::Exists(work / "FULL.bmp")) << damage.what;
+    damage.apply();
+    ASSERT_EQ(dlg_->Create(kPreviewNormal), 1u) << damage.what;
+    EXPECT_EQ(dlg_->NormalView->LoadPreview(dlg_->WorkFolder, 0, 1), damage.loaded) << damage.what;
+    CMarqCtl* loaded = dlg_->NormalView->MarqCtl;
+    if (damage.loaded) {
+      ASSERT_NE(loaded, nullptr);
+      EXPECT_EQ(loaded->GetMarqueeCount(), 2u);
+      ASSERT_EQ(loaded->GetSelectedCount(), 1u);
+      const uint32_t selected = loaded->GetFirstSelected()->Index;  // packed: copied first
+      EXPECT_EQ(selected, 0u) << "the selection comes back";
+      EXPECT_DOUBLE_EQ(dlg_->NormalView->GetResolution(1), 20);
+    } else {
+      EXPECT_EQ(loaded, nullptr) << damage.what << ": the view stays without a picture";
+    }
+    dlg_->Close(1, 0);
+  }
+}
+
+TEST_F(PreviewDialog, AZoomLeftUnmovedIsKeptWithThePreviewAndComesBackEitherWay) {
+  TempFolder work;
+  StoreScope store;
+  owner_.config.saveSettings = 1;
+  std::snprintf(dlg_->WorkFolder, sizeof(dlg_->WorkFolder), "%s", work.Path().c_str());
+  CMarqCtl* ctl = ZoomIntoM();
+  ASSERT_EQ(owner_.zoomScans, 1);
+  ZoomScanArrives();
+  PressButton(dlg_->Window(), IDC_PREVIEW_FULL);
+  PumpMessages(50ms);
+  // A turn moves the zoom marquee on the screen, not on the glass.
+  PressButton(dlg_->Window(), IDC_PREVIEW_ROTATE_RIGHT);
+  PumpMessages(50ms);
+  ctl = dlg_->NormalView->MarqCtl;
+  ASSERT_EQ(ctl->Rotation, 90u);
+  EXPECT_FALSE(dlg_->NormalView->IsZoomMarqueeMoved(*ctl->GetCurrentMarquee()));
+  dlg_->Close(0, 0);
+  ASSERT_TRUE(TempFolder::Exists(work / "ZOOM.bmp")) << "the zoom is kept with the preview";
+
+  auto reopen = [&](uint32_t wantZoom) {
+    EXPECT_EQ(dlg_->Create(kPreviewNormal), 1u);
+    return dlg_->NormalView->LoadPreview(dlg_->WorkFolder, wantZoom, 1);
+  };
+  ASSERT_EQ(reopen(1), 1);
+  ctl = dlg_->NormalView->MarqCtl;
+  EXPECT_EQ(ctl->ZoomShown, 1u);
+  EXPECT_EQ(dlg_->CanZoom(), 1);
+  EXPECT_EQ(ctl->Rotation, 90u);
+  EXPECT_NEAR(dlg_->NormalView->GetResolution(0), 50, 0.5);
+  PumpMessages(50ms);
+  SaveScreenshot(dlg_->Window(), "preview-restored-zoom");
+  dlg_->Close(0, 0);
+
+  ASSERT_EQ(reopen(0), 1);
+  ctl = dlg_->NormalView->MarqCtl;
+  EXPECT_EQ(ctl->ZoomShown, 0u);
+  EXPECT_NE(ctl->ZoomImage, nullptr) << "the full view keeps the zoom for the next zoom in";
+  EXPECT_FALSE(dlg_->NormalView->IsZoomMarqueeMoved(*ctl->GetCurrentMarquee()));
+  PressButton(dlg_->Window(), IDC_PREVIEW_ZOOM);
+  PumpMessages(50ms);
+  EXPECT_EQ(owner_.zoomScans, 1) << "the kept zoom is shown without scanning";
+  EXPECT_EQ(ctl->ZoomShown, 1u);
+  dlg_->Close(0, 0);
+
+  // A zoom marquee moved since its zoom scan leaves no zoom to keep.
+  ASSERT_EQ(reopen(0), 1);
+  ctl = dlg_->NormalView->MarqCtl;
+  ASSERT_NE(ctl->ZoomImage, nullptr);
+  ctl->GetCurrentMarquee()->OffsetX += 0.5;
+  dlg_->Close(0, 0);
+  EXPECT_TRUE(TempFolder::Exists(work / "FULL.bmp"));
+  EXPECT_FALSE(TempFolder::Exists(work / "ZOOM.bmp"));
+
+  // Without its zoom the preview comes back only in the full view.
+  EXPECT_EQ(reopen(1), 0);
+  EXPECT_EQ(dlg_->NormalView->MarqCtl, nullptr);
+  EXPECT_EQ(dlg_->NormalView->LoadPreview(dlg_->WorkFolder, 0, 1), 1);
+  EXPECT_EQ(dlg_->NormalView->MarqCtl->ZoomImage, nullptr);
+}
+
+TEST_F(PreviewDialog, TheViewsBorderIsNoPartOfThePicture) {
+  ShowPicture();
+  RECT view;
+  GetWindowRect(dlg_->NormalView->ViewWindow(), &view);
+  uint8_t bgr[3] = {1, 2, 3};
+  EXPECT_EQ(dlg_->NormalView->PointInImage(POINT{view.left, view.top}, bgr), 0);
+  EXPECT_EQ(bgr[0], 1) << "nothing is read on the border";
+  ASSERT_EQ(dlg_->NormalView->PointInImage(POINT{view.left + 1, view.top + 1}, bgr), 1);
+  EXPECT_EQ(bgr[2], 255) << "the top-left pixel is red";
+  EXPECT_EQ(bgr[0], 0);
+  EXPECT_EQ(dlg_->NormalView->PointInImage(POINT{view.right + 5, view.top + 1}, bgr), 0);
 }
 
 TEST(Densitometer, TheSampleIsCutAtTheImageEdges) {

@@ -11,23 +11,31 @@
 #include <string>
 #include <vector>
 
-/// The bytes of a BMP file of width x height pixels whose pixel (x, y), y counted from the top,
-/// has the colour colour(x, y).
-template <typename Colour>
-std::string BitmapFileBytes(int width, int height, Colour&& colour) {
-  const int stride = (width * 3 + 3) / 4 * 4;
+/// The two headers of a BMP file of width x height pixels of bitCount bits whose colour table of
+/// colours entries and rows of stride bytes follow.
+inline std::string BitmapHeaderBytes(int width, int height, int bitCount, int colours, int stride) {
   BITMAPFILEHEADER file{};
   BITMAPINFOHEADER info{};
   info.biSize = sizeof info;
   info.biWidth = width;
   info.biHeight = height;
   info.biPlanes = 1;
-  info.biBitCount = 24;
+  info.biBitCount = static_cast<WORD>(bitCount);
+  info.biClrUsed = static_cast<DWORD>(colours);
   file.bfType = 0x4D42;  // "BM"
-  file.bfOffBits = sizeof file + sizeof info;
+  file.bfOffBits = static_cast<DWORD>(sizeof file + sizeof info + 4 * colours);
   file.bfSize = file.bfOffBits + static_cast<DWORD>(stride) * height;
   std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
   bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+  return bytes;
+}
+
+/// The bytes of a BMP file of width x height pixels whose pixel (x, y), y counted from the top,
+/// has the colour colour(x, y).
+template <typename Colour>
+std::string BitmapFileBytes(int width, int height, Colour&& colour) {
+  const int stride = (width * 3 + 3) / 4 * 4;
+  std::string bytes = BitmapHeaderBytes(width, height, 24, 0, stride);
   std::string pixels(static_cast<size_t>(stride) * height, '\0');
   // Rows are stored bottom-up, each pixel blue, green, red.
   for (int y = 0; y < height; ++y)
