@@ -905,6 +905,29 @@ TEST_F(PreviewDialog, MarqueesFollowTheScannersLimitsAndUnitsWhileTheUserInterfa
   EXPECT_DOUBLE_EQ(closed->MaxAreaWidth, 0) << "closed, the neutral answers are back";
 }
 
+TEST_F(PreviewDialog, ADragOnLimitedFilmKeepsThePointerWithinTheLargestArea) {
+  ConnectedScanner scanner({}, "flatbed", 100, "[slots]\n97=1\n99=0,0,1.5,1\n");
+  ASSERT_TRUE(scanner.ready);
+  owner_.documentType = 3;  // film, of the holder whose frames are limited
+  ConnectMarqueeServices(true);
+  ShowPicture();
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  POINT press = ScreenPoint(4, 5);
+  SetCursorPos(press.x, press.y);
+  PumpMessages(50ms);
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  PumpMessages(50ms);
+  RECT clip{};
+  GetClipCursor(&clip);
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  PumpMessages(50ms);
+  ConnectMarqueeServices(false);
+  // The largest area reaches 1.5 x 1 inches to either side of the press, in the view's pixels.
+  EXPECT_EQ(clip.right - clip.left, 2 * static_cast<int>(1.5 * ctl->ViewPpiX + 0.5));
+  EXPECT_EQ(clip.bottom - clip.top, 2 * static_cast<int>(1 * ctl->ViewPpiY + 0.5));
+  EXPECT_NEAR((clip.left + clip.right) / 2, press.x, 2);
+}
+
 TEST_F(PreviewDialog, NoMarqueeIsDrawnWhereTheAreaIsNotTheUsersToFrame) {
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);

@@ -195,6 +195,8 @@ class CMarqCtl {
   HGLOBAL ViewImageHandle = nullptr;
   uint8_t* ViewImage = nullptr;
   MarqueeRecord DefaultRecord{};
+  // The view block's second copy: made from the first, then the rendering's image without the
+  // screen's second colour stage.
   uint8_t* ViewImage2 = nullptr;
   ImageInfo54 ViewImage2Info{};
   uint32_t ZoomShown = 0;

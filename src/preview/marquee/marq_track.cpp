@@ -311,9 +311,12 @@ void CMarqCtl::BeginTrack(uint32_t keyFlags, POINT p) {
 void CMarqCtl::GetMaxAreaClip(int left, int top, int right, int bottom, int startX, int startY,
                               RECT* out) {
   LimitToMaxArea = 1;
-  int cx = Trunc(MaxAreaWidth * ImageResolution + 0.5);
-  int cy = Trunc(MaxAreaHeight * ImageResolution + 0.5);
-  if (marq::QuarterTurn(Rotation)) std::swap(cx, cy);
+  // The bounds are view pixels, which the view's own scale gives; the image's resolution differs
+  // from it whenever the picture is stretched to the window.
+  double w = MaxAreaWidth, h = MaxAreaHeight;
+  if (marq::QuarterTurn(Rotation)) std::swap(w, h);
+  int cx = Trunc(w * ViewPpiX + 0.5);
+  int cy = Trunc(h * ViewPpiY + 0.5);
   *out = RECT{left, top, right, bottom};
   bool hasX = true, hasY = true;
   int fx = 0, fy = 0;
