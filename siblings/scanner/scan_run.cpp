@@ -244,7 +244,21 @@ struct ScanRun {
     for (int c = 0; c < 3; ++c) out[c] = Clamp(sum[c] / (taps * taps));
   }
 
-  void Process(const ImageSpec& spec, uint8_t rgb[3]) const {
+  // Without a colour matrix each channel's result depends on its own value only, so the whole
+  // processing of a scan is one table per channel, made once.
+  static std::vector<uint8_t> ChannelTables(const ImageSpec& spec) {
+    std::vector<uint8_t> tables;
+    if (spec.matrix) return tables;
+    tables.resize(3 * 256);
+    for (int value = 0; value < 256; ++value) {
+      uint8_t rgb[3] = {uint8_t(value), uint8_t(value), uint8_t(value)};
+      Process(spec, rgb);
+      for (int c = 0; c < 3; ++c) tables[c * 256 + value] = rgb[c];
+    }
+    return tables;
+  }
+
+  static void Process(const ImageSpec& spec, uint8_t rgb[3]) {
     double v[3] = {double(rgb[0]), double(rgb[1]), double(rgb[2])};
     if (spec.matrix) {
       double m[3];
@@ -311,6 +325,7 @@ struct ScanRun {
     // Error diffusion carries the error of each row into the next, across bands.
     std::vector<int> error(outW + 2, 0);
     std::vector<int> nextError(outW + 2, 0);
+    const std::vector<uint8_t> channelTables = ChannelTables(spec);
     for (uint32_t first = 0; first < outH; first += bandRows) {
       uint32_t rows = std::min(bandRows, outH - first);
       std::fill(band.begin(), band.end(), 0);
@@ -340,7 +355,11 @@ struct ScanRun {
           uint8_t rgb[3];
           Sample(spec.left + (ux + 0.5) / spec.xDpi, spec.top + (uy + 0.5) / spec.yDpi, footX,
                  footY, rgb);
-          Process(spec, rgb);
+          if (channelTables.empty()) {
+            Process(spec, rgb);
+          } else {
+            for (int c = 0; c < 3; ++c) rgb[c] = channelTables[c * 256 + rgb[c]];
+          }
           uint8_t grey;
           if (spec.dropOutChannel <= 2)
             grey = rgb[spec.dropOutChannel];
