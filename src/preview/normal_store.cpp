@@ -1,5 +1,6 @@
 // CNormalDlg: the preview kept from one start to the next, as the work files "FULL.bmp" and
 // "ZOOM.bmp" and the view marquees of the settings store.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -72,7 +73,7 @@ std::string InFolder(const char* folder, const char* name) {
 
 /// The resolution of a kept picture of an area, in whole dots per inch.
 double WholeResolution(const ImageInfo54& pixels, const MarqueeRecord& area) {
-  return static_cast<int>(pixels.Width / area.SizeX + 0.5);
+  return static_cast<double>(std::lround(pixels.Width / area.SizeX));
 }
 
 }  // namespace

@@ -34,12 +34,12 @@ constexpr OptionList<OptionItem> CScanBase::*kLevelLists[] = {
 std::string DefaultUnitName() {
   char text[kFieldTextRoom] = {};
   LoadResString(IDS_PREVIEW_UNIT_COUNT, text, sizeof text);
-  int count = std::atoi(text);
+  int count = static_cast<int>(std::strtol(text, nullptr, 10));
   for (int i = 0; i < count; ++i) {
     char buffer[kFieldTextRoom] = {};
     char* fields[kUnitFields] = {};
     LoadResStringFields(IDS_PREVIEW_UNIT_MM + i, kUnitFields, buffer, sizeof buffer, fields);
-    if (fields[1] && std::atoi(fields[1]) == 1) return fields[0] ? fields[0] : "";
+    if (fields[1] && std::strtol(fields[1], nullptr, 10) == 1) return fields[0] ? fields[0] : "";
   }
   return {};
 }
