@@ -48,3 +48,13 @@ TEST(ResourceLibrary, IconsAndPicturesLoadFromTheCommandSetLibrary) {
   EXPECT_NE(bitmap, nullptr) << "about picture 110";
   if (bitmap) DeleteObject(bitmap);
 }
+
+TEST(ResourceLibrary, ThePreviewCursorsLoadFromTheResourceLibrary) {
+  UniqueModule resources(LoadLibraryA((DistFolder() + "VkRes.dll").c_str()));
+  ASSERT_TRUE(resources);
+  // 500 draws a marquee and picks a colour, 501 moves marquees, 502 is the second pick cursor.
+  for (int id : {500, 501, 502}) {
+    HCURSOR cursor = LoadCursorA(resources.Get(), MAKEINTRESOURCEA(id));
+    EXPECT_NE(cursor, nullptr) << "cursor " << id;
+  }
+}
