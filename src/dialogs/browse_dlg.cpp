@@ -13,6 +13,7 @@
 #include "platform/module.h"
 #include "shell/util/error_box.h"
 #include "shell/util/files.h"
+#include "shell/util/globals.h"
 #include "shell/util/text.h"
 #include "vkres/shell_strings.h"
 
@@ -503,10 +504,10 @@ void CBrowseExDlg::OnInitialized(HWND window) {
     GetTextExtentPoint32A(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent);
     if (extent.cx >= okWidth) width = extent.cx + 4;
   }
-  HWND button = CreateWindowExA(0, "BUTTON", text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP,
-                                treeRect.left, okRect.top, width, okRect.bottom - okRect.top,
-                                window, reinterpret_cast<HMENU>(kOldStyleNewFolder),
-                                GetModuleHandleA(nullptr), nullptr);
+  HWND button =
+      CreateWindowExA(0, "BUTTON", text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, treeRect.left,
+                      okRect.top, width, okRect.bottom - okRect.top, window,
+                      reinterpret_cast<HMENU>(kOldStyleNewFolder), g_Instance, nullptr);
   SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "platform/bounded_text.h"
 #include "platform/module.h"
@@ -127,7 +128,7 @@ bool CStandAlone::CreateMainWindow() {
     for (UINT command : {SC_SIZE, SC_MAXIMIZE, SC_RESTORE, SC_MOVE})
       DeleteMenu(menu, command, MF_BYCOMMAND);
   }
-  ShowWindowEx(mainWindow_, SW_SHOWMINIMIZED);
+  ShowWindowEx(mainWindow_, SW_MINIMIZE);
   SetActiveWindow(mainWindow_);
   return true;
 }
@@ -174,12 +175,13 @@ void CStandAlone::CheckPushEvent(const char* commandLine) {
     }
     event->DeleteThis();
   }
-  if (!fromButton && commandLine && commandLine[0]) {
-    // Only the options are read here: the stored settings are not known yet.
+  std::string_view line = commandLine ? commandLine : "";
+  if (!fromButton && line.find_first_not_of(" \t") != std::string_view::npos) {
+    // Only the options are read here: the stored settings are not known yet. Any valid command
+    // line counts, also one that names no option of its own.
     StandAloneOptions options{};
     char format[MAX_PATH] = {};
-    if (ReadCommandLineOptions(commandLine, &options, nullptr, format, nullptr) &&
-        options.anyOption)
+    if (ReadCommandLineOptions(line, &options, nullptr, format, nullptr))
       candidate = static_cast<int>(std::strtol(format, nullptr, 10)) == kFormatPdf
                       ? kLaunchScanToPdf
                       : kLaunchFormatOrButton;

@@ -85,8 +85,23 @@ TEST_F(StandAlone, FormatFourIsAPdfLaunchThatKeepsTheStartMode) {
 }
 
 TEST_F(StandAlone, OtherFormatsAndEmptyLinesSetTheLaunchKind) {
-  ASSERT_EQ(Start("-F 2"), kErrorNone);
-  EXPECT_EQ(g_UI->GetLaunchKind(), kLaunchFormatOrButton);
+  struct Case {
+    const char* line;
+    uint32_t kind;
+  };
+  // Any valid command line is a command-line launch, also one without an option of its own.
+  for (Case c : {Case{"-F 2", kLaunchFormatOrButton}, Case{"-LA 9", kLaunchFormatOrButton},
+                 Case{"picture.jpg", kLaunchFormatOrButton}, Case{"  ", kLaunchPlain}}) {
+    world_.log.calls.clear();
+    ASSERT_EQ(Start(c.line), kErrorNone) << c.line;
+    EXPECT_EQ(g_UI->GetLaunchKind(), c.kind) << c.line;
+    EXPECT_TRUE(front_->Finish()) << c.line;
+    front_->DestroyMainWindow();
+    front_->DeleteThis();
+    front_ = nullptr;
+    g_UI->DeleteThis(1);
+    g_UI = nullptr;
+  }
 }
 
 TEST_F(StandAlone, ABadCommandLineEndsTheRunBeforeAnyModeDialog) {
