@@ -415,6 +415,8 @@ INT_PTR CALLBACK CSimpleDlg::DialogProc(HWND window, UINT message, WPARAM wParam
           self->DrawHeader(window, draw);
           break;
         case IDC_SIMPLE_ORIENTATION: {
+          // The small icon size: the button is as high as the target-size list beside it, and a
+          // 24-pixel icon would cover its edge.
           MarqueeRecord* marquee = self->GetCurrentMarquee();
           bool landscape = marquee && marquee->Target.orientation == 1;
           self->DrawIconTextButton(
