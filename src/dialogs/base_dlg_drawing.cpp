@@ -118,7 +118,7 @@ void DrawPicture(HDC dc, HICON icon, int x, int y, int s, bool mirrored) {
 }
 
 bool IsMirroredArrow(int id) {
-  return id == IDI_CAPTION_BACK || id == IDI_CAPTION_FORWARD || id == IDI_PREVIOUS ||
+  return id == IDI_TARGET_PORTRAIT || id == IDI_TARGET_LANDSCAPE || id == IDI_PREVIOUS ||
          id == IDI_NEXT || id == IDI_ROTATE_LEFT || id == IDI_ROTATE_RIGHT || id == IDI_BACK;
 }
 }  // namespace
@@ -316,7 +316,7 @@ void CBaseDlg::DrawIconTextButton(HWND dialog, const DRAWITEMSTRUCT* draw, int l
   int x = l + iconX;
   int y = t + iconY;
   if (disabled) {
-    if (g_RTL && iconId != IDI_CAPTION_BACK && iconId != IDI_CAPTION_FORWARD) {
+    if (g_RTL && iconId != IDI_TARGET_PORTRAIT && iconId != IDI_TARGET_LANDSCAPE) {
       DrawDisabledIconMirrored(dc, x, y, s, s, icon.Get(), 0, 0);
     } else {
       DrawDisabledIcon(dc, x, y, s, s, icon.Get(), 0, 0);

@@ -4,8 +4,10 @@
 // The expand button's arrows: callers pass 1 for a collapsed section, which shows 311.
 #define IDI_SECTION_OPEN 310
 #define IDI_SECTION_CLOSED 311
-#define IDI_CAPTION_BACK 313  // drawn mirrored when enabled, never embossed mirrored
-#define IDI_CAPTION_FORWARD 314
+// A target size standing upright or lying across; drawn mirrored when enabled, never embossed
+// mirrored.
+#define IDI_TARGET_PORTRAIT 313
+#define IDI_TARGET_LANDSCAPE 314
 #define IDI_PREVIOUS 340  // 340 to 343 have mirrored twins 381 to 384
 #define IDI_NEXT 341
 #define IDI_ROTATE_LEFT 342

@@ -84,6 +84,7 @@ class CDTR {
   void ThresholdDib(HGLOBAL dib);
   /// The image of the last area scan, which the owner reads after the scan.
   HGLOBAL AreaImage() const { return areaImage_.Get(); }
+  void FreeAreaImage() { areaImage_.Reset(); }
   const ScanBlock& Block() const { return block_; }
   int32_t OrientationStatus() const { return orientationStatus_; }
 

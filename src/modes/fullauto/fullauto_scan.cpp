@@ -166,6 +166,8 @@ bool CFullAutoScan::ScanNextArea() {
 bool CFullAutoScan::Advance() {
   if (PendingCode() == kRequestStepDone) SetPendingCode(kRequestNone);
   scanPending_ = 0;
+  // The picture of the area just scanned is not shown beside the next area's name.
+  detector_->FreeAreaImage();
   if (cancelRequested_) {
     SetPendingCode(kRequestClose);
     return false;

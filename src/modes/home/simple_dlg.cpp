@@ -105,6 +105,7 @@ bool CSimpleDlg::Create() {
     if (MarqueeRecord* marquee = GetCurrentMarquee()) ApplyImageOptionsToAll(marquee->Adjustments);
   }
   if (!restored) {
+    preview_->LoadDefaultMarquee();
     ApplyDefaultLevels();
     OnPreviewStateChanged();
   }
@@ -317,6 +318,7 @@ void CSimpleDlg::Destroy() {
     if (g_ScanInf->configuration.saveSettings == 1) {
       g_Settings->SetHomeDocumentSettings(&documentSettings_);
       for (HomePhotoSettings& record : kinds_) g_Settings->SetHomePhotoSettings(&record);
+      if (preview_) preview_->SaveDefaultMarquee(kGroupHome);
     } else {
       g_Settings->DeleteModeSettings();
     }
@@ -413,10 +415,12 @@ INT_PTR CALLBACK CSimpleDlg::DialogProc(HWND window, UINT message, WPARAM wParam
           self->DrawHeader(window, draw);
           break;
         case IDC_SIMPLE_ORIENTATION: {
+          // The small icon size: the button is as high as the target-size list beside it, and a
+          // 24-pixel icon would cover its edge.
           MarqueeRecord* marquee = self->GetCurrentMarquee();
           bool landscape = marquee && marquee->Target.orientation == 1;
-          self->DrawIconTextButton(window, draw, 0,
-                                   landscape ? IDI_CAPTION_FORWARD : IDI_CAPTION_BACK, 16, FALSE);
+          self->DrawIconTextButton(
+              window, draw, 0, landscape ? IDI_TARGET_LANDSCAPE : IDI_TARGET_PORTRAIT, 16, FALSE);
           break;
         }
         case IDC_SIMPLE_KIND: {

@@ -129,7 +129,7 @@ void CSimpleDlg::ApplyKindChange() {
   if (preview_) preview_->Redraw(0);
   ShowMarqueeSettings(GetCurrentFrame(), 0);
   UpdateScanButton();
-  if (preview_) preview_->ThumbnailAvailable = kinds_[currentKind_].thumbnailAvailable;
+  if (preview_) preview_->SetThumbnailAvailable(kinds_[currentKind_].thumbnailAvailable);
   ClearPixelInfo();
   UpdatePreviewStatusBar();
   if (adjustment_) adjustment_->ShowPaneForImageType();

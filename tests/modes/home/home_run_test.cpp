@@ -494,6 +494,46 @@ TEST_F(HomeRun, TheAdjustmentWindowClampsWhatIsTypedAndTheScanTakesIt) {
   EXPECT_EQ(Count("8 3 1000"), 1u) << "the scan sends the brightness in tenths: " << brightness;
 }
 
+TEST_F(HomeRun, ABrightnessSetBeforeAnyPreviewIsKeptForTheNextRun) {
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(kFlatbedKey) + "Home", "Document",
+                            kKindMagazine);
+  // Without colour management the adjustment window starts from the stored values.
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(kFlatbedKey) + "Configuration", "ICM",
+                            0);
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kHomeTitle);
+  boxes.LeaveOpen("Adjust Image");
+  // Types into the brightness field of the adjustment window, or reads it when text is null.
+  auto brightness = [](HWND home, const char* text) {
+    Click(home, IDC_SIMPLE_ADJUSTMENT);
+    HWND window = nullptr;
+    WaitFor(
+        [&] { return (window = FindWindowA(nullptr, "Adjust Image")) && IsWindowVisible(window); });
+    HWND pane = window ? FindWindowExA(window, nullptr, nullptr, nullptr) : nullptr;
+    while (pane && !(IsWindowVisible(pane) && GetDlgItem(pane, IDC_ADJUST_BRIGHTNESS_EDIT)))
+      pane = FindWindowExA(window, pane, nullptr, nullptr);
+    if (!pane) return std::string();
+    if (text) SetDlgItemTextA(pane, IDC_ADJUST_BRIGHTNESS_EDIT, text);
+    return ControlText(pane, IDC_ADJUST_BRIGHTNESS_EDIT);
+  };
+  std::string typed, shownAgain;
+  EXPECT_TRUE(Run("", [&](HWND home) {
+    typed = brightness(home, "40");
+    Click(home, IDC_SIMPLE_CLOSE);
+  }));
+  DWORD stored = 0;
+  EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER,
+                                        std::string(kFlatbedKey) + "Home\\Marquee 0",
+                                        "Color Brightness", &stored));
+  EXPECT_TRUE(Run("", [&](HWND home) {
+    shownAgain = brightness(home, nullptr);
+    Click(home, IDC_SIMPLE_CLOSE);
+  }));
+  EXPECT_EQ(typed, "40");
+  EXPECT_EQ(stored, 40u);
+  EXPECT_EQ(shownAgain, "40") << "the default marquee is read again at the next start";
+}
+
 }  // namespace
 
 namespace {
