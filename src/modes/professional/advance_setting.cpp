@@ -48,6 +48,24 @@ MarqueeRecord UnturnedArea(const CMarqCtl& frame) {
   return area;
 }
 
+// Without the enhancement-filter library only the scanner's own drop-out and colour-enhance
+// filters exist: an entry that names another one takes the first built-in filter.
+void TakeBuiltInFilters(ModeScanSettings* scan) {
+  auto* inf = static_cast<CScanInf*>(g_ScanInf);
+  if (inf->CheckDdeLibrary()) return;
+  auto first = [](const ColorChoiceList& list, uint32_t* id, uint32_t* position, char* name,
+                  size_t size) {
+    if (*id <= 3 || !list.items || list.count <= 0) return;
+    *position = 0;
+    *id = list.items[0].id;
+    SafeStrCopy(list.items[0].name, name, size);
+  };
+  first(inf->dropOutChoices, &scan->dropOut, &scan->dropOutPosition, scan->dropOutName,
+        sizeof scan->dropOutName);
+  first(inf->colorEnhanceChoices, &scan->colorEnhance, &scan->colorEnhancePosition,
+        scan->colorEnhanceName, sizeof scan->colorEnhanceName);
+}
+
 }  // namespace
 
 bool IsOldSettingVersion(uint32_t version) {
@@ -450,6 +468,9 @@ void CAdvanceSetting::OnSelect() {
     SelectIndex(lastIndex_);
     return;
   }
+  // The entry lives in this section's own group arrays; the filters it names are mended there, so
+  // that applying it below sends what the scanner can do.
+  TakeBuiltInFilters(&const_cast<UserSettingEntry*>(found.entry)->scan);
   const UserSettingEntry entry = *found.entry;
   applying_ = 1;
   // Every way out of a choice ends the application, so that later edits are heard again.
