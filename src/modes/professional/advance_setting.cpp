@@ -404,6 +404,15 @@ void CAdvanceSetting::LoadMarquees(const UserSettingEntry& entry, Group group) {
   }
 }
 
+void CAdvanceSetting::MakeBlankPreviewFor(const UserSettingEntry& entry) {
+  const ModeScanSettings kept = *settings_;
+  *settings_ = entry.scan;
+  if (!pane_->HasPreviewWindow() && entry.previewMode == kPreviewNormal && pane_->Preview())
+    pane_->Preview()->Create(kPreviewNormal);
+  pane_->MakeBlankPreview(nullptr);
+  *settings_ = kept;
+}
+
 bool CAdvanceSetting::ApplySetting(uint32_t presetFlag, uint32_t presetMarqueeFlag,
                                    const char* name, uint32_t showFlag) {
   int index = FindIndex(name, presetFlag == 1, presetMarqueeFlag == 1);
@@ -511,6 +520,7 @@ void CAdvanceSetting::OnSelect() {
         pane_->ClosePreviewForMode(1);
     }
   }
+  if (!compatible && entry.marqueeCount > 0) MakeBlankPreviewFor(entry);
   lastIndex_ = index;
   current_->presetSettings = found.group == Group::kPreset ? 1 : 0;
   current_->presetMarqueeSettings = found.group == Group::kPresetMarquee ? 1 : 0;

@@ -537,6 +537,38 @@ TEST(Professional, ANamedSettingWithUserFiltersTakesTheBuiltInOnesWithoutTheFilt
   EXPECT_STREQ(settings.colorEnhanceName, enhances.items[0].name);
 }
 
+TEST(Professional, ASettingForAnotherOriginalLaysItsFramesOnABlankPreview) {
+  ProfessionalFixture fixture("film", "94=off\n");
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  ASSERT_TRUE(fixture.Preview());
+  CAdvanceMenu* pane = fixture.Pane();
+  CAdvanceSetting* section = pane->SettingSection();
+  ModeScanSettings& settings = pane->CurrentSettings();
+  const OptionList<OptionItem>& types = g_ScanInf->documentTypeList;
+  int32_t film = -1;
+  for (int32_t i = 0; i < types.count && film < 0; ++i)
+    if (types.items[i].id != 0) film = i;
+  ASSERT_GE(film, 0);
+  AddMarquee(fixture, 1, 1, 3, 3);
+  // A setting whose one frame was drawn over film, saved in the normal view.
+  const ModeScanSettings reflective = settings;
+  settings.documentType = static_cast<uint32_t>(film);
+  SetDlgItemTextA(fixture.SectionOf(IDC_SET_NAME), IDC_SET_NAME, "Slide frame");
+  section->OnSave();
+  settings = reflective;
+  section->CheckSelection(1);
+  ASSERT_FALSE(pane->IsBlankPreview());
+  fixture.answerer.Expect("another original", IDOK);
+  int index = section->FindIndex("Slide frame", false, false);
+  ASSERT_GT(index, 0);
+  fixture.Choose(IDC_SET_NAME, index);
+  EXPECT_TRUE(fixture.answerer.Done());
+  EXPECT_TRUE(pane->IsBlankPreview());
+  EXPECT_EQ(settings.documentType, static_cast<uint32_t>(film));
+  SaveScreenshot(pane->Preview()->Window(), "professional-setting-other-original");
+}
+
 TEST(Professional, OpensAndPreviewsOnEveryScannerModel) {
   struct Case {
     const char* model;
