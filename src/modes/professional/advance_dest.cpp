@@ -631,7 +631,7 @@ void CAdvanceDest::OnResolutionChanged(int code) {
     if (value < lowest) value = lowest;
     if (value > highest && !listed) value = highest;
     int32_t allowed = AllowedMaximumResolution();
-    if (value > allowed) value = value > highest ? highest : allowed;
+    if (value > allowed) value = std::min(highest, allowed);
     std::string corrected = std::to_string(value);
     if (corrected != text) SetText(IDC_DEST_RESOLUTION, corrected);
     if (value == oldValue) return;

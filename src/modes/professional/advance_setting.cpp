@@ -48,6 +48,24 @@ MarqueeRecord UnturnedArea(const CMarqCtl& frame) {
   return area;
 }
 
+// Without the enhancement-filter library only the scanner's own drop-out and colour-enhance
+// filters exist: an entry that names another one takes the first built-in filter.
+void TakeBuiltInFilters(ModeScanSettings* scan) {
+  auto* inf = static_cast<CScanInf*>(g_ScanInf);
+  if (inf->CheckDdeLibrary()) return;
+  auto first = [](const ColorChoiceList& list, uint32_t* id, uint32_t* position, char* name,
+                  size_t size) {
+    if (*id <= 3 || !list.items || list.count <= 0) return;
+    *position = 0;
+    *id = list.items[0].id;
+    SafeStrCopy(list.items[0].name, name, size);
+  };
+  first(inf->dropOutChoices, &scan->dropOut, &scan->dropOutPosition, scan->dropOutName,
+        sizeof scan->dropOutName);
+  first(inf->colorEnhanceChoices, &scan->colorEnhance, &scan->colorEnhancePosition,
+        scan->colorEnhanceName, sizeof scan->colorEnhanceName);
+}
+
 }  // namespace
 
 bool IsOldSettingVersion(uint32_t version) {
@@ -386,6 +404,15 @@ void CAdvanceSetting::LoadMarquees(const UserSettingEntry& entry, Group group) {
   }
 }
 
+void CAdvanceSetting::MakeBlankPreviewFor(const UserSettingEntry& entry) {
+  const ModeScanSettings kept = *settings_;
+  *settings_ = entry.scan;
+  if (!pane_->HasPreviewWindow() && entry.previewMode == kPreviewNormal && pane_->Preview())
+    pane_->Preview()->Create(kPreviewNormal);
+  pane_->MakeBlankPreview(nullptr);
+  *settings_ = kept;
+}
+
 bool CAdvanceSetting::ApplySetting(uint32_t presetFlag, uint32_t presetMarqueeFlag,
                                    const char* name, uint32_t showFlag) {
   int index = FindIndex(name, presetFlag == 1, presetMarqueeFlag == 1);
@@ -450,6 +477,9 @@ void CAdvanceSetting::OnSelect() {
     SelectIndex(lastIndex_);
     return;
   }
+  // The entry lives in this section's own group arrays; the filters it names are mended there, so
+  // that applying it below sends what the scanner can do.
+  TakeBuiltInFilters(&const_cast<UserSettingEntry*>(found.entry)->scan);
   const UserSettingEntry entry = *found.entry;
   applying_ = 1;
   // Every way out of a choice ends the application, so that later edits are heard again.
@@ -490,6 +520,7 @@ void CAdvanceSetting::OnSelect() {
         pane_->ClosePreviewForMode(1);
     }
   }
+  if (!compatible && entry.marqueeCount > 0) MakeBlankPreviewFor(entry);
   lastIndex_ = index;
   current_->presetSettings = found.group == Group::kPreset ? 1 : 0;
   current_->presetMarqueeSettings = found.group == Group::kPresetMarquee ? 1 : 0;

@@ -60,6 +60,9 @@ class CAdvanceSetting final : public CAdvanceBase {
   void RemoveUser(size_t index);
   bool MarqueesMatch(const UserSettingEntry& entry, const char* name, Group group);
   void LoadMarquees(const UserSettingEntry& entry, Group group);
+  /// Frames of another original lie on a blank preview of that original's area, made while the
+  /// entry's settings stand in for the mode's.
+  void MakeBlankPreviewFor(const UserSettingEntry& entry);
   std::string CustomText() const;
   std::string TypedName() const;
   int PresetEnd() const;

@@ -507,6 +507,68 @@ TEST(Professional, CancellingANamedSettingLeavesLaterEditsHeard) {
   EXPECT_EQ(SendDlgItemMessageA(section, IDC_SET_NAME, CB_GETCURSEL, 0, 0), 0);
 }
 
+TEST(Professional, ANamedSettingWithUserFiltersTakesTheBuiltInOnesWithoutTheFilterLibrary) {
+  // This program has no enhancement-filter library beside it, so no user filter can be made.
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  CAdvanceMenu* pane = fixture.Pane();
+  CAdvanceSetting* section = pane->SettingSection();
+  ModeScanSettings& settings = pane->CurrentSettings();
+  const ColorChoiceList& dropOuts = g_ScanInf->dropOutChoices;
+  const ColorChoiceList& enhances = g_ScanInf->colorEnhanceChoices;
+  ASSERT_GT(dropOuts.count, 0);
+  ASSERT_GT(enhances.count, 0);
+  settings.dropOut = settings.colorEnhance = 65535;
+  settings.dropOutPosition = settings.colorEnhancePosition = 4;
+  CopyBounded(settings.dropOutName, "Mine");
+  CopyBounded(settings.colorEnhanceName, "Mine too");
+  SetDlgItemTextA(fixture.SectionOf(IDC_SET_NAME), IDC_SET_NAME, "Filtered");
+  section->OnSave();
+  fixture.Choose(IDC_SET_NAME, 0);
+  int index = section->FindIndex("Filtered", false, false);
+  ASSERT_GT(index, 0);
+  fixture.Choose(IDC_SET_NAME, index);
+  EXPECT_EQ(settings.dropOut, dropOuts.items[0].id);
+  EXPECT_EQ(settings.dropOutPosition, 0u);
+  EXPECT_STREQ(settings.dropOutName, dropOuts.items[0].name);
+  EXPECT_EQ(settings.colorEnhance, enhances.items[0].id);
+  EXPECT_EQ(settings.colorEnhancePosition, 0u);
+  EXPECT_STREQ(settings.colorEnhanceName, enhances.items[0].name);
+}
+
+TEST(Professional, ASettingForAnotherOriginalLaysItsFramesOnABlankPreview) {
+  ProfessionalFixture fixture("film", "94=off\n");
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  ASSERT_TRUE(fixture.Preview());
+  CAdvanceMenu* pane = fixture.Pane();
+  CAdvanceSetting* section = pane->SettingSection();
+  ModeScanSettings& settings = pane->CurrentSettings();
+  const OptionList<OptionItem>& types = g_ScanInf->documentTypeList;
+  int32_t film = -1;
+  for (int32_t i = 0; i < types.count && film < 0; ++i)
+    if (types.items[i].id != 0) film = i;
+  ASSERT_GE(film, 0);
+  AddMarquee(fixture, 1, 1, 3, 3);
+  // A setting whose one frame was drawn over film, saved in the normal view.
+  const ModeScanSettings reflective = settings;
+  settings.documentType = static_cast<uint32_t>(film);
+  SetDlgItemTextA(fixture.SectionOf(IDC_SET_NAME), IDC_SET_NAME, "Slide frame");
+  section->OnSave();
+  settings = reflective;
+  section->CheckSelection(1);
+  ASSERT_FALSE(pane->IsBlankPreview());
+  fixture.answerer.Expect("another original", IDOK);
+  int index = section->FindIndex("Slide frame", false, false);
+  ASSERT_GT(index, 0);
+  fixture.Choose(IDC_SET_NAME, index);
+  EXPECT_TRUE(fixture.answerer.Done());
+  EXPECT_TRUE(pane->IsBlankPreview());
+  EXPECT_EQ(settings.documentType, static_cast<uint32_t>(film));
+  SaveScreenshot(pane->Preview()->Window(), "professional-setting-other-original");
+}
+
 TEST(Professional, OpensAndPreviewsOnEveryScannerModel) {
   struct Case {
     const char* model;
@@ -563,6 +625,28 @@ TEST(Professional, TheConfigurationButtonOpensTheSheetAndOkKeepsTheNewUnit) {
   ConfigurationRecord stored{};
   g_Settings->GetConfiguration(&tab, &stored);
   EXPECT_EQ(stored.previewUnits, 2u);
+}
+
+TEST(Professional, TheSheetsEdgeFillReachesThePreviewsMarginsWhenItClosesWithOk) {
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  ASSERT_TRUE(fixture.Preview());
+  CPreviewDlg* preview = fixture.Pane()->Preview();
+  ASSERT_TRUE(preview);
+  // The sheet reads the stored record when it opens: one inch of edge fill on the left.
+  uint32_t tab = 0;
+  ConfigurationRecord stored{};
+  g_Settings->GetConfiguration(&tab, &stored);
+  stored.previewUnits = kUnitMillimetres;
+  stored.edgeFillLeft = 25.4;
+  g_Settings->SetConfiguration(tab, &stored);
+  preview->EdgeMargins[0] = 0;
+  fixture.answerer.Expect("Configuration", IDOK);
+  SendMessageA(fixture.Window(), WM_COMMAND, MAKEWPARAM(IDC_PRO_CONFIGURATION, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(fixture.Window(), IDC_PRO_CONFIGURATION)));
+  EXPECT_TRUE(fixture.answerer.Done());
+  EXPECT_NEAR(preview->EdgeMargins[0], 1.0, 1e-9);
 }
 
 TEST(Professional, AUserTargetSizeFromTheDestinationIsKeptOverARestart) {

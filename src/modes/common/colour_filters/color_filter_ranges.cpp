@@ -529,6 +529,8 @@ void CColorFilterDlg::PickColor() {
   if (!frameValid_) return;
   HCURSOR previous = SetCursor(LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_CURSOR_EYEDROPPER)));
   HWND focus = GetFocus();
+  RECT previousClip{};
+  GetClipCursor(&previousClip);
   SetForegroundWindow(window_);
   RECT clip = imageRect_;
   clip.right += GetSystemMetrics(SM_CXBORDER);
@@ -571,7 +573,7 @@ void CColorFilterDlg::PickColor() {
     DispatchMessageA(&message);
   }
   SetCursor(previous);
-  ClipCursor(nullptr);
+  ClipCursor(&previousClip);
   ReleaseCapture();
   if (focus) SetFocus(focus);
   if (picked) {

@@ -273,6 +273,9 @@ uint32_t CConfigDlg::DoModal() {
   CPreviewDlg* preview = owner_ ? owner_->Preview() : nullptr;
   if (!preview) return kConfigOk;
   preview->SetConfigFlags(marginChanged_, filmSizeChanged_);
+  // A zoomed view fills its edges from margins worked out when it was made: they take the new
+  // edge fill now.
+  preview->ComputeEdgeMargins();
   return marginChanged_ || filmSizeChanged_ ? kConfigThumbnailsChanged : kConfigOk;
 }
 
