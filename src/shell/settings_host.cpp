@@ -135,7 +135,11 @@ class ShellSettingsHost final : public SettingsHost {
   void SetLaunchKind(uint32_t kind) override {
     if (g_UI) g_UI->SetLaunchKind(kind);
   }
-  bool IsForcedOffice() const override { return g_UI && g_UI->IsCommandLineJob(); }
+  // A host that opens the user interface with the last argument of Open set to 1, and a command
+  // line with a setting file, both force office mode.
+  bool IsForcedOffice() const override {
+    return g_UI && (g_UI->PdfLaunchByte() == 1 || g_UI->IsCommandLineJob());
+  }
   SettingFileOption CommandLineSettingFile() const override {
     SettingFileOption option;
     const StandAloneOptions* options = g_StandAloneOptions;

@@ -132,7 +132,10 @@ uint32_t PreferencePosition(uint32_t id) {
 bool CRegistory::ReadMarqueeAdjustments(HKEY key, MarqueeAdjustments* a) {
   if (!a) return false;
   ReadFields(key, a, kAdjustmentsHead);
-  ReadText(key, "Tone Curve Name", a->toneCurveName, sizeof a->toneCurveName);
+  // A longer stored name is cut to the field.
+  char curveName[260] = {};
+  if (ReadText(key, "Tone Curve Name", curveName, sizeof curveName))
+    CopyBounded(a->toneCurveName, curveName);
   for (int i = 0; i < 4; ++i) {
     ToneCurve& curve = CurveOf(*a, i);
     DWORD count = 0;

@@ -326,12 +326,11 @@ bool CRegistory::GetDefaultFileName(FileSaveRecord* record) {
   std::memset(record, 0, sizeof *record);
   ApplyDefaults(record, kFileSaveFields);
   SettingsHost& host = GetSettingsHost();
+  // Without a format manager (a hosted run) both folders stay empty and the selection stays 2.
   uint32_t kind = 2;
-  if (host.ValidateOutputFolder(2, record->location, kind)) {
-    record->selectedFolder = kind;
-    uint32_t other = 3;
-    host.ValidateOutputFolder(3, record->otherLocation, other);
-  }
+  if (host.ValidateOutputFolder(2, record->location, kind)) record->selectedFolder = kind;
+  uint32_t other = 3;
+  host.ValidateOutputFolder(3, record->otherLocation, other);
   return true;
 }
 

@@ -516,7 +516,7 @@ bool CRegistory::GetForcedMode(uint32_t* mode) {
     return true;
   }
   uint32_t value = 0;
-  if (!host.DemandedMode(value) && value != 0) return false;
+  if (!host.DemandedMode(value)) return false;
   *mode = DemandedModeCode(value);
   return true;
 }
@@ -529,6 +529,8 @@ bool CRegistory::GetStartMode(uint32_t* mode, const HostInfo* hostInfo) {
   }
   SettingsHost& host = GetSettingsHost();
   if (!host.HasScanOptions()) return false;
+  // A scanner whose mode block cannot be read demands nothing: the offered modes and the stored
+  // mode still choose, so that the caller always gets a start mode.
   uint32_t value = 0;
   host.DemandedMode(value);
   const bool fullAuto = Offered(0), home = Offered(1), office = Offered(2), pro = Offered(3);

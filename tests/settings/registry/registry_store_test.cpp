@@ -178,9 +178,11 @@ TEST_F(RegistryStore, MarqueeReadsScaleAsNumberAndFillsMissingMillimetres) {
   PrivateRegistry::SetDword(HKEY_CURRENT_USER, marquee, "Scale", 150);
   PrivateRegistry::SetString(HKEY_CURRENT_USER, marquee, "Size X", "2.0");
   PrivateRegistry::SetDword(HKEY_CURRENT_USER, marquee, "Tone Curve Master Count", 999);
+  PrivateRegistry::SetString(HKEY_CURRENT_USER, marquee, "Tone Curve Name", std::string(40, 'c'));
   auto store = Store();
   MarqueeRecord record{};
   ASSERT_TRUE(store->GetViewMarqueeByNumber(0, 1, &record));
+  EXPECT_EQ(std::string(record.Adjustments.toneCurveName), std::string(32, 'c'));  // cut
   EXPECT_DOUBLE_EQ(record.Scale, 150.0);
   EXPECT_EQ(record.ScaleShow, 150u);
   EXPECT_DOUBLE_EQ(record.SizeMmX, 50.8);

@@ -7,6 +7,7 @@
 #include "end_to_end/dist.h"
 #include "platform/bounded_text.h"
 #include "platform/handles.h"
+#include "settings/named/ssf_reg_wrapper.h"
 #include "shell/fakes.h"
 #include "shell/ui.h"
 #include "shell/util/globals.h"
@@ -16,9 +17,10 @@
 
 namespace {
 
-/// Opens the user interface once over a flatbed whose slot 40 reads the given text; the mode it
-/// starts in.
-int32_t FirstRunMode(const std::string& slot40) {
+/// Opens the user interface once over a flatbed whose slot 40 reads the given text, with the last
+/// argument of Open; the mode it starts in, and whether closing stored a start mode.
+int32_t FirstRunMode(const std::string& slot40, uint8_t launchByte = 0,
+                     bool* startModeStored = nullptr) {
   ShellFactory real = g_ShellFactory;
   FakeWorld world;
   g_ShellFactory.createScanner = real.createScanner;
@@ -54,8 +56,17 @@ int32_t FirstRunMode(const std::string& slot40) {
   TW_IDENTITY identity{};
   HostInfo host{};
   int32_t mode = -1;
-  if (ui->Open(nullptr, &keys, &identity, &identity, nullptr, &host, 0)) mode = ui->GetMode();
+  std::string modelKey;
+  if (ui->Open(nullptr, &keys, &identity, &identity, nullptr, &host, launchByte)) {
+    mode = ui->GetMode();
+    // The store replaces the host's keys by those of the scanner's model.
+    if (g_Settings) modelKey = g_Settings->UserKey().path;
+  }
   ui->Close();
+  DWORD stored = 0;
+  if (startModeStored)
+    *startModeStored = PrivateRegistry::GetDword(HKEY_CURRENT_USER, modelKey + "\\Environment",
+                                                 "Start Mode", &stored);
   ui->DeleteThis(1);
   g_UI = nullptr;
   g_Instance = saved;
@@ -73,6 +84,16 @@ TEST(FirstRun, TheScannersDemandedModeWinsElseFullAutoWhenOffered) {
       {"1,2,3,5;2", kModeFullAuto}, {"1,2,3,5;3", kModeHome},     {"1,2,3,5;5", kModeOffice},
   };
   for (const Case& c : cases) EXPECT_EQ(FirstRunMode(c.slot40), c.mode) << "slot 40 " << c.slot40;
+}
+
+// A host that opens the user interface with the last argument of Open set starts office mode,
+// whatever the scanner demands, and leaves the stored start mode alone.
+TEST(FirstRun, AHostsLaunchByteForcesOfficeAndKeepsTheStoredMode) {
+  bool stored = true;
+  EXPECT_EQ(FirstRunMode("1,2,3,5;3", 1, &stored), kModeOffice);
+  EXPECT_FALSE(stored);
+  EXPECT_EQ(FirstRunMode("1,2,3,5;3", 0, &stored), kModeHome);
+  EXPECT_TRUE(stored);
 }
 
 }  // namespace
