@@ -47,7 +47,7 @@ TEST_F(DialogsTest, TheNamingDialogRefusesBadPrefixesAndCorrectsCounters) {
   naming.useCounter = 1;
   naming.counterDigits = 6;
   naming.startNumber = 150;
-  std::string sampleBefore, digitsAfterSeven;
+  std::string sampleBefore, digitsAfterSeven, startAfterPaste;
   BoxAnswerer boxes;
   boxes.Expect("File Name", IDOK, [&](HWND dialog) {
     sampleBefore = ControlText(dialog, IDC_NAMING_SAMPLE);
@@ -61,6 +61,14 @@ TEST_F(DialogsTest, TheNamingDialogRefusesBadPrefixesAndCorrectsCounters) {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_NAMING_DIGITS, EN_UPDATE),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_NAMING_DIGITS)));
     digitsAfterSeven = ControlText(dialog, IDC_NAMING_DIGITS);
+    // A pasted text with letters gets past the digits-only style; the last number comes back.
+    HWND start = GetDlgItem(dialog, IDC_NAMING_START);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_NAMING_START, EN_SETFOCUS),
+                 reinterpret_cast<LPARAM>(start));
+    SendMessageA(start, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("15x"));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_NAMING_START, EN_UPDATE),
+                 reinterpret_cast<LPARAM>(start));
+    startAfterPaste = ControlText(dialog, IDC_NAMING_START);
     TypeInto(dialog, IDC_NAMING_DIGITS, "2");
     TypeInto(dialog, IDC_NAMING_PREFIX, "scan");
   });
@@ -69,6 +77,7 @@ TEST_F(DialogsTest, TheNamingDialogRefusesBadPrefixesAndCorrectsCounters) {
   EXPECT_EQ(sampleBefore, "img_000150.tif");
   EXPECT_EQ(host_.messages, (std::vector<std::string>{"error 12", "error 13"}));
   EXPECT_EQ(digitsAfterSeven, "4");
+  EXPECT_EQ(startAfterPaste, "150");
   EXPECT_STREQ(naming.prefix, "scan");
   EXPECT_EQ(naming.counterDigits, 2);
   EXPECT_EQ(naming.startNumber, 1u) << "150 does not fit in two digits";
