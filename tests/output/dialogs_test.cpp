@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "output/file_dialogs.h"
 #include "output/output_fixture.h"
 #include "platform/bounded_text.h"
@@ -152,6 +155,28 @@ TEST_F(DialogsTest, TheSheetShowsBothOutputsAndStoresTheSharedSwitchesInBoth) {
   EXPECT_STREQ(secondary.fileFormat, "zqtif.dll");
   EXPECT_EQ(host_.primary.overWrite, 1u);
   EXPECT_EQ(host_.secondary.overWrite, 1u);
+}
+
+// A browsed folder passes only when the file names shown would fit in it; otherwise the browser
+// comes back after the error.
+TEST_F(DialogsTest, TheSheetBrowsesAgainUntilTheShownNameFitsTheFolder) {
+  StartManager("zqjpg.dll", "jpg");
+  host_.primary.naming = {};
+  std::memset(host_.primary.naming.prefix, 'p', 40);  // the sample is 44 characters long
+  std::string deep = output_;
+  if (deep.back() != '\\') deep += '\\';
+  deep += std::string(215 - deep.size(), 'd');
+  ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr));
+  host_.browsedFolders = {deep, output_};
+  BoxAnswerer boxes;
+  boxes.Expect("File Save Settings", IDCANCEL, [&](HWND sheet) {
+    PressButton(PropSheet_GetCurrentPageHwnd(sheet), IDC_SAVE_BROWSE);
+  });
+  CFileSaveSheet sheet(nullptr, false);
+  sheet.DoModal(0, 1, host_.primary, host_.secondary);
+  EXPECT_EQ(host_.messages, (std::vector<std::string>{"error 19"}));
+  EXPECT_TRUE(host_.browsedFolders.empty());
+  RemoveDirectoryA(deep.c_str());
 }
 
 TEST(CommandLineOutputTest, FormatNumbersOutsideTheTableLeaveTheWriterAlone) {
