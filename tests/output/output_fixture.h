@@ -29,6 +29,7 @@ class TestHost : public OutputHost {
   std::string libraryFolder;
   std::string languageHelp;  // empty: no language folder was chosen
   std::string workFolder;
+  bool workFolderMoved = false;  // the work folder had to give way to the temporary folder
   bool bookSpine = false;
   bool officeSetting = false;
   HWND dialogWindow = nullptr;
@@ -126,7 +127,7 @@ class TestHost : public OutputHost {
   void SetContinueFlag(bool) override {}
   bool GetWorkFolder(std::string* folder, bool* moved) override {
     *folder = workFolder;
-    *moved = false;
+    *moved = workFolderMoved;
     return true;
   }
 
