@@ -223,6 +223,8 @@ void CFileNamingDlg::OnCounterClicked() {
 }
 
 void CFileNamingDlg::OnDigitsEdit(WORD code) {
+  // A pasted text gets past the edit's digits-only style: put back the last whole number.
+  FilterIntegerEdit(window_, IDC_NAMING_DIGITS, code);
   bool present = false;
   int value = ReadNumber(window_, IDC_NAMING_DIGITS, &present);
   if (code == EN_UPDATE) {
@@ -248,6 +250,7 @@ void CFileNamingDlg::OnDigitsEdit(WORD code) {
 }
 
 void CFileNamingDlg::OnStartEdit(WORD code) {
+  FilterIntegerEdit(window_, IDC_NAMING_START, code);
   if (code != EN_KILLFOCUS) return;
   long long value = ReadNumber(window_, IDC_NAMING_START, nullptr);
   long long limit = PowerOfTen(naming_.counterDigits);

@@ -8,12 +8,14 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "output/file_dialogs.h"
 #include "output/format_mgr.h"
 #include "output/upward_calls.h"
 #include "platform/bounded_text.h"
+#include "records/codes.h"
 #include "vkres/file_save_ids.h"
 
 namespace {
@@ -496,6 +498,9 @@ class FileSaveDlg {
   void OnInitDialog();
   void ShowOptionsState();
   void OnFormatChanged();
+  // The write probe of a destination: 19 when the sample name does not fit, 28 when no file
+  // can be made there.
+  int32_t ProbeFolder(const char* folder) const;
   bool Apply();
   void Store() {
     if (kind_ == 0)
@@ -511,6 +516,14 @@ class FileSaveDlg {
   bool secondaryAvailable_;
   std::string documents_, pictures_;
 };
+
+int32_t FileSaveDlg::ProbeFolder(const char* folder) const {
+  char sample[256] = {};
+  GetDlgItemTextA(window_, IDC_SAVE_SAMPLE, sample, sizeof sample);
+  // The probe is named after the prefix, as the first file would be.
+  std::string probeName = std::string(FieldText(record_.naming.prefix)) + "001.~tm";
+  return CFileSaveDlg::CheckFolder(folder, sample, probeName.c_str());
+}
 
 void FileSaveDlg::ShowOptionsState() {
   WriterEntry* row = SelectedEntry(window_);
@@ -573,11 +586,7 @@ bool FileSaveDlg::Apply() {
     folder = std::string(FieldText(record_.otherLocation));
   }
   if (!folder.empty()) CopyBounded(record_.location, folder);
-  char sample[256] = {};
-  GetDlgItemTextA(window_, IDC_SAVE_SAMPLE, sample, sizeof sample);
-  // The probe is named after the prefix, as the first file would be.
-  std::string probeName = std::string(FieldText(record_.naming.prefix)) + "001.~tm";
-  int32_t error = CFileSaveDlg::CheckFolder(record_.location, sample, probeName.c_str());
+  int32_t error = ProbeFolder(record_.location);
   if (error != 0) {
     g_OutputHost->ShowError(window_, error);
     return false;
@@ -656,7 +665,7 @@ INT_PTR CALLBACK FileSaveDlg::PageProc(HWND window, UINT message, WPARAM wParam,
         }
         case IDC_SAVE_BROWSE:
           while (BrowseOther(window, &self->record_)) {
-            int32_t error = CFileSaveDlg::CheckFolder(self->record_.otherLocation, "");
+            int32_t error = self->ProbeFolder(self->record_.otherLocation);
             if (error == 0) break;
             g_OutputHost->ShowError(window, error);
           }
@@ -718,8 +727,13 @@ INT_PTR CFileSaveSheet::DoModal(uint8_t showOnlyWhenAsked, uint8_t askAllowed,
   CopyBounded(secondaryWriterName_, FieldText(secondary.fileFormat));
   g_OutputHost->GetFileSaveSettings(&primaryRecord_);
   g_OutputHost->GetSecondaryFileSaveSettings(&secondaryRecord_);
-  primaryPage_ = new FileSaveDlg(this, primaryRecord_, 0, secondaryAvailable_);
-  if (secondaryAvailable_) secondaryPage_ = new FileSaveDlg(this, secondaryRecord_, 1, true);
+  primaryPage_ = new (std::nothrow) FileSaveDlg(this, primaryRecord_, 0, secondaryAvailable_);
+  if (secondaryAvailable_)
+    secondaryPage_ = new (std::nothrow) FileSaveDlg(this, secondaryRecord_, 1, true);
+  if (!primaryPage_ || (secondaryAvailable_ && !secondaryPage_)) {
+    g_OutputHost->ShowError(owner_, kErrorGeneral);
+    return 0;
+  }
   HINSTANCE resources = g_OutputHost->ResourceInstance();
   PROPSHEETPAGEA pages[2] = {};
   const char* templates[2] = {"UI_FILE_SAVING_PRIMARY", "UI_FILE_SAVING_SECONDARY"};

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr uint64_t kHeaderBytes = 43200;
+constexpr uint32_t kMessageWorkFolderMoved = 6127;
 
 bool FolderWritable(const std::string& folder) {
   std::string probe = folder;
@@ -84,6 +85,8 @@ uint16_t CFormat::MakeWorkFolder(int64_t* freeBytes, uint16_t* drive, bool* move
   if (saveWindow_->GetPathFreeSpace(folder.c_str(), freeBytes, drive) != 0)
     return kStatusWorkFolderNotWritable;
   if (wasMoved) {
+    g_OutputHost->MessageBoxById(g_OutputHost->GetDialogWindow(), kMessageWorkFolderMoved,
+                                 MB_ICONEXCLAMATION);
     if (moved) *moved = true;
     return kStatusWorkFolderMoved;
   }

@@ -4,6 +4,7 @@
 
 #include <shlobj.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -152,7 +153,25 @@ class ShellOutputHost final : public OutputHost {
     CopyBounded(path, FieldText(record.workFolder));
     uint8_t fellBack = 0;
     EnsureWorkFolder(path, 1, &fellBack);
-    *moved = fellBack != 0;
+    *moved = false;
+    if (fellBack) {
+      // An unusable work folder gives way to one in the temporary folder, kept for later runs;
+      // on the temporary folder's own drive there is no way out and the folder stays as it is.
+      char temp[MAX_PATH] = {};
+      auto drive = [](char c) { return std::toupper(static_cast<unsigned char>(c)); };
+      CopyBounded(path, FieldText(record.workFolder));
+      if (GetTempFolder(temp) && drive(temp[0]) != drive(path[0])) {
+        CopyBounded(record.workPath, FieldText(temp));
+        AppendBounded(record.workPath, "ORVEXWorkTemp");
+        CopyBounded(record.workFolder, FieldText(record.workPath));
+        AppendBounded(record.workFolder, GetProcessIdString());
+        if (Settings()) Settings()->SetConfiguration(&record, -1);
+        CopyBounded(path, FieldText(record.workFolder));
+        uint8_t ignored = 0;
+        EnsureWorkFolder(path, 1, &ignored);
+        *moved = true;
+      }
+    }
     *folder = path;
     return true;
   }

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "output/file_dialogs.h"
 #include "output/output_fixture.h"
 #include "platform/bounded_text.h"
@@ -47,7 +50,7 @@ TEST_F(DialogsTest, TheNamingDialogRefusesBadPrefixesAndCorrectsCounters) {
   naming.useCounter = 1;
   naming.counterDigits = 6;
   naming.startNumber = 150;
-  std::string sampleBefore, digitsAfterSeven;
+  std::string sampleBefore, digitsAfterSeven, startAfterPaste;
   BoxAnswerer boxes;
   boxes.Expect("File Name", IDOK, [&](HWND dialog) {
     sampleBefore = ControlText(dialog, IDC_NAMING_SAMPLE);
@@ -61,6 +64,14 @@ TEST_F(DialogsTest, TheNamingDialogRefusesBadPrefixesAndCorrectsCounters) {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_NAMING_DIGITS, EN_UPDATE),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_NAMING_DIGITS)));
     digitsAfterSeven = ControlText(dialog, IDC_NAMING_DIGITS);
+    // A pasted text with letters gets past the digits-only style; the last number comes back.
+    HWND start = GetDlgItem(dialog, IDC_NAMING_START);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_NAMING_START, EN_SETFOCUS),
+                 reinterpret_cast<LPARAM>(start));
+    SendMessageA(start, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("15x"));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_NAMING_START, EN_UPDATE),
+                 reinterpret_cast<LPARAM>(start));
+    startAfterPaste = ControlText(dialog, IDC_NAMING_START);
     TypeInto(dialog, IDC_NAMING_DIGITS, "2");
     TypeInto(dialog, IDC_NAMING_PREFIX, "scan");
   });
@@ -69,6 +80,7 @@ TEST_F(DialogsTest, TheNamingDialogRefusesBadPrefixesAndCorrectsCounters) {
   EXPECT_EQ(sampleBefore, "img_000150.tif");
   EXPECT_EQ(host_.messages, (std::vector<std::string>{"error 12", "error 13"}));
   EXPECT_EQ(digitsAfterSeven, "4");
+  EXPECT_EQ(startAfterPaste, "150");
   EXPECT_STREQ(naming.prefix, "scan");
   EXPECT_EQ(naming.counterDigits, 2);
   EXPECT_EQ(naming.startNumber, 1u) << "150 does not fit in two digits";
@@ -143,6 +155,28 @@ TEST_F(DialogsTest, TheSheetShowsBothOutputsAndStoresTheSharedSwitchesInBoth) {
   EXPECT_STREQ(secondary.fileFormat, "zqtif.dll");
   EXPECT_EQ(host_.primary.overWrite, 1u);
   EXPECT_EQ(host_.secondary.overWrite, 1u);
+}
+
+// A browsed folder passes only when the file names shown would fit in it; otherwise the browser
+// comes back after the error.
+TEST_F(DialogsTest, TheSheetBrowsesAgainUntilTheShownNameFitsTheFolder) {
+  StartManager("zqjpg.dll", "jpg");
+  host_.primary.naming = {};
+  std::memset(host_.primary.naming.prefix, 'p', 40);  // the sample is 44 characters long
+  std::string deep = output_;
+  if (deep.back() != '\\') deep += '\\';
+  deep += std::string(215 - deep.size(), 'd');
+  ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr));
+  host_.browsedFolders = {deep, output_};
+  BoxAnswerer boxes;
+  boxes.Expect("File Save Settings", IDCANCEL, [&](HWND sheet) {
+    PressButton(PropSheet_GetCurrentPageHwnd(sheet), IDC_SAVE_BROWSE);
+  });
+  CFileSaveSheet sheet(nullptr, false);
+  sheet.DoModal(0, 1, host_.primary, host_.secondary);
+  EXPECT_EQ(host_.messages, (std::vector<std::string>{"error 19"}));
+  EXPECT_TRUE(host_.browsedFolders.empty());
+  RemoveDirectoryA(deep.c_str());
 }
 
 TEST(CommandLineOutputTest, FormatNumbersOutsideTheTableLeaveTheWriterAlone) {

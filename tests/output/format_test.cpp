@@ -136,6 +136,21 @@ TEST_F(FormatTest, ARunThatDoesNotFitIsTriedForOnePageAndOtherwiseRefusedWithOne
   EXPECT_TRUE(FilesIn(output_).empty()) << "no placeholder is left";
 }
 
+// A work folder that had to be moved stops the scan with a word to the user, and nothing is kept
+// for an alert later.
+TEST_F(FormatTest, AMovedWorkFolderStopsThePageSetupWithItsMessageOnly) {
+  UseTestWriter();
+  StartManager("zqtst.dll", "jpg");
+  host_.workFolderMoved = true;
+  TestImage image;
+  ASSERT_EQ(
+      manager_->PrepareOutputImage(nullptr, 1, 1, 0, image.width, image.height, 1, 0, 0, 0, 1), 0);
+  EXPECT_EQ(PageSetup(image), 0u);
+  EXPECT_EQ(manager_->GetLastStatus(), kStatusWorkFolderMoved);
+  EXPECT_TRUE(CFormatMgr::OnScanEvent(kScanReportError, nullptr, nullptr) & 0xFF);
+  EXPECT_EQ(host_.messages, (std::vector<std::string>{"box 6127"}));
+}
+
 TEST_F(FormatTest, TheBookSpineCopyIsReservedWithItsColourTableAndATenthMore) {
   UseTestWriter();  // a simple writer announcing 1000 destination bytes a page
   host_.bookSpine = true;

@@ -12,6 +12,7 @@
 #include "support/private_registry.h"
 #include "support/screenshot.h"
 #include "support/windows_under_test.h"
+#include "vkres/file_save_ids.h"
 #include "vkres/mltpg_prompt_ids.h"
 
 namespace {
@@ -144,6 +145,18 @@ TEST_F(MultiPageTest, PromptsAnswerTheirButtonsAndTheScannerButton) {
   EXPECT_LT(GetTickCount() - start, 2000u);
   EXPECT_EQ(session->ShowPrompt(owner_, kPromptLimitBox), static_cast<uint32_t>(IDOK));
   EXPECT_EQ(host_.messages, (std::vector<std::string>{"box 5023"}));
+}
+
+// Every message the output shows by number has its text in the resource library, so no box or
+// prompt comes up blank.
+TEST_F(MultiPageTest, EveryOutputMessageHasItsText) {
+  const uint32_t ids[] = {3100,  4067,  4068,  5002,  5021,  5023,  5041,
+                          5042,  5043,  5044,  5045,  5046,  5181,  6127,
+                          16021, 16090, 28056, 28057, 28058, 28059, IDS_FILE_SAVE_SHEET};
+  for (uint32_t id : ids) {
+    char text[16] = {};
+    EXPECT_GT(LoadStringA(host_.ResourceInstance(), id, text, sizeof text), 0) << id;
+  }
 }
 
 TEST_F(MultiPageTest, SessionPagesAreCountedSizedAndReset) {

@@ -29,12 +29,14 @@ class TestHost : public OutputHost {
   std::string libraryFolder;
   std::string languageHelp;  // empty: no language folder was chosen
   std::string workFolder;
+  bool workFolderMoved = false;  // the work folder had to give way to the temporary folder
   bool bookSpine = false;
   bool officeSetting = false;
   HWND dialogWindow = nullptr;
   std::map<uint32_t, std::vector<uint8_t>> capabilities;  // slot -> what a get answers
   std::vector<std::pair<uint32_t, std::vector<uint8_t>>> capabilitySets;
   std::vector<std::string> messages;  // "box 28056", "alert 235", "error 18", "warning 16090"
+  std::vector<std::string> browsedFolders;
   int warningAnswer = 1081;
   uint32_t scannerEvent = 0;
   std::map<int16_t, std::vector<uint8_t>> formatOptions;
@@ -106,7 +108,13 @@ class TestHost : public OutputHost {
     return warningAnswer;
   }
   void ShowHelp(HWND, uint32_t) override {}
-  bool BrowseFolder(HWND, std::string*) override { return false; }
+  // Each browse picks the next folder of the list; an empty list cancels the browser.
+  bool BrowseFolder(HWND, std::string* folder) override {
+    if (browsedFolders.empty()) return false;
+    *folder = browsedFolders.front();
+    browsedFolders.erase(browsedFolders.begin());
+    return true;
+  }
   bool GetSpecialFolder(int kind, std::string* path) override;
   bool IsRemoteFolder(const char* path) override;
   int32_t ErrorToCode(uint16_t status) override { return CFormat::MapWriterStatus(status); }
@@ -119,7 +127,7 @@ class TestHost : public OutputHost {
   void SetContinueFlag(bool) override {}
   bool GetWorkFolder(std::string* folder, bool* moved) override {
     *folder = workFolder;
-    *moved = false;
+    *moved = workFolderMoved;
     return true;
   }
 

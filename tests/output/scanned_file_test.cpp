@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "output/output_fixture.h"
+#include "platform/bounded_text.h"
+#include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "shell/shared_objects.h"
 #include "support/bitmap_file.h"
@@ -145,6 +147,43 @@ TEST_F(ScannedFileTest, TheProgramAsksTheScannerForSizeLimitsGammaAndTheWritersT
   uint8_t writers = 7;
   EXPECT_TRUE(g_OutputHost->ScannerCapability(125, 0, &writers, sizeof writers));
   EXPECT_EQ(writers, 0);
+  g_OutputHost = &host_;
+}
+
+// A work folder that cannot be made gives way to one in the temporary folder, which the
+// configuration keeps; on the temporary folder's own drive there is nowhere to go.
+TEST_F(ScannedFileTest, AnUnusableWorkFolderMovesToTheTemporaryFolderOnlyFromAnotherDrive) {
+  auto* inf = new CScanInf();
+  CScanBase& scan = *inf;
+  g_ScanInf = inf;
+  ConnectOutputHost(true);
+  char temp[MAX_PATH] = {};
+  ASSERT_TRUE(GetTempPathA(sizeof temp, temp));
+  std::string otherDrive = std::string(1, temp[0] == 'Q' ? 'R' : 'Q') + ":\\missing\\work";
+  std::string sameDrive = std::string(1, temp[0]) + ":\\missing-parent\\missing\\work";
+  struct Case {
+    std::string configured;
+    bool moves;
+  } cases[] = {{otherDrive, true}, {sameDrive, false}};
+  for (const Case& c : cases) {
+    CopyBounded(scan.configuration.workFolder, c.configured);
+    std::string folder;
+    bool moved = !c.moves;
+    ASSERT_TRUE(g_OutputHost->GetWorkFolder(&folder, &moved));
+    EXPECT_EQ(moved, c.moves) << c.configured;
+    std::string kept(FieldText(scan.configuration.workFolder));
+    EXPECT_EQ(folder, kept) << "the folder in use is the configured one";
+    if (c.moves) {
+      EXPECT_NE(kept.find("ORVEXWorkTemp"), std::string::npos) << kept;
+      EXPECT_EQ(GetFileAttributesA(kept.c_str()) & FILE_ATTRIBUTE_DIRECTORY,
+                DWORD{FILE_ATTRIBUTE_DIRECTORY});
+      RemoveDirectoryA(kept.c_str());
+    } else {
+      EXPECT_EQ(kept, c.configured);
+    }
+  }
+  g_ScanInf = nullptr;
+  inf->DeleteThis(1);
   g_OutputHost = &host_;
 }
 
