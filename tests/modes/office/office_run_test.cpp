@@ -1211,6 +1211,30 @@ TEST_F(OfficeRun, AUserDocumentSizeIsChosenAndKeptOverARestart) {
 
 namespace {
 
+TEST_F(OfficeRun, TheBrightnessOfTheImagePageIsKeptOverARestart) {
+  LoadFeeder("feeder-only", 1);
+  auto brightnessAfterStart = [&](const char* typed) {
+    std::string shown;
+    Run("", [&] {
+      HWND office = nullptr;
+      if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+      Sleep(300);
+      ShowPage(office, 1);
+      Sleep(200);
+      HWND edit = FindControl(office, IDC_OFFICE_BRIGHTNESS_EDIT);
+      if (edit) {
+        shown = WindowText(edit);
+        if (typed) SetWindowTextA(edit, typed);
+      }
+      PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+      Await([&] { return !IsWindow(office); });
+    });
+    return shown;
+  };
+  brightnessAfterStart("-35");
+  EXPECT_EQ(brightnessAfterStart(nullptr), "-35") << "the stored brightness comes back";
+}
+
 TEST_F(OfficeRun, AFeederChoiceOfTheConfigurationIsKeptAndReachesTheScanner) {
   LoadFeeder("feeder-only", 1);
   BoxAnswerer boxes;
