@@ -698,7 +698,7 @@ void CDocumentDlg::ShowAbout() {
 int CDocumentDlg::ShowMessageBox(uint32_t stringId, uintptr_t argument, UINT style) {
   CScanInf* inf = ScanInf();
   if (inf) inf->SetScanEnabled(0, 1);
-  int answer = MessageBoxNoPreview(stringId, static_cast<uint32_t>(argument), style);
+  int answer = MessageBoxNoPreview(stringId, argument, style);
   if (inf) inf->SetScanEnabled(1, 1);
   return answer;
 }
