@@ -204,9 +204,9 @@ bool CMainDlg::CanZoom() { return preview_ && preview_->CanZoom() > 0; }
 
 // Shared operations.
 
-int CMainDlg::MessageBoxNoPreview(uint32_t stringId, uint32_t a, uint32_t b) {
+int CMainDlg::MessageBoxNoPreview(uint32_t stringId, uintptr_t argument, uint32_t style) {
   EnablePreview(FALSE);
-  int answer = ::MessageBoxById(owner_, stringId, a, b);
+  int answer = ::MessageBoxById(owner_, stringId, argument, style);
   EnablePreview(TRUE);
   return answer;
 }

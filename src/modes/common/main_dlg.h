@@ -114,7 +114,8 @@ class CMainDlg : public CBaseDlg, public ModeDialog, public PreviewOwner {
 
   // Shared operations.
   uint32_t InitSystemMenu(HWND window);
-  int MessageBoxNoPreview(uint32_t stringId, uint32_t a, uint32_t b);
+  /// The argument is the number or the text that the string's format takes.
+  int MessageBoxNoPreview(uint32_t stringId, uintptr_t argument, uint32_t style);
   int ShowErrorNoPreview(uint32_t code);
   /// Shows the scanner's error after StartScan answered false.
   void ReportRefusedStart();

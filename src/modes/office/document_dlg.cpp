@@ -202,11 +202,22 @@ bool CDocumentDlg::Create() {
 
   preview_ = new CPreviewDlg(photoshopHost_ ? window_ : parent_, this, &current_);
   if (!preview_->InitDefaultMarqCtl()) return false;
-  if (restorePreview_ == 1 && !IsPdfLaunch()) {
-    preview_->RestorePreview();
-  } else if (restorePreview_ != 1) {
+  if (restorePreview_ == 1) {
+    if (IsPdfLaunch()) {
+      preview_->LoadDefaultMarquee();
+    } else {
+      preview_->RestorePreview();
+    }
+  } else {
+    preview_->LoadDefaultMarquee();
     ApplyDefaultLevels();
     FallBackToCurrentSetting();
+  }
+  // The named setting's own brightness, contrast and threshold, for both output images.
+  if (CMarqCtl* frame = GetCurrentFrame(); frame && !IsPdfLaunch()) {
+    g_Settings->GetSettingScanSettings(nullptr, nullptr, nullptr, &frame->DefaultRecord, nullptr,
+                                       nullptr);
+    g_Settings->GetDualScanSettings(nullptr, nullptr, nullptr, &frame->DefaultRecord, nullptr);
   }
 
   ValidateFilters();
@@ -687,7 +698,7 @@ void CDocumentDlg::ShowAbout() {
 int CDocumentDlg::ShowMessageBox(uint32_t stringId, uintptr_t argument, UINT style) {
   CScanInf* inf = ScanInf();
   if (inf) inf->SetScanEnabled(0, 1);
-  int answer = MessageBoxNoPreview(stringId, static_cast<uint32_t>(argument), style);
+  int answer = MessageBoxNoPreview(stringId, argument, style);
   if (inf) inf->SetScanEnabled(1, 1);
   return answer;
 }
@@ -770,6 +781,7 @@ void CDocumentDlg::Destroy() {
                                       frame ? &frame->DefaultRecord : nullptr, frame,
                                       HasPreviewWindow() ? 2 : 0);
       }
+      if (preview_) preview_->SaveDefaultMarquee(2);
     }
     if (!settingsOnly && !saveWanted && !jsFile) g_Settings->DeleteModeSettings();
   }

@@ -176,7 +176,8 @@ uint32_t CDocumentDlg::RescanPreview() {
   block_.area[1] = 0;
   block_.area[2] = width;
   block_.area[3] = height;
-  if (!PrepareScan()) {
+  // The edge fill of the view needs margins that fit the area scanned again.
+  if ((preview_ && preview_->ComputeEdgeMargins() != 0) || !PrepareScan()) {
     busy_ = 0;
     return 0;
   }

@@ -19,6 +19,8 @@
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/text.h"
 #include "vkres/office_main_ids.h"
+#include "vkres/office_pages_ids.h"
+#include "vkres/scanning_strings.h"
 
 namespace {
 constexpr uint16_t kPresetFirstId = 9001;  // the setting files beside the library
@@ -31,6 +33,8 @@ constexpr double kInchTolerance = 0.005;
 constexpr int kUniqueNameLimit = 32767;
 constexpr int kNameSearchChars = 1024;
 constexpr char kPdfWriter[] = "zqpdf.dll";
+constexpr uint32_t kAutomaticRotationItem = 4;  // the last of the rotation list's names
+constexpr size_t kRotationNameSize = 34;        // as long as the list keeps its names
 
 bool IsPreset(uint32_t id) { return id >= kPresetFirstId && id < kPresetEndId; }
 
@@ -330,6 +334,12 @@ void CDocumentDlg::ApplySelectedSetting(int code) {
   if (sourcePage_) {
     sourcePage_->SelectDocumentSource();
     sourcePage_->RefreshControls();
+    // A setting made where pages are turned by their content keeps that only on a scanner
+    // whose rotation list offers it.
+    char automatic[kRotationNameSize] = {};
+    LoadResString(IDS_ROTATION_FIRST + kAutomaticRotationItem, automatic, sizeof automatic);
+    if (FindComboString(sourcePage_->Window(), IDC_OFFICE_ROTATION, 0, automatic) < 0)
+      current_.autoRotation = 0;
     if (!blank && hadWindow && preview_) {
       // The kept preview turns with its marquees, and the record and the page with it.
       int32_t turn = current_.rotation - keptCurrent.rotation;

@@ -14,6 +14,7 @@
 #include "preview/preview_dlg.h"
 #include "scanning/scan_inf.h"
 #include "shell/util/text.h"
+#include "vkres/office_main_ids.h"
 #include "vkres/office_pages_ids.h"
 
 namespace {
@@ -480,7 +481,8 @@ void COfficeControls::ShowFilterWindow(FilterKind kind, bool show) {
   if (!host_.HasFilterWindow(kind)) return;
   const bool shown = host_.IsFilterWindowShown(kind);
   HWND office = host_.OfficeWindow();
-  static constexpr int kNamedSettingControls[] = {1112, 1030, 1007, 1591};
+  static constexpr int kNamedSettingControls[] = {IDC_OFFICE_SETTING, IDC_OFFICE_SAVE,
+                                                  IDC_OFFICE_DELETE, IDC_OFFICE_SETTING_LABEL};
   if (show && !shown) {
     host_.SetFilterWindowShown(kind, true);
     filterWindowOpen_ = 1;
@@ -493,8 +495,8 @@ void COfficeControls::ShowFilterWindow(FilterKind kind, bool show) {
     RefreshAdjustControls(main_.GetCurrentFrame(), 0);
     FillFilterCombo(kind);
     SyncFilterSelection(kind, true);
-    Enable(office, 1112, true);
-    Enable(office, 1591, true);
+    Enable(office, IDC_OFFICE_SETTING, true);
+    Enable(office, IDC_OFFICE_SETTING_LABEL, true);
     host_.EnableSettingButtons(0);
   }
 }

@@ -20,6 +20,9 @@ constexpr uint32_t kTypeHalftone = 5;
 constexpr uint32_t kTypeBlackWhite = 6;
 constexpr uint32_t kTypeAutomatic = 7;
 
+/// Every slider has one tick, at the neutral brightness and contrast.
+constexpr LPARAM kTickValue = 0;
+
 bool IsColourKind(uint32_t id) {
   return id == kTypeColor || id == kTypeGrey || id == kTypeAutomatic;
 }
@@ -40,7 +43,7 @@ void InitSlider(HWND window, CSliderEx& slider, int trackbar, int edit, int mini
   SendDlgItemMessageA(window, trackbar, TBM_SETRANGE, TRUE, MAKELPARAM(minimum, maximum));
   SendDlgItemMessageA(window, trackbar, TBM_SETPAGESIZE, 0, 5);
   SendDlgItemMessageA(window, trackbar, TBM_CLEARTICS, FALSE, 0);
-  SendDlgItemMessageA(window, trackbar, TBM_SETTIC, 0, minimum < 0 ? 0 : (minimum + maximum) / 2);
+  SendDlgItemMessageA(window, trackbar, TBM_SETTIC, 0, kTickValue);
   SendDlgItemMessageA(window, edit, EM_LIMITTEXT, static_cast<WPARAM>(editLimit), 0);
   slider.Attach(window, trackbar);
   slider.AttachBuddy(window, edit);
@@ -59,7 +62,6 @@ void COfficeControls::InitContrastSlider() {
 }
 
 void COfficeControls::InitThresholdSlider() {
-  // One tick at the middle of the range, where the default threshold lies.
   InitSlider(ControlsWindow(), sliders_[2], IDC_OFFICE_THRESHOLD, IDC_OFFICE_THRESHOLD_EDIT, 0, 255,
              3);
 }

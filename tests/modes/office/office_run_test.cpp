@@ -1211,6 +1211,83 @@ TEST_F(OfficeRun, AUserDocumentSizeIsChosenAndKeptOverARestart) {
 
 namespace {
 
+TEST_F(OfficeRun, TheBrightnessOfTheImagePageIsKeptOverARestart) {
+  LoadFeeder("feeder-only", 1);
+  auto brightnessAfterStart = [&](const char* typed) {
+    std::string shown;
+    Run("", [&] {
+      HWND office = nullptr;
+      if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+      Sleep(300);
+      ShowPage(office, 1);
+      Sleep(200);
+      HWND edit = FindControl(office, IDC_OFFICE_BRIGHTNESS_EDIT);
+      if (edit) {
+        shown = WindowText(edit);
+        if (typed) SetWindowTextA(edit, typed);
+      }
+      PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+      Await([&] { return !IsWindow(office); });
+    });
+    return shown;
+  };
+  brightnessAfterStart("-35");
+  EXPECT_EQ(brightnessAfterStart(nullptr), "-35") << "the stored brightness comes back";
+}
+
+TEST_F(OfficeRun, AChosenSettingTurnsPagesByTheirContentOnlyWhereTheScannerOffersIt) {
+  LoadFeeder("feeder-only", 1);
+  auto save = [](HWND office, const char* name) {
+    SetDlgItemTextA(office, IDC_OFFICE_SETTING, name);
+    SendMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_SETTING, CBN_EDITUPDATE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_SETTING)));
+    SendMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_SAVE, BN_CLICKED), 0);
+  };
+  std::vector<std::string> offered;
+  Run("", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    Sleep(300);
+    offered = PageItems(office, IDC_OFFICE_ROTATION);
+    if (!offered.empty()) {
+      ChoosePageItem(office, IDC_OFFICE_ROTATION, static_cast<int>(offered.size()) - 1);
+      save(office, "Turned");
+      ChoosePageItem(office, IDC_OFFICE_ROTATION, 0);
+      save(office, "Plain");
+    }
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  ASSERT_EQ(offered.size(), 5u) << "the virtual scanner turns pages by their content";
+
+  // The same scanner without that ability.
+  TempFolder::WriteFile(scanner_ + "\\scanner.ini",
+                        TempFolder::ReadFile(scanner_ + "\\scanner.ini") + "[slots]\n154=off\n");
+  const std::string calls = scanner_ + "\\calls.log";
+  SetEnvironmentVariableA("VK_SCANNER_LOG", calls.c_str());
+  BoxAnswerer boxes;
+  boxes.IgnoreOthers();
+  boxes.Expect("File Save Settings", IDOK, ChooseBitmapFiles);
+  std::vector<std::string> without;
+  Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    Sleep(300);
+    without = PageItems(office, IDC_OFFICE_ROTATION);
+    ChooseItem(office, IDC_OFFICE_SETTING,
+               ItemStartingWith(ComboItems(office, IDC_OFFICE_SETTING), "Turned"));
+    ScanToBitmapAndClose(office, boxes, output_);
+  });
+  SetEnvironmentVariableA("VK_SCANNER_LOG", nullptr);
+  EXPECT_EQ(without.size(), 4u);
+  EXPECT_EQ(FilesIn(output_, "*.bmp").size(), 1u);
+  std::string log = TempFolder::ReadFile(calls);
+  log.erase(std::remove(log.begin(), log.end(), '\r'), log.end());
+  size_t at = log.rfind("\n154 3 ");
+  ASSERT_NE(at, std::string::npos) << "the scan sets the automatic rotation";
+  EXPECT_EQ(log.substr(at + 1, log.find('\n', at + 1) - at - 1), "154 3 0");
+}
+
 TEST_F(OfficeRun, AFeederChoiceOfTheConfigurationIsKeptAndReachesTheScanner) {
   LoadFeeder("feeder-only", 1);
   BoxAnswerer boxes;
