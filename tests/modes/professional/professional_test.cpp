@@ -1061,3 +1061,62 @@ TEST(Professional, ASettingSavedOnATurnedPreviewStoresItsMarqueesAsTheyLieOnTheG
   fixture.Pane()->SettingSection()->CheckSelection(0);
   EXPECT_EQ(ControlText(section, IDC_SET_NAME), "Turned");
 }
+
+namespace {
+
+BOOL CALLBACK CollectFilterWindow(HWND window, LPARAM found) {
+  char caption[64] = {};
+  GetWindowTextA(window, caption, sizeof caption);
+  if (std::strcmp(caption, "Colour Drop-out") == 0 ||
+      std::strcmp(caption, "Colour Enhancement") == 0)
+    reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+  return TRUE;
+}
+
+}  // namespace
+
+TEST(Professional, DisablingTheWindowReachesTheColourFilterWindowsAndNotBelowTheSmallestHeight) {
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  std::vector<HWND> filters;
+  EnumThreadWindows(GetCurrentThreadId(), CollectFilterWindow, reinterpret_cast<LPARAM>(&filters));
+  ASSERT_EQ(filters.size(), 2u) << "the drop-out and the colour-enhance window";
+  // They are windows of their own: a scan that disables the professional window must reach them.
+  fixture.Dialog()->EnableUI(FALSE);
+  for (HWND filter : filters) EXPECT_FALSE(IsWindowEnabled(filter));
+  fixture.Dialog()->EnableUI(TRUE);
+  for (HWND filter : filters) EXPECT_TRUE(IsWindowEnabled(filter));
+
+  // A window sized below its smallest height, other than by a drag, grows back to it.
+  RECT before{};
+  GetWindowRect(fixture.Window(), &before);
+  SetWindowPos(fixture.Window(), nullptr, 0, 0, before.right - before.left, 60,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT after{};
+  GetWindowRect(fixture.Window(), &after);
+  RECT pane{};
+  GetWindowRect(fixture.Pane()->OriginalSection()->Window(), &pane);
+  EXPECT_GT(after.bottom - after.top, 60 + (pane.bottom - pane.top));
+}
+
+TEST(Professional, AFinalScanDescribesThePageOnlyOverAPreview) {
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  uint32_t count = 0;
+  uint32_t started = 0;
+  ASSERT_TRUE(fixture.Pane()->PrepareFinalScan(0, &count, &started));
+  EXPECT_EQ(fixture.Pane()->Block().edgeMargins.documentWidth, 0.0);
+  EXPECT_EQ(fixture.Pane()->Block().edgeMargins.documentHeight, 0.0);
+
+  ASSERT_TRUE(fixture.Preview());
+  ASSERT_TRUE(fixture.Pane()->PrepareFinalScan(0, &count, &started));
+  const ScanBlock& block = fixture.Pane()->Block();
+  const double* area =
+      g_ScanInf->GetMaxScanArea(block.documentTypeId, block.documentSourceId, block.filmTypeId);
+  ASSERT_NE(area, nullptr);
+  EXPECT_GT(area[0], 0.0);
+  EXPECT_DOUBLE_EQ(block.edgeMargins.documentWidth, area[0]);
+  EXPECT_DOUBLE_EQ(block.edgeMargins.documentHeight, area[1]);
+}
