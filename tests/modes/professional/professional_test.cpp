@@ -1120,3 +1120,25 @@ TEST(Professional, AFinalScanDescribesThePageOnlyOverAPreview) {
   EXPECT_DOUBLE_EQ(block.edgeMargins.documentWidth, area[0]);
   EXPECT_DOUBLE_EQ(block.edgeMargins.documentHeight, area[1]);
 }
+
+TEST(Professional, ARescanMeasuresTheEdgeMarginsOfWhatTheViewShows) {
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  // Without a view to measure, the preview's own re-scan starts nothing.
+  EXPECT_EQ(fixture.Pane()->StartScan(), 0u);
+  EXPECT_FALSE(fixture.Pane()->Busy());
+
+  fixture.Pane()->Configuration()->autoExposure = 0;
+  ASSERT_TRUE(fixture.Preview());
+  ConfigurationRecord* config = fixture.Pane()->Configuration();
+  const double unit = config->previewUnits == kUnitInches ? 1.0 : 25.4;
+  config->edgeFillLeft = 0.5 * unit;
+  CPreviewDlg* preview = fixture.Pane()->Preview();
+  std::fill(preview->EdgeMargins, preview->EdgeMargins + 4, 0.0);
+  ASSERT_EQ(fixture.Pane()->StartScan(), 1u);
+  // The whole area is in view: the left margin is the configured edge itself.
+  EXPECT_NEAR(preview->EdgeMargins[0], 0.5, 0.01);
+  fixture.Pump([&] { return !fixture.Pane()->Busy(); });
+  EXPECT_FALSE(fixture.Pane()->Busy());
+}
