@@ -1142,3 +1142,19 @@ TEST(Professional, ARescanMeasuresTheEdgeMarginsOfWhatTheViewShows) {
   fixture.Pump([&] { return !fixture.Pane()->Busy(); });
   EXPECT_FALSE(fixture.Pane()->Busy());
 }
+
+TEST(Professional, RefreshingTheSectionsShowsTheWholePreviewAgain) {
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  fixture.Pane()->Configuration()->autoExposure = 0;
+  ASSERT_TRUE(fixture.Preview());
+  CPreviewDlg* preview = fixture.Pane()->Preview();
+  ASSERT_NE(preview->CurrentView, nullptr);
+  // A zoomed view, as a zoom pre-scan leaves it; a named setting applied over it refreshes the
+  // sections, and the view goes back to the whole area.
+  preview->ZoomPrescan = 1;
+  preview->CurrentView->ViewMode = 1;
+  fixture.Pane()->RefreshSections(0, 0, 1);
+  EXPECT_EQ(preview->CurrentView->ViewMode, 0u);
+}
