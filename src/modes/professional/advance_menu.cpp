@@ -160,7 +160,7 @@ bool CAdvanceMenu::Create() {
   if (!destination_->Create()) return false;
   if (g_ProfessionalSlots.adjustment) {
     adjustment_ = g_ProfessionalSlots.adjustment(pane, this, &current_, host_);
-    if (adjustment_ && !adjustment_->Create()) return false;
+    if (!adjustment_ || !adjustment_->Create()) return false;
   }
 
   scrollPosition_ = 0;

@@ -31,6 +31,7 @@
 #include "shell/util/units.h"
 #include "support/bitmap_file.h"
 #include "support/screenshot.h"
+#include "vkres/advance_adjust_ids.h"
 #include "vkres/config_ids.h"
 #include "vkres/modes_common_ids.h"
 #include "vkres/preview_ids.h"
@@ -1157,4 +1158,21 @@ TEST(Professional, RefreshingTheSectionsShowsTheWholePreviewAgain) {
   preview->CurrentView->ViewMode = 1;
   fixture.Pane()->RefreshSections(0, 0, 1);
   EXPECT_EQ(preview->CurrentView->ViewMode, 0u);
+}
+
+TEST(Professional, HostedAPreviewLeavesTheFilterListsOfAnOptionThatIsOffDisabled) {
+  ProfessionalFixture fixture;
+  fixture.hosted = true;
+  fixture.answerer.AnswerOthersWith(IDOK);
+  ASSERT_TRUE(fixture.Open());
+  fixture.Pane()->Configuration()->autoExposure = 0;
+  fixture.Pane()->CurrentSettings().imageOptionStatus = 0;
+  ASSERT_TRUE(fixture.Preview());
+  fixture.Pump([] { return false; }, 200ms);
+  // The window enabled again after the pre-scan keeps each control as its option says.
+  for (int id : {IDC_DROP_OUT, IDC_ENHANCE}) {
+    HWND section = fixture.SectionOf(id);
+    ASSERT_NE(section, nullptr) << id;
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(section, id))) << id;
+  }
 }
