@@ -750,6 +750,14 @@ INT_PTR CALLBACK CAdvanceDlg::DlgProc(HWND window, UINT message, WPARAM wParam, 
       RECT r{};
       GetWindowRect(window, &r);
       if (wParam == SIZE_MINIMIZED) return FALSE;
+      if (r.bottom - r.top < self->minHeight_ && !self->raisingHeight_) {
+        // Sizing again brings a WM_SIZE of its own, which lays the window out.
+        self->raisingHeight_ = true;
+        SetWindowPos(window, nullptr, 0, 0, r.right - r.left, self->minHeight_,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        self->raisingHeight_ = false;
+        return TRUE;
+      }
       self->Layout(r, true);
       return TRUE;
     }

@@ -94,6 +94,7 @@ class CAdvanceDlg final : public CBaseDlg, public ModeDialog {
   uint32_t resetOnClose_ = 0;
   RECT layoutRect_{};
   int32_t minHeight_ = 0;
+  bool raisingHeight_ = false;  // while WM_SIZE itself raises the height to the minimum
   uint32_t filmSources_ = 0;
   uint32_t feederContinue_ = 0;
   uint32_t modeChangeRequested_ = 0;

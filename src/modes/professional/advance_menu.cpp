@@ -160,7 +160,7 @@ bool CAdvanceMenu::Create() {
   if (!destination_->Create()) return false;
   if (g_ProfessionalSlots.adjustment) {
     adjustment_ = g_ProfessionalSlots.adjustment(pane, this, &current_, host_);
-    if (adjustment_ && !adjustment_->Create()) return false;
+    if (!adjustment_ || !adjustment_->Create()) return false;
   }
 
   scrollPosition_ = 0;
@@ -243,7 +243,9 @@ uint32_t CAdvanceMenu::ApplyRememberedSetting() {
 
 void CAdvanceMenu::EnableDialog(uint32_t enable) {
   if (host_) host_->EnableTools(enable ? TRUE : FALSE);
-  if (adjustment_) adjustment_->EnableSection(enable ? TRUE : FALSE);
+  // The colour-filter windows are top-level windows of their own: disabling the professional
+  // window does not reach them.
+  if (adjustment_) adjustment_->EnableFilterDialogs(enable ? TRUE : FALSE);
   EnableWindow(owner_->Window(), enable ? TRUE : FALSE);
 }
 
@@ -345,7 +347,7 @@ void CAdvanceMenu::UpdateMainScanButton() {
 }
 
 void CAdvanceMenu::RefreshSections(uint32_t resetView, uint32_t disable, uint32_t flag) {
-  (void)resetView;
+  if (preview_) preview_->ResetView(resetView, 0);
   CMarqCtl* frame = GetCurrentFrame();
   BOOL enable = disable ? FALSE : TRUE;
   if (original_) {

@@ -93,8 +93,15 @@ uint32_t CAdvanceMenu::PrepareFinalScan(uint32_t index, uint32_t* count, uint32_
     return 0;
   }
   std::memset(&block_, 0, sizeof block_);
-  if (!MaxScanArea()) return 0;
+  const double* maximum = MaxScanArea();
+  if (!maximum) return 0;
+  // Without a preview window there is no page to describe.
+  const bool preview = HasPreviewWindow();
+  const double documentWidth = preview ? maximum[0] : 0;
+  const double documentHeight = preview ? maximum[1] : 0;
   BuildScanParameters(0);
+  block_.edgeMargins.documentWidth = documentWidth;
+  block_.edgeMargins.documentHeight = documentHeight;
   MarqueeRecord* marquee = GetCurrentMarquee();
   if (CanScanArea(nullptr, nullptr)) block_.capability54Value = 1;
   block_.documentSourceId = current_.previewDocumentSource;
@@ -139,6 +146,8 @@ uint32_t CAdvanceMenu::PrepareFinalScan(uint32_t index, uint32_t* count, uint32_
 
 uint32_t CAdvanceMenu::StartScan() {
   if (busy_) return 0;
+  // The re-scan of a zoomed view needs the edge-fill margins of what the view shows.
+  if (preview_ && preview_->ComputeEdgeMargins() != 0) return 0;
   busy_ = 1;
   owner_->SetPrescanRunning(1);
   SetCursorWait(true);

@@ -48,6 +48,8 @@ class ProfessionalAdjustment {
   /// Shows the frame's marquee settings (the current frame for null).
   virtual void ShowSettings(CMarqCtl* frame, uint32_t flag) = 0;
   virtual void EnableSection(BOOL enable) = 0;
+  /// Enables or disables the windows of the image-option pane's colour-filter dialogs.
+  virtual void EnableFilterDialogs(BOOL enable) = 0;
   virtual void PreTranslateMessage(MSG* message, uint16_t* handled, uint16_t* code) = 0;
   virtual void UpdateResetButton(uint32_t state) = 0;
   virtual void RedrawAutoExposureButton() = 0;

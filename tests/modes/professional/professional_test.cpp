@@ -31,6 +31,7 @@
 #include "shell/util/units.h"
 #include "support/bitmap_file.h"
 #include "support/screenshot.h"
+#include "vkres/advance_adjust_ids.h"
 #include "vkres/config_ids.h"
 #include "vkres/modes_common_ids.h"
 #include "vkres/preview_ids.h"
@@ -1144,4 +1145,118 @@ TEST(Professional, ASettingSavedOnATurnedPreviewStoresItsMarqueesAsTheyLieOnTheG
   EXPECT_NEAR(frame->GetFirstMarquee()->SizeX, width, 0.001);
   fixture.Pane()->SettingSection()->CheckSelection(0);
   EXPECT_EQ(ControlText(section, IDC_SET_NAME), "Turned");
+}
+
+namespace {
+
+BOOL CALLBACK CollectFilterWindow(HWND window, LPARAM found) {
+  char caption[64] = {};
+  GetWindowTextA(window, caption, sizeof caption);
+  if (std::strcmp(caption, "Colour Drop-out") == 0 ||
+      std::strcmp(caption, "Colour Enhancement") == 0)
+    reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+  return TRUE;
+}
+
+}  // namespace
+
+TEST(Professional, DisablingTheWindowReachesTheColourFilterWindowsAndNotBelowTheSmallestHeight) {
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  std::vector<HWND> filters;
+  EnumThreadWindows(GetCurrentThreadId(), CollectFilterWindow, reinterpret_cast<LPARAM>(&filters));
+  ASSERT_EQ(filters.size(), 2u) << "the drop-out and the colour-enhance window";
+  // They are windows of their own: a scan that disables the professional window must reach them.
+  fixture.Dialog()->EnableUI(FALSE);
+  for (HWND filter : filters) EXPECT_FALSE(IsWindowEnabled(filter));
+  fixture.Dialog()->EnableUI(TRUE);
+  for (HWND filter : filters) EXPECT_TRUE(IsWindowEnabled(filter));
+
+  // A window sized below its smallest height, other than by a drag, grows back to it.
+  RECT before{};
+  GetWindowRect(fixture.Window(), &before);
+  SetWindowPos(fixture.Window(), nullptr, 0, 0, before.right - before.left, 60,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT after{};
+  GetWindowRect(fixture.Window(), &after);
+  RECT pane{};
+  GetWindowRect(fixture.Pane()->OriginalSection()->Window(), &pane);
+  EXPECT_GT(after.bottom - after.top, 60 + (pane.bottom - pane.top));
+}
+
+TEST(Professional, AFinalScanDescribesThePageOnlyOverAPreview) {
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  uint32_t count = 0;
+  uint32_t started = 0;
+  ASSERT_TRUE(fixture.Pane()->PrepareFinalScan(0, &count, &started));
+  EXPECT_EQ(fixture.Pane()->Block().edgeMargins.documentWidth, 0.0);
+  EXPECT_EQ(fixture.Pane()->Block().edgeMargins.documentHeight, 0.0);
+
+  ASSERT_TRUE(fixture.Preview());
+  ASSERT_TRUE(fixture.Pane()->PrepareFinalScan(0, &count, &started));
+  const ScanBlock& block = fixture.Pane()->Block();
+  const double* area =
+      g_ScanInf->GetMaxScanArea(block.documentTypeId, block.documentSourceId, block.filmTypeId);
+  ASSERT_NE(area, nullptr);
+  EXPECT_GT(area[0], 0.0);
+  EXPECT_DOUBLE_EQ(block.edgeMargins.documentWidth, area[0]);
+  EXPECT_DOUBLE_EQ(block.edgeMargins.documentHeight, area[1]);
+}
+
+TEST(Professional, ARescanMeasuresTheEdgeMarginsOfWhatTheViewShows) {
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  // Without a view to measure, the preview's own re-scan starts nothing.
+  EXPECT_EQ(fixture.Pane()->StartScan(), 0u);
+  EXPECT_FALSE(fixture.Pane()->Busy());
+
+  fixture.Pane()->Configuration()->autoExposure = 0;
+  ASSERT_TRUE(fixture.Preview());
+  ConfigurationRecord* config = fixture.Pane()->Configuration();
+  const double unit = config->previewUnits == kUnitInches ? 1.0 : 25.4;
+  config->edgeFillLeft = 0.5 * unit;
+  CPreviewDlg* preview = fixture.Pane()->Preview();
+  std::fill(preview->EdgeMargins, preview->EdgeMargins + 4, 0.0);
+  ASSERT_EQ(fixture.Pane()->StartScan(), 1u);
+  // The whole area is in view: the left margin is the configured edge itself.
+  EXPECT_NEAR(preview->EdgeMargins[0], 0.5, 0.01);
+  fixture.Pump([&] { return !fixture.Pane()->Busy(); });
+  EXPECT_FALSE(fixture.Pane()->Busy());
+}
+
+TEST(Professional, RefreshingTheSectionsShowsTheWholePreviewAgain) {
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  fixture.Pane()->Configuration()->autoExposure = 0;
+  ASSERT_TRUE(fixture.Preview());
+  CPreviewDlg* preview = fixture.Pane()->Preview();
+  ASSERT_NE(preview->CurrentView, nullptr);
+  // A zoomed view, as a zoom pre-scan leaves it; a named setting applied over it refreshes the
+  // sections, and the view goes back to the whole area.
+  preview->ZoomPrescan = 1;
+  preview->CurrentView->ViewMode = 1;
+  fixture.Pane()->RefreshSections(0, 0, 1);
+  EXPECT_EQ(preview->CurrentView->ViewMode, 0u);
+}
+
+TEST(Professional, HostedAPreviewLeavesTheFilterListsOfAnOptionThatIsOffDisabled) {
+  ProfessionalFixture fixture;
+  fixture.hosted = true;
+  fixture.answerer.AnswerOthersWith(IDOK);
+  ASSERT_TRUE(fixture.Open());
+  fixture.Pane()->Configuration()->autoExposure = 0;
+  fixture.Pane()->CurrentSettings().imageOptionStatus = 0;
+  ASSERT_TRUE(fixture.Preview());
+  fixture.Pump([] { return false; }, 200ms);
+  // The window enabled again after the pre-scan keeps each control as its option says.
+  for (int id : {IDC_DROP_OUT, IDC_ENHANCE}) {
+    HWND section = fixture.SectionOf(id);
+    ASSERT_NE(section, nullptr) << id;
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(section, id))) << id;
+  }
 }

@@ -46,7 +46,7 @@ class CAdvanceAdj final : public CBaseDlg, public ProfessionalAdjustment {
   void ShowSettings(CMarqCtl* frame, uint32_t flag) override;
   void Refresh(CMarqCtl* frame);
   void PreTranslateMessage(MSG* message, uint16_t* handled, uint16_t* extra) override;
-  void EnableFilterDialogs(BOOL enable);
+  void EnableFilterDialogs(BOOL enable) override;
   void GetDropOutChoice(uint32_t* selection, uint32_t* id) override;
   void GetColorEnhanceChoice(uint32_t* selection, uint32_t* id) override;
   void UpdateResetButton(uint32_t state) override;
