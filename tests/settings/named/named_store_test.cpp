@@ -518,3 +518,22 @@ TEST_F(NamedStore, AppliedUserFilterFindsItsMatchAndReusesTheTemporaryEntry) {
     }
   }
 }
+
+TEST_F(NamedStore, TheLargestAreaIsAskedForTheChosenItemsNotTheirPositions) {
+  TempFolder::WriteFile(module_ / "0000.ssf", SettingFileBytes(Header("Default") + kScan));
+  host_.lists[SettingsList::DocumentType] = {FakeSettingsHost::Item(0), FakeSettingsHost::Item(3)};
+  host_.lists[SettingsList::DocumentSource] = {FakeSettingsHost::Item(0),
+                                               FakeSettingsHost::Item(3)};
+  host_.lists[SettingsList::FilmType] = {FakeSettingsHost::Item(0), FakeSettingsHost::Item(4)};
+  CSSFRegWrapper& store = Start();
+  ModeScanSettings main{};
+  main.documentType = main.documentSource = main.filmType = 1;
+  SourceSizeEntry largest{};
+  largest.sizeId = 0xFFFE;
+  MarqueeRecord whole{};
+  SettingInfo info{};
+  CopyBounded(info.name, "Largest");
+  ASSERT_TRUE(store.StoreSetting(&info, &main, &main, &largest, &whole, nullptr, 0))
+      << store.GetLastSettingError();
+  EXPECT_EQ(host_.areaAsked, (std::vector<uint32_t>{3, 3, 4}));
+}
