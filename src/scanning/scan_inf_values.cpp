@@ -460,6 +460,7 @@ bool CScanInf::BuildSourceSizeList() {
   if (!userSourceSizes.items) {
     userSourceSizes.items = new (std::nothrow) SourceSizeEntry[kUserSizeRoom]();
     if (!userSourceSizes.items) {
+      Release(&sourceSizes);
       SetLastError(kIifErrorOutOfMemory);
       return false;
     }

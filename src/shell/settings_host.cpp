@@ -78,14 +78,15 @@ class ShellSettingsHost final : public SettingsHost {
     if (!table.records) return {};
     return std::span<const UserColorFilter>(table.records, table.count);
   }
-  uint32_t ScanSourceKind() const override { return g_ScanInf ? g_ScanInf->sourceKind : 0; }
+  // The sources the scanner corrects skew for (slot 149), not the source kind of slot 30.
+  uint32_t ScanSourceKind() const override {
+    return g_ScanInf ? g_ScanInf->GetScanSourceKind() : 0;
+  }
   bool ReadAutoSizeAnswer(uint8_t& answer) override {
     return g_ScannerIF && g_ScannerIF->AutoDocumentSize(kIifList, &answer);
   }
-  bool CanSetFlatbedOption() override {
-    uint8_t value = 0;
-    return g_ScannerIF && g_ScannerIF->Capability126(kIifList, &value);
-  }
+  // Slot 126 both read and set, as the scan options found at start.
+  bool CanSetFlatbedOption() override { return g_ScanInf && g_ScanInf->flatbedFlag != 0; }
   bool HasFeederOption() override {
     uint32_t value = 0;
     return g_ScannerIF && g_ScannerIF->Capability165(kIifList, &value);

@@ -91,6 +91,13 @@ class FakeSettingsHost : public SettingsHost {
   const MarqueeRecord* WorkingMarquee(CMarqCtl*) const override {
     return marquees.empty() ? nullptr : &marquees[0];
   }
+  bool MaxScanArea(uint32_t type, uint32_t source, uint32_t film, double& width,
+                   double& height) const override {
+    areaAsked = {type, source, film};
+    width = 8.5;
+    height = 11.7;
+    return true;
+  }
   uint16_t LanguageId() const override { return language; }
   SettingFileOption CommandLineSettingFile() const override { return commandLine; }
   void NoteSettingFileExisted() override { fileExisted = true; }
@@ -116,4 +123,5 @@ class FakeSettingsHost : public SettingsHost {
   SettingFileOption commandLine;
   bool fileExisted = false;
   int32_t rotation = 0;
+  mutable std::vector<uint32_t> areaAsked;  // document type, source and film type ids
 };

@@ -51,6 +51,12 @@ int32_t ImageTypePosition(int32_t value) {
   return -1;
 }
 
+// The id of the list item a record's position selects; 0 for a position past the list.
+uint32_t ItemId(SettingsList list, uint32_t position) {
+  std::span<const OptionItem> items = GetSettingsHost().List(list);
+  return position < items.size() ? items[position].id : 0;
+}
+
 bool SkewBitFits(uint32_t mask, int32_t value) {
   switch (value) {
     case 0:
@@ -394,7 +400,9 @@ void CSSFRegWrapper::RecordsToScanSection(const ModeScanSettings* r, const Sourc
     if (s->documentSource == 6 || s->documentSource == 7) {
       s->pageWidth = unit == 1 ? 827 : 21000;
       s->pageHeight = unit == 1 ? 1220 : 31000;
-    } else if (host.MaxScanArea(r->documentType, r->documentSource, r->filmType, w, h)) {
+    } else if (host.MaxScanArea(ItemId(SettingsList::DocumentType, r->documentType),
+                                code < 0 ? 0 : static_cast<uint32_t>(code),
+                                ItemId(SettingsList::FilmType, r->filmType), w, h)) {
       s->pageWidth = Hundredths(unit == 1 ? w : w * 25.4);
       s->pageHeight = Hundredths(unit == 1 ? h : h * 25.4);
     }

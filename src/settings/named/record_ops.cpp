@@ -425,14 +425,8 @@ bool CSSFRegWrapper::SetOfficeSettings(ModeScanSettings* record, ModeScanSetting
                                        MarqueeRecord* wholeImage, CMarqCtl* marquees,
                                        uint32_t flags) {
   status_ = 0;
-  if (!record || !dual || !size || !tab || !wholeImage) {
-    status_ = 1;
-    return false;
-  }
-  if (!manager_) {
-    status_ = -1;
-    return false;
-  }
+  // A missing record or manager leaves the status alone; it holds what a setting file answered.
+  if (!record || !dual || !size || !tab || !wholeImage || !manager_) return false;
   CRegistory::SetOfficeSettings(nullptr, nullptr, nullptr, tab, nullptr, nullptr, 0);
   WriteSettingId();
   SettingInfo info{};
@@ -457,7 +451,9 @@ bool CSSFRegWrapper::StoreSetting(SettingInfo* info, ModeScanSettings* main, Mod
       unit = current.unit == 1 ? 1 : 0;
     else
       GetPreviewUnits(&unit);
-    // Everything that goes into the setting is gathered first.
+    // Everything that goes into the setting is gathered first. The configuration and the main
+    // output come from the registry, which their setters always write: the selected entry may
+    // hold older copies when a named setting was current while they changed.
     ConfigurationRecord config{};
     CRegistory::GetConfiguration(nullptr, &config);
     ConfigSectionImage configImage{};

@@ -396,23 +396,25 @@ bool CSSFRegWrapper::ApplySetting(uint16_t id, uint32_t toRegistry) {
               std::memcpy(own, live[i].params, sizeof(ColorFilterParam) * kColorFilterParams);
           }
         }
+        // The earlier entry of the temporary name is reused wherever it stands, so that a
+        // search ended by a filter of the other kind never adds a second one.
         int32_t tempIndex = -1;
-        bool match = false;
-        for (uint32_t i = 0; i < count; ++i) {
+        for (uint32_t i = 0; i < count && tempIndex < 0; ++i)
           if (FieldText(list[i].name) == tempName) tempIndex = static_cast<int32_t>(i);
+        bool match = false;
+        for (uint32_t i = 0; i < count && !match; ++i) {
           if (FieldText(list[i].name) != FieldText(std::span<const char>(sectionName, 34)))
             continue;
           if (list[i].subjectColorSelect != subject) break;
           bool same = entries.empty() || list[i].paramCount == entries.size();
-          for (size_t j = 0; same && j < entries.size() && !entries.empty(); ++j) {
+          for (size_t j = 0; same && j < entries.size(); ++j) {
             const ColorFilterParam& p = list[i].params[j];
             const FilterSectionImage& f = entries[j];
             same = p.id == f.sectionNumber && p.rangeMin == f.rangeMin &&
                    p.rangeMax == f.rangeMax && p.sensitivity == f.sensitivity &&
                    p.intensity == f.intensity;
           }
-          if (same) match = true;
-          break;
+          match = same;
         }
         if (match) continue;
         if (tempIndex < 0) {

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "end_to_end/dist.h"
 #include "platform/bounded_text.h"
@@ -458,4 +460,80 @@ TEST_F(NamedStore, StoredMarqueesFollowThePreviewRotationAndAPathFolderKeepsItsP
   const std::string entry = TempFolder::ReadFile(UserFile("0000.ssf"));
   EXPECT_EQ(Count(entry, Utf16("FolderPresetIndex=2\r\n")), 1u);
   EXPECT_EQ(Count(entry, Utf16("FolderAbsolutePath=\"" + module_.Path() + "\"\r\n")), 1u);
+}
+
+TEST_F(NamedStore, AppliedUserFilterFindsItsMatchAndReusesTheTemporaryEntry) {
+  // The sample carries "Stamp", a subject-colour drop-out with one range: 1, 10 to 40, -5, 60.
+  struct Listed {
+    const char* name;
+    uint32_t subject;
+    int32_t rangeMin;
+  };
+  const std::string temp = host_.strings[5111].substr(0, 32);
+  const struct {
+    const char* what;
+    std::vector<Listed> listed;
+    uint32_t count;    // filters listed afterwards
+    size_t tempIndex;  // where the sample's filter then stands under the temporary name
+  } cases[] = {
+      {"same name and kind, other colours, then the match",
+       {{"Stamp", 1, 0}, {"Stamp", 1, 10}},
+       2,
+       SIZE_MAX},
+      {"a filter of the other kind ends the search; the temporary entry after it is reused",
+       {{"Stamp", 0, 10}, {temp.c_str(), 1, 0}},
+       2,
+       1},
+  };
+  TempFolder::WriteFile(module_ / "0000.ssf", SettingFileBytes(Header("Default") + kScan));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store_.reset();
+    TempFolder::WriteFile(UserFile("0001.ssf"), SettingFileBytes(kSampleSetting));
+    CSSFRegWrapper& store = Start();
+    ColorFilterParam params[5][5]{};
+    UserColorFilter table[5]{};
+    for (size_t i = 0; i < c.listed.size(); ++i) {
+      table[i].params = params[i];
+      CopyBounded(table[i].name, c.listed[i].name);
+      table[i].subjectColorSelect = c.listed[i].subject;
+      table[i].paramCount = 1;
+      params[i][0] = ColorFilterParam{1, c.listed[i].rangeMin, 40, -5, 60};
+    }
+    const auto listed = static_cast<uint32_t>(c.listed.size());
+    ASSERT_TRUE(store.SetUserDropOutCount(listed));
+    ASSERT_TRUE(store.SetUserDropOut(static_cast<int32_t>(listed), table));
+
+    ASSERT_TRUE(store.ApplySetting(1, 1)) << store.GetLastSettingError();
+    uint32_t count = 0;
+    ASSERT_TRUE(store.GetUserDropOutCount(&count));
+    EXPECT_EQ(count, c.count);
+    UserColorFilter read[5]{};
+    ColorFilterParam readParams[5][5]{};
+    for (int i = 0; i < 5; ++i) read[i].params = readParams[i];
+    ASSERT_TRUE(store.GetUserDropOut(static_cast<int32_t>(count), read));
+    if (c.tempIndex != SIZE_MAX) {
+      EXPECT_EQ(std::string(read[c.tempIndex].name), temp);
+      EXPECT_EQ(readParams[c.tempIndex][0].rangeMin, 10);
+    }
+  }
+}
+
+TEST_F(NamedStore, TheLargestAreaIsAskedForTheChosenItemsNotTheirPositions) {
+  TempFolder::WriteFile(module_ / "0000.ssf", SettingFileBytes(Header("Default") + kScan));
+  host_.lists[SettingsList::DocumentType] = {FakeSettingsHost::Item(0), FakeSettingsHost::Item(3)};
+  host_.lists[SettingsList::DocumentSource] = {FakeSettingsHost::Item(0),
+                                               FakeSettingsHost::Item(3)};
+  host_.lists[SettingsList::FilmType] = {FakeSettingsHost::Item(0), FakeSettingsHost::Item(4)};
+  CSSFRegWrapper& store = Start();
+  ModeScanSettings main{};
+  main.documentType = main.documentSource = main.filmType = 1;
+  SourceSizeEntry largest{};
+  largest.sizeId = 0xFFFE;
+  MarqueeRecord whole{};
+  SettingInfo info{};
+  CopyBounded(info.name, "Largest");
+  ASSERT_TRUE(store.StoreSetting(&info, &main, &main, &largest, &whole, nullptr, 0))
+      << store.GetLastSettingError();
+  EXPECT_EQ(host_.areaAsked, (std::vector<uint32_t>{3, 3, 4}));
 }

@@ -76,6 +76,11 @@ TEST(Hosts, AnswerFromTheOpenUserInterfaceOverTheVirtualScanner) {
   EXPECT_EQ(settings.FindTargetSizeByName("no such size"), 0u);
   uint16_t model = 0;
   EXPECT_TRUE(settings.ModelId(model));
+  // The flatbed straightens documents on the glass (its skew list holds 0): the store's skew
+  // defaults follow that mask, not the source kind the document types are chosen by.
+  EXPECT_EQ(settings.ScanSourceKind(), 1u);
+  EXPECT_EQ(g_ScanInf->sourceKind, 0u);
+  EXPECT_TRUE(settings.CanSetFlatbedOption()) << "the flatbed's own option reads and sets";
 
   // The marquee control sizes and defaults its marquees from the same scanner.
   MarqueeServices& marquees = Services();
