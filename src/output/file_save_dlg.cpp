@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kPositionFileSave = 0;
 constexpr uint32_t kSlotPrintMatching = 56;
+// What follows the prefix in the name of the file that probes a folder for writing.
+constexpr char kProbeSuffix[] = "001.~tm";
 
 std::string FileNameOf(const char* path) {
   std::string text = path;
@@ -521,7 +523,7 @@ int32_t FileSaveDlg::ProbeFolder(const char* folder) const {
   char sample[256] = {};
   GetDlgItemTextA(window_, IDC_SAVE_SAMPLE, sample, sizeof sample);
   // The probe is named after the prefix, as the first file would be.
-  std::string probeName = std::string(FieldText(record_.naming.prefix)) + "001.~tm";
+  std::string probeName = std::string(FieldText(record_.naming.prefix)) + kProbeSuffix;
   return CFileSaveDlg::CheckFolder(folder, sample, probeName.c_str());
 }
 

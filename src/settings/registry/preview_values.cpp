@@ -133,7 +133,7 @@ bool CRegistory::ReadMarqueeAdjustments(HKEY key, MarqueeAdjustments* a) {
   if (!a) return false;
   ReadFields(key, a, kAdjustmentsHead);
   // A longer stored name is cut to the field.
-  char curveName[260] = {};
+  char curveName[MAX_PATH] = {};  // room for a longer stored name, which is then cut
   if (ReadText(key, "Tone Curve Name", curveName, sizeof curveName))
     CopyBounded(a->toneCurveName, curveName);
   for (int i = 0; i < 4; ++i) {
