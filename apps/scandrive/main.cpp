@@ -9,9 +9,26 @@
 
 namespace {
 
-// The model of the virtual flatbed, whose settings key the run prepares.
-constexpr uint32_t kFlatbedModel = 0x0101;
 constexpr uint32_t kHomeMode = 32;
+
+/// The model number of the virtual scanner in the folder, whose settings key the run prepares: as
+/// the scanner answers it for the model its scanner.ini names.
+uint32_t ModelOf(const std::string& scanner) {
+  static const struct {
+    const char* name;
+    uint32_t id;
+  } kModels[] = {{"flatbed", 0x0101},
+                 {"film", 0x0102},
+                 {"feeder", 0x0103},
+                 {"feeder-only", 0x0104},
+                 {"photo-feeder", 0x0105}};
+  char model[32] = {};
+  GetPrivateProfileStringA("scanner", "model", "flatbed", model, sizeof model,
+                           (scanner + "\\scanner.ini").c_str());
+  for (const auto& known : kModels)
+    if (lstrcmpiA(model, known.name) == 0) return known.id;
+  return kModels[0].id;
+}
 
 std::string OwnFolder() {
   char path[MAX_PATH] = {};
@@ -31,10 +48,12 @@ int main(int argc, char** argv) {
   CreateDirectoryA(output.c_str(), nullptr);
   if (output.back() != '\\') output += '\\';
   char scanner[MAX_PATH] = {};
-  if (!GetEnvironmentVariableA("VK_SCANNER", scanner, MAX_PATH))
+  // ORVEX_SCANNER is VK_SCANNER handed on from the shell, whose VK_ names Wine keeps for itself.
+  if (!GetEnvironmentVariableA("VK_SCANNER", scanner, MAX_PATH) &&
+      !GetEnvironmentVariableA("ORVEX_SCANNER", scanner, MAX_PATH))
     lstrcpynA(scanner, (OwnFolder() + "scanners\\flatbed").c_str(), MAX_PATH);
 
-  PrepareDrivenRun(kHomeMode, kFlatbedModel);
+  PrepareDrivenRun(kHomeMode, ModelOf(scanner));
   std::vector<std::string> before = BitmapsIn(output);
   Program program(OwnFolder(), scanner);
   std::string folder = output.substr(0, output.size() - 1);

@@ -284,8 +284,13 @@ std::string DriveHomeScan(Program& program, const std::string& output) {
   HWND home = program.WaitForWindowWithBoth(kPreviewButton, kScanButton);
   if (!home) return "home mode did not open;" + program.Describe();
   HWND scan = GetDlgItem(home, kScanButton);
-  if (IsWindowEnabled(scan)) return "Scan is offered before a preview";
+  // A start that brought back the last preview offers Scan at once; the glass may hold other
+  // pictures now, so the run previews all the same, and waits for that pre-scan to begin.
+  bool restored = IsWindowEnabled(scan);
   Program::Click(home, kPreviewButton);
+  if (restored)
+    for (DWORD start = GetTickCount(); IsWindowEnabled(home) && GetTickCount() - start < 5000;)
+      Sleep(20);
   // Starting a pre-scan of prints already offers Scan, a moment before the window is disabled
   // until the pre-scan ends: the preview is over once both stay enabled.
   auto previewed = [&] { return IsWindowEnabled(home) && IsWindowEnabled(scan); };

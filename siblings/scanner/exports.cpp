@@ -17,15 +17,30 @@ HMODULE ThisLibrary() {
   return module;
 }
 
-std::string PaperFolder() {
+/// The folder named by VK_SCANNER (set inside the process, as the tests and the drive program do)
+/// or else by ORVEX_SCANNER (the same from the shell, where Wine keeps VK_ names for itself);
+/// empty when neither names one.
+std::string NamedFolder() {
   char named[MAX_PATH] = {};
-  std::string folder;
-  DWORD length = GetEnvironmentVariableA("VK_SCANNER", named, MAX_PATH);
-  if (length > 0 && length < MAX_PATH)
-    folder = named;
-  else
+  for (const char* variable : {"VK_SCANNER", "ORVEX_SCANNER"}) {
+    DWORD length = GetEnvironmentVariableA(variable, named, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) return named;
+  }
+  return {};
+}
+
+/// The paper's folder, ending in a backslash; empty when a named folder does not exist, which
+/// must not quietly become the sample beside the library.
+std::string PaperFolder() {
+  std::string folder = NamedFolder();
+  if (folder.empty()) {
     folder = ModuleFolder(ThisLibrary()) + "scanners\\flatbed";
-  if (!folder.empty() && folder.back() != '\\') folder += '\\';
+  } else {
+    DWORD attributes = GetFileAttributesA(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return {};
+  }
+  if (folder.back() != '\\') folder += '\\';
   return folder;
 }
 }  // namespace
@@ -35,7 +50,10 @@ BOOL WINAPI IFConnectIF(uint32_t mode, IIFObject** out) {
   if (!out) return FALSE;
   // A new connection gets a freshly configured scanner; the object lives until the library goes.
   delete g_scanner;
-  g_scanner = new (std::nothrow) VirtualScanner(mode, PaperFolder());
+  g_scanner = nullptr;
+  std::string folder = PaperFolder();
+  if (folder.empty()) return FALSE;
+  g_scanner = new (std::nothrow) VirtualScanner(mode, folder);
   *out = g_scanner;
   return g_scanner != nullptr;
 }

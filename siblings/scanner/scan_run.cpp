@@ -98,20 +98,31 @@ bool VirtualScanner::DecodePicture(const std::string& path, Picture* picture) co
     return false;
   ComPtr<IWICBitmapFrameDecode> frame;
   if (FAILED(decoder->GetFrame(0, &frame))) return false;
+  // Every picture is read as blue, green, red and alpha and reordered: some converters (Wine's
+  // among them) take a palette picture to four bytes a pixel only, and fail to copy three.
   ComPtr<IWICFormatConverter> converter;
   if (FAILED(factory->CreateFormatConverter(&converter)) ||
-      FAILED(converter->Initialize(frame.p, GUID_WICPixelFormat24bppRGB, WICBitmapDitherTypeNone,
+      FAILED(converter->Initialize(frame.p, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
                                    nullptr, 0, WICBitmapPaletteTypeCustom)))
     return false;
   UINT width = 0;
   UINT height = 0;
   if (FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0) return false;
   if (!picture) return true;
+  size_t pixels = static_cast<size_t>(width) * height;
+  std::vector<uint8_t> bgra(pixels * 4);
+  if (FAILED(
+          converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(bgra.size()), bgra.data())))
+    return false;
   picture->width = width;
   picture->height = height;
-  picture->rgb.assign(static_cast<size_t>(width) * height * 3, 0);
-  return SUCCEEDED(converter->CopyPixels(nullptr, width * 3, static_cast<UINT>(picture->rgb.size()),
-                                         picture->rgb.data()));
+  picture->rgb.resize(pixels * 3);
+  for (size_t i = 0; i < pixels; ++i) {
+    picture->rgb[i * 3] = bgra[i * 4 + 2];
+    picture->rgb[i * 3 + 1] = bgra[i * 4 + 1];
+    picture->rgb[i * 3 + 2] = bgra[i * 4];
+  }
+  return true;
 }
 
 bool VirtualScanner::LoadPaper(std::string* error) {

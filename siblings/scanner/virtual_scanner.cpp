@@ -239,7 +239,8 @@ void VirtualScanner::LoadConfiguration() {
   }
   std::string logPath = IniValue(ini, "scanner", "log");
   char fromEnvironment[MAX_PATH] = {};
-  if (GetEnvironmentVariableA("VK_SCANNER_LOG", fromEnvironment, MAX_PATH) > 0)
+  if (GetEnvironmentVariableA("VK_SCANNER_LOG", fromEnvironment, MAX_PATH) > 0 ||
+      GetEnvironmentVariableA("ORVEX_SCANNER_LOG", fromEnvironment, MAX_PATH) > 0)
     logPath = fromEnvironment;
   if (!logPath.empty()) {
     if (logPath.find(':') == std::string::npos && logPath[0] != '\\') logPath = folder_ + logPath;

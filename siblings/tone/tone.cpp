@@ -21,6 +21,14 @@ constexpr uint32_t kNoGrayBalance = 0xFFFFFFFF;
 constexpr double kClipFraction = 0.005;  // of the pixels at each end of the histogram
 constexpr int kDullRange = 96;           // levels between the ends of a dull picture
 constexpr int kFlatRange = 16;           // fewer levels than this leave nothing to expose
+constexpr double kEndFraction = 0.01;    // of the pixels whose colour is the white or black point
+constexpr int kEndQuarter = 4;           // the white and black points lie in this part of the range
+// The spread of a white or black point's channels, as a share of its largest, up to which its
+// tint is all cast, and from which it is all colour.
+constexpr double kCastSpreadFull = 0.2;
+constexpr double kCastSpreadNone = 0.4;
+constexpr uint32_t kDefaultHilightOut = 62965;  // 245 of 255
+constexpr uint32_t kDefaultShadowOut = 2570;    // 10 of 255
 
 bool IsNegative(const FitParam& param) {
   return param.hilightCurveCode == kFitHilightNegative ||
@@ -94,6 +102,147 @@ int Percentile(const uint32_t histogram[256], uint64_t total, double fraction) {
   return 255;
 }
 
+/// How much of a tint of the brightest or darkest pixels is a colour cast to be removed: all of
+/// it when the channels lie close together, none when they differ as much as a real colour does
+/// (a yellow sun, a blue sky), which automatic exposure must leave as it is.
+double CastWeight(double red, double green, double blue) {
+  double high = std::max({red, green, blue});
+  double low = std::min({red, green, blue});
+  if (high <= 0.0) return 0.0;
+  double spread = (high - low) / high;
+  return std::clamp((kCastSpreadNone - spread) / (kCastSpreadNone - kCastSpreadFull), 0.0, 1.0);
+}
+
+/// The counts that automatic exposure works from: each channel's histogram, the histogram of
+/// brightness, and, for the pixels near enough to grey to be a tinted white or black, their
+/// colour sums at each brightness.
+struct Analysis {
+  uint32_t channel[3][256] = {};
+  uint32_t brightness[256] = {};
+  uint32_t nearGrey[256] = {};
+  uint64_t colourAt[256][3] = {};
+  uint64_t total = 0;
+
+  void Add(uint8_t red, uint8_t green, uint8_t blue) {
+    int level = (77 * red + 150 * green + 29 * blue + 128) >> 8;
+    ++channel[0][red];
+    ++channel[1][green];
+    ++channel[2][blue];
+    ++brightness[level];
+    ++total;
+    if (CastWeight(red, green, blue) <= 0.0) return;
+    ++nearGrey[level];
+    colourAt[level][0] += red;
+    colourAt[level][1] += green;
+    colourAt[level][2] += blue;
+  }
+  double MeanBrightness() const {
+    double sum = 0;
+    for (int i = 0; i < 256; ++i) sum += static_cast<double>(i) * brightness[i];
+    return total ? sum / static_cast<double>(total) : 0.0;
+  }
+  /// The mean colour of the brightest or darkest near-grey pixels, as many as the given share of
+  /// the picture, from the quarter of the brightness range at that end; false when it has none.
+  bool EndColour(bool bright, double out[3]) const {
+    int low = Percentile(brightness, total, kClipFraction);
+    int high = Percentile(brightness, total, 1.0 - kClipFraction);
+    int reach = (high - low) / kEndQuarter + 1;
+    uint64_t wanted = std::max<uint64_t>(1, static_cast<uint64_t>(total * kEndFraction));
+    uint64_t count = 0;
+    double sums[3] = {};
+    for (int k = 0; k < 256 && count < wanted; ++k) {
+      int level = bright ? 255 - k : k;
+      if (bright ? level < high - reach : level > low + reach) break;
+      count += nearGrey[level];
+      for (int c = 0; c < 3; ++c) sums[c] += static_cast<double>(colourAt[level][c]);
+    }
+    for (int c = 0; c < 3; ++c) out[c] = count ? sums[c] / static_cast<double>(count) : 0.0;
+    return count > 0;
+  }
+};
+
+/// The levels of one channel, with the output range the scanner's defaults set, else the usual.
+void SetLevels(LevelSettings& levels, double low, double high, double gamma, bool negative) {
+  uint32_t outHigh = levels.hilightOut > levels.shadowOut ? levels.hilightOut : kDefaultHilightOut;
+  uint32_t outLow = levels.hilightOut > levels.shadowOut ? levels.shadowOut : kDefaultShadowOut;
+  auto level = [](double value) {
+    return static_cast<uint32_t>(std::lround(std::clamp(value, 0.0, 255.0) * 257.0));
+  };
+  if (negative) {
+    // A negative's dense end is the scene's highlight; the table is inverted afterwards.
+    levels.hilightIn = level(low);
+    levels.shadowIn = level(high);
+    levels.hilightOut = kMaxLevel - outHigh;
+    levels.shadowOut = kMaxLevel - outLow;
+  } else {
+    levels.hilightIn = level(high);
+    levels.shadowIn = level(low);
+    levels.hilightOut = outHigh;
+    levels.shadowOut = outLow;
+  }
+  levels.gamma = static_cast<uint32_t>(std::clamp(gamma * 100.0, 40.0, 300.0));
+}
+
+/// The gamma that brings a mean at the fraction t of the range to the middle of it.
+double GammaForMean(double t) { return std::log(std::clamp(t, 0.02, 0.98)) / std::log(0.5); }
+
+/// A print or a page: one black point and one white point for the three channels together, so
+/// that a neutral grey stays neutral, moved apart per channel only as far as the tint of the
+/// brightest and the darkest pixels shows a cast. Answers the width of the range found.
+int ExposeTogether(const Analysis& a, FitParam& param) {
+  int low = 255, high = 0, widest = 0;
+  for (int c = 0; c < 3; ++c) {
+    int channelLow = Percentile(a.channel[c], a.total, kClipFraction);
+    int channelHigh = Percentile(a.channel[c], a.total, 1.0 - kClipFraction);
+    low = std::min(low, channelLow);
+    high = std::max(high, channelHigh);
+    widest = std::max(widest, channelHigh - channelLow);
+  }
+  // A picture of one flat colour (a plain frame, a sheet of paper) has no ends to stretch
+  // between: spreading its few levels over the whole table would turn the colour into black or
+  // white. It keeps the levels it came with.
+  if (widest < kFlatRange) return widest;
+  double white[3], black[3];
+  double whiteWeight = a.EndColour(true, white) ? CastWeight(white[0], white[1], white[2]) : 0.0;
+  double blackWeight = a.EndColour(false, black) ? CastWeight(black[0], black[1], black[2]) : 0.0;
+  double whiteNeutral = (white[0] + white[1] + white[2]) / 3.0;
+  double blackNeutral = (black[0] + black[1] + black[2]) / 3.0;
+  double gamma = GammaForMean((a.MeanBrightness() - low) / (high - low));
+  for (int c = 0; c < 3; ++c) {
+    double channelHigh = high;
+    if (whiteNeutral > low + kFlatRange && white[c] > low) {
+      // The white point where this channel's share of the brightest pixels' tint reaches the
+      // same output as their neutral would.
+      double corrected = low + (white[c] - low) * (high - low) / (whiteNeutral - low);
+      channelHigh = high + whiteWeight * (corrected - high);
+    }
+    double channelLow = low + blackWeight * (black[c] - blackNeutral);
+    channelLow = std::clamp(channelLow, 0.0, 255.0 - kFlatRange);
+    channelHigh = std::clamp(channelHigh, channelLow + kFlatRange, 255.0);
+    SetLevels(param.levels[c], channelLow, channelHigh, gamma, false);
+  }
+  return high - low;
+}
+
+/// A negative: the orange mask of the film is a cast of every channel's own, so each channel is
+/// stretched between its own ends. Answers the narrowest channel's range.
+int ExposeEachChannel(const Analysis& a, FitParam& param) {
+  int narrowest = 255;
+  for (int c = 0; c < 3; ++c) {
+    int low = Percentile(a.channel[c], a.total, kClipFraction);
+    int high = Percentile(a.channel[c], a.total, 1.0 - kClipFraction);
+    narrowest = std::min(narrowest, high - low);
+    if (high - low < kFlatRange) continue;
+    double mean = 0;
+    for (int i = 0; i < 256; ++i) mean += static_cast<double>(i) * a.channel[c][i];
+    mean /= static_cast<double>(a.total);
+    // Inverted, the mean's place in the range is counted from the other end.
+    double t = std::clamp((mean - low) / (high - low), 0.02, 0.98);
+    SetLevels(param.levels[c], low, high, GammaForMean(1.0 - t), true);
+  }
+  return narrowest;
+}
+
 }  // namespace
 
 VK_FIT_EXPORT uint8_t VK_FIT_CALL FIT3(ImageInfo54* image, FitParam* param, const double[9]) {
@@ -107,51 +256,15 @@ VK_FIT_EXPORT uint8_t VK_FIT_CALL FIT3(ImageInfo54* image, FitParam* param, cons
   int y1 = std::min(image->Height - 1, std::max(image->Y0b, image->Y1b));
   if (x1 < x0 || y1 < y0) return 1;
 
-  uint32_t histogram[3][256] = {};
+  Analysis analysis;
   for (int y = y0; y <= y1; ++y) {
     const uint8_t* p =
         image->Pixels + static_cast<size_t>(y) * image->Stride + static_cast<size_t>(x0) * bytes;
     for (int x = x0; x <= x1; ++x, p += bytes)
-      for (int c = 0; c < 3; ++c) ++histogram[c][p[offsets[c]]];
+      analysis.Add(p[offsets[0]], p[offsets[1]], p[offsets[2]]);
   }
-  uint64_t total = static_cast<uint64_t>(x1 - x0 + 1) * (y1 - y0 + 1);
   bool negative = IsNegative(*param);
-  int narrowest = 255;
-  for (int c = 0; c < 3; ++c) {
-    int low = Percentile(histogram[c], total, kClipFraction);
-    int high = Percentile(histogram[c], total, 1.0 - kClipFraction);
-    // A channel of one flat colour (a plain frame, a sheet of paper) has no ends to stretch
-    // between: spreading its few levels over the whole table would turn the colour into black
-    // or white. It keeps the levels it came with.
-    if (high - low < kFlatRange) {
-      narrowest = std::min(narrowest, high - low);
-      continue;
-    }
-    narrowest = std::min(narrowest, high - low);
-    double mean = 0;
-    for (int i = 0; i < 256; ++i) mean += static_cast<double>(i) * histogram[c][i];
-    mean /= static_cast<double>(total);
-    double t = std::clamp((mean - low) / (high - low), 0.02, 0.98);
-    LevelSettings& levels = param->levels[c];
-    uint32_t outHigh = levels.hilightOut > levels.shadowOut ? levels.hilightOut : 62965;
-    uint32_t outLow = levels.hilightOut > levels.shadowOut ? levels.shadowOut : 2570;
-    if (negative) {
-      // A negative's dense end is the scene's highlight; the table is inverted afterwards.
-      levels.hilightIn = static_cast<uint32_t>(low) * 257;
-      levels.shadowIn = static_cast<uint32_t>(high) * 257;
-      levels.hilightOut = kMaxLevel - outHigh;
-      levels.shadowOut = kMaxLevel - outLow;
-      t = 1.0 - t;
-    } else {
-      levels.hilightIn = static_cast<uint32_t>(high) * 257;
-      levels.shadowIn = static_cast<uint32_t>(low) * 257;
-      levels.hilightOut = outHigh;
-      levels.shadowOut = outLow;
-    }
-    // The gamma that brings the mean to the middle of the range.
-    double gamma = std::log(t) / std::log(0.5);
-    levels.gamma = static_cast<uint32_t>(std::clamp(gamma * 100.0, 40.0, 300.0));
-  }
+  int narrowest = negative ? ExposeEachChannel(analysis, *param) : ExposeTogether(analysis, *param);
   param->hilightCurveCode = negative ? kFitHilightNegative : kFitHilightPlain;
   param->shadowCurveCode = negative ? kFitShadowNegative : kFitShadowPlain;
   param->brightness = 0;

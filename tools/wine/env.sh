@@ -50,3 +50,47 @@ LOADER
 # Wine does not hand variables whose names start with VK_ to Windows programs (it keeps that prefix
 # for its own graphics layer), so the test programs read ORVEX_* variables, and a program that needs
 # VK_SCANNER gets it set inside the process.
+#
+# The virtual scanner's folder, named in the shell by VK_SCANNER as a Windows path (Z:\root\scans)
+# or a Linux one (~/scans), reaches the program as ORVEX_SCANNER, which Wine passes on. A
+# folder that cannot be scanned is refused here, before any program starts, rather than left to
+# the scanner. Call after vk_wine_env, which sets the prefix that the drive letters live in.
+vk_scanner_env() {
+  [[ -n ${VK_SCANNER:-} ]] || return 0
+  local windows linux
+  if [[ $VK_SCANNER =~ ^[A-Za-z]: ]]; then
+    windows=$VK_SCANNER
+    local drive=${VK_SCANNER:0:1} rest=${VK_SCANNER:2}
+    rest=${rest//\\//}
+    if [[ ${drive,,} == z ]]; then
+      linux=$rest
+    else
+      linux=$WINEPREFIX/dosdevices/${drive,,}:$rest
+    fi
+  else
+    linux=$(readlink -m -- "$VK_SCANNER")
+    windows="Z:${linux//\//\\}"
+  fi
+  local problem=
+  if [[ ! -d $linux ]]; then
+    problem="which is not a folder"
+  elif [[ ! -f $linux/scanner.ini ]]; then
+    problem="which has no scanner.ini"
+  elif ! compgen -G "$linux/glass.*" >/dev/null && ! compgen -G "$linux/film.*" >/dev/null &&
+    ! compgen -G "$linux/feeder/*" >/dev/null; then
+    problem="which holds no picture (glass.*, film.* or feeder/*)"
+  fi
+  if [[ -n $problem ]]; then
+    echo "dev: VK_SCANNER names $VK_SCANNER, $problem; nothing was scanned." >&2
+    echo "dev: the folder is described in docs/user-guide.md, \"Scanning your own pictures\"." >&2
+    return 1
+  fi
+  export ORVEX_SCANNER=$windows
+  if [[ -n ${VK_SCANNER_LOG:-} ]]; then
+    if [[ $VK_SCANNER_LOG == /* ]]; then
+      export ORVEX_SCANNER_LOG="Z:${VK_SCANNER_LOG//\//\\}"
+    else
+      export ORVEX_SCANNER_LOG=$VK_SCANNER_LOG
+    fi
+  fi
+}

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <wincodec.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "end_to_end/dist.h"
@@ -234,3 +240,160 @@ TEST_F(FitTest, ScanTablesKeepTheThresholdsAndNameTheAutomaticCurve) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A packed bottom-up 24-bit bitmap painted by a function of the pixel's place, which answers
+/// blue, green and red.
+template <typename Paint>
+std::vector<uint8_t> PaintedDib(int width, int height, Paint paint) {
+  uint32_t stride = (width * 24 + 31) / 32 * 4;
+  std::vector<uint8_t> dib(sizeof(BITMAPINFOHEADER) + stride * height);
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof(BITMAPINFOHEADER);
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  std::memcpy(dib.data(), &header, sizeof header);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      std::array<uint8_t, 3> bgr = paint(x, y);
+      std::memcpy(dib.data() + sizeof(BITMAPINFOHEADER) + y * stride + x * 3, bgr.data(), 3);
+    }
+  return dib;
+}
+
+/// A COM object released when it goes.
+template <typename T>
+struct Released {
+  T* p = nullptr;
+  Released() = default;
+  Released(const Released&) = delete;
+  Released& operator=(const Released&) = delete;
+  ~Released() {
+    if (p) p->Release();
+  }
+};
+
+/// A picture file decoded to top-down red, green, blue rows.
+bool ReadPicture(const std::string& path, std::vector<uint8_t>* rgb, int* width, int* height) {
+  Released<IWICImagingFactory> factory;
+  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_IWICImagingFactory, reinterpret_cast<void**>(&factory.p))))
+    return false;
+  std::wstring wide(path.begin(), path.end());
+  Released<IWICBitmapDecoder> decoder;
+  Released<IWICBitmapFrameDecode> frame;
+  Released<IWICFormatConverter> converter;
+  UINT w = 0, h = 0;
+  if (FAILED(factory.p->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
+                                                  WICDecodeMetadataCacheOnDemand, &decoder.p)) ||
+      FAILED(decoder.p->GetFrame(0, &frame.p)) ||
+      FAILED(factory.p->CreateFormatConverter(&converter.p)) ||
+      FAILED(converter.p->Initialize(frame.p, GUID_WICPixelFormat24bppRGB, WICBitmapDitherTypeNone,
+                                     nullptr, 0, WICBitmapPaletteTypeCustom)) ||
+      FAILED(converter.p->GetSize(&w, &h)))
+    return false;
+  rgb->assign(static_cast<size_t>(w) * h * 3, 0);
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return SUCCEEDED(
+      converter.p->CopyPixels(nullptr, w * 3, static_cast<UINT>(rgb->size()), rgb->data()));
+}
+
+/// A picture's automatic tables, as the scan of a home or professional marquee makes them.
+LutSet AutomaticTables(CFIT& fit, std::vector<uint8_t>& dib, int width, int height) {
+  ImageInfo54 image = InfoOf(dib, width, height);
+  MarqueeRecord marquee{};
+  LutSet tables{};
+  if (!fit.MakeScanLut(0, &marquee, &image)) return tables;
+  FitParam param{};
+  fit.MakeFitParam(&marquee, &param);
+  fit.MakeFit3Lut(&param, &tables, 1);
+  return tables;
+}
+
+/// The largest difference between the channels of a colour through the tables.
+int SpreadThrough(const LutSet& tables, int red, int green, int blue) {
+  int r = tables.red[red], g = tables.green[green], b = tables.blue[blue];
+  return std::max({r, g, b}) - std::min({r, g, b});
+}
+
+}  // namespace
+
+TEST_F(FitTest, AutomaticExposureKeepsNeutralGreysNeutral) {
+  // A page of grey with coloured quarters once turned the grey bright green: each channel was
+  // stretched between its own ends. A cast of the whole picture, read from its brightest pixels,
+  // is still taken out.
+  host.ids.imageType = 1;
+  struct Case {
+    const char* name;
+    double cast[3];                      // red, green and blue scale of the whole picture
+    std::array<uint8_t, 3> quarters[2];  // blue, green, red of the two coloured quarters
+  } cases[] = {
+      {"red and blue quarters", {1, 1, 1}, {{{40, 40, 220}}, {{220, 40, 40}}}},
+      {"full red and blue", {1, 1, 1}, {{{0, 0, 255}}, {{255, 0, 0}}}},
+      {"green and yellow", {1, 1, 1}, {{{30, 200, 30}}, {{20, 220, 230}}}},
+      {"a warm cast", {1.0, 0.93, 0.85}, {{{40, 40, 220}}, {{220, 40, 40}}}},
+      {"a blue cast", {0.85, 0.93, 1.0}, {{{40, 40, 220}}, {{220, 40, 40}}}},
+  };
+  constexpr int kWidth = 80, kHeight = 60;
+  constexpr uint8_t kGrey = 200;
+  for (const Case& c : cases) {
+    auto scaled = [&](std::array<uint8_t, 3> bgr) {
+      for (int k = 0; k < 3; ++k)
+        bgr[k] = static_cast<uint8_t>(std::lround(bgr[k] * c.cast[2 - k]));
+      return bgr;
+    };
+    std::vector<uint8_t> dib = PaintedDib(kWidth, kHeight, [&](int x, int y) {
+      if (x < kWidth / 2 && y < kHeight / 2) return scaled(c.quarters[0]);
+      if (x >= kWidth / 2 && y < kHeight / 2) return scaled(c.quarters[1]);
+      return scaled({kGrey, kGrey, kGrey});
+    });
+    LutSet tables = AutomaticTables(fit, dib, kWidth, kHeight);
+    std::array<uint8_t, 3> grey = scaled({kGrey, kGrey, kGrey});
+    EXPECT_LE(SpreadThrough(tables, grey[2], grey[1], grey[0]), 3)
+        << c.name << ": grey comes out as " << int(tables.red[grey[2]]) << ","
+        << int(tables.green[grey[1]]) << "," << int(tables.blue[grey[0]]);
+    // Exposed, not pushed to black or white.
+    EXPECT_NEAR(tables.green[grey[1]], kGrey, 40) << c.name;
+  }
+}
+
+TEST_F(FitTest, AutomaticExposureOfTheSamplePrintsKeepsTheirWhiteBordersWhite) {
+  // The three prints of the sample glass, each with its near-white border: through its own
+  // automatic tables a print keeps the border neutral and its colours in their order.
+  host.ids.imageType = 1;
+  CoInitialize(nullptr);
+  std::vector<uint8_t> glass;
+  int width = 0, height = 0;
+  ASSERT_TRUE(ReadPicture(DistFolder() + "scanners\\flatbed\\glass.png", &glass, &width, &height));
+  struct Print {
+    const char* name;
+    int left, top, right, bottom;  // on the 200 dpi glass picture
+  } prints[] = {{"sunset", 81, 81, 1278, 878},
+                {"portrait", 101, 982, 798, 1978},
+                {"meadow", 882, 1061, 1638, 1578}};
+  for (const Print& print : prints) {
+    int w = print.right - print.left, h = print.bottom - print.top;
+    std::vector<uint8_t> dib = PaintedDib(w, h, [&](int x, int y) {
+      // The picture is top-down red, green, blue; the bitmap is bottom-up blue, green, red.
+      const uint8_t* p =
+          glass.data() + (static_cast<size_t>(print.top + h - 1 - y) * width + print.left + x) * 3;
+      return std::array<uint8_t, 3>{p[2], p[1], p[0]};
+    });
+    LutSet tables = AutomaticTables(fit, dib, w, h);
+    const uint8_t* border =
+        glass.data() + (static_cast<size_t>(print.top + 4) * width + print.left + 4) * 3;
+    EXPECT_LE(SpreadThrough(tables, border[0], border[1], border[2]), 3)
+        << print.name << " border " << int(border[0]) << "," << int(border[1]) << ","
+        << int(border[2]) << " comes out as " << int(tables.red[border[0]]) << ","
+        << int(tables.green[border[1]]) << "," << int(tables.blue[border[2]]);
+    for (int level = 1; level < 256; ++level) {
+      EXPECT_GE(tables.red[level], tables.red[level - 1]) << print.name;
+      EXPECT_GE(tables.blue[level], tables.blue[level - 1]) << print.name;
+    }
+  }
+  CoUninitialize();
+}
