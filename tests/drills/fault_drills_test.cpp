@@ -342,10 +342,14 @@ void EachStoredValue(void (*damage)(HKEY, const std::string&, DWORD, std::mt1993
             });
 }
 
+// Made when missing: a drill may be the first program to run in its prefix, before the product
+// has made the folder.
 std::string UserSettingFolder() {
   char appData[MAX_PATH] = {};
   SHGetSpecialFolderPathA(nullptr, appData, CSIDL_APPDATA, TRUE);
-  return std::string(appData) + "\\ORVEX\\VKCNDV\\VK0101\\";
+  std::string folder = std::string(appData) + "\\ORVEX\\VKCNDV\\VK0101\\";
+  SHCreateDirectoryExA(nullptr, folder.c_str(), nullptr);
+  return folder;
 }
 
 void DamageUserFile(std::string (*damage)(const std::string&, std::mt19937&),

@@ -7,6 +7,11 @@ vk_wine_home() {
   printf '%s' "${VK_WINE_HOME:-${XDG_CACHE_HOME:-$HOME/.cache}/orvex-scan-wine/$(printf '%s' "$root" | cksum | cut -d' ' -f1)}"
 }
 
+# The name of an architecture's prefix folder.
+vk_wine_arch() {
+  if [[ $1 == x64 ]]; then printf win64; else printf win32; fi
+}
+
 vk_wine_env() {
   local home shim_dir
   home=$(vk_wine_home)
@@ -32,6 +37,8 @@ LOADER
     fi
   fi
   export WINEPREFIX=$home/$WINEARCH
+  # A test lane (see vk_lane_enter) brings a prefix of its own, copied from this one.
+  [[ -n ${VK_LANE:-} ]] && WINEPREFIX=$VK_LANE/$WINEARCH
   if [[ ! -f $WINEPREFIX/system.reg ]]; then
     echo "dev: making the $WINEARCH Wine prefix (once)" >&2
     "$WINELOADER" wineboot -i >"$home/$WINEARCH-boot.log" 2>&1 || true
@@ -93,4 +100,33 @@ vk_scanner_env() {
       export ORVEX_SCANNER_LOG=$VK_SCANNER_LOG
     fi
   fi
+}
+
+# ctest hands each program that opens windows one lane of the pool that ./dev test starts: a display
+# with its window manager and a Wine prefix with its server, alone for the length of the program.
+# The lane comes as CTEST_RESOURCE_GROUP_0_LANES=id:N,slots:1; VK_LANES names the pool's folder.
+vk_lane_enter() {
+  [[ -n ${VK_LANES:-} && ${CTEST_RESOURCE_GROUP_0_LANES:-} =~ id:([0-9]+) ]] || return 0
+  export VK_LANE=$VK_LANES/${BASH_REMATCH[1]}
+  DISPLAY=$(<"$VK_LANE/display")
+  export DISPLAY
+}
+
+# In a lane the program runs from a copy of its folder, linked file by file, in the lane's folder of
+# the build (VK_TEST_BUILD): what a test puts beside the program or removes from there stays in its
+# lane. Prints the path to run.
+vk_lane_program() {
+  local program=$1
+  if [[ -z ${VK_LANE:-} || -z ${VK_TEST_BUILD:-} || $program != "$VK_TEST_BUILD"/* ]]; then
+    printf '%s' "$program"
+    return
+  fi
+  local folder relative copy
+  folder=$(dirname "$program")
+  relative=${folder#"$VK_TEST_BUILD"/}
+  copy=$VK_TEST_BUILD/$(basename "$VK_LANES")/$(basename "$VK_LANE")/$relative
+  rm -rf "$copy"
+  mkdir -p "$(dirname "$copy")"
+  cp -al "$folder" "$copy" 2>/dev/null || cp -a "$folder" "$copy"
+  printf '%s' "$copy/$(basename "$program")"
 }
