@@ -231,6 +231,13 @@ bool CFormat::OnImageHeader(const ScanImageRecord* image, const WriterPalette* p
     if (n % pagesPerFile_ == 0) {
       if (n > 0) AdvanceCounter();
       MakeOutputFileName(currentEntry_, &record_, &status);
+      // Every page's header reads the stored record again, and the writer keeps the file it is
+      // writing under another name until it ends: a number not stored here would be handed out
+      // once more at the next split.
+      if (status == 0 && n > 0) {
+        RestoreStoredFormat();
+        StoreRecord();
+      }
     }
   }
   if (status == 0) {
