@@ -260,6 +260,26 @@ TEST_F(FormatTest, AFailingSecondOutputRemovesTheFirstOutputsEmptyFile) {
   EXPECT_EQ(host_.messages, (std::vector<std::string>{"alert 235"}));
 }
 
+// Office mode forces the size of a page of automatic size on both outputs; each output's writer
+// is asked again with that output's own size.
+TEST_F(FormatTest, AForcedSizeReachesTheWritersOfBothOutputsEachWithItsOwnSize) {
+  UseTestWriter();
+  StartManager("zqtst.dll", "jpg");
+  host_.secondary = host_.primary;
+  CopyBounded(host_.secondary.naming.prefix, "second");
+  manager_->SetSecondaryEnabled(true);
+  TestImage image;
+  ASSERT_EQ(manager_->PrepareOutputImage(nullptr, 0, 1, 0, 120, 90, 1, 1, 60, 45, 1), 0);
+  Script(script_);
+  EXPECT_EQ(CFormatMgr::OnScanEvent(kScanSelectPrimary, nullptr, nullptr), 1u);
+  EXPECT_EQ(PageSetup(image), 1u);
+  EXPECT_EQ(CFormatMgr::OnScanEvent(kScanSelectSecondary, nullptr, nullptr), 1u);
+  EXPECT_EQ(PageSetup(image), 1u);
+  std::string log = WriterLog();
+  EXPECT_EQ(log.substr(0, log.find('|')), "9:8x4 9:120x90 9:8x4 9:60x45");
+  manager_->CloseOutputFiles();
+}
+
 TEST_F(FormatTest, WriterStatusesBecomeProgramCodes) {
   struct Case {
     uint16_t status;
