@@ -192,8 +192,8 @@ bool CFormat::RequeryWriters() {
   for (int32_t i = 0; i < writerCount_; ++i) {
     WriterEntry& row = writerTable_[i];
     WriterBlock call = {row.info, &row.options};
-    // The writer may have read other stored options than at loading (a restart reads them before
-    // the settings are complete), and its page split is one of them.
+    // The writers were first asked before the user interface read the stored options, so the
+    // page split that comes with this answer is the one to keep, as at loading.
     pendingSplitDisabled_ = splitDisabled_;
     pendingPagesPerFile_ = pagesPerFile_;
     if (CallWriter(row.module, kWriterQuery, &call, nullptr) != kStatusOk) continue;
