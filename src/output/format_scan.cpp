@@ -146,6 +146,9 @@ uint32_t CFormat::DispatchScanEvent(uint32_t event, void* data1, void* data2) {
     g_FormatMgr->ResetSaveMode(0);
     ReadRecord();
     if (IsRecordKept() && runNumberValid_) record_.naming.startNumber = runNumber_;
+    // The names built during the image (a split, the next page of a stack) take the extension of
+    // the format in use, which the stored record does not hold when one was forced at start.
+    if (formatNumberText_[0]) ApplyForcedFormat(&record_);
     bool multi = g_FormatMgr->IsMultiPageFormat();
     if ((multi && g_FormatMgr->IsAddPageDialogOn()) ||
         (multi && g_FormatMgr->IsSecondaryEnabled()) || g_FormatMgr->WriterWantsCollect())
