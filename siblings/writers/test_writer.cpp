@@ -35,8 +35,13 @@ extern "C" __declspec(dllexport) void __cdecl TestWriter_Log(char* out, uint32_t
 extern "C" __declspec(dllexport) uint32_t
     __cdecl OVScanEntry(uint32_t command, WriterBlock* block, void* extra) {
   if (!block || !block->options) return kStatusMissing;
-  Log(command == kWriterClose ? "7:" + std::to_string(block->info.closeKind)
-                              : std::to_string(command));
+  std::string entry = std::to_string(command);
+  if (command == kWriterClose) entry += ":" + std::to_string(block->info.closeKind);
+  if (command == kWriterExchangeSizes && block->options->record) {
+    const auto* image = static_cast<const WriterImageInfo*>(block->options->record);
+    entry += ":" + std::to_string(image->width) + "x" + std::to_string(image->height);
+  }
+  Log(entry);
   uint16_t scripted = command < 12 ? g_script.statusFor[command] : 0;
   if (scripted) return scripted;
   WriterOptionPart& options = *block->options;

@@ -23,6 +23,6 @@ struct TestWriterScript {
 
 /// Replaces the script and clears the log.
 using TestWriterConfigureFunction = void(__cdecl*)(const TestWriterScript* script);
-/// The commands received so far, as "2 4 3 5 5 6 7:0" (7 carries its close kind), and the output
-/// paths of command 4, one a line after a "|".
+/// The commands received so far, as "9:8x4 2 4 3 5 5 6 7:0" (9 carries the size of the image it
+/// was given, 7 its close kind), and the output paths of command 4, one a line after a "|".
 using TestWriterLogFunction = void(__cdecl*)(char* out, uint32_t size);

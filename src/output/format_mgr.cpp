@@ -159,7 +159,7 @@ int32_t CFormatMgr::PrepareOutputImage(HWND owner, uint32_t documentMode, int32_
                                                 width, height, imageKind, forcedSize);
   if (status == 0 && secondaryEnabled_)
     status = secondary_->PrepareScanOutput(owner, documentMode, runImageCount, runImageIndex,
-                                           secondWidth, secondHeight, secondImageKind, 0);
+                                           secondWidth, secondHeight, secondImageKind, forcedSize);
   return status;
 }
 

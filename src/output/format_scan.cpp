@@ -146,6 +146,9 @@ uint32_t CFormat::DispatchScanEvent(uint32_t event, void* data1, void* data2) {
     g_FormatMgr->ResetSaveMode(0);
     ReadRecord();
     if (IsRecordKept() && runNumberValid_) record_.naming.startNumber = runNumber_;
+    // The names built during the image (a split, the next page of a stack) take the extension of
+    // the format in use, which the stored record does not hold when one was forced at start.
+    if (formatNumberText_[0]) ApplyForcedFormat(&record_);
     bool multi = g_FormatMgr->IsMultiPageFormat();
     if ((multi && g_FormatMgr->IsAddPageDialogOn()) ||
         (multi && g_FormatMgr->IsSecondaryEnabled()) || g_FormatMgr->WriterWantsCollect())
@@ -231,6 +234,13 @@ bool CFormat::OnImageHeader(const ScanImageRecord* image, const WriterPalette* p
     if (n % pagesPerFile_ == 0) {
       if (n > 0) AdvanceCounter();
       MakeOutputFileName(currentEntry_, &record_, &status);
+      // Every page's header reads the stored record again, and the writer keeps the file it is
+      // writing under another name until it ends: a number not stored here would be handed out
+      // once more at the next split.
+      if (status == 0 && n > 0) {
+        RestoreStoredFormat();
+        StoreRecord();
+      }
     }
   }
   if (status == 0) {

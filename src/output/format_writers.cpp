@@ -192,7 +192,15 @@ bool CFormat::RequeryWriters() {
   for (int32_t i = 0; i < writerCount_; ++i) {
     WriterEntry& row = writerTable_[i];
     WriterBlock call = {row.info, &row.options};
-    if (CallWriter(row.module, kWriterQuery, &call, nullptr) == kStatusOk) row.info = call.info;
+    // The writers were first asked before the user interface read the stored options, so the
+    // page split that comes with this answer is the one to keep, as at loading.
+    pendingSplitDisabled_ = splitDisabled_;
+    pendingPagesPerFile_ = pagesPerFile_;
+    if (CallWriter(row.module, kWriterQuery, &call, nullptr) != kStatusOk) continue;
+    row.info = call.info;
+    if (row.info.hasOptions != 1) row.info.optionSummary[0] = 0;
+    splitDisabled_ = pendingSplitDisabled_;
+    pagesPerFile_ = pendingPagesPerFile_;
   }
   if (currentEntry_) SelectWriterEntry(currentEntry_);
   return true;
@@ -500,8 +508,10 @@ bool CFormat::AppendsRunToDocument() {
 int32_t CFormat::GetPagesWritten() const { return documentMode_ ? documentPages_ : runImageIndex_; }
 
 bool CFormat::FinishDocument() {
+  // The counter moves on once for each file written: a document that the scan's end counted
+  // already (a writer that appends the run), or one that got no page, takes no number.
   if (documentMode_ && currentEntry_ && currentEntry_->options.documentWriter == 1 &&
-      !saveWindow_->IsActive()) {
+      !saveWindow_->IsActive() && documentPages_ > 0 && !AppendsRunToDocument()) {
     AdvanceCounter();
     uint16_t status;
     if (MakeOutputFileName(currentEntry_, &record_, &status)) {

@@ -63,9 +63,11 @@ class ShellOutputHost final : public OutputHost {
   bool GetUserKey(std::string* path, HKEY* root) override { return SettingsUserKey(path, root); }
 
   bool GetBookSpineCorrection() override { return g_UI && g_UI->GetBookSpineCorrection(); }
+  // The first entry of the list, the current unnamed settings, has the identifier 0: only a
+  // named setting keeps the output record from being stored.
   bool HasOfficeSetting() override {
     uint32_t id = 0;
-    return g_UI && g_UI->GetOfficeSettingId(&id);
+    return g_UI && g_UI->GetOfficeSettingId(&id) && id != 0;
   }
   bool IsThumbnailPreview() override {
     uint32_t type = kPreviewNormal;

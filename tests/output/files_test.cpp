@@ -253,6 +253,46 @@ TEST_F(FilesTest, APdfWriterAskedForTwoPagesPerFileStartsANewFileEveryTwoPages) 
                   i < 2 ? ExpectedPage(pages[0]) + ExpectedPage(pages[0]) : ExpectedPage(pages[0]));
 }
 
+// A feeder stack is one document: the channel is prepared once and every page comes as one
+// image. The split that the writer reads from the stored options again when the file-save
+// settings open counts, and each new file takes the next number although the writer keeps the
+// one it is writing under another name until it ends. A PDF forced at start (a scan-to-PDF
+// launch) names its files the same way and leaves the stored format as it was.
+TEST_F(FilesTest, AStackSplitAfterTheWritersWereAskedAgainMakesFilesOfFiveFiveAndTwoPages) {
+  struct Case {
+    const char* writer;
+    const char* extension;
+    const char* forced;
+  } cases[] = {{"zqpdf.dll", "pdf", ""}, {"zqbmp.dll", "bmp", "4"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.writer);
+    TearDown();
+    SetUp();
+    CopyBounded(host_.primary.naming.prefix, "stack");
+    StartManager(c.writer, c.extension, c.forced);
+    PdfOptions options = {};
+    options.maxPageNumber = 5;
+    auto* bytes = reinterpret_cast<const uint8_t*>(&options);
+    host_.formatOptions[kOptionsPdf].assign(bytes, bytes + sizeof options);
+    ASSERT_TRUE(manager_->RequeryWriters());
+    TestImage page = Image(24, 3, 2);
+    ASSERT_EQ(
+        manager_->PrepareOutputImage(nullptr, 1, 1, 0, page.width, page.height, 1, 0, 0, 0, 1), 0);
+    for (int n = 0; n < 12; ++n) ASSERT_EQ(ScanImage(page, n == 11), 1u) << "page " << n;
+    EXPECT_TRUE(manager_->FinishDocument());
+    std::vector<std::string> files = FilesIn(output_, "*");
+    ASSERT_EQ(files,
+              (std::vector<std::string>{"stack_0001.pdf", "stack_0002.pdf", "stack_0003.pdf"}));
+    for (size_t i = 0; i < files.size(); ++i)
+      EXPECT_NE(TempFolder::ReadFile(output_ + files[i]).find(i < 2 ? "/Count 5" : "/Count 2"),
+                std::string::npos)
+          << files[i];
+    EXPECT_EQ(host_.primary.naming.startNumber, 4u) << "one advance for each file";
+    EXPECT_STREQ(host_.primary.fileFormat, c.writer);
+    EXPECT_STREQ(host_.primary.fileExtension, c.extension);
+  }
+}
+
 TEST_F(FilesTest, APdfWriterAskedForProtectionRefusesVisiblyAndWritesNothing) {
   void (*protections[])(PdfOptions*) = {
       [](PdfOptions* o) { lstrcpynA(o->openPassword, "secret", sizeof o->openPassword); },

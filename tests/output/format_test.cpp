@@ -260,6 +260,51 @@ TEST_F(FormatTest, AFailingSecondOutputRemovesTheFirstOutputsEmptyFile) {
   EXPECT_EQ(host_.messages, (std::vector<std::string>{"alert 235"}));
 }
 
+// A document writer of its own kind keeps a feeder stack in one file, which takes one number when
+// the stack ends; a stack that brought no page takes none.
+TEST_F(FormatTest, ADocumentTakesOneNumberWhenItEndsAndAStackWithoutPagesNone) {
+  TestWriterScript script = DefaultScript();
+  script.documentWriter = 1;
+  Script(script);
+  StartManager("zqtst.dll", "tst");
+  TestImage page;
+  struct Stack {
+    int pages;
+    uint32_t next;  // the stored number afterwards
+  } stacks[] = {{3, 2}, {0, 2}};
+  for (const Stack& stack : stacks) {
+    ASSERT_EQ(
+        manager_->PrepareOutputImage(nullptr, 1, 1, 0, page.width, page.height, 1, 0, 0, 0, 1), 0);
+    for (int n = 0; n < stack.pages; ++n) ASSERT_EQ(ScanImage(page, false), 1u);
+    uint8_t normal = 1;
+    EXPECT_TRUE(CFormatMgr::OnScanEvent(kScanEnd, &normal, nullptr) & 0xFF);
+    EXPECT_TRUE(manager_->FinishDocument());
+    EXPECT_EQ(host_.primary.naming.startNumber, stack.next) << stack.pages << " pages";
+  }
+  EXPECT_EQ(FilesIn(output_), std::vector<std::string>{"img_0001.tst"});
+  EXPECT_EQ(TempFolder::ReadFile(output_ + "img_0001.tst"), "pagepagepage");
+}
+
+// Office mode forces the size of a page of automatic size on both outputs; each output's writer
+// is asked again with that output's own size.
+TEST_F(FormatTest, AForcedSizeReachesTheWritersOfBothOutputsEachWithItsOwnSize) {
+  UseTestWriter();
+  StartManager("zqtst.dll", "jpg");
+  host_.secondary = host_.primary;
+  CopyBounded(host_.secondary.naming.prefix, "second");
+  manager_->SetSecondaryEnabled(true);
+  TestImage image;
+  ASSERT_EQ(manager_->PrepareOutputImage(nullptr, 0, 1, 0, 120, 90, 1, 1, 60, 45, 1), 0);
+  Script(script_);
+  EXPECT_EQ(CFormatMgr::OnScanEvent(kScanSelectPrimary, nullptr, nullptr), 1u);
+  EXPECT_EQ(PageSetup(image), 1u);
+  EXPECT_EQ(CFormatMgr::OnScanEvent(kScanSelectSecondary, nullptr, nullptr), 1u);
+  EXPECT_EQ(PageSetup(image), 1u);
+  std::string log = WriterLog();
+  EXPECT_EQ(log.substr(0, log.find('|')), "9:8x4 9:120x90 9:8x4 9:60x45");
+  manager_->CloseOutputFiles();
+}
+
 TEST_F(FormatTest, WriterStatusesBecomeProgramCodes) {
   struct Case {
     uint16_t status;

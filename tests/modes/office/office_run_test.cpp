@@ -8,6 +8,7 @@
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -1708,6 +1709,194 @@ TEST_F(OfficeRun, ASettingSavedOverAPreviewBringsItsMarqueeBackAndScansIt) {
   EXPECT_EQ(cancelledSize.rfind("A5", 0), 0u) << cancelledSize;
   EXPECT_TRUE(closed) << "OK on another size closes the preview";
   EXPECT_EQ(widerSize.rfind("B5", 0), 0u) << widerSize;
+}
+
+}  // namespace
+
+namespace {
+
+/// The pictures of a PDF file of the PDF writer, in page order: each page is one image of 8-bit
+/// RGB samples in a Deflate stream.
+std::vector<BitmapPicture> PdfPictures(const std::string& pdf) {
+  std::vector<BitmapPicture> pictures;
+  for (size_t at = pdf.find("/Subtype /Image"); at != std::string::npos;
+       at = pdf.find("/Subtype /Image", at + 1)) {
+    BitmapPicture picture;
+    if (std::sscanf(pdf.c_str() + at, "/Subtype /Image /Width %d /Height %d", &picture.width,
+                    &picture.height) != 2 ||
+        pdf.compare(pdf.find("/ColorSpace", at), 22, "/ColorSpace /DeviceRGB") != 0)
+      return {};
+    size_t data = pdf.find("stream\n", at);
+    if (data == std::string::npos) return {};
+    data += 7;
+    picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
+    z_stream zip{};
+    if (inflateInit(&zip) != Z_OK) return {};
+    zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pdf.data() + data));
+    zip.avail_in = static_cast<uInt>(pdf.size() - data);
+    zip.next_out = picture.rgb.data();
+    zip.avail_out = static_cast<uInt>(picture.rgb.size());
+    int result = inflate(&zip, Z_FINISH);
+    inflateEnd(&zip);
+    if (result != Z_STREAM_END) return {};
+    pictures.push_back(std::move(picture));
+  }
+  return pictures;
+}
+
+/// The number of the sheet whose colour a page shows at the middle of the sheet's lower half, or
+/// 0 when it shows none of the first `sheets`.
+int SheetColourOnPage(const BitmapPicture& page, int sheets) {
+  if (page.width <= kSheetWidth / 2 || page.height <= kSheetHeight * 3 / 4) return 0;
+  const uint8_t* ground = page.At(kSheetWidth / 2, kSheetHeight * 3 / 4);
+  for (int number = 1; number <= sheets; ++number)
+    if (Near(ground, SheetColour(number), 12)) return number;
+  return 0;
+}
+
+/// Sets the PDF writer's own options dialog to a new file every `pages` pages and closes it with
+/// OK; false when the dialog did not come.
+bool SplitPdfEvery(int pages) {
+  constexpr int kSplitChoice = 103, kPagesValue = 100;  // the PDF writer's controls
+  HWND options = nullptr;
+  if (!Await([&] { return (options = FindShown("PDF Options")) != nullptr; }, 10000)) return false;
+  SendMessageA(GetDlgItem(options, kSplitChoice), BM_CLICK, 0, 0);
+  SetDlgItemInt(options, kPagesValue, static_cast<UINT>(pages), FALSE);
+  PostMessageA(GetDlgItem(options, IDOK), BM_CLICK, 0, 0);
+  return Await([&] { return !IsWindow(options); }, 10000);
+}
+
+/// Chooses an A5 page at 100 dpi, on which each sheet lies at its own size in the page's corner.
+void ChooseA5At100Dpi(HWND office) {
+  ChoosePageItem(office, IDC_OFFICE_SIZE,
+                 ItemStartingWith(PageItems(office, IDC_OFFICE_SIZE), "A5"));
+  ChoosePageItem(office, IDC_OFFICE_RESOLUTION,
+                 ItemStartingWith(PageItems(office, IDC_OFFICE_RESOLUTION), "100"));
+}
+
+/// Scans the feeder's stack, waits until the answered boxes are done and the window is enabled
+/// again, then closes the office window.
+void ScanStackAndClose(HWND office, const BoxAnswerer& boxes) {
+  PressScan(office);
+  Await([&] { return boxes.Done(); });
+  Sleep(1000);
+  Await([&] { return IsWindowEnabled(office) != FALSE; }, 60000);
+  Sleep(500);
+  PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+  Await([&] { return !IsWindow(office); });
+}
+
+TEST_F(OfficeRun, AStoredPdfSplitCutsAFeederStackIntoNumberedFilesAndTheCounterCountsThem) {
+  constexpr int kSheets = 12, kPagesPerFile = 5;
+  const std::string fileSave = std::string(kFeederOnlyKey) + "\\File Save";
+  // The first run chooses PDF with a new file every five pages, page by page, without the
+  // add-page question, and ends.
+  LoadFeeder("feeder-only", 0);
+  bool splitChosen = false;
+  std::string summaryChosen;
+  {
+    BoxAnswerer boxes;
+    boxes.LeaveOpen(kOfficeTitle);
+    boxes.Expect("File Save Settings", IDOK, [&](HWND sheet) {
+      ChooseFormat(sheet, "PDF");
+      HWND addPage = FindControl(sheet, IDC_SAVE_ADD_PAGE);
+      if (addPage && SendMessageA(addPage, BM_GETCHECK, 0, 0) == BST_CHECKED)
+        SendMessageA(addPage, BM_CLICK, 0, 0);
+      HWND optionsButton = FindControl(sheet, IDC_SAVE_OPTIONS);
+      if (optionsButton) PostMessageA(optionsButton, BM_CLICK, 0, 0);
+      splitChosen = SplitPdfEvery(kPagesPerFile);
+      Sleep(300);
+      summaryChosen = WindowText(FindControl(sheet, IDC_SAVE_SUMMARY));
+    });
+    Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+      HWND office = nullptr;
+      if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+      PostMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_FILE_SAVE, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_FILE_SAVE)));
+      Await([&] { return boxes.Done(); });
+      Sleep(300);
+      PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+      Await([&] { return !IsWindow(office); });
+    });
+    EXPECT_TRUE(boxes.Done());
+  }
+  ASSERT_TRUE(splitChosen);
+  EXPECT_EQ(summaryChosen, "A new file every 5 pages");
+  DWORD startBefore = 0;
+  ASSERT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, fileSave, "Start No", &startBefore));
+
+  // The next start scans the stack on the current settings.
+  LoadFeeder("feeder-only", kSheets);
+  std::string summaryShown;
+  std::vector<std::string> seen;
+  {
+    BoxAnswerer boxes;
+    boxes.LeaveOpen(kOfficeTitle);
+    boxes.Expect("File Save Settings", IDOK, [&](HWND sheet) {
+      summaryShown = WindowText(FindControl(sheet, IDC_SAVE_SUMMARY));
+      SaveScreenshot(sheet, "office-file-save-pdf-split");
+    });
+    Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+      HWND office = nullptr;
+      if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+      ChooseA5At100Dpi(office);
+      ScanStackAndClose(office, boxes);
+    });
+    seen = boxes.Seen();
+  }
+  EXPECT_EQ(summaryShown, "A new file every 5 pages");
+  std::vector<std::string> pdfs = FilesIn(output_, "*.pdf");
+  std::string listing;
+  for (const std::string& name : FilesIn(output_, "*.*"))
+    if (name != "." && name != "..") listing += name + " ";
+  ASSERT_EQ(pdfs.size(), 3u) << listing;
+  int sheet = 0;
+  const size_t pagesOf[] = {5, 5, 2};
+  for (size_t f = 0; f < pdfs.size(); ++f) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%04lu.pdf", static_cast<unsigned long>(startBefore + f));
+    EXPECT_NE(pdfs[f].find(number), std::string::npos) << pdfs[f];
+    std::vector<BitmapPicture> pages = PdfPictures(TempFolder::ReadFile(output_ + pdfs[f]));
+    EXPECT_EQ(pages.size(), pagesOf[f]) << pdfs[f];
+    for (const BitmapPicture& page : pages) EXPECT_EQ(SheetColourOnPage(page, kSheets), ++sheet);
+  }
+  EXPECT_EQ(sheet, kSheets);
+  // One advance for each file written: the next scan starts after the last file.
+  DWORD startAfter = 0;
+  EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, fileSave, "Start No", &startAfter));
+  EXPECT_EQ(startAfter, startBefore + 3);
+  EXPECT_EQ(listing, pdfs[0] + " " + pdfs[1] + " " + pdfs[2] + " ") << "nothing else is left";
+
+  // On a named setting the record is the setting's: the same stack is split the same way under
+  // the numbers that follow, and the stored number stays.
+  std::string setting;
+  {
+    BoxAnswerer boxes;
+    boxes.LeaveOpen(kOfficeTitle);
+    boxes.Expect("File Save Settings", IDOK);
+    Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+      HWND office = nullptr;
+      if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+      SetDlgItemTextA(office, IDC_OFFICE_SETTING, "Split stacks");
+      SendMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_SETTING, CBN_EDITUPDATE),
+                   reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_SETTING)));
+      SendMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_SAVE, BN_CLICKED), 0);
+      setting = WindowText(GetDlgItem(office, IDC_OFFICE_SETTING));
+      ScanStackAndClose(office, boxes);
+    });
+  }
+  EXPECT_EQ(setting, "Split stacks");
+  pdfs = FilesIn(output_, "*.pdf");
+  ASSERT_EQ(pdfs.size(), 6u);
+  for (size_t f = 3; f < pdfs.size(); ++f) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%04lu.pdf", static_cast<unsigned long>(startBefore + f));
+    EXPECT_NE(pdfs[f].find(number), std::string::npos) << pdfs[f];
+    EXPECT_EQ(PdfPictures(TempFolder::ReadFile(output_ + pdfs[f])).size(), pagesOf[f - 3]);
+  }
+  DWORD startKept = 0;
+  EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, fileSave, "Start No", &startKept));
+  EXPECT_EQ(startKept, startAfter);
 }
 
 }  // namespace
