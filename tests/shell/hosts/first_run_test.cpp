@@ -7,9 +7,11 @@
 #include "end_to_end/dist.h"
 #include "platform/bounded_text.h"
 #include "platform/handles.h"
+#include "scanning/scan_base.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/fakes.h"
 #include "shell/ui.h"
+#include "shell/util/files.h"
 #include "shell/util/globals.h"
 #include "support/private_registry.h"
 #include "support/temp_folder.h"
@@ -17,10 +19,23 @@
 
 namespace {
 
+/// The work folder of one run: its path while the user interface was open, and whether it existed
+/// then.
+struct WorkFolderSeen {
+  std::string path;
+  bool existedWhileOpen = false;
+};
+
+bool FolderExists(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 /// Opens the user interface once over a flatbed whose slot 40 reads the given text, with the last
-/// argument of Open; the mode it starts in, and whether closing stored a start mode.
+/// argument of Open; the mode it starts in, whether closing stored a start mode, and the run's work
+/// folder.
 int32_t FirstRunMode(const std::string& slot40, uint8_t launchByte = 0,
-                     bool* startModeStored = nullptr) {
+                     bool* startModeStored = nullptr, WorkFolderSeen* work = nullptr) {
   ShellFactory real = g_ShellFactory;
   FakeWorld world;
   g_ShellFactory.createScanner = real.createScanner;
@@ -61,6 +76,10 @@ int32_t FirstRunMode(const std::string& slot40, uint8_t launchByte = 0,
     mode = ui->GetMode();
     // The store replaces the host's keys by those of the scanner's model.
     if (g_Settings) modelKey = g_Settings->UserKey().path;
+    if (work && g_ScanInf) {
+      work->path = FieldText(g_ScanInf->configuration.workFolder);
+      work->existedWhileOpen = FolderExists(work->path);
+    }
   }
   ui->Close();
   DWORD stored = 0;
@@ -94,6 +113,21 @@ TEST(FirstRun, AHostsLaunchByteForcesOfficeAndKeepsTheStoredMode) {
   EXPECT_FALSE(stored);
   EXPECT_EQ(FirstRunMode("1,2,3,5;3", 0, &stored), kModeHome);
   EXPECT_TRUE(stored);
+}
+
+// The folder is made under the process number at opening and removed under the same number at
+// closing: nothing of the run stays in the temporary folder.
+TEST(FirstRun, ClosingRemovesTheWorkFolderThatOpeningMade) {
+  WorkFolderSeen work;
+  EXPECT_EQ(FirstRunMode("1,2,3,5;1", 0, nullptr, &work), kModeProfessional);
+  char temp[MAX_PATH] = {};
+  GetTempPathA(sizeof temp, temp);
+  std::string expected = std::string(temp) + "ORVEXWorkTemp" + GetProcessIdString();
+  EXPECT_EQ(work.path, expected);
+  EXPECT_TRUE(work.existedWhileOpen);
+  EXPECT_FALSE(FolderExists(expected)) << "left behind";
+  std::string decimal = std::string(temp) + "ORVEXWorkTemp" + std::to_string(GetCurrentProcessId());
+  EXPECT_FALSE(FolderExists(decimal)) << "left behind";
 }
 
 }  // namespace
