@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kPositionFileSave = 0;
 constexpr uint32_t kSlotPrintMatching = 56;
 // What follows the prefix in the name of the file that probes a folder for writing.
 constexpr char kProbeSuffix[] = "001.~tm";
@@ -141,9 +140,7 @@ void MoveToStoredPosition(HWND window) {
 }
 
 void StoreWindowPosition(HWND window) {
-  RECT rect;
-  if (window && GetWindowRect(window, &rect))
-    g_OutputHost->SetWindowPosition(kPositionFileSave, POINT{rect.left, rect.top});
+  if (window) g_OutputHost->SetWindowPosition(kPositionFileSave, window);
 }
 
 // The print-matching writers need colour management off, and the scanner is told either way.

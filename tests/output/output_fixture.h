@@ -75,7 +75,7 @@ class TestHost : public OutputHost {
   }
   bool GetApplication(std::string*) override { return false; }
   bool GetWindowPosition(int, POINT*) override { return false; }
-  void SetWindowPosition(int, POINT) override {}
+  void SetWindowPosition(int, HWND) override {}
   bool GetUserKey(std::string* path, HKEY* root) override {
     *path = "Software\\ORVEX\\ORVEX Scan\\VK0001";
     *root = HKEY_CURRENT_USER;

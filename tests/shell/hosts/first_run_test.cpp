@@ -4,17 +4,11 @@
 
 #include <string>
 
-#include "end_to_end/dist.h"
 #include "platform/bounded_text.h"
-#include "platform/handles.h"
 #include "scanning/scan_base.h"
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/fakes.h"
-#include "shell/ui.h"
+#include "shell/hosts/real_shell.h"
 #include "shell/util/files.h"
-#include "shell/util/globals.h"
-#include "support/private_registry.h"
-#include "support/temp_folder.h"
 #include "support/windows_under_test.h"
 
 namespace {
@@ -36,61 +30,23 @@ bool FolderExists(const std::string& path) {
 /// folder.
 int32_t FirstRunMode(const std::string& slot40, uint8_t launchByte = 0,
                      bool* startModeStored = nullptr, WorkFolderSeen* work = nullptr) {
-  ShellFactory real = g_ShellFactory;
-  FakeWorld world;
-  g_ShellFactory.createScanner = real.createScanner;
-  g_ShellFactory.createScanOptions = real.createScanOptions;
-  g_ShellFactory.createSettings = real.createSettings;
-  PrivateRegistry registry;
-  TempFolder scanner;
-  std::string sample = DistFolder() + "scanners\\flatbed\\";
-  CopyFileA((sample + "glass.png").c_str(), (scanner / "glass.png").c_str(), FALSE);
-  std::string ini = TempFolder::ReadFile(sample + "scanner.ini");
-  if (!slot40.empty()) ini += "\n[slots]\n40=" + slot40 + "\n";
-  TempFolder::WriteFile(scanner / "scanner.ini", ini);
-  SetEnvironmentVariableA("VK_SCANNER", scanner.Path().c_str());
-
-  UniqueModule library(
-      LoadLibraryExA((DistFolder() + "VKUI.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
-  HINSTANCE saved = g_Instance;
-  g_Instance = static_cast<HINSTANCE>(library.Get());
-  UniqueModule resources(
-      LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
-  g_ResInstance = static_cast<HINSTANCE>(resources.Get());
-
+  RealShell shell(slot40);
   BoxAnswerer answerer;
   answerer.AnswerOthersWith(IDOK);
-  CUI* ui = new CUI(1);
-  g_UI = ui;
-  RegistryKeyPath machine{}, user{};
-  CopyBounded(machine.path, "Software\\ORVEX\\ORVEX Scan\\VK00A1");
-  machine.root = HKEY_LOCAL_MACHINE;
-  user = machine;
-  user.root = HKEY_CURRENT_USER;
-  RegistryKeyPair keys{&machine, &user};
-  TW_IDENTITY identity{};
-  HostInfo host{};
-  int32_t mode = -1;
-  std::string modelKey;
-  if (ui->Open(nullptr, &keys, &identity, &identity, nullptr, &host, launchByte)) {
-    mode = ui->GetMode();
-    // The store replaces the host's keys by those of the scanner's model.
-    if (g_Settings) modelKey = g_Settings->UserKey().path;
-    if (work && g_ScanInf) {
-      work->path = FieldText(g_ScanInf->configuration.workFolder);
-      work->existedWhileOpen = FolderExists(work->path);
-    }
+  CUI* ui = shell.Open(launchByte);
+  if (!ui) return -1;
+  int32_t mode = ui->GetMode();
+  // The store replaces the host's keys by those of the scanner's model.
+  std::string modelKey = g_Settings ? g_Settings->UserKey().path : "";
+  if (work && g_ScanInf) {
+    work->path = FieldText(g_ScanInf->configuration.workFolder);
+    work->existedWhileOpen = FolderExists(work->path);
   }
-  ui->Close();
+  shell.Close(ui);
   DWORD stored = 0;
   if (startModeStored)
     *startModeStored = PrivateRegistry::GetDword(HKEY_CURRENT_USER, modelKey + "\\Environment",
                                                  "Start Mode", &stored);
-  ui->DeleteThis(1);
-  g_UI = nullptr;
-  g_Instance = saved;
-  g_ResInstance = nullptr;
-  SetEnvironmentVariableA("VK_SCANNER", nullptr);
   return mode;
 }
 
