@@ -220,7 +220,10 @@ ErrorCode CUI::RunPostScanSave(HWND window, uint8_t flag, uint8_t* openFolder) {
           *openFolder = 0;
           return kErrorReported;
         }
-        basicScan_->ReadBackPages(&results, page, count);
+        // A page that could not be brought back is saved as it was scanned; the first such
+        // failure is the save's answer, and a later page that came back well does not hide it.
+        ErrorCode readBack = basicScan_->ReadBackPages(&results, page, count);
+        if (readBack != kErrorNone && basicScanCode == kErrorNone) basicScanCode = readBack;
         if (count == 2) {
           // One page became two: the inserted page is not processed again.
           pages = formats->GetPageCount();
@@ -242,6 +245,8 @@ ErrorCode CUI::RunPostScanSave(HWND window, uint8_t flag, uint8_t* openFolder) {
     }
   }
 
+  // The callers keep only the folder flag, so a failed correction is told here.
+  if (basicScanCode != kErrorNone) ShowError(window, basicScanCode);
   ErrorCode refresh = RefreshModeDialog();
   formats->ResetSaveMode(0);
   if (refresh == kErrorNone && basicScanCode == kErrorNone && writerCode == kErrorNone) {
