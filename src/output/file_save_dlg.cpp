@@ -15,6 +15,7 @@
 #include "output/format_mgr.h"
 #include "output/upward_calls.h"
 #include "platform/bounded_text.h"
+#include "platform/guard.h"
 #include "records/codes.h"
 #include "vkres/file_save_ids.h"
 
@@ -743,7 +744,7 @@ INT_PTR CFileSaveSheet::DoModal(uint8_t showOnlyWhenAsked, uint8_t askAllowed,
     pages[i].dwFlags = PSP_HASHELP;
     pages[i].hInstance = resources;
     pages[i].pszTemplate = templates[i];
-    pages[i].pfnDlgProc = &FileSaveDlg::PageProc;
+    pages[i].pfnDlgProc = &GuardedCallback<&FileSaveDlg::PageProc>::Call;
     pages[i].lParam = reinterpret_cast<LPARAM>(objects[i]);
   }
   uint32_t first =

@@ -2,6 +2,7 @@
 // end of the run: ask, finish the multi-page file, run the basic-scan window, or go on scanning.
 #include <string>
 
+#include "platform/guard.h"
 #include "shell/command_line.h"
 #include "shell/ui.h"
 #include "shell/util/error_box.h"
@@ -234,7 +235,8 @@ ErrorCode CUI::RunPostScanSave(HWND window, uint8_t flag, uint8_t* openFolder) {
     }
     if (scanner_) scanner_->UpdateContinueFlag();
     if (window) EnableWindow(window, FALSE);
-    int16_t status = formats->SaveAllPages(0, window, flag, &CUI::FlushPendingPages);
+    int16_t status = formats->SaveAllPages(0, window, flag,
+                                           &GuardedCdeclCallback<&CUI::FlushPendingPages>::Call);
     if (window) EnableWindow(window, TRUE);
     writerCode = ErrorToCode(status);
     if (EndsSession(status)) {

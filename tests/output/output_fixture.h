@@ -175,6 +175,8 @@ class OutputTest : public ::testing::Test {
   void Script(const TestWriterScript& script);
   std::string WriterLog();
 
+  /// The scan-event router as the scanner reaches it; a drill puts the guarded entry here.
+  uint8_t(WINAPI* route_)(uint32_t event, void* data1, void* data2) = &CFormatMgr::OnScanEvent;
   TempFolder temp_;
   int rounds_ = 0;
   std::string output_;  // the destination folder, with its backslash
