@@ -1,9 +1,49 @@
 #include "dialogs/base_dlg.h"
 
 #include "dialogs/activation_context.h"
+#include "platform/guard.h"
 #include "shell/util/globals.h"
 
+namespace {
+// The window keeps its class's procedure here from its first message on.
+constexpr char kProcedureProperty[] = "VkDialogProcedure";
+// The procedure of the dialog being made on this thread, for the messages before its window has
+// one.
+DLGPROC g_CreatingProcedure = nullptr;
+
+/// Makes a dialog with procedure as the class's procedure, behind the guard.
+template <typename Make>
+auto MakeGuarded(DLGPROC procedure, Make make) {
+  DLGPROC outer = g_CreatingProcedure;
+  g_CreatingProcedure = procedure;
+  auto result = make(&CBaseDlg::GuardedProc);
+  g_CreatingProcedure = outer;
+  return result;
+}
+}  // namespace
+
 CBaseDlg::CBaseDlg(HWND parent) : parent_(parent) {}
+
+INT_PTR CALLBACK CBaseDlg::GuardedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto procedure = reinterpret_cast<DLGPROC>(GetPropA(window, kProcedureProperty));
+  if (!procedure) {
+    procedure = g_CreatingProcedure;
+    if (!procedure) return FALSE;
+    SetPropA(window, kProcedureProperty, reinterpret_cast<HANDLE>(procedure));
+  }
+  bool faulted = true;
+  INT_PTR result = GuardEntry<INT_PTR>(FALSE, [&] {
+    INT_PTR answer = procedure(window, message, wParam, lParam);
+    faulted = false;
+    return answer;
+  });
+  // An initialisation cut short counts as a failed one.
+  if (faulted && message == WM_INITDIALOG) {
+    if (auto* self = FromWindow<CBaseDlg>(window)) self->window_ = nullptr;
+  }
+  if (message == WM_NCDESTROY) RemovePropA(window, kProcedureProperty);
+  return result;
+}
 
 int CBaseDlg::ClearEndCode() {
   pendingCode_ = kRequestNone;
@@ -101,14 +141,18 @@ std::optional<INT_PTR> CBaseDlg::HandleCommon(HWND window, UINT message, WPARAM 
 
 INT_PTR CBaseDlg::RunModal(const char* templateName, DLGPROC procedure) {
   UiActivation activation;
-  return DialogBoxParamA(g_ResInstance, templateName, parent_, procedure,
-                         reinterpret_cast<LPARAM>(this));
+  return MakeGuarded(procedure, [&](DLGPROC guarded) {
+    return DialogBoxParamA(g_ResInstance, templateName, parent_, guarded,
+                           reinterpret_cast<LPARAM>(this));
+  });
 }
 
 bool CBaseDlg::CreateModeless(const char* templateName, DLGPROC procedure) {
   UiActivation activation;
-  HWND window = CreateDialogParamA(g_ResInstance, templateName, parent_, procedure,
-                                   reinterpret_cast<LPARAM>(this));
+  HWND window = MakeGuarded(procedure, [&](DLGPROC guarded) {
+    return CreateDialogParamA(g_ResInstance, templateName, parent_, guarded,
+                              reinterpret_cast<LPARAM>(this));
+  });
   if (window && !window_) {
     // The initialisation failed: the window must not outlive its meaning, nor point at an object
     // the caller is about to delete.

@@ -11,6 +11,9 @@
 // window to the top when activated. Expect messages (WM_SETFONT, WM_MEASUREITEM) before the
 // object is stored: FromWindow is then null.
 //
+// RunModal and CreateModeless run the class's procedure behind a guard, so that no exception
+// leaves it for the system.
+//
 // Modeless dialogs never end themselves: a handler stores a request code (kRequestClose, ...) and
 // the owner's loop collects it through PreTranslateMessage.
 
@@ -130,6 +133,9 @@ class CBaseDlg : public CDrawButton {
   /// answered.
   static std::optional<INT_PTR> HandleCommon(HWND window, UINT message, WPARAM wParam,
                                              LPARAM lParam);
+  /// The procedure every dialog made by RunModal or CreateModeless runs under: it hands each
+  /// message to the class's procedure behind the guard of platform/guard.h.
+  static INT_PTR CALLBACK GuardedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   template <typename T>
   static T* FromWindow(HWND window) {
     return static_cast<T*>(reinterpret_cast<CBaseDlg*>(GetWindowLongPtrA(window, DWLP_USER)));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/guard.h"
 #include "platform/handles.h"
 #include "platform/module.h"
 #include "shell/util/error_box.h"
@@ -375,7 +376,7 @@ int CBrowseDlg::Browse(char* path) {
   info.hwndOwner = parent_;
   info.lpszTitle = title.c_str();
   info.ulFlags = BIF_RETURNONLYFSDIRS;
-  info.lpfn = Callback;
+  info.lpfn = &GuardedCallback<&Callback>::Call;
   info.lParam = reinterpret_cast<LPARAM>(this);
   int result = 0;
   LPITEMIDLIST chosen = SHBrowseForFolderA(&info);
@@ -450,7 +451,7 @@ int CBrowseExDlg::Browse(char* path) {
   info.hwndOwner = parent_;
   info.lpszTitle = title.c_str();
   info.ulFlags = BIF_RETURNONLYFSDIRS | (newStyle_ ? BIF_NEWDIALOGSTYLE : 0);
-  info.lpfn = Callback;
+  info.lpfn = &GuardedCallback<&Callback>::Call;
   info.lParam = reinterpret_cast<LPARAM>(this);
   labelEditing_ = 0;
   HRESULT com = CoInitialize(nullptr);
@@ -482,7 +483,8 @@ int CALLBACK CBrowseExDlg::Callback(HWND window, UINT message, LPARAM lParam, LP
 void CBrowseExDlg::OnInitialized(HWND window) {
   PrepareBrowser(window, path_);
   if (newStyle_) return;
-  auto previous = SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc));
+  auto previous = SetWindowLongPtrA(
+      window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&GuardedCallback<&SubclassProc>::Call));
   SetPropA(window, kPreviousProcedure, reinterpret_cast<HANDLE>(previous));
   HWND tree = GetDlgItem(window, kFolderTree);
   SetWindowLongPtrA(tree, GWL_STYLE, GetWindowLongPtrA(tree, GWL_STYLE) | TVS_EDITLABELS);

@@ -1,4 +1,5 @@
 #include "dialogs/slider_ex.h"
+#include "platform/guard.h"
 
 #include <commctrl.h>
 
@@ -29,14 +30,14 @@ void CSliderEx::DeleteThis(uint32_t flags) {
 
 void CSliderEx::Attach(HWND dialog, int trackbarId) {
   trackbar_ = GetDlgItem(dialog, trackbarId);
-  if (trackbar_) Subclass(trackbar_, TrackbarProc);
+  if (trackbar_) Subclass(trackbar_, &GuardedCallback<&TrackbarProc>::Call);
 }
 
 void CSliderEx::AttachBuddy(HWND dialog, int editId) {
   HWND edit = GetDlgItem(dialog, editId);
   if (!edit) return;
   SetWindowLongPtrA(edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(trackbar_));
-  Subclass(edit, BuddyProc);
+  Subclass(edit, &GuardedCallback<&BuddyProc>::Call);
 }
 
 LRESULT CALLBACK CSliderEx::TrackbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

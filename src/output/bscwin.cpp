@@ -10,11 +10,13 @@
 #include "output/format_mgr.h"
 #include "output/upward_calls.h"
 #include "platform/bounded_text.h"
+#include "platform/guard.h"
 #include "platform/module.h"
 #include "vkui/scan_event.h"
 
 namespace {
 
+constexpr int32_t kNoMemory = 5;  // the program code of exhausted memory
 constexpr uint32_t kWaitText = 5181;
 constexpr int kWaitTextControl = 1590;
 
@@ -158,8 +160,9 @@ bool CBSCWin::ShowWaitWindow() {
   if (!g_OutputHost) return false;
   owner_ = g_OutputHost->GetDialogWindow();
   if (!owner_) return false;
-  waitWindow_ = CreateDialogParamA(g_OutputHost->ResourceInstance(), "UI_MESSAGE", owner_,
-                                   &WaitProc, reinterpret_cast<LPARAM>(owner_));
+  waitWindow_ =
+      CreateDialogParamA(g_OutputHost->ResourceInstance(), "UI_MESSAGE", owner_,
+                         &GuardedCallback<&WaitProc>::Call, reinterpret_cast<LPARAM>(owner_));
   if (!waitWindow_) return false;
   RECT owner, me;
   GetWindowRect(owner_, &owner);
@@ -186,7 +189,23 @@ void CBSCWin::CloseWaitWindow() {
   if (owner_ && IsWindow(owner_)) EnableWindow(owner_, TRUE);
 }
 
+// The pages' buffers are standard containers: a page too large for the memory left answers 5
+// instead of ending the program.
 int32_t CBSCWin::PageToBmp(char* path, size_t size, uint32_t n) {
+  return CatchFaults<int32_t>(kNoMemory, [&] { return PageToBmpUnguarded(path, size, n); });
+}
+
+int32_t CBSCWin::ReadBackPage(BookSpineResultPaths* results, uint32_t n, uint32_t count,
+                              HWND owner) {
+  return CatchFaults<int32_t>(kNoMemory,
+                              [&] { return ReadBackPageUnguarded(results, n, count, owner); });
+}
+
+int32_t CBSCWin::ReadBackPages(BookSpineResultPaths* results, uint32_t n, uint32_t count) {
+  return CatchFaults<int32_t>(kNoMemory, [&] { return ReadBackPagesUnguarded(results, n, count); });
+}
+
+int32_t CBSCWin::PageToBmpUnguarded(char* path, size_t size, uint32_t n) {
   if (!g_FormatMgr || !path) return 5;
   MltPgPageRecord* page = nullptr;
   uint16_t status = g_FormatMgr->GetPage(n, &page);
@@ -201,6 +220,14 @@ int32_t CBSCWin::PageToBmp(char* path, size_t size, uint32_t n) {
 
 int32_t CBSCWin::Run(HINSTANCE resources, HINSTANCE commandResources, BookSpineResultPaths* results,
                      const char* inputBmp, uint32_t* resultCount) {
+  return CatchFaults<int32_t>(kNoMemory, [&] {
+    return RunUnguarded(resources, commandResources, results, inputBmp, resultCount);
+  });
+}
+
+int32_t CBSCWin::RunUnguarded(HINSTANCE resources, HINSTANCE commandResources,
+                              BookSpineResultPaths* results, const char* inputBmp,
+                              uint32_t* resultCount) {
   if (!resources || !commandResources || !results || !inputBmp || !resultCount || !g_OutputHost)
     return 5;
   std::string folder = g_OutputHost->LibraryFolder();
@@ -225,8 +252,8 @@ int32_t CBSCWin::Run(HINSTANCE resources, HINSTANCE commandResources, BookSpineR
   return static_cast<int32_t>(answer);
 }
 
-int32_t CBSCWin::ReadBackPage(BookSpineResultPaths* results, uint32_t n, uint32_t count,
-                              HWND owner) {
+int32_t CBSCWin::ReadBackPageUnguarded(BookSpineResultPaths* results, uint32_t n, uint32_t count,
+                                       HWND owner) {
   if (!g_FormatMgr || !results) return 5;
   MltPgPageRecord* page = nullptr;
   uint16_t status = g_FormatMgr->GetPage(n, &page);
@@ -279,7 +306,7 @@ int32_t CBSCWin::ReadBackPage(BookSpineResultPaths* results, uint32_t n, uint32_
   return result;
 }
 
-int32_t CBSCWin::ReadBackPages(BookSpineResultPaths* results, uint32_t n, uint32_t count) {
+int32_t CBSCWin::ReadBackPagesUnguarded(BookSpineResultPaths* results, uint32_t n, uint32_t count) {
   if (!g_FormatMgr || !results) return 5;
   MltPgPageRecord* page = nullptr;
   uint16_t status = g_FormatMgr->GetPage(n, &page);

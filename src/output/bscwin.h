@@ -42,6 +42,7 @@ class CBSCWin {
 
   bool ShowWaitWindow();
   void CloseWaitWindow();
+  // Each answers a program code; exhausted memory answers 5, for the caller to show.
   int32_t PageToBmp(char* path, size_t size, uint32_t n);
   int32_t Run(HINSTANCE resources, HINSTANCE commandResources, BookSpineResultPaths* results,
               const char* inputBmp, uint32_t* resultCount);
@@ -49,6 +50,13 @@ class CBSCWin {
   int32_t ReadBackPages(BookSpineResultPaths* results, uint32_t n, uint32_t count);
 
  private:
+  int32_t PageToBmpUnguarded(char* path, size_t size, uint32_t n);
+  int32_t RunUnguarded(HINSTANCE resources, HINSTANCE commandResources,
+                       BookSpineResultPaths* results, const char* inputBmp, uint32_t* resultCount);
+  int32_t ReadBackPageUnguarded(BookSpineResultPaths* results, uint32_t n, uint32_t count,
+                                HWND owner);
+  int32_t ReadBackPagesUnguarded(BookSpineResultPaths* results, uint32_t n, uint32_t count);
+
   HMODULE module_ = nullptr;
   HWND owner_ = nullptr;
   HWND waitWindow_ = nullptr;

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int kPrefixLimit = 64;
-constexpr int kPositionNaming = 1;
 
 uint32_t PowerOfTen(int digits) {
   uint32_t value = 1;
@@ -285,7 +284,5 @@ bool CFileNamingDlg::OnOK() {
 }
 
 void CFileNamingDlg::StorePosition() {
-  RECT rect;
-  if (!GetWindowRect(window_, &rect)) return;
-  g_OutputHost->SetWindowPosition(kPositionNaming, POINT{rect.left, rect.top});
+  if (window_) g_OutputHost->SetWindowPosition(kPositionNaming, window_);
 }

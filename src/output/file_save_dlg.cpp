@@ -15,12 +15,12 @@
 #include "output/format_mgr.h"
 #include "output/upward_calls.h"
 #include "platform/bounded_text.h"
+#include "platform/guard.h"
 #include "records/codes.h"
 #include "vkres/file_save_ids.h"
 
 namespace {
 
-constexpr int kPositionFileSave = 0;
 constexpr uint32_t kSlotPrintMatching = 56;
 // What follows the prefix in the name of the file that probes a folder for writing.
 constexpr char kProbeSuffix[] = "001.~tm";
@@ -141,9 +141,7 @@ void MoveToStoredPosition(HWND window) {
 }
 
 void StoreWindowPosition(HWND window) {
-  RECT rect;
-  if (window && GetWindowRect(window, &rect))
-    g_OutputHost->SetWindowPosition(kPositionFileSave, POINT{rect.left, rect.top});
+  if (window) g_OutputHost->SetWindowPosition(kPositionFileSave, window);
 }
 
 // The print-matching writers need colour management off, and the scanner is told either way.
@@ -746,7 +744,7 @@ INT_PTR CFileSaveSheet::DoModal(uint8_t showOnlyWhenAsked, uint8_t askAllowed,
     pages[i].dwFlags = PSP_HASHELP;
     pages[i].hInstance = resources;
     pages[i].pszTemplate = templates[i];
-    pages[i].pfnDlgProc = &FileSaveDlg::PageProc;
+    pages[i].pfnDlgProc = &GuardedCallback<&FileSaveDlg::PageProc>::Call;
     pages[i].lParam = reinterpret_cast<LPARAM>(objects[i]);
   }
   uint32_t first =

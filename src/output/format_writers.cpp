@@ -14,6 +14,7 @@
 #include "output/format_mgr.h"
 #include "output/upward_calls.h"
 #include "platform/bounded_text.h"
+#include "platform/guard.h"
 #include "platform/handles.h"
 #include "platform/module.h"
 #include "records/format_options.h"
@@ -160,7 +161,7 @@ bool CFormat::LoadWriters() {
     if (!row.module) continue;
     row.info = block_.info;
     row.info.programVersion = g_OutputHost ? g_OutputHost->GetProgramVersion() : 0;
-    row.info.pageSplit = &CFormat::OnWriterPageSplit;
+    row.info.pageSplit = &GuardedCdeclCallback<&CFormat::OnWriterPageSplit>::Call;
     row.scannerValue = scannerValue_;
     WriterBlock call = {row.info, &row.options};
     pendingSplitDisabled_ = splitDisabled_;
@@ -239,10 +240,10 @@ void CFormat::SelectWriterEntry(WriterEntry* entry) {
   // The program's own fields stay the channel's.
   std::memcpy(block_.info.caption, program.caption, sizeof program.caption);
   block_.info.owner = program.owner;
-  block_.info.pageSplit = &CFormat::OnWriterPageSplit;
+  block_.info.pageSplit = &GuardedCdeclCallback<&CFormat::OnWriterPageSplit>::Call;
   std::memcpy(block_.info.workFolder, program.workFolder, sizeof program.workFolder);
   block_.info.closeKind = 0;
-  block_.info.settings = &CFormat::OnWriterSettings;
+  block_.info.settings = &GuardedCdeclCallback<&CFormat::OnWriterSettings>::Call;
   block_.info.settingsContext = this;
   block_.options = &entry->options;
   currentEntry_ = entry;
@@ -384,7 +385,7 @@ uint16_t CFormat::Initialize(HWND owner) {
   ownerWindow_ = owner;
   block_.info.owner = owner;
   if (g_OutputHost) CopyBounded(block_.info.caption, g_OutputHost->LoadResString(kCaptionString));
-  block_.info.settings = &CFormat::OnWriterSettings;
+  block_.info.settings = &GuardedCdeclCallback<&CFormat::OnWriterSettings>::Call;
   block_.info.settingsContext = this;
   // The counted writers stay loaded until the table holds them, so that each library starts once.
   std::vector<UniqueModule> counted = LoadWriterModules();

@@ -10,6 +10,7 @@
 #include "output/format_mgr.h"
 #include "output/upward_calls.h"
 #include "platform/bounded_text.h"
+#include "platform/guard.h"
 #include "platform/module.h"
 
 namespace {
@@ -426,8 +427,8 @@ uint16_t CMltPgSaveWin::MakeMultiPageFile(uint32_t, HWND owner, uint32_t editReq
   if (status != 0) return status;
   uint8_t scannerValue = channel_->ScannerValue();
   status = CallCreateMltPgFile(caption.c_str(), &key, first_, &writerPath, kind, work, editRequest,
-                               &target, &OnMultiPageHelp, owner, &filterPath, &scannerValue,
-                               destination);
+                               &target, &GuardedCdeclCallback<&OnMultiPageHelp>::Call, owner,
+                               &filterPath, &scannerValue, destination);
   if (status == 0 && (secondary || addPage || collect)) {
     FileSaveRecord record{};
     if (g_FormatMgr->LoadOutputSettings(&record, this)) {

@@ -13,6 +13,12 @@
 #include "records/file_save.h"
 #include "vkui/writer.h"
 
+/// The dialogs of this folder whose screen positions the settings store keeps.
+enum StoredPosition : int {
+  kPositionFileSave = 0,  // the file-save dialog and the two-page sheet share one position
+  kPositionNaming = 1,
+};
+
 class OutputHost {
  public:
   virtual ~OutputHost() = default;
@@ -32,9 +38,9 @@ class OutputHost {
   virtual bool SetConfiguration(const ConfigurationRecord& record) = 0;
   /// The file-manager application's path; false when none is configured.
   virtual bool GetApplication(std::string* path) = 0;
-  /// Stored window positions: which is 0 the file-save dialog or sheet, 1 the file-naming dialog.
+  /// Stored window positions of the dialogs below; the store keeps a window's top-left corner.
   virtual bool GetWindowPosition(int which, POINT* position) = 0;
-  virtual void SetWindowPosition(int which, POINT position) = 0;
+  virtual void SetWindowPosition(int which, HWND window) = 0;
   /// The scanner's per-user key, under which the writers keep "FFmt".
   virtual bool GetUserKey(std::string* path, HKEY* root) = 0;
 

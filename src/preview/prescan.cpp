@@ -11,6 +11,7 @@
 
 #include "dialogs/message_dlg.h"
 #include "platform/bounded_text.h"
+#include "platform/guard.h"
 #include "platform/scope_exit.h"
 #include "preview/base_preview.h"
 #include "preview/marquee/marq_ctl.h"
@@ -267,7 +268,9 @@ uint32_t CPreviewDlg::BeginPreviewScan() {
       kept->Adjustments.noneThreshold = 110;
     }
   }
-  if (!g_ScannerIF || !g_ScannerIF->StartScan(Window(), PreviewScanCallback)) return 0;
+  if (!g_ScannerIF ||
+      !g_ScannerIF->StartScan(Window(), &GuardedCallback<&PreviewScanCallback>::Call))
+    return 0;
   if (Window()) EnableWindow(Window(), FALSE);
   ImageShown = 0;
   ShowPixelInfo(nullptr);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/guard.h"
 #include "preview/densitometer_dlg.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/owner_calls.h"
@@ -247,8 +248,8 @@ void CPreviewDlg::SetThumbnailAvailable(uint32_t flag) {
 void CPreviewDlg::SubclassTabControl() {
   HWND tab = GetDlgItem(Window(), IDC_PREVIEW_TAB);
   if (!tab || TabProcedure) return;
-  TabProcedure = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(tab, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TabControlProc)));
+  TabProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+      tab, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&GuardedCallback<&TabControlProc>::Call)));
 }
 
 LRESULT CALLBACK CPreviewDlg::TabControlProc(HWND window, UINT message, WPARAM wParam,

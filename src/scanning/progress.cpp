@@ -2,6 +2,7 @@
 
 #include "scanning/progress.h"
 
+#include "platform/guard.h"
 #include "scanning/scanner_if.h"
 
 CProgress* g_Progress = nullptr;
@@ -22,7 +23,8 @@ bool CProgress::Start(HWND window) {
   window_ = window;
   cancelled_ = 0;
   registered_ = 1;
-  return g_ScannerIF && g_ScannerIF->SetProgressCallback(kIifSet, &CProgress::Callback);
+  return g_ScannerIF &&
+         g_ScannerIF->SetProgressCallback(kIifSet, &GuardedCallback<&CProgress::Callback>::Call);
 }
 
 bool CProgress::Stop() {

@@ -1,5 +1,6 @@
 // The stand-alone message loop: scanner events first, then the user interface; the transfer
 // cycle, the idle timer and the end of the run.
+#include "platform/guard.h"
 #include "shell/command_line.h"
 #include "shell/stand_alone.h"
 #include "shell/ui.h"
@@ -31,7 +32,7 @@ LRESULT PumpOneMessage() {
 }
 
 void CStandAlone::StartTimer() {
-  timerId_ = SetTimer(nullptr, 0, kIdlePeriod, &CStandAlone::TimerProc);
+  timerId_ = SetTimer(nullptr, 0, kIdlePeriod, &GuardedCallback<&CStandAlone::TimerProc>::Call);
 }
 
 void CStandAlone::StopTimer() {

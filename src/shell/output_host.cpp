@@ -59,7 +59,9 @@ class ShellOutputHost final : public OutputHost {
   bool GetWindowPosition(int which, POINT* position) override {
     return SettingsWindowPosition(which, position);
   }
-  void SetWindowPosition(int, POINT) override {}
+  void SetWindowPosition(int which, HWND window) override {
+    StoreSettingsWindowPosition(which, window);
+  }
   bool GetUserKey(std::string* path, HKEY* root) override { return SettingsUserKey(path, root); }
 
   bool GetBookSpineCorrection() override { return g_UI && g_UI->GetBookSpineCorrection(); }

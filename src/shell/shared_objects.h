@@ -32,10 +32,12 @@ ShellFormatManager* CreateFormatManager(const char* formatText, uint32_t languag
 ShellBasicScan* CreateBasicScan();
 
 /// The settings store's answers to the output folder: the writers' option records, the
-/// file-manager application, the file-save window's position, the user's model key.
+/// file-manager application, the positions of the file-save and file-naming windows, the user's
+/// model key.
 bool SettingsFormatOptions(int16_t kind, void* record, bool store, int channel);
 bool SettingsApplication(std::string* path);
 bool SettingsWindowPosition(int which, POINT* position);
+void StoreSettingsWindowPosition(int which, HWND window);
 bool SettingsUserKey(std::string* path, HKEY* root);
 
 /// Points the output folder at the user-interface object while it is open.

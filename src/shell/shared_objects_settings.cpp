@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "output/upward_calls.h"
 #include "platform/bounded_text.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/shared_objects.h"
@@ -140,9 +141,19 @@ bool SettingsApplication(std::string* path) {
 
 bool SettingsWindowPosition(int which, POINT* position) {
   int32_t x = 0, y = 0;
-  if (!g_Settings || which != 0 || !g_Settings->GetFileSavePosition(&x, &y)) return false;
+  if (!g_Settings) return false;
+  bool stored = false;
+  if (which == kPositionFileSave) stored = g_Settings->GetFileSavePosition(&x, &y);
+  if (which == kPositionNaming) stored = g_Settings->GetFileNamePosition(&x, &y);
+  if (!stored) return false;
   *position = POINT{x, y};
   return true;
+}
+
+void StoreSettingsWindowPosition(int which, HWND window) {
+  if (!g_Settings || !window) return;
+  if (which == kPositionFileSave) g_Settings->SetFileSavePosition(window);
+  if (which == kPositionNaming) g_Settings->SetFileNamePosition(window);
 }
 
 ShellSettings* CreateSettingsStore(const RegistryKeyPair* keys, const char* applicationName) {

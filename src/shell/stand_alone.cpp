@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/bounded_text.h"
+#include "platform/guard.h"
 #include "platform/module.h"
 #include "shell/command_line.h"
 #include "shell/shared_objects.h"
@@ -95,7 +96,7 @@ bool CStandAlone::RegisterMainClass() {
   WNDCLASSEXA windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.style = CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = &CStandAlone::WndProc;
+  windowClass.lpfnWndProc = &GuardedCallback<&CStandAlone::WndProc>::Call;
   windowClass.hInstance = g_Instance;
   HICON icon =
       g_CmdResInstance ? LoadIconA(g_CmdResInstance, MAKEINTRESOURCEA(IDI_PROGRAM)) : nullptr;
@@ -367,6 +368,7 @@ INT_PTR CALLBACK CSelectDSDlg::DialogProc(HWND dialog, UINT message, WPARAM wPar
 ErrorCode CSelectDSDlg::DoModal(HINSTANCE caller, const char* commandLine) {
   if (SelectFromPushEvent(caller, commandLine)) return kErrorNone;
   INT_PTR result = DialogBoxParamA(g_ResInstance, "UI_SELECT_DS", parent_,
-                                   &CSelectDSDlg::DialogProc, reinterpret_cast<LPARAM>(this));
+                                   &GuardedCallback<&CSelectDSDlg::DialogProc>::Call,
+                                   reinterpret_cast<LPARAM>(this));
   return result == IDCANCEL ? kErrorCancelled : kErrorNone;
 }

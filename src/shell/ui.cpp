@@ -35,7 +35,10 @@ void DeleteOwned(T*& object) {
 
 // The settings store is asked about the run from the moment the object exists: the front end
 // makes the store before it opens the user interface.
-CUI::CUI(uint32_t standAlone) : standAlone_(standAlone) { ConnectSettingsHost(true); }
+CUI::CUI(uint32_t standAlone) : standAlone_(standAlone) {
+  ConnectSettingsHost(true);
+  InstallFaultBox();
+}
 
 bool CUI::IsCommandLineJob() const {
   return g_StandAloneOptions &&
@@ -57,7 +60,7 @@ CUI::~CUI() {
   }
 }
 
-IUI* CUI::DeleteThis(uint32_t flags) {
+IUI* CUI::DeleteThisUnguarded(uint32_t flags) {
   if (flags & 1) {
     IUI* self = this;
     delete this;
@@ -268,9 +271,9 @@ void CUI::CheckColorProfiles(ConfigurationRecord* record) {
   settings_->SetConfiguration(record, -1);
 }
 
-BOOL CUI::Open(HWND parent, const RegistryKeyPair* keys, TW_IDENTITY* dataSource,
-               TW_IDENTITY* application, DataSourceEntry entry, HostInfo* hostInfo,
-               uint8_t pdfLaunch) {
+BOOL CUI::OpenUnguarded(HWND parent, const RegistryKeyPair* keys, TW_IDENTITY* dataSource,
+                        TW_IDENTITY* application, DataSourceEntry entry, HostInfo* hostInfo,
+                        uint8_t pdfLaunch) {
   parent_ = parent;
   if (hostInfo) std::memcpy(&hostInfo_, hostInfo, sizeof hostInfo_);
   DetectPhotoshopHost();
@@ -340,7 +343,7 @@ BOOL CUI::Open(HWND parent, const RegistryKeyPair* keys, TW_IDENTITY* dataSource
   return TRUE;
 }
 
-BOOL CUI::Close() {
+BOOL CUI::CloseUnguarded() {
   bool knownMode = mode_ == kModeProfessional || mode_ == kModeHome || mode_ == kModeFullAuto ||
                    mode_ == kModeOffice;
   if (settings_ && knownMode) {

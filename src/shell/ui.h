@@ -17,11 +17,15 @@ inline int32_t ImagesToCome(const TransferStatus& status) {
   return static_cast<int32_t>(status.count) - static_cast<int32_t>(status.index) - 1;
 }
 
+/// Has every fault that a guard stops shown as the general error box.
+void InstallFaultBox();
+
 class CUI final : public IUI {
  public:
   explicit CUI(uint32_t standAlone);
 
-  // IUI, in slot order.
+  // IUI, in slot order. Each runs behind the guard of platform/guard.h: a host cannot catch an
+  // exception, so exhausted memory shows the general error and answers failure.
   BOOL Open(HWND parent, const RegistryKeyPair* keys, TW_IDENTITY* dataSource,
             TW_IDENTITY* application, DataSourceEntry entry, HostInfo* hostInfo,
             uint8_t pdfLaunch) override;
@@ -113,6 +117,20 @@ class CUI final : public IUI {
 
  private:
   ~CUI();
+
+  // The bodies of the IUI operations; the operations run them behind the guard.
+  BOOL OpenUnguarded(HWND parent, const RegistryKeyPair* keys, TW_IDENTITY* dataSource,
+                     TW_IDENTITY* application, DataSourceEntry entry, HostInfo* hostInfo,
+                     uint8_t pdfLaunch);
+  BOOL CloseUnguarded();
+  BOOL GetTransferStatusUnguarded(TransferStatus* status);
+  BOOL EndTransferUnguarded(int32_t imagesToCome, uint32_t failed);
+  BOOL TransferUnguarded();
+  uint16_t ProcessMessageUnguarded(MSG* message);
+  BOOL PushScanButtonUnguarded();
+  void EnableUIUnguarded(BOOL enable);
+  void SetTransferStateUnguarded(uint32_t state);
+  IUI* DeleteThisUnguarded(uint32_t flags);
 
   bool PressScan();
   bool HasDialog() const { return dialog_ != nullptr; }

@@ -52,34 +52,34 @@ void CUI::DestroyModeDialog(int32_t mode) {
   dialog_ = nullptr;
 }
 
-BOOL CUI::GetTransferStatus(TransferStatus* status) {
+BOOL CUI::GetTransferStatusUnguarded(TransferStatus* status) {
   if (dialog_ && IsKnownMode(mode_) && status) dialog_->GetTransferStatus(status);
   if (status) std::memcpy(&transferStatus_, status, sizeof transferStatus_);
   return IsKnownMode(mode_);
 }
 
-BOOL CUI::EndTransfer(int32_t imagesToCome, uint32_t failed) {
+BOOL CUI::EndTransferUnguarded(int32_t imagesToCome, uint32_t failed) {
   if (scanner_) scanner_->ResetParameters();
   if (scanOptions_) scanOptions_->SetScanEnabled(1, 0);
   if (dialog_ && IsKnownMode(mode_)) dialog_->EndTransfer(imagesToCome, failed);
   return TRUE;
 }
 
-BOOL CUI::Transfer() { return dialog_ && IsKnownMode(mode_) && dialog_->Transfer() != 0; }
+BOOL CUI::TransferUnguarded() { return dialog_ && IsKnownMode(mode_) && dialog_->Transfer() != 0; }
 
-BOOL CUI::PushScanButton() {
+BOOL CUI::PushScanButtonUnguarded() {
   return dialog_ && IsKnownMode(mode_) && dialog_->PushScanButton() != 0;
 }
 
-void CUI::EnableUI(BOOL enable) {
+void CUI::EnableUIUnguarded(BOOL enable) {
   if (dialog_ && IsKnownMode(mode_)) dialog_->EnableUI(enable);
 }
 
-void CUI::SetTransferState(uint32_t state) {
+void CUI::SetTransferStateUnguarded(uint32_t state) {
   if (dialog_ && IsKnownMode(mode_)) dialog_->SetTransferState(state);
 }
 
-uint16_t CUI::ProcessMessage(MSG* message) {
+uint16_t CUI::ProcessMessageUnguarded(MSG* message) {
   uint16_t handled = 0;
   uint16_t request = kHandOutNone;
   if (dialog_ && IsKnownMode(mode_) && message)

@@ -2,6 +2,7 @@
 // end of the run: ask, finish the multi-page file, run the basic-scan window, or go on scanning.
 #include <string>
 
+#include "platform/guard.h"
 #include "shell/command_line.h"
 #include "shell/ui.h"
 #include "shell/util/error_box.h"
@@ -220,7 +221,10 @@ ErrorCode CUI::RunPostScanSave(HWND window, uint8_t flag, uint8_t* openFolder) {
           *openFolder = 0;
           return kErrorReported;
         }
-        basicScan_->ReadBackPages(&results, page, count);
+        // A page that could not be brought back is saved as it was scanned; the first such
+        // failure is the save's answer, and a later page that came back well does not hide it.
+        ErrorCode readBack = basicScan_->ReadBackPages(&results, page, count);
+        if (readBack != kErrorNone && basicScanCode == kErrorNone) basicScanCode = readBack;
         if (count == 2) {
           // One page became two: the inserted page is not processed again.
           pages = formats->GetPageCount();
@@ -231,7 +235,8 @@ ErrorCode CUI::RunPostScanSave(HWND window, uint8_t flag, uint8_t* openFolder) {
     }
     if (scanner_) scanner_->UpdateContinueFlag();
     if (window) EnableWindow(window, FALSE);
-    int16_t status = formats->SaveAllPages(0, window, flag, &CUI::FlushPendingPages);
+    int16_t status = formats->SaveAllPages(0, window, flag,
+                                           &GuardedCdeclCallback<&CUI::FlushPendingPages>::Call);
     if (window) EnableWindow(window, TRUE);
     writerCode = ErrorToCode(status);
     if (EndsSession(status)) {
@@ -242,6 +247,8 @@ ErrorCode CUI::RunPostScanSave(HWND window, uint8_t flag, uint8_t* openFolder) {
     }
   }
 
+  // The callers keep only the folder flag, so a failed correction is told here.
+  if (basicScanCode != kErrorNone) ShowError(window, basicScanCode);
   ErrorCode refresh = RefreshModeDialog();
   formats->ResetSaveMode(0);
   if (refresh == kErrorNone && basicScanCode == kErrorNone && writerCode == kErrorNone) {

@@ -154,7 +154,7 @@ void OutputTest::StartManager(const char* writer, const char* extension, const c
 
 uint32_t OutputTest::PageSetup(const TestImage& image) {
   ScanImageRecord record = image.Record();
-  return CFormatMgr::OnScanEvent(kScanPageSetup, &record, nullptr) & 0xFF;
+  return route_(kScanPageSetup, &record, nullptr) & 0xFF;
 }
 
 uint32_t OutputTest::ScanImage(const TestImage& image, bool endScan, uint32_t cancelAfterRows) {
@@ -166,27 +166,25 @@ uint32_t OutputTest::ScanImage(const TestImage& image, bool endScan, uint32_t ca
       palette.entries[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i),
                             static_cast<uint8_t>(i), static_cast<uint8_t>(i)};
   }
-  if (!(CFormatMgr::OnScanEvent(kScanImageHeader, &record, &palette) & 0xFF)) return 0;
+  if (!(route_(kScanImageHeader, &record, &palette) & 0xFF)) return 0;
   std::vector<uint8_t> pixels = image.Pixels();
   const uint32_t bandRows = 3;
   for (uint32_t row = 0; row < image.height; row += bandRows) {
     if (cancelAfterRows && row >= cancelAfterRows) {
       uint8_t normal = 0;
-      CFormatMgr::OnScanEvent(kScanEnd, &normal, nullptr);
+      route_(kScanEnd, &normal, nullptr);
       return 0;
     }
     uint32_t rows = std::min(bandRows, image.height - row);
     ScanBandRecord band = {0, image.RowBytes(), image.width, rows, 0, row, rows * image.RowBytes()};
-    if (!(CFormatMgr::OnScanEvent(kScanBand, pixels.data() + uint64_t{row} * image.RowBytes(),
-                                  &band) &
-          0xFF))
+    if (!(route_(kScanBand, pixels.data() + uint64_t{row} * image.RowBytes(), &band) & 0xFF))
       return 0;
   }
   uint16_t pending = 0;
-  if (!(CFormatMgr::OnScanEvent(kScanImageEnd, &pending, nullptr) & 0xFF)) return 0;
+  if (!(route_(kScanImageEnd, &pending, nullptr) & 0xFF)) return 0;
   if (!endScan) return 1;
   uint8_t normal = 1;
-  return CFormatMgr::OnScanEvent(kScanEnd, &normal, nullptr) & 0xFF;
+  return route_(kScanEnd, &normal, nullptr) & 0xFF;
 }
 
 std::vector<std::string> OutputTest::FilesIn(const std::string& folder,

@@ -75,7 +75,7 @@ class TestHost : public OutputHost {
   }
   bool GetApplication(std::string*) override { return false; }
   bool GetWindowPosition(int, POINT*) override { return false; }
-  void SetWindowPosition(int, POINT) override {}
+  void SetWindowPosition(int, HWND) override {}
   bool GetUserKey(std::string* path, HKEY* root) override {
     *path = "Software\\ORVEX\\ORVEX Scan\\VK0001";
     *root = HKEY_CURRENT_USER;
@@ -175,6 +175,8 @@ class OutputTest : public ::testing::Test {
   void Script(const TestWriterScript& script);
   std::string WriterLog();
 
+  /// The scan-event router as the scanner reaches it; a drill puts the guarded entry here.
+  uint8_t(WINAPI* route_)(uint32_t event, void* data1, void* data2) = &CFormatMgr::OnScanEvent;
   TempFolder temp_;
   int rounds_ = 0;
   std::string output_;  // the destination folder, with its backslash

@@ -301,6 +301,13 @@ class FakeSettings final : public ShellSettings {
   ~FakeSettings() = default;
 };
 
+/// The answers of the book-spine bridge's page-collecting read-back, one a call, in order; 0 once
+/// they run out.
+struct BasicScanBehaviour {
+  std::vector<ErrorCode> readBackCodes;
+};
+inline BasicScanBehaviour g_BasicScanBehaviour;
+
 class FakeBasicScan final : public ShellBasicScan {
  public:
   void DeleteThis() override {
@@ -319,7 +326,14 @@ class FakeBasicScan final : public ShellBasicScan {
   ErrorCode ReadBackPage(BookSpineResultPaths*, uint32_t, uint32_t, HWND) override {
     return kErrorNone;
   }
-  ErrorCode ReadBackPages(BookSpineResultPaths*, uint32_t, uint32_t) override { return kErrorNone; }
+  ErrorCode ReadBackPages(BookSpineResultPaths*, uint32_t page, uint32_t) override {
+    Log("basic scan read back " + std::to_string(page));
+    std::vector<ErrorCode>& codes = g_BasicScanBehaviour.readBackCodes;
+    if (codes.empty()) return kErrorNone;
+    ErrorCode code = codes.front();
+    codes.erase(codes.begin());
+    return code;
+  }
 
  private:
   ~FakeBasicScan() = default;
@@ -422,6 +436,7 @@ struct FormatState {
   bool choosesFolder = true;
   int sessionsEnded = 0;
   ErrorCode initializeCode = kErrorNone;
+  bool bookSpineMarked = false;  // every page goes through the book-spine window
 };
 inline FormatState g_FormatState;
 
@@ -448,7 +463,7 @@ class FakeFormatManager final : public ShellFormatManager {
   uint32_t GetTotalPageCount() override { return g_FormatState.pages; }
   uint32_t GetPageCount() override { return g_FormatState.pages; }
   bool GetPage(uint32_t page, bool* marked) override {
-    *marked = false;
+    *marked = g_FormatState.bookSpineMarked;
     return page <= g_FormatState.pages;
   }
   uint16_t ShowMultiPagePrompt(HWND, uint16_t kind) override {
@@ -542,6 +557,7 @@ class FakeWorld {
     g_SettingsState = {};
     g_DialogBehaviour = {};
     g_FormatState = {};
+    g_BasicScanBehaviour = {};
     g_PushState = {};
     g_ShellFactory.createPushEvent = nullptr;  // no scanner button launched the test
     g_ShellFactory.createFormatManager = [](const char*, uint32_t) {

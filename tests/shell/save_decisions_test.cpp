@@ -6,9 +6,16 @@
 #include "platform/bounded_text.h"
 #include "shell/fakes.h"
 #include "shell/ui.h"
+#include "shell/util/error_box.h"
 #include "support/temp_folder.h"
 
 namespace {
+int g_BoxesShown = 0;
+int WINAPI CountBox(HWND, const char*, const char*, UINT) {
+  ++g_BoxesShown;
+  return IDOK;
+}
+
 class SaveDecisions : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -147,6 +154,39 @@ TEST_F(SaveDecisions, AFullOrUnreachableDestinationOffersAnotherFolder) {
   EXPECT_EQ(g_FormatState.reported, std::vector<uint16_t>{kStatusNoSpace});
   EXPECT_EQ(g_FormatState.sessionsEnded, ended + 1);
   EXPECT_EQ(openFolder_, 0);
+}
+
+// Every marked page goes through the book-spine window and the file is built in any case; the
+// first page that could not be brought back is the save's answer and is shown, whatever the pages
+// after it do.
+TEST_F(SaveDecisions, AFailedBookSpineReadBackIsTheSavesAnswerAndIsShown) {
+  struct Case {
+    std::vector<ErrorCode> readBack;
+    ErrorCode result;
+    bool shown;  // file operations (29) show no box
+  } cases[] = {
+      {{kErrorNone, kErrorNone, kErrorNone}, kErrorNone, false},
+      {{kErrorGeneral, kErrorNone, kErrorNone}, kErrorGeneral, true},
+      {{kErrorNone, kErrorNone, kErrorGeneral}, kErrorGeneral, true},
+      {{kErrorFileOperation, kErrorGeneral, kErrorNone}, kErrorFileOperation, false},
+  };
+  for (const Case& c : cases) {
+    g_FormatState.saveMode = kSaveModeAddPage;
+    g_FormatState.active = true;
+    g_FormatState.bookSpineMarked = true;
+    g_FormatState.saveFlags.clear();
+    g_BasicScanBehaviour.readBackCodes = c.readBack;
+    world_.log.calls.clear();
+    g_BoxesShown = 0;
+    auto saved = g_MessageBoxA;
+    g_MessageBoxA = CountBox;
+    EXPECT_EQ(Action(103), c.result) << c.readBack[0] << c.readBack[2];
+    g_MessageBoxA = saved;
+    EXPECT_EQ(g_BoxesShown, c.shown ? 1 : 0) << c.readBack[0] << c.readBack[2];
+    EXPECT_EQ(openFolder_, c.result == kErrorNone ? 1 : 0);
+    EXPECT_TRUE(world_.log.Has("basic scan read back 3")) << "the loop goes on after a failure";
+    EXPECT_EQ(g_FormatState.saveFlags.size(), 1u) << "the pages are saved all the same";
+  }
 }
 
 TEST_F(SaveDecisions, BookSpineCorrectionStartsASessionForTheBasicScanWindow) {

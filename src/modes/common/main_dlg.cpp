@@ -9,6 +9,7 @@
 #include "output/bscwin.h"
 #include "output/format_mgr.h"
 #include "platform/bounded_text.h"
+#include "platform/guard.h"
 #include "platform/handles.h"
 #include "platform/module.h"
 #include "preview/marquee/marq_ctl.h"
@@ -965,7 +966,8 @@ uint32_t CMainDlg::Scan(uint32_t kind, uint32_t writerFlag) {
       g_FormatMgr->SetWriterFlag(writerFlag != 0);
       g_FormatMgr->SetSecondaryEnabled(modeCode_ == kModeOffice && current_.secondImage);
     }
-    if (g_ScannerIF && g_ScannerIF->StartScan(owner_, &CFormatMgr::OnScanEvent)) {
+    if (g_ScannerIF &&
+        g_ScannerIF->StartScan(owner_, &GuardedCallback<&CFormatMgr::OnScanEvent>::Call)) {
       imageAwaited_ = true;
       return 1;
     }

@@ -10,6 +10,7 @@
 #include "imaging/detection/dtr.h"
 #include "modes/fullauto/fullauto_dlg.h"
 #include "modes/fullauto/fullauto_steps.h"
+#include "platform/guard.h"
 #include "platform/scope_exit.h"
 #include "scanning/progress.h"
 #include "scanning/scan_inf.h"
@@ -79,7 +80,8 @@ bool CFullAutoAnalyz::StartPreview() {
     uint8_t on = 1;
     if (!g_ScannerIF || !g_ScannerIF->BeginDocumentFeed(kIifSet, &on)) return false;
   }
-  if (prepared && g_ScannerIF && g_ScannerIF->StartScan(Window(), &CFullAutoAnalyz::ScanCallback)) {
+  if (prepared && g_ScannerIF &&
+      g_ScannerIF->StartScan(Window(), &GuardedCallback<&CFullAutoAnalyz::ScanCallback>::Call)) {
     startTick_ = g_FullAutoTickCount();
     return true;
   }

@@ -5,6 +5,7 @@
 
 #include "imaging/detection/dtr.h"
 #include "modes/fullauto/fullauto_dlg.h"
+#include "platform/guard.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
@@ -48,7 +49,8 @@ bool CFullAutoUIRess::StartPreview() {
     if (g_ScanInf) ShowError(parentWindow_, g_ScanInf->GetLastErrorCode());
     return false;
   }
-  if (!g_ScannerIF || !g_ScannerIF->StartScan(parentWindow_, &CFullAutoUIRess::ScanCallback)) {
+  if (!g_ScannerIF || !g_ScannerIF->StartScan(
+                          parentWindow_, &GuardedCallback<&CFullAutoUIRess::ScanCallback>::Call)) {
     ShowScannerError(parentWindow_);
     return false;
   }

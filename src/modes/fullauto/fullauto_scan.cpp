@@ -12,6 +12,7 @@
 #include "modes/fullauto/fullauto_dlg.h"
 #include "modes/fullauto/fullauto_steps.h"
 #include "output/format_mgr.h"
+#include "platform/guard.h"
 #include "platform/handles.h"
 #include "platform/scope_exit.h"
 #include "scanning/progress.h"
@@ -148,7 +149,8 @@ bool CFullAutoScan::ScanNextArea() {
                                                    areaIndex_, 0.0, 0.0, 1, 0, 0.0, 0.0, 1);
       if (status != 0) return false;
     }
-    started = g_ScannerIF->StartScan(owner_->Window(), &CFormatMgr::OnScanEvent);
+    started =
+        g_ScannerIF->StartScan(owner_->Window(), &GuardedCallback<&CFormatMgr::OnScanEvent>::Call);
   } else {
     started = g_ScannerIF->StartScan(owner_->Window(), nullptr);
   }

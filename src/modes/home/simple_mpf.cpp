@@ -8,6 +8,7 @@
 #include "imaging/preview/preview_image.h"
 #include "imaging/tables/fit.h"
 #include "output/format_mgr.h"
+#include "platform/guard.h"
 #include "platform/scope_exit.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
@@ -181,8 +182,10 @@ uint32_t CSimpleMPF::OnScanButton(uint32_t) {
 
 uint32_t CSimpleMPF::StartCallbackScan(bool withCallback) {
   if (!g_ScannerIF) return 0;
-  return g_ScannerIF->StartScan(Window(), withCallback ? &CSimpleMPF::ScanCallback : nullptr) ? 1
-                                                                                              : 0;
+  return g_ScannerIF->StartScan(
+             Window(), withCallback ? &GuardedCallback<&CSimpleMPF::ScanCallback>::Call : nullptr)
+             ? 1
+             : 0;
 }
 
 uint32_t CSimpleMPF::RunAreaScan(uint32_t first) {

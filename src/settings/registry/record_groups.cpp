@@ -8,6 +8,7 @@
 
 #include "platform/bounded_text.h"
 #include "platform/handles.h"
+#include "platform/process_id.h"
 #include "records/codes.h"
 #include "settings/registry/registory.h"
 #include "settings/registry/registry_values.h"
@@ -27,8 +28,6 @@ std::string TempFolderPath() {
   if (path.back() != '\\') path += '\\';
   return path;
 }
-
-std::string ProcessIdText() { return std::to_string(GetCurrentProcessId()); }
 
 bool ReadsAsOne(const std::string& text) {
   const char* p = text.c_str();

@@ -9,6 +9,7 @@
 #include "platform/bounded_text.h"
 #include "platform/handles.h"
 #include "platform/module.h"
+#include "platform/process_id.h"
 #include "shell/util/text.h"
 
 void(WINAPI* g_GetLocalTime)(SYSTEMTIME* time) = GetLocalTime;
@@ -181,7 +182,7 @@ bool GetSpecialFolderPath(char* buffer, int csidl) {
 
 const char* GetProcessIdString() {
   static char text[16];
-  std::snprintf(text, sizeof text, "%lX", static_cast<unsigned long>(GetCurrentProcessId()));
+  CopyBounded(text, ProcessIdText());
   return text;
 }
 

@@ -4,74 +4,49 @@
 
 #include <string>
 
-#include "end_to_end/dist.h"
 #include "platform/bounded_text.h"
-#include "platform/handles.h"
+#include "scanning/scan_base.h"
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/fakes.h"
-#include "shell/ui.h"
-#include "shell/util/globals.h"
-#include "support/private_registry.h"
-#include "support/temp_folder.h"
+#include "shell/hosts/real_shell.h"
+#include "shell/util/files.h"
 #include "support/windows_under_test.h"
 
 namespace {
 
+/// The work folder of one run: its path while the user interface was open, and whether it existed
+/// then.
+struct WorkFolderSeen {
+  std::string path;
+  bool existedWhileOpen = false;
+};
+
+bool FolderExists(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 /// Opens the user interface once over a flatbed whose slot 40 reads the given text, with the last
-/// argument of Open; the mode it starts in, and whether closing stored a start mode.
+/// argument of Open; the mode it starts in, whether closing stored a start mode, and the run's work
+/// folder.
 int32_t FirstRunMode(const std::string& slot40, uint8_t launchByte = 0,
-                     bool* startModeStored = nullptr) {
-  ShellFactory real = g_ShellFactory;
-  FakeWorld world;
-  g_ShellFactory.createScanner = real.createScanner;
-  g_ShellFactory.createScanOptions = real.createScanOptions;
-  g_ShellFactory.createSettings = real.createSettings;
-  PrivateRegistry registry;
-  TempFolder scanner;
-  std::string sample = DistFolder() + "scanners\\flatbed\\";
-  CopyFileA((sample + "glass.png").c_str(), (scanner / "glass.png").c_str(), FALSE);
-  std::string ini = TempFolder::ReadFile(sample + "scanner.ini");
-  if (!slot40.empty()) ini += "\n[slots]\n40=" + slot40 + "\n";
-  TempFolder::WriteFile(scanner / "scanner.ini", ini);
-  SetEnvironmentVariableA("VK_SCANNER", scanner.Path().c_str());
-
-  UniqueModule library(
-      LoadLibraryExA((DistFolder() + "VKUI.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
-  HINSTANCE saved = g_Instance;
-  g_Instance = static_cast<HINSTANCE>(library.Get());
-  UniqueModule resources(
-      LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
-  g_ResInstance = static_cast<HINSTANCE>(resources.Get());
-
+                     bool* startModeStored = nullptr, WorkFolderSeen* work = nullptr) {
+  RealShell shell(slot40);
   BoxAnswerer answerer;
   answerer.AnswerOthersWith(IDOK);
-  CUI* ui = new CUI(1);
-  g_UI = ui;
-  RegistryKeyPath machine{}, user{};
-  CopyBounded(machine.path, "Software\\ORVEX\\ORVEX Scan\\VK00A1");
-  machine.root = HKEY_LOCAL_MACHINE;
-  user = machine;
-  user.root = HKEY_CURRENT_USER;
-  RegistryKeyPair keys{&machine, &user};
-  TW_IDENTITY identity{};
-  HostInfo host{};
-  int32_t mode = -1;
-  std::string modelKey;
-  if (ui->Open(nullptr, &keys, &identity, &identity, nullptr, &host, launchByte)) {
-    mode = ui->GetMode();
-    // The store replaces the host's keys by those of the scanner's model.
-    if (g_Settings) modelKey = g_Settings->UserKey().path;
+  CUI* ui = shell.Open(launchByte);
+  if (!ui) return -1;
+  int32_t mode = ui->GetMode();
+  // The store replaces the host's keys by those of the scanner's model.
+  std::string modelKey = g_Settings ? g_Settings->UserKey().path : "";
+  if (work && g_ScanInf) {
+    work->path = FieldText(g_ScanInf->configuration.workFolder);
+    work->existedWhileOpen = FolderExists(work->path);
   }
-  ui->Close();
+  shell.Close(ui);
   DWORD stored = 0;
   if (startModeStored)
     *startModeStored = PrivateRegistry::GetDword(HKEY_CURRENT_USER, modelKey + "\\Environment",
                                                  "Start Mode", &stored);
-  ui->DeleteThis(1);
-  g_UI = nullptr;
-  g_Instance = saved;
-  g_ResInstance = nullptr;
-  SetEnvironmentVariableA("VK_SCANNER", nullptr);
   return mode;
 }
 
@@ -94,6 +69,21 @@ TEST(FirstRun, AHostsLaunchByteForcesOfficeAndKeepsTheStoredMode) {
   EXPECT_FALSE(stored);
   EXPECT_EQ(FirstRunMode("1,2,3,5;3", 0, &stored), kModeHome);
   EXPECT_TRUE(stored);
+}
+
+// The folder is made under the process number at opening and removed under the same number at
+// closing: nothing of the run stays in the temporary folder.
+TEST(FirstRun, ClosingRemovesTheWorkFolderThatOpeningMade) {
+  WorkFolderSeen work;
+  EXPECT_EQ(FirstRunMode("1,2,3,5;1", 0, nullptr, &work), kModeProfessional);
+  char temp[MAX_PATH] = {};
+  GetTempPathA(sizeof temp, temp);
+  std::string expected = std::string(temp) + "ORVEXWorkTemp" + GetProcessIdString();
+  EXPECT_EQ(work.path, expected);
+  EXPECT_TRUE(work.existedWhileOpen);
+  EXPECT_FALSE(FolderExists(expected)) << "left behind";
+  std::string decimal = std::string(temp) + "ORVEXWorkTemp" + std::to_string(GetCurrentProcessId());
+  EXPECT_FALSE(FolderExists(decimal)) << "left behind";
 }
 
 }  // namespace

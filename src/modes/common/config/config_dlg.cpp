@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "modes/common/main_dlg.h"
+#include "platform/guard.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
 #include "scanning/scan_inf.h"
@@ -229,7 +230,7 @@ uint32_t CConfigDlg::DoModal() {
     page.dwFlags = PSP_HASHELP;
     page.hInstance = g_ResInstance;
     page.pszTemplate = entry.name;
-    page.pfnDlgProc = &CConfigDlg::PageProc;
+    page.pfnDlgProc = &GuardedCallback<&CConfigDlg::PageProc>::Call;
     page.lParam = reinterpret_cast<LPARAM>(entry.page);
     pages[count] = CreatePropertySheetPageA(&page);
     if (!pages[count]) {
@@ -250,7 +251,7 @@ uint32_t CConfigDlg::DoModal() {
   header.nPages = count;
   header.nStartPage = activePage_ < count ? activePage_ : 0;
   header.phpage = pages;
-  header.pfnCallback = &CConfigDlg::PropSheetCallback;
+  header.pfnCallback = &GuardedCallback<&CConfigDlg::PropSheetCallback>::Call;
   INT_PTR answer = PropertySheetA(&header);
 
   if (!reset_) {

@@ -9,6 +9,7 @@
 #include "imaging/tables/fit.h"
 #include "modes/professional/adjust/adjust_pane.h"
 #include "modes/professional/adjust/settings_ids.h"
+#include "platform/guard.h"
 #include "platform/module.h"
 #include "preview/marquee/marq_ctl.h"
 #include "scanning/scan_base.h"
@@ -141,6 +142,46 @@ void FillKeyBlock(const RegistryKeyPath& key, RegistryKeyBlock* out) {
 
 }  // namespace
 
+// The plug-in never deletes its host: the host's owner does.
+CHostInterface* GuardedPlugInHost::DeleteThis(uint32_t) { return this; }
+uint32_t GuardedPlugInHost::GetValue(uint32_t id, void* buffer) {
+  return GuardEntry<uint32_t>(kHostNotAvailable, [&] { return host_.GetValue(id, buffer); });
+}
+uint32_t GuardedPlugInHost::SetValue(uint32_t id, const void* buffer) {
+  return GuardEntry<uint32_t>(kHostNotAvailable, [&] { return host_.SetValue(id, buffer); });
+}
+uint32_t GuardedPlugInHost::SetToolStateA(uint32_t value) {
+  return GuardEntry<uint32_t>(kHostNotAvailable, [&] { return host_.SetToolStateA(value); });
+}
+uint32_t GuardedPlugInHost::SetToolStateB(uint32_t value) {
+  return GuardEntry<uint32_t>(kHostNotAvailable, [&] { return host_.SetToolStateB(value); });
+}
+uint32_t GuardedPlugInHost::RebuildTables(LutSet* tables, uint32_t keepAdjustments) {
+  return GuardEntry<uint32_t>(kHostNotAvailable,
+                              [&] { return host_.RebuildTables(tables, keepAdjustments); });
+}
+uint32_t GuardedPlugInHost::PickPreviewColor(uint32_t color[3], uint32_t mode, uint32_t extra) {
+  return GuardEntry<uint32_t>(kHostNotAvailable,
+                              [&] { return host_.PickPreviewColor(color, mode, extra); });
+}
+uint32_t GuardedPlugInHost::GetImageInfo(ImageInfo54** out, uint32_t fromRecord) {
+  return GuardEntry<uint32_t>(kHostNotAvailable,
+                              [&] { return host_.GetImageInfo(out, fromRecord); });
+}
+uint32_t GuardedPlugInHost::Command(uint32_t command, uint32_t ignored) {
+  return GuardEntry<uint32_t>(kHostNotAvailable, [&] { return host_.Command(command, ignored); });
+}
+uint32_t GuardedPlugInHost::TransformColor(const uint32_t in[3], uint32_t out[3],
+                                           uint32_t ignored) {
+  return GuardEntry<uint32_t>(kHostNotAvailable,
+                              [&] { return host_.TransformColor(in, out, ignored); });
+}
+uint32_t GuardedPlugInHost::AdjustSpecifiedColor(const FitParam* source, uint32_t a, int32_t b,
+                                                 uint32_t c, int32_t d, uint32_t ignored) {
+  return GuardEntry<uint32_t>(
+      kHostNotAvailable, [&] { return host_.AdjustSpecifiedColor(source, a, b, c, d, ignored); });
+}
+
 CHostIF::CHostIF(AdjustPane* pane, HWND ownerWindow, ModeScanSettings* settings,
                  std::unique_ptr<AdjustPane> ownedCalls)
     : ownedCalls_(std::move(ownedCalls)),
@@ -188,7 +229,7 @@ ErrorCode CHostIF::LoadPlugInFrom(const std::string& folder) {
   auto initialize = FindExport<InitializePlugInFunction>(plugInModule_.Get(), "InitializePlugIn");
   if (!version || !initialize) return kErrorScannerLibrary;
   version();
-  uint32_t result = initialize(this, &plugIn_, g_Instance, 1);
+  uint32_t result = initialize(&guarded_, &plugIn_, g_Instance, 1);
   if (result == kPlugInOk && plugIn_) return kErrorNone;
   plugIn_ = nullptr;
   // A failure the table does not know must not read as success.

@@ -20,6 +20,29 @@
 class AdjustPane;
 class CMarqCtl;
 
+/// What the plug-in is handed: each of its calls goes on to the host behind the guard of
+/// platform/guard.h, so that no exception leaves for the plug-in; a fault answers
+/// kHostNotAvailable.
+class GuardedPlugInHost final : public CHostInterface {
+ public:
+  explicit GuardedPlugInHost(CHostInterface& host) : host_(host) {}
+  CHostInterface* DeleteThis(uint32_t flags) override;
+  uint32_t GetValue(uint32_t id, void* buffer) override;
+  uint32_t SetValue(uint32_t id, const void* buffer) override;
+  uint32_t SetToolStateA(uint32_t value) override;
+  uint32_t SetToolStateB(uint32_t value) override;
+  uint32_t RebuildTables(LutSet* tables, uint32_t keepAdjustments) override;
+  uint32_t PickPreviewColor(uint32_t color[3], uint32_t mode, uint32_t extra) override;
+  uint32_t GetImageInfo(ImageInfo54** out, uint32_t fromRecord) override;
+  uint32_t Command(uint32_t command, uint32_t ignored) override;
+  uint32_t TransformColor(const uint32_t in[3], uint32_t out[3], uint32_t ignored) override;
+  uint32_t AdjustSpecifiedColor(const FitParam* source, uint32_t a, int32_t b, uint32_t c,
+                                int32_t d, uint32_t ignored) override;
+
+ private:
+  CHostInterface& host_;
+};
+
 /// The plug-in sees the first base; the settings pane reaches the host through the second.
 class CHostIF final : public CHostInterface, public ProfessionalPluginHost {
  public:
@@ -64,6 +87,8 @@ class CHostIF final : public CHostInterface, public ProfessionalPluginHost {
   /// The open window of a kind, else null.
   HWND ToolWindow(uint32_t kind) const;
   bool HasPlugIn() const { return plugIn_ != nullptr; }
+  /// The interface the plug-in holds: this host behind the guard.
+  CHostInterface* PlugInFace() { return &guarded_; }
 
  private:
   HWND* WindowSlot(uint32_t kind);
@@ -90,4 +115,5 @@ class CHostIF final : public CHostInterface, public ProfessionalPluginHost {
   AdjustPane* pane_;
   ModeScanSettings* settings_;
   HWND ownerWindow_;
+  GuardedPlugInHost guarded_{*this};
 };

@@ -169,7 +169,7 @@ TEST_F(HostTest, BlocksTravelThroughTheInterfaceThePlugInHolds) {
   CHostIF host(&pane_, owner_, &settings_);
   ASSERT_EQ(host.LoadPlugInFrom(DistFolder()), kErrorNone);
   CHostInterface* seen = currentHost_();
-  ASSERT_EQ(seen, static_cast<CHostInterface*>(&host));
+  ASSERT_EQ(seen, host.PlugInFace());
 
   // The colour kind: colour 0, grey 1, one-bit types leave the buffer alone.
   struct Kind {
