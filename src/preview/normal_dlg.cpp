@@ -372,10 +372,11 @@ void CNormalDlg::BuildTablesAfterScan(bool firstBuild, uint32_t keptAutoExposure
   }
   int32_t code = mode ? mode->ModeCode() : 0;
   bool homeOrOffice = code == kModeHome || code == kModeOffice;
-  // Without automatic exposure the records drop their measured tables; the user's own
-  // adjustments stay, so a new preview never wipes them.
-  MakeScanLuts(0, !homeOrOffice && plain ? 0 : 2);
-  UpdateLuts(0, 0);
+  // Without colour management or automatic exposure a new full image starts every record from
+  // reset adjustments; home and office modes have cleared theirs already.
+  const bool reset = !homeOrOffice && plain;
+  MakeScanLuts(0, reset ? 0 : 2);
+  UpdateLuts(0, reset ? 1 : 0);
 }
 
 int CNormalDlg::RenderPreview(uint32_t kind, uint32_t renderAnew) {

@@ -234,7 +234,7 @@ int CNormalDlg::LoadPreview(const char* folder, uint32_t wantZoom, uint32_t mult
     char automatic[33] = {};
     LoadResString(kAutomaticCurveName, automatic, sizeof(automatic));
     if (std::strncmp(zero.Adjustments.toneCurveName, automatic, 32) == 0)
-      zero.Adjustments.reserved2[0] = 1;
+      zero.Adjustments.autoCurveCode = 1;
     MarqueeRecord& d = ctl->DefaultRecord;
     TakeStoredSettings(zero, &d);
     d.Focus = zero.Focus;

@@ -586,11 +586,9 @@ bool CPreviewDlg::SetScanPixelRect(const MarqueeRecord* marquee, ScanBlock* bloc
   ScanPixelRectInput in;
   const OptionList<ValueItem>& units = g_ScanInf->unitsList;
   uint32_t shown = marquee->Target.unitIndex;
-  // A marquee drawn with the mouse holds its target in inches and the first unit of the list,
-  // pixels, as its shown unit without the user having chosen it: only a target held in pixels
-  // asks for exact pixels.
-  in.pixelDisplay = marquee->Target.unit == kUnitPixels && units.items &&
-                    shown < static_cast<uint32_t>(units.count) &&
+  // The unit shown decides: a target held in a length and shown in pixels asks for exact pixels
+  // too.
+  in.pixelDisplay = units.items && shown < static_cast<uint32_t>(units.count) &&
                     units.items[shown].secondValue == kUnitPixels;
   in.normalKind = Settings.ActiveMode == kPreviewNormal;
   in.maxArea =

@@ -25,7 +25,10 @@ struct MarqueeAdjustments {
   uint8_t reserved1;
   ToneCurve masterCurve;
   ToneCurve channelCurves[3];  // red, green, blue
-  uint8_t reserved2[6];        // the first five are cleared with the curves
+  // The tone library's record of the last automatic exposure, cleared with the curves.
+  uint32_t autoCurveCode;    // the automatic curve it chose, 0 none
+  uint8_t autoExposureMark;  // 1 while levels come from an exposure the plug-in was not told of
+  uint8_t reserved2;
   int32_t colorBrightness;
   int32_t colorContrast;
   int32_t saturation;
@@ -104,6 +107,8 @@ VK_LAYOUT_32(sizeof(MarqueeAdjustments) == 820 && offsetof(MarqueeAdjustments, l
              offsetof(MarqueeAdjustments, toneCurveName) == 92 &&
              offsetof(MarqueeAdjustments, masterCurve) == 126 &&
              offsetof(MarqueeAdjustments, channelCurves) == 256 &&
+             offsetof(MarqueeAdjustments, autoCurveCode) == 646 &&
+             offsetof(MarqueeAdjustments, autoExposureMark) == 650 &&
              offsetof(MarqueeAdjustments, colorBrightness) == 652 &&
              offsetof(MarqueeAdjustments, grayLevels) == 676 &&
              offsetof(MarqueeAdjustments, descreening) == 736 &&

@@ -1102,6 +1102,43 @@ TEST_F(PreviewDialog, TheWholeAreaStartsFromResetAdjustmentsAndTablesOfItsOwnSet
   EXPECT_EQ(whole->DefaultRecord.ResetFlag, 0u);
 }
 
+TEST_F(PreviewDialog, ANewImageWithoutColourManagementOrExposureResetsEveryRecordsAdjustments) {
+  ScopedTables tables;
+  ASSERT_TRUE(tables.loaded);
+  owner_.mode = kModeProfessional;
+  struct Case {
+    const char* what;
+    uint32_t icm;
+    bool reset;
+  } cases[] = {{"neither", 0, true}, {"colour management", 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    owner_.config.icm = c.icm;
+    owner_.config.autoExposure = 0;
+    CMarqCtl* ctl = ShowTwoMarquees();
+    // The user's own curve on the whole image and on each marquee, to reset.
+    std::vector<MarqueeRecord*> records{&ctl->DefaultRecord};
+    for (MarqueeRecord* r = ctl->GetFirstMarquee(); r; r = ctl->GetNextMarquee(r))
+      records.push_back(r);
+    ASSERT_GE(records.size(), 3u);
+    for (MarqueeRecord* r : records) {
+      ToneCurve& curve = r->Adjustments.masterCurve;
+      curve.count = 3;
+      curve.points[2] = curve.points[1];
+      curve.points[1] = CurvePoint{128, 180};
+      r->ResetFlag = 1;
+    }
+    ShowPicture();  // a new preview of the same control
+    for (MarqueeRecord* r : records) {
+      EXPECT_EQ(r->Adjustments.masterCurve.count, c.reset ? 2 : 3);
+      if (c.reset) {
+        EXPECT_EQ(r->ResetFlag, 0u);
+      }
+    }
+    dlg_->NormalView->DeleteAllMarquees();
+  }
+}
+
 TEST_F(PreviewDialog, TheCloseBoxAsksFirst) {
   ShowPicture();
   boxes_.Expect("Close the preview", IDCANCEL);
@@ -2086,11 +2123,13 @@ TEST_F(PreviewDialog, AMarqueeWithATargetInPixelsIsScannedToThosePixels) {
   ctl->AddMarquee(&rect);
   MarqueeRecord* m = ctl->GetCurrentMarquee();
   const OptionList<ValueItem>& units = g_ScanInf->unitsList;
-  int32_t pixels = -1;
+  int32_t pixels = -1, inches = -1;
   for (int32_t i = 0; i < units.count; ++i) {
     if (units.items[i].secondValue == kUnitPixels) pixels = i;
+    if (units.items[i].secondValue == kUnitInches) inches = i;
   }
   ASSERT_GE(pixels, 0);
+  ASSERT_GE(inches, 0);
   auto scan = [&] {
     ScanBlock block = WholeGlass();
     block.resolution = 300;
@@ -2100,7 +2139,14 @@ TEST_F(PreviewDialog, AMarqueeWithATargetInPixelsIsScannedToThosePixels) {
     return scanner.Log();
   };
   // Shown in inches, the area alone gives the size.
+  m->Target.unitIndex = static_cast<uint32_t>(inches);
   EXPECT_EQ(scan().find("unit 5"), std::string::npos);
+  // Held in inches and shown in pixels, as the output-unit box of professional mode leaves it.
+  m->Target.unit = kUnitInches;
+  m->Target.unitIndex = static_cast<uint32_t>(pixels);
+  m->Target.width = 2;
+  m->Target.height = 2;
+  EXPECT_NE(scan().find("300.000000,300.000000,900.000000,900.000000 unit 5"), std::string::npos);
   m->Target.unit = kUnitPixels;
   m->Target.unitIndex = static_cast<uint32_t>(pixels);
   m->Target.width = 333;
@@ -3567,12 +3613,34 @@ std::string FilmStrip(int frames) {
   });
 }
 
+/// Sizes the preview window so that the room beside the tools is width x height pixels; a height
+/// of 0 keeps the window's height.
+void ResizeViewRoom(CPreviewDlg* dlg, int width, int height = 0) {
+  RECT window;
+  RECT room = dlg->ViewRoom();
+  GetWindowRect(dlg->Window(), &window);
+  int grow = height ? height - (room.bottom - room.top) : 0;
+  SetWindowPos(dlg->Window(), nullptr, 0, 0,
+               window.right - window.left + width - (room.right - room.left),
+               window.bottom - window.top + grow, SWP_NOMOVE | SWP_NOZORDER);
+  PumpMessages(100ms);
+}
+
 ScanBlock WholeFilm() {
   ScanBlock block{};
   block.documentTypeId = 1;
   block.area[2] = 2.4;
   block.area[3] = 9.0;
   return block;
+}
+
+/// Prescans the whole film and shows its frames as small tiles; the thumbnail view.
+CThumbnailDlg* ShowSmallFilmTiles(CPreviewDlg* dlg) {
+  PrescanWholeArea(dlg, WholeFilm());
+  ShowThumbnails(dlg);
+  PressButton(dlg->Window(), IDC_PREVIEW_THUMB_MODE0);
+  PumpMessages(200ms);
+  return dlg->ThumbnailView;
 }
 
 }  // namespace
@@ -3593,11 +3661,7 @@ TEST_F(PreviewDialog, ThirteenFilmFramesBecomeTilesThatAreScannedAndComeBackAfte
                window.right - window.left + 700 - (room.right - room.left),
                window.bottom - window.top, SWP_NOMOVE | SWP_NOZORDER);
   PumpMessages(100ms);
-  PrescanWholeArea(dlg_, WholeFilm());
-  ShowThumbnails(dlg_);
-  CThumbnailDlg* view = dlg_->ThumbnailView;
-  PressButton(dlg_->Window(), IDC_PREVIEW_THUMB_MODE0);
-  PumpMessages(200ms);
+  CThumbnailDlg* view = ShowSmallFilmTiles(dlg_);
   GetClientRect(GetDlgItem(dlg_->Window(), IDC_PREVIEW_VIEW), &area);
   EXPECT_EQ(area.right, 700);
   ASSERT_EQ(view->GetFrameCount(), 13);
@@ -3688,21 +3752,9 @@ TEST_F(PreviewDialog, AWiderAreaLaysTheTilesOutAgain) {
   ASSERT_TRUE(scanner.ready);
   ThumbnailServices services;
   owner_.documentType = 1;
-  auto widenAreaTo = [&](int width) {
-    RECT window;
-    RECT room = dlg_->ViewRoom();
-    GetWindowRect(dlg_->Window(), &window);
-    SetWindowPos(dlg_->Window(), nullptr, 0, 0,
-                 window.right - window.left + width - (room.right - room.left),
-                 window.bottom - window.top, SWP_NOMOVE | SWP_NOZORDER);
-    PumpMessages(100ms);
-  };
+  auto widenAreaTo = [&](int width) { ResizeViewRoom(dlg_, width); };
   widenAreaTo(700);
-  PrescanWholeArea(dlg_, WholeFilm());
-  ShowThumbnails(dlg_);
-  CThumbnailDlg* view = dlg_->ThumbnailView;
-  PressButton(dlg_->Window(), IDC_PREVIEW_THUMB_MODE0);
-  PumpMessages(200ms);
+  CThumbnailDlg* view = ShowSmallFilmTiles(dlg_);
   ASSERT_EQ(view->GetFrameCount(), 13);
   ASSERT_EQ(view->Columns, 4);
 
@@ -3717,6 +3769,73 @@ TEST_F(PreviewDialog, AWiderAreaLaysTheTilesOutAgain) {
   EXPECT_EQ(seventh.left, 5) << "the seventh tile opens the second row";
   EXPECT_EQ(seventh.top + view->ScrollPosition, 170);
   SaveScreenshot(dlg_->Window(), "thumbnail-film-wider");
+}
+
+TEST_F(PreviewDialog, AResizedAreaKeepsTheScrollBarAndTheTilesTogether) {
+  ConnectedScanner scanner({{"film.bmp", FilmStrip(13)}}, "film");
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  owner_.documentType = 1;
+  auto resizeArea = [&](int width, int height) { ResizeViewRoom(dlg_, width, height); };
+  resizeArea(700, 480);
+  CThumbnailDlg* view = ShowSmallFilmTiles(dlg_);
+  ASSERT_EQ(view->GetFrameCount(), 13);
+  ASSERT_EQ(view->Rows, 4);
+  HWND grid = view->Window();
+  HWND area = GetDlgItem(dlg_->Window(), IDC_PREVIEW_VIEW);
+  // Where the bar stands, and where the first and the last row lie in the area.
+  auto bar = [&] {
+    SCROLLINFO info{sizeof(info), SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(grid, SB_VERT, &info);
+    return info.nPos;
+  };
+  // The last position at which the range still fills the page.
+  auto rangeEnd = [&] {
+    SCROLLINFO info{sizeof(info), SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(grid, SB_VERT, &info);
+    return info.nMax - static_cast<int>(info.nPage) + 1;
+  };
+  auto rowTop = [&](int tile) {
+    RECT cell;
+    GetWindowRect(GetDlgItem(grid, static_cast<int>(kTileFrameBase) + tile), &cell);
+    MapWindowPoints(nullptr, grid, reinterpret_cast<POINT*>(&cell), 2);
+    return cell;
+  };
+  auto trace = [&](const char* when) {
+    RECT client;
+    GetClientRect(area, &client);
+    return std::string(when) + ": bar " + std::to_string(bar()) + ", view " +
+           std::to_string(view->ScrollPosition) + ", page " + std::to_string(view->PageHeight) +
+           ", area " + std::to_string(client.bottom) + ", last row ends " +
+           std::to_string(rowTop(12).bottom);
+  };
+  for (int i = 0; i < 40; ++i) SendMessageA(grid, WM_VSCROLL, SB_PAGEDOWN, 0);
+  PumpMessages(100ms);
+  SCOPED_TRACE(trace("at the end"));
+  EXPECT_EQ(bar(), view->ScrollPosition);
+  // Each size in turn, from the end of the range; wider, the grid lays out in three rows.
+  struct Size {
+    const char* what;
+    int width, height, rows;
+  } sizes[] = {{"shorter", 700, 300, 4}, {"taller", 700, 600, 4}, {"wider", 1000, 400, 3}};
+  for (const Size& size : sizes) {
+    for (int i = 0; i < 40; ++i) SendMessageA(grid, WM_VSCROLL, SB_PAGEDOWN, 0);
+    resizeArea(size.width, size.height);
+    PumpMessages(200ms);
+    SCOPED_TRACE(trace(size.what));
+    EXPECT_EQ(view->Rows, size.rows);
+    EXPECT_EQ(bar(), view->ScrollPosition);
+    EXPECT_LE(view->ScrollPosition, rangeEnd()) << "no gap under the last row";
+    SaveScreenshot(dlg_->Window(), std::string("thumbnail-film-") + size.what);
+  }
+  // The thumb dragged to the top shows the first row where it starts.
+  SendMessageA(grid, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0), 0);
+  SendMessageA(grid, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
+  PumpMessages(100ms);
+  SCOPED_TRACE(trace("thumb at the top"));
+  EXPECT_EQ(bar(), 0);
+  EXPECT_EQ(view->ScrollPosition, 0);
+  EXPECT_EQ(rowTop(0).top, 5);
 }
 
 TEST_F(PreviewDialog, FilmWithoutFramesIsReportedAndLeavesTheNormalView) {

@@ -90,6 +90,22 @@ int32_t ResizeBilinearInt(const OrientationImage* src, OrientationImage* dst) {
   return 0;
 }
 
+// One direction of the floating-point enlargement: the computed samples, the copies before them
+// and the step between source positions.
+struct FloatFrame {
+  int32_t inner;
+  int32_t before;
+  float step;
+};
+
+FloatFrame FrameOf(int32_t srcSize, int32_t dstSize) {
+  // trunc(dst - dst / src) samples stay short of the last source sample; the copies are split
+  // between the two sides, the odd one after the block.
+  const double computed = dstSize - static_cast<double>(dstSize) / srcSize;
+  const int32_t inner = std::clamp(static_cast<int32_t>(computed), 1, dstSize);
+  return {inner, (dstSize - inner) / 2, static_cast<float>(srcSize) / static_cast<float>(dstSize)};
+}
+
 int32_t ResizeBilinearFloat(const OrientationImage* src, OrientationImage* dst) {
   const int32_t ch = src->channels;
   if (dst->width < src->width && dst->height < src->height) {
@@ -114,23 +130,26 @@ int32_t ResizeBilinearFloat(const OrientationImage* src, OrientationImage* dst) 
     }
     return 0;
   }
-  const float stepX = static_cast<float>(src->width) / dst->width;
-  const float stepY = static_cast<float>(src->height) / dst->height;
+  // The samples are computed for an inner block whose positions all have a right and a lower
+  // neighbour; the rest of the destination repeats the block's outermost rows and columns.
+  const FloatFrame fx = FrameOf(src->width, dst->width);
+  const FloatFrame fy = FrameOf(src->height, dst->height);
   for (int32_t j = 0; j < dst->height; ++j) {
-    const float py = std::min(j * stepY, static_cast<float>(src->height - 1));
-    const int32_t y0 = static_cast<int32_t>(py);
+    const float py = static_cast<float>(std::clamp(j - fy.before, 0, fy.inner - 1)) * fy.step;
+    const int32_t y0 = std::min(static_cast<int32_t>(py), src->height - 1);
     const int32_t y1 = std::min(y0 + 1, src->height - 1);
-    const float ty = py - y0;
+    const float ty = py - static_cast<float>(y0);
+    const float* upper = RowOf<float>(src, y0);
+    const float* lower = RowOf<float>(src, y1);
     float* to = RowOf<float>(dst, j);
     for (int32_t i = 0; i < dst->width; ++i) {
-      const float px = std::min(i * stepX, static_cast<float>(src->width - 1));
-      const int32_t x0 = static_cast<int32_t>(px);
+      const float px = static_cast<float>(std::clamp(i - fx.before, 0, fx.inner - 1)) * fx.step;
+      const int32_t x0 = std::min(static_cast<int32_t>(px), src->width - 1);
       const int32_t x1 = std::min(x0 + 1, src->width - 1);
-      const float tx = px - x0;
+      const float tx = px - static_cast<float>(x0);
       for (int32_t c = 0; c < ch; ++c) {
-        const float a = RowOf<float>(src, y0)[x0 * ch + c], b = RowOf<float>(src, y0)[x1 * ch + c];
-        const float d0 = RowOf<float>(src, y1)[x0 * ch + c],
-                    d1 = RowOf<float>(src, y1)[x1 * ch + c];
+        const float a = upper[x0 * ch + c], b = upper[x1 * ch + c];
+        const float d0 = lower[x0 * ch + c], d1 = lower[x1 * ch + c];
         const float top = a + (b - a) * tx;
         const float bottom = d0 + (d1 - d0) * tx;
         to[i * ch + c] = top + (bottom - top) * ty;

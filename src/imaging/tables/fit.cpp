@@ -344,8 +344,8 @@ void CFIT::ResetToneCurves(MarqueeRecord* marquee) {
   CopyBounded(adjust.toneCurveName, name);
   ResetCurve(&adjust.masterCurve);
   for (ToneCurve& curve : adjust.channelCurves) ResetCurve(&curve);
-  // The automatic curve code and the auto-exposure byte follow the blue curve.
-  std::memset(adjust.reserved2, 0, 5);
+  adjust.autoCurveCode = 0;
+  adjust.autoExposureMark = 0;
 }
 
 namespace {
@@ -494,12 +494,12 @@ bool CFIT::MakeScanLut(uint32_t, MarqueeRecord* marquee, ImageInfo54* image) {
     adjust.colorBrightness = param.brightness;
     adjust.colorContrast = param.contrast;
     adjust.saturation = param.saturation;
-    std::memcpy(adjust.reserved2, &param.resultCurveCode, sizeof(uint32_t));
+    adjust.autoCurveCode = param.resultCurveCode;
     if (param.resultCurveCode >= 1 && param.resultCurveCode <= 3) {
       std::string name = g_ImagingHost->LoadString(kAutomaticCurveNameId);
       CopyBounded(adjust.toneCurveName, name);
     }
-    adjust.reserved2[4] = 1;
+    adjust.autoExposureMark = 1;
   } else if (type == 5) {
     adjust.halftoneBrightness = param.brightness;
     adjust.halftoneContrast = param.contrast;

@@ -120,7 +120,7 @@ uint32_t CAdjustColorDlg::Reset(uint32_t noRedraw) {
       (bitonal ? a.aasContrast : a.colorContrast) = 0;
       uint32_t automatic = g_ScanInf ? g_ScanInf->configuration.autoExposure : 0;
       marquee->AutoExposureFlag = automatic;
-      marquee->Adjustments.reserved2[kAutoExposureApplied] = automatic != 0 ? 1 : 0;
+      marquee->Adjustments.autoExposureMark = automatic != 0 ? 1 : 0;
     }
   }
   if (Icm() == kIcmNone) EnableControls(false);

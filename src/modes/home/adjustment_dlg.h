@@ -17,13 +17,10 @@ class CSimpleDlg;
 
 enum AdjustmentPane : uint32_t { kPaneColor = 0, kPaneBlackWhite = 1 };
 
-/// The byte of a marquee's adjustments that says the automatic exposure has been applied.
-inline constexpr size_t kAutoExposureApplied = 5;
-
 /// The marquee's first correction flag and its auto-exposure-applied flag.
 inline void SetCorrectionFlags(MarqueeRecord* marquee, uint32_t on) {
   marquee->AutoExposureFlag = on ? 1 : 0;
-  marquee->Adjustments.reserved2[kAutoExposureApplied] = on ? 1 : 0;
+  marquee->Adjustments.autoExposureMark = on ? 1 : 0;
 }
 
 inline constexpr int32_t kDefaultThreshold = 110;

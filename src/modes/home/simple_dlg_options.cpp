@@ -678,7 +678,7 @@ void CSimpleDlg::ApplyTextOption() {
     if (marquee) {
       uint32_t flag = kind->imageType == 6 ? 0 : 1;
       marquee->AutoExposureFlag = flag;
-      marquee->Adjustments.reserved2[kAutoExposureApplied] = static_cast<uint8_t>(flag);
+      marquee->Adjustments.autoExposureMark = static_cast<uint8_t>(flag);
     }
     if (HasPreviewWindow() && adjustment_) adjustment_->UpdateEnableState();
   }

@@ -289,7 +289,8 @@ ScrollState ScrollInfo(int rows, int cellHeight, int tiles, int pageHeight, int 
   ScrollState s{};
   s.page = pageHeight;
   s.maximum = content;
-  s.position = std::max(0, std::min(position, content - pageHeight + 1));
+  s.position = position;
+  s.barPosition = std::max(0, std::min(position, content - pageHeight + 1));
   if (pageHeight > content) {
     s.maximum = 0;
     s.page = 0;

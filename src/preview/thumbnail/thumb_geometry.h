@@ -98,9 +98,10 @@ ZoomLayout LayoutZoom(int clientWidth, int clientHeight, const ZoomControlSizes&
 
 /// Scroll state of the grid and the amounts of the scroll commands.
 struct ScrollState {
-  int position;  // the view's scroll position
-  int maximum;   // the scroll range's maximum (content height)
-  int page;      // 0 when everything fits
+  int position;     // the view's scroll position, which every amount is worked out from
+  int maximum;      // the scroll range's maximum (content height)
+  int page;         // 0 when everything fits
+  int barPosition;  // the position within the range, for the bar until the view scrolls there
 };
 /// Range and page for a client rectangle of height `pageHeight` and a grid of `rows` rows.
 ScrollState ScrollInfo(int rows, int cellHeight, int tiles, int pageHeight, int position);

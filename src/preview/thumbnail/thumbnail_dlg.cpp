@@ -769,7 +769,7 @@ bool CThumbnailDlg::RestoreTile(CThumbnailView* tile, const char* folder, int r0
   char automatic[33] = {};
   LoadResString(kAutomaticCurve, automatic, sizeof(automatic));
   if (std::strncmp(zero.Adjustments.toneCurveName, automatic, 32) == 0)
-    zero.Adjustments.reserved2[0] = 1;
+    zero.Adjustments.autoCurveCode = 1;
   MarqueeRecord& base = ctl->DefaultRecord;
   base.Preference = zero.Preference;
   base.Scale = zero.Scale;

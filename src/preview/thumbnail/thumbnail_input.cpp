@@ -646,7 +646,7 @@ thumb::ScrollState CThumbnailDlg::UpdateScrollInfo(const RECT& client) {
                   0,
                   s.maximum,
                   static_cast<UINT>(s.page),
-                  s.position,
+                  s.barPosition,
                   0};
   if (Window()) SetScrollInfo(Window(), SB_VERT, &info, FALSE);
   PageHeight = s.page;
@@ -707,7 +707,7 @@ int CThumbnailDlg::ScrollToSelection() {
   }
   RECT client{};
   GetClientRect(previewArea_, &client);
-  thumb::ScrollState s{ScrollPosition, 0, PageHeight};
+  thumb::ScrollState s{ScrollPosition, 0, PageHeight, ScrollPosition};
   SCROLLINFO info{sizeof(info), SIF_RANGE, 0, 0, 0, 0, 0};
   if (GetScrollInfo(Window(), SB_VERT, &info)) s.maximum = info.nMax;
   return thumb::ClampScroll(s, amount);

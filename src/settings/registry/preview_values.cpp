@@ -186,8 +186,8 @@ bool CRegistory::ReadMarquee(HKEY key, MarqueeRecord* r) {
   if (ReadDword(key, "Auto Exposure Flag", &v)) {
     r->AutoExposureFlag = v;
   }
-  // The adjustments' auto-exposure byte follows the flag.
-  r->Adjustments.reserved2[5] = r->AutoExposureFlag != 0 ? 1 : 0;
+  // The adjustments' auto-exposure mark follows the flag.
+  r->Adjustments.autoExposureMark = r->AutoExposureFlag != 0 ? 1 : 0;
   if (ReadDword(key, "Reset Flag", &v)) r->ResetFlag = v;
   if (ReadDword(key, "Target Lock", &v)) r->TargetLock = v;
   char name[128] = {};

@@ -296,6 +296,25 @@ TEST(Resampling, BilinearQuarterPixelShiftNearestAndModes) {
   for (int i = 0; i < 13 * 3; ++i) EXPECT_EQ(flat->data[i], 77);
 }
 
+TEST(Resampling, AFloatEnlargementIsFramedByItsOutermostComputedSamples) {
+  // 4 x 2 samples rising by 10 a column and 100 a row, enlarged to 10 x 5: the block computed at
+  // steps of 0.4 is 7 x 2 samples, framed by copies of its first and last rows and columns.
+  Record plane;
+  ASSERT_EQ(ImgAllocate(plane, 4, 2, ImgGray, ImgF32), 0);
+  for (int y = 0; y < 2; ++y) {
+    auto* row = reinterpret_cast<float*>(plane->data + y * plane->strideBytes);
+    for (int x = 0; x < 4; ++x) row[x] = static_cast<float>(x * 10 + y * 100);
+  }
+  Record large;
+  ASSERT_EQ(ImgResize(plane, 10, 5, 1, large), 0);
+  const float columns[10] = {0, 0, 4, 8, 12, 16, 20, 24, 24, 24};
+  const float rows[5] = {0, 0, 40, 40, 40};
+  for (int y = 0; y < 5; ++y) {
+    const auto* row = reinterpret_cast<const float*>(large->data + y * large->strideBytes);
+    for (int x = 0; x < 10; ++x) EXPECT_NEAR(row[x], columns[x] + rows[y], 1e-3) << x << ", " << y;
+  }
+}
+
 TEST(RegionCopy, ClippingAndConversion) {
   Record source;
   ASSERT_EQ(ImgAllocate(source, 10, 2, ImgGray, ImgU8), 0);

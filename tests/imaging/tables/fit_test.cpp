@@ -234,7 +234,7 @@ TEST_F(FitTest, ScanTablesKeepTheThresholdsAndNameTheAutomaticCurve) {
   EXPECT_EQ(Value(marquee.Adjustments.aasBrightness), 12);
   EXPECT_EQ(Value(marquee.SavedAdjustments.tetThreshold), 90u);
   EXPECT_EQ(Value(marquee.SecondAdjustments.noneThreshold), 70u);
-  EXPECT_EQ(Value(marquee.Adjustments.reserved2[4]), 1);
+  EXPECT_EQ(Value(marquee.Adjustments.autoExposureMark), 1);
   EXPECT_EQ(Value(marquee.Adjustments.levels[1].shadowIn), 100u * 257);
   EXPECT_STREQ(marquee.Adjustments.toneCurveName, "Automatic");
 }

@@ -1,7 +1,9 @@
 // The document kinds of home mode and the rules that carry a kind's record into the scan settings.
 #include <gtest/gtest.h>
 
+#include "modes/home/adjustment_dlg.h"
 #include "modes/home/home_kinds.h"
+#include "vkui/imagecontrol.h"
 
 namespace {
 
@@ -104,6 +106,22 @@ TEST(PhotoFeederBands, BandsPastTheImageAndOversizedRowsAreRefusedOrCut) {
   EXPECT_TRUE(CopyBand(target, band.data(), 10, 0, 0)) << "an empty band copies nothing";
   EXPECT_EQ(BitmapBytes(0x10000, 0x10000, 32, 0, nullptr), 0u) << "no 32-bit size";
   EXPECT_EQ(BitmapBytes(0, 5, 24, 0, nullptr), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HomeAdjustment, TheCorrectionFlagsSetTheMarkThatThePlugInAndTheToneLibraryRead) {
+  for (uint32_t on : {1u, 0u}) {
+    MarqueeRecord marquee{};
+    marquee.Adjustments.autoExposureMark = on ? 0 : 1;
+    SetCorrectionFlags(&marquee, on);
+    const auto* curves = reinterpret_cast<const ToneCurveBlock*>(marquee.Adjustments.toneCurveName);
+    EXPECT_EQ(marquee.AutoExposureFlag, on);
+    EXPECT_EQ(curves->autoExposureMark, on);
+    EXPECT_EQ(curves->reserved3, 0);
+  }
 }
 
 }  // namespace

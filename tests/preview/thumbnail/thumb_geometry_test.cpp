@@ -346,6 +346,14 @@ TEST(ThumbnailScroll, LinesPagesAndLimits) {
   EXPECT_EQ(fits.page, 0);
   EXPECT_EQ(fits.maximum, 0);
   EXPECT_EQ(thumb::ClampScroll(fits, 10), 0);
+  // A taller page past the view's position: the bar shows the range's end, and the amount brings
+  // the view there from where it stands.
+  thumb::ScrollState taller = thumb::ScrollInfo(4, 165, 13, 600, 246);
+  EXPECT_EQ(taller.position, 246);
+  EXPECT_EQ(taller.barPosition, 126);
+  EXPECT_EQ(thumb::ScrollAfterResize(taller), -120);
+  EXPECT_EQ(thumb::ClampScroll(taller, thumb::ScrollLineDelta(MAKEWPARAM(SB_THUMBTRACK, 0), 246)),
+            -246);
   // A cell below the window scrolls down by the part hidden plus the margin; one above, up.
   RECT window{0, 100, 600, 500};
   EXPECT_EQ(thumb::ScrollIntoView(window, RECT{5, 400, 155, 565}), 70);

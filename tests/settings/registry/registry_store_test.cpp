@@ -9,6 +9,7 @@
 #include "settings/fake_host.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "support/private_registry.h"
+#include "vkui/imagecontrol.h"
 
 namespace {
 
@@ -193,6 +194,29 @@ TEST_F(RegistryStore, MarqueeReadsScaleAsNumberAndFillsMissingMillimetres) {
   MarqueeRecord again{};
   ASSERT_TRUE(store->GetViewMarqueeByNumber(3, 0, &again));
   EXPECT_DOUBLE_EQ(again.Scale, 75.5);
+}
+
+/// The auto-exposure mark where the plug-in and the tone library read it: byte 558 of the
+/// tone-curve block that starts at the adjustments' curve name.
+uint8_t MarkOf(const MarqueeRecord& r) {
+  return reinterpret_cast<const ToneCurveBlock*>(r.Adjustments.toneCurveName)->autoExposureMark;
+}
+
+TEST_F(RegistryStore, AStoredAutoExposureFlagSetsOrClearsTheMarkThatThePlugInReads) {
+  const std::string marquee = Key("Preview\\View 0\\Marquee 1");
+  auto store = Store();
+  for (DWORD flag : {1u, 0u}) {
+    SCOPED_TRACE(flag);
+    PrivateRegistry::SetDword(HKEY_CURRENT_USER, marquee, "Auto Exposure Flag", flag);
+    MarqueeRecord record{};
+    record.Adjustments.autoExposureMark = flag ? 0 : 1;  // the other way round before reading
+    ASSERT_TRUE(store->GetViewMarqueeByNumber(0, 1, &record));
+    EXPECT_EQ(record.AutoExposureFlag, flag);
+    EXPECT_EQ(MarkOf(record), flag);
+    // The byte after it is the block's reserved one and stays clear.
+    EXPECT_EQ(reinterpret_cast<const ToneCurveBlock*>(record.Adjustments.toneCurveName)->reserved3,
+              0);
+  }
 }
 
 TEST_F(RegistryStore, BoundsStoredCountsToTheirRoom) {

@@ -159,7 +159,7 @@ void CAdvanceHalf::OnControl(int id) {
   if (!field || *field == value) return;
   *field = value;
   marquee->AutoExposureFlag = 0;
-  marquee->Adjustments.reserved2[4] = 0;  // the auto-exposure mark of the tone-curve block
+  marquee->Adjustments.autoExposureMark = 0;
   calls_->UpdateLuts(2, 0);
   calls_->RedrawPreview(2);
   calls_->NotifySettingChanged(1);

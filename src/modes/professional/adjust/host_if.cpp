@@ -97,6 +97,9 @@ ToneCurveBlock* CurvesOf(MarqueeAdjustments& a) {
 }
 static_assert(offsetof(MarqueeAdjustments, toneCurveName) + sizeof(ToneCurveBlock) ==
               offsetof(MarqueeAdjustments, colorBrightness));
+static_assert(offsetof(MarqueeAdjustments, toneCurveName) +
+                  offsetof(ToneCurveBlock, autoExposureMark) ==
+              offsetof(MarqueeAdjustments, autoExposureMark));
 static_assert(sizeof(ColorPaletteBlock) == sizeof(UserColorPalette));
 
 void CopyColorBlock(const ColorBlock& in, MarqueeAdjustments* a) {

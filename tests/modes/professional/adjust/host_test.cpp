@@ -272,7 +272,7 @@ TEST_F(HostTest, UntrustedBlocksAreKeptWithinTheRecord) {
   std::memset(curves.name, 'A', sizeof curves.name);
   curves.masterCurve.count = 40;
   curves.channelCurves[2].count = 0xFFFF;
-  pane_.current->Adjustments.reserved2[4] = 1;
+  pane_.current->Adjustments.autoExposureMark = 1;
   curves.autoExposureMark = 1;
   const uint32_t refreshes = refreshCount_();
   EXPECT_EQ(host.SetValue(kValueToneCurves, &curves), kHostDone);
@@ -280,7 +280,7 @@ TEST_F(HostTest, UntrustedBlocksAreKeptWithinTheRecord) {
   EXPECT_EQ(a.masterCurve.count, 16);
   EXPECT_EQ(a.channelCurves[2].count, 16);
   EXPECT_EQ(a.toneCurveName[32], '\0');
-  EXPECT_EQ(a.reserved2[4], 0);
+  EXPECT_EQ(a.autoExposureMark, 0);
   EXPECT_EQ(refreshCount_(), refreshes + 1);
 
   // The palette: at most nine colours, and nothing else is refreshed.
