@@ -118,8 +118,9 @@ void NormaliseKindRecord(HomePhotoSettings* record) {
 int32_t PositionOfId(std::span<const OptionItem> list, uint32_t id) { return FindId(list, id); }
 int32_t PositionOfId(std::span<const ImageTypeItem> list, uint32_t id) { return FindId(list, id); }
 
-void ApplyKindToSettings(const HomePhotoSettings& record, const KindLists& lists,
+void ApplyKindToSettings(HomePhotoSettings* kind, const KindLists& lists,
                          ModeScanSettings* settings) {
+  const HomePhotoSettings& record = *kind;
   auto take = [](int32_t position, uint32_t* field) {
     if (position >= 0) *field = static_cast<uint32_t>(position);
   };
@@ -131,7 +132,16 @@ void ApplyKindToSettings(const HomePhotoSettings& record, const KindLists& lists
   }
   take(PositionOfId(lists.filmTypes, static_cast<uint32_t>(record.filmType)), &settings->filmType);
   take(PositionOfId(lists.autoExposures, record.autoExposure), &settings->autoExposure);
-  take(PositionOfId(lists.imageTypes, record.imageType), &settings->imageType);
+  int32_t imageType = PositionOfId(lists.imageTypes, record.imageType);
+  take(imageType, &settings->imageType);
+  // The type's last word is its default scan mode, 1 (fast) for the bi-level types.
+  if (imageType >= 0) {
+    uint32_t mode = lists.imageTypes[static_cast<size_t>(imageType)].biLevel;
+    if (mode < lists.scanModeCount) {
+      settings->fastScan = mode;
+      kind->scanMode = mode;
+    }
+  }
   take(PositionOfId(lists.halftones, record.halftone), &settings->halftone);
   take(PositionOfId(lists.imageOptions, record.imageOption), &settings->imageOption);
   settings->resolution = record.resolution;

@@ -77,9 +77,12 @@ struct KindLists {
   std::span<const ImageTypeItem> imageTypes;
   std::span<const OptionItem> halftones;
   std::span<const OptionItem> imageOptions;
+  /// The scanner's scan modes (normal, fast): 2 when it offers fast scanning, else none.
+  uint32_t scanModeCount = 0;
 };
 
 /// Copies a kind's record into the mode's settings: each id becomes the position of its item; an
-/// id with no item leaves the old position.
-void ApplyKindToSettings(const HomePhotoSettings& record, const KindLists& lists,
+/// id with no item leaves the old position. The image type's default scan mode becomes the fast
+/// scan and the record's scan mode when the scanner has that mode.
+void ApplyKindToSettings(HomePhotoSettings* record, const KindLists& lists,
                          ModeScanSettings* settings);

@@ -30,6 +30,7 @@ constexpr uint32_t kHomeModeItem = 1;
 constexpr int kResolutionTextLimit = 6;
 constexpr int kButtonIconSize = 32;
 constexpr int kIconAboveCaption = 4;
+constexpr int kNoIcon = 0;  // MeasureIconComboItem then measures the text and the icon room
 
 // Stored versions from before the film document type moved, and the numbering of the test builds.
 bool IsOldStoredVersion(uint32_t version) {
@@ -77,9 +78,12 @@ bool CSimpleDlg::Create() {
   ClearEndCode();
   owner_ = Window();
 
+  // The getter answers false on a first start and then gives the default corner, which is where
+  // the window belongs: its answer only says whether the corner was stored.
   int32_t x = 0;
   int32_t y = 0;
-  if (g_Settings && g_Settings->GetMainWindowPosition(&x, &y)) {
+  if (g_Settings) {
+    g_Settings->GetMainWindowPosition(&x, &y);
     SetWindowPos(Window(), HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE);
     SetWindowPos(Window(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   }
@@ -202,7 +206,7 @@ BOOL CSimpleDlg::OnInitDialog() {
   // control's creation, and the dialog font that follows resets it to the text's height on some
   // systems, which leaves only the top of the kind's icon in view.
   MEASUREITEMSTRUCT field{ODT_COMBOBOX, IDC_SIMPLE_KIND, static_cast<UINT>(-1), 0, 0, 0};
-  MeasureIconComboItem(window, kinds_[currentKind_].iconId, &field);
+  MeasureIconComboItem(window, kNoIcon, &field);
   SendDlgItemMessageA(window, IDC_SIMPLE_KIND, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
                       field.itemHeight);
   SendDlgItemMessageA(window, IDC_SIMPLE_KIND, CB_SETCURSEL, currentKind_, 0);
@@ -245,8 +249,8 @@ void CSimpleDlg::ApplyKindRecord() {
   KindLists lists{Span(engine.documentTypeList), Span(engine.documentSourceList),
                   Span(engine.filmTypeList),     Span(engine.autoExposureList),
                   Span(engine.imageTypeList),    Span(engine.halftoneList),
-                  Span(engine.imageOptionList)};
-  ApplyKindToSettings(*kind, lists, &current_);
+                  Span(engine.imageOptionList),  engine.feederState};
+  ApplyKindToSettings(kind, lists, &current_);
 }
 
 void CSimpleDlg::CompactLayout() {
@@ -343,8 +347,9 @@ INT_PTR CALLBACK CSimpleDlg::DialogProc(HWND window, UINT message, WPARAM wParam
   if (message == WM_MEASUREITEM) {
     auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
     if (measure->CtlID == IDC_SIMPLE_KIND) {
-      // The selection field shows the kind's icon too, so it is as high as a list item.
-      int icon = IDI_HOME_KIND_FIRST;
+      // A list item is as high as its kind's icon; the selection field, which belongs to no kind,
+      // is measured without one.
+      int icon = kNoIcon;
       if (self && measure->itemID < self->kinds_.size())
         icon = self->kinds_[measure->itemID].iconId;
       MeasureIconComboItem(window, icon, measure);
@@ -392,9 +397,11 @@ INT_PTR CALLBACK CSimpleDlg::DialogProc(HWND window, UINT message, WPARAM wParam
       }
       return FALSE;
     case WM_CTLCOLORSTATIC:
-      if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_HEADER_HELP)
-        return reinterpret_cast<INT_PTR>(
-            BannerBrush(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
+      // The banner is white behind the label, so the label's white box joins it.
+      if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_HEADER_HELP) {
+        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
+      }
       return FALSE;
     case WM_DRAWITEM: {
       auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);

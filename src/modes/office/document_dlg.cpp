@@ -156,9 +156,12 @@ void CDocumentDlg::ValidateFilters() {
 void CDocumentDlg::PlaceWindow() {
   int32_t x = 0;
   int32_t y = 0;
-  bool known = IsPdfLaunch() ? g_Settings->GetPdfSettingPosition(&x, &y)
-                             : g_Settings->GetMainWindowPosition(&x, &y);
-  if (!known) return;
+  // The getters answer false on a first start and then give the default corner, which is where
+  // the window belongs: their answer only says whether the corner was stored.
+  if (IsPdfLaunch())
+    g_Settings->GetPdfSettingPosition(&x, &y);
+  else
+    g_Settings->GetMainWindowPosition(&x, &y);
   SetWindowPos(window_, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE);
   SetWindowPos(window_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
@@ -425,9 +428,11 @@ INT_PTR CALLBACK CDocumentDlg::DlgProc(HWND window, UINT message, WPARAM wParam,
       return 0;
     }
     case WM_CTLCOLORSTATIC:
-      if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_HEADER_HELP)
-        return reinterpret_cast<INT_PTR>(
-            BannerBrush(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
+      // The banner is white behind the label, so the label's white box joins it.
+      if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_HEADER_HELP) {
+        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
+      }
       return 0;
     case WM_SYSCOMMAND:
       if (wParam == IDM_ABOUT) {
@@ -577,8 +582,10 @@ void CDocumentDlg::OnModeCombo(int code) {
     int32_t office = inf ? FindItemById(inf->modeList, kOfficeModeItemId) : -1;
     SendDlgItemMessageA(window_, IDC_HEADER_MODE, CB_SETCURSEL, office < 0 ? 0 : office, 0);
   };
+  // Only a choice that ends the list changes the mode; whatever else shows another item, also in
+  // the dropped list, gives way to office again.
   if (code != CBN_SELENDOK) {
-    if (!IsComboListOpen(window_, IDC_HEADER_MODE)) selectOffice();
+    selectOffice();
     SetPendingCode(kept);
     return;
   }

@@ -64,12 +64,36 @@ TEST(HomeKinds, IdsBecomePositionsAndMissingIdsLeaveTheOldPosition) {
   ModeScanSettings settings{};
   settings.filmType = 7;
   HomePhotoSettings photo = DefaultKindRecord(kKindPhoto);
-  ApplyKindToSettings(photo, lists, &settings);
+  ApplyKindToSettings(&photo, lists, &settings);
   EXPECT_EQ(settings.imageType, 1u) << "colour is the second item";
   EXPECT_EQ(settings.documentType, 0u);
   EXPECT_EQ(settings.previewDocumentSource, 0u);
   EXPECT_EQ(settings.filmType, 7u) << "no film list: the old position stays";
   EXPECT_EQ(settings.resolution, 300u);
+}
+
+TEST(HomeKinds, TheImageTypesDefaultScanModeBecomesTheFastScanWhereTheScannerHasIt) {
+  // The last word of a type is its default scan mode: fast for black and white.
+  ImageTypeItem images[] = {{1, 1, "Colour", 0, 0}, {1, 2, "Colour", 0, 0}, {1, 6, "B&W", 0, 1}};
+  struct Case {
+    uint32_t kind, scanModes, fastBefore, storedBefore, fast, stored;
+  } cases[] = {
+      {kKindText, 2, 0, 0, 1, 1},          // black and white on a scanner with fast scanning
+      {kKindIllustration, 2, 1, 1, 0, 0},  // colour takes the normal mode back
+      {kKindText, 0, 0, 0, 0, 0},          // no fast scanning: both stay as they were
+      {kKindIllustration, 0, 1, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", modes " << c.scanModes);
+    KindLists lists{{}, {}, {}, {}, images, {}, {}, c.scanModes};
+    ModeScanSettings settings{};
+    settings.fastScan = c.fastBefore;
+    HomePhotoSettings record = DefaultKindRecord(c.kind);
+    record.scanMode = c.storedBefore;
+    ApplyKindToSettings(&record, lists, &settings);
+    EXPECT_EQ(settings.fastScan, c.fast);
+    EXPECT_EQ(record.scanMode, c.stored);
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "end_to_end/dist.h"
+#include "modes/first_start.h"
 #include "modes/home/home_kinds.h"
 #include "modes/sheet_reset.h"
 #include "platform/handles.h"
@@ -47,6 +48,7 @@ constexpr char kHomeTitle[] = "ORVEX Scan - Home Mode";
 constexpr char kFlatbedKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0101\\";
 constexpr char kFilmKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0102\\";
 constexpr char kPhotoFeederKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0105\\";
+constexpr char kFeederKey[] = "Software\\ORVEX\\ORVEX Scan\\VK0103\\";
 
 COLORREF GlassColour(int x, int y) { return RGB(x * 2, y * 3, 255 - x); }
 
@@ -442,6 +444,72 @@ TEST_F(HomeRun, KindsKeepOrCloseThePreviewAndTheDestinationFixesTheResolution) {
   EXPECT_EQ(stored, 96u);
   EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, magazine, "Destination Type", &stored));
   EXPECT_EQ(stored, 0u);
+}
+
+TEST_F(HomeRun, TheFirstStartOpensAtTheDefaultCornerWithTheBannerLabelOnWhite) {
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kHomeTitle);
+  RECT placed{};
+  HGDIOBJ labelBrush = nullptr;
+  UINT fieldHeight = 0;
+  UINT itemHeight = 0;
+  bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
+    WaitFor([&] { return IsWindowVisible(home) != FALSE; });
+    Sleep(300);
+    GetWindowRect(home, &placed);
+    labelBrush = first_start::LabelBrush(home);
+    // The window measures the kind list as the combo box asks it: the field, then an item.
+    auto measure = [&](UINT item) {
+      MEASUREITEMSTRUCT asked{ODT_COMBOBOX, IDC_SIMPLE_KIND, item, 0, 0, 0};
+      SendMessageA(home, WM_MEASUREITEM, IDC_SIMPLE_KIND, reinterpret_cast<LPARAM>(&asked));
+      return asked.itemHeight;
+    };
+    fieldHeight = measure(static_cast<UINT>(-1));
+    itemHeight = measure(0);
+    SaveScreenshot(home, "home-first-start");
+    Click(home, IDC_SIMPLE_CLOSE);
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(placed.left, first_start::kDefaultCorner) << "nothing stored: the default corner";
+  EXPECT_EQ(placed.top, first_start::kDefaultCorner);
+  EXPECT_EQ(labelBrush, GetStockObject(WHITE_BRUSH));
+  EXPECT_LT(fieldHeight, itemHeight) << "the selection field is measured without a kind's icon";
+  POINT stored{};
+  EXPECT_TRUE(first_start::StoredCorner(kFlatbedKey, &stored));
+  EXPECT_EQ(stored.x, first_start::kDefaultCorner);
+  EXPECT_EQ(stored.y, first_start::kDefaultCorner);
+}
+
+TEST_F(HomeRun, EachKindTakesTheScanModeOfItsImageType) {
+  TempFolder::WriteFile(scanner_ + "\\scanner.ini", "[scanner]\nmodel=feeder\ndpi=100\n");
+  PrepareRegistry(kFeederKey);
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(kFeederKey) + "Home", "Document",
+                            kKindText);
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kHomeTitle);
+  bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
+    // In the order the user takes them: a posted click would come after the sent choice.
+    auto press = [home](int id) {
+      CheckRadioButton(home, IDC_SIMPLE_BLACK_WHITE, IDC_SIMPLE_GREY, id);
+      SendMessageA(home, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(home, id)));
+    };
+    press(IDC_SIMPLE_COLOR);
+    // Without film the list holds photo, illustration, magazine, newspaper and text.
+    constexpr int kMagazinePosition = 2;
+    Choose(home, IDC_SIMPLE_KIND, kMagazinePosition);
+    press(IDC_SIMPLE_BLACK_WHITE);
+    Click(home, IDC_SIMPLE_CLOSE);
+  });
+  EXPECT_TRUE(ran);
+  // The feeder scans fast; black and white is fast by default, colour is not. Both kinds start
+  // on the other mode.
+  for (auto [kind, mode] : {std::pair{"Text/Line Art", 0u}, std::pair{"Magazine", 1u}}) {
+    DWORD stored = 99;
+    EXPECT_TRUE(PrivateRegistry::GetDword(
+        HKEY_CURRENT_USER, std::string(kFeederKey) + "Home\\" + kind, "Scan Mode", &stored));
+    EXPECT_EQ(stored, mode) << kind;
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "end_to_end/dist.h"
+#include "modes/first_start.h"
 #include "modes/sheet_reset.h"
 #include "platform/handles.h"
 #include "platform/module.h"
@@ -414,6 +415,31 @@ TEST_F(OfficeRun, EveryModelStartsOnTheShippedDefaultSettingWithoutAComplaint) {
     for (const std::string& left : leftovers_) ADD_FAILURE() << left;
     leftovers_.clear();
   }
+}
+
+TEST_F(OfficeRun, TheFirstStartOpensAtTheDefaultCornerWithTheBannerLabelOnWhite) {
+  LoadFeeder("flatbed", 1);
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kOfficeTitle);
+  RECT placed{};
+  HGDIOBJ labelBrush = nullptr;
+  Run("", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    Sleep(500);
+    GetWindowRect(office, &placed);
+    labelBrush = first_start::LabelBrush(office);
+    SaveScreenshot(office, "office-first-start");
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  EXPECT_EQ(placed.left, first_start::kDefaultCorner) << "nothing stored: the default corner";
+  EXPECT_EQ(placed.top, first_start::kDefaultCorner);
+  EXPECT_EQ(labelBrush, GetStockObject(WHITE_BRUSH));
+  POINT stored{};
+  EXPECT_TRUE(first_start::StoredCorner(std::string(kFlatbedKey) + "\\", &stored));
+  EXPECT_EQ(stored.x, first_start::kDefaultCorner);
+  EXPECT_EQ(stored.y, first_start::kDefaultCorner);
 }
 
 TEST_F(OfficeRun, ANamedSettingIsSavedPickedKeptOverARestartAndDeletedAlone) {
@@ -1392,6 +1418,7 @@ TEST_F(OfficeRun, TheArrowKeysWalkAnOpenListAndEnterOrEscapeEndsTheChoice) {
   std::vector<Walked> lists = {
       {IDC_OFFICE_SOURCE}, {IDC_OFFICE_SIZE}, {IDC_OFFICE_IMAGE_TYPE}, {IDC_OFFICE_ROTATION}};
   LRESULT modeWalked = -1;
+  bool modeKept = false;
   bool homeOpened = false;
   BoxAnswerer boxes;
   boxes.LeaveOpen(kOfficeTitle);
@@ -1408,11 +1435,15 @@ TEST_F(OfficeRun, TheArrowKeysWalkAnOpenListAndEnterOrEscapeEndsTheChoice) {
       Key(combo, VK_ESCAPE);
       list.back = Selection(combo);
     }
-    // The mode list holds full auto, home, office and professional.
+    // The mode list holds full auto, home, office and professional. Dropped, it keeps office
+    // until a choice ends it; closed, an arrow key is such a choice.
     HWND modes = GetDlgItem(office, IDC_HEADER_MODE);
     LRESULT before = -1;
     modeWalked = ArrowInOpenList(modes, VK_UP, &before);
     Key(modes, VK_RETURN);
+    Sleep(500);  // time for a mode change that was wrongly asked for
+    modeKept = !FindShown("ORVEX Scan - Home Mode") && IsWindowVisible(office);
+    Key(modes, VK_UP);
     HWND home = nullptr;
     homeOpened = Await([&] { return (home = FindShown("ORVEX Scan - Home Mode")) != nullptr; });
     PostMessageA(home ? home : office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
@@ -1424,8 +1455,9 @@ TEST_F(OfficeRun, TheArrowKeysWalkAnOpenListAndEnterOrEscapeEndsTheChoice) {
         << "the highlight follows the arrow key";
     EXPECT_EQ(list.back, list.start) << "Escape keeps the stored choice";
   }
-  EXPECT_EQ(modeWalked, 1);
-  EXPECT_TRUE(homeOpened) << "Enter on home mode opens it";
+  EXPECT_EQ(modeWalked, 2) << "the dropped mode list stays on office";
+  EXPECT_TRUE(modeKept) << "Enter on office changes nothing";
+  EXPECT_TRUE(homeOpened) << "the arrow key on the closed list opens home mode";
 }
 
 }  // namespace
