@@ -223,23 +223,6 @@ std::vector<Picture> ReadPdf(const std::string& bytes) {
   return pages;
 }
 
-Picture Turned(const Picture& picture, int quarters) {
-  Picture out = picture;
-  for (int q = 0; q < quarters; ++q) {
-    Picture next = out;
-    next.width = out.height;
-    next.height = out.width;
-    for (int y = 0; y < out.height; ++y)
-      for (int x = 0; x < out.width; ++x) {
-        const uint8_t* from = out.At(x, y);
-        uint8_t* to = &next.rgb[(static_cast<size_t>(x) * next.width + (out.height - 1 - y)) * 3];
-        to[0] = from[0], to[1] = from[1], to[2] = from[2];
-      }
-    out = next;
-  }
-  return out;
-}
-
 // The mean colour of a corner patch (a tenth of each side) of a picture.
 void CornerColour(const Picture& picture, bool bottomRight, double colour[3]) {
   int w = std::max(1, picture.width / 10), h = std::max(1, picture.height / 10);
@@ -318,9 +301,26 @@ std::string CompareWithGlass(const Picture& page, const Picture& glass, int slac
   if (page.width == 0) return "no picture";
   std::string first;
   for (int quarter = 0; quarter < 4; ++quarter) {
-    std::string why = Against(page, Turned(glass, quarter), slack);
+    std::string why = Against(page, TurnedPicture(glass, quarter), slack);
     if (why.empty()) return {};
     if (quarter == 0) first = why;
   }
   return first;
+}
+
+Picture TurnedPicture(const Picture& picture, int quarters) {
+  Picture out = picture;
+  for (int q = 0; q < quarters; ++q) {
+    Picture next = out;
+    next.width = out.height;
+    next.height = out.width;
+    for (int y = 0; y < out.height; ++y)
+      for (int x = 0; x < out.width; ++x) {
+        const uint8_t* from = out.At(x, y);
+        uint8_t* to = &next.rgb[(static_cast<size_t>(x) * next.width + (out.height - 1 - y)) * 3];
+        to[0] = from[0], to[1] = from[1], to[2] = from[2];
+      }
+    out = next;
+  }
+  return out;
 }

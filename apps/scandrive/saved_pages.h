@@ -15,6 +15,9 @@ std::vector<Picture> ReadSavedPages(const std::string& path);
 /// The saved BMP, TIFF and PDF files of a folder (with its trailing backslash), by name.
 std::vector<std::string> SavedFilesIn(const std::string& folder);
 
+/// The picture turned clockwise by quarter turns.
+Picture TurnedPicture(const Picture& picture, int quarters);
+
 /// What a page shows of a marked picture (the picture's two marked corners, its size and its
 /// content, allowing for a quarter turn, tone changes and a margin of `slack` pixels of the
 /// picture): empty when it is the picture, else what differs.

@@ -6,6 +6,7 @@
 
 #include "end_to_end/dist.h"
 #include "samplehost.h"
+#include "saved_pages.h"
 #include "scan_drive.h"
 #include "shell/mode_dialog.h"
 #include "support/bitmap_file.h"
@@ -46,24 +47,6 @@ std::string MakeScanner(const TempFolder& temp, const Picture& glass, const std:
   return scanner;
 }
 
-/// The picture turned clockwise by quarter turns.
-Picture Turned(const Picture& picture, int quarters) {
-  Picture out = picture;
-  for (int q = 0; q < quarters; ++q) {
-    Picture next = out;
-    next.width = out.height;
-    next.height = out.width;
-    for (int y = 0; y < out.height; ++y)
-      for (int x = 0; x < out.width; ++x) {
-        const uint8_t* from = out.At(x, y);
-        uint8_t* to = &next.rgb[(static_cast<size_t>(x) * next.width + (out.height - 1 - y)) * 3];
-        to[0] = from[0], to[1] = from[1], to[2] = from[2];
-      }
-    out = next;
-  }
-  return out;
-}
-
 void ExpectGlass(const std::string& folder, const Picture& glass) {
   std::vector<std::string> files = BitmapsIn(folder);
   ASSERT_EQ(files.size(), 1u);
@@ -74,7 +57,7 @@ void ExpectGlass(const std::string& folder, const Picture& glass) {
   double best = 255;
   int turn = 0;
   for (int quarter = 0; quarter < 4; ++quarter) {
-    double d = ToneMatchedDifference(scan, Turned(glass, quarter));
+    double d = ToneMatchedDifference(scan, TurnedPicture(glass, quarter));
     if (d < best) best = d, turn = quarter;
   }
   EXPECT_LT(best, 6.0) << scan.width << " x " << scan.height << " at " << scan.dpi
