@@ -37,12 +37,10 @@ bool Inflate(const char* data, size_t length, size_t size, std::vector<uint8_t>*
 struct RawPage {
   int width = 0, height = 0, bitsPerSample = 8, samples = 3;
   bool palette = false;
-  bool whiteIsOne = true;     // 1-bit rows: the scanner's 1 is white
-  bool littleEndian = false;  // 16-bit samples: TIFF keeps them low byte first
+  bool whiteIsOne = true;       // 1-bit rows: the scanner's 1 is white
+  bool littleEndian = false;    // 16-bit samples: TIFF keeps them low byte first
   std::vector<uint8_t> colors;  // palette: red, green, blue per entry
-  size_t RowBytes() const {
-    return (static_cast<size_t>(width) * bitsPerSample * samples + 7) / 8;
-  }
+  size_t RowBytes() const { return (static_cast<size_t>(width) * bitsPerSample * samples + 7) / 8; }
 };
 
 Picture ToPicture(const RawPage& raw, const std::vector<uint8_t>& rows, double dpi) {
@@ -102,7 +100,8 @@ std::vector<Picture> ReadTiff(const std::string& bytes) {
       int size = type == 3 ? 2 : 4;
       size_t from = count * size <= 4 ? entry + 8 : at(entry + 8, 4);
       out->clear();
-      for (uint32_t i = 0; i < count && i < 1u << 20; ++i) out->push_back(at(from + i * size, size));
+      for (uint32_t i = 0; i < count && i < 1u << 20; ++i)
+        out->push_back(at(from + i * size, size));
     };
     std::vector<uint32_t> list;
     for (uint32_t i = 0; i < entries; ++i) {
@@ -161,8 +160,8 @@ std::vector<Picture> ReadTiff(const std::string& bytes) {
     size_t stride = raw.RowBytes();
     for (size_t s = 0; s < offsets.size(); ++s) {
       if (uint64_t{offsets[s]} + counts[s] > bytes.size()) return {};
-      size_t stripRows =
-          std::min<size_t>(rowsPerStrip, raw.height - std::min<size_t>(raw.height, s * rowsPerStrip));
+      size_t stripRows = std::min<size_t>(
+          rowsPerStrip, raw.height - std::min<size_t>(raw.height, s * rowsPerStrip));
       std::vector<uint8_t> strip;
       if (compression == 8) {
         if (!Inflate(bytes.data() + offsets[s], counts[s], stripRows * stride, &strip)) return {};
@@ -184,7 +183,9 @@ std::vector<Picture> ReadPdf(const std::string& bytes) {
   std::vector<Picture> pages;
   auto number = [&](size_t from, const char* key) -> long {
     size_t at = bytes.find(key, from);
-    return at == std::string::npos ? -1 : std::strtol(bytes.c_str() + at + std::strlen(key), nullptr, 10);
+    return at == std::string::npos
+               ? -1
+               : std::strtol(bytes.c_str() + at + std::strlen(key), nullptr, 10);
   };
   for (size_t image = bytes.find("/Subtype /Image"); image != std::string::npos;
        image = bytes.find("/Subtype /Image", image + 1)) {

@@ -88,6 +88,41 @@ TEST(Program, HomeModeScansThePictureOnTheGlassIntoABitmapFile) {
   ExpectGlass(output, glass);
 }
 
+// Stored values whose size does not fit their field are not read: the program goes on with the
+// defaults, as it would without them, rather than with a part of them or with what lies beyond.
+TEST(Program, StoredValuesOfTheWrongSizeAreNotReadButLeaveTheirDefaults) {
+  if (!g_ModeDialogFactories.home) GTEST_SKIP() << "this build has no home mode";
+  TempFolder temp;
+  Picture glass = Photo();
+  std::string scanner = MakeScanner(temp, glass, temp / "host");
+  std::string output = temp / "out\\";
+  TempFolder::MakeFolder(output);
+  ClearProductKeys();
+  PrepareDrivenRun(0, 0x0101);
+  struct Cleanup {
+    ~Cleanup() { ClearProductKeys(); }
+  } cleanup;
+  const std::string key = "Software\\ORVEX\\ORVEX Scan\\VK0101\\File Save";
+  auto store = [&](const char* name, DWORD type, const std::string& bytes) {
+    ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), name, type, bytes.data(),
+                              static_cast<DWORD>(bytes.size())),
+              ERROR_SUCCESS);
+  };
+  auto number = [](DWORD value) { return std::string(reinterpret_cast<char*>(&value), 4); };
+  store("Name Use Date", REG_DWORD, number(0));
+  store("Name Use Counter", REG_DWORD, number(1));
+  // A name one longer than the field holds, and a number of three bytes that would read as 7.
+  store("File Name", REG_SZ, std::string(260, 'Z') + '\0');
+  store("Start No", REG_DWORD, std::string("\x07\x00\x00", 3));
+
+  Program program(DistFolder(), scanner);
+  ASSERT_TRUE(program.Start("-path \"" + output.substr(0, output.size() - 1) + "\" -F 1"));
+  ASSERT_EQ(DriveHomeScan(program, output), "");
+  EXPECT_TRUE(CloseHomeMode(program));
+  EXPECT_EQ(BitmapsIn(output), std::vector<std::string>{"img_0001.bmp"});
+  ExpectGlass(output, glass);
+}
+
 TEST(Program, EveryPhotoOnTheGlassBecomesAFileOfItsOwn) {
   if (!g_ModeDialogFactories.home) GTEST_SKIP() << "this build has no home mode";
   TempFolder temp;
