@@ -16,6 +16,8 @@
 namespace {
 
 constexpr uint32_t kBandRows = 64;
+// The output channel's status for a folder in which every counter number is taken.
+constexpr uint16_t kStatusNoFreeNumber = 18;
 
 uint32_t PowerOfTen(int digits) {
   uint32_t value = 1;
@@ -211,8 +213,15 @@ uint16_t WritePages(HMODULE writer, const std::vector<PageEntry>& pages, const O
   uint16_t status = static_cast<uint16_t>(entry(kWriterQuery, &block, nullptr));
   if (status != 0) return status;
   std::string path = OutputPath(target);
-  if (path.empty()) return 18;
-  lstrcpynA(options.outputPath, path.c_str(), sizeof options.outputPath);
+  if (path.empty()) return kStatusNoFreeNumber;
+  // The files this build names and that were not there before: a build that fails takes them
+  // away again, since the pages stay with the program to be saved once more.
+  std::vector<std::string> named;
+  auto name = [&](const std::string& next) {
+    if (GetFileAttributesA(next.c_str()) == INVALID_FILE_ATTRIBUTES) named.push_back(next);
+    lstrcpynA(options.outputPath, next.c_str(), sizeof options.outputPath);
+  };
+  name(path);
   bool first = true;
   uint32_t pageIndex = 0;
   for (const PageEntry& item : pages) {
@@ -220,10 +229,10 @@ uint16_t WritePages(HMODULE writer, const std::vector<PageEntry>& pages, const O
     if (!g_splitDisabled && g_pagesPerFile && pageIndex > 0 && pageIndex % g_pagesPerFile == 0) {
       path = SplitPath(target, pageIndex / g_pagesPerFile);
       if (path.empty()) {
-        status = 18;
+        status = kStatusNoFreeNumber;
         break;
       }
-      lstrcpynA(options.outputPath, path.c_str(), sizeof options.outputPath);
+      name(path);
     }
     ++pageIndex;
     WriterImageInfo info = item.page->info;
@@ -257,7 +266,10 @@ uint16_t WritePages(HMODULE writer, const std::vector<PageEntry>& pages, const O
   }
   block.info.closeKind = status == 0 ? 0 : 1;
   uint16_t closed = static_cast<uint16_t>(entry(kWriterClose, &block, nullptr));
-  return status != 0 ? status : closed;
+  if (status == 0) status = closed;
+  if (status != 0)
+    for (const std::string& made : named) DeleteFileA(made.c_str());
+  return status;
 }
 
 uint16_t BuildFile(const char* caption, FFmtKeyRecord* key, MltPgPageRecord* firstPage,

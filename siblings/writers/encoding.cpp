@@ -28,6 +28,32 @@
 
 namespace encoding {
 
+namespace {
+
+// The faults that the drills and tests of the product ask for: ORVEX_WRITER_FAULT names a file,
+// and while that file holds "full", every write is refused as on a full disk; while it holds
+// "vanish", the destination folder goes away just before a file takes its final name, as when a
+// drive is unplugged during a save. A file, so that a running program can be switched.
+bool FaultAsked(const char* fault) {
+  char path[MAX_PATH] = {};
+  DWORD length = GetEnvironmentVariableA("ORVEX_WRITER_FAULT", path, sizeof path);
+  if (length == 0 || length >= sizeof path) return false;
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  char text[16] = {};
+  DWORD read = 0;
+  bool ok = ReadFile(file, text, sizeof text - 1, &read, nullptr) != 0;
+  CloseHandle(file);
+  if (!ok) return false;
+  std::string word(text, read);
+  while (!word.empty() && (word.back() == '\n' || word.back() == '\r' || word.back() == ' '))
+    word.pop_back();
+  return lstrcmpiA(word.c_str(), fault) == 0;
+}
+
+}  // namespace
+
 PendingFile::PendingFile(std::string finalPath) : finalPath_(std::move(finalPath)) {
   tempPath_ = finalPath_ + ".~wr";
 }
@@ -43,6 +69,10 @@ bool PendingFile::Open() {
 
 bool PendingFile::Write(const void* bytes, size_t count) {
   if (file_ == INVALID_HANDLE_VALUE) return false;
+  if (count > 0 && FaultAsked("full")) {
+    SetLastError(ERROR_DISK_FULL);
+    return false;
+  }
   const auto* p = static_cast<const uint8_t*>(bytes);
   while (count > 0) {
     DWORD chunk = static_cast<DWORD>(std::min<size_t>(count, 1u << 30));
@@ -72,6 +102,11 @@ bool PendingFile::Commit() {
   if (file_ == INVALID_HANDLE_VALUE) return false;
   bool closed = CloseHandle(file_) != 0;
   file_ = INVALID_HANDLE_VALUE;
+  if (FaultAsked("vanish")) {
+    DeleteFileA(tempPath_.c_str());
+    size_t slash = finalPath_.find_last_of("\\/");
+    if (slash != std::string::npos) RemoveDirectoryA(finalPath_.substr(0, slash).c_str());
+  }
   if (!closed || !MoveFileExA(tempPath_.c_str(), finalPath_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     DeleteFileA(tempPath_.c_str());
     return false;

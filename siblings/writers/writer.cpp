@@ -106,16 +106,32 @@ std::unique_ptr<encoding::PageEncoder> MakeEncoder(WriterBlock* block, const std
   }
 }
 
-void FinishDocument(Channel& channel, bool normal) {
-  if (!channel.encoder) return;
+// Why a file could not be made whole: its folder went away or refuses files, or `otherwise`.
+uint16_t FailureOf(const std::string& path, uint16_t otherwise) {
+  size_t slash = path.find_last_of("\\/");
+  if (slash == std::string::npos) return otherwise;
+  DWORD attributes = GetFileAttributesA(path.substr(0, slash).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+      (attributes & FILE_ATTRIBUTE_READONLY))
+    return kStatusDestinationNotWritable;
+  return otherwise;
+}
+
+// The document's last step, which takes it to its final name: a failure there is the caller's
+// to know, since the pages it was built from may be all that is left of them.
+uint16_t FinishDocument(Channel& channel, bool normal) {
+  if (!channel.encoder) return kStatusOk;
+  uint16_t status = kStatusOk;
   // A page left open, or a document that ends abnormally with no page, is no file.
-  if (!channel.pageOpen && (normal || channel.encoder->PagesWritten() > 0))
-    channel.encoder->Finish();
-  else
+  if (!channel.pageOpen && (normal || channel.encoder->PagesWritten() > 0)) {
+    if (!channel.encoder->Finish() && normal) status = FailureOf(channel.path, kStatusCloseFailed);
+  } else {
     channel.encoder->Abort();
+  }
   channel.encoder.reset();
   channel.pageOpen = false;
   channel.path.clear();
+  return status;
 }
 
 uint16_t Query(WriterBlock* block) {
@@ -151,7 +167,9 @@ uint16_t StartImage(WriterBlock* block, Channel& channel) {
   std::string path = block->options->outputPath;
   if (path.empty()) return kStatusCreateFailed;
   // A document writer starts a new file when the output path changes.
-  if (channel.encoder && Facts().document && path != channel.path) FinishDocument(channel, true);
+  if (channel.encoder && Facts().document && path != channel.path) {
+    if (uint16_t finished = FinishDocument(channel, true)) return finished;
+  }
   if (!channel.encoder || !Facts().document) {
     channel.encoder = MakeEncoder(block, path);
     channel.path = path;
@@ -173,7 +191,7 @@ uint16_t SetPalette(WriterBlock* block, Channel& channel) {
   if (!channel.encoder || !channel.encoder->BeginPage(channel.format)) {
     if (channel.encoder) channel.encoder->Abort();
     channel.encoder.reset();
-    return kStatusCreateFailed;
+    return FailureOf(channel.path, kStatusCreateFailed);
   }
   channel.pageOpen = true;
   return kStatusOk;
@@ -186,7 +204,8 @@ uint16_t WriteBand(WriterBlock* block, Channel& channel) {
   if (perRow < channel.format.PackedRow()) return kStatusImageRefused;
   uint32_t rows = band->rows;
   if (uint64_t{rows} * perRow > band->byteCount) rows = band->byteCount / perRow;
-  return channel.encoder->WriteRows(band->pixels, rows, perRow) ? kStatusOk : kStatusWriteFailed;
+  if (channel.encoder->WriteRows(band->pixels, rows, perRow)) return kStatusOk;
+  return FailureOf(channel.path, kStatusWriteFailed);
 }
 
 uint16_t EndImage(Channel& channel) {
@@ -195,7 +214,7 @@ uint16_t EndImage(Channel& channel) {
   if (!channel.encoder->EndPage()) {
     channel.encoder->Abort();
     channel.encoder.reset();
-    return kStatusWriteFailed;
+    return FailureOf(channel.path, kStatusWriteFailed);
   }
   if (!Facts().document) {
     channel.encoder.reset();
@@ -240,10 +259,11 @@ extern "C" __declspec(dllexport) uint32_t
         return WriteBand(block, channel);
       case kWriterEndImage:
         return EndImage(channel);
-      case kWriterClose:
-        FinishDocument(channel, block->info.closeKind == 0);
+      case kWriterClose: {
+        uint16_t status = FinishDocument(channel, block->info.closeKind == 0);
         g_channels.erase(block);
-        return kStatusOk;
+        return status;
+      }
       case kWriterExchangeSizes:
         return ExchangeSizes(block, extra);
       case kWriterMultiPageQuery:

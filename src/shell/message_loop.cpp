@@ -178,7 +178,7 @@ BOOL CStandAlone::Finish() {
                           ? kActionWithoutAsking
                           : kActionAtEnd;
     uint8_t openFolder = 0;
-    ui->FileSaveAction(action, &openFolder, addPage, nullptr);
+    ui->SaveAtEnd(action, &openFolder, addPage);
     if (openFolder) formats->OpenResultFolders(mainWindow_);
   }
   if (ShellSettings* settings = ui->Settings()) {

@@ -101,6 +101,10 @@ class CUI final : public IUI {
   ErrorCode CloseMultiPageSave();
   ErrorCode BeginPageSession();
   ErrorCode FinishTransferSave(uint8_t* openFolder, uint8_t addPage, uint8_t* continueJob);
+  /// The decision when the program ends (`action` 102, or 103 in full auto); while a save fails
+  /// and keeps the pages, the user is asked to try again or to let them go, since the pages
+  /// would otherwise end with the program.
+  ErrorCode SaveAtEnd(uint16_t action, uint8_t* openFolder, uint8_t addPage);
 
   static ErrorCode ErrorToCode(int16_t status);
 
@@ -143,6 +147,8 @@ class CUI final : public IUI {
   bool FillAutoClipSize(ConfigurationRecord* record, int32_t activeTab);
   void CheckColorProfiles(ConfigurationRecord* record);
   ErrorCode SaveOnAnswer(uint16_t answer, uint8_t* openFolder, bool discardEndsSession);
+  // Tells the user why the multi-page file was not built; the pages stay in the session.
+  static void ShowSaveFailure(HWND window, int16_t status);
   void DeleteSharedObjects();
 
   HWND parent_ = nullptr;
@@ -166,7 +172,8 @@ class CUI final : public IUI {
   ShellScanOptions* scanOptions_ = nullptr;
   ShellSettings* settings_ = nullptr;
   ShellBasicScan* basicScan_ = nullptr;
-  bool settingsReady_ = false;  // the store's Initialize has run
+  bool pagesKeptAfterFailure_ = false;  // the last multi-page save failed and kept the pages
+  bool settingsReady_ = false;          // the store's Initialize has run
 };
 
 /// The one user-interface object; created by either entry point.

@@ -18,7 +18,37 @@ bool IsSilentStatus(uint16_t status) { return (status >= 215 && status <= 218) |
 
 // Statuses after which the pages have been written or the user gave them up.
 bool EndsSession(int16_t status) { return status == 0 || status == 214; }
+
+// The program codes that the error box shows with a text of their own.
+bool CodeHasText(ErrorCode code) {
+  return code == kErrorScannerLibrary || code == kErrorWriter || code == kErrorGeneral;
+}
 }  // namespace
+
+void CUI::ShowSaveFailure(HWND window, int16_t status) {
+  ErrorCode code = ErrorToCode(status);
+  // The file and writer statuses map to codes that show nothing, since a scan's writer reports
+  // them as it goes; nobody has reported a failed build, so it is said here, as a writer's
+  // failure is said during a scan.
+  if (CodeHasText(code))
+    ShowError(window, code);
+  else
+    ShowAlertFileFormatDialog(window, status);
+}
+
+ErrorCode CUI::SaveAtEnd(uint16_t action, uint8_t* openFolder, uint8_t addPage) {
+  pagesKeptAfterFailure_ = false;
+  ErrorCode code = FileSaveAction(action, openFolder, addPage, nullptr);
+  while (pagesKeptAfterFailure_ && g_ShellFormatMgr && g_ShellFormatMgr->GetTotalPageCount()) {
+    pagesKeptAfterFailure_ = false;
+    HWND window = GetDialogWindow();
+    if (MessageBoxById(window, IDS_PAGES_NOT_SAVED, 0, MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY)
+      break;
+    code = RunPostScanSave(window, 0, openFolder);
+  }
+  pagesKeptAfterFailure_ = false;
+  return code;
+}
 
 ErrorCode CUI::ErrorToCode(int16_t status) { return WriterStatusToCode(status); }
 
@@ -243,7 +273,8 @@ ErrorCode CUI::RunPostScanSave(HWND window, uint8_t flag, uint8_t* openFolder) {
       formats->EndMultiPageSession();
     } else {
       // The pages stay in the session, so that the user can save them again.
-      ShowError(window, writerCode);
+      ShowSaveFailure(window, status);
+      pagesKeptAfterFailure_ = formats->GetTotalPageCount() != 0;
     }
   }
 

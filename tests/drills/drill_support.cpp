@@ -13,7 +13,9 @@ constexpr int kPreviewButton = 1025;
 constexpr int kScanButton = 1031;
 constexpr int kCloseButton = 1004;
 constexpr int kSaveAnswer = 1077;
+constexpr int kScanMoreAnswer = 1075;  // of the multi-page prompts
 constexpr int kBoxTextId = 0xFFFF;
+constexpr uint32_t kFormatPdf = 4;
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
@@ -43,8 +45,8 @@ bool IsDialog(HWND window) {
 // by its own decision.
 bool CrashCode(DWORD code) { return code >= 0x80000000u || code == 3; }
 
-// The mode window of home mode, once it is up and enabled.
-HWND HomeWindow(Program& program) {
+// The window of the mode (home, office or professional), once it is up and enabled.
+HWND ModeWindow(Program& program) {
   for (HWND window : program.Windows())
     if (GetDlgItem(window, kPreviewButton) && GetDlgItem(window, kCloseButton)) return window;
   return nullptr;
@@ -52,8 +54,8 @@ HWND HomeWindow(Program& program) {
 
 // Waits, answering boxes, until the mode window is at rest (enabled, alone, for a while) or the
 // program ends; false when the time ran out or the window stopped answering.
-bool Settle(Program& program, HWND main, RunResult* result, Clock::duration limit,
-            milliseconds calm = milliseconds(2500)) {
+bool Settle(Program& program, HWND main, RunResult* result, const RunPlan& plan,
+            Clock::duration limit, milliseconds calm = milliseconds(2500)) {
   Clock::time_point start = Clock::now();
   Clock::time_point quietSince = Clock::now();
   while (Clock::now() - start < limit) {
@@ -63,7 +65,7 @@ bool Settle(Program& program, HWND main, RunResult* result, Clock::duration limi
       result->trace += " the mode window stopped answering;";
       return false;
     }
-    bool answered = AnswerBoxes(program, main, result);
+    bool answered = AnswerBoxes(program, main, result, &plan);
     if (answered || !IsWindowEnabled(main)) quietSince = Clock::now();
     if (Clock::now() - quietSince >= calm) return true;
     Sleep(150);
@@ -71,6 +73,16 @@ bool Settle(Program& program, HWND main, RunResult* result, Clock::duration limi
   result->hung = true;
   result->trace += " the program did not come to rest;" + program.Describe();
   return false;
+}
+
+// The output format of the stored file-save settings, as the settings sheet stores it.
+void StoreOutputFormat(uint32_t modelId, const char* writer, const char* extension) {
+  char key[96];
+  wsprintfA(key, "Software\\ORVEX\\ORVEX Scan\\VK%04X\\File Save", modelId & 0xFFFF);
+  for (auto [name, text] :
+       {std::pair{"File Format", writer}, std::pair{"File Extension", extension}})
+    RegSetKeyValueA(HKEY_CURRENT_USER, key, name, REG_SZ, text,
+                    static_cast<DWORD>(std::strlen(text) + 1));
 }
 
 }  // namespace
@@ -86,25 +98,70 @@ void PrintDrillCount(const std::string& table, size_t cases, size_t rounds, size
   std::fflush(stdout);
 }
 
-std::string MakeDrillScanner(const std::string& folder, const std::string& ini, const char* model) {
+namespace {
+
+// Smooth colours with the top left corner red and the bottom right corner blue.
+Picture MarkedPicture(int width, int height, int markWidth, int markHeight) {
+  Picture made;
+  made.width = width;
+  made.height = height;
+  made.dpi = 100;
+  made.rgb.resize(static_cast<size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = &made.rgb[(static_cast<size_t>(y) * width + x) * 3];
+      p[0] = static_cast<uint8_t>(40 + x * 120 / width);
+      p[1] = static_cast<uint8_t>(180 - y * 100 / height);
+      p[2] = static_cast<uint8_t>(90 + (x + y) * 30 / (width + height));
+      if (x < markWidth && y < markHeight) p[0] = 230, p[1] = 40, p[2] = 40;
+      if (x >= width - markWidth && y >= height - markHeight) p[0] = 40, p[1] = 40, p[2] = 230;
+    }
+  return made;
+}
+
+}  // namespace
+
+const Picture& DrillGlass() {
+  static const Picture photo = MarkedPicture(300, 200, 45, 30);
+  return photo;
+}
+
+const Picture& DrillSheet() {
+  static const Picture sheet = MarkedPicture(850, 1100, 120, 90);
+  return sheet;
+}
+
+std::string MakeDrillScanner(const std::string& folder, const std::string& ini, const char* model,
+                             const Picture& glass) {
   std::string scanner = folder + "scanner";
   TempFolder::MakeFolder(scanner);
   TempFolder::WriteFile(scanner + "\\scanner.ini",
                         std::string("[scanner]\nmodel=") + model + "\ndpi=100\n" + ini + "\n");
-  Picture photo;
-  photo.width = 300;
-  photo.height = 200;
-  photo.dpi = 100;
-  photo.rgb.resize(300 * 200 * 3);
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 300; ++x) {
-      uint8_t* p = &photo.rgb[(static_cast<size_t>(y) * 300 + x) * 3];
-      p[0] = static_cast<uint8_t>(40 + x * 200 / 300);
-      p[1] = static_cast<uint8_t>(200 - y * 150 / 200);
-      p[2] = static_cast<uint8_t>(90 + (x + y) / 10);
-    }
-  WriteBitmapFile(scanner + "\\glass.bmp", photo);
+  WriteBitmapFile(scanner + "\\glass.bmp", glass);
+  if (std::strstr(model, "feeder")) {
+    TempFolder::MakeFolder(scanner + "\\feeder");
+    for (const char* sheet : {"1", "2", "3"})
+      WriteBitmapFile(scanner + "\\feeder\\sheet" + sheet + ".bmp", glass);
+  }
   return scanner;
+}
+
+std::string CheckSavedPictures(const std::string& folder, size_t files, size_t pages,
+                               const Picture& glass) {
+  std::vector<std::string> saved = SavedFilesIn(folder);
+  if (saved.size() != files)
+    return std::to_string(saved.size()) + " saved file(s), not " + std::to_string(files) + ": " +
+           Joined(saved);
+  for (const std::string& file : saved) {
+    std::vector<Picture> read = ReadSavedPages(folder + file);
+    if (read.size() != pages)
+      return file + " holds " + std::to_string(read.size()) + " readable page(s), not " +
+             std::to_string(pages);
+    for (size_t page = 0; page < read.size(); ++page)
+      if (std::string why = CompareWithGlass(read[page], glass); !why.empty())
+        return file + ", page " + std::to_string(page + 1) + ": " + why;
+  }
+  return {};
 }
 
 bool Answers(HWND window, milliseconds limit) {
@@ -115,7 +172,7 @@ bool Answers(HWND window, milliseconds limit) {
          !IsWindow(window);
 }
 
-bool AnswerBoxes(Program& program, HWND main, RunResult* result) {
+bool AnswerBoxes(Program& program, HWND main, RunResult* result, const RunPlan* plan) {
   bool answered = false;
   for (HWND window : program.Windows()) {
     if (window == main || !IsDialog(window)) continue;
@@ -129,6 +186,25 @@ bool AnswerBoxes(Program& program, HWND main, RunResult* result) {
         button = id;
         break;
       }
+    if (plan && button == kSaveAnswer) {
+      // A multi-page prompt: more pages while the plan has scans to come, then the fault that
+      // strikes at the save, then Save.
+      if (result->scansDone + 1 < plan->scans && GetDlgItem(window, kScanMoreAnswer)) {
+        button = kScanMoreAnswer;
+      } else if (plan->atPrompt && !result->struck) {
+        result->struck = true;
+        plan->atPrompt(*plan);
+      }
+    }
+    if (plan && GetDlgItem(window, IDRETRY)) {
+      std::string said = text ? TextOf(text) : "";
+      ++result->messages;
+      result->boxes.push_back(said);
+      bool retry = plan->atRetry && plan->atRetry(*plan);
+      Program::Click(window, retry ? IDRETRY : IDCANCEL);
+      answered = true;
+      continue;
+    }
     if (!text && !button) continue;
     if (!Answers(window)) {
       result->hung = true;
@@ -150,22 +226,27 @@ bool AnswerBoxes(Program& program, HWND main, RunResult* result) {
 
 RunResult DriveRun(const RunPlan& plan) {
   RunResult result;
-  PrepareDrivenRun(plan.startMode, kDrillModel);
+  PrepareDrivenRun(plan.startMode, plan.modelId);
   Program program(plan.programFolder, plan.scanner);
   std::string path = plan.output.substr(0, plan.output.size() - 1);
-  result.started = program.Start("-path \"" + path + "\" -F 1");
+  std::string arguments = "-path \"" + path + "\"";
+  if (plan.format == kFormatPdf)
+    StoreOutputFormat(plan.modelId, "Zqpdf.dll", "pdf");
+  else
+    arguments += " -F " + std::to_string(plan.format);
+  result.started = program.Start(arguments);
   if (!result.started) return result;
 
   // Up to the mode window; a box before it (a scanner that cannot open) is answered.
   HWND main = nullptr;
   for (Clock::time_point start = Clock::now(); !main && Clock::now() - start < seconds(40);) {
     if (Ended(program, &result)) break;
-    main = HomeWindow(program);
-    if (!main && !AnswerBoxes(program, nullptr, &result)) Sleep(150);
+    main = ModeWindow(program);
+    if (!main && !AnswerBoxes(program, nullptr, &result, &plan)) Sleep(150);
     if (result.hung) return result;
   }
   auto finish = [&] {
-    result.files = BitmapsIn(plan.output);
+    result.files = SavedFilesIn(plan.output);
     if (Ended(program, &result) && !result.exited) {
       // The program went away before Close: right only after it said why.
       result.crashed = CrashCode(result.exitCode) || result.messages == 0;
@@ -185,18 +266,21 @@ RunResult DriveRun(const RunPlan& plan) {
   if (plan.scan) {
     Program::Click(main, kPreviewButton);
     Sleep(500);
-    if (!Settle(program, main, &result, seconds(90))) return finish();
+    if (!Settle(program, main, &result, plan, seconds(90))) return finish();
     result.previewed = IsWindowEnabled(GetDlgItem(main, kScanButton)) != 0;
     if (!result.previewed) result.trace += " after the preview:" + program.Describe();
     if (plan.beforeScan) plan.beforeScan(plan);
-    if (result.previewed && !Ended(program, &result)) {
+    for (size_t scan = 0; scan < plan.scans && result.previewed && !Ended(program, &result);
+         ++scan) {
+      if (!IsWindowEnabled(GetDlgItem(main, kScanButton))) break;
       Program::Click(main, kScanButton);
       Sleep(500);
-      if (!Settle(program, main, &result, seconds(120), milliseconds(3000))) return finish();
+      if (!Settle(program, main, &result, plan, seconds(120), milliseconds(3000))) return finish();
       result.scanned = true;
+      ++result.scansDone;
     }
   }
-  result.files = BitmapsIn(plan.output);
+  result.files = SavedFilesIn(plan.output);
   if (Ended(program, &result)) return finish();
 
   Program::Click(main, kCloseButton);
@@ -206,14 +290,14 @@ RunResult DriveRun(const RunPlan& plan) {
       result.crashed = CrashCode(result.exitCode);
       break;
     }
-    AnswerBoxes(program, main, &result);
+    AnswerBoxes(program, main, &result, &plan);
     if (result.hung) break;
   }
   if (!result.exited) {
     result.hung = true;
     result.trace += " Close did not end the program;" + program.Describe();
   }
-  result.files = BitmapsIn(plan.output);
+  result.files = SavedFilesIn(plan.output);
   return result;
 }
 

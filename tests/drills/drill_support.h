@@ -8,9 +8,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "saved_pages.h"
 #include "scan_drive.h"
 
 /// True when the long tables run (ORVEX_DRILL=long, as `./dev drill` sets it); CI runs the short
@@ -28,10 +30,24 @@ std::vector<Row> DrillRows(const std::vector<Row>& rows, size_t shortCount) {
 /// holds no comma or colon).
 void PrintDrillCount(const std::string& table, size_t cases, size_t rounds, size_t failures);
 
+/// The photo of the drills: 3 x 2 inches at 100 dpi of smooth colours, its top left corner marked
+/// red and its bottom right corner blue, so that a saved page shows whether it is whole, upright
+/// or turned, and where it was cut.
+const Picture& DrillGlass();
+/// The sheet of office mode's drills, on the glass or in the feeder: a whole letter page at 100 dpi
+/// marked in the same corners.
+const Picture& DrillSheet();
+
 /// A scanner folder in `folder` (with its trailing backslash) holding scanner.ini (the model, then
-/// `ini` as more lines) and a photo of 3 x 2 inches on the glass; returns its path.
+/// `ini` as more lines) and the drills' photo on the glass and, for a model with a feeder, as
+/// each of three sheets in the feeder; returns its path.
 std::string MakeDrillScanner(const std::string& folder, const std::string& ini,
-                             const char* model = "flatbed");
+                             const char* model = "flatbed", const Picture& glass = DrillGlass());
+
+/// What the saved files of a folder show: empty when there are `files` files and each holds
+/// `pages` pages that are the glass's picture, else what differs.
+std::string CheckSavedPictures(const std::string& folder, size_t files, size_t pages,
+                               const Picture& glass = DrillGlass());
 
 /// What one driven run of the program came to.
 struct RunResult {
@@ -44,7 +60,9 @@ struct RunResult {
   bool scanned = false;            // Scan was clicked and the program came back to rest
   std::vector<std::string> boxes;  // the boxes and dialogs that were answered, in order
   size_t messages = 0;             // of them, the message boxes (with a text to read)
-  std::vector<std::string> files;  // the bitmap files in the output folder afterwards
+  std::vector<std::string> files;  // the saved pictures in the output folder afterwards
+  size_t scansDone = 0;            // Scan clicks that came back to rest
+  bool struck = false;             // the plan's fault at the multi-page prompt was set off
   std::string trace;               // what happened, for a failure's message
 
   bool Failed() const { return !started || hung || crashed || !exited; }
@@ -56,19 +74,30 @@ struct RunPlan {
   std::string programFolder;
   std::string scanner;
   std::string output;
-  uint32_t startMode = 32;  // home
-  bool scan = true;         // preview and scan; false: open and close only
+  uint32_t startMode = 32;  // home; office (64) and professional (16) are driven the same way
+  uint32_t modelId = 0x0101;
+  // 1 BMP and 3 multi-page TIFF go on the command line; 4 PDF is stored as the output format,
+  // since "-F 4" starts a scan to PDF in office mode.
+  uint32_t format = 1;
+  const Picture* glass = &DrillGlass();  // what the scanner was given to scan
+  size_t scans = 1;  // Scan is clicked this often; a multi-page prompt asks for more until then
+  bool scan = true;  // preview and scan; false: open and close only
   // Called between the preview and the scan, for a fault that must strike there.
-  void (*beforeScan)(const RunPlan&) = nullptr;
+  std::function<void(const RunPlan&)> beforeScan;
+  // Called once, when the multi-page prompt that is answered with Save first shows.
+  std::function<void(const RunPlan&)> atPrompt;
+  // Called when the program offers to try a save again; true presses Retry, false Cancel.
+  std::function<bool(const RunPlan&)> atRetry;
 };
 
-/// Starts the program as the plan says, drives home mode through a preview and a scan (or only
+/// Starts the program as the plan says, drives the mode through a preview and the scans (or only
 /// open and close), answers every box with its default button and closes the program.
 RunResult DriveRun(const RunPlan& plan);
 
 /// Answers every box and secondary dialog of the program once; returns true when one was there.
-/// `main` is the mode window, left alone.
-bool AnswerBoxes(Program& program, HWND main, RunResult* result);
+/// `main` is the mode window, left alone. With a plan, the multi-page prompts and the offers to
+/// try again are answered as it says.
+bool AnswerBoxes(Program& program, HWND main, RunResult* result, const RunPlan* plan = nullptr);
 
 /// False when the window does not answer a message within the time.
 bool Answers(HWND window, std::chrono::milliseconds limit = std::chrono::seconds(15));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -15,6 +16,9 @@
 #include "support/temp_folder.h"
 
 namespace {
+
+constexpr uint32_t kFormatMultiTiff = 3;
+constexpr uint32_t kFormatPdf = 4;
 
 std::string DocumentsFolder() {
   char folder[MAX_PATH] = {};
@@ -38,25 +42,55 @@ std::vector<std::string> FilledFiles(const std::string& folder) {
 }
 
 /// A fault case's verdict: empty when the run behaved, else what was wrong.
-std::string Verdict(const RunResult& run, const std::string& output, bool quietFailure) {
+std::string Verdict(const RunResult& run, const RunPlan& plan, bool quietFailure) {
+  const std::string& output = plan.output;
+  bool document = plan.format == kFormatMultiTiff || plan.format == kFormatPdf;
   if (!run.started) return "the program did not start";
   if (run.crashed) return "crashed (exit code " + std::to_string(run.exitCode) + ")";
   if (run.hung) return "hung:" + run.trace;
   if (!run.exited) return "did not end:" + run.trace;
   if (run.files.size() > 1) return "more than one file: " + Joined(run.files);
-  if (run.files.size() == 1) {
-    Picture picture = ReadBitmapFile(output + run.files[0]);
-    if (picture.width < 100 || picture.height < 60)
-      return run.files[0] + " is no whole picture (" + std::to_string(picture.width) + " x " +
-             std::to_string(picture.height) + ")";
-    return {};
-  }
+  // A saved picture is the photo on the glass, whole: its size, its marked corners, its content.
+  if (run.files.size() == 1)
+    return CheckSavedPictures(output, 1, document ? plan.scans : 1, *plan.glass);
   // Another format's writer stands in for a missing one: a file of its own is a kept picture.
   if (!FilledFiles(output).empty()) return {};
   // No picture: the user must have been told, unless the run never got to a scan for a reason
   // the user chose.
   if (run.messages == 0 && !quietFailure) return "no picture and no message";
   return {};
+}
+
+// The verdict's own check: the photo passes whole, turned or at another resolution, and fails with
+// a band of rows missing or left white.
+TEST(FaultDrills, TheVerdictTellsAWholePictureFromACutOne) {
+  const Picture& glass = DrillGlass();
+  EXPECT_EQ(CompareWithGlass(glass, glass), "");
+  Picture turned = glass;
+  std::reverse(turned.rgb.begin(), turned.rgb.end());
+  for (size_t i = 0; i + 2 < turned.rgb.size(); i += 3) std::swap(turned.rgb[i], turned.rgb[i + 2]);
+  EXPECT_EQ(CompareWithGlass(turned, glass), "") << "half a turn";
+  Picture finer = glass;
+  finer.width *= 2, finer.height *= 2, finer.dpi *= 2;
+  finer.rgb.resize(static_cast<size_t>(finer.width) * finer.height * 3);
+  for (int y = 0; y < finer.height; ++y)
+    for (int x = 0; x < finer.width; ++x)
+      std::copy_n(glass.At(x / 2, y / 2), 3,
+                  &finer.rgb[(static_cast<size_t>(y) * finer.width + x) * 3]);
+  EXPECT_EQ(CompareWithGlass(finer, glass), "") << "twice the resolution";
+
+  Picture dropped = glass;
+  dropped.height -= 29;
+  dropped.rgb.resize(static_cast<size_t>(dropped.width) * dropped.height * 3);
+  EXPECT_NE(CompareWithGlass(dropped, glass), "") << "a band of rows missing";
+  Picture blank = glass;
+  std::fill(blank.rgb.begin() + static_cast<ptrdiff_t>(blank.width) * (blank.height - 29) * 3,
+            blank.rgb.end(), 255);
+  EXPECT_NE(CompareWithGlass(blank, glass), "") << "a band of rows left white";
+  Picture middle = glass;
+  std::fill(middle.rgb.begin() + static_cast<ptrdiff_t>(middle.width) * 80 * 3,
+            middle.rgb.begin() + static_cast<ptrdiff_t>(middle.width) * 109 * 3, 255);
+  EXPECT_NE(CompareWithGlass(middle, glass), "") << "a band of rows in the middle left white";
 }
 
 /// Runs the cases of one table: `prepare` turns a case into a plan; each failure is reported.
@@ -70,11 +104,13 @@ void RunTable(const std::string& table, const std::vector<Case>& all, size_t sho
     std::string output = temp / "out\\";
     TempFolder::MakeFolder(output);
     ClearProductKeys();
-    RunPlan plan{DistFolder(), "", output};
+    RunPlan plan;
+    plan.programFolder = DistFolder();
+    plan.output = output;
     std::string expectation = prepare(item, temp, &plan);
     RunResult run = DriveRun(plan);
     std::string verdict = Verdict(
-        run, plan.output,
+        run, plan,
         expectation == "quiet" || expectation == "no file" || expectation == "saved or message");
     if (verdict.empty() && expectation == "saved or message" && run.messages == 0 &&
         run.files.empty() && BitmapsIn(DocumentsFolder()).empty())
@@ -83,8 +119,11 @@ void RunTable(const std::string& table, const std::vector<Case>& all, size_t sho
       verdict = "failed without a message";
     if (verdict.empty() && expectation == "no file" && !run.files.empty())
       verdict = "kept a file: " + Joined(run.files);
-    if (verdict.empty() && expectation == "file" && run.files.size() != 1)
+    if (verdict.empty() && (expectation == "file" || expectation == "message and file") &&
+        run.files.size() != 1)
       verdict = "lost the picture; boxes: " + Joined(run.boxes);
+    if (verdict.empty() && expectation == "message and file" && run.messages == 0)
+      verdict = "failed without a message";
     if (verdict.empty() && after) verdict = after();
     std::printf("  %s: %s%s%s, %zu file(s), boxes: %s%s\n", item.name.c_str(),
                 run.previewed ? "previewed" : "no preview", run.scanned ? ", scanned" : "",
@@ -255,6 +294,158 @@ TEST(FaultDrills, AFullDiskAndAVanishedFolder) {
         std::string documents = DocumentsFolder();
         std::vector<std::string> moved = BitmapsIn(documents);
         for (const std::string& file : moved) DeleteFileA((documents + file).c_str());
+        return std::string();
+      });
+}
+
+// ---------------------------------------------------------------------------------------------
+// A multi-page save of two pages, TIFF and PDF, in each mode that previews, with the disk full or
+// the folder gone at each of its steps: before the scan, at the prompt before Save, while the
+// file is written, and as it takes its final name. When the program offers to try again, the
+// fault is mended first: the pages must still be there, and the file must hold both, whole.
+
+struct MultiPageMode {
+  const char* name;
+  uint32_t startMode;
+  const char* model;
+  uint32_t modelId;
+};
+
+const MultiPageMode kMultiPageModes[] = {
+    {"home", 32, "flatbed", kDrillModel},
+    {"office", 64, "feeder", 0x0103},
+    {"professional", 16, "flatbed", kDrillModel},
+};
+
+enum class MultiPageStep { kNone, kBeforeScan, kAtPrompt, kWhileWriting, kAtFinalName };
+enum class MultiPageHarm { kNone, kFullDisk, kVanishedFolder };
+
+struct MultiPageFault {
+  std::string name;
+  const MultiPageMode* mode;
+  uint32_t format;
+  MultiPageStep step;
+  MultiPageHarm harm;
+};
+
+std::vector<MultiPageFault> MultiPageFaults() {
+  struct Kind {
+    const char* name;
+    MultiPageStep step;
+    MultiPageHarm harm;
+  };
+  // The short table takes the first kinds: the faults while the file is written.
+  const Kind kinds[] = {
+      {"disk full while the file is written", MultiPageStep::kWhileWriting,
+       MultiPageHarm::kFullDisk},
+      {"folder gone as the file takes its name", MultiPageStep::kAtFinalName,
+       MultiPageHarm::kVanishedFolder},
+      {"nothing (the control case)", MultiPageStep::kNone, MultiPageHarm::kNone},
+      {"disk filled at the prompt", MultiPageStep::kAtPrompt, MultiPageHarm::kFullDisk},
+      {"folder removed at the prompt", MultiPageStep::kAtPrompt, MultiPageHarm::kVanishedFolder},
+      {"disk filled before the scan", MultiPageStep::kBeforeScan, MultiPageHarm::kFullDisk},
+      {"folder removed before the scan", MultiPageStep::kBeforeScan,
+       MultiPageHarm::kVanishedFolder},
+  };
+  std::vector<MultiPageFault> faults;
+  for (const Kind& kind : kinds)
+    for (const MultiPageMode& mode : kMultiPageModes)
+      for (uint32_t format : {kFormatMultiTiff, kFormatPdf})
+        faults.push_back({std::string(kind.name) + ", " + mode.name +
+                              (format == kFormatPdf ? ", PDF" : ", TIFF"),
+                          &mode, format, kind.step, kind.harm});
+  return faults;
+}
+
+/// Fills the free room of the disk that holds the folder with one file, or removes it again.
+class Ballast {
+ public:
+  explicit Ballast(std::string folder) : path_(std::move(folder) + "ballast.bin") {}
+  void Fill() const {
+    HANDLE file = CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    std::vector<char> block(4096, 'b');
+    DWORD written = 0;
+    for (int i = 0; i < 100000; ++i)
+      if (!WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) ||
+          written != block.size())
+        break;
+    CloseHandle(file);
+  }
+  void Empty() const { DeleteFileA(path_.c_str()); }
+
+ private:
+  std::string path_;
+};
+
+TEST(FaultDrills, AFullDiskOrAVanishedFolderAtEachStepOfAMultiPageSave) {
+  SmallDisk disk;
+  if (!disk.Mounted())
+    std::printf("drill: a full disk needs a small file system, which only root can mount\n");
+  std::vector<MultiPageFault> all;
+  for (const MultiPageFault& fault : MultiPageFaults())
+    if (fault.harm != MultiPageHarm::kFullDisk || fault.step == MultiPageStep::kWhileWriting ||
+        disk.Mounted())
+      all.push_back(fault);
+  std::string switchFile;
+  RunTable(
+      "multi-page save faults", all, 4,
+      [&](const MultiPageFault& fault, const TempFolder& temp, RunPlan* plan) -> std::string {
+        // Office mode scans the whole sheet of its document size.
+        plan->glass = fault.mode->startMode == 64 ? &DrillSheet() : &DrillGlass();
+        plan->scanner = MakeDrillScanner(temp.Path(), "", fault.mode->model, *plan->glass);
+        plan->startMode = fault.mode->startMode;
+        plan->modelId = fault.mode->modelId;
+        plan->format = fault.format;
+        plan->scans = 2;
+        // The writers' own switch for the faults inside a write; the program inherits it.
+        switchFile = temp / "writer-fault";
+        SetEnvironmentVariableA("ORVEX_WRITER_FAULT", switchFile.c_str());
+        bool realDisk =
+            fault.harm == MultiPageHarm::kFullDisk && fault.step != MultiPageStep::kWhileWriting;
+        if (realDisk) {
+          plan->output = disk.Folder();
+          for (const std::string& file : FilledFiles(plan->output))
+            DeleteFileA((plan->output + file).c_str());
+        }
+        Ballast ballast(plan->output);
+        std::string file = switchFile;
+        auto strike = [=](const RunPlan& run) {
+          switch (fault.harm) {
+            case MultiPageHarm::kFullDisk:
+              if (realDisk)
+                ballast.Fill();
+              else
+                TempFolder::WriteFile(file, "full");
+              break;
+            case MultiPageHarm::kVanishedFolder:
+              if (fault.step == MultiPageStep::kAtFinalName)
+                TempFolder::WriteFile(file, "vanish");
+              else
+                TempFolder::RemoveTree(run.output);
+              break;
+            case MultiPageHarm::kNone:
+              break;
+          }
+        };
+        // Mended before the user tries again: the room is back, the folder is there again.
+        plan->atRetry = [=](const RunPlan& run) {
+          DeleteFileA(file.c_str());
+          ballast.Empty();
+          TempFolder::MakeFolder(run.output);
+          return true;
+        };
+        if (fault.step == MultiPageStep::kBeforeScan) plan->beforeScan = strike;
+        if (fault.step != MultiPageStep::kBeforeScan) plan->atPrompt = strike;
+        if (fault.harm == MultiPageHarm::kNone) return std::string("file");
+        if (fault.step == MultiPageStep::kBeforeScan) return std::string("saved or message");
+        return std::string("message and file");
+      },
+      [&] {
+        SetEnvironmentVariableA("ORVEX_WRITER_FAULT", nullptr);
+        DeleteFileA(switchFile.c_str());
+        // The folder of the last case is left as the program left it: nothing but the pictures.
         return std::string();
       });
 }

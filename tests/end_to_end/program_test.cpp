@@ -2,10 +2,12 @@
 // virtual scanner's glass reaches the file.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "end_to_end/dist.h"
 #include "samplehost.h"
+#include "saved_pages.h"
 #include "scan_drive.h"
 #include "shell/mode_dialog.h"
 #include "support/bitmap_file.h"
@@ -46,24 +48,6 @@ std::string MakeScanner(const TempFolder& temp, const Picture& glass, const std:
   return scanner;
 }
 
-/// The picture turned clockwise by quarter turns.
-Picture Turned(const Picture& picture, int quarters) {
-  Picture out = picture;
-  for (int q = 0; q < quarters; ++q) {
-    Picture next = out;
-    next.width = out.height;
-    next.height = out.width;
-    for (int y = 0; y < out.height; ++y)
-      for (int x = 0; x < out.width; ++x) {
-        const uint8_t* from = out.At(x, y);
-        uint8_t* to = &next.rgb[(static_cast<size_t>(x) * next.width + (out.height - 1 - y)) * 3];
-        to[0] = from[0], to[1] = from[1], to[2] = from[2];
-      }
-    out = next;
-  }
-  return out;
-}
-
 void ExpectGlass(const std::string& folder, const Picture& glass) {
   std::vector<std::string> files = BitmapsIn(folder);
   ASSERT_EQ(files.size(), 1u);
@@ -74,34 +58,65 @@ void ExpectGlass(const std::string& folder, const Picture& glass) {
   double best = 255;
   int turn = 0;
   for (int quarter = 0; quarter < 4; ++quarter) {
-    double d = ToneMatchedDifference(scan, Turned(glass, quarter));
+    double d = ToneMatchedDifference(scan, TurnedPicture(glass, quarter));
     if (d < best) best = d, turn = quarter;
   }
   EXPECT_LT(best, 6.0) << scan.width << " x " << scan.height << " at " << scan.dpi
                        << " dpi, best at " << turn * 90 << " degrees";
 }
 
-TEST(Program, HomeModeScansThePictureOnTheGlassIntoABitmapFile) {
-  if (!g_ModeDialogFactories.home) GTEST_SKIP() << "this build has no home mode";
+// One scan of the photo in home mode on a first run of the flatbed into the output folder: the
+// scanner's demand decides the mode, only the result folder's file manager is switched off, and
+// `store` may put stored values in place before the start.
+void ScanOnAFirstRun(const Picture& glass, const std::string& output,
+                     const std::function<void()>& store = {}) {
   TempFolder temp;
-  Picture glass = Photo();
   std::string scanner = MakeScanner(temp, glass, temp / "host");
-  std::string output = temp / "out\\";
-  TempFolder::MakeFolder(output);
-
   ClearProductKeys();
-  // The scanner's demand decides the mode of a first run; only the result folder's file manager is
-  // switched off.
   PrepareDrivenRun(0, 0x0101);
   struct Cleanup {
     ~Cleanup() { ClearProductKeys(); }
   } cleanup;
+  if (store) store();
   Program program(DistFolder(), scanner);
   ASSERT_TRUE(program.Start("-path \"" + output.substr(0, output.size() - 1) + "\" -F 1"));
-  std::string failure = DriveHomeScan(program, output);
-  ASSERT_EQ(failure, "");
+  ASSERT_EQ(DriveHomeScan(program, output), "");
   EXPECT_TRUE(CloseHomeMode(program));
+}
 
+TEST(Program, HomeModeScansThePictureOnTheGlassIntoABitmapFile) {
+  if (!g_ModeDialogFactories.home) GTEST_SKIP() << "this build has no home mode";
+  TempFolder temp;
+  Picture glass = Photo();
+  std::string output = temp / "out\\";
+  TempFolder::MakeFolder(output);
+  ScanOnAFirstRun(glass, output);
+  ExpectGlass(output, glass);
+}
+
+// Stored values whose size does not fit their field are not read: the program goes on with the
+// defaults, as it would without them, rather than with a part of them or with what lies beyond.
+TEST(Program, StoredValuesOfTheWrongSizeAreNotReadButLeaveTheirDefaults) {
+  if (!g_ModeDialogFactories.home) GTEST_SKIP() << "this build has no home mode";
+  TempFolder temp;
+  Picture glass = Photo();
+  std::string output = temp / "out\\";
+  TempFolder::MakeFolder(output);
+  ScanOnAFirstRun(glass, output, [] {
+    const char* key = "Software\\ORVEX\\ORVEX Scan\\VK0101\\File Save";
+    auto store = [&](const char* name, DWORD type, const std::string& bytes) {
+      ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, key, name, type, bytes.data(),
+                                static_cast<DWORD>(bytes.size())),
+                ERROR_SUCCESS);
+    };
+    auto number = [](DWORD value) { return std::string(reinterpret_cast<char*>(&value), 4); };
+    store("Name Use Date", REG_DWORD, number(0));
+    store("Name Use Counter", REG_DWORD, number(1));
+    // A name one longer than the field holds, and a number of three bytes that would read as 7.
+    store("File Name", REG_SZ, std::string(260, 'Z') + '\0');
+    store("Start No", REG_DWORD, std::string("\x07\x00\x00", 3));
+  });
+  EXPECT_EQ(BitmapsIn(output), std::vector<std::string>{"img_0001.bmp"});
   ExpectGlass(output, glass);
 }
 

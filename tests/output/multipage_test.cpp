@@ -17,6 +17,22 @@
 
 namespace {
 
+// The pages of a little-endian TIFF file: the directories of its chain.
+size_t TiffPageCount(const std::string& bytes) {
+  auto at = [&](size_t offset, int size) {
+    uint32_t value = 0;
+    for (int i = 0; i < size && offset + i < bytes.size(); ++i)
+      value |= uint32_t{static_cast<uint8_t>(bytes[offset + i])} << (8 * i);
+    return value;
+  };
+  if (bytes.size() < 8 || bytes.compare(0, 4, std::string("II*\0", 4)) != 0) return 0;
+  size_t pages = 0;
+  for (uint32_t directory = at(4, 4); directory != 0 && directory + 2 < bytes.size() && pages < 100;
+       ++pages)
+    directory = at(directory + 2 + at(directory, 2) * 12, 4);
+  return pages;
+}
+
 int g_destinationCalls = 0;
 int __cdecl AcceptDestination(OutputTarget* target) {
   ++g_destinationCalls;
@@ -426,3 +442,52 @@ TEST_F(MultiPageTest, AssembledPdfFilesFollowTheStoredSplitAndRefuseProtection) 
 }
 
 }  // namespace
+
+// Writers that fail at any step of the build, the last one (taking the file to its final name)
+// included, answer the failure and leave no file; the pages stay for another try, which then
+// builds the whole document.
+TEST_F(MultiPageTest, ABuildThatFailsAtAnyStepSaysSoLeavesNoFileAndKeepsThePages) {
+  struct Case {
+    const char* writer;
+    const char* extension;
+    const char* fault;
+    uint16_t status;
+  };
+  const Case cases[] = {
+      {"zqmtf.dll", "tif", "full", kStatusCreateFailed},
+      {"zqmtf.dll", "tif", "vanish", kStatusDestinationNotWritable},
+      {"zqpdf.dll", "pdf", "full", kStatusCreateFailed},
+      {"zqpdf.dll", "pdf", "vanish", kStatusDestinationNotWritable},
+  };
+  std::string switchFile = temp_ / "writer-fault";
+  SetEnvironmentVariableA("ORVEX_WRITER_FAULT", switchFile.c_str());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.writer) + " " + c.fault);
+    host_.primary.showAddPageDialog = 1;
+    host_.primary.naming.startNumber = 1;
+    StartManager(c.writer, c.extension);
+    OpenSession();
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(ScanImage(Page()), 1u);
+    TempFolder::WriteFile(switchFile, c.fault);
+    EXPECT_EQ(manager_->SaveAllPages(0, owner_, 0, &AcceptDestination), c.status);
+    DeleteFileA(switchFile.c_str());
+    TempFolder::MakeFolder(output_);
+    EXPECT_TRUE(FilesIn(output_).empty()) << "neither a part of the document nor its work file";
+    EXPECT_EQ(manager_->GetPageCount(), 3u);
+    EXPECT_EQ(FilesIn(session_, "MltPgTmp*").size(), 3u);
+    EXPECT_EQ(host_.primary.naming.startNumber, 1u) << "no number was used";
+
+    EXPECT_EQ(manager_->SaveAllPages(0, owner_, 0, &AcceptDestination), 0);
+    std::vector<std::string> files = FilesIn(output_);
+    ASSERT_EQ(files.size(), 1u);
+    std::string document = TempFolder::ReadFile(output_ + files[0]);
+    if (std::string(c.extension) == "pdf")
+      EXPECT_NE(document.find("/Count 3"), std::string::npos);
+    else
+      EXPECT_EQ(TiffPageCount(document), 3u);
+    manager_->EndMultiPageSession();
+    TempFolder::RemoveTree(output_);
+    TempFolder::MakeFolder(output_);
+  }
+  SetEnvironmentVariableA("ORVEX_WRITER_FAULT", nullptr);
+}

@@ -3,11 +3,16 @@
 // refused save keeps the pages.
 #include <gtest/gtest.h>
 
+#include "end_to_end/dist.h"
 #include "platform/bounded_text.h"
 #include "shell/fakes.h"
 #include "shell/ui.h"
 #include "shell/util/error_box.h"
+#include "shell/util/globals.h"
+#include "support/screenshot.h"
 #include "support/temp_folder.h"
+#include "support/windows_under_test.h"
+#include "vkres/front_end_ids.h"
 
 namespace {
 int g_BoxesShown = 0;
@@ -15,6 +20,29 @@ int WINAPI CountBox(HWND, const char*, const char*, UINT) {
   ++g_BoxesShown;
   return IDOK;
 }
+// The texts of the shipped resource library, which the boxes show.
+class Texts {
+ public:
+  Texts()
+      : library_(LoadLibraryExA((DistFolder() + "VkRes.dll").c_str(), nullptr,
+                                LOAD_LIBRARY_AS_DATAFILE)) {
+    g_ResInstance = static_cast<HINSTANCE>(library_);
+  }
+  ~Texts() {
+    g_ResInstance = nullptr;
+    if (library_) FreeLibrary(library_);
+  }
+  Texts(const Texts&) = delete;
+  Texts& operator=(const Texts&) = delete;
+  std::string Of(uint32_t id) const {
+    char text[512] = {};
+    LoadStringA(library_, id, text, sizeof text);
+    return std::string(text).substr(0, 40);
+  }
+
+ private:
+  HMODULE library_;
+};
 
 class SaveDecisions : public ::testing::Test {
  protected:
@@ -121,16 +149,74 @@ TEST_F(SaveDecisions, WithoutSessionOrSaveModeNothingIsAsked) {
   EXPECT_TRUE(g_FormatState.promptKinds.empty());
 }
 
-TEST_F(SaveDecisions, AFailedSaveIsReturnedAndKeepsThePages) {
-  g_FormatState.saveStatus = 205;
-  EXPECT_EQ(Action(103), kErrorFileOperation);
-  EXPECT_EQ(openFolder_, 0);
-  EXPECT_EQ(g_FormatState.sessionsEnded, 0);
-  EXPECT_TRUE(g_FormatState.active);
+// Every status a build of the multi-page file can answer is said in words; only success and the
+// user's own cancel end the session.
+TEST_F(SaveDecisions, AFailedSaveIsShownReturnedAndKeepsThePages) {
+  Texts texts;
+  struct Case {
+    int16_t status;
+    ErrorCode code;
+    uint32_t text;  // 0: nothing is shown
+  };
+  const Case cases[] = {
+      {205, kErrorFileOperation, 5024}, {202, kErrorFileOperation, 5024},
+      {206, kErrorFileOperation, 5024}, {211, kErrorFileOperation, 5024},
+      {224, kErrorReported, 5033},      {221, kErrorReported, 5030},
+      {18, kErrorReported, 5024},       {213, kErrorScannerLibrary, 5000},
+      {201, kErrorWriter, 5002},        {-1, kErrorGeneral, 5003},
+      {214, kErrorCancelled, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    g_FormatState.saveMode = kSaveModeAddPage;
+    g_FormatState.active = true;
+    g_FormatState.saveStatus = c.status;
+    int ended = g_FormatState.sessionsEnded;
+    BoxAnswerer boxes;
+    if (c.text) boxes.Expect(texts.Of(c.text), IDOK);
+    EXPECT_EQ(Action(103), c.code);
+    EXPECT_EQ(openFolder_, 0);
+    EXPECT_EQ(g_FormatState.sessionsEnded, ended + (c.text ? 0 : 1));
+  }
 
   g_FormatState.saveStatus = 0;
+  int ended = g_FormatState.sessionsEnded;
   EXPECT_EQ(Action(103), kErrorNone);
-  EXPECT_EQ(g_FormatState.sessionsEnded, 1);
+  EXPECT_EQ(g_FormatState.sessionsEnded, ended + 1);
+}
+
+// At the end of the program the pages of a failed save would go with it: the user may try again
+// once the disk has room, or let them go.
+TEST_F(SaveDecisions, AtTheEndAFailedSaveIsOfferedAgainUntilItWorksOrTheUserLetsThePagesGo) {
+  Texts texts;
+  g_FormatState.saveStatus = 205;
+  g_FormatState.answers = {kPromptSave};
+  {
+    BoxAnswerer boxes;
+    boxes.Expect(texts.Of(5024), IDOK);
+    boxes.Expect(texts.Of(IDS_PAGES_NOT_SAVED), IDRETRY, [](HWND box) {
+      SaveScreenshot(box, "pages_not_saved");
+      g_FormatState.saveStatus = 0;  // the user made room
+    });
+    openFolder_ = 0;
+    EXPECT_EQ(ui_->SaveAtEnd(102, &openFolder_, 1), kErrorNone);
+    EXPECT_EQ(g_FormatState.saveFlags, (std::vector<int>{0, 0}));
+    EXPECT_EQ(g_FormatState.sessionsEnded, 1);
+    EXPECT_EQ(openFolder_, 1);
+  }
+
+  g_FormatState.saveMode = kSaveModeAddPage;
+  g_FormatState.active = true;
+  g_FormatState.saveStatus = 224;
+  g_FormatState.answers = {kPromptSave};
+  BoxAnswerer boxes;
+  boxes.Expect(texts.Of(5033), IDOK);
+  boxes.Expect(texts.Of(IDS_PAGES_NOT_SAVED), IDRETRY);
+  boxes.Expect(texts.Of(5033), IDOK);
+  boxes.Expect(texts.Of(IDS_PAGES_NOT_SAVED), IDCANCEL);
+  EXPECT_NE(ui_->SaveAtEnd(102, &openFolder_, 1), kErrorNone);
+  EXPECT_EQ(g_FormatState.saveFlags.size(), 4u);
+  EXPECT_EQ(g_FormatState.sessionsEnded, 1) << "the pages go only with the program";
 }
 
 TEST_F(SaveDecisions, AFullOrUnreachableDestinationOffersAnotherFolder) {
