@@ -268,6 +268,46 @@ TEST_F(OfficeRun, AScanToPdfRunShowsOnlyItsPageWindowAndCollectsEveryPageInOneFi
             2u);
 }
 
+TEST_F(OfficeRun, AScanToPdfRunNamesItsFilePdfWhicheverFormatTheRunBeforeStored) {
+  // What a run in each other format leaves in the stored record.
+  const struct {
+    const char* extension;
+    const char* library;
+  } earlier[] = {
+      {"bmp", "zqbmp.dll"}, {"jpg", "zqjpg.dll"}, {"tif", "zqtif.dll"}, {"tif", "zqmtf.dll"}};
+  LoadFeeder("feeder-only", 1);
+  for (const auto& before : earlier) {
+    SCOPED_TRACE(before.library);
+    std::string group = std::string(kFeederOnlyKey) + "\\File Save";
+    PrivateRegistry::SetString(HKEY_CURRENT_USER, group, "File Extension", before.extension);
+    PrivateRegistry::SetString(HKEY_CURRENT_USER, group, "File Format", before.library);
+    for (const std::string& name : FilesIn(output_, "*.*"))
+      if (name != "." && name != "..") DeleteFileA((output_ + name).c_str());
+    BoxAnswerer boxes;
+    boxes.IgnoreOthers();
+    boxes.Expect("Load the next pages", IDC_PROMPT_SAVE);
+    Run("-F 4 -path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+      HWND pdf = nullptr;
+      if (!Await([&] { return (pdf = FindShown(kPdfTitle)) != nullptr; })) return;
+      Await([&] { return IsWindowEnabled(GetDlgItem(pdf, IDC_PDF_SCAN)) != FALSE; });
+      PostMessageA(pdf, WM_COMMAND, IDC_PDF_SCAN, 0);
+      Await([&] { return boxes.Done(); }, 60000);
+      Await([&] { return FindShown(kPdfTitle) && IsWindowEnabled(pdf); });
+      PostMessageA(pdf, WM_COMMAND, IDC_PDF_DONE, 0);
+    });
+    std::vector<std::string> files;
+    for (const std::string& name : FilesIn(output_, "*.*"))
+      if (name != "." && name != "..") files.push_back(name);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].substr(files[0].size() - 4), ".pdf");
+    EXPECT_EQ(TempFolder::ReadFile(output_ + files[0]).substr(0, 5), "%PDF-");
+    // The run leaves the user's own choice of format as it found it.
+    std::string stored;
+    EXPECT_TRUE(PrivateRegistry::GetString(HKEY_CURRENT_USER, group, "File Extension", &stored));
+    EXPECT_EQ(stored, before.extension);
+  }
+}
+
 /// The items of a combo box of another thread's dialog.
 std::vector<std::string> ComboItems(HWND dialog, int id) {
   std::vector<std::string> items;
