@@ -1467,6 +1467,72 @@ TEST_F(OfficeRun, TheArrowKeysWalkAnOpenListAndEnterOrEscapeEndsTheChoice) {
   EXPECT_TRUE(homeOpened) << "Enter on home mode opens it";
 }
 
+// The source chosen with the keyboard: the box about the other source takes the focus while the
+// choice is being made, and afterwards the list shows the source that is stored, also after a
+// restart.
+TEST_F(OfficeRun, TheSourceChosenByTheKeyboardIsTheOneShownAndKeptOverARestart) {
+  LoadFeeder("feeder", 1);
+  std::string feederName;
+  LRESULT chosen = -1, shownAfterBox = -1, shownLater = -1, shownAfterRestart = -1;
+  bool boxShown = false;
+  {
+    BoxAnswerer boxes;
+    boxes.LeaveOpen(kOfficeTitle);
+    // The box stays up over two ticks of the idle timer before it is answered.
+    boxes.Expect("another source", IDOK, [&](HWND) {
+      boxShown = true;
+      Sleep(2500);
+    });
+    boxes.Expect("File Save Settings", IDOK, ChooseBitmapFiles);
+    Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+      HWND office = nullptr;
+      if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+      HWND combo = FindControl(office, IDC_OFFICE_SOURCE);
+      if (!combo) return;
+      ASSERT_EQ(Selection(combo), 0) << "the flatbed first";
+      chosen = 1;
+      char text[64] = {};
+      SendMessageA(combo, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(text));
+      feederName = text;
+      // The keys go to the list with the keyboard's focus, as a user's would.
+      SetForegroundWindow(office);
+      DWORD ui = GetWindowThreadProcessId(office, nullptr);
+      AttachThreadInput(GetCurrentThreadId(), ui, TRUE);
+      SetFocus(combo);
+      AttachThreadInput(GetCurrentThreadId(), ui, FALSE);
+      Sleep(200);
+      keybd_event(VK_DOWN, 0, 0, 0);
+      keybd_event(VK_DOWN, 0, KEYEVENTF_KEYUP, 0);
+      Await([&] { return boxes.Done(); });
+      Sleep(500);
+      shownAfterBox = Selection(combo);
+      Sleep(1500);
+      PressScan(office);
+      Await([&] { return FilesIn(output_, "*.bmp").size() >= 1; });
+      Await([&] { return IsWindowEnabled(office) != FALSE; });
+      Sleep(500);
+      shownLater = Selection(combo);
+      PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+      Await([&] { return !IsWindow(office); });
+    });
+  }
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kOfficeTitle);
+  Run("", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    HWND combo = FindControl(office, IDC_OFFICE_SOURCE);
+    if (combo) shownAfterRestart = Selection(combo);
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  EXPECT_TRUE(boxShown);
+  EXPECT_EQ(shownAfterBox, chosen) << feederName;
+  EXPECT_EQ(shownLater, chosen) << "after the scan";
+  EXPECT_EQ(FilesIn(output_, "*.bmp").size(), 1u) << "the feeder's sheet";
+  EXPECT_EQ(shownAfterRestart, chosen);
+}
+
 }  // namespace
 
 namespace {
