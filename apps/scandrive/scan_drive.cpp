@@ -284,8 +284,12 @@ std::string DriveHomeScan(Program& program, const std::string& output) {
   HWND home = program.WaitForWindowWithBoth(kPreviewButton, kScanButton);
   if (!home) return "home mode did not open;" + program.Describe();
   HWND scan = GetDlgItem(home, kScanButton);
-  if (IsWindowEnabled(scan)) return "Scan is offered before a preview";
-  Program::Click(home, kPreviewButton);
+  // A start that brings the last preview back offers Scan once it has settled; otherwise the
+  // preview comes first.
+  DWORD settled = 0;
+  for (DWORD start = GetTickCount(); settled < 10 && GetTickCount() - start < 30000; Sleep(100))
+    settled = IsWindowEnabled(home) ? settled + 1 : 0;
+  if (!IsWindowEnabled(scan)) Program::Click(home, kPreviewButton);
   // Starting a pre-scan of prints already offers Scan, a moment before the window is disabled
   // until the pre-scan ends: the preview is over once both stay enabled.
   auto previewed = [&] { return IsWindowEnabled(home) && IsWindowEnabled(scan); };

@@ -96,13 +96,17 @@ TEST(Program, HomeModeScansThePictureOnTheGlassIntoABitmapFile) {
   struct Cleanup {
     ~Cleanup() { ClearProductKeys(); }
   } cleanup;
-  Program program(DistFolder(), scanner);
-  ASSERT_TRUE(program.Start("-path \"" + output.substr(0, output.size() - 1) + "\" -F 1"));
-  std::string failure = DriveHomeScan(program, output);
-  ASSERT_EQ(failure, "");
-  EXPECT_TRUE(CloseHomeMode(program));
-
-  ExpectGlass(output, glass);
+  // The second run starts on the preview that the first one left, with Scan offered at once.
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    for (const std::string& name : BitmapsIn(output)) DeleteFileA((output + name).c_str());
+    Program program(DistFolder(), scanner);
+    ASSERT_TRUE(program.Start("-path \"" + output.substr(0, output.size() - 1) + "\" -F 1"));
+    std::string failure = DriveHomeScan(program, output);
+    ASSERT_EQ(failure, "");
+    EXPECT_TRUE(CloseHomeMode(program));
+    ExpectGlass(output, glass);
+  }
 }
 
 TEST(Program, EveryPhotoOnTheGlassBecomesAFileOfItsOwn) {
