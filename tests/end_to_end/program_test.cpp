@@ -409,3 +409,37 @@ TEST(Program, TheSampleHostReceivesThePictureOnTheGlass) {
 }
 
 }  // namespace
+
+// A scanner folder whose scanner.ini names no folder for hosted scans, as the shipped samples:
+// the host's images are found beside it, and a second run keeps the first run's images.
+TEST(Program, WithoutAFolderNamedHostedScansAreFoundBesideTheScannerAndKept) {
+  if (!g_ModeDialogFactories.home) GTEST_SKIP() << "this build has no home mode";
+  PrivateRegistry registry;
+  TempFolder temp;
+  Picture glass = Photo();
+  std::string scanner = temp / "scanner";
+  TempFolder::MakeFolder(scanner);
+  TempFolder::WriteFile(scanner + "\\scanner.ini",
+                        "[scanner]\nmodel=flatbed\ndpi=100\n[slots]\n40=1,2,3,5;3\n");
+  WriteBitmapFile(scanner + "\\glass.bmp", glass);
+  std::string hosted = scanner + "\\hosted\\";
+  SetEnvironmentVariableA("VK_SCANNER", scanner.c_str());
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    HostDrive drive{hosted};
+    HANDLE user = CreateThread(nullptr, 0, &DriveHostedHomeMode, &drive, 0, nullptr);
+    SampleHostReport report{};
+    EXPECT_EQ(SampleHostRun((DistFolder() + "VKUI.dll").c_str(),
+                            "Software\\ORVEX\\ORVEX Scan\\VK0101", 120000, &report),
+              0);
+    WaitForSingleObject(user, INFINITE);
+    CloseHandle(user);
+    EXPECT_EQ(drive.failure, "");
+    EXPECT_EQ(BitmapsIn(hosted).size(), static_cast<size_t>(run));
+  }
+  SetEnvironmentVariableA("VK_SCANNER", nullptr);
+  std::vector<std::string> images = BitmapsIn(hosted);
+  ASSERT_EQ(images.size(), 2u);
+  DeleteFileA((hosted + images[0]).c_str());
+  ExpectGlass(hosted, glass);
+}
