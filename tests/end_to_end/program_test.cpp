@@ -382,6 +382,21 @@ DWORD WINAPI DriveHostedHomeMode(void* data) {
   return 0;
 }
 
+/// Runs the sample host over home mode while a second thread previews and scans, as a user does;
+/// answers the drive's failure, empty when the scan reached the folder.
+std::string RunHostedHomeScan(const std::string& folder, SampleHostReport* report) {
+  // The host runs the user interface on this thread; the user's clicks come from another.
+  HostDrive drive{folder};
+  HANDLE user = CreateThread(nullptr, 0, &DriveHostedHomeMode, &drive, 0, nullptr);
+  EXPECT_EQ(SampleHostRun((DistFolder() + "VKUI.dll").c_str(),
+                          "Software\\ORVEX\\ORVEX Scan\\VK0101", 120000, report),
+            0);
+  // The drive gives up by itself when a step does not come.
+  WaitForSingleObject(user, INFINITE);
+  CloseHandle(user);
+  return drive.failure;
+}
+
 TEST(Program, TheSampleHostReceivesThePictureOnTheGlass) {
   if (!g_ModeDialogFactories.home) GTEST_SKIP() << "this build has no home mode";
   PrivateRegistry registry;
@@ -391,20 +406,12 @@ TEST(Program, TheSampleHostReceivesThePictureOnTheGlass) {
   TempFolder::MakeFolder(host);
   std::string scanner = MakeScanner(temp, glass, host.substr(0, host.size() - 1));
   SetEnvironmentVariableA("VK_SCANNER", scanner.c_str());
-  // The host runs the user interface on this thread; the user's clicks come from another.
-  HostDrive drive{host};
-  HANDLE user = CreateThread(nullptr, 0, &DriveHostedHomeMode, &drive, 0, nullptr);
   SampleHostReport report{};
-  EXPECT_EQ(SampleHostRun((DistFolder() + "VKUI.dll").c_str(),
-                          "Software\\ORVEX\\ORVEX Scan\\VK0101", 120000, &report),
-            0);
-  // The drive gives up by itself when a step does not come.
-  WaitForSingleObject(user, INFINITE);
-  CloseHandle(user);
+  std::string failure = RunHostedHomeScan(host, &report);
   SetEnvironmentVariableA("VK_SCANNER", nullptr);
   EXPECT_TRUE(report.opened);
   EXPECT_TRUE(report.closeRequested);
-  ASSERT_EQ(drive.failure, "");
+  ASSERT_EQ(failure, "");
   ExpectGlass(host, glass);
 }
 
@@ -426,15 +433,8 @@ TEST(Program, WithoutAFolderNamedHostedScansAreFoundBesideTheScannerAndKept) {
   SetEnvironmentVariableA("VK_SCANNER", scanner.c_str());
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE(run);
-    HostDrive drive{hosted};
-    HANDLE user = CreateThread(nullptr, 0, &DriveHostedHomeMode, &drive, 0, nullptr);
     SampleHostReport report{};
-    EXPECT_EQ(SampleHostRun((DistFolder() + "VKUI.dll").c_str(),
-                            "Software\\ORVEX\\ORVEX Scan\\VK0101", 120000, &report),
-              0);
-    WaitForSingleObject(user, INFINITE);
-    CloseHandle(user);
-    EXPECT_EQ(drive.failure, "");
+    EXPECT_EQ(RunHostedHomeScan(hosted, &report), "");
     EXPECT_EQ(BitmapsIn(hosted).size(), static_cast<size_t>(run));
   }
   SetEnvironmentVariableA("VK_SCANNER", nullptr);
