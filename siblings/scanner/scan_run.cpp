@@ -14,6 +14,7 @@
 namespace {
 constexpr double kGlassWidth = 8.5;
 constexpr double kGlassHeight = 11.7;
+constexpr char kHostedFolder[] = "hosted";  // beside scanner.ini: the host's images
 
 bool IsPicture(const std::string& name) {
   std::string lower = name;
@@ -468,15 +469,23 @@ struct ScanRun {
     uint32_t bits = 0;
     HostFile(VirtualScanner& owner, const ScanImageRecord& info, const WriterPalette* palette) {
       if (owner.callback_) return;
+      // Without a folder of its own choosing the host finds its images beside scanner.ini, or,
+      // where that folder cannot be written, in the temporary folder.
       std::string folder = owner.hostOutput_;
       if (folder.empty()) {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        folder = std::string(temp) + "ORVEX virtual scanner";
+        folder = owner.Folder() + kHostedFolder;
+        if (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+          char temp[MAX_PATH];
+          GetTempPathA(MAX_PATH, temp);
+          folder = std::string(temp) + "ORVEX virtual scanner";
+        }
       }
       CreateDirectoryA(folder.c_str(), nullptr);
-      std::string path = folder + "\\image" + std::to_string(++owner.hostImages_) + ".bmp";
-      file.Reset(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+      // The images of an earlier run stay: each image takes the first free number.
+      std::string path;
+      do path = folder + "\\image" + std::to_string(++owner.hostImages_) + ".bmp";
+      while (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES);
+      file.Reset(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
       if (!file) return;
       owner.Log(3, 0, "host image " + path);

@@ -49,9 +49,12 @@ class DialogTemplate {
   const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(bytes_.data()); }
 
  private:
+  // Grown and then copied into: GCC misjudges an insert into the still empty vector as an
+  // overflow when the constructor is inlined.
   void Append(const void* data, size_t size) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    bytes_.insert(bytes_.end(), p, p + size);
+    size_t at = bytes_.size();
+    bytes_.resize(at + size);
+    std::memcpy(bytes_.data() + at, data, size);
   }
   void Word(WORD w) { Append(&w, 2); }
   void Text(const wchar_t* text) { Append(text, (wcslen(text) + 1) * 2); }

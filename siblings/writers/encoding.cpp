@@ -307,6 +307,67 @@ class JpegEncoder : public PageEncoder {
   uint32_t pages_ = 0;
 };
 
+// ---- TIFF's LZW: codes of 9 to 12 bits, most significant bit first. Readers widen the code one
+// entry early, so the width grows as soon as the next free code no longer fits.
+constexpr uint16_t kTiffUncompressed = 1;
+constexpr uint16_t kTiffLzw = 5;
+
+}  // namespace
+
+std::vector<uint8_t> LzwEncode(const uint8_t* data, size_t size) {
+  constexpr uint32_t kClear = 256, kEnd = 257, kFirstFree = 258, kFull = 4094;
+  constexpr uint32_t kNarrowest = 9;
+  std::vector<uint8_t> out;
+  out.reserve(size / 2 + 16);
+  uint32_t pending = 0;
+  uint32_t pendingBits = 0;
+  uint32_t width = kNarrowest;
+  auto emit = [&](uint32_t code) {
+    pending = (pending << width) | code;
+    pendingBits += width;
+    while (pendingBits >= 8) {
+      out.push_back(static_cast<uint8_t>(pending >> (pendingBits - 8)));
+      pendingBits -= 8;
+    }
+    pending &= (1u << pendingBits) - 1;
+  };
+  // next[code * 256 + byte] is the code of that string followed by the byte, 0 when not yet known.
+  std::vector<uint16_t> next(size_t{4096} * 256, 0);
+  uint32_t free = kFirstFree;
+  auto added = [&] {
+    if (++free == kFull) {
+      emit(kClear);
+      std::fill(next.begin(), next.end(), uint16_t{0});
+      free = kFirstFree;
+      width = kNarrowest;
+    } else if (free > (1u << width) - 1) {
+      ++width;
+    }
+  };
+  emit(kClear);
+  if (size > 0) {
+    uint32_t current = data[0];
+    for (size_t i = 1; i < size; ++i) {
+      uint16_t& known = next[size_t{current} * 256 + data[i]];
+      if (known != 0) {
+        current = known;
+        continue;
+      }
+      emit(current);
+      known = static_cast<uint16_t>(free);
+      added();
+      current = data[i];
+    }
+    emit(current);
+    added();
+  }
+  emit(kEnd);
+  if (pendingBits > 0) out.push_back(static_cast<uint8_t>(pending << (8 - pendingBits)));
+  return out;
+}
+
+namespace {
+
 // ---- TIFF, little-endian: each band is a strip, written when it arrives; the directory follows
 // the strips.
 class TiffEncoder : public PageEncoder {
@@ -383,18 +444,11 @@ class TiffEncoder : public PageEncoder {
   uint32_t PagesWritten() const override { return pages_; }
 
  private:
+  bool Compressed() const { return settings_.lzw && format_.bitsPerPixel > 1; }
   bool WriteStrip(const uint8_t* data, uint64_t size) {
-    std::vector<uint8_t> bytes(data, data + size);
     // The scanner's black-and-white pixels are 1 for white; TIFF's black-is-zero reads them as is.
-    if (settings_.deflate) {
-      uLongf length = compressBound(static_cast<uLong>(bytes.size()));
-      std::vector<uint8_t> packed(length);
-      if (compress2(packed.data(), &length, bytes.data(), static_cast<uLong>(bytes.size()), 6) !=
-          Z_OK)
-        return false;
-      packed.resize(length);
-      bytes.swap(packed);
-    }
+    std::vector<uint8_t> bytes =
+        Compressed() ? LzwEncode(data, size) : std::vector<uint8_t>(data, data + size);
     offsets_.push_back(static_cast<uint32_t>(file_.Position()));
     counts_.push_back(static_cast<uint32_t>(bytes.size()));
     if (file_.Position() + bytes.size() > 0xFFFFFFF0ull) return false;
@@ -437,7 +491,7 @@ class TiffEncoder : public PageEncoder {
     } else {
       add(258, 3, 1, bps);
     }
-    add(259, 3, 1, settings_.deflate ? 8 : 1);
+    add(259, 3, 1, Compressed() ? kTiffLzw : kTiffUncompressed);
     add(262, 3, 1, samples == 3 ? 2 : palette ? 3 : 1);
     {
       std::vector<uint8_t> d;
@@ -477,7 +531,7 @@ class TiffEncoder : public PageEncoder {
         }
       addData(320, 3, 768, d);
     }
-    if (settings_.deflate) add(317, 3, 1, 1);
+    if (Compressed()) add(317, 3, 1, 1);
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
     uint64_t directorySize = 2 + entries.size() * 12 + 4;

@@ -68,8 +68,13 @@ struct JpegSettings {
   int quality = 85;
 };
 struct TiffSettings {
-  bool deflate = true;
+  /// LZW for colour and grey pages; black-and-white pages stay uncompressed, since the settings
+  /// can store no other code for them that this writer makes.
+  bool lzw = false;
 };
+
+/// One strip in TIFF's LZW, with its clear code first and its end code last.
+std::vector<uint8_t> LzwEncode(const uint8_t* data, size_t size);
 
 std::unique_ptr<PageEncoder> MakeBmpEncoder(const std::string& path);
 std::unique_ptr<PageEncoder> MakeJpegEncoder(const std::string& path, JpegSettings settings);

@@ -98,11 +98,11 @@ std::unique_ptr<encoding::PageEncoder> MakeEncoder(WriterBlock* block, const std
     case kPrintJpeg:
       return encoding::MakeJpegEncoder(path, {settings.jpegQuality});
     case kMultiTiff:
-      return encoding::MakeTiffEncoder(path, {settings.tiffDeflate}, true);
+      return encoding::MakeTiffEncoder(path, {settings.tiffLzw}, true);
     case kPdf:
       return encoding::MakePdfEncoder(path);
     default:
-      return encoding::MakeTiffEncoder(path, {settings.tiffDeflate}, false);
+      return encoding::MakeTiffEncoder(path, {settings.tiffLzw}, false);
   }
 }
 

@@ -46,6 +46,11 @@ int ClampQuality(uint32_t quality) {
 
 constexpr WORD kValue = 100, kCheck = 101, kAllInOne = 102, kSplit = 103;
 
+// The TIFF compression codes that the settings can store and this writer makes.
+constexpr uint32_t kTiffUncompressed = 1;
+constexpr uint32_t kTiffLzw = 5;
+constexpr short kTiffDialogWidth = 230;
+
 struct DialogState {
   int format = 0;
   WriterSettings settings;
@@ -68,7 +73,7 @@ INT_PTR CALLBACK OptionsProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
                       FALSE);
         EnableWindow(GetDlgItem(window, kValue), !state->settings.pdfAllInOne);
       } else {
-        CheckDlgButton(window, kCheck, state->settings.tiffDeflate ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(window, kCheck, state->settings.tiffLzw ? BST_CHECKED : BST_UNCHECKED);
       }
       return TRUE;
     case WM_COMMAND:
@@ -98,7 +103,7 @@ INT_PTR CALLBACK OptionsProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
               state->settings.pdfPagesPerFile = value;
             }
           } else {
-            state->settings.tiffDeflate = IsDlgButtonChecked(window, kCheck) == BST_CHECKED;
+            state->settings.tiffLzw = IsDlgButtonChecked(window, kCheck) == BST_CHECKED;
           }
           EndDialog(window, IDOK);
           return TRUE;
@@ -133,7 +138,7 @@ WriterSettings ReadSettings(WriterBlock* block, int format) {
     }
   } else if (format != 1) {
     TiffOptions options = {};
-    if (Get(block, kind, &options)) settings.tiffDeflate = options.compressionColor != 1;
+    if (Get(block, kind, &options)) settings.tiffLzw = options.compressionColor == kTiffLzw;
   }
   return settings;
 }
@@ -150,7 +155,7 @@ std::string SettingsSummary(const WriterSettings& settings, int format) {
                  ? "All pages in one file"
                  : "A new file every " + std::to_string(settings.pdfPagesPerFile) + " pages";
     default:
-      return settings.tiffDeflate ? "Compressed (Deflate)" : "Not compressed";
+      return settings.tiffLzw ? "Compressed (LZW)" : "Not compressed";
   }
 }
 
@@ -188,12 +193,12 @@ bool ShowOptionsDialog(WriterBlock* block, int format) {
   } else if (format == 1) {
     return false;
   } else {
-    dialog = std::make_unique<DialogTemplate>(L"TIFF Options", 160, 54);
-    dialog->Add(BS_AUTOCHECKBOX | WS_TABSTOP, 7, 9, 146, 10, kCheck, DialogTemplate::kButton,
-                L"&Compress (Deflate, lossless)");
+    dialog = std::make_unique<DialogTemplate>(L"TIFF Options", kTiffDialogWidth, 54);
+    dialog->Add(BS_AUTOCHECKBOX | WS_TABSTOP, 7, 9, kTiffDialogWidth - 14, 10, kCheck,
+                DialogTemplate::kButton, L"&Compress colour and greyscale images (LZW, lossless)");
   }
   short bottom = format == 4 ? 45 : 33;
-  short right = format == 4 ? 180 : 160;
+  short right = format == 4 ? 180 : format == 2 || format == 6 ? 160 : kTiffDialogWidth;
   dialog->Add(BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, static_cast<short>(right - 114), bottom, 50,
               14, IDOK, DialogTemplate::kButton, L"OK");
   dialog->Add(WS_TABSTOP, static_cast<short>(right - 57), bottom, 50, 14, IDCANCEL,
@@ -226,7 +231,8 @@ bool ShowOptionsDialog(WriterBlock* block, int format) {
   }
   TiffOptions options = {};
   Get(block, kind, &options);
-  options.compressionColor = state.settings.tiffDeflate ? 8 : 1;
-  options.compression = state.settings.tiffDeflate ? 8 : 1;
+  // Black-and-white pages are written uncompressed whatever their stored code says, so that code
+  // is left as it was.
+  options.compressionColor = state.settings.tiffLzw ? kTiffLzw : kTiffUncompressed;
   return Set(block, kind, &options);
 }

@@ -10,7 +10,7 @@
 
 struct WriterSettings {
   int jpegQuality = 85;
-  bool tiffDeflate = true;
+  bool tiffLzw = false;
   bool pdfAllInOne = true;
   uint32_t pdfPagesPerFile = 0;
 };

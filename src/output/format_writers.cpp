@@ -568,7 +568,12 @@ uint16_t CFormat::GetOutputTarget(OutputTarget* target) {
   if (!g_FormatMgr->LoadOutputSettings(&record, saveWindow_.get())) return kStatusRecordUnreadable;
   std::memset(target, 0, sizeof *target);
   std::memcpy(target->folder, record.location, sizeof target->folder);
-  CopyBounded(target->extension, FieldText(record.fileExtension));
+  // The stored record keeps the user's own format through a run with a forced one, so the
+  // document is named for the writer that writes it, not for the format stored last.
+  std::string extension(FieldText(record.fileExtension));
+  std::string library;
+  if (formatNumberText_[0]) FindFormatWriter(&extension, &library);
+  CopyBounded(target->extension, extension);
   target->overwrite = record.overWrite ? 1 : 0;
   target->naming = record.naming;
   return 0;

@@ -67,9 +67,10 @@ void ExpectGlass(const std::string& folder, const Picture& glass) {
 
 // One scan of the photo in home mode on a first run of the flatbed into the output folder: the
 // scanner's demand decides the mode, only the result folder's file manager is switched off, and
-// `store` may put stored values in place before the start.
+// `store` may put stored values in place before the start; `runs` runs it again on what the last
+// run left, each run's files checked and removed before the next.
 void ScanOnAFirstRun(const Picture& glass, const std::string& output,
-                     const std::function<void()>& store = {}) {
+                     const std::function<void()>& store = {}, int runs = 1) {
   TempFolder temp;
   std::string scanner = MakeScanner(temp, glass, temp / "host");
   ClearProductKeys();
@@ -78,10 +79,18 @@ void ScanOnAFirstRun(const Picture& glass, const std::string& output,
     ~Cleanup() { ClearProductKeys(); }
   } cleanup;
   if (store) store();
-  Program program(DistFolder(), scanner);
-  ASSERT_TRUE(program.Start("-path \"" + output.substr(0, output.size() - 1) + "\" -F 1"));
-  ASSERT_EQ(DriveHomeScan(program, output), "");
-  EXPECT_TRUE(CloseHomeMode(program));
+  // A second run starts on the preview that the first one left, with Scan offered at once.
+  for (int run = 1; run <= runs; ++run) {
+    SCOPED_TRACE(run);
+    if (run > 1) {
+      ExpectGlass(output, glass);
+      for (const std::string& name : BitmapsIn(output)) DeleteFileA((output + name).c_str());
+    }
+    Program program(DistFolder(), scanner);
+    ASSERT_TRUE(program.Start("-path \"" + output.substr(0, output.size() - 1) + "\" -F 1"));
+    ASSERT_EQ(DriveHomeScan(program, output), "");
+    EXPECT_TRUE(CloseHomeMode(program));
+  }
 }
 
 TEST(Program, HomeModeScansThePictureOnTheGlassIntoABitmapFile) {
@@ -90,7 +99,7 @@ TEST(Program, HomeModeScansThePictureOnTheGlassIntoABitmapFile) {
   Picture glass = Photo();
   std::string output = temp / "out\\";
   TempFolder::MakeFolder(output);
-  ScanOnAFirstRun(glass, output);
+  ScanOnAFirstRun(glass, output, {}, 2);
   ExpectGlass(output, glass);
 }
 
@@ -393,6 +402,21 @@ DWORD WINAPI DriveHostedHomeMode(void* data) {
   return 0;
 }
 
+/// Runs the sample host over home mode while a second thread previews and scans, as a user does;
+/// answers the drive's failure, empty when the scan reached the folder.
+std::string RunHostedHomeScan(const std::string& folder, SampleHostReport* report) {
+  // The host runs the user interface on this thread; the user's clicks come from another.
+  HostDrive drive{folder};
+  HANDLE user = CreateThread(nullptr, 0, &DriveHostedHomeMode, &drive, 0, nullptr);
+  EXPECT_EQ(SampleHostRun((DistFolder() + "VKUI.dll").c_str(),
+                          "Software\\ORVEX\\ORVEX Scan\\VK0101", 120000, report),
+            0);
+  // The drive gives up by itself when a step does not come.
+  WaitForSingleObject(user, INFINITE);
+  CloseHandle(user);
+  return drive.failure;
+}
+
 TEST(Program, TheSampleHostReceivesThePictureOnTheGlass) {
   if (!g_ModeDialogFactories.home) GTEST_SKIP() << "this build has no home mode";
   PrivateRegistry registry;
@@ -402,21 +426,40 @@ TEST(Program, TheSampleHostReceivesThePictureOnTheGlass) {
   TempFolder::MakeFolder(host);
   std::string scanner = MakeScanner(temp, glass, host.substr(0, host.size() - 1));
   SetEnvironmentVariableA("VK_SCANNER", scanner.c_str());
-  // The host runs the user interface on this thread; the user's clicks come from another.
-  HostDrive drive{host};
-  HANDLE user = CreateThread(nullptr, 0, &DriveHostedHomeMode, &drive, 0, nullptr);
   SampleHostReport report{};
-  EXPECT_EQ(SampleHostRun((DistFolder() + "VKUI.dll").c_str(),
-                          "Software\\ORVEX\\ORVEX Scan\\VK0101", 120000, &report),
-            0);
-  // The drive gives up by itself when a step does not come.
-  WaitForSingleObject(user, INFINITE);
-  CloseHandle(user);
+  std::string failure = RunHostedHomeScan(host, &report);
   SetEnvironmentVariableA("VK_SCANNER", nullptr);
   EXPECT_TRUE(report.opened);
   EXPECT_TRUE(report.closeRequested);
-  ASSERT_EQ(drive.failure, "");
+  ASSERT_EQ(failure, "");
   ExpectGlass(host, glass);
 }
 
 }  // namespace
+
+// A scanner folder whose scanner.ini names no folder for hosted scans, as the shipped samples:
+// the host's images are found beside it, and a second run keeps the first run's images.
+TEST(Program, WithoutAFolderNamedHostedScansAreFoundBesideTheScannerAndKept) {
+  if (!g_ModeDialogFactories.home) GTEST_SKIP() << "this build has no home mode";
+  PrivateRegistry registry;
+  TempFolder temp;
+  Picture glass = Photo();
+  std::string scanner = temp / "scanner";
+  TempFolder::MakeFolder(scanner);
+  TempFolder::WriteFile(scanner + "\\scanner.ini",
+                        "[scanner]\nmodel=flatbed\ndpi=100\n[slots]\n40=1,2,3,5;3\n");
+  WriteBitmapFile(scanner + "\\glass.bmp", glass);
+  std::string hosted = scanner + "\\hosted\\";
+  SetEnvironmentVariableA("VK_SCANNER", scanner.c_str());
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    SampleHostReport report{};
+    EXPECT_EQ(RunHostedHomeScan(hosted, &report), "");
+    EXPECT_EQ(BitmapsIn(hosted).size(), static_cast<size_t>(run));
+  }
+  SetEnvironmentVariableA("VK_SCANNER", nullptr);
+  std::vector<std::string> images = BitmapsIn(hosted);
+  ASSERT_EQ(images.size(), 2u);
+  DeleteFileA((hosted + images[0]).c_str());
+  ExpectGlass(hosted, glass);
+}

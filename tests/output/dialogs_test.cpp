@@ -14,6 +14,7 @@
 #include "output/output_fixture.h"
 #include "platform/bounded_text.h"
 #include "records/format_options.h"
+#include "settings/named/value_tables.h"
 #include "support/screenshot.h"
 #include "support/windows_under_test.h"
 #include "vkres/file_naming_ids.h"
@@ -256,6 +257,24 @@ TEST_F(WriterOptionsTest, EachWriterOffersOnlyTheOptionsThatTakeEffect) {
                  [](HWND dialog) { SaveScreenshot(dialog, "tiff_options"); });
     EXPECT_EQ(manager_->ShowWriterOptions(nullptr, RowNamed(*manager_, "TIFF (*.tif)")), 100)
         << "cancelled";
+  }
+  // Compression ticked on: the code stored is one the settings can keep, so it comes back.
+  for (auto [name, kind] : {std::pair{"TIFF (*.tif)", kOptionsTiff},
+                            std::pair{"Multi-TIFF (*.tif)", kOptionsMultiTiff}}) {
+    SCOPED_TRACE(name);
+    WriterEntry* row = RowNamed(*manager_, name);
+    ASSERT_NE(row, nullptr);
+    BoxAnswerer boxes;
+    boxes.Expect("TIFF Options", IDOK, [](HWND dialog) { PressButton(dialog, 101); });
+    EXPECT_EQ(manager_->ShowWriterOptions(nullptr, row), 0);
+    TiffOptions tiff = {};
+    ASSERT_TRUE(host_.GetFormatOptions(kind, &tiff));
+    int32_t section = 0;
+    EXPECT_TRUE(
+        LookupIdByValue(kTiffColorTable, static_cast<int32_t>(tiff.compressionColor), section))
+        << tiff.compressionColor;
+    EXPECT_EQ(tiff.compressionColor, 5u);
+    EXPECT_STREQ(row->info.optionSummary, "Compressed (LZW)");
   }
 }
 

@@ -483,34 +483,66 @@ TEST_F(FilesTest, TheWritersOptionsChangeTheFilesTheyWrite) {
   }
   EXPECT_LT(sizes[20] * 2, sizes[95]);
 
-  // TIFF compression, for single and multi-page files: the directory names it.
+  // TIFF compression, for single and multi-page files: the directory names the code the settings
+  // stored, every pixel reads back, and black-and-white pages, for which the settings hold no code
+  // this writer makes, stay uncompressed.
+  TestImage bilevel = Image(1, 1, 0);
+  bilevel.width = 300;
+  bilevel.height = 200;
+  int kept = 0;
   for (const char* writer : {"zqtif.dll", "zqmtf.dll"})
-    for (uint32_t compression : {1u, 8u}) {
-      SCOPED_TRACE(std::string(writer) + " " + std::to_string(compression));
-      TearDown();
-      SetUp();
-      TiffOptions options = {};
-      options.compression = options.compressionColor = compression;
-      auto* bytes = reinterpret_cast<const uint8_t*>(&options);
-      host_.formatOptions[writer[2] == 't' ? kOptionsTiff : kOptionsMultiTiff].assign(
-          bytes, bytes + sizeof options);
-      std::vector<std::string> files = Scan(writer, "tif", {image}, "c");
-      ASSERT_EQ(files.size(), 1u);
-      std::string tiff = TempFolder::ReadFile(output_ + files[0]);
-      auto read = [&](size_t at, size_t size) {
-        uint32_t value = 0;
-        std::memcpy(&value, tiff.data() + at, size);
-        return value;
-      };
-      uint32_t directory = read(4, 4);
-      uint32_t found = 0;
-      for (uint32_t i = 0; i < read(directory, 2); ++i)
-        if (read(directory + 2 + i * 12, 2) == 259) found = read(directory + 2 + i * 12 + 8, 2);
-      EXPECT_EQ(found, compression);
-      if (compression == 1) {
-        EXPECT_GT(tiff.size(), 300u * 200 * 3);
+    for (uint32_t compression : {1u, 5u})
+      for (const TestImage& page : {image, bilevel}) {
+        SCOPED_TRACE(std::string(writer) + " " + std::to_string(compression) + " " +
+                     std::to_string(page.bitsPerPixel));
+        TearDown();
+        SetUp();
+        TiffOptions options = {};
+        options.compression = 1;
+        options.compressionColor = compression;
+        auto* bytes = reinterpret_cast<const uint8_t*>(&options);
+        host_.formatOptions[writer[2] == 't' ? kOptionsTiff : kOptionsMultiTiff].assign(
+            bytes, bytes + sizeof options);
+        std::string name = "compressed" + std::to_string(kept++);
+        std::vector<std::string> files = Scan(writer, "tif", {page}, name);
+        ASSERT_EQ(files.size(), 1u);
+        std::string tiff = TempFolder::ReadFile(output_ + files[0]);
+        auto read = [&](size_t at, size_t size) {
+          uint32_t value = 0;
+          std::memcpy(&value, tiff.data() + at, size);
+          return value;
+        };
+        uint32_t directory = read(4, 4);
+        uint32_t found = 0;
+        for (uint32_t i = 0; i < read(directory, 2); ++i)
+          if (read(directory + 2 + i * 12, 2) == 259) found = read(directory + 2 + i * 12 + 8, 2);
+        bool lzw = compression == 5 && page.bitsPerPixel > 1;
+        EXPECT_EQ(found, lzw ? 5u : 1u);
+        uint64_t raw = uint64_t{page.PackedRow()} * page.height;
+        if (lzw)
+          EXPECT_LT(tiff.size() * 2, raw);
+        else
+          EXPECT_GT(tiff.size(), raw);
+        KeepForJudges(files[0], files[0], Expected(page, page.bitsPerPixel == 1 ? 1 : 8, 1));
+        Decoded decoded;
+        ASSERT_TRUE(Decode(output_ + files[0], &decoded));
+        ASSERT_EQ(decoded.width, page.width);
+        ASSERT_EQ(decoded.height, page.height);
+        std::vector<uint8_t> pixels = page.Pixels();
+        size_t wrong = 0;
+        for (uint32_t y = 0; y < page.height; ++y)
+          for (uint32_t x = 0; x < page.width; ++x) {
+            const uint8_t* back = decoded.rgb.data() + (uint64_t{y} * page.width + x) * 4;
+            const uint8_t* row = pixels.data() + uint64_t{y} * page.RowBytes();
+            if (page.bitsPerPixel == 1) {
+              int white = (row[x / 8] >> (7 - x % 8)) & 1;
+              wrong += back[0] != (white ? 255 : 0);
+            } else {
+              for (int k = 0; k < 3; ++k) wrong += back[2 - k] != row[x * 3 + k];
+            }
+          }
+        EXPECT_EQ(wrong, 0u);
       }
-    }
 }
 
 TEST_F(FilesTest, AVanishedFolderOrACancelLeavesNoFileAndTheFailureIsShown) {

@@ -270,6 +270,46 @@ TEST_F(OfficeRun, AScanToPdfRunShowsOnlyItsPageWindowAndCollectsEveryPageInOneFi
             2u);
 }
 
+TEST_F(OfficeRun, AScanToPdfRunNamesItsFilePdfWhicheverFormatTheRunBeforeStored) {
+  // What a run in each other format leaves in the stored record.
+  const struct {
+    const char* extension;
+    const char* library;
+  } earlier[] = {
+      {"bmp", "zqbmp.dll"}, {"jpg", "zqjpg.dll"}, {"tif", "zqtif.dll"}, {"tif", "zqmtf.dll"}};
+  LoadFeeder("feeder-only", 1);
+  for (const auto& before : earlier) {
+    SCOPED_TRACE(before.library);
+    std::string group = std::string(kFeederOnlyKey) + "\\File Save";
+    PrivateRegistry::SetString(HKEY_CURRENT_USER, group, "File Extension", before.extension);
+    PrivateRegistry::SetString(HKEY_CURRENT_USER, group, "File Format", before.library);
+    for (const std::string& name : FilesIn(output_, "*.*"))
+      if (name != "." && name != "..") DeleteFileA((output_ + name).c_str());
+    BoxAnswerer boxes;
+    boxes.IgnoreOthers();
+    boxes.Expect("Load the next pages", IDC_PROMPT_SAVE);
+    Run("-F 4 -path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+      HWND pdf = nullptr;
+      if (!Await([&] { return (pdf = FindShown(kPdfTitle)) != nullptr; })) return;
+      Await([&] { return IsWindowEnabled(GetDlgItem(pdf, IDC_PDF_SCAN)) != FALSE; });
+      PostMessageA(pdf, WM_COMMAND, IDC_PDF_SCAN, 0);
+      Await([&] { return boxes.Done(); }, 60000);
+      Await([&] { return FindShown(kPdfTitle) && IsWindowEnabled(pdf); });
+      PostMessageA(pdf, WM_COMMAND, IDC_PDF_DONE, 0);
+    });
+    std::vector<std::string> files;
+    for (const std::string& name : FilesIn(output_, "*.*"))
+      if (name != "." && name != "..") files.push_back(name);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].substr(files[0].size() - 4), ".pdf");
+    EXPECT_EQ(TempFolder::ReadFile(output_ + files[0]).substr(0, 5), "%PDF-");
+    // The run leaves the user's own choice of format as it found it.
+    std::string stored;
+    EXPECT_TRUE(PrivateRegistry::GetString(HKEY_CURRENT_USER, group, "File Extension", &stored));
+    EXPECT_EQ(stored, before.extension);
+  }
+}
+
 /// The items of a combo box of another thread's dialog.
 std::vector<std::string> ComboItems(HWND dialog, int id) {
   std::vector<std::string> items;
@@ -1458,6 +1498,72 @@ TEST_F(OfficeRun, TheArrowKeysWalkAnOpenListAndEnterOrEscapeEndsTheChoice) {
   EXPECT_EQ(modeWalked, 2) << "the dropped mode list stays on office";
   EXPECT_TRUE(modeKept) << "Enter on office changes nothing";
   EXPECT_TRUE(homeOpened) << "the arrow key on the closed list opens home mode";
+}
+
+// The source chosen with the keyboard: the box about the other source takes the focus while the
+// choice is being made, and afterwards the list shows the source that is stored, also after a
+// restart.
+TEST_F(OfficeRun, TheSourceChosenByTheKeyboardIsTheOneShownAndKeptOverARestart) {
+  LoadFeeder("feeder", 1);
+  std::string feederName;
+  LRESULT chosen = -1, shownAfterBox = -1, shownLater = -1, shownAfterRestart = -1;
+  bool boxShown = false;
+  {
+    BoxAnswerer boxes;
+    boxes.LeaveOpen(kOfficeTitle);
+    // The box stays up over two ticks of the idle timer before it is answered.
+    boxes.Expect("another source", IDOK, [&](HWND) {
+      boxShown = true;
+      Sleep(2500);
+    });
+    boxes.Expect("File Save Settings", IDOK, ChooseBitmapFiles);
+    Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+      HWND office = nullptr;
+      if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+      HWND combo = FindControl(office, IDC_OFFICE_SOURCE);
+      if (!combo) return;
+      ASSERT_EQ(Selection(combo), 0) << "the flatbed first";
+      chosen = 1;
+      char text[64] = {};
+      SendMessageA(combo, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(text));
+      feederName = text;
+      // The keys go to the list with the keyboard's focus, as a user's would.
+      SetForegroundWindow(office);
+      DWORD ui = GetWindowThreadProcessId(office, nullptr);
+      AttachThreadInput(GetCurrentThreadId(), ui, TRUE);
+      SetFocus(combo);
+      AttachThreadInput(GetCurrentThreadId(), ui, FALSE);
+      Sleep(200);
+      keybd_event(VK_DOWN, 0, 0, 0);
+      keybd_event(VK_DOWN, 0, KEYEVENTF_KEYUP, 0);
+      Await([&] { return boxes.Done(); });
+      Sleep(500);
+      shownAfterBox = Selection(combo);
+      Sleep(1500);
+      PressScan(office);
+      Await([&] { return FilesIn(output_, "*.bmp").size() >= 1; });
+      Await([&] { return IsWindowEnabled(office) != FALSE; });
+      Sleep(500);
+      shownLater = Selection(combo);
+      PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+      Await([&] { return !IsWindow(office); });
+    });
+  }
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kOfficeTitle);
+  Run("", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    HWND combo = FindControl(office, IDC_OFFICE_SOURCE);
+    if (combo) shownAfterRestart = Selection(combo);
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  EXPECT_TRUE(boxShown);
+  EXPECT_EQ(shownAfterBox, chosen) << feederName;
+  EXPECT_EQ(shownLater, chosen) << "after the scan";
+  EXPECT_EQ(FilesIn(output_, "*.bmp").size(), 1u) << "the feeder's sheet";
+  EXPECT_EQ(shownAfterRestart, chosen);
 }
 
 }  // namespace
