@@ -428,7 +428,7 @@ bool CSSFRegWrapper::SetOfficeSettings(ModeScanSettings* record, ModeScanSetting
   // A missing record or manager leaves the status alone; it holds what a setting file answered.
   if (!record || !dual || !size || !tab || !wholeImage || !manager_) return false;
   CRegistory::SetOfficeSettings(nullptr, nullptr, nullptr, tab, nullptr, nullptr, 0);
-  WriteSettingId();
+  WriteSettingID();
   SettingInfo info{};
   return StoreSetting(&info, record, dual, size, wholeImage, marquees, flags);
 }
