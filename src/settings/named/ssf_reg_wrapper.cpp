@@ -92,7 +92,7 @@ bool CSSFRegWrapper::Initialize(uint32_t startArgument) {
     int32_t code = flatbedOption ? ((markA || markB) ? 5 : 0) : (markB ? 3 : 1);
     if (markC) code = 4;
     int32_t sourceId = 1;
-    if (!LookupIdByValue(kSourceIdTable, code, sourceId)) sourceId = 1;
+    if (!LookupIdByValue(SourceIdTable, code, sourceId)) sourceId = 1;
     ModelDefaults defaults{};
     defaults.sizePreset = languagePreset;
     defaults.documentSource = static_cast<uint16_t>(sourceId);
