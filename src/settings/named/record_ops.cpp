@@ -175,15 +175,12 @@ void TiffRecordToSection(const TiffOptions* record, TiffSectionImage* section) {
 }
 
 bool MultiTiffSectionToRecord(const MultiTiffSectionImage* section, MultiTiffOptions* record) {
-  int32_t order = 0, color = 0, mono = 0;
-  if (!LookupValueById(kTiffByteOrderTable, section->byteOrder, order) ||
-      !LookupValueById(kTiffColorTable, section->colorGrayCompression, color) ||
-      !LookupValueById(kTiffMonoTable, section->monoCompression, mono))
-    return false;
-  record->fileType = static_cast<uint32_t>(order);
-  record->compressionColor = static_cast<uint32_t>(color);
-  record->compression = static_cast<uint32_t>(mono);
-  record->quality = static_cast<uint32_t>(section->quality);
+  // The multi-page section has no profile flag: the record keeps its own.
+  const uint8_t embedIccProfile = record->embedIccProfile;
+  const TiffSectionImage tiff{section->byteOrder, section->colorGrayCompression,
+                              section->monoCompression, 0, section->quality};
+  if (!TiffSectionToRecord(&tiff, record)) return false;
+  record->embedIccProfile = embedIccProfile;
   return true;
 }
 
