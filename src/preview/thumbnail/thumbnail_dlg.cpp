@@ -462,7 +462,7 @@ int CThumbnailDlg::BuildPreview(HGLOBAL, const ImageInfo54* info, uint32_t, uint
     return 0;
   }
   copy.Pixels = rows;
-  if (ReuseDetectedAreas == 1 && Owner->ConfigChangeB == 0) Detection->SetReuseAreas(1);
+  if (ReuseDetectedAreas == 1 && Owner->GetConfigChangeB() == 0) Detection->SetReuseAreas(1);
   if (ForceDetection == 1) {
     Detection->SetForceDetect(1);
     ForceDetection = 0;

@@ -122,8 +122,8 @@ class MenuCalls final : public AdjustPane {
   void NotifySettingChanged(uint32_t flag) override { menu_->NotifySettingChanged(flag); }
   void UpdateMainScanButton() override { menu_->UpdateMainScanButton(); }
   bool IsColorPaletteAvailable() override { return menu_->IsColorPaletteAvailable(); }
-  void SetToolStateA(uint32_t value) override { menu_->SetToolState(0, value); }
-  void SetToolStateB(uint32_t value) override { menu_->SetToolState(1, value); }
+  void SetToolStateA(uint32_t value) override { menu_->SetToolStateA(value); }
+  void SetToolStateB(uint32_t value) override { menu_->SetToolStateB(value); }
   ProfessionalSettings& Professional() override { return menu_->Record(); }
   void GetPalette(ColorPaletteBlock* out) override {
     UserColorPalette palette{};
