@@ -250,8 +250,8 @@ class CPreviewDlg final : public CBaseDlg {
   /// Moves the view control, without repainting it, to stand with that size centred in the
   /// room; its top left corner.
   POINT PlaceViewControl(int width, int height);
-  /// Invalidates the client area outside the view control.
-  void InvalidateAroundView(BOOL erase);
+  /// Invalidates the client area outside a control (its border kept out too).
+  void InvalidateAroundControl(int control, BOOL erase);
   /// The tool column at the right edge and the tabs across the rest of the width.
   void PlaceFrameControls();
   /// Seven dialog units in pixels, the margin of every edge.
