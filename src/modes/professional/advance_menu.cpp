@@ -568,7 +568,7 @@ void CAdvanceMenu::OnSectionResized(HWND section) {
   }
 }
 
-void CAdvanceMenu::ScrollIntoView(HWND section, int32_t top, int32_t bottom) {
+void CAdvanceMenu::ScrollIntoViewDelta(HWND section, int32_t top, int32_t bottom) {
   RECT rect{};
   GetWindowRect(section, &rect);
   MapWindowPoints(nullptr, Window(), reinterpret_cast<POINT*>(&rect), 2);
