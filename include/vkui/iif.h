@@ -154,7 +154,7 @@ VK_LAYOUT_32(sizeof(PreviewRectRecord) == 24);
 VK_LAYOUT_32(offsetof(ShortArrayBlock, count) == 2 && offsetof(ShortArrayBlock, values) == 6);
 
 /// Scan events of the StartScan callback.
-enum ScanEvent : uint32_t {
+enum ScanOutputEvent : uint32_t {
   kEventImageHeader = 0,  // first: ScanImageRecord, second: WriterPalette or null
   kEventBand = 1,         // first: the pixel rows, second: ScanBandRecord
   kEventImageEnd = 2,     // first: a uint16_t the receiver sets

@@ -172,7 +172,7 @@ namespace {
 /// Calls visit (red, green, blue) for each pixel of the sample around a point (rows from the top),
 /// the sample cut at the image's edges; answers the number of pixels visited.
 template <typename Visit>
-uint64_t WalkSample(const ImageInfo54& image, POINT p, uint32_t area, Visit visit) {
+uint64_t GetSampleArea(const ImageInfo54& image, POINT p, uint32_t area, Visit visit) {
   int reach = area == 1 ? 1 : area == 2 ? 2 : 0;
   int x0 = std::max(0, static_cast<int>(p.x) - reach);
   int x1 = std::min(image.Width - 1, static_cast<int>(p.x) + reach);
@@ -193,7 +193,7 @@ uint32_t Clamp255(double v) { return v <= 0 ? 0 : v >= 255 ? 255 : static_cast<u
 uint64_t CDensitometerDlg::SumSample(const ImageInfo54& image, POINT p, uint32_t area,
                                      uint64_t sum[3]) {
   sum[0] = sum[1] = sum[2] = 0;
-  return WalkSample(image, p, area, [&](uint32_t r, uint32_t g, uint32_t b) {
+  return GetSampleArea(image, p, area, [&](uint32_t r, uint32_t g, uint32_t b) {
     sum[0] += r;
     sum[1] += g;
     sum[2] += b;
@@ -220,7 +220,7 @@ void CDensitometerDlg::ComputeInput(const ImageInfo54& raw, POINT p, uint32_t ar
   bool colour = IsColourKind(rules.kind);
   bool greyKind = rules.kind >= 3 && rules.kind <= 6;
   uint64_t sum[4] = {};
-  uint64_t n = WalkSample(raw, p, area, [&](uint32_t r, uint32_t g, uint32_t b) {
+  uint64_t n = GetSampleArea(raw, p, area, [&](uint32_t r, uint32_t g, uint32_t b) {
     uint32_t v[3] = {r, g, b};
     if ((colour && film && !(rules.negative && rules.icm == 1)) || greyKind) {
       for (uint32_t& c : v) c = gamma(c);

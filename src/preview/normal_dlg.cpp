@@ -24,7 +24,7 @@
 namespace {
 
 /// The record of the image a marquee's geometry refers to, turned back to the scanner's view.
-void ScannerArea(const CMarqCtl& ctl, const MarqueeRecord& m, double margin, double* out) {
+void ComputeZoomArea(const CMarqCtl& ctl, const MarqueeRecord& m, double margin, double* out) {
   double x = m.OffsetX, y = m.OffsetY, w = m.SizeX, h = m.SizeY;
   double fw = ctl.ImageRecord.SizeX, fh = ctl.ImageRecord.SizeY;
   double ax = x, ay = y, aw = w, ah = h;
@@ -170,7 +170,7 @@ int CNormalDlg::BuildPreview(HGLOBAL image, const ImageInfo54*, uint32_t multiMa
   }
   BuildTablesAfterScan(firstBuild, keptAutoExposure, keptReset);
   if (IsLimitedFilmArea()) MarqCtl->SetLimitToMaxArea(1);
-  ImagePixelWidth = MarqCtl->DefaultRecord.ImageArea.Width;
+  UpdateImagePixelWidth();
   ImageShownFlag = 1;
   Owner->RelayoutView(ViewMode);
   SetScale();
@@ -455,7 +455,7 @@ void CNormalDlg::ComputeViewArea(const double* maxSize, double* out) {
       const bool quarter = MarqCtl->Rotation == 90 || MarqCtl->Rotation == 270;
       margin = std::min(margin, (height - (quarter ? m.SizeX : m.SizeY)) / 2);
     }
-    ScannerArea(*MarqCtl, m, margin, ViewArea);
+    ComputeZoomArea(*MarqCtl, m, margin, ViewArea);
     ViewArea[0] = std::max(0.0, ViewArea[0]);
     ViewArea[1] = std::max(0.0, ViewArea[1]);
     if (maxSize) {
@@ -551,7 +551,7 @@ MarqueeRecord* CNormalDlg::GetSelectedMarquee(uint32_t index) {
 int CNormalDlg::GetMarqueeArea(uint32_t index, uint32_t, double* area, double* extra) {
   MarqueeRecord* m = GetSelectedMarquee(index);
   if (!m || !area || !MarqCtl) return 0;
-  ScannerArea(*MarqCtl, *m, 0, area);
+  ComputeZoomArea(*MarqCtl, *m, 0, area);
   if (extra) *extra = 0.0;
   return 1;
 }
@@ -745,7 +745,7 @@ void CNormalDlg::RotatePreview(uint32_t kind, uint32_t angle, uint32_t redraw) {
   }
   MarqCtl->Rotation = next;
   Owner->Settings.NormalRotation = static_cast<uint16_t>(next);
-  ImagePixelWidth = MarqCtl->DefaultRecord.ImageArea.Width;
+  UpdateImagePixelWidth();
   Owner->RelayoutView(ViewMode);
   SetScale();
   if (redraw == 1) Owner->Redraw(0);
@@ -834,15 +834,16 @@ LRESULT CNormalDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       if (wParam == VK_DELETE) DeleteSelected();
-      if ((wParam == 'A' || wParam == 'a') && (GetKeyState(VK_CONTROL) & 0x8000)) SelectAll();
+      if ((wParam == 'A' || wParam == 'a') && (GetKeyState(VK_CONTROL) & 0x8000))
+        SelectAllMarquees();
       return 0;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDC_PREVIEW_SELECT_ALL:
-          SelectAll();
+          SelectAllMarquees();
           break;
         case IDC_PREVIEW_DUPLICATE:
-          DuplicateCurrent();
+          DuplicateCurrentMarquee();
           break;
         case IDC_PREVIEW_DELETE:
           DeleteSelected();
@@ -857,10 +858,10 @@ LRESULT CNormalDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
           ShowFullView2();
           break;
         case IDC_PREVIEW_ROTATE_LEFT:
-          Owner->SetRotation(270);
+          RotateLeft();
           break;
         case IDC_PREVIEW_ROTATE_RIGHT:
-          Owner->SetRotation(90);
+          RotateRight();
           break;
         default:
           break;
@@ -869,23 +870,9 @@ LRESULT CNormalDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_TIMER:
       OnTimer();
       return 0;
-    case WM_LBUTTONDOWN: {
-      POINT p;
-      if (!TranslateMousePoint(window, lParam, &p)) return 0;
-      MarqCtl->BeginTrack(static_cast<uint32_t>(wParam), p);
-      RECT clip;
-      GetWindowRect(ViewWindowHandle, &clip);
-      InflateRect(&clip, -1, -1);
-      // Film of some holders can use only part of the film area: the pointer stays within it.
-      if (IsLimitedFilmArea()) {
-        RECT limited{};
-        MarqCtl->GetMaxAreaClip(clip.left, clip.top, clip.right, clip.bottom, p.x, p.y, &limited);
-        clip = limited;
-      }
-      SetCapture(Owner->Window());
-      ClipCursor(&clip);
+    case WM_LBUTTONDOWN:
+      OnLButtonDown(window, wParam, lParam);
       return 0;
-    }
     case WM_MOUSEMOVE: {
       POINT p;
       if (!MarqCtl || !MarqCtl->Tracking || !TranslateMousePoint(window, lParam, &p)) return 0;
@@ -898,14 +885,38 @@ LRESULT CNormalDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
       return 0;
     }
     case WM_LBUTTONUP:
-      OnButtonUp(window, lParam);
+      OnLButtonUp(window, lParam);
       return 0;
     default:
       return 0;
   }
 }
 
-void CNormalDlg::OnButtonUp(HWND window, LPARAM lParam) {
+void CNormalDlg::UpdateImagePixelWidth() {
+  ImagePixelWidth = MarqCtl->DefaultRecord.ImageArea.Width;
+}
+
+void CNormalDlg::RotateLeft() { Owner->SetRotation(270); }
+void CNormalDlg::RotateRight() { Owner->SetRotation(90); }
+
+void CNormalDlg::OnLButtonDown(HWND window, WPARAM wParam, LPARAM lParam) {
+  POINT p;
+  if (!TranslateMousePoint(window, lParam, &p)) return;
+  MarqCtl->BeginTrack(static_cast<uint32_t>(wParam), p);
+  RECT clip;
+  GetWindowRect(ViewWindowHandle, &clip);
+  InflateRect(&clip, -1, -1);
+  // Film of some holders can use only part of the film area: the pointer stays within it.
+  if (IsLimitedFilmArea()) {
+    RECT limited{};
+    MarqCtl->GetMaxAreaClip(clip.left, clip.top, clip.right, clip.bottom, p.x, p.y, &limited);
+    clip = limited;
+  }
+  SetCapture(Owner->Window());
+  ClipCursor(&clip);
+}
+
+void CNormalDlg::OnLButtonUp(HWND window, LPARAM lParam) {
   // The capture and the clip always end here, and so does the track, even off the image.
   ReleaseCapture();
   ClipCursor(nullptr);
@@ -1010,7 +1021,7 @@ void CNormalDlg::ZoomCheck() {
   Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
 }
 
-void CNormalDlg::SelectAll() {
+void CNormalDlg::SelectAllMarquees() {
   if (MarqCtl && MarqCtl->SelectAll()) {
     RefreshAfterEdit();
     Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
@@ -1031,7 +1042,7 @@ void CNormalDlg::DeleteSelected() {
   Owner->ClearPickedPoint();
 }
 
-void CNormalDlg::DuplicateCurrent() {
+void CNormalDlg::DuplicateCurrentMarquee() {
   if (!MarqCtl || !MarqCtl->GetMarqueeCount()) return;
   if (MarqCtl->DuplicateMarquee(MarqCtl->GetCurrentMarquee())) {
     Owner->UpdateBookSpineCheck();

@@ -114,13 +114,26 @@ class CNormalDlg : public CBasePreview {
   void FitShownImage(const double area[4], int resolution);
   void FitSelectedMarquees(const double area[4], int resolution);
   bool FitSelectedMarquee(const double area[4], int resolution, MarqueeRecord* record);
+  /// Detects the document in the displayed image and adds a marquee for it.
+  void FitWholeImage(const double area[4], ImageInfo54 image, int resolution);
+  /// The new marquee of a whole-image fit becomes current and alone selected.
+  void InitFittedMarquee();
+  /// True when the marquee lies wholly inside the image.
+  bool IsInsideImage(const MarqueeRecord& record) const;
+  /// The marquee takes the detected area and starts from fresh corrections.
+  void FitMarqueeToArea(MarqueeRecord* record, const ImageInfo54& corners);
   /// The document found in a region of the image in view; false when none can be looked for.
   bool DetectDocumentArea(const double area[4], const ImageInfo54& image, int resolution,
                           ImageInfo54* corners);
   void DrawView();
   bool TranslateMousePoint(HWND window, LPARAM lParam, POINT* out);
   void UpdateCursor();
-  void OnButtonUp(HWND window, LPARAM lParam);
+  void OnLButtonDown(HWND window, WPARAM wParam, LPARAM lParam);
+  void OnLButtonUp(HWND window, LPARAM lParam);
+  /// The width in pixels of the displayed image, as the control now holds it.
+  void UpdateImagePixelWidth();
+  void RotateLeft();
+  void RotateRight();
   /// One step of the frame animation; the pixel information clears once the pointer left.
   void OnTimer();
   /// Film in a holder that uses only part of the film area: marquees stay within that part.
@@ -139,9 +152,9 @@ class CNormalDlg : public CBasePreview {
   bool EdgeFillShown() const;
   /// Draws the marquees again after an edit and puts back the kept rendering of the whole image.
   void RefreshAfterEdit();
-  void SelectAll();
+  void SelectAllMarquees();
   void DeleteSelected();
-  void DuplicateCurrent();
+  void DuplicateCurrentMarquee();
 
   /// The last rendering of the whole image, put back while only marquees change.
   std::vector<uint8_t> WholeRendering;

@@ -19,7 +19,7 @@
 namespace {
 
 /// The shown area in inches: the whole image, or the zoom view's area.
-void ShownArea(const CMarqCtl& ctl, uint32_t viewMode, double out[4]) {
+void GetShownArea(const CMarqCtl& ctl, uint32_t viewMode, double out[4]) {
   const MarqueeRecord& r =
       viewMode == 1 && ctl.ZoomRecord.SizeX > 0 ? ctl.ZoomRecord : ctl.ImageRecord;
   out[0] = r.OffsetX;
@@ -33,7 +33,7 @@ void ShownArea(const CMarqCtl& ctl, uint32_t viewMode, double out[4]) {
 void CNormalDlg::FitMarqueesToDocuments() {
   if (!MarqCtl) return;
   double area[4];
-  ShownArea(*MarqCtl, ViewMode, area);
+  GetShownArea(*MarqCtl, ViewMode, area);
   int resolution = static_cast<int>(std::lround(MarqCtl->ImageResolution));
   if (!MarqCtl->GetFirstSelected()) {
     FitShownImage(area, resolution);
@@ -86,6 +86,10 @@ bool CNormalDlg::DetectDocumentArea(const double area[4], const ImageInfo54& ima
 void CNormalDlg::FitShownImage(const double area[4], int resolution) {
   ImageInfo54 image = MarqCtl->GetImageInfo(ViewMode == 1 ? 0 : 1);
   if (!image.Pixels) return;
+  FitWholeImage(area, image, resolution);
+}
+
+void CNormalDlg::FitWholeImage(const double area[4], ImageInfo54 image, int resolution) {
   image.X0 = image.X0b = 0;
   image.Y0 = image.Y0b = 0;
   image.X1 = image.X1b = image.Width - 1;
@@ -93,6 +97,16 @@ void CNormalDlg::FitShownImage(const double area[4], int resolution) {
   ImageInfo54 corners{};
   if (!DetectDocumentArea(area, image, resolution, &corners)) return;
   if (!MarqCtl->AddMarqueeFromImageArea(&corners)) return;
+  InitFittedMarquee();
+  MakeScanLuts(1, 2);
+  UpdateLuts(1, 0);
+  Owner->ShowMarqueeSettings(MarqCtl);
+  Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
+  Owner->Redraw(0);
+  Owner->UpdateStatusBar();
+}
+
+void CNormalDlg::InitFittedMarquee() {
   if (MarqueeRecord* m = MarqCtl->GetCurrentMarquee()) {
     m->OriginalSizeX = m->SizeX;
     m->OriginalSizeY = m->SizeY;
@@ -101,12 +115,6 @@ void CNormalDlg::FitShownImage(const double area[4], int resolution) {
     m->ResetFlag = m->AutoExposureFlag == 1 ? 1 : MarqCtl->DefaultRecord.ResetFlag;
   }
   MarqCtl->SelectMarquee(0, 1, 0, 0);
-  MakeScanLuts(1, 2);
-  UpdateLuts(1, 0);
-  Owner->ShowMarqueeSettings(MarqCtl);
-  Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
-  Owner->Redraw(0);
-  Owner->UpdateStatusBar();
 }
 
 void CNormalDlg::FitSelectedMarquees(const double area[4], int resolution) {
@@ -122,16 +130,26 @@ void CNormalDlg::FitSelectedMarquees(const double area[4], int resolution) {
 
 bool CNormalDlg::FitSelectedMarquee(const double area[4], int resolution, MarqueeRecord* record) {
   if (!MarqCtl || !record || !area) return false;
-  const MarqueeRecord& full = MarqCtl->ImageRecord;
-  bool inside = record->OffsetX >= full.OffsetX && record->OffsetY >= full.OffsetY &&
-                record->OffsetX + record->SizeX <= full.OffsetX + full.SizeX &&
-                record->OffsetY + record->SizeY <= full.OffsetY + full.SizeY;
-  if (!inside) return true;
+  if (!IsInsideImage(*record)) return true;
   ImageInfo54 region{};
   MarqCtl->GetMarqueeImageInfo(record, &region);
   if (!region.Pixels) return true;
   ImageInfo54 corners{};
   if (!DetectDocumentArea(area, region, resolution, &corners)) return true;
+  FitMarqueeToArea(record, corners);
+  MakeScanLuts(3, 2);
+  UpdateLuts(3, 0);
+  return true;
+}
+
+bool CNormalDlg::IsInsideImage(const MarqueeRecord& record) const {
+  const MarqueeRecord& full = MarqCtl->ImageRecord;
+  return record.OffsetX >= full.OffsetX && record.OffsetY >= full.OffsetY &&
+         record.OffsetX + record.SizeX <= full.OffsetX + full.SizeX &&
+         record.OffsetY + record.SizeY <= full.OffsetY + full.SizeY;
+}
+
+void CNormalDlg::FitMarqueeToArea(MarqueeRecord* record, const ImageInfo54& corners) {
   MarqCtl->SetMarqueeFromImageArea(record, corners);
   PreviewOwner* mode = Owner->Owner;
   if (g_ScanInf && UiExists() && mode) {
@@ -148,7 +166,4 @@ bool CNormalDlg::FitSelectedMarquee(const double area[4], int resolution, Marque
       record->ResetFlag = 1;
     }
   }
-  MakeScanLuts(3, 2);
-  UpdateLuts(3, 0);
-  return true;
 }

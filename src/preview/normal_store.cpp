@@ -279,7 +279,7 @@ int CNormalDlg::LoadPreview(const char* folder, uint32_t wantZoom, uint32_t mult
   Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
   Owner->OnResize();
   ImageShownFlag = 1;
-  ImagePixelWidth = MarqCtl->DefaultRecord.ImageArea.Width;
+  UpdateImagePixelWidth();
   SetScale();
   if (EdgeFillShown()) Owner->ComputeEdgeMargins();
   return 1;

@@ -282,29 +282,29 @@ uint32_t CPreviewDlg::BeginPreviewScan() {
 uint8_t WINAPI CPreviewDlg::PreviewScanCallback(uint32_t event, void* first, void* second) {
   CPreviewDlg* dlg = g_PreviewDlg;
   switch (event) {
-    case 0:
+    case kEventImageHeader:
       return dlg && dlg->OnImageHeader(static_cast<const uint8_t*>(first),
                                        static_cast<const uint8_t*>(second))
                  ? 1
                  : 0;
-    case 1:
+    case kEventBand:
       return dlg && dlg->CopyBand(static_cast<const uint8_t*>(first),
                                   static_cast<const uint8_t*>(second))
                  ? 1
                  : 0;
-    case 2:
+    case kEventImageEnd:
       if (first) std::memset(first, 0, 2);
       if (dlg) dlg->EndTransfer();
       return 1;
-    case 3:
+    case kEventScanEnd:
       if (dlg) {
         if (!second) dlg->FreePrescanImage();
         dlg->EndTransfer();
       }
       return 1;
-    case 16:
-    case 17:
-    case 23:
+    case kEventPageBegin:
+    case kEventPageQuery:
+    case kEventPageRefused:
       return 1;
     default:
       return 0;

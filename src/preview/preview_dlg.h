@@ -137,6 +137,11 @@ class CPreviewDlg final : public CBaseDlg {
   uint32_t IsBlankPreview() const { return BlankPreview; }
   uint32_t GetPreviewType() const { return Settings.ActiveMode; }
   uint32_t GetFullAreaFlag() const { return FullAreaFlag; }
+  /// The professional pane's tool-state words for this window's preview type; 0 outside
+  /// professional mode.
+  uint32_t GetToolStateA() const;
+  uint32_t GetToolStateB() const;
+  uint32_t GetConfigChangeB() const { return ConfigChangeB; }
   /// The stored default marquee into the default control's record; 1 when read.
   uint32_t LoadDefaultMarquee();
   /// Stores the default control's record as the default marquee; 1 when done.
@@ -245,8 +250,8 @@ class CPreviewDlg final : public CBaseDlg {
   /// Moves the view control, without repainting it, to stand with that size centred in the
   /// room; its top left corner.
   POINT PlaceViewControl(int width, int height);
-  /// Invalidates the client area outside the view control.
-  void InvalidateAroundView(BOOL erase);
+  /// Invalidates the client area outside a control (its border kept out too).
+  void InvalidateAroundControl(int control, BOOL erase);
   /// The tool column at the right edge and the tabs across the rest of the width.
   void PlaceFrameControls();
   /// Seven dialog units in pixels, the margin of every edge.

@@ -260,6 +260,14 @@ bool CPreviewDlg::IsDefaultToneCurveName(const MarqueeRecord* m) {
   return std::strncmp(name, automatic, 33) == 0 || std::strncmp(name, standard, 33) == 0;
 }
 
+uint32_t CPreviewDlg::GetToolStateA() const {
+  return UiProfessionalToolState(0, Settings.ActiveMode);
+}
+
+uint32_t CPreviewDlg::GetToolStateB() const {
+  return UiProfessionalToolState(1, Settings.ActiveMode);
+}
+
 uint32_t CPreviewDlg::HasDefaultImageOptions() {
   if (!UiExists() || !CurrentView) return 0;
   if (!CurrentView->GetCurrentFrame()) return 1;
@@ -293,8 +301,7 @@ uint32_t CPreviewDlg::HasDefaultImageOptions() {
             !LevelIsDefault(s.digitalIceLevels, 0, a.digitalIceLevel))
           return 0;
       }
-      if (UiProfessionalToolState(0, Settings.ActiveMode) == 0 ||
-          UiProfessionalToolState(1, Settings.ActiveMode) == 0 || !IsDefaultToneCurveName(&r) ||
+      if (GetToolStateA() == 0 || GetToolStateB() == 0 || !IsDefaultToneCurveName(&r) ||
           !HomeAdjustmentsAreDefault(r) || a.saturation != 0 || a.rColorBalance != 0 ||
           a.gColorBalance != 0 || a.bColorBalance != 0)
         return 0;

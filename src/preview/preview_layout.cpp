@@ -145,11 +145,11 @@ POINT CPreviewDlg::PlaceViewControl(int width, int height) {
   return at;
 }
 
-void CPreviewDlg::InvalidateAroundView(BOOL erase) {
+void CPreviewDlg::InvalidateAroundControl(int control, BOOL erase) {
   HWND dialog = Window();
   RECT client{};
   GetClientRect(dialog, &client);
-  RECT view = ChildRect(dialog, IDC_PREVIEW_VIEW);
+  RECT view = ChildRect(dialog, control);
   InflateRect(&view, -2 * GetSystemMetrics(SM_CXBORDER), -2 * GetSystemMetrics(SM_CYBORDER));
   HRGN around = CreateRectRgnIndirect(&client);
   HRGN inside = CreateRectRgnIndirect(&view);
@@ -168,7 +168,7 @@ uint32_t CPreviewDlg::PlaceNormalView() {
   const int width = PreviewRect[2] + ViewBorderX(), height = PreviewRect[3] + ViewBorderY();
   POINT at = PlaceViewControl(width, height);
   if (!CurrentView) return 0;
-  InvalidateAroundView(TRUE);
+  InvalidateAroundControl(IDC_PREVIEW_VIEW, TRUE);
   // Moved without repainting: the picture is drawn anew at its new size.
   InvalidateRect(area, nullptr, FALSE);
   const int32_t placed[4] = {at.x, at.y, width, height};
@@ -186,7 +186,7 @@ uint32_t CPreviewDlg::PlaceThumbnailView() {
   // The area is placed before the tiles exist: they are made to its size.
   PlaceViewControl(width, height);
   if (!CurrentView) return 0;
-  InvalidateAroundView(TRUE);
+  InvalidateAroundControl(IDC_PREVIEW_VIEW, TRUE);
   if (HWND own = ThumbnailWindow()) {
     SetWindowPos(own, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // The scroll bar's strip is drawn again at the grid's new right edge.

@@ -18,6 +18,12 @@ std::array<int32_t, 4> KeepInside(const RECT& work, int32_t x, int32_t y, int32_
   return {x, y, width, height};
 }
 
+// Sizes in inches become hundredths, so that their truncation still tells the sides apart.
+void ScaleSizeForLayout(bool swap, const std::array<double, 2>& size, PictureShape* shape) {
+  shape->a = 100 * (swap ? size[1] : size[0]);
+  shape->b = 100 * (swap ? size[0] : size[1]);
+}
+
 }  // namespace
 
 std::optional<RECT> StoredPlacement(int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -67,16 +73,11 @@ std::array<int32_t, 4> PlacePreviewWindow(const PreviewPlacementInput& in) {
 PictureShape PreviewPictureShape(int32_t width, int32_t height,
                                  std::optional<std::array<double, 2>> record,
                                  std::optional<std::array<int32_t, 2>> saved, bool swap) {
-  // Sizes in inches become hundredths, so that their truncation still tells the sides apart.
-  auto fromRecord = [swap](const std::array<double, 2>& size, PictureShape* shape) {
-    shape->a = 100 * (swap ? size[1] : size[0]);
-    shape->b = 100 * (swap ? size[0] : size[1]);
-  };
   PictureShape shape;
   if (!saved) {
     shape.a = width;
     shape.b = height;
-    if (record) fromRecord(*record, &shape);
+    if (record) ScaleSizeForLayout(swap, *record, &shape);
     shape.p = static_cast<int32_t>(shape.a);
     shape.q = static_cast<int32_t>(shape.b);
     return shape;
@@ -85,7 +86,7 @@ PictureShape PreviewPictureShape(int32_t width, int32_t height,
   shape.q = (*saved)[1];
   shape.a = shape.p;
   shape.b = shape.q;
-  if (record) fromRecord(*record, &shape);
+  if (record) ScaleSizeForLayout(swap, *record, &shape);
   return shape;
 }
 

@@ -446,7 +446,7 @@ void ConfiguredEdges(double edges[4]) {
   edges[3] = config.edgeFillBottom / unit;
 }
 
-void TurnEdges(double edges[4], int32_t angle) {
+void RotateArea(double edges[4], int32_t angle) {
   RotateRect(&edges[1], &edges[3], &edges[0], &edges[2], angle);
 }
 
@@ -460,7 +460,7 @@ bool CPreviewDlg::FillEdgeMargins(ImageInfo54* image) {
     std::copy(EdgeMargins, EdgeMargins + 4, edges);
   } else {
     ConfiguredEdges(edges);
-    TurnEdges(edges, static_cast<int32_t>(frame->Rotation));
+    RotateArea(edges, static_cast<int32_t>(frame->Rotation));
   }
   auto pixels = [&](double inches) {
     return static_cast<uint32_t>(std::max(0.0, std::floor(inches * frame->ImageResolution + 0.5)));
@@ -487,15 +487,15 @@ int32_t CPreviewDlg::ComputeEdgeMargins() {
   CurrentView->ComputeViewArea(FullAreaSize, view);
   CurrentView->ViewMode = mode != 0 ? 1 : 0;
   double distance[4] = {view[0], view[1], FullAreaSize[0] - view[2], FullAreaSize[1] - view[3]};
-  TurnEdges(distance, static_cast<int32_t>(rotation));
+  RotateArea(distance, static_cast<int32_t>(rotation));
   double edges[4];
   ConfiguredEdges(edges);
-  TurnEdges(edges, static_cast<int32_t>(rotation));
+  RotateArea(edges, static_cast<int32_t>(rotation));
   for (int i = 0; i < 4; ++i) EdgeMargins[i] = std::max(0.0, edges[i] - distance[i]);
   return 0;
 }
 
-void CPreviewDlg::RotateEdgeMargins(int32_t angle) { TurnEdges(EdgeMargins, angle); }
+void CPreviewDlg::RotateEdgeMargins(int32_t angle) { RotateArea(EdgeMargins, angle); }
 
 void CPreviewDlg::KeepWholeImage(CMarqCtl*, const MarqueeRecord* whole,
                                  std::vector<uint8_t>* kept) {

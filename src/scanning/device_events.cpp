@@ -56,7 +56,7 @@ bool GetVersionInfo(OSVERSIONINFOA* info) {
 #pragma GCC diagnostic pop
 }
 
-uint32_t VersionCode(bool collapseNt) {
+uint32_t WindowsVersionCode(bool collapseNt) {
   OSVERSIONINFOA info{};
   if (!GetVersionInfo(&info)) return 0;
   if (info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS) return info.dwMinorVersion < 10 ? 4 : 5;
@@ -78,8 +78,8 @@ void CopyField(char* field, size_t size, const std::string& text) {
 }
 }  // namespace
 
-uint32_t GetWindowsVersionCode() { return VersionCode(false); }
-uint32_t GetWindowsVersionClass() { return VersionCode(true); }
+uint32_t GetWindowsVersionCode() { return WindowsVersionCode(false); }
+uint32_t GetWindowsVersionClass() { return WindowsVersionCode(true); }
 
 // The still-image source.
 

@@ -61,8 +61,10 @@ class ModeDialog {
   virtual void ShowPdfDialog(BOOL show) = 0;
   virtual bool CancelPdfDialog() = 0;
   // Professional only: the two tool-state words of the settings pane.
-  virtual uint32_t GetToolState(int which, uint32_t previewType) = 0;
-  virtual void SetToolState(int which, uint32_t value) = 0;
+  virtual uint32_t GetToolStateA(uint32_t previewType) = 0;
+  virtual uint32_t GetToolStateB(uint32_t previewType) = 0;
+  virtual void SetToolStateA(uint32_t value) = 0;
+  virtual void SetToolStateB(uint32_t value) = 0;
 
  protected:
   ~ModeDialog() = default;

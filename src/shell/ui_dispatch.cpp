@@ -173,16 +173,16 @@ void CUI::ForwardPreviewStateChange() {
 
 // The tool states belong to the professional window whenever it exists.
 uint32_t CUI::GetProfessionalToolStateA(uint32_t previewType) {
-  return dialog_ && mode_ == kModeProfessional ? dialog_->GetToolState(0, previewType) : 0;
+  return dialog_ && mode_ == kModeProfessional ? dialog_->GetToolStateA(previewType) : 0;
 }
 void CUI::SetProfessionalToolStateA(uint32_t value) {
-  if (dialog_ && mode_ == kModeProfessional) dialog_->SetToolState(0, value);
+  if (dialog_ && mode_ == kModeProfessional) dialog_->SetToolStateA(value);
 }
 uint32_t CUI::GetProfessionalToolStateB(uint32_t previewType) {
-  return dialog_ && mode_ == kModeProfessional ? dialog_->GetToolState(1, previewType) : 0;
+  return dialog_ && mode_ == kModeProfessional ? dialog_->GetToolStateB(previewType) : 0;
 }
 void CUI::SetProfessionalToolStateB(uint32_t value) {
-  if (dialog_ && mode_ == kModeProfessional) dialog_->SetToolState(1, value);
+  if (dialog_ && mode_ == kModeProfessional) dialog_->SetToolStateB(value);
 }
 
 uint32_t CUI::GetBookSpineCorrection() {

@@ -6,6 +6,70 @@
 
 namespace orientation {
 
+namespace {
+
+// The part of the copy that survives clipping: source corner, size and destination corner.
+struct CropRect {
+  int64_t sx, sy, w, h, dx, dy;
+};
+
+const uint8_t* SourceRow(const OrientationImage* source, const CropRect& r, int64_t row) {
+  return source->data + (r.sy + row) * source->strideBytes +
+         r.sx * source->channels * ImgSampleBytes(source->sampleType);
+}
+
+uint8_t* DestinationRow(OrientationImage* destination, const CropRect& r, int64_t row) {
+  return destination->data + (r.dy + row) * destination->strideBytes +
+         r.dx * destination->channels * ImgSampleBytes(destination->sampleType);
+}
+
+int32_t ImgCropSame(const OrientationImage* source, const CropRect& r,
+                    OrientationImage* destination) {
+  const size_t bytes =
+      static_cast<size_t>(source->channels) * r.w * ImgSampleBytes(source->sampleType);
+  for (int64_t row = 0; row < r.h; ++row)
+    std::memcpy(DestinationRow(destination, r, row), SourceRow(source, r, row), bytes);
+  return 0;
+}
+
+int32_t ImgCropFormat(const OrientationImage* source, const CropRect& r,
+                      OrientationImage* destination) {
+  for (int64_t row = 0; row < r.h; ++row)
+    ImgConvertRow(source->colorFormat, destination->colorFormat, source->sampleType,
+                  SourceRow(source, r, row), DestinationRow(destination, r, row),
+                  static_cast<int32_t>(r.w));
+  return 0;
+}
+
+int32_t ImgCropSamples(const OrientationImage* source, const CropRect& r,
+                       OrientationImage* destination) {
+  for (int64_t row = 0; row < r.h; ++row)
+    ImgConvertSamplesRow(SourceRow(source, r, row), source->sampleType,
+                         DestinationRow(destination, r, row), destination->sampleType,
+                         source->channels * static_cast<int32_t>(r.w));
+  return 0;
+}
+
+// The rows go through one temporary row in the destination format and the source sample type.
+int32_t ImgCropFormatSamples(const OrientationImage* source, const CropRect& r,
+                             OrientationImage* destination) {
+  auto* temporary =
+      static_cast<uint8_t*>(ImgMalloc(static_cast<size_t>(source->width) * destination->channels *
+                                      ImgSampleBytes(source->sampleType)));
+  if (temporary == nullptr) return ImgErrNoMemory;
+  const int32_t width = static_cast<int32_t>(r.w);
+  for (int64_t row = 0; row < r.h; ++row) {
+    ImgConvertRow(source->colorFormat, destination->colorFormat, source->sampleType,
+                  SourceRow(source, r, row), temporary, width);
+    ImgConvertSamplesRow(temporary, source->sampleType, DestinationRow(destination, r, row),
+                         destination->sampleType, destination->channels * width);
+  }
+  ImgFree(temporary);
+  return 0;
+}
+
+}  // namespace
+
 int32_t ImgCrop(const OrientationImage* source, const int32_t* rect, int32_t destinationX,
                 int32_t destinationY, OrientationImage* destination) {
   if (source == nullptr) return ImgErrNullImage;
@@ -42,7 +106,6 @@ int32_t ImgCrop(const OrientationImage* source, const int32_t* rect, int32_t des
 
   const bool sameType = source->sampleType == destination->sampleType;
   const bool sameFormat = source->colorFormat == destination->colorFormat;
-  const int32_t width = static_cast<int32_t>(w);
   // A pair that no row conversion serves is refused before any pixel changes.
   const uint8_t probe = 0;
   uint8_t sink = 0;
@@ -52,34 +115,13 @@ int32_t ImgCrop(const OrientationImage* source, const int32_t* rect, int32_t des
   if (!sameType &&
       ImgConvertSamplesRow(&probe, source->sampleType, &sink, destination->sampleType, 0) < 0)
     return ImgErrBadSampleType;
-  uint8_t* temporary = nullptr;
-  if (!sameType && !sameFormat) {
-    temporary = static_cast<uint8_t*>(
-        ImgMalloc(static_cast<size_t>(source->width) * destination->channels * sourceSize));
-    if (temporary == nullptr) return ImgErrNoMemory;
+  const CropRect clipped{sx, sy, w, h, dx, dy};
+  if (sameType) {
+    return sameFormat ? ImgCropSame(source, clipped, destination)
+                      : ImgCropFormat(source, clipped, destination);
   }
-  for (int64_t r = 0; r < h; ++r) {
-    const uint8_t* from =
-        source->data + (sy + r) * source->strideBytes + sx * source->channels * sourceSize;
-    uint8_t* to = destination->data + (dy + r) * destination->strideBytes +
-                  dx * destination->channels * destinationSize;
-    if (sameType && sameFormat) {
-      std::memcpy(to, from, static_cast<size_t>(source->channels) * width * sourceSize);
-    } else if (sameType) {
-      ImgConvertRow(source->colorFormat, destination->colorFormat, source->sampleType, from, to,
-                    width);
-    } else if (sameFormat) {
-      ImgConvertSamplesRow(from, source->sampleType, to, destination->sampleType,
-                           source->channels * width);
-    } else {
-      ImgConvertRow(source->colorFormat, destination->colorFormat, source->sampleType, from,
-                    temporary, width);
-      ImgConvertSamplesRow(temporary, source->sampleType, to, destination->sampleType,
-                           destination->channels * width);
-    }
-  }
-  ImgFree(temporary);
-  return 0;
+  return sameFormat ? ImgCropSamples(source, clipped, destination)
+                    : ImgCropFormatSamples(source, clipped, destination);
 }
 
 }  // namespace orientation

@@ -26,7 +26,7 @@ int32_t FirstClassifierOf(int32_t stage) {
   return first;
 }
 
-void FreeCascade(FaceCascade* cascade) {
+void FdFreeCascade(FaceCascade* cascade) {
   if (cascade == nullptr) return;
   for (int32_t s = 0; s < kFdStages; ++s) {
     if (cascade->stages[s] == nullptr) continue;
@@ -36,7 +36,7 @@ void FreeCascade(FaceCascade* cascade) {
   ImgFree(cascade);
 }
 
-FaceCascade* LoadCascade() {
+FaceCascade* FdLoadCascade() {
   auto* cascade = static_cast<FaceCascade*>(ImgMalloc(sizeof(FaceCascade)));
   if (cascade == nullptr) return nullptr;
   std::memset(cascade, 0, sizeof(*cascade));
@@ -48,7 +48,7 @@ FaceCascade* LoadCascade() {
     const int32_t size = FdStageSizes[s];
     cascade->stages[s] = static_cast<FdClassifier*>(ImgMalloc(sizeof(FdClassifier) * size));
     if (cascade->stages[s] == nullptr) {
-      FreeCascade(cascade);
+      FdFreeCascade(cascade);
       return nullptr;
     }
     std::memset(cascade->stages[s], 0, sizeof(FdClassifier) * size);
@@ -57,7 +57,7 @@ FaceCascade* LoadCascade() {
       classifier.rectCount = (FdClassifiers[index][2] >> 13) != 0 ? 3 : 2;
       classifier.feature = static_cast<HaarFeature*>(ImgMalloc(sizeof(HaarFeature)));
       if (classifier.feature == nullptr) {
-        FreeCascade(cascade);
+        FdFreeCascade(cascade);
         return nullptr;
       }
       std::memset(classifier.feature, 0, sizeof(HaarFeature));
@@ -85,13 +85,13 @@ int32_t FdCreate(FdHandle* out) {
   if (out == nullptr) return -2;
   FaceDetector& d = g_detector;
   std::memset(&d, 0, sizeof(d));
-  d.cascade = LoadCascade();
+  d.cascade = FdLoadCascade();
   d.scaleStep = kScaleStep;
   d.work = static_cast<uint8_t*>(ImgMalloc(kWorkBytes));
   d.image = static_cast<FdImageDesc*>(ImgMalloc(sizeof(FdImageDesc)));
   if (d.cascade == nullptr || d.work == nullptr || d.image == nullptr) {
     // A half-built instance is taken down again rather than left behind.
-    FreeCascade(d.cascade);
+    FdFreeCascade(d.cascade);
     ImgFree(d.work);
     ImgFree(d.image);
     std::memset(&d, 0, sizeof(d));
@@ -116,7 +116,7 @@ int32_t FdDestroy(FdHandle handle) {
   handle->work = nullptr;
   handle->sumPlane.data = handle->squarePlane.data = handle->skinPlane.data = nullptr;
   handle->rowFlags = nullptr;
-  FreeCascade(handle->cascade);
+  FdFreeCascade(handle->cascade);
   handle->cascade = nullptr;
   return 0;
 }

@@ -10,15 +10,20 @@ namespace orientation {
 
 namespace {
 
-const float kSplinePole = static_cast<float>(std::sqrt(3.0) - 2.0);
-const float kSplineLambda = kSplinePole / (kSplinePole * kSplinePole - 1.0f);
+// The pole of the cubic B-spline, z = sqrt(3) - 2, in single precision.
+float InitSplinePole() { return static_cast<float>(std::sqrt(3.0) - 2.0); }
+// The gain of the anti-causal start, z / (z * z - 1).
+float InitSplineGain(float pole) { return pole / (pole * pole - 1.0f); }
+
+const float kSplinePole = InitSplinePole();
+const float kSplineLambda = InitSplineGain(kSplinePole);
 
 template <typename T>
 T* RowOf(const OrientationImage* image, int32_t y) {
   return reinterpret_cast<T*>(image->data + static_cast<ptrdiff_t>(y) * image->strideBytes);
 }
 
-int32_t ResizeNearest(const OrientationImage* src, OrientationImage* dst) {
+int32_t ImgResizeNearest(const OrientationImage* src, OrientationImage* dst) {
   const size_t pixel = static_cast<size_t>(src->channels) * ImgSampleBytes(src->sampleType);
   int32_t sy = 0;
   int32_t accY = 0;
@@ -167,16 +172,38 @@ void SplineWeights(float t, float w[4]) {
   w[1] = 1 - w[0] - w[2] - w[3];
 }
 
+void SplineAntiCausalInit(float* c, int32_t n, ptrdiff_t step) {
+  if (n >= 2)
+    c[(n - 1) * step] = kSplineLambda * (c[(n - 1) * step] + kSplinePole * c[(n - 2) * step]);
+}
+
 void SplinePrefilterLine(float* c, int32_t n, ptrdiff_t step) {
   for (int32_t k = 0; k < n; ++k) c[k * step] *= 6.0f;
   for (int32_t k = 1; k < n; ++k) c[k * step] += kSplinePole * c[(k - 1) * step];
-  if (n >= 2)
-    c[(n - 1) * step] = kSplineLambda * (c[(n - 1) * step] + kSplinePole * c[(n - 2) * step]);
+  SplineAntiCausalInit(c, n, step);
   for (int32_t k = n - 2; k >= 0; --k)
     c[k * step] = kSplinePole * (c[(k + 1) * step] - c[k * step]);
 }
 
-int32_t ResizeSpline(const OrientationImage* src, OrientationImage* dst, int32_t mode) {
+// One float per sample of the source layout.
+void SplineCopySamples(const OrientationImage* src, float* coefficients) {
+  const ptrdiff_t rowLength = static_cast<ptrdiff_t>(src->width) * src->channels;
+  for (int32_t y = 0; y < src->height; ++y) {
+    const uint8_t* from = RowOf<uint8_t>(src, y);
+    for (ptrdiff_t i = 0; i < rowLength; ++i) coefficients[y * rowLength + i] = from[i];
+  }
+}
+
+// Turns the samples into B-spline coefficients: columns first, then rows.
+void SplinePrefilter(float* coefficients, int32_t w, int32_t h, int32_t ch) {
+  const ptrdiff_t rowLength = static_cast<ptrdiff_t>(w) * ch;
+  for (ptrdiff_t column = 0; column < rowLength; ++column)
+    SplinePrefilterLine(coefficients + column, h, rowLength);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t c = 0; c < ch; ++c) SplinePrefilterLine(coefficients + y * rowLength + c, w, ch);
+}
+
+int32_t ImgResizeSpline(const OrientationImage* src, OrientationImage* dst, int32_t mode) {
   if (src->sampleType != ImgU8 || dst->sampleType != ImgU8) return ImgErrBadSampleType;
   const int32_t ch = src->channels;
   const int32_t w = src->width;
@@ -187,16 +214,8 @@ int32_t ResizeSpline(const OrientationImage* src, OrientationImage* dst, int32_t
       static_cast<float*>(ImgMalloc(sizeof(float) * static_cast<size_t>(w) * h * ch));
   if (coefficients == nullptr) return ImgErrNoMemory;
   const ptrdiff_t rowLength = static_cast<ptrdiff_t>(w) * ch;
-  for (int32_t y = 0; y < h; ++y) {
-    const uint8_t* from = RowOf<uint8_t>(src, y);
-    for (ptrdiff_t i = 0; i < rowLength; ++i) coefficients[y * rowLength + i] = from[i];
-  }
-  if (mode == 4) {
-    for (ptrdiff_t column = 0; column < rowLength; ++column)
-      SplinePrefilterLine(coefficients + column, h, rowLength);
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t c = 0; c < ch; ++c) SplinePrefilterLine(coefficients + y * rowLength + c, w, ch);
-  }
+  SplineCopySamples(src, coefficients);
+  if (mode == 4) SplinePrefilter(coefficients, w, h, ch);
   const float sx = static_cast<float>(dst->width) / w;
   const float sy = static_cast<float>(dst->height) / h;
   for (int32_t j = 0; j < dst->height; ++j) {
@@ -223,6 +242,25 @@ int32_t ResizeSpline(const OrientationImage* src, OrientationImage* dst, int32_t
   return 0;
 }
 
+int32_t ImgResizeBilinear(const OrientationImage* src, OrientationImage* dst) {
+  // The kernel reads each sample's right and lower neighbour.
+  if (src->width < 2 || src->height < 2) return -1;
+  switch (src->sampleType) {
+    case ImgU8:
+      return ResizeBilinearInt<uint8_t>(src, dst);
+    case ImgU16:
+      return ResizeBilinearInt<uint16_t>(src, dst);
+    case ImgS16:
+      return ResizeBilinearInt<int16_t>(src, dst);
+    case ImgS32:
+      return ResizeBilinearInt<int32_t>(src, dst);
+    case ImgF32:
+      return ResizeBilinearFloat(src, dst);
+    default:
+      return ImgErrBadSampleType;
+  }
+}
+
 int32_t RunMode(const OrientationImage* src, OrientationImage* dst, int32_t mode) {
   if (mode != 0 && mode != 1 && mode != 3 && mode != 4) return ImgErrUnknownMode;
   if (mode <= 1 && src->sampleType == ImgComplex) return ImgErrBadSampleType;
@@ -231,26 +269,11 @@ int32_t RunMode(const OrientationImage* src, OrientationImage* dst, int32_t mode
   if (src->width < 1 || src->height < 1) return -1;
   switch (mode) {
     case 0:
-      return ResizeNearest(src, dst);
+      return ImgResizeNearest(src, dst);
     case 1:
-      // The kernel reads each sample's right and lower neighbour.
-      if (src->width < 2 || src->height < 2) return -1;
-      switch (src->sampleType) {
-        case ImgU8:
-          return ResizeBilinearInt<uint8_t>(src, dst);
-        case ImgU16:
-          return ResizeBilinearInt<uint16_t>(src, dst);
-        case ImgS16:
-          return ResizeBilinearInt<int16_t>(src, dst);
-        case ImgS32:
-          return ResizeBilinearInt<int32_t>(src, dst);
-        case ImgF32:
-          return ResizeBilinearFloat(src, dst);
-        default:
-          return ImgErrBadSampleType;
-      }
+      return ImgResizeBilinear(src, dst);
     default:
-      return ResizeSpline(src, dst, mode);
+      return ImgResizeSpline(src, dst, mode);
   }
 }
 

@@ -95,8 +95,10 @@ class CFullAutoDlg final : public CBaseDlg, public ModeDialog {
   void SetEndCode(int32_t) override {}
   void ShowPdfDialog(BOOL) override {}
   bool CancelPdfDialog() override { return false; }
-  uint32_t GetToolState(int, uint32_t) override { return 0; }
-  void SetToolState(int, uint32_t) override {}
+  uint32_t GetToolStateA(uint32_t) override { return 0; }
+  uint32_t GetToolStateB(uint32_t) override { return 0; }
+  void SetToolStateA(uint32_t) override {}
+  void SetToolStateB(uint32_t) override {}
 
   // For the steps.
   void EnterWait(bool keepEnabled);

@@ -45,8 +45,10 @@ class CSimpleDlg : public CMainDlg {
   void SetEndCode(int32_t code) override { SetPendingCode(static_cast<uint32_t>(code)); }
   void ShowPdfDialog(BOOL) override {}
   bool CancelPdfDialog() override { return false; }
-  uint32_t GetToolState(int, uint32_t) override { return 0; }
-  void SetToolState(int, uint32_t) override {}
+  uint32_t GetToolStateA(uint32_t) override { return 0; }
+  uint32_t GetToolStateB(uint32_t) override { return 0; }
+  void SetToolStateA(uint32_t) override {}
+  void SetToolStateB(uint32_t) override {}
 
   // The protocol of CMainDlg.
   BOOL OnInitDialog() override;

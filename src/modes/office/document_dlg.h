@@ -86,8 +86,10 @@ class CDocumentDlg final : public CMainDlg, public OfficeControlsHost {
   void SetEndCode(int32_t code) override { SetPendingCode(static_cast<uint32_t>(code)); }
   void ShowPdfDialog(BOOL show) override;
   bool CancelPdfDialog() override;
-  uint32_t GetToolState(int which, uint32_t previewType) override;
-  void SetToolState(int which, uint32_t value) override;
+  uint32_t GetToolStateA(uint32_t previewType) override;
+  uint32_t GetToolStateB(uint32_t previewType) override;
+  void SetToolStateA(uint32_t value) override;
+  void SetToolStateB(uint32_t value) override;
 
   HWND GetHostWindow();
   void SwitchPage(int page);

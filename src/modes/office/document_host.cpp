@@ -156,13 +156,7 @@ bool CDocumentDlg::GetBookSpineCorrection() {
   return adjustPage_ && adjustPage_->GetBookSpineCorrection() != 0;
 }
 
-uint32_t CDocumentDlg::GetToolState(int which, uint32_t previewType) {
-  (void)which;
-  (void)previewType;
-  return 0;
-}
-
-void CDocumentDlg::SetToolState(int which, uint32_t value) {
-  (void)which;
-  (void)value;
-}
+uint32_t CDocumentDlg::GetToolStateA(uint32_t) { return 0; }
+uint32_t CDocumentDlg::GetToolStateB(uint32_t) { return 0; }
+void CDocumentDlg::SetToolStateA(uint32_t) {}
+void CDocumentDlg::SetToolStateB(uint32_t) {}

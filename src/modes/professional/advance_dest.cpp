@@ -320,7 +320,7 @@ void CAdvanceDest::ToggleGroup(int group) {
       bottom = any ? std::max(bottom, y + row.height) : y + row.height;
       any = true;
     }
-    if (any) pane_->ScrollIntoView(Window(), top, bottom);
+    if (any) pane_->ScrollIntoViewDelta(Window(), top, bottom);
   }
 }
 

@@ -299,12 +299,20 @@ bool CAdvanceDlg::GetPreviewType(uint32_t* type) {
 
 bool CAdvanceDlg::IsColorImage() { return pane_ && pane_->IsColorImage(); }
 
-uint32_t CAdvanceDlg::GetToolState(int which, uint32_t previewType) {
-  return pane_ ? pane_->GetToolState(which, previewType) : 0;
+uint32_t CAdvanceDlg::GetToolStateA(uint32_t previewType) {
+  return pane_ ? pane_->GetToolStateA(previewType) : 0;
 }
 
-void CAdvanceDlg::SetToolState(int which, uint32_t value) {
-  if (pane_) pane_->SetToolState(which, value);
+uint32_t CAdvanceDlg::GetToolStateB(uint32_t previewType) {
+  return pane_ ? pane_->GetToolStateB(previewType) : 0;
+}
+
+void CAdvanceDlg::SetToolStateA(uint32_t value) {
+  if (pane_) pane_->SetToolStateA(value);
+}
+
+void CAdvanceDlg::SetToolStateB(uint32_t value) {
+  if (pane_) pane_->SetToolStateB(value);
 }
 
 // The transfer cycle.
@@ -423,8 +431,8 @@ uint32_t CAdvanceDlg::OnPreview(uint32_t checkFeeder) {
   prescanRunning_ = 1;
   if (pane_->Scan(1, 1)) {
     SetCursorWait(false);
-    pane_->SetToolState(0, 1);
-    pane_->SetToolState(1, 1);
+    pane_->SetToolStateA(1);
+    pane_->SetToolStateB(1);
     return 1;
   }
   EnableUI(TRUE);

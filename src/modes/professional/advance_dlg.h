@@ -50,8 +50,10 @@ class CAdvanceDlg final : public CBaseDlg, public ModeDialog {
   void SetEndCode(int32_t code) override { SetPendingCode(static_cast<uint32_t>(code)); }
   void ShowPdfDialog(BOOL) override {}
   bool CancelPdfDialog() override { return false; }
-  uint32_t GetToolState(int which, uint32_t previewType) override;
-  void SetToolState(int which, uint32_t value) override;
+  uint32_t GetToolStateA(uint32_t previewType) override;
+  uint32_t GetToolStateB(uint32_t previewType) override;
+  void SetToolStateA(uint32_t value) override;
+  void SetToolStateB(uint32_t value) override;
 
   // Buttons and notifications.
   uint32_t OnPreview(uint32_t checkFeeder);

@@ -135,13 +135,13 @@ bool CAdvanceMenu::Create() {
     ApplyDefaultLevels();
   }
   uint32_t type = GetPreviewType();
-  toolStateA_[type == 1 ? 1 : 0] = 1;
-  toolStateB_[type == 1 ? 1 : 0] = 1;
+  ToolState& state = toolStates_[type == 1 ? 1 : 0];
+  state = ToolState{};
   if (g_Settings) {
     uint32_t value = 1;
-    if (g_Settings->GetDefaultHistogram(&value)) toolStateA_[type == 1 ? 1 : 0] = value;
+    if (g_Settings->GetDefaultHistogram(&value)) state.wordA = value;
     value = 1;
-    if (g_Settings->GetDefaultColorPalette(&value)) toolStateB_[type == 1 ? 1 : 0] = value;
+    if (g_Settings->GetDefaultColorPalette(&value)) state.wordB = value;
   }
 
   if (!CreateModeless("UI_ADVANCE_MENU", &CAdvanceMenu::DlgProc)) return false;
@@ -242,7 +242,7 @@ uint32_t CAdvanceMenu::ApplyRememberedSetting() {
 }
 
 void CAdvanceMenu::EnableDialog(uint32_t enable) {
-  if (host_) host_->EnableTools(enable ? TRUE : FALSE);
+  if (host_) host_->EnableToolWindows(enable ? TRUE : FALSE);
   // The colour-filter windows are top-level windows of their own: disabling the professional
   // window does not reach them.
   if (adjustment_) adjustment_->EnableFilterDialogs(enable ? TRUE : FALSE);
@@ -318,15 +318,21 @@ uint32_t CAdvanceMenu::PushScanButton() { return owner_->PushScanButton(); }
 void CAdvanceMenu::EnableUI(BOOL enable) { owner_->EnableUI(enable); }
 uint32_t CAdvanceMenu::OnPreviewTabChanged() { return owner_->OnPreviewTabChanged(); }
 
-uint32_t CAdvanceMenu::GetToolState(int which, uint32_t previewType) {
-  if (previewType > 1) return 1;
-  return which == 0 ? toolStateA_[previewType] : toolStateB_[previewType];
+// Other preview types read 1; the setters write the words of the preview type in effect.
+uint32_t CAdvanceMenu::GetToolStateA(uint32_t previewType) {
+  return previewType > 1 ? 1 : toolStates_[previewType].wordA;
 }
 
-void CAdvanceMenu::SetToolState(int which, uint32_t value) {
-  uint32_t type = owner_->GetPreviewType() == kPreviewNormal ? 1 : 0;
-  (which == 0 ? toolStateA_ : toolStateB_)[type] = value;
+uint32_t CAdvanceMenu::GetToolStateB(uint32_t previewType) {
+  return previewType > 1 ? 1 : toolStates_[previewType].wordB;
 }
+
+ToolState& CAdvanceMenu::CurrentToolState() {
+  return toolStates_[owner_->GetPreviewType() == kPreviewNormal ? 1 : 0];
+}
+
+void CAdvanceMenu::SetToolStateA(uint32_t value) { CurrentToolState().wordA = value; }
+void CAdvanceMenu::SetToolStateB(uint32_t value) { CurrentToolState().wordB = value; }
 
 // The rest of the pane's services.
 
@@ -562,7 +568,7 @@ void CAdvanceMenu::OnSectionResized(HWND section) {
   }
 }
 
-void CAdvanceMenu::ScrollIntoView(HWND section, int32_t top, int32_t bottom) {
+void CAdvanceMenu::ScrollIntoViewDelta(HWND section, int32_t top, int32_t bottom) {
   RECT rect{};
   GetWindowRect(section, &rect);
   MapWindowPoints(nullptr, Window(), reinterpret_cast<POINT*>(&rect), 2);

@@ -19,6 +19,13 @@ class CAdvanceSetting;
 class CAdvanceOrg;
 class CAdvanceDest;
 
+/// The two state words that the adjustment plug-in keeps for its tool windows, word A for the
+/// histogram and word B for the colour palette.
+struct ToolState {
+  uint32_t wordA = 1;
+  uint32_t wordB = 1;
+};
+
 class CAdvanceMenu final : public CMainDlg {
  public:
   CAdvanceMenu(HWND professionalWindow, CAdvanceDlg* owner, uint32_t standAlone, uint32_t restore);
@@ -63,8 +70,10 @@ class CAdvanceMenu final : public CMainDlg {
   void SetEndCode(int32_t code) override { SetPendingCode(static_cast<uint32_t>(code)); }
   void ShowPdfDialog(BOOL) override {}
   bool CancelPdfDialog() override { return false; }
-  uint32_t GetToolState(int which, uint32_t previewType) override;
-  void SetToolState(int which, uint32_t value) override;
+  uint32_t GetToolStateA(uint32_t previewType) override;
+  uint32_t GetToolStateB(uint32_t previewType) override;
+  void SetToolStateA(uint32_t value) override;
+  void SetToolStateB(uint32_t value) override;
 
   // Scans.
   uint32_t PreparePreviewBlock();
@@ -102,7 +111,7 @@ class CAdvanceMenu final : public CMainDlg {
   /// The section's size changed: the scroll range follows and the pane repaints below it.
   void OnSectionResized(HWND section);
   /// Scrolls so that the given band of a section (its own coordinates) is visible, when it fits.
-  void ScrollIntoView(HWND section, int32_t top, int32_t bottom);
+  void ScrollIntoViewDelta(HWND section, int32_t top, int32_t bottom);
   /// The maximum area of the current document type, source and film type; null when none.
   const double* MaxScanArea();
 
@@ -122,6 +131,7 @@ class CAdvanceMenu final : public CMainDlg {
   void OnSize();
   void OnScroll(int code, int position);
   uint32_t ApplyRememberedSetting();
+  ToolState& CurrentToolState();
 
   ProfessionalPluginHost* host_ = nullptr;
   CAdvanceDlg* owner_;
@@ -134,6 +144,5 @@ class CAdvanceMenu final : public CMainDlg {
   int32_t scrollMaximum_ = 0;
   RECT paneRect_{};
   UserColorPalette palette_{};
-  uint32_t toolStateA_[2] = {1, 1};  // thumbnail, normal
-  uint32_t toolStateB_[2] = {1, 1};
+  ToolState toolStates_[2];  // thumbnail, normal
 };

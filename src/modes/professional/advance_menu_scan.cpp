@@ -205,8 +205,8 @@ void CAdvanceMenu::Teardown(uint32_t reset) {
   }
   if (g_Settings) {
     uint32_t type = GetPreviewType() == kPreviewNormal ? 1 : 0;
-    g_Settings->SetDefaultHistogram(toolStateA_[type]);
-    g_Settings->SetDefaultColorPalette(toolStateB_[type]);
+    g_Settings->SetDefaultHistogram(toolStates_[type].wordA);
+    g_Settings->SetDefaultColorPalette(toolStates_[type].wordB);
   }
   if (adjustment_) adjustment_->ForgetPluginHost();
   if (original_) original_->ForgetPluginHost();

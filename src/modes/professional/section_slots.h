@@ -25,7 +25,7 @@ class ProfessionalPluginHost {
   /// The preview or the settings changed: the open tools read them again.
   virtual void NotifyChanged() = 0;
   virtual void CloseAllToolWindows() = 0;
-  virtual void EnableTools(BOOL enable) = 0;
+  virtual void EnableToolWindows(BOOL enable) = 0;
   virtual void PreTranslateMessage(MSG* message, uint16_t* handled, uint16_t* code) = 0;
 
  protected:

@@ -260,26 +260,50 @@ bool MarqueeScanArea(const DetectionArea& area, int r, int scanResolution, doubl
   return true;
 }
 
-ZoomLayout LayoutZoom(int w, int h, const ZoomControlSizes& s) {
-  ZoomLayout z{};
+namespace {
+
+// The two buttons centred near the bottom, their texts beside them.
+void PlaceNavigation(int w, int h, const ZoomControlSizes& s, ZoomLayout* z) {
   int bw = s.button.cx, bh = s.button.cy;
   int x0 = (w - (2 * bw + 10)) / 2;
   int y0 = h - bh - 7;
-  z.previous = {x0, y0};
-  z.previousText = {x0 - s.previousText.cx - 5, y0 + (bh - s.previousText.cy) / 2};
-  z.next = {x0 + bw + 10, y0};
-  z.nextText = {x0 + bw + 10 + s.nextButton.cx + 5, y0 + (bh - s.nextText.cy) / 2};
+  z->previous = {x0, y0};
+  z->previousText = {x0 - s.previousText.cx - 5, y0 + (bh - s.previousText.cy) / 2};
+  z->next = {x0 + bw + 10, y0};
+  z->nextText = {x0 + bw + 10 + s.nextButton.cx + 5, y0 + (bh - s.nextText.cy) / 2};
+}
+
+// The frame square above the buttons (whose top is y0) and the picture inside its cell.
+void PlaceImage(int w, int y0, const ZoomControlSizes& s, ZoomLayout* z) {
   int side = std::max(0, std::min(w, y0 - 60));
-  z.frame = RECT{(w - side) / 2, 20, (w - side) / 2 + side, side + 20};
-  z.cellWidth = side;
-  z.cellHeight = side - (s.marker.cy + 5);
-  int picture = std::max(0, std::min(z.cellWidth - 10, z.cellHeight - 15));
-  int ox = (z.cellWidth - picture) / 2;
-  int oy = 2 * ((z.cellHeight - picture) / 3);
-  z.picture = RECT{z.frame.left + ox, 20 + oy, z.frame.left + ox + picture, 20 + oy + picture};
-  z.label = {z.frame.left + ox + (z.cellWidth - s.marker.cx) / 2,
-             z.frame.bottom - (s.marker.cy + 5)};
-  z.marker = {z.frame.left + z.cellWidth / 2 + s.label.cx + 3, z.frame.bottom - (s.label.cy + 5)};
+  z->frame = RECT{(w - side) / 2, 20, (w - side) / 2 + side, side + 20};
+  z->cellWidth = side;
+  z->cellHeight = side - (s.marker.cy + 5);
+  int picture = std::max(0, std::min(z->cellWidth - 10, z->cellHeight - 15));
+  int ox = (z->cellWidth - picture) / 2;
+  int oy = 2 * ((z->cellHeight - picture) / 3);
+  z->picture = RECT{z->frame.left + ox, 20 + oy, z->frame.left + ox + picture, 20 + oy + picture};
+}
+
+void PlaceLabel(const ZoomControlSizes& s, ZoomLayout* z) {
+  int ox = z->picture.left - z->frame.left;
+  z->label = {z->frame.left + ox + (z->cellWidth - s.marker.cx) / 2,
+              z->frame.bottom - (s.marker.cy + 5)};
+}
+
+void PlaceMarker(const ZoomControlSizes& s, ZoomLayout* z) {
+  z->marker = {z->frame.left + z->cellWidth / 2 + s.label.cx + 3,
+               z->frame.bottom - (s.label.cy + 5)};
+}
+
+}  // namespace
+
+ZoomLayout LayoutZoom(int w, int h, const ZoomControlSizes& s) {
+  ZoomLayout z{};
+  PlaceNavigation(w, h, s, &z);
+  PlaceImage(w, z.next.y, s, &z);
+  PlaceLabel(s, &z);
+  PlaceMarker(s, &z);
   z.finalFrame = RECT{7, 7, w - 7, z.frame.bottom + 11};
   return z;
 }
@@ -298,7 +322,7 @@ ScrollState ScrollInfo(int rows, int cellHeight, int tiles, int pageHeight, int 
   return s;
 }
 
-int ScrollLineDelta(WPARAM code, int position) {
+int ScrollDelta(WPARAM code, int position) {
   switch (LOWORD(code)) {
     case SB_LINEUP:
       return -10;
@@ -331,7 +355,7 @@ int ScrollAfterResize(const ScrollState& s) {
   return ClampScroll(s, amount);
 }
 
-int ScrollIntoView(const RECT& window, const RECT& cell) {
+int ScrollIntoViewDelta(const RECT& window, const RECT& cell) {
   int below = cell.bottom + kGridMargin - window.bottom;
   if (below > 0) return below;
   int above = cell.top - kGridMargin - window.top;

@@ -105,10 +105,10 @@ struct ScrollState {
 };
 /// Range and page for a client rectangle of height `pageHeight` and a grid of `rows` rows.
 ScrollState ScrollInfo(int rows, int cellHeight, int tiles, int pageHeight, int position);
-int ScrollLineDelta(WPARAM code, int position);
+int ScrollDelta(WPARAM code, int position);
 int ClampScroll(const ScrollState& s, int amount);
 int ScrollAfterResize(const ScrollState& s);
 /// The amount that brings a cell frame (screen) into the dialog's window rectangle, or 0.
-int ScrollIntoView(const RECT& window, const RECT& cell);
+int ScrollIntoViewDelta(const RECT& window, const RECT& cell);
 
 }  // namespace thumb

@@ -126,17 +126,18 @@ bool CThumbZoomDlg::Resize(uint32_t load) {
   return true;
 }
 
+HGLOBAL CThumbZoomDlg::EnlargeImage(const BITMAPINFOHEADER* header) {
+  // The zoom window shows the frame at twice the size of its full-resolution picture.
+  int side = static_cast<int>(2.0 * std::max(header->biWidth, std::abs(header->biHeight)));
+  return side >= 1 ? thumb::ShrinkImage(header, side) : nullptr;
+}
+
 bool CThumbZoomDlg::LoadImage() {
   if (!shownTile_) return false;
   bool ok = false;
   HGLOBAL file = ReadBmpFile(shownTile_->GetWorkPath());
   auto* header = file ? static_cast<BITMAPINFOHEADER*>(GlobalLock(file)) : nullptr;
-  HGLOBAL enlarged = nullptr;
-  if (header) {
-    // The zoom window shows the frame at twice the size of its full-resolution picture.
-    int side = static_cast<int>(2.0 * std::max(header->biWidth, std::abs(header->biHeight)));
-    if (side >= 1) enlarged = thumb::ShrinkImage(header, side);
-  }
+  HGLOBAL enlarged = header ? EnlargeImage(header) : nullptr;
   MarqCtl = shownTile_->GetMarqCtl();
   if (enlarged && MarqCtl && GlobalLock(enlarged)) {
     ok = AttachImage(&MarqCtl->ImageRecord, enlarged);

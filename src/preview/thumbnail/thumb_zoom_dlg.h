@@ -36,6 +36,8 @@ class CThumbZoomDlg final : public CThumbnailView {
   ~CThumbZoomDlg() override;
 
  private:
+  /// The picture of a work file at twice its size; null when it has none.
+  static HGLOBAL EnlargeImage(const BITMAPINFOHEADER* header);
   bool AttachImage(MarqueeRecord* imageRecord, HGLOBAL enlarged);
   void LayoutControls();
   void EnableNavigation(bool previous, bool next);

@@ -246,6 +246,26 @@ thumb::Grid CThumbnailDlg::ComputeGrid(const RECT& client) {
   return grid;
 }
 
+void CThumbnailDlg::PlaceTileControls(int count) {
+  int i = 0;
+  for (CThumbnailView* tile = First; tile && i < count; tile = tile->Next, ++i) {
+    const RECT& cell = cells_[i];
+    thumb::TilePlacement place = thumb::PlaceTile(cell, Size.pictureWidth, Size.pictureHeight);
+    auto move = [&](uint32_t base, const RECT& r) {
+      MoveWindow(GetDlgItem(Window(), static_cast<int>(base) + i), r.left, r.top, r.right - r.left,
+                 r.bottom - r.top, FALSE);
+    };
+    move(kTilePictureBase, place.picture);
+    move(kTileCheckBase, place.checkBox);
+    move(kTileMarkerBase, place.marker);
+    move(kTileFrameBase, cell);
+    CheckDlgButton(Window(), static_cast<int>(kTileCheckBase) + i,
+                   tile->Checked ? BST_CHECKED : BST_UNCHECKED);
+    tile->SetControls(Window(), kTilePictureBase + i, kTileCheckBase + i, kTileMarkerBase + i,
+                      kTileFrameBase + i, cell);
+  }
+}
+
 bool CThumbnailDlg::Layout() {
   ImageShown = 1;
   RECT client{};
@@ -265,23 +285,7 @@ bool CThumbnailDlg::Layout() {
   int count = std::min(TileCount, thumb::kMaxTiles);
   for (int i = 0; i < count; ++i)
     cells_[i] = thumb::CellRect(i, Columns, Size.cellWidth, Size.cellHeight);
-  int i = 0;
-  for (CThumbnailView* tile = First; tile && i < count; tile = tile->Next, ++i) {
-    const RECT& cell = cells_[i];
-    thumb::TilePlacement place = thumb::PlaceTile(cell, Size.pictureWidth, Size.pictureHeight);
-    auto move = [&](uint32_t base, const RECT& r) {
-      MoveWindow(GetDlgItem(Window(), static_cast<int>(base) + i), r.left, r.top, r.right - r.left,
-                 r.bottom - r.top, FALSE);
-    };
-    move(kTilePictureBase, place.picture);
-    move(kTileCheckBase, place.checkBox);
-    move(kTileMarkerBase, place.marker);
-    move(kTileFrameBase, cell);
-    CheckDlgButton(Window(), static_cast<int>(kTileCheckBase) + i,
-                   tile->Checked ? BST_CHECKED : BST_UNCHECKED);
-    tile->SetControls(Window(), kTilePictureBase + i, kTileCheckBase + i, kTileMarkerBase + i,
-                      kTileFrameBase + i, cell);
-  }
+  PlaceTileControls(count);
   ShowTileControls(kTileMarkerBase, SW_HIDE);
   if (TileCount == 1 && Owner) {
     EnableWindow(GetDlgItem(Owner->Window(), IDC_PREVIEW_THUMB_SELECT_ALL), FALSE);
@@ -462,7 +466,7 @@ int CThumbnailDlg::BuildPreview(HGLOBAL, const ImageInfo54* info, uint32_t, uint
     return 0;
   }
   copy.Pixels = rows;
-  if (ReuseDetectedAreas == 1 && Owner->ConfigChangeB == 0) Detection->SetReuseAreas(1);
+  if (ReuseDetectedAreas == 1 && Owner->GetConfigChangeB() == 0) Detection->SetReuseAreas(1);
   if (ForceDetection == 1) {
     Detection->SetForceDetect(1);
     ForceDetection = 0;

@@ -107,6 +107,8 @@ class CThumbnailDlg : public CBasePreview, public CBaseDlg {
   thumb::Grid ComputeGrid(const RECT& client);
   void SetTileSize(uint32_t viewMode);
   bool CreateTileControls();
+  /// Moves the picture, check box, marker and frame of the first count tiles into their cells.
+  void PlaceTileControls(int count);
   void DestroyTileControls(int count);
   void ShowTileControls(uint32_t idBase, int command);
   void EnableCheckBoxes();

@@ -658,7 +658,7 @@ int CThumbnailDlg::OnScroll(WPARAM code, LPARAM, uint32_t kind) {
     RECT client{};
     GetClientRect(previewArea_, &client);
     thumb::ScrollState s = UpdateScrollInfo(client);
-    return Scroll(0, thumb::ClampScroll(s, thumb::ScrollLineDelta(code, ScrollPosition)));
+    return Scroll(0, thumb::ClampScroll(s, thumb::ScrollDelta(code, ScrollPosition)));
   }
   if (kind == 1) return Scroll(1, ScrollToSelection());
   return Scroll(kind, 0);
@@ -702,7 +702,7 @@ int CThumbnailDlg::ScrollToSelection() {
     if (!frame) continue;
     RECT cell{};
     GetWindowRect(frame, &cell);
-    int needed = thumb::ScrollIntoView(window, cell);
+    int needed = thumb::ScrollIntoViewDelta(window, cell);
     if (needed != 0) amount = needed;
   }
   RECT client{};

@@ -14,7 +14,8 @@
 
 namespace {
 
-bool IsPreset(int32_t n) { return n >= 9001 && n <= 9999; }
+// The preset numbers, taken from the folder beside the module alone.
+bool IsUserSettingId(int32_t n) { return n >= 9001 && n <= 9999; }
 
 std::string FileName(int32_t number) {
   char name[16];
@@ -130,7 +131,7 @@ int32_t CSSFManager::EnumFiles(int32_t skip, const char* presetFolder) {
       int32_t code = kSsfOk;
       do {
         int32_t n = NumberOfName(found.cFileName);
-        if (n < 0 || IsPreset(n) != presets) continue;
+        if (n < 0 || IsUserSettingId(n) != presets) continue;
         std::string path = folder + found.cFileName;
         if (n == 0) {
           if (entry_) continue;

@@ -90,6 +90,15 @@ bool FolderOf(const std::string& path, std::string& folder) {
   return true;
 }
 
+// Opens the existing file for writing and closes it again; its contents stay as they are.
+bool CanOpenForWrite(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
 }  // namespace
 
 const SsfCodec& SystemCodec() {
@@ -128,7 +137,7 @@ int32_t CSSFSetting::Open(const char* productId, uint16_t languageId, const char
     SsfCode code = ReadWholeFile(path_, bytes) ? document_.ReadFile(bytes, identity, SystemCodec())
                                                : kSsfBadArgument;
     if (code != kSsfOk && mode == 2) {
-      document_.ClearAll();
+      document_.ClearAllSections();
       open_ = true;
       if (!WriteHeader()) {
         FreeAll();
@@ -246,19 +255,19 @@ void CSSFSetting::ClearSection(int32_t section) {
     return;
   }
   if ((section >= 1 && section <= 5) || (section >= 8 && section <= 12)) {
-    document_.ClearList(section);
+    document_.FreeSection(section);
     return;
   }
   int count = 0;
   if (section == 50 || section == 55 || section == 60 || section == 65) count = kSsfFilterSections;
   if (section == 100 || section == 150) count = kSsfMarqueeSections;
-  for (int n = 0; n < count; ++n) document_.ClearList(section + n);
+  for (int n = 0; n < count; ++n) document_.FreeSection(section + n);
 }
 
 bool CSSFSetting::HasSection(int32_t section) { return open_ && document_.HasItems(section); }
 
 void CSSFSetting::FreeAll() {
-  document_.ClearAll();
+  document_.ClearAllSections();
   open_ = false;
   languageId_ = 0;
   productId_.clear();
@@ -301,9 +310,5 @@ bool CSSFSetting::CanWrite() const {
            (folderAttributes & FILE_ATTRIBUTE_DIRECTORY);
   }
   if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return false;
-  HANDLE file = CreateFileA(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(file);
-  return true;
+  return CanOpenForWrite(path_);
 }

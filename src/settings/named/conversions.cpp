@@ -175,7 +175,7 @@ bool CSSFRegWrapper::ScanSectionToRecords(const ScanSectionImage* s, ModeScanSet
   const int32_t unit = SettingUnit(-1);
   int32_t v = 0;
   if (r) {
-    if (!LookupValueById(kSourceIdTable, s->documentSource, v) || SourcePosition(v) < 0) {
+    if (!LookupValueById(SourceIdTable, s->documentSource, v) || SourcePosition(v) < 0) {
       status_ = 4;
       return false;
     }
@@ -322,7 +322,7 @@ void CSSFRegWrapper::RecordsToScanSection(const ModeScanSettings* r, const Sourc
   std::span<const OptionItem> sources = host.List(SettingsList::DocumentSource);
   const int32_t code =
       r->documentSource < sources.size() ? static_cast<int32_t>(sources[r->documentSource].id) : -1;
-  if (LookupIdByValue(kSourceIdTable, code, v)) s->documentSource = static_cast<int16_t>(v);
+  if (LookupIdByValue(SourceIdTable, code, v)) s->documentSource = static_cast<int16_t>(v);
   std::span<const ImageTypeItem> types = host.ImageTypes();
   if (r->imageType < types.size() &&
       LookupIdByValue(kImageTypeTable, static_cast<int32_t>(types[r->imageType].id), v))

@@ -133,6 +133,73 @@ bool HasFormatSection(CSSFManager& manager, int32_t section) {
   return current && current->HasSection(section);
 }
 
+bool JpegSectionToRecord(const JpegSectionImage* section, JpegOptions* record) {
+  if (section->quality < 0) return false;
+  record->quality = static_cast<uint32_t>(section->quality);
+  record->progressive = section->encoding == 1;
+  record->embedIccProfile = section->embedIccProfile == 1;
+  return true;
+}
+
+void JpegRecordToSection(const JpegOptions* record, JpegSectionImage* section) {
+  *section = {static_cast<int16_t>(record->quality),
+              static_cast<int16_t>(record->progressive ? 1 : 0),
+              static_cast<int16_t>(record->embedIccProfile ? 1 : 0)};
+}
+
+bool TiffSectionToRecord(const TiffSectionImage* section, TiffOptions* record) {
+  int32_t order = 0, color = 0, mono = 0;
+  if (!LookupValueById(kTiffByteOrderTable, section->byteOrder, order) ||
+      !LookupValueById(kTiffColorTable, section->colorGrayCompression, color) ||
+      !LookupValueById(kTiffMonoTable, section->monoCompression, mono))
+    return false;
+  record->fileType = static_cast<uint32_t>(order);
+  record->compressionColor = static_cast<uint32_t>(color);
+  record->compression = static_cast<uint32_t>(mono);
+  record->embedIccProfile = section->embedIccProfile == 1;
+  record->quality = static_cast<uint32_t>(section->quality);
+  return true;
+}
+
+void TiffRecordToSection(const TiffOptions* record, TiffSectionImage* section) {
+  *section = {};
+  int32_t v = 0;
+  if (LookupIdByValue(kTiffByteOrderTable, static_cast<int32_t>(record->fileType), v))
+    section->byteOrder = static_cast<int16_t>(v);
+  if (LookupIdByValue(kTiffColorTable, static_cast<int32_t>(record->compressionColor), v))
+    section->colorGrayCompression = static_cast<int16_t>(v);
+  if (LookupIdByValue(kTiffMonoTable, static_cast<int32_t>(record->compression), v))
+    section->monoCompression = static_cast<int16_t>(v);
+  section->embedIccProfile = record->embedIccProfile ? 1 : 0;
+  section->quality = static_cast<int16_t>(record->quality);
+}
+
+bool MultiTiffSectionToRecord(const MultiTiffSectionImage* section, MultiTiffOptions* record) {
+  // The multi-page section has no profile flag: the record keeps its own.
+  const uint8_t embedIccProfile = record->embedIccProfile;
+  const TiffSectionImage tiff{section->byteOrder, section->colorGrayCompression,
+                              section->monoCompression, 0, section->quality};
+  if (!TiffSectionToRecord(&tiff, record)) return false;
+  record->embedIccProfile = embedIccProfile;
+  return true;
+}
+
+void MultiTiffRecordToSection(const MultiTiffOptions* record, MultiTiffSectionImage* section) {
+  TiffSectionImage tiff{};
+  TiffRecordToSection(record, &tiff);
+  *section = {tiff.byteOrder, tiff.colorGrayCompression, tiff.monoCompression, tiff.quality};
+}
+
+void PrintMatchJpegSectionToRecord(const PrintMatchJpegSectionImage* section,
+                                   PrintMatchJpegOptions* record) {
+  record->compressRate = static_cast<uint32_t>(section->quality);
+}
+
+void PrintMatchJpegRecordToSection(const PrintMatchJpegOptions* record,
+                                   PrintMatchJpegSectionImage* section) {
+  *section = {static_cast<int16_t>(record->compressRate)};
+}
+
 }  // namespace
 
 bool CSSFRegWrapper::GetJpegOptions(JpegOptions* options) {
@@ -142,10 +209,7 @@ bool CSSFRegWrapper::GetJpegOptions(JpegOptions* options) {
   if (HasFormatSection(*manager_, kSsfJpeg)) {
     JpegSectionImage image{};
     status_ = manager_->ReadJpegSection(&image);
-    if (status_ != 0 || image.quality < 0) return false;
-    record.quality = static_cast<uint32_t>(image.quality);
-    record.progressive = image.encoding == 1;
-    record.embedIccProfile = image.embedIccProfile == 1;
+    if (status_ != 0 || !JpegSectionToRecord(&image, &record)) return false;
   }
   *options = jpeg_ = record;
   return true;
@@ -164,38 +228,11 @@ bool CSSFRegWrapper::GetTiffOptions(TiffOptions* options) {
   if (HasFormatSection(*manager_, kSsfTiff)) {
     TiffSectionImage image{};
     status_ = manager_->ReadTiffSection(&image);
-    int32_t order = 0, color = 0, mono = 0;
-    if (status_ != 0 || !LookupValueById(kTiffByteOrderTable, image.byteOrder, order) ||
-        !LookupValueById(kTiffColorTable, image.colorGrayCompression, color) ||
-        !LookupValueById(kTiffMonoTable, image.monoCompression, mono))
-      return false;
-    record.fileType = static_cast<uint32_t>(order);
-    record.compressionColor = static_cast<uint32_t>(color);
-    record.compression = static_cast<uint32_t>(mono);
-    record.embedIccProfile = image.embedIccProfile == 1;
-    record.quality = static_cast<uint32_t>(image.quality);
+    if (status_ != 0 || !TiffSectionToRecord(&image, &record)) return false;
   }
   *options = tiff_ = record;
   return true;
 }
-
-namespace {
-
-TiffSectionImage TiffImage(const TiffOptions& o) {
-  TiffSectionImage image{};
-  int32_t v = 0;
-  if (LookupIdByValue(kTiffByteOrderTable, static_cast<int32_t>(o.fileType), v))
-    image.byteOrder = static_cast<int16_t>(v);
-  if (LookupIdByValue(kTiffColorTable, static_cast<int32_t>(o.compressionColor), v))
-    image.colorGrayCompression = static_cast<int16_t>(v);
-  if (LookupIdByValue(kTiffMonoTable, static_cast<int32_t>(o.compression), v))
-    image.monoCompression = static_cast<int16_t>(v);
-  image.embedIccProfile = o.embedIccProfile ? 1 : 0;
-  image.quality = static_cast<int16_t>(o.quality);
-  return image;
-}
-
-}  // namespace
 
 bool CSSFRegWrapper::SetTiffOptions(const TiffOptions* options, int32_t output) {
   if (!options) return false;
@@ -210,15 +247,7 @@ bool CSSFRegWrapper::GetMultiTiffOptions(MultiTiffOptions* options) {
   if (HasFormatSection(*manager_, kSsfMultiTiff)) {
     MultiTiffSectionImage image{};
     status_ = manager_->ReadMultiTiffSection(&image);
-    int32_t order = 0, color = 0, mono = 0;
-    if (status_ != 0 || !LookupValueById(kTiffByteOrderTable, image.byteOrder, order) ||
-        !LookupValueById(kTiffColorTable, image.colorGrayCompression, color) ||
-        !LookupValueById(kTiffMonoTable, image.monoCompression, mono))
-      return false;
-    record.fileType = static_cast<uint32_t>(order);
-    record.compressionColor = static_cast<uint32_t>(color);
-    record.compression = static_cast<uint32_t>(mono);
-    record.quality = static_cast<uint32_t>(image.quality);
+    if (status_ != 0 || !MultiTiffSectionToRecord(&image, &record)) return false;
   }
   *options = multiTiff_ = record;
   return true;
@@ -238,7 +267,7 @@ bool CSSFRegWrapper::GetPrintMatchJpegOptions(PrintMatchJpegOptions* options) {
     PrintMatchJpegSectionImage image{};
     status_ = manager_->ReadPrintMatchJpegSection(&image);
     if (status_ != 0) return false;
-    record.compressRate = static_cast<uint32_t>(image.quality);
+    PrintMatchJpegSectionToRecord(&image, &record);
   }
   *options = printMatchJpeg_ = record;
   return true;
@@ -278,15 +307,13 @@ bool CSSFRegWrapper::SetPdfOptions(const PdfOptions* options, int32_t output) {
 int32_t CSSFRegWrapper::WriteLiveOptions(int32_t format, int32_t output, int32_t* changed) {
   switch (format) {
     case 2: {
-      JpegSectionImage image{static_cast<int16_t>(jpeg_.quality),
-                             static_cast<int16_t>(jpeg_.progressive ? 1 : 0),
-                             static_cast<int16_t>(jpeg_.embedIccProfile ? 1 : 0)};
+      JpegSectionImage image{};
+      JpegRecordToSection(&jpeg_, &image);
       return manager_->WriteJpegSection(&image, output, changed);
     }
     case 3: {
-      TiffSectionImage tiff = TiffImage(multiTiff_);
-      MultiTiffSectionImage image{tiff.byteOrder, tiff.colorGrayCompression, tiff.monoCompression,
-                                  tiff.quality};
+      MultiTiffSectionImage image{};
+      MultiTiffRecordToSection(&multiTiff_, &image);
       return manager_->WriteMultiTiffSection(&image, output, changed);
     }
     case 4: {
@@ -296,11 +323,13 @@ int32_t CSSFRegWrapper::WriteLiveOptions(int32_t format, int32_t output, int32_t
       return manager_->WritePdfSection(&image, output, changed);
     }
     case 6: {
-      PrintMatchJpegSectionImage image{static_cast<int16_t>(printMatchJpeg_.compressRate)};
+      PrintMatchJpegSectionImage image{};
+      PrintMatchJpegRecordToSection(&printMatchJpeg_, &image);
       return manager_->WritePrintMatchJpegSection(&image, output, changed);
     }
     case 8: {
-      TiffSectionImage image = TiffImage(tiff_);
+      TiffSectionImage image{};
+      TiffRecordToSection(&tiff_, &image);
       return manager_->WriteTiffSection(&image, output, changed);
     }
     default:
@@ -428,10 +457,62 @@ bool CSSFRegWrapper::SetOfficeSettings(ModeScanSettings* record, ModeScanSetting
   // A missing record or manager leaves the status alone; it holds what a setting file answered.
   if (!record || !dual || !size || !tab || !wholeImage || !manager_) return false;
   CRegistory::SetOfficeSettings(nullptr, nullptr, nullptr, tab, nullptr, nullptr, 0);
-  WriteSettingId();
+  WriteSettingID();
   SettingInfo info{};
   return StoreSetting(&info, record, dual, size, wholeImage, marquees, flags);
 }
+
+namespace {
+
+/// The stored entries of the user drop-out and colour-enhance filters that a scan section selects.
+struct UserFilterSections {
+  FilterSectionImage dropouts[5]{};
+  FilterSectionImage enhances[5]{};
+  int dropCount = 0;
+  int enhanceCount = 0;
+};
+
+UserFilterSections ResolveUserFilters(SettingsHost& host, const ScanSectionImage& image,
+                                      const ModeScanSettings& record) {
+  UserFilterSections filters;
+  for (int kind = 0; kind < 2; ++kind) {
+    const bool dropOut = kind == 0;
+    const int16_t choice = dropOut ? image.dropoutIndex : image.colorEnhanceIndex;
+    if (choice != -1 && choice != -2) continue;
+    const FilterKind filterKind = dropOut ? FilterKind::DropOut : FilterKind::ColorEnhance;
+    const size_t builtIn = host.BuiltInFilters(filterKind).size();
+    std::span<const UserColorFilter> user = host.UserFilters(filterKind);
+    const uint32_t position = dropOut ? record.dropOutPosition : record.colorEnhancePosition;
+    if (position < builtIn || position - builtIn >= user.size()) continue;
+    const UserColorFilter& filter = user[position - builtIn];
+    int& n = dropOut ? filters.dropCount : filters.enhanceCount;
+    FilterSectionImage* target = dropOut ? filters.dropouts : filters.enhances;
+    for (uint32_t j = 0; filter.params && j < filter.paramCount && j < 5; ++j) {
+      const ColorFilterParam& p = filter.params[j];
+      target[n++] =
+          FilterSectionImage{static_cast<int16_t>(p.id), static_cast<int16_t>(p.rangeMin),
+                             static_cast<int16_t>(p.rangeMax), static_cast<int16_t>(p.sensitivity),
+                             static_cast<int16_t>(p.intensity)};
+    }
+  }
+  return filters;
+}
+
+/// Writes the filter entries of one output; the first failing code, or 0.
+int32_t StoreUserFilterSections(CSSFManager& manager, const UserFilterSections& filters,
+                                int32_t output) {
+  for (int n = 0; n < filters.dropCount; ++n) {
+    if (int32_t code = manager.WriteUserDropoutSections(&filters.dropouts[n], output, n))
+      return code;
+  }
+  for (int n = 0; n < filters.enhanceCount; ++n) {
+    if (int32_t code = manager.WriteUserColorEnhanceSections(&filters.enhances[n], output, n))
+      return code;
+  }
+  return 0;
+}
+
+}  // namespace
 
 bool CSSFRegWrapper::StoreSetting(SettingInfo* info, ModeScanSettings* main, ModeScanSettings* dual,
                                   SourceSizeEntry* size, MarqueeRecord* wholeImage,
@@ -471,22 +552,19 @@ bool CSSFRegWrapper::StoreSetting(SettingInfo* info, ModeScanSettings* main, Mod
       FileSaveRecordToSection(&saves[i], &saveImages[i]);
       switch (saveImages[i].format) {
         case 2:
-          jpeg = {static_cast<int16_t>(jpeg_.quality), static_cast<int16_t>(jpeg_.progressive),
-                  static_cast<int16_t>(jpeg_.embedIccProfile)};
+          JpegRecordToSection(&jpeg_, &jpeg);
           break;
-        case 3: {
-          TiffSectionImage t = TiffImage(multiTiff_);
-          multiTiff = {t.byteOrder, t.colorGrayCompression, t.monoCompression, t.quality};
+        case 3:
+          MultiTiffRecordToSection(&multiTiff_, &multiTiff);
           break;
-        }
         case 4:
           PdfRecordToSection(&pdf_, &pdf, unit);
           break;
         case 6:
-          printMatch.quality = static_cast<int16_t>(printMatchJpeg_.compressRate);
+          PrintMatchJpegRecordToSection(&printMatchJpeg_, &printMatch);
           break;
         case 8:
-          tiff = TiffImage(tiff_);
+          TiffRecordToSection(&tiff_, &tiff);
           break;
         default:
           break;
@@ -497,7 +575,7 @@ bool CSSFRegWrapper::StoreSetting(SettingInfo* info, ModeScanSettings* main, Mod
     RecordsToScanSection(main, size, wholeImage, &mainImage, 0, marqueeCount, unit);
     int32_t v = 0;
     if ((flags & kStorePreviewExists) && mainImage.documentSource == 0 &&
-        LookupIdByValue(kSourceIdTable, static_cast<int32_t>(main->previewDocumentSource), v))
+        LookupIdByValue(SourceIdTable, static_cast<int32_t>(main->previewDocumentSource), v))
       mainImage.documentSource = static_cast<int16_t>(v);
     // The target.
     if (flags & kStoreCommandLineFile) {
@@ -524,38 +602,10 @@ bool CSSFRegWrapper::StoreSetting(SettingInfo* info, ModeScanSettings* main, Mod
     for (int32_t output = 0; output < 2; ++output) {
       ScanSectionImage image = mainImage;
       if (output == 1) RecordsToScanSection(dual, size, wholeImage, &image, 1, marqueeCount, unit);
-      FilterSectionImage dropouts[5]{}, enhances[5]{};
-      int dropCount = 0, enhanceCount = 0;
-      for (int kind = 0; kind < 2; ++kind) {
-        const bool dropOut = kind == 0;
-        const int16_t choice = dropOut ? image.dropoutIndex : image.colorEnhanceIndex;
-        if (choice != -1 && choice != -2) continue;
-        const FilterKind filterKind = dropOut ? FilterKind::DropOut : FilterKind::ColorEnhance;
-        const size_t builtIn = host.BuiltInFilters(filterKind).size();
-        std::span<const UserColorFilter> user = host.UserFilters(filterKind);
-        const uint32_t position =
-            dropOut ? records[output]->dropOutPosition : records[output]->colorEnhancePosition;
-        if (position < builtIn || position - builtIn >= user.size()) continue;
-        const UserColorFilter& filter = user[position - builtIn];
-        int& n = dropOut ? dropCount : enhanceCount;
-        FilterSectionImage* target = dropOut ? dropouts : enhances;
-        for (uint32_t j = 0; filter.params && j < filter.paramCount && j < 5; ++j) {
-          const ColorFilterParam& p = filter.params[j];
-          target[n++] = FilterSectionImage{
-              static_cast<int16_t>(p.id), static_cast<int16_t>(p.rangeMin),
-              static_cast<int16_t>(p.rangeMax), static_cast<int16_t>(p.sensitivity),
-              static_cast<int16_t>(p.intensity)};
-        }
-      }
+      const UserFilterSections filters = ResolveUserFilters(host, image, *records[output]);
       if (marquees) image.marqueeCount = static_cast<int16_t>(marqueeCount);
       if ((status_ = manager_->WriteScanSection(&image, output)) != 0) fail();
-      for (int n = 0; n < dropCount; ++n) {
-        if ((status_ = manager_->WriteUserDropoutSections(&dropouts[n], output, n)) != 0) fail();
-      }
-      for (int n = 0; n < enhanceCount; ++n) {
-        if ((status_ = manager_->WriteUserColorEnhanceSections(&enhances[n], output, n)) != 0)
-          fail();
-      }
+      if ((status_ = StoreUserFilterSections(*manager_, filters, output)) != 0) fail();
     }
     if (marquees && marqueeCount > 0) {
       const MarqueeRecord* working = host.WorkingMarquee(marquees);

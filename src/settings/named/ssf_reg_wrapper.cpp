@@ -41,7 +41,7 @@ CSSFRegWrapper::~CSSFRegWrapper() = default;
 
 int32_t CSSFRegWrapper::GetLastSettingError() { return status_; }
 
-bool CSSFRegWrapper::ReadSettingId(uint32_t* id) {
+bool CSSFRegWrapper::ReadSettingID(uint32_t* id) {
   if (!id) return false;
   *id = 0;
   UniqueHKey key;
@@ -50,14 +50,14 @@ bool CSSFRegWrapper::ReadSettingId(uint32_t* id) {
   return true;
 }
 
-bool CSSFRegWrapper::WriteSettingId() {
+bool CSSFRegWrapper::WriteSettingID() {
   UniqueHKey key;
   if (OpenOrCreateKey(mainKey_, "Office", key.Receive()))
     WriteDword(key.Get(), "Setting ID", settingId_);
   return true;
 }
 
-bool CSSFRegWrapper::DeleteSettingId() {
+bool CSSFRegWrapper::DeleteSettingID() {
   UniqueHKey key;
   if (OpenKey(mainKey_, "Office", key.Receive())) RegDeleteValueA(key.Get(), "Setting ID");
   return true;
@@ -65,7 +65,7 @@ bool CSSFRegWrapper::DeleteSettingId() {
 
 void CSSFRegWrapper::ResetSettingId() {
   settingId_ = 0;
-  if (group_ != 2) DeleteSettingId();
+  if (group_ != 2) DeleteSettingID();
 }
 
 bool CSSFRegWrapper::Initialize(uint32_t startArgument) {
@@ -92,7 +92,7 @@ bool CSSFRegWrapper::Initialize(uint32_t startArgument) {
     int32_t code = flatbedOption ? ((markA || markB) ? 5 : 0) : (markB ? 3 : 1);
     if (markC) code = 4;
     int32_t sourceId = 1;
-    if (!LookupIdByValue(kSourceIdTable, code, sourceId)) sourceId = 1;
+    if (!LookupIdByValue(SourceIdTable, code, sourceId)) sourceId = 1;
     ModelDefaults defaults{};
     defaults.sizePreset = languagePreset;
     defaults.documentSource = static_cast<uint16_t>(sourceId);
@@ -229,7 +229,7 @@ bool CSSFRegWrapper::SaveAll(uint32_t save) {
   WritePrintMatchJpegOptions(&printMatchJpeg_);
   WritePdfOptions(&pdf_);
   WriteMultiTiffOptions(&multiTiff_);
-  WriteSettingId();
+  WriteSettingID();
   return ok;
 }
 
@@ -239,7 +239,7 @@ bool CSSFRegWrapper::SelectSettingGroup(int32_t group, uint32_t toRegistry) {
   group_ = group;
   if (group != 2) return true;
   uint32_t id = 0;
-  ReadSettingId(&id);
+  ReadSettingID(&id);
   return ApplySetting(static_cast<uint16_t>(id), toRegistry);
 }
 

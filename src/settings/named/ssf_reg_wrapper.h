@@ -86,9 +86,9 @@ class CSSFRegWrapper : public CRegistory {
   uint32_t SettingId() const { return settingId_; }
 
  private:
-  bool ReadSettingId(uint32_t* id);
-  bool WriteSettingId();
-  bool DeleteSettingId();
+  bool ReadSettingID(uint32_t* id);
+  bool WriteSettingID();
+  bool DeleteSettingID();
   void ResetSettingId();
   bool GetPreviewUnits(int32_t* unit);
   /// Writes the live option record of a format number into its section of the current setting.

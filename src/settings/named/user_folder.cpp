@@ -58,7 +58,7 @@ bool CSSFRegWrapper::CheckCurrentSetting() {
   usable[7] = twoSided && feederOption;
   usable[5] = usable[0] && feeder && !film;
   int32_t code = -1;
-  if (!LookupValueById(kSourceIdTable, scan.documentSource, code) || code < 0 || code > 7 ||
+  if (!LookupValueById(SourceIdTable, scan.documentSource, code) || code < 0 || code > 7 ||
       !usable[code]) {
     scan.documentSource = usable[0] ? 1 : (twoSided ? 3 : 9);
     manager_->RewriteScanSection(&scan, 0);

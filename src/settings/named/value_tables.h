@@ -10,8 +10,8 @@ struct ValuePair {
   int32_t section;
 };
 
-inline constexpr ValuePair kSourceIdTable[] = {{0, 1}, {2, 2}, {3, 3}, {5, 0},
-                                               {6, 6}, {7, 7}, {1, 9}};
+inline constexpr ValuePair SourceIdTable[] = {{0, 1}, {2, 2}, {3, 3}, {5, 0},
+                                              {6, 6}, {7, 7}, {1, 9}};
 inline constexpr ValuePair kImageTypeTable[] = {{7, 0}, {1, 1}, {4, 2}, {6, 3}};
 inline constexpr ValuePair kImageOptionSettingTable[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
 inline constexpr ValuePair kDropOutTable[] = {{0, 0},  {1, 1},      {2, 2},     {3, 3},

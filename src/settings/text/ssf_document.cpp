@@ -37,7 +37,7 @@ bool SsfLatin1Codec::ToUtf16(std::string_view text, std::u16string& out) const {
   return true;
 }
 
-bool SsfNextLine(std::u16string_view text, size_t& pos, size_t maxChars, std::u16string& line) {
+bool ReadLine(std::u16string_view text, size_t& pos, size_t maxChars, std::u16string& line) {
   if (pos >= text.size()) return false;
   size_t end = pos;
   while (end < text.size() && !IsBreak(text[end])) ++end;
@@ -114,7 +114,7 @@ bool SsfParseValue(SsfValueType type, std::string_view value, int32_t& number, s
   return false;
 }
 
-std::string SsfFormatItem(const SsfKey& key, const SsfItem& item) {
+std::string SsfFormatItem(const SsfKey& key, const SettingItem& item) {
   char buffer[32];
   switch (key.type) {
     case kSsfShort:
@@ -134,41 +134,41 @@ std::string SsfFormatItem(const SsfKey& key, const SsfItem& item) {
   return std::string(key.name) + "=" + buffer;
 }
 
-const std::vector<SsfItem>* SsfDocument::Section(int32_t section) const {
+const std::vector<SettingItem>* SsfDocument::GetSectionInfo(int32_t section) const {
   int32_t i = SsfListIndex(section);
   return i < 0 ? nullptr : &lists_[static_cast<size_t>(i)];
 }
 
-std::vector<SsfItem>* SsfDocument::Section(int32_t section) {
+std::vector<SettingItem>* SsfDocument::GetSectionInfo(int32_t section) {
   int32_t i = SsfListIndex(section);
   return i < 0 ? nullptr : &lists_[static_cast<size_t>(i)];
 }
 
 bool SsfDocument::HasItems(int32_t section) const {
-  const std::vector<SsfItem>* list = Section(section);
+  const std::vector<SettingItem>* list = GetSectionInfo(section);
   return list && !list->empty();
 }
 
-void SsfDocument::ClearList(int32_t section) {
-  if (std::vector<SsfItem>* list = Section(section)) list->clear();
+void SsfDocument::FreeSection(int32_t section) {
+  if (std::vector<SettingItem>* list = GetSectionInfo(section)) list->clear();
 }
 
-void SsfDocument::ClearAll() {
+void SsfDocument::ClearAllSections() {
   for (auto& list : lists_) list.clear();
 }
 
-const SsfItem* SsfDocument::Find(int32_t key, int32_t side, int32_t index) const {
-  const std::vector<SsfItem>* list = Section(SsfSectionOfKey(key, side, index));
+const SettingItem* SsfDocument::Find(int32_t key, int32_t side, int32_t index) const {
+  const std::vector<SettingItem>* list = GetSectionInfo(SectionOfKey(key, side, index));
   if (!list) return nullptr;
-  for (const SsfItem& item : *list) {
+  for (const SettingItem& item : *list) {
     if (item.key == key) return &item;
   }
   return nullptr;
 }
 
 SsfCode SsfDocument::GetInt(int32_t key, int32_t side, int32_t index, int32_t& value) const {
-  if (!Section(SsfSectionOfKey(key, side, index))) return kSsfBadArgument;
-  const SsfItem* item = Find(key, side, index);
+  if (!GetSectionInfo(SectionOfKey(key, side, index))) return kSsfBadArgument;
+  const SettingItem* item = Find(key, side, index);
   if (!item || item->type == kSsfString) return kSsfMissing;
   value = item->number;
   return kSsfOk;
@@ -176,8 +176,8 @@ SsfCode SsfDocument::GetInt(int32_t key, int32_t side, int32_t index, int32_t& v
 
 SsfCode SsfDocument::GetString(int32_t key, int32_t side, int32_t index, std::string& value,
                                size_t bufferSize) const {
-  if (!Section(SsfSectionOfKey(key, side, index))) return kSsfBadArgument;
-  const SsfItem* item = Find(key, side, index);
+  if (!GetSectionInfo(SectionOfKey(key, side, index))) return kSsfBadArgument;
+  const SettingItem* item = Find(key, side, index);
   if (!item || item->type != kSsfString) return kSsfMissing;
   if (item->text.size() >= bufferSize) return kSsfBadArgument;
   value = item->text;
@@ -185,27 +185,27 @@ SsfCode SsfDocument::GetString(int32_t key, int32_t side, int32_t index, std::st
 }
 
 SsfCode SsfDocument::SetInt(int32_t key, int32_t side, int32_t index, int32_t value) {
-  std::vector<SsfItem>* list = Section(SsfSectionOfKey(key, side, index));
+  std::vector<SettingItem>* list = GetSectionInfo(SectionOfKey(key, side, index));
   if (!list) return kSsfBadArgument;
   const SsfKey* def = SsfFindKey(key);
   if (!def || def->type == kSsfString) return kSsfBadArgument;
   int32_t stored = def->type == kSsfLong ? value : Low16(static_cast<uint32_t>(value));
-  list->push_back(SsfItem{key, def->type, stored, {}});
+  list->push_back(SettingItem{key, def->type, stored, {}});
   return kSsfOk;
 }
 
 SsfCode SsfDocument::SetString(int32_t key, int32_t side, int32_t index, std::string_view value) {
-  std::vector<SsfItem>* list = Section(SsfSectionOfKey(key, side, index));
+  std::vector<SettingItem>* list = GetSectionInfo(SectionOfKey(key, side, index));
   if (!list) return kSsfBadArgument;
   const SsfKey* def = SsfFindKey(key);
   if (!def) return kSsfOther;
   if (def->type != kSsfString) return kSsfBadArgument;
-  list->push_back(SsfItem{key, kSsfString, 0, std::string(value)});
+  list->push_back(SettingItem{key, kSsfString, 0, std::string(value)});
   return kSsfOk;
 }
 
 void SsfDocument::RemoveFirstHeaderItem(int32_t key) {
-  std::vector<SsfItem>& list = lists_[kSsfHeader];
+  std::vector<SettingItem>& list = lists_[kSsfHeader];
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->key == key) {
       list.erase(it);
@@ -215,14 +215,14 @@ void SsfDocument::RemoveFirstHeaderItem(int32_t key) {
 }
 
 void SsfDocument::ParseItemLine(std::string_view line, int32_t section) {
-  std::vector<SsfItem>* list = Section(section);
+  std::vector<SettingItem>* list = GetSectionInfo(section);
   if (!list) return;
   for (const SsfKey& key : SsfKeysOfSection(section)) {
     std::string_view name = key.name;
     if (line.size() <= name.size() || line.substr(0, name.size()) != name ||
         line[name.size()] != '=')
       continue;
-    SsfItem item{key.id, key.type, 0, {}};
+    SettingItem item{key.id, key.type, 0, {}};
     if (SsfParseValue(key.type, line.substr(name.size() + 1), item.number, item.text))
       list->push_back(std::move(item));
     return;
@@ -254,13 +254,13 @@ SsfCode SsfDocument::CheckHeader(const SsfIdentity& identity) const {
 
 SsfCode SsfDocument::ReadLines(std::u16string_view text, const SsfIdentity& identity,
                                const SsfCodec& codec) {
-  ClearAll();
+  ClearAllSections();
   int32_t current = kSsfNoSection;
   bool checked = false;
   size_t pos = 0;
   std::u16string line;
   std::string mb;
-  while (SsfNextLine(text, pos, kSsfMaxLine, line)) {
+  while (ReadLine(text, pos, kSsfMaxLine, line)) {
     if (line.empty()) continue;
     if (!codec.ToMultiByte(line, mb) || mb.size() > kSsfMaxLine) break;
     if (mb[0] == '[') {
@@ -268,8 +268,8 @@ SsfCode SsfDocument::ReadLines(std::u16string_view text, const SsfIdentity& iden
         checked = true;
         if (SsfCode code = CheckHeader(identity); code != kSsfOk) return code;
       }
-      int32_t section = SsfSectionByName(mb);
-      current = Section(section) ? section : kSsfNoSection;
+      int32_t section = ParseSectionName(mb);
+      current = GetSectionInfo(section) ? section : kSsfNoSection;
     } else if (current != kSsfNoSection) {
       ParseItemLine(mb, current);
     }
@@ -281,13 +281,13 @@ SsfCode SsfDocument::ReadLines(std::u16string_view text, const SsfIdentity& iden
 SsfCode SsfDocument::ReadText(std::u16string_view text, const SsfIdentity& identity,
                               const SsfCodec& codec) {
   SsfCode code = ReadLines(text, identity, codec);
-  if (code != kSsfOk) ClearAll();
+  if (code != kSsfOk) ClearAllSections();
   return code;
 }
 
 SsfCode SsfDocument::ReadFile(std::string_view bytes, const SsfIdentity& identity,
                               const SsfCodec& codec) {
-  ClearAll();
+  ClearAllSections();
   if (bytes.size() < 3 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
       static_cast<unsigned char>(bytes[1]) != 0xFE)
     return kSsfBadArgument;
@@ -300,28 +300,42 @@ SsfCode SsfDocument::ReadFile(std::string_view bytes, const SsfIdentity& identit
   return ReadText(text, identity, codec);
 }
 
+bool SsfDocument::WriteLine(std::string& bytes, const std::string& line, const SsfCodec& codec) {
+  std::u16string wide;
+  if (!codec.ToUtf16(line, wide)) return false;
+  AppendUtf16(bytes, wide);
+  AppendUtf16(bytes, u"\r\n");
+  return true;
+}
+
+bool SsfDocument::WriteSectionName(std::string& bytes, int32_t section, const SsfCodec& codec) {
+  return WriteLine(bytes, SsfSectionName(section), codec);
+}
+
+bool SsfDocument::WriteSection(std::string& bytes, int32_t section, const SsfCodec& codec) const {
+  const std::vector<SettingItem>* list = GetSectionInfo(section);
+  if (!list) return true;
+  std::span<const SsfKey> keys = SsfKeysOfSection(section);
+  for (const SettingItem& item : *list) {
+    for (const SsfKey& key : keys) {
+      if (key.id != item.key) continue;
+      if (!WriteLine(bytes, SsfFormatItem(key, item), codec)) return false;
+      break;
+    }
+  }
+  return true;
+}
+
+bool SsfDocument::WriteFormatSection(std::string& bytes, int32_t format,
+                                     const SsfCodec& codec) const {
+  const int32_t section = SsfFormatSection(format);
+  return WriteSectionName(bytes, section, codec) && WriteSection(bytes, section, codec);
+}
+
 bool SsfDocument::WriteFile(std::string& bytes, const SsfCodec& codec) const {
   bytes.assign("\xFF\xFE", 2);
-  std::u16string wide;
-  auto writeLine = [&](const std::string& line) {
-    if (!codec.ToUtf16(line, wide)) return false;
-    AppendUtf16(bytes, wide);
-    AppendUtf16(bytes, u"\r\n");
-    return true;
-  };
   auto writeSection = [&](int32_t section) {
-    if (!writeLine(SsfSectionName(section))) return false;
-    const std::vector<SsfItem>* list = Section(section);
-    if (!list) return true;
-    std::span<const SsfKey> keys = SsfKeysOfSection(section);
-    for (const SsfItem& item : *list) {
-      for (const SsfKey& key : keys) {
-        if (key.id != item.key) continue;
-        if (!writeLine(SsfFormatItem(key, item))) return false;
-        break;
-      }
-    }
-    return true;
+    return WriteSectionName(bytes, section, codec) && WriteSection(bytes, section, codec);
   };
   if (!writeSection(kSsfHeader) || !writeSection(kSsfScan) || !writeSection(kSsfScanDual))
     return false;
@@ -346,9 +360,9 @@ bool SsfDocument::WriteFile(std::string& bytes, const SsfCodec& codec) const {
   if (GetInt(kKeyFormatType, 1, 0, dualFormat) != kSsfOk) dualFormat = 4;
   // Two formats of one section (an unknown number and JPEG) write that section once, so that its
   // items are not doubled on every save.
-  const int32_t mainSection = SsfFormatSection(mainFormat);
-  const int32_t dualSection = SsfFormatSection(dualFormat);
-  if (!writeSection(mainSection)) return false;
-  if (dualSection != mainSection && !writeSection(dualSection)) return false;
+  if (!WriteFormatSection(bytes, mainFormat, codec)) return false;
+  if (SsfFormatSection(dualFormat) != SsfFormatSection(mainFormat) &&
+      !WriteFormatSection(bytes, dualFormat, codec))
+    return false;
   return true;
 }

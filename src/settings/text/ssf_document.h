@@ -44,13 +44,13 @@ class SsfLatin1Codec final : public SsfCodec {
 };
 
 /// One value of one key.
-struct SsfItem {
+struct SettingItem {
   int32_t key;
   SsfValueType type;
   int32_t number;  // types 0 and 1 hold the low 16 bits, sign-extended
   std::string text;
 
-  bool operator==(const SsfItem&) const = default;
+  bool operator==(const SettingItem&) const = default;
 };
 
 /// What the header of a file must carry to be accepted.
@@ -73,14 +73,14 @@ class SsfDocument {
   bool WriteFile(std::string& bytes, const SsfCodec& codec) const;
 
   /// The items of a section with a list; null for sections without one.
-  const std::vector<SsfItem>* Section(int32_t section) const;
-  std::vector<SsfItem>* Section(int32_t section);
+  const std::vector<SettingItem>* GetSectionInfo(int32_t section) const;
+  std::vector<SettingItem>* GetSectionInfo(int32_t section);
   bool HasItems(int32_t section) const;
-  void ClearList(int32_t section);
-  void ClearAll();
+  void FreeSection(int32_t section);
+  void ClearAllSections();
 
   /// The first item of the key in the section the key, side and index name; null when none.
-  const SsfItem* Find(int32_t key, int32_t side, int32_t index) const;
+  const SettingItem* Find(int32_t key, int32_t side, int32_t index) const;
   SsfCode GetInt(int32_t key, int32_t side, int32_t index, int32_t& value) const;
   SsfCode GetString(int32_t key, int32_t side, int32_t index, std::string& value,
                     size_t bufferSize) const;
@@ -95,16 +95,23 @@ class SsfDocument {
   SsfCode CheckHeader(const SsfIdentity& identity) const;
   SsfCode ReadLines(std::u16string_view text, const SsfIdentity& identity, const SsfCodec& codec);
   void ParseItemLine(std::string_view line, int32_t section);
+  /// One line of multibyte text, as UTF-16 and CR LF.
+  static bool WriteLine(std::string& bytes, const std::string& line, const SsfCodec& codec);
+  static bool WriteSectionName(std::string& bytes, int32_t section, const SsfCodec& codec);
+  /// The items of the section whose keys belong to it, in list order.
+  bool WriteSection(std::string& bytes, int32_t section, const SsfCodec& codec) const;
+  /// The name and items of the section that holds the options of a file format.
+  bool WriteFormatSection(std::string& bytes, int32_t format, const SsfCodec& codec) const;
 
-  std::array<std::vector<SsfItem>, kSsfListCount> lists_;
+  std::array<std::vector<SettingItem>, kSsfListCount> lists_;
 };
 
 /// Parses a value by its type; false when it does not parse.
 bool SsfParseValue(SsfValueType type, std::string_view value, int32_t& number, std::string& text);
 /// Formats one item line, "key=value".
-std::string SsfFormatItem(const SsfKey& key, const SsfItem& item);
+std::string SsfFormatItem(const SsfKey& key, const SettingItem& item);
 
 /// Splits the next line off text at pos (a line kind of the format: section lines as they stand,
 /// item lines with the blanks around the first "=" dropped). Returns false at the end of the text
 /// or when the line is longer than maxChars; an empty result is an empty line.
-bool SsfNextLine(std::u16string_view text, size_t& pos, size_t maxChars, std::u16string& line);
+bool ReadLine(std::u16string_view text, size_t& pos, size_t maxChars, std::u16string& line);

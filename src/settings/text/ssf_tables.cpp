@@ -232,14 +232,14 @@ std::span<const SsfKey> SsfKeysOfSection(int32_t section) {
 }
 
 const SsfKey* SsfFindKey(int32_t key) {
-  int32_t section = SsfSectionOfKey(key, 0, 0);
+  int32_t section = SectionOfKey(key, 0, 0);
   for (const SsfKey& k : SsfKeysOfSection(section)) {
     if (k.id == key) return &k;
   }
   return nullptr;
 }
 
-int32_t SsfSectionOfKey(int32_t key, int32_t side, int32_t index) {
+int32_t SectionOfKey(int32_t key, int32_t side, int32_t index) {
   const bool dual = side == 1;
   if (key < 0) return kSsfNoSection;
   if (key < 6) return kSsfHeader;
@@ -270,7 +270,7 @@ std::string SsfSectionName(int32_t section) {
   return {};
 }
 
-int32_t SsfSectionByName(std::string_view line) {
+int32_t ParseSectionName(std::string_view line) {
   for (const NamedSection& s : kNamedSections) {
     if (line == s.name) return s.id;
   }

@@ -184,13 +184,13 @@ std::span<const SsfKey> SsfKeysOfSection(int32_t section);
 const SsfKey* SsfFindKey(int32_t key);
 
 /// The section a key goes to: side 0 main, 1 the second output; index picks the numbered section.
-int32_t SsfSectionOfKey(int32_t key, int32_t side, int32_t index);
+int32_t SectionOfKey(int32_t key, int32_t side, int32_t index);
 
 /// The section's name with its brackets, or an empty text for an id outside the table.
 std::string SsfSectionName(int32_t section);
 
 /// The id of a section line, compared exactly; kSsfNoSection when it names none.
-int32_t SsfSectionByName(std::string_view line);
+int32_t ParseSectionName(std::string_view line);
 
 /// The position of a section's item list in a setting, or -1 for a section without list.
 int32_t SsfListIndex(int32_t section);

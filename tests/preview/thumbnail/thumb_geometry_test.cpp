@@ -334,11 +334,11 @@ TEST(ThumbnailScroll, LinesPagesAndLimits) {
   thumb::ScrollState s = thumb::ScrollInfo(4, 165, 13, 400, 0);
   EXPECT_EQ(s.maximum, 725);
   EXPECT_EQ(s.page, 400);
-  EXPECT_EQ(thumb::ClampScroll(s, thumb::ScrollLineDelta(SB_LINEDOWN, 0)), 10);
-  EXPECT_EQ(thumb::ClampScroll(s, thumb::ScrollLineDelta(SB_PAGEDOWN, 0)), 20);
-  EXPECT_EQ(thumb::ClampScroll(s, thumb::ScrollLineDelta(SB_LINEUP, 0)), 0);
-  EXPECT_EQ(thumb::ScrollLineDelta(MAKEWPARAM(SB_THUMBTRACK, 300), 100), 200);
-  EXPECT_EQ(thumb::ScrollLineDelta(SB_ENDSCROLL, 100), 0);
+  EXPECT_EQ(thumb::ClampScroll(s, thumb::ScrollDelta(SB_LINEDOWN, 0)), 10);
+  EXPECT_EQ(thumb::ClampScroll(s, thumb::ScrollDelta(SB_PAGEDOWN, 0)), 20);
+  EXPECT_EQ(thumb::ClampScroll(s, thumb::ScrollDelta(SB_LINEUP, 0)), 0);
+  EXPECT_EQ(thumb::ScrollDelta(MAKEWPARAM(SB_THUMBTRACK, 300), 100), 200);
+  EXPECT_EQ(thumb::ScrollDelta(SB_ENDSCROLL, 100), 0);
   s.position = 320;
   EXPECT_EQ(thumb::ClampScroll(s, 20), 6);  // stops at the end of the range
   // Everything fits: no scrolling at all.
@@ -356,9 +356,9 @@ TEST(ThumbnailScroll, LinesPagesAndLimits) {
             -246);
   // A cell below the window scrolls down by the part hidden plus the margin; one above, up.
   RECT window{0, 100, 600, 500};
-  EXPECT_EQ(thumb::ScrollIntoView(window, RECT{5, 400, 155, 565}), 70);
-  EXPECT_EQ(thumb::ScrollIntoView(window, RECT{5, 50, 155, 215}), -55);
-  EXPECT_EQ(thumb::ScrollIntoView(window, RECT{5, 200, 155, 365}), 0);
+  EXPECT_EQ(thumb::ScrollIntoViewDelta(window, RECT{5, 400, 155, 565}), 70);
+  EXPECT_EQ(thumb::ScrollIntoViewDelta(window, RECT{5, 50, 155, 215}), -55);
+  EXPECT_EQ(thumb::ScrollIntoViewDelta(window, RECT{5, 200, 155, 365}), 0);
 }
 
 }  // namespace

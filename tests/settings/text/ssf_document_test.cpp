@@ -186,8 +186,8 @@ TEST(SsfDocument, FormatSectionsFollowBothOutputsAndAreWrittenOnce) {
   ASSERT_TRUE(doc.WriteFile(written, kCodec));
   SsfDocument again;
   ASSERT_EQ(again.ReadFile(written, kIdentity, kCodec), kSsfOk);
-  ASSERT_NE(again.Section(kSsfJpeg), nullptr);
-  EXPECT_EQ(again.Section(kSsfJpeg)->size(), 1u);
+  ASSERT_NE(again.GetSectionInfo(kSsfJpeg), nullptr);
+  EXPECT_EQ(again.GetSectionInfo(kSsfJpeg)->size(), 1u);
   EXPECT_FALSE(again.HasItems(kSsfPdf));
   // Without FormatType both outputs count as PDF.
   SsfDocument pdf;

@@ -325,7 +325,7 @@ void CHostIF::CloseAllToolWindows() {
   ActivateOwner();
 }
 
-void CHostIF::EnableTools(BOOL enable) {
+void CHostIF::EnableToolWindows(BOOL enable) {
   for (HWND window : {levelWindow_, toneWindow_, imageControlWindow_, paletteWindow_}) {
     if (window && IsWindow(window)) EnableWindow(window, enable);
   }

@@ -79,7 +79,7 @@ class CHostIF final : public CHostInterface, public ProfessionalPluginHost {
   ErrorCode OpenToolWindow(uint32_t code);
   void CloseToolWindow(uint32_t kind);
   void CloseAllToolWindows() override;
-  void EnableTools(BOOL enable) override;
+  void EnableToolWindows(BOOL enable) override;
   void PreTranslateMessage(MSG* message, uint16_t* handled, uint16_t* ignored) override;
   void NotifyChanged() override;
   static ErrorCode MapPlugInResult(uint32_t result);

@@ -122,8 +122,8 @@ class MenuCalls final : public AdjustPane {
   void NotifySettingChanged(uint32_t flag) override { menu_->NotifySettingChanged(flag); }
   void UpdateMainScanButton() override { menu_->UpdateMainScanButton(); }
   bool IsColorPaletteAvailable() override { return menu_->IsColorPaletteAvailable(); }
-  void SetToolStateA(uint32_t value) override { menu_->SetToolState(0, value); }
-  void SetToolStateB(uint32_t value) override { menu_->SetToolState(1, value); }
+  void SetToolStateA(uint32_t value) override { menu_->SetToolStateA(value); }
+  void SetToolStateB(uint32_t value) override { menu_->SetToolStateB(value); }
   ProfessionalSettings& Professional() override { return menu_->Record(); }
   void GetPalette(ColorPaletteBlock* out) override {
     UserColorPalette palette{};
@@ -139,8 +139,8 @@ class MenuCalls final : public AdjustPane {
   void UpdateResetButton(uint32_t unchanged) override { menu_->UpdateResetButton(unchanged); }
   void RedrawAutoExposureButton() override { menu_->RedrawAutoExposureButton(); }
   void SectionResized(HWND section) override { menu_->OnSectionResized(section); }
-  void ScrollIntoView(HWND section, int32_t top, int32_t bottom) override {
-    menu_->ScrollIntoView(section, top, bottom);
+  void ScrollIntoViewDelta(HWND section, int32_t top, int32_t bottom) override {
+    menu_->ScrollIntoViewDelta(section, top, bottom);
   }
   void ShowError(uint32_t code) override { menu_->ShowError(code); }
 

@@ -77,8 +77,10 @@ class FakeOffice final : public CMainDlg, public OfficeControlsHost {
   void SetEndCode(int32_t) override {}
   void ShowPdfDialog(BOOL) override {}
   bool CancelPdfDialog() override { return false; }
-  uint32_t GetToolState(int, uint32_t) override { return 0; }
-  void SetToolState(int, uint32_t) override {}
+  uint32_t GetToolStateA(uint32_t) override { return 0; }
+  uint32_t GetToolStateB(uint32_t) override { return 0; }
+  void SetToolStateA(uint32_t) override {}
+  void SetToolStateB(uint32_t) override {}
   uint32_t OnPreviewTabChanged() override { return 0; }
 
   // What the controls ask of the window.
