@@ -352,7 +352,7 @@ TEST(ThumbnailScroll, LinesPagesAndLimits) {
   EXPECT_EQ(taller.position, 246);
   EXPECT_EQ(taller.barPosition, 126);
   EXPECT_EQ(thumb::ScrollAfterResize(taller), -120);
-  EXPECT_EQ(thumb::ClampScroll(taller, thumb::ScrollLineDelta(MAKEWPARAM(SB_THUMBTRACK, 0), 246)),
+  EXPECT_EQ(thumb::ClampScroll(taller, thumb::ScrollDelta(MAKEWPARAM(SB_THUMBTRACK, 0), 246)),
             -246);
   // A cell below the window scrolls down by the part hidden plus the margin; one above, up.
   RECT window{0, 100, 600, 500};
