@@ -663,14 +663,23 @@ INT_PTR CALLBACK FileSaveDlg::PageProc(HWND window, UINT message, WPARAM wParam,
           ShowSelectedSample(window, self->record_);
           return TRUE;
         }
-        case IDC_SAVE_BROWSE:
-          while (BrowseOther(window, &self->record_)) {
-            int32_t error = self->ProbeFolder(self->record_.otherLocation);
-            if (error == 0) break;
+        case IDC_SAVE_BROWSE: {
+          // A folder takes the record's place only once the probe passed it: a browse given up
+          // after a refusal leaves the folder that was there.
+          std::string folder(FieldText(self->record_.otherLocation));
+          while (g_OutputHost->BrowseFolder(window, &folder)) {
+            int32_t error = self->ProbeFolder(folder.c_str());
+            if (error == 0) {
+              CopyBounded(self->record_.otherLocation, folder);
+              SetDlgItemTextA(window, IDC_SAVE_OTHER_LEAF,
+                              CFileSaveDlg::GetFolderLeaf(folder.c_str()).c_str());
+              break;
+            }
             g_OutputHost->ShowError(window, error);
           }
           ShowSelectedSample(window, self->record_);
           return TRUE;
+        }
         case IDC_SAVE_HELP:
           g_OutputHost->ShowHelp(window, HELP_FILE_SAVE);
           return TRUE;
@@ -754,7 +763,9 @@ INT_PTR CFileSaveSheet::DoModal(uint8_t showOnlyWhenAsked, uint8_t askAllowed,
   std::string caption = g_OutputHost->LoadResString(IDS_FILE_SAVE_SHEET);
   PROPSHEETHEADERA header = {};
   header.dwSize = sizeof header;
-  header.dwFlags = PSH_NOAPPLYNOW | PSH_PROPSHEETPAGE | PSH_NOCONTEXTHELP;
+  // The configuration sheet's callback gives the sheet its icon and its Help button's text.
+  header.dwFlags = PSH_NOAPPLYNOW | PSH_PROPSHEETPAGE | PSH_USECALLBACK;
+  header.pfnCallback = g_OutputHost->SheetCallback();
   header.hwndParent = owner_;
   header.hInstance = resources;
   header.pszCaption = caption.c_str();

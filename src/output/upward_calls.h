@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <prsht.h>
+
 #include <cstdint>
 #include <string>
 
@@ -68,6 +70,9 @@ class OutputHost {
   /// The warning dialog with a message id; answers the button that ended it.
   virtual int ShowWarning(HWND owner, uint32_t messageId) = 0;
   virtual void ShowHelp(HWND owner, uint32_t context) = 0;
+  /// The configuration sheet's property-sheet callback, which every sheet of the program uses:
+  /// the program's icon, the Help button's text and no context-help button.
+  virtual PFNPROPSHEETCALLBACK SheetCallback() = 0;
   /// The folder browser over folder; true on OK.
   virtual bool BrowseFolder(HWND owner, std::string* folder) = 0;
   /// A special folder: 1 documents, 2 pictures, 3 desktop; false when the computer has none.

@@ -10,6 +10,7 @@
 
 #include "dialogs/browse_dlg.h"
 #include "dialogs/message_dlg.h"
+#include "modes/common/config/config_dlg.h"
 #include "platform/bounded_text.h"
 #include "platform/module.h"
 #include "scanning/scan_inf.h"
@@ -103,6 +104,7 @@ class ShellOutputHost final : public OutputHost {
     return static_cast<int>(answer);
   }
   void ShowHelp(HWND, uint32_t context) override { ::ShowHelp(context); }
+  PFNPROPSHEETCALLBACK SheetCallback() override { return &CConfigDlg::PropSheetCallback; }
   bool BrowseFolder(HWND owner, std::string* folder) override {
     CBrowseExDlg* browser = new (std::nothrow) CBrowseExDlg(owner);
     if (!browser) return false;

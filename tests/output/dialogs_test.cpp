@@ -142,14 +142,22 @@ TEST_F(DialogsTest, TheSheetShowsBothOutputsAndStoresTheSharedSwitchesInBoth) {
   CopyBounded(host_.secondary.fileExtension, "tif");
   host_.primary.overWrite = 0;
   host_.primary.activeTab = 1;  // the primary page was the last one shown
+  std::string help;
+  bool contextHelp = true;
   BoxAnswerer boxes;
   boxes.Expect("File Save Settings", IDOK, [&](HWND sheet) {
     HWND page = PropSheet_GetCurrentPageHwnd(sheet);
     SaveScreenshot(sheet, "file_save_sheet");
+    help = ControlText(sheet, IDHELP);
+    contextHelp = (GetWindowLongA(sheet, GWL_EXSTYLE) & WS_EX_CONTEXTHELP) != 0;
     PressButton(page, IDC_SAVE_OVERWRITE);
   });
   CFileSaveSheet sheet(nullptr, true);
   EXPECT_EQ(sheet.DoModal(0, 1, host_.primary, host_.secondary), 1);
+  // The configuration sheet's callback: its Help text with the access key, no question mark.
+  EXPECT_EQ(help, host_.LoadResString(3103));
+  EXPECT_NE(help.find('&'), std::string::npos);
+  EXPECT_FALSE(contextHelp);
   FileSaveRecord primary, secondary;
   sheet.GetPrimaryRecord(&primary);
   sheet.GetSecondaryRecord(&secondary);
@@ -159,24 +167,43 @@ TEST_F(DialogsTest, TheSheetShowsBothOutputsAndStoresTheSharedSwitchesInBoth) {
 }
 
 // A browsed folder passes only when the file names shown would fit in it; otherwise the browser
-// comes back after the error.
+// comes back after the error, and a browse given up then leaves the folder that was there.
 TEST_F(DialogsTest, TheSheetBrowsesAgainUntilTheShownNameFitsTheFolder) {
   StartManager("zqjpg.dll", "jpg");
-  host_.primary.naming = {};
+  std::memset(host_.primary.naming.prefix, 0, sizeof host_.primary.naming.prefix);
   std::memset(host_.primary.naming.prefix, 'p', 40);  // the sample is 44 characters long
   std::string deep = output_;
   if (deep.back() != '\\') deep += '\\';
   deep += std::string(215 - deep.size(), 'd');
   ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr));
-  host_.browsedFolders = {deep, output_};
-  BoxAnswerer boxes;
-  boxes.Expect("File Save Settings", IDCANCEL, [&](HWND sheet) {
-    PressButton(PropSheet_GetCurrentPageHwnd(sheet), IDC_SAVE_BROWSE);
-  });
-  CFileSaveSheet sheet(nullptr, false);
-  sheet.DoModal(0, 1, host_.primary, host_.secondary);
-  EXPECT_EQ(host_.messages, (std::vector<std::string>{"error 19"}));
-  EXPECT_TRUE(host_.browsedFolders.empty());
+  std::string kept = temp_ / "kept";
+  TempFolder::MakeFolder(kept);
+  struct Case {
+    std::vector<std::string> browsed;
+    std::string other;
+  } cases[] = {{{deep, output_}, output_}, {{deep}, kept}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.browsed.size());
+    host_.messages.clear();
+    host_.browsedFolders = c.browsed;
+    CopyBounded(host_.primary.otherLocation, kept);
+    std::string leaf;
+    BoxAnswerer boxes;
+    boxes.Expect("File Save Settings", IDCANCEL, [&](HWND sheet) {
+      HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+      SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_SAVE_BROWSE, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_SAVE_BROWSE)));
+      leaf = ControlText(page, IDC_SAVE_OTHER_LEAF);
+    });
+    CFileSaveSheet sheet(nullptr, false);
+    sheet.DoModal(0, 1, host_.primary, host_.secondary);
+    EXPECT_EQ(host_.messages, (std::vector<std::string>{"error 19"}));
+    EXPECT_TRUE(host_.browsedFolders.empty());
+    FileSaveRecord record{};
+    sheet.GetPrimaryRecord(&record);
+    EXPECT_EQ(std::string(record.otherLocation), c.other);
+    EXPECT_EQ(leaf, CFileSaveDlg::GetFolderLeaf(c.other.c_str()));
+  }
   RemoveDirectoryA(deep.c_str());
 }
 

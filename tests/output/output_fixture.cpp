@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "end_to_end/dist.h"
+#include "modes/common/config/config_dlg.h"
 #include "platform/bounded_text.h"
 #include "records/format_options.h"
 #include "shell/util/files.h"
@@ -49,6 +50,11 @@ HINSTANCE TestHost::CommandResourceInstance() {
     commandResources =
         LoadLibraryExA((DistFolder() + "VkcmRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   return commandResources;
+}
+
+PFNPROPSHEETCALLBACK TestHost::SheetCallback() {
+  g_CmdResInstance = CommandResourceInstance();
+  return &CConfigDlg::PropSheetCallback;
 }
 
 std::string TestHost::LoadResString(uint32_t id) {

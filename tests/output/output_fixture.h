@@ -109,6 +109,8 @@ class TestHost : public OutputHost {
   }
   void ShowHelp(HWND, uint32_t) override {}
   // Each browse picks the next folder of the list; an empty list cancels the browser.
+  /// The configuration sheet's own callback, as the program hands it out.
+  PFNPROPSHEETCALLBACK SheetCallback() override;
   bool BrowseFolder(HWND, std::string* folder) override {
     if (browsedFolders.empty()) return false;
     *folder = browsedFolders.front();

@@ -125,3 +125,13 @@ void SetGroupVisible(SectionRow* table, int32_t group, bool visible) {
     if (row.group == group) row.visible = visible ? 1 : 0;
   }
 }
+
+void RemoveRows(SectionRow* table, std::initializer_list<int32_t> controls) {
+  auto rows = TableRows(table);
+  auto removed = [&](const SectionRow& row) {
+    return std::find(controls.begin(), controls.end(), row.control) != controls.end();
+  };
+  // The end row moves up with the others and still ends the table.
+  auto end = std::remove_if(rows.begin(), rows.end(), removed);
+  *end = table[rows.size()];
+}

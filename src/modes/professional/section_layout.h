@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 
 /// One control of a section. group is the expand button that owns the row, or -1.
@@ -41,3 +42,5 @@ void ApplyLayout(HWND section, const SectionRow* table, bool enabled);
 /// Sets the visible flag of the row of the control (any group member when control is a group).
 void SetRowVisible(SectionRow* table, int32_t control, bool visible);
 void SetGroupVisible(SectionRow* table, int32_t group, bool visible);
+/// Takes the rows of the controls out of the table; the rows after them move up one place.
+void RemoveRows(SectionRow* table, std::initializer_list<int32_t> controls);

@@ -102,6 +102,27 @@ TEST_F(ConfigSheet, AUnitChosenOnTheLastPageConvertsTheFeederValuesWithoutThatPa
   EXPECT_TRUE(quietShown) << "the options after the lamp are still laid out";
 }
 
+TEST_F(ConfigSheet, TheSheetOpensWhereTheUserLeftIt) {
+  StartScanner("flatbed");
+  OwnerMode owner;
+  constexpr POINT kLeft{123, 77};
+  POINT opened{};
+  for (int round = 0; round < 2; ++round) {
+    BoxAnswerer answerer;
+    answerer.Expect("Configuration", IDOK, [&](HWND sheet) {
+      RECT rect{};
+      GetWindowRect(sheet, &rect);
+      opened = {rect.left, rect.top};
+      if (round == 0)
+        SetWindowPos(sheet, nullptr, kLeft.x, kLeft.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    });
+    CConfigDlg dialog(nullptr, &owner, 0);
+    EXPECT_EQ(dialog.DoModal(), kConfigOk);
+  }
+  EXPECT_EQ(opened.x, kLeft.x);
+  EXPECT_EQ(opened.y, kLeft.y);
+}
+
 TEST_F(ConfigSheet, GroupsTheScannerLacksKeepTheirStoredValues) {
   StartScanner("flatbed");
   uint32_t tab = 0;

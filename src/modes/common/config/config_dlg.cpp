@@ -299,9 +299,6 @@ int CALLBACK CConfigDlg::PropSheetCallback(HWND window, UINT message, LPARAM lPa
     char help[64] = {};
     LoadResString(IDS_CONFIG_HELP, help, sizeof help);
     if (help[0]) SetDlgItemTextA(window, IDC_CONFIG_HELP_BUTTON, help);
-    int32_t x = 0, y = 0;
-    if (g_Settings && g_Settings->GetConfigurationPosition(&x, &y))
-      SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   }
   return 0;
 }
@@ -312,6 +309,13 @@ INT_PTR CALLBACK CConfigDlg::PageProc(HWND window, UINT message, WPARAM wParam, 
     auto* page = reinterpret_cast<Page*>(sheetPage->lParam);
     SetWindowLongPtrA(window, DWLP_USER, sheetPage->lParam);
     page->window = window;
+    // The sheet's place is its own: the callback that it shares with the file-save sheet
+    // leaves it alone.
+    int32_t x = 0, y = 0;
+    if (page->sheet && !page->sheet->positioned_ && g_Settings &&
+        g_Settings->GetConfigurationPosition(&x, &y))
+      SetWindowPos(GetParent(window), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    if (page->sheet) page->sheet->positioned_ = true;
     if (!page->Init()) page->window = nullptr;
     return TRUE;
   }

@@ -110,9 +110,11 @@ class CConfigDlg final {
     virtual INT_PTR OnMessage(UINT, WPARAM, LPARAM) { return FALSE; }
   };
   static INT_PTR CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  /// The sheet's callback, which the file-save sheet uses too: no context-help button, the
+  /// program's icon and the Help button's text.
+  static int CALLBACK PropSheetCallback(HWND window, UINT message, LPARAM lParam);
 
  private:
-  static int CALLBACK PropSheetCallback(HWND window, UINT message, LPARAM lParam);
   bool CreatePages();
   bool ReadOverScanRange();
 
@@ -136,6 +138,7 @@ class CConfigDlg final {
   int32_t rangeInch_[2] = {};  // hundredths of an inch
   bool rangeKnown_ = false;
   bool pdfLaunch_ = false;
+  bool positioned_ = false;  // the first page initialised has put the sheet at its stored place
   ConfigurationRecord beforeSheet_{};
 };
 

@@ -79,6 +79,8 @@ constexpr ToolIcon kToolIcons[] = {
     {IDC_TOOL_PALETTE, IDI_TOOL_PALETTE, IDS_TIP_PALETTE},
 };
 constexpr int kToolIconSize = 24;
+// Pixels under a level list of an enhancement the scanner lacks that close up with it.
+constexpr int32_t kRemovedGroupGap = 7;
 constexpr int kAutoIconSize = 32;
 // The picture-alone layout of the owner-drawn buttons.
 constexpr int kPictureOnly = 0;
@@ -222,26 +224,49 @@ void CAdvanceColor::CloseAllTools() {
 
 // Layout.
 
-void CAdvanceColor::PrepareLayout() {
-  if (NeedsCapture(rows_)) CaptureLayout(window_, rows_);
-  // An option the scanner lacks gives its lines to the rows below it.
-  if (!IceOffered()) {
-    for (int id : {IDC_ICE, IDC_ICE_GROUP, IDC_ICE_LABEL, IDC_ICE_LEVEL}) {
-      SetRowVisible(rows_, id, false);
-    }
+void CAdvanceColor::RemoveEnhancementRows(int levelList, std::initializer_list<int> controls) {
+  const SectionRow* level = FindRow(rows_, levelList);
+  if (!level) return;
+  // The rows under the level list close up by the list's height and the gap below it; the
+  // enhancement's own rows leave the table, so no layout shows or moves them again.
+  const int32_t bottom = level->y + level->height;
+  const int32_t shift = level->height + kRemovedGroupGap;
+  for (SectionRow& row : TableRows(rows_)) {
+    if (row.y >= bottom) row.y -= shift;
   }
-  if (!DustOffered()) {
-    for (int id : {IDC_DUST, IDC_DUST_GROUP, IDC_DUST_LABEL, IDC_DUST_LEVEL}) {
-      SetRowVisible(rows_, id, false);
+  RemoveRows(rows_, controls);
+}
+
+void CAdvanceColor::PrepareLayout() {
+  if (NeedsCapture(rows_)) {
+    CaptureLayout(window_, rows_);
+    if (!IceOffered())
+      RemoveEnhancementRows(IDC_ICE_LEVEL, {IDC_ICE, IDC_ICE_GROUP, IDC_ICE_LABEL, IDC_ICE_LEVEL});
+    if (!DustOffered()) {
+      RemoveEnhancementRows(IDC_DUST_LEVEL,
+                            {IDC_DUST, IDC_DUST_GROUP, IDC_DUST_LABEL, IDC_DUST_LEVEL});
     }
   }
   ApplyLayout(window_, rows_, enabled_ != 0);
 }
 
+bool CAdvanceColor::GroupOffered(int group) const {
+  switch (group) {
+    case IDC_BACKLIGHT_GROUP:
+      return BacklightOffered();
+    case IDC_DUST_GROUP:
+      return DustOffered();
+    case IDC_ICE_GROUP:
+      return IceOffered();
+    default:
+      return true;
+  }
+}
+
 void CAdvanceColor::OpenAllGroups() {
+  // A group without levels stays shut: it would open on an empty list.
   for (int group : kGroupButtons) {
-    if (FindRow(rows_, group) && FindRow(rows_, group)->visible)
-      SetGroupVisible(rows_, group, true);
+    if (FindRow(rows_, group) && GroupOffered(group)) SetGroupVisible(rows_, group, true);
   }
   ApplyLayout(window_, rows_, enabled_ != 0);
 }
@@ -251,7 +276,7 @@ void CAdvanceColor::RestoreGroups() {
   // button, so the stored states can be applied in any order.
   for (int group : kGroupButtons) {
     uint32_t* word = GroupWord(group);
-    if (word && *word == 1) ApplyGroup(group);
+    if (word && *word == 1 && GroupOffered(group)) ApplyGroup(group);
   }
 }
 
@@ -408,7 +433,7 @@ void CAdvanceColor::ShowSettings(CMarqCtl* frame, uint32_t closeTools) {
       if (word && *word == 0) {
         for (int id : {IDC_ICE_LEVEL, IDC_ICE_LABEL}) {
           ShowWindow(GetDlgItem(window_, id), SW_SHOWNA);
-          if (!ImageOptionFilterOn() && iceUsable) Enable(id, true);
+          if (!ImageOptionFilterOn()) Enable(id, true);
         }
       }
       const bool dustOn = DustOffered() && calls_->CommonOption(kDust, false) == 1;

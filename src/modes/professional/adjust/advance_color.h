@@ -55,6 +55,8 @@ class CAdvanceColor final : public CAdvanceBase {
   bool IceOffered() const;
   bool DescreenOffered() const;
   bool BacklightOffered() const;
+  /// False for the backlight, dust-removal and Digital ICE groups when the scanner has no levels.
+  bool GroupOffered(int group) const;
   bool DustUsable() const;
   bool IceUsable() const;
   bool LampFlag() const;
@@ -63,6 +65,8 @@ class CAdvanceColor final : public CAdvanceBase {
   uint32_t* GroupWord(int group) const;
 
   void PrepareLayout();
+  /// Takes an enhancement the scanner lacks out of the table for good.
+  void RemoveEnhancementRows(int levelList, std::initializer_list<int> controls);
   void FillLevels(int id, int count, const OptionItem* items, int32_t selection);
   void ShowDescreenTexts();
   void ApplyIceTexts(const IceFlags& flags);

@@ -168,6 +168,49 @@ TEST_F(PanesTest, ColourPaneShowsMixedValuesAndKeepsEnhancementsApart) {
   EXPECT_FALSE(IsWindowVisible(Item(colour, IDC_UNSHARP_LEVEL)));
 }
 
+/// A control's rectangle in its pane.
+RECT PlaceInPane(const CBaseDlg* pane, int id) {
+  RECT rect{};
+  GetWindowRect(GetDlgItem(pane->Window(), id), &rect);
+  MapWindowPoints(nullptr, pane->Window(), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+// An enhancement the scanner has no levels for: dust removal leaves the pane, and the rows under
+// its level list close up by the list's height and the 7 pixels under it; backlight correction
+// keeps its check box but never opens its empty list.
+TEST_F(PanesTest, EnhancementsWithoutLevelsGiveTheirRoomOrStayShut) {
+  ShowFor(kTypeColor, kOptionPlain);
+  PumpMessages(300ms);
+  SaveScreenshot(owner_, "adjust-colour-every-level");
+  const RECT dustLevel = PlaceInPane(section_->ColorPane(), IDC_DUST_LEVEL);
+  const RECT ice = PlaceInPane(section_->ColorPane(), IDC_ICE);
+  ASSERT_GT(ice.top, dustLevel.bottom);
+
+  auto reopen = [&](const char* shot) {
+    section_->DeleteThis(1);
+    section_ = new CAdvanceAdj(owner_, &pane_, &settings_, host_.get());
+    ASSERT_TRUE(section_->Create());
+    ShowFor(kTypeColor, kOptionPlain);
+    PumpMessages(300ms);
+    SaveScreenshot(owner_, shot);
+  };
+  inf_->dustRemovalLevels = {};
+  reopen("adjust-colour-without-dust-levels");
+  const CAdvanceColor* colour = section_->ColorPane();
+  EXPECT_EQ(PlaceInPane(colour, IDC_ICE).top, ice.top - (dustLevel.bottom - dustLevel.top) - 7);
+  for (int id : {IDC_DUST, IDC_DUST_GROUP, IDC_DUST_LABEL, IDC_DUST_LEVEL})
+    EXPECT_FALSE(IsWindowVisible(Item(colour, id))) << id;
+
+  inf_->backlightLevels = {};
+  reopen("adjust-colour-without-backlight-levels");
+  colour = section_->ColorPane();
+  EXPECT_TRUE(IsWindowVisible(Item(colour, IDC_BACKLIGHT)));
+  EXPECT_EQ(pane_.professional.backlightCorrectionDisclosure, 0u) << "stored as open";
+  for (int id : {IDC_BACKLIGHT_LABEL, IDC_BACKLIGHT_LEVEL})
+    EXPECT_FALSE(IsWindowVisible(Item(colour, id))) << id << ": an empty list is not shown";
+}
+
 /// The scan engine's strings (the infrared label among them) come from the shipped library.
 struct StringsOnlyHost final : ScanHost {
   StringsOnlyHost() { g_ScanHost = this; }
