@@ -588,6 +588,13 @@ TEST(Professional, OpensAndPreviewsOnEveryScannerModel) {
     EXPECT_GE(fixture.Transfers(), 1) << c.model;
     fixture.Pump([] { return false; }, 200ms);
     SaveScreenshot(fixture.Window(), std::string("professional-model-") + c.model);
+    // The preview opens beside the mode window, never under it.
+    if (CPreviewDlg* preview = fixture.Pane()->Preview()) {
+      RECT mode{}, shown{}, both{};
+      GetWindowRect(fixture.Window(), &mode);
+      GetWindowRect(preview->Window(), &shown);
+      EXPECT_FALSE(IntersectRect(&both, &mode, &shown)) << c.model;
+    }
     // A scan follows the preview.
     const int previews = fixture.Transfers();
     PressButton(fixture.Window(), IDC_PRO_SCAN);
