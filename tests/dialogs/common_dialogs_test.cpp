@@ -176,7 +176,7 @@ TEST_F(CommonDialogs, TheDetectionAlertExplainsAndOpensItsHelp) {
 
   BoxAnswerer answerer;
   int defaultButton = 0, focused = 0;
-  bool helpRightOfClose = false;
+  bool helpRightOfClose = false, hasIcon = false;
   answerer.Expect(Res(5021), IDCANCEL, [&](HWND dialog) {
     // Close takes the first focus and Enter, and Help stands at the right.
     defaultButton = LOWORD(SendMessageA(dialog, DM_GETDEFID, 0, 0));
@@ -188,6 +188,7 @@ TEST_F(CommonDialogs, TheDetectionAlertExplainsAndOpensItsHelp) {
     GetWindowRect(GetDlgItem(dialog, IDCANCEL), &close);
     GetWindowRect(GetDlgItem(dialog, IDC_HELP_BUTTON), &help);
     helpRightOfClose = help.left > close.left;
+    hasIcon = SendMessageA(dialog, WM_GETICON, ICON_SMALL, 0) != 0;
     detailShown = IsWindowVisible(GetDlgItem(dialog, IDC_ALERT_DETAIL));
     SaveScreenshot(dialog, "alert-detection-partial");
   });
@@ -197,6 +198,7 @@ TEST_F(CommonDialogs, TheDetectionAlertExplainsAndOpensItsHelp) {
   EXPECT_EQ(defaultButton, IDCANCEL);
   EXPECT_EQ(focused, IDCANCEL);
   EXPECT_TRUE(helpRightOfClose);
+  EXPECT_TRUE(hasIcon) << "the program's icon";
 }
 
 TEST_F(CommonDialogs, WriterFailuresPickTheirDialogOrBox) {
