@@ -264,7 +264,7 @@ void BuildLevels(HWND w) {
   Label(w, "O&utput highlight:", columns[2], 198, 90);
   Edit(w, kIdHilightOut, columns[2], 218, 60);
   Button(w, kIdAuto, "&Auto", kMargin, 255, 62);
-  Button(w, kIdGrayPoint, "Gr&ey point", 79, 255, 70);
+  Button(w, kIdGrayPoint, "Gr&ey Point", 79, 255, 70);
   Button(w, kIdReset, "&Reset", 156, 255, 62);
   Button(w, kIdHelp, "Help", 225, 255, 62);
 }
@@ -552,9 +552,9 @@ void BuildPalette(HWND w) {
     Child(w, "BUTTON", "", WS_TABSTOP | BS_OWNERDRAW, kIdSavedFirst + static_cast<int>(i),
           130 + static_cast<int>(i % 3) * 30, 32 + static_cast<int>(i / 3) * 30, 26, 26);
   }
-  Button(w, kIdPick, "&Pick from preview", kMargin, 125, 120);
-  Button(w, kIdAdd, "&Add to saved", 140, 125, 120);
-  Button(w, kIdMatch, "&Match picked colour", kMargin, 160, 120);
+  Button(w, kIdPick, "&Pick from Preview", kMargin, 125, 120);
+  Button(w, kIdAdd, "&Add to Saved", 140, 125, 120);
+  Button(w, kIdMatch, "&Match Picked Colour", kMargin, 160, 120);
   Button(w, kIdHelp, "Help", 140, 160, 120);
 }
 

@@ -49,6 +49,7 @@ INT_PTR CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   if (message == WM_INITDIALOG) {
     state = reinterpret_cast<State*>(lParam);
     SetWindowLongPtrW(window, DWLP_USER, lParam);
+    TakeOwnerIcons(window);
     Refill(window, state, 0);
     return TRUE;
   }

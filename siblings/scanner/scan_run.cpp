@@ -631,7 +631,9 @@ bool VirtualScanner::RunScan() {
       lastError_ = kIifErrorOutOfMemory;
       break;
     }
-    if (progress_ && progress_(1, index) != 0) run.cancelled = true;
+    // Each page starts the bar again; the lamp of this scanner never needs warming up, so it
+    // reports none of the status changes (kinds 1 and 2) that a real one makes.
+    if (progress_ && progress_(0, 0) != 0) run.cancelled = true;
     if (second && !run.cancelled && !run.Send(kEventSelectPrimary, nullptr, nullptr))
       run.cancelled = !run.failed;
     if (!run.cancelled && !run.Image(spec)) break;
@@ -642,7 +644,6 @@ bool VirtualScanner::RunScan() {
     if (run.cancelled || run.failed) break;
     ++index;
   }
-  if (progress_) progress_(2, run.images);
   uint8_t success = run.failed ? 0 : 1;
   uint32_t images = run.images;
   if (run.cancelled && !run.failed) {

@@ -61,6 +61,19 @@ class DialogTemplate {
   std::vector<uint8_t> bytes_;
 };
 
+/// Gives a dialog the icons of the first window up its chain of owners that has some: these
+/// libraries carry no icon of their own, and their windows belong to the program that opened them.
+inline void TakeOwnerIcons(HWND dialog) {
+  for (HWND owner = GetWindow(dialog, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER)) {
+    auto big = reinterpret_cast<HICON>(SendMessageW(owner, WM_GETICON, ICON_BIG, 0));
+    auto small = reinterpret_cast<HICON>(SendMessageW(owner, WM_GETICON, ICON_SMALL, 0));
+    if (!big && !small) continue;
+    SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big ? big : small));
+    SendMessageW(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small ? small : big));
+    return;
+  }
+}
+
 /// The module that holds the given function, for dialogs made from memory templates.
 inline HMODULE ModuleOf(const void* address) {
   HMODULE module = nullptr;

@@ -62,6 +62,7 @@ INT_PTR CALLBACK OptionsProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_INITDIALOG:
       state = reinterpret_cast<DialogState*>(lParam);
       SetWindowLongPtrW(window, DWLP_USER, lParam);
+      TakeOwnerIcons(window);
       if (state->format == 2 || state->format == 6) {
         SetDlgItemInt(window, kValue, static_cast<UINT>(state->settings.jpegQuality), FALSE);
         SendDlgItemMessageW(window, kValue, EM_LIMITTEXT, 3, 0);

@@ -7,6 +7,7 @@
 #include "shell/util/help.h"
 #include "shell/util/text.h"
 #include "vkres/alert_ids.h"
+#include "vkres/shell_pictures.h"
 #include "vkres/shell_strings.h"
 
 namespace {
@@ -88,6 +89,7 @@ HICON CAlertDlg::Icon() const {
 INT_PTR CAlertDlg::DoModal() { return RunModal("UI_ALERT", DialogProc); }
 
 BOOL CAlertDlg::OnInitDialog() {
+  SetIcons(IDI_PROGRAM, IDI_PROGRAM);
   CheckDlgButton(window_, IDC_ALERT_DONT_SHOW, BST_UNCHECKED);
   SetDlgItemTextA(window_, IDC_ALERT_TEXT, message_);
   SetDlgItemTextA(window_, IDC_ALERT_DONT_SHOW, checkText_);
@@ -141,6 +143,7 @@ CAlertDtrDlg::CAlertDtrDlg(HWND parent, uint32_t code) : CBaseDlg(parent), code_
 INT_PTR CAlertDtrDlg::DoModal() { return RunModal("UI_ALERT_THUMBNAIL", DialogProc); }
 
 BOOL CAlertDtrDlg::OnInitDialog() {
+  SetIcons(IDI_PROGRAM, IDI_PROGRAM);
   switch (code_) {
     case 20:
       SetResText(window_, IDC_ALERT_TEXT, IDS_DETECTION_NONE, 512);
@@ -219,6 +222,7 @@ INT_PTR CAlertFFmtDlg::DoModal() {
 }
 
 BOOL CAlertFFmtDlg::OnInitDialog() {
+  SetIcons(IDI_PROGRAM, IDI_PROGRAM);
   uint32_t text = IDS_WRITER_OTHER;
   if (status_ == 215) text = IDS_WRITER_215;
   if (status_ == 216) text = IDS_WRITER_216;

@@ -82,6 +82,9 @@ class CFormat {
   static bool GetFormatName(const char* text, const char** name);
   bool FindFormatWriter(std::string* extension, std::string* libraryName);
   static int32_t MapWriterStatus(uint16_t status);
+  /// True for an existing folder; with kind 1 also for a drive's root or a remote folder. A
+  /// refused path is replaced by the special folder of the kind value, when it is not 0.
+  static bool ValidateFolder(int kind, char* path, size_t size, uint32_t* value);
 
   /// The scan events of this channel, on the route chosen at event 0.
   uint32_t DispatchScanEvent(uint32_t event, void* data1, void* data2);

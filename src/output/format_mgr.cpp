@@ -199,29 +199,7 @@ bool CFormatMgr::CheckNextFileNameFor(int channel, WriterEntry* row, FileSaveRec
 }
 
 bool CFormatMgr::ValidateOutputFolder(int kind, char* path, size_t size, uint32_t* value) {
-  if (!path) return false;
-  DWORD attributes = GetFileAttributesA(path);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
-  if (kind == 1) {
-    size_t length = strnlen(path, size);
-    if (length == 3 && path[1] == ':' && path[2] == '\\') {
-      UINT type = GetDriveTypeA(path);
-      if (type == DRIVE_FIXED || type == DRIVE_REMOVABLE) return true;
-    }
-    if (g_OutputHost && g_OutputHost->IsRemoteFolder(path)) return true;
-  }
-  if (value && *value != 0 && g_OutputHost) {
-    std::string special;
-    int wanted = static_cast<int>(*value);
-    for (int kindTried : {wanted, 1, 3}) {
-      if (g_OutputHost->GetSpecialFolder(kindTried, &special)) {
-        CopyBounded(std::span<char>(path, size), special);
-        *value = static_cast<uint32_t>(kindTried);
-        break;
-      }
-    }
-  }
-  return false;
+  return CFormat::ValidateFolder(kind, path, size, value);
 }
 
 int32_t CFormatMgr::CountWriters() { return primary_ ? primary_->CountWriters() : 0; }
@@ -487,37 +465,44 @@ uint16_t CFormatMgr::CheckDiskSpaceBoth(const WriterSizeRecord* size, bool* move
         copy.destFree = primaryInfo.destFree;
       }
     }
-    uint64_t work = documentWriter ? copy.workRunTotal + copy.workBase + copy.workPageBytes
-                                   : copy.workPageBytes;
-    uint64_t dest = documentWriter ? copy.destRunTotal + copy.destBase + copy.destPageBytes
-                                   : copy.destRunTotal + copy.destPageBytes;
-    if (copy.workDrive == copy.destDrive) dest += work;
-    status = 0;
-    if (work > copy.workFree)
-      status = kStatusWorkFolderFull;
-    else if (dest > copy.destFree)
-      status = kStatusDestinationFull;
+    status = CheckSpaceWithEstimates(copy, documentWriter);
     if (status == 0) {
-      if (channel.PagesToCome() != 0) {
-        copy.destRunTotal += copy.destPageBytes;
-        if (documentWriter) {
-          copy.workRunTotal += copy.workPageBytes;
-          copy.workCommitted += size->workBytesPerPage + 43200;
-          copy.destCommitted += size->destBytesPerPage;
-        }
-      }
-      channel.SetSpaceInfo(copy);
-      if (currentIndex_ == 1) {
-        primaryInfo.workRunTotal = copy.workRunTotal;
-        primaryInfo.workFree = copy.workFree;
-        if (sameDest) {
-          primaryInfo.destRunTotal = copy.destRunTotal;
-          primaryInfo.destFree = copy.destFree;
-        }
-        primary_->SetSpaceInfo(primaryInfo);
-      }
+      AddPageToSpaceInfo(*size, documentWriter, sameDest, &copy, &primaryInfo);
       return 0;
     }
   }
   return status;
+}
+
+uint16_t CFormatMgr::CheckSpaceWithEstimates(const SpaceInfo& info, bool documentWriter) {
+  uint64_t work =
+      documentWriter ? info.workRunTotal + info.workBase + info.workPageBytes : info.workPageBytes;
+  uint64_t dest = documentWriter ? info.destRunTotal + info.destBase + info.destPageBytes
+                                 : info.destRunTotal + info.destPageBytes;
+  if (info.workDrive == info.destDrive) dest += work;
+  if (work > info.workFree) return kStatusWorkFolderFull;
+  if (dest > info.destFree) return kStatusDestinationFull;
+  return 0;
+}
+
+void CFormatMgr::AddPageToSpaceInfo(const WriterSizeRecord& size, bool documentWriter,
+                                    bool sameDest, SpaceInfo* info, SpaceInfo* primaryInfo) {
+  if (current_->PagesToCome() != 0) {
+    info->destRunTotal += info->destPageBytes;
+    if (documentWriter) {
+      info->workRunTotal += info->workPageBytes;
+      info->workCommitted += size.workBytesPerPage + 43200;
+      info->destCommitted += size.destBytesPerPage;
+    }
+  }
+  current_->SetSpaceInfo(*info);
+  if (currentIndex_ != 1) return;
+  // The secondary's run shares the work folder, and the destination when it is on the same drive.
+  primaryInfo->workRunTotal = info->workRunTotal;
+  primaryInfo->workFree = info->workFree;
+  if (sameDest) {
+    primaryInfo->destRunTotal = info->destRunTotal;
+    primaryInfo->destFree = info->destFree;
+  }
+  primary_->SetSpaceInfo(*primaryInfo);
 }

@@ -93,6 +93,11 @@ class CFormatMgr {
   uint16_t GetSpaceInfo(SpaceInfo* info);
   uint16_t GetSpaceInfoOf(SpaceInfo* info, int which);
   uint16_t CheckDiskSpaceBoth(const WriterSizeRecord* size, bool* moved);
+  /// 222 when the page does not fit the work folder, 221 when it does not fit the destination.
+  static uint16_t CheckSpaceWithEstimates(const SpaceInfo& info, bool documentWriter);
+  /// Counts a page that fitted into the current channel's totals (and the primary's they share).
+  void AddPageToSpaceInfo(const WriterSizeRecord& size, bool documentWriter, bool sameDest,
+                          SpaceInfo* info, SpaceInfo* primaryInfo);
 
   CFormat* Current() const { return current_; }
   CFormat* Primary() const { return primary_.get(); }

@@ -190,3 +190,29 @@ uint16_t CFormat::CheckPageLimitAndSpace(const WriterSizeRecord* size, bool* mov
   }
   return CheckDiskSpace(size, moved);
 }
+
+bool CFormat::ValidateFolder(int kind, char* path, size_t size, uint32_t* value) {
+  if (!path) return false;
+  DWORD attributes = GetFileAttributesA(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+  if (kind == 1) {
+    size_t length = strnlen(path, size);
+    if (length == 3 && path[1] == ':' && path[2] == '\\') {
+      UINT type = GetDriveTypeA(path);
+      if (type == DRIVE_FIXED || type == DRIVE_REMOVABLE) return true;
+    }
+    if (g_OutputHost && g_OutputHost->IsRemoteFolder(path)) return true;
+  }
+  if (value && *value != 0 && g_OutputHost) {
+    std::string special;
+    int wanted = static_cast<int>(*value);
+    for (int kindTried : {wanted, 1, 3}) {
+      if (g_OutputHost->GetSpecialFolder(kindTried, &special)) {
+        CopyBounded(std::span<char>(path, size), special);
+        *value = static_cast<uint32_t>(kindTried);
+        break;
+      }
+    }
+  }
+  return false;
+}

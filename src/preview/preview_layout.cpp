@@ -20,6 +20,9 @@
 #include "vkres/preview_ids.h"
 
 namespace {
+// The shape a preview window takes when the scanner names no area: an upright page, in inches.
+constexpr double kUprightSheetWidth = 8.5;
+constexpr double kUprightSheetHeight = 11.7;
 
 RECT ChildRect(HWND dialog, int id) {
   RECT r{};
@@ -296,6 +299,11 @@ void CPreviewDlg::ComputePlacement(const POINT* position, int width, int height)
     if (area) {
       in.areaWidth = area[0];
       in.areaHeight = area[1];
+    } else {
+      // A scanner with neither, such as one with only a photo feeder, gets an upright sheet's
+      // shape, so that its window still opens beside the mode window rather than under it.
+      in.areaWidth = kUprightSheetWidth;
+      in.areaHeight = kUprightSheetHeight;
     }
     int32_t rotation = 0;
     if (Owner) Owner->GetRotation(&rotation);

@@ -88,7 +88,15 @@ bool CPreviewDlg::DrawToolButton(const DRAWITEMSTRUCT* draw) {
       icon = shown == FocusBlock[0] ? kFocusNearIcon : kFocusFarIcon;
     }
     if (tool.layout < 0) {
-      DrawIconButton(draw, icon, 16);
+      DRAWITEMSTRUCT picture = *draw;
+      // The select-all picture is a disabled control that takes no clicks; it is drawn greyed
+      // only while the Select all button beside it is.
+      if (tool.id == IDC_PREVIEW_SELECT_ALL_ICON) {
+        picture.itemState &= ~static_cast<UINT>(ODS_DISABLED);
+        if (!IsWindowEnabled(GetDlgItem(Window(), IDC_PREVIEW_SELECT_ALL)))
+          picture.itemState |= ODS_DISABLED;
+      }
+      DrawIconButton(&picture, icon, 16);
       return true;
     }
     DRAWITEMSTRUCT shown = *draw;
@@ -188,6 +196,7 @@ void CPreviewDlg::UpdateToolButtons(uint32_t marquees, uint32_t selected) {
   if (normal) {
     EnableControl(w, IDC_PREVIEW_DELETE, n > 0);
     EnableControl(w, IDC_PREVIEW_SELECT_ALL, n > 1);
+    InvalidateRect(GetDlgItem(w, IDC_PREVIEW_SELECT_ALL_ICON), nullptr, TRUE);
   } else {
     if (!CurrentView) return;
     EnableControl(w, IDC_PREVIEW_THUMB_DELETE, CurrentView->GetSelectionMarqueeCount() != 0);

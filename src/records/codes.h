@@ -24,7 +24,7 @@ enum SettingsGroup : uint32_t {
 };
 
 /// The format numbers of the command line's "F" option.
-enum FormatNumber : uint32_t {
+enum FileSaveFormatCode : uint32_t {
   kFormatBmp = 1,
   kFormatJpeg = 2,
   kFormatMultiTiff = 3,

@@ -118,7 +118,7 @@ void CStandAlone::RunTransferCycle() {
 
   ui->GetTransferStatus(&transferStatus_);
   bool finalScan = transferStatus_.preview == 0;
-  if (finalScan) ui->BeginPageSession();
+  if (finalScan) ui->FinishSave();
   bool ok = (ui->Transfer() & 0xFF) == 1;
   int32_t imagesToCome = 0;
   if (ok) {

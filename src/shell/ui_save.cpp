@@ -336,7 +336,7 @@ ErrorCode CUI::CloseMultiPageSave() {
   return kErrorNone;
 }
 
-ErrorCode CUI::BeginPageSession() {
+ErrorCode CUI::FinishSave() {
   ShellFormatManager* formats = g_ShellFormatMgr;
   if (!standAlone_ || !formats || formats->IsMultiPageActive()) return kErrorNone;
   formats->ResetSaveMode(0);

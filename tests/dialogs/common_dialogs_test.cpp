@@ -164,7 +164,7 @@ TEST_F(CommonDialogs, TheDetectionAlertExplainsAndOpensItsHelp) {
     answerer.Expect(Res(5040), IDC_HELP_BUTTON, [&](HWND dialog) {
       detail = ControlText(dialog, IDC_ALERT_DETAIL);
       SaveScreenshot(dialog, "alert-detection-film");
-      // Enter does not close it.
+      // An OK command does nothing here.
       SendMessageA(dialog, WM_COMMAND, IDOK, 0);
     });
     CAlertDtrDlg alert(nullptr, 23);
@@ -175,13 +175,30 @@ TEST_F(CommonDialogs, TheDetectionAlertExplainsAndOpensItsHelp) {
   EXPECT_EQ(helpContexts, (std::vector<DWORD_PTR>{16640, 16640}));
 
   BoxAnswerer answerer;
+  int defaultButton = 0, focused = 0;
+  bool helpRightOfClose = false, hasIcon = false;
   answerer.Expect(Res(5021), IDCANCEL, [&](HWND dialog) {
+    // Close takes the first focus and Enter, and Help stands at the right.
+    defaultButton = LOWORD(SendMessageA(dialog, DM_GETDEFID, 0, 0));
+    GUITHREADINFO input{};
+    input.cbSize = sizeof input;
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &input))
+      focused = GetDlgCtrlID(input.hwndFocus);
+    RECT close{}, help{};
+    GetWindowRect(GetDlgItem(dialog, IDCANCEL), &close);
+    GetWindowRect(GetDlgItem(dialog, IDC_HELP_BUTTON), &help);
+    helpRightOfClose = help.left > close.left;
+    hasIcon = SendMessageA(dialog, WM_GETICON, ICON_SMALL, 0) != 0;
     detailShown = IsWindowVisible(GetDlgItem(dialog, IDC_ALERT_DETAIL));
     SaveScreenshot(dialog, "alert-detection-partial");
   });
   CAlertDtrDlg alert(nullptr, 21);
   EXPECT_EQ(alert.DoModal(), IDCANCEL);
   EXPECT_FALSE(detailShown);
+  EXPECT_EQ(defaultButton, IDCANCEL);
+  EXPECT_EQ(focused, IDCANCEL);
+  EXPECT_TRUE(helpRightOfClose);
+  EXPECT_TRUE(hasIcon) << "the program's icon";
 }
 
 TEST_F(CommonDialogs, WriterFailuresPickTheirDialogOrBox) {

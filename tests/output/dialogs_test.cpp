@@ -285,15 +285,25 @@ TEST_F(WriterOptionsTest, EachWriterOffersOnlyTheOptionsThatTakeEffect) {
     EXPECT_EQ(manager_->ShowWriterOptions(nullptr, RowNamed(*manager_, "TIFF (*.tif)")), 100)
         << "cancelled";
   }
-  // Compression ticked on: the code stored is one the settings can keep, so it comes back.
+  // Compression ticked on: the code stored is one the settings can keep, so it comes back. The
+  // dialog wears the icon of the window that opened it.
+  HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                               nullptr, nullptr);
+  HICON program = LoadIconA(nullptr, IDI_APPLICATION);
+  SendMessageA(owner, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(program));
   for (auto [name, kind] : {std::pair{"TIFF (*.tif)", kOptionsTiff},
                             std::pair{"Multi-TIFF (*.tif)", kOptionsMultiTiff}}) {
     SCOPED_TRACE(name);
     WriterEntry* row = RowNamed(*manager_, name);
     ASSERT_NE(row, nullptr);
     BoxAnswerer boxes;
-    boxes.Expect("TIFF Options", IDOK, [](HWND dialog) { PressButton(dialog, 101); });
-    EXPECT_EQ(manager_->ShowWriterOptions(nullptr, row), 0);
+    HICON shown = nullptr;
+    boxes.Expect("TIFF Options", IDOK, [&](HWND dialog) {
+      shown = reinterpret_cast<HICON>(SendMessageA(dialog, WM_GETICON, ICON_SMALL, 0));
+      PressButton(dialog, 101);
+    });
+    EXPECT_EQ(manager_->ShowWriterOptions(owner, row), 0);
+    EXPECT_EQ(shown, program);
     TiffOptions tiff = {};
     ASSERT_TRUE(host_.GetFormatOptions(kind, &tiff));
     int32_t section = 0;
@@ -303,6 +313,7 @@ TEST_F(WriterOptionsTest, EachWriterOffersOnlyTheOptionsThatTakeEffect) {
     EXPECT_EQ(tiff.compressionColor, 5u);
     EXPECT_STREQ(row->info.optionSummary, "Compressed (LZW)");
   }
+  DestroyWindow(owner);
 }
 
 }  // namespace

@@ -111,6 +111,12 @@ class CSimpleDlg : public CMainDlg {
   void OnOrientationButton();
   void UpdateOrientationControls(MarqueeRecord* marquee);
   void OnImageOptionCheck(int id);
+  void OnDescreening(HomePhotoSettings& kind, uint32_t on);
+  void OnColorRestoration(uint32_t on);
+  void OnDustRemoval(uint32_t on);
+  void OnDigitalIce(HomePhotoSettings& kind, uint32_t on);
+  void OnBacklightCorrection(uint32_t on);
+  void OnDocumentSkew(HomePhotoSettings& kind, uint32_t on);
   void OnImageOptionStatus();
   void OnOptionRadio(int id);
   void SetImageOptionControls(bool checked);

@@ -544,59 +544,81 @@ void CSimpleDlg::UpdateOrientationControls(MarqueeRecord* marquee) {
 void CSimpleDlg::OnImageOptionCheck(int id) {
   HomePhotoSettings* kind = current();
   if (!kind || !g_ScanInf) return;
-  uint32_t on = Checked(id) ? 1 : 0;
-  bool ice = IceOffered(nullptr);
-  bool descreeningList = g_ScanInf->descreeningLevels.count > 0;
+  const uint32_t on = Checked(id) ? 1 : 0;
   switch (id) {
     case IDC_SIMPLE_DESCREENING:
-      if (on && ice) {
-        Check(IDC_SIMPLE_DIGITAL_ICE, false);
-        Enable(IDC_SIMPLE_DIGITAL_ICE, false);
-        SetDigitalIceAll(0);
-      } else if (!on && ice && g_ScanInf->configuration.lampSelection == 0) {
-        Enable(IDC_SIMPLE_DIGITAL_ICE, true);
-      }
-      kind->descreening = on;
-      SetDescreeningAll(on);
+      OnDescreening(*kind, on);
       break;
     case IDC_SIMPLE_COLOR_RESTORATION:
-      if (on) {
-        if (MarqueeRecord* m = GetCurrentMarquee()) m->AutoExposureFlag = 1;
-      }
-      SetColorRestoration(on);
-      RefreshAdjustment(GetCurrentFrame());
+      OnColorRestoration(on);
       break;
     case IDC_SIMPLE_DUST_REMOVAL:
-      SetDustRemovalAll(on);
+      OnDustRemoval(on);
       break;
     case IDC_SIMPLE_DIGITAL_ICE:
-      if (descreeningList) {
-        if (on) {
-          kind->descreening = 0;
-          SetDescreeningAll(0);
-          Check(IDC_SIMPLE_DESCREENING, false);
-          Enable(IDC_SIMPLE_DESCREENING, false);
-        } else {
-          Enable(IDC_SIMPLE_DESCREENING, !IsFilmKind(kind->kind));
-        }
-      }
-      SetDigitalIceAll(on);
-      if (!on) SetDigitalIceLevelAll(0);
+      OnDigitalIce(*kind, on);
       break;
     case IDC_SIMPLE_BACKLIGHT:
-      if (on) {
-        if (MarqueeRecord* m = GetCurrentMarquee()) m->AutoExposureFlag = 1;
-      }
-      SetBacklightCorrection(on);
-      RefreshAdjustment(GetCurrentFrame());
+      OnBacklightCorrection(on);
       break;
     case IDC_SIMPLE_DOCUMENT_SKEW:
-      kind->documentSkew = on;
-      current_.documentSkew = static_cast<uint8_t>(on);
+      OnDocumentSkew(*kind, on);
       break;
     default:
       break;
   }
+}
+
+// Descreening and Digital ICE exclude each other: the one switched on greys the other.
+void CSimpleDlg::OnDescreening(HomePhotoSettings& kind, uint32_t on) {
+  bool ice = IceOffered(nullptr);
+  if (on && ice) {
+    Check(IDC_SIMPLE_DIGITAL_ICE, false);
+    Enable(IDC_SIMPLE_DIGITAL_ICE, false);
+    SetDigitalIceAll(0);
+  } else if (!on && ice && g_ScanInf->configuration.lampSelection == 0) {
+    Enable(IDC_SIMPLE_DIGITAL_ICE, true);
+  }
+  kind.descreening = on;
+  SetDescreeningAll(on);
+}
+
+void CSimpleDlg::OnColorRestoration(uint32_t on) {
+  if (on) {
+    if (MarqueeRecord* m = GetCurrentMarquee()) m->AutoExposureFlag = 1;
+  }
+  SetColorRestoration(on);
+  RefreshAdjustment(GetCurrentFrame());
+}
+
+void CSimpleDlg::OnDustRemoval(uint32_t on) { SetDustRemovalAll(on); }
+
+void CSimpleDlg::OnDigitalIce(HomePhotoSettings& kind, uint32_t on) {
+  if (g_ScanInf->descreeningLevels.count > 0) {
+    if (on) {
+      kind.descreening = 0;
+      SetDescreeningAll(0);
+      Check(IDC_SIMPLE_DESCREENING, false);
+      Enable(IDC_SIMPLE_DESCREENING, false);
+    } else {
+      Enable(IDC_SIMPLE_DESCREENING, !IsFilmKind(kind.kind));
+    }
+  }
+  SetDigitalIceAll(on);
+  if (!on) SetDigitalIceLevelAll(0);
+}
+
+void CSimpleDlg::OnBacklightCorrection(uint32_t on) {
+  if (on) {
+    if (MarqueeRecord* m = GetCurrentMarquee()) m->AutoExposureFlag = 1;
+  }
+  SetBacklightCorrection(on);
+  RefreshAdjustment(GetCurrentFrame());
+}
+
+void CSimpleDlg::OnDocumentSkew(HomePhotoSettings& kind, uint32_t on) {
+  kind.documentSkew = on;
+  current_.documentSkew = static_cast<uint8_t>(on);
 }
 
 void CSimpleDlg::SetImageOptionControls(bool checked) {

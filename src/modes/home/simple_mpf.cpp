@@ -367,6 +367,12 @@ void CSimpleMPF::FreeImage() {
   imageInfo_ = {};
 }
 
+// One image a scan: none is still to come, and the step ends.
+void CSimpleMPF::EndImage(uint16_t* imagesToCome) {
+  if (imagesToCome) *imagesToCome = 0;
+  SetPendingCode(kRequestStepDone);
+}
+
 uint8_t WINAPI CSimpleMPF::ScanCallback(uint32_t event, void* data1, void* data2) {
   CSimpleMPF* self = g_SimpleMPF;
   if (!self) return 0;
@@ -382,8 +388,7 @@ uint8_t WINAPI CSimpleMPF::ScanCallback(uint32_t event, void* data1, void* data2
                  ? 1
                  : 0;
     case kEventImageEnd:
-      if (data1) *static_cast<uint16_t*>(data1) = 0;
-      self->SetPendingCode(kRequestStepDone);
+      self->EndImage(static_cast<uint16_t*>(data1));
       return 1;
     case kEventScanEnd:
       // The detection still needs the bitmap; only a cancelled scan (no data) drops it here.

@@ -75,6 +75,7 @@ class CSimpleMPF final : public CSimpleDlg {
 
   bool BeginImage(const ScanImageRecord* record, const WriterPalette* palette);
   bool ReceiveBand(const uint8_t* data, const ScanBandRecord* band);
+  void EndImage(uint16_t* imagesToCome);
   void FreeImage();
 
   CDTR detector_;

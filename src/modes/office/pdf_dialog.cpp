@@ -3,6 +3,7 @@
 #include "modes/office/document_dlg.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "vkres/pdf_dialog_ids.h"
+#include "vkres/shell_pictures.h"
 
 namespace {
 constexpr char kTemplate[] = "UI_PDF_DIALOG";
@@ -21,6 +22,7 @@ bool CPDFDialog::Create() {
 }
 
 BOOL CPDFDialog::OnInitDialog() {
+  SetIcons(IDI_PROGRAM, IDI_PROGRAM);
   int32_t x = 10;
   int32_t y = 10;
   if (g_Settings && g_Settings->GetPdfNavigationPosition(&x, &y)) {

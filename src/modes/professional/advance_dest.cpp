@@ -106,7 +106,7 @@ bool CAdvanceDest::Create() {
   return true;
 }
 
-int32_t CAdvanceDest::GetHeight() const { return SectionHeight(g_DestinationRows); }
+int32_t CAdvanceDest::GetHeight() const { return GetSectionHeight(g_DestinationRows); }
 
 // Small helpers.
 
@@ -301,6 +301,14 @@ void CAdvanceDest::LayoutForImageType() {
   pane_->OnSectionResized(Window());
 }
 
+// Only the options that the image kind can use are drawn enabled.
+void CAdvanceDest::DrawImageOptionItem(DRAWITEMSTRUCT* draw) {
+  uint32_t kind = pane_->ImageKind();
+  BOOL on = kind == kKindHalftone || kind == kKindPattern ||
+            ((kind == kKindBlackWhite || kind == kKindMono) && draw->itemID == 0);
+  CBaseDlg::DrawComboItem(draw, on);
+}
+
 void CAdvanceDest::ToggleGroup(int group) {
   uint32_t& state = group == IDC_DEST_TYPE_GROUP ? groupState_->imageTypeDisclosure
                                                  : groupState_->targetSizeDisclosure;
@@ -320,7 +328,7 @@ void CAdvanceDest::ToggleGroup(int group) {
       bottom = any ? std::max(bottom, y + row.height) : y + row.height;
       any = true;
     }
-    if (any) pane_->ScrollIntoViewDelta(Window(), top, bottom);
+    if (any) pane_->ScrollToControl(Window(), top, bottom);
   }
 }
 
@@ -1160,13 +1168,9 @@ INT_PTR CALLBACK CAdvanceDest::DlgProc(HWND window, UINT message, WPARAM wParam,
           CBaseDlg::DrawComboItem(draw, on);
           return TRUE;
         }
-        case IDC_DEST_OPTION: {
-          uint32_t kind = self->pane_->ImageKind();
-          BOOL on = kind == kKindHalftone || kind == kKindPattern ||
-                    ((kind == kKindBlackWhite || kind == kKindMono) && draw->itemID == 0);
-          CBaseDlg::DrawComboItem(draw, on);
+        case IDC_DEST_OPTION:
+          self->DrawImageOptionItem(draw);
           return TRUE;
-        }
         default:
           return FALSE;
       }
@@ -1244,10 +1248,14 @@ INT_PTR CALLBACK CAdvanceDest::DlgProc(HWND window, UINT message, WPARAM wParam,
           if (code == EN_CHANGE) {
             dirty = 1;
           } else if (code == EN_KILLFOCUS) {
-            if (id == IDC_DEST_WIDTH || id == IDC_DEST_HEIGHT)
-              self->OnOutputEdited(id == IDC_DEST_WIDTH);
+            if (id == IDC_DEST_WIDTH)
+              self->OnOutputWidthEdited();
+            else if (id == IDC_DEST_HEIGHT)
+              self->OnOutputHeightEdited();
+            else if (id == IDC_DEST_SOURCE_WIDTH)
+              self->OnSourceWidthEdited();
             else
-              self->OnSourceEdited(id == IDC_DEST_SOURCE_WIDTH);
+              self->OnSourceHeightEdited();
           } else {
             CBaseDlg::FilterDecimalEdit(window, id, code);
           }

@@ -46,6 +46,11 @@ class CAdvanceDest final : public CAdvanceBase {
   void OnOrientationClicked();
   void OnOutputEdited(bool width);
   void OnSourceEdited(bool width);
+  void OnOutputWidthEdited() { OnOutputEdited(true); }
+  void OnOutputHeightEdited() { OnOutputEdited(false); }
+  void OnSourceWidthEdited() { OnSourceEdited(true); }
+  void OnSourceHeightEdited() { OnSourceEdited(false); }
+  void DrawImageOptionItem(DRAWITEMSTRUCT* draw);
   void OnScaleEdited();
   void OnSourceUnitChanged(int code);
   void OnOutputUnitChanged(int code);

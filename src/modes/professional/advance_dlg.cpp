@@ -168,6 +168,7 @@ BOOL CAdvanceDlg::OnInitDialog() {
   CBaseDlg::FillComboBox(window, IDC_PRO_MODE, static_cast<int>(modes.size()), modes.data(),
                          std::max(0, ModeItemPosition(kModeItemProfessional)));
   ShowWindow(GetDlgItem(window, IDC_PRO_FILE_SAVE), standAlone_ ? SW_SHOW : SW_HIDE);
+  if (!standAlone_) SpreadScanButtons();
   if (FeederSource()) EnableWindow(GetDlgItem(window, IDC_PRO_SCAN), FALSE);
 
   GetWindowRect(window, &layoutRect_);
@@ -178,6 +179,27 @@ BOOL CAdvanceDlg::OnInitDialog() {
   AddToolTip(IDC_PRO_FILE_SAVE, IDS_PRO_FILE_SAVE_TIP);
   if (modes.size() == 1) HideModeSelection();
   return TRUE;
+}
+
+// Hosted, the file-save button is hidden and Preview and Scan share its room.
+void CAdvanceDlg::SpreadScanButtons() {
+  HWND window = Window();
+  auto placed = [window](int id) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(window, id), &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  RECT preview = placed(IDC_PRO_PREVIEW);
+  RECT scan = placed(IDC_PRO_SCAN);
+  RECT save = placed(IDC_PRO_FILE_SAVE);
+  const LONG gap = scan.left - preview.right;
+  const LONG width = (save.right - preview.left - gap) / 2;
+  SetWindowPos(GetDlgItem(window, IDC_PRO_PREVIEW), nullptr, preview.left, preview.top, width,
+               preview.bottom - preview.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(GetDlgItem(window, IDC_PRO_SCAN), nullptr, preview.left + width + gap, scan.top,
+               save.right - (preview.left + width + gap), scan.bottom - scan.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CAdvanceDlg::HideModeSelection() {
@@ -800,7 +822,8 @@ INT_PTR CALLBACK CAdvanceDlg::DlgProc(HWND window, UINT message, WPARAM wParam, 
                                    FALSE);
           return TRUE;
         case IDC_PRO_FILE_SAVE:
-          self->DrawIconTextButton(window, draw, 0, IDI_PRO_FILE_SAVE, kButtonIconSize, FALSE);
+          self->DrawIconTextButton(window, draw, kButtonLayout, IDI_PRO_FILE_SAVE, kButtonIconSize,
+                                   FALSE);
           return TRUE;
         case IDC_MODE_LOGO:
           self->DrawHeader(window, draw);

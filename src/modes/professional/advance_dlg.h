@@ -80,6 +80,7 @@ class CAdvanceDlg final : public CBaseDlg, public ModeDialog {
   void Layout(const RECT& rect, bool mirrored);
   void PlaceWindow();
   void HideModeSelection();
+  void SpreadScanButtons();
   void OnCommand(int id, int notification);
   void OnSizing(WPARAM edge, RECT* rect);
   void StorePlacement();

@@ -72,7 +72,7 @@ bool CAdvanceMenu::Create() {
   alignmentMode_ = alignment;
 
   ModeScanSettings stored{};
-  bool groupStored = g_Settings && g_Settings->GetGroupScanSettings(3, &stored);
+  bool groupStored = g_Settings && g_Settings->GetModeGroupScanSettings(3, &stored);
   if (g_Settings) g_Settings->GetProfessionalSettings(&current_, &record_);
   char keptName[sizeof record_.settingName];
   std::memcpy(keptName, record_.settingName, sizeof keptName);
@@ -568,7 +568,7 @@ void CAdvanceMenu::OnSectionResized(HWND section) {
   }
 }
 
-void CAdvanceMenu::ScrollIntoViewDelta(HWND section, int32_t top, int32_t bottom) {
+void CAdvanceMenu::ScrollToControl(HWND section, int32_t top, int32_t bottom) {
   RECT rect{};
   GetWindowRect(section, &rect);
   MapWindowPoints(nullptr, Window(), reinterpret_cast<POINT*>(&rect), 2);

@@ -111,7 +111,7 @@ class CAdvanceMenu final : public CMainDlg {
   /// The section's size changed: the scroll range follows and the pane repaints below it.
   void OnSectionResized(HWND section);
   /// Scrolls so that the given band of a section (its own coordinates) is visible, when it fits.
-  void ScrollIntoViewDelta(HWND section, int32_t top, int32_t bottom);
+  void ScrollToControl(HWND section, int32_t top, int32_t bottom);
   /// The maximum area of the current document type, source and film type; null when none.
   const double* MaxScanArea();
 

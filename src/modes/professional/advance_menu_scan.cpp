@@ -28,6 +28,15 @@ std::span<const Item> Items(const OptionList<Item>& list) {
 
 void SetCursorWait(bool wait) { SetCursor(LoadCursorA(nullptr, wait ? IDC_WAIT : IDC_ARROW)); }
 
+// The offset from the left that the scanner's alignment puts a narrower area at: centred (2) or
+// at the right edge (3); never negative.
+double ComputeCentering(uint32_t alignment, double maxWidth, double width) {
+  double x = 0;
+  if (alignment == 2) x = (maxWidth - width) * 0.5;
+  if (alignment == 3) x = maxWidth - width;
+  return std::max(0.0, x);
+}
+
 }  // namespace
 
 uint32_t CAdvanceMenu::PreparePreviewBlock() {
@@ -122,12 +131,8 @@ uint32_t CAdvanceMenu::PrepareFinalScan(uint32_t index, uint32_t* count, uint32_
     block_.area[3] = height <= area[1] && height >= kSmallestMarquee ? height : area[1];
     block_.centeringOffset[0] = 0;
     block_.centeringOffset[1] = 0;
-    if (optionalSource) {
-      double x = 0;
-      if (alignmentMode_ == 2) x = (area[0] - block_.area[2]) * 0.5;
-      if (alignmentMode_ == 3) x = area[0] - block_.area[2];
-      block_.centeringOffset[0] = std::max(0.0, x);
-    }
+    if (optionalSource)
+      block_.centeringOffset[0] = ComputeCentering(alignmentMode_, area[0], block_.area[2]);
   }
   block_.documentSkew = 0;
   if (g_ScanInf->IsCombinationAllowed(typeId, sourceId))

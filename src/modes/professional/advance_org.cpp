@@ -66,7 +66,7 @@ CAdvanceOrg::CAdvanceOrg(HWND parent, CAdvanceMenu* pane, ProfessionalPluginHost
 
 bool CAdvanceOrg::Create() { return CreateModeless("UI_ADVANCE_ORIGINAL", &CAdvanceOrg::DlgProc); }
 
-int32_t CAdvanceOrg::GetHeight() const { return SectionHeight(g_OriginalRows); }
+int32_t CAdvanceOrg::GetHeight() const { return GetSectionHeight(g_OriginalRows); }
 
 void CAdvanceOrg::EnableSection(BOOL enable) {
   for (const SectionRow& row : TableRows(g_OriginalRows)) {
@@ -254,7 +254,7 @@ void CAdvanceOrg::CheckUpgrade() {
   uint32_t programVersion = 0;
   if (CAboutDlg::GetVersionNumber(&programVersion)) g_Settings->SetVersionNumber(programVersion);
   ModeScanSettings stored{};
-  g_Settings->GetGroupScanSettings(kProfessionalGroup, &stored);
+  g_Settings->GetModeGroupScanSettings(kProfessionalGroup, &stored);
   auto types = DocumentTypes();
   if (!g_ScanInf->GetCapabilityFlag97() || stored.documentType >= types.size() ||
       types[stored.documentType].id == 0)

@@ -90,7 +90,7 @@ int32_t PackedTop(const SectionRow* table, const SectionRow& row) {
   return row.y - RoomAbove(Lines(TableRows(table)), row.y);
 }
 
-int32_t SectionHeight(const SectionRow* table) {
+int32_t GetSectionHeight(const SectionRow* table) {
   auto rows = TableRows(table);
   auto lines = Lines(rows);
   int32_t bottom = 0;

@@ -35,7 +35,7 @@ void CaptureLayout(HWND section, SectionRow* table);
 /// row is unknown.
 int32_t PackedTop(const SectionRow* table, const SectionRow& row);
 /// The lowest visible row's packed bottom plus 5 pixels.
-int32_t SectionHeight(const SectionRow* table);
+int32_t GetSectionHeight(const SectionRow* table);
 /// Places every row at its packed place, shows the visible ones (enabled when the section is)
 /// and hides the others.
 void ApplyLayout(HWND section, const SectionRow* table, bool enabled);

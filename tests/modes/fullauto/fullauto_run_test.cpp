@@ -215,6 +215,11 @@ class User {
     std::lock_guard<std::mutex> guard(lock_);
     return counters_;
   }
+  /// Every text that the status lines of the analysis and scan steps showed, in order.
+  std::vector<std::string> Statuses() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return statuses_;
+  }
   std::vector<std::string> Unexpected() {
     std::lock_guard<std::mutex> guard(lock_);
     return unexpected_;
@@ -341,6 +346,14 @@ class User {
           action_ = Action::None;
           PostMessageA(main, WM_COMMAND, MAKEWPARAM(IDC_AUTO_CANCEL, BN_CLICKED), 0);
         }
+        for (auto [step, status] : {std::pair{IDC_AUTO_ANALYSIS_BAR, IDC_AUTO_ANALYSIS_STATUS},
+                                    std::pair{IDC_AUTO_SCAN_COUNTER, IDC_AUTO_SCAN_STATUS}}) {
+          HWND dialog = FindStep(main, step);
+          std::string text = dialog ? ControlText(dialog, status) : "";
+          std::lock_guard<std::mutex> guard(lock_);
+          if (!text.empty() && (statuses_.empty() || statuses_.back() != text))
+            statuses_.push_back(text);
+        }
         if (HWND scan = FindStep(main, IDC_AUTO_SCAN_COUNTER)) {
           std::string counter = ControlText(scan, IDC_AUTO_SCAN_COUNTER);
           std::lock_guard<std::mutex> guard(lock_);
@@ -368,6 +381,7 @@ class User {
   std::vector<Box> boxes_;
   std::atomic<int> waitingShown_{0};
   std::vector<std::string> counters_;
+  std::vector<std::string> statuses_;
   std::vector<std::string> unexpected_;
   std::vector<std::string> answered_;
   std::vector<std::string> otherModes_;
@@ -590,6 +604,11 @@ TEST_F(FullAuto, StartScansEachPhotoOnTheGlassIntoAFileOfItsOwnAndCloses) {
   EXPECT_EQ(pairs,
             (std::vector<std::string>{std::to_string(3 | 3 << 16), std::to_string(3 | 2 << 16)}));
   EXPECT_EQ(user.Counters(), (std::vector<std::string>{"1/3", "2/3", "3/3"}));
+  // The scanner said nothing of warming up, so the steps say what they do.
+  std::vector<std::string> statuses = user.Statuses();
+  EXPECT_FALSE(statuses.empty());
+  for (const std::string& status : statuses)
+    EXPECT_EQ(status.find("warming up"), std::string::npos) << status;
   EXPECT_GE(GetTickCount() - std::max<DWORD>(begin, user.StartedAt()), 10000u)
       << "the analysis lasts at least ten seconds";
   DWORD mode = 0;

@@ -1927,8 +1927,8 @@ void ScanStackAndClose(HWND office, const BoxAnswerer& boxes) {
 TEST_F(OfficeRun, AStoredPdfSplitCutsAFeederStackIntoNumberedFilesAndTheCounterCountsThem) {
   constexpr int kSheets = 12, kPagesPerFile = 5;
   const std::string fileSave = std::string(kFeederOnlyKey) + "\\File Save";
-  // The first run chooses PDF with a new file every five pages, page by page, without the
-  // add-page question, and ends.
+  // The first run chooses PDF with a new file every five pages, written as the pages come
+  // without the add-page question, and ends.
   LoadFeeder("feeder-only", 0);
   bool splitChosen = false;
   std::string summaryChosen;
@@ -1966,7 +1966,6 @@ TEST_F(OfficeRun, AStoredPdfSplitCutsAFeederStackIntoNumberedFilesAndTheCounterC
   // The next start scans the stack on the current settings.
   LoadFeeder("feeder-only", kSheets);
   std::string summaryShown;
-  std::vector<std::string> seen;
   {
     BoxAnswerer boxes;
     boxes.LeaveOpen(kOfficeTitle);
@@ -1980,7 +1979,6 @@ TEST_F(OfficeRun, AStoredPdfSplitCutsAFeederStackIntoNumberedFilesAndTheCounterC
       ChooseA5At100Dpi(office);
       ScanStackAndClose(office, boxes);
     });
-    seen = boxes.Seen();
   }
   EXPECT_EQ(summaryShown, "A new file every 5 pages");
   std::vector<std::string> pdfs = FilesIn(output_, "*.pdf");

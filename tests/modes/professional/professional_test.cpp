@@ -588,6 +588,13 @@ TEST(Professional, OpensAndPreviewsOnEveryScannerModel) {
     EXPECT_GE(fixture.Transfers(), 1) << c.model;
     fixture.Pump([] { return false; }, 200ms);
     SaveScreenshot(fixture.Window(), std::string("professional-model-") + c.model);
+    // The preview opens beside the mode window, never under it.
+    if (CPreviewDlg* preview = fixture.Pane()->Preview()) {
+      RECT mode{}, shown{}, both{};
+      GetWindowRect(fixture.Window(), &mode);
+      GetWindowRect(preview->Window(), &shown);
+      EXPECT_FALSE(IntersectRect(&both, &mode, &shown)) << c.model;
+    }
     // A scan follows the preview.
     const int previews = fixture.Transfers();
     PressButton(fixture.Window(), IDC_PRO_SCAN);
@@ -1259,4 +1266,40 @@ TEST(Professional, HostedAPreviewLeavesTheFilterListsOfAnOptionThatIsOffDisabled
     ASSERT_NE(section, nullptr) << id;
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(section, id))) << id;
   }
+}
+
+TEST(Professional, AnOutputUnitOfPixelsScansTheMarqueeToExactPixels) {
+  ProfessionalFixture fixture("flatbed", "", true, GlassBitmap(300, 200));
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  TempFolder output;
+  SaveBitmapsInto(output.Path());
+  fixture.Pane()->CurrentSettings().resolution = 100;
+  ASSERT_TRUE(fixture.Preview());
+  fixture.Pane()->GetCurrentFrame()->DeleteAllMarquees();
+  DrawWithPointer(fixture, 0.5, 0.5, 1.75, 1.25);
+  MarqueeRecord* marquee = fixture.Pane()->GetCurrentFrame()->GetCurrentMarquee();
+  ASSERT_NE(marquee, nullptr);
+  const OptionList<ValueItem>& units = g_ScanInf->unitsList;
+  int pixels = -1;
+  for (int i = 0; i < units.count; ++i)
+    if (units.items[i].secondValue == kUnitPixels) pixels = i;
+  ASSERT_GE(pixels, 0);
+  // The box changes the unit shown; the target is still held in a length.
+  fixture.Choose(IDC_DEST_UNIT, pixels);
+  EXPECT_EQ(marquee->Target.unitIndex, static_cast<uint32_t>(pixels));
+  EXPECT_NE(marquee->Target.unit, kUnitPixels);
+  BitmapPicture picture;
+  ASSERT_TRUE(ScanOnePicture(fixture, output.Path(), &picture));
+  // The target's pixels at 100 dpi, from the marquee's corner.
+  const int width = static_cast<int>(marquee->Target.width * 100);
+  const int height = static_cast<int>(marquee->Target.height * 100);
+  char rect[96];
+  std::snprintf(rect, sizeof rect, ",%d.000000,%d.000000 unit 5",
+                static_cast<int>(std::lround(marquee->OffsetX * 100)) + width,
+                static_cast<int>(std::lround(marquee->OffsetY * 100)) + height);
+  std::string log = fixture.ScannerLog();
+  EXPECT_NE(log.find(rect), std::string::npos) << rect << "\n" << log;
+  EXPECT_EQ(picture.width, width);
+  EXPECT_EQ(picture.height, height);
 }

@@ -101,7 +101,7 @@ BOOL CColorFilterDlg::OnInitDialog() {
   CheckRadioButton(window_, IDC_FILTER_SUBJECT, IDC_FILTER_OTHERS,
                    work_.subjectColorSelect ? IDC_FILTER_OTHERS : IDC_FILTER_SUBJECT);
   if (!SetupHueBar()) return FALSE;
-  loupe_.assign(60 * 60 * 3, 128);
+  CreateLoupe();
   ShowRecord();
   return TRUE;
 }
@@ -359,8 +359,7 @@ void CColorFilterDlg::DeleteFilter() {
   } else {
     current_ = -1;
     SetDlgItemTextA(window_, IDC_FILTER_NAME, placeholder_);
-    ranges_.clear();
-    currentRange_ = -1;
+    DeleteAllRanges();
     InitWorkRecord();
     RepaintBar();
   }
@@ -462,6 +461,38 @@ INT_PTR CALLBACK CColorFilterDlg::DlgProc(HWND window, UINT message, WPARAM wPar
   return self->OnMessage(message, wParam, lParam);
 }
 
+// Over the current range, the cursor tells what a drag would do; the loupe follows the pointer.
+// False when the pointer is over no part of the range.
+bool CColorFilterDlg::SetDragCursor() {
+  POINT point;
+  GetCursorPos(&point);
+  ScreenToClient(window_, &point);
+  int part = HitTestRange(point);
+  dragKind_ = part == 0 ? kDragNone : part == 1 ? kDragMove : part == 2 ? kDragLeft : kDragRight;
+  if (frameValid_ && showSample_) {
+    UpdateLoupe(point);
+    HDC dc = GetDC(window_);
+    PaintLoupe(dc);
+    ReleaseDC(window_, dc);
+  }
+  if (dragKind_ == kDragMove) {
+    SetCursor(LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_CURSOR_MOVE_RANGE)));
+  } else if (dragKind_ != kDragNone) {
+    SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void CColorFilterDlg::OnResetValues() {
+  if (!CurrentRange()) return;
+  CurrentRange()->sensitivity = 0;
+  CurrentRange()->intensity = 0;
+  ShowRecord();
+  AfterChange();
+}
+
 INT_PTR CColorFilterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
@@ -469,9 +500,9 @@ INT_PTR CColorFilterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_HSCROLL:
       if (reinterpret_cast<HWND>(lParam) == GetDlgItem(window_, IDC_FILTER_SENSITIVITY))
-        OnValue(true, 0);
+        OnSensitivity(0);
       else if (reinterpret_cast<HWND>(lParam) == GetDlgItem(window_, IDC_FILTER_INTENSITY))
-        OnValue(false, 0);
+        OnIntensity(0);
       return TRUE;
     case WM_CLOSE:
       SendMessageA(parent_, WM_COMMAND, notifyId_, reinterpret_cast<LPARAM>(this));
@@ -488,39 +519,16 @@ INT_PTR CColorFilterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case WM_SETCURSOR:
-      if (!dragging_ && reinterpret_cast<HWND>(wParam) == window_) {
-        POINT point;
-        GetCursorPos(&point);
-        ScreenToClient(window_, &point);
-        int part = HitTestRange(point);
-        dragKind_ = part == 0   ? kDragNone
-                    : part == 1 ? kDragMove
-                    : part == 2 ? kDragLeft
-                                : kDragRight;
-        if (frameValid_ && showSample_) {
-          UpdateLoupe(point);
-          HDC dc = GetDC(window_);
-          PaintLoupe(dc);
-          ReleaseDC(window_, dc);
-        }
-        if (dragKind_ == kDragMove) {
-          SetCursor(LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_CURSOR_MOVE_RANGE)));
-        } else if (dragKind_ != kDragNone) {
-          SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
-        } else {
-          return FALSE;
-        }
-        SetWindowLongPtrA(window_, DWLP_MSGRESULT, TRUE);
-        return TRUE;
-      }
-      return FALSE;
+      if (dragging_ || reinterpret_cast<HWND>(wParam) != window_ || !SetDragCursor()) return FALSE;
+      SetWindowLongPtrA(window_, DWLP_MSGRESULT, TRUE);
+      return TRUE;
     case WM_LBUTTONDOWN:
       OnButtonDown(
           POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
       return TRUE;
     case WM_MOUSEMOVE:
       if (dragging_)
-        OnMouseMove(
+        DragRange(
             POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
       return TRUE;
     case WM_LBUTTONUP:
@@ -588,12 +596,7 @@ void CColorFilterDlg::OnCommand(int id, int code) {
       }
       return;
     case IDC_FILTER_RESET_VALUES:
-      if (code == BN_CLICKED && CurrentRange()) {
-        CurrentRange()->sensitivity = 0;
-        CurrentRange()->intensity = 0;
-        ShowRecord();
-        AfterChange();
-      }
+      if (code == BN_CLICKED) OnResetValues();
       return;
     case IDC_FILTER_HUE_FROM:
     case IDC_FILTER_HUE_TO:
@@ -602,7 +605,10 @@ void CColorFilterDlg::OnCommand(int id, int code) {
       return;
     case IDC_FILTER_SENSITIVITY_EDIT:
     case IDC_FILTER_INTENSITY_EDIT:
-      OnValue(id == IDC_FILTER_SENSITIVITY_EDIT, code);
+      if (id == IDC_FILTER_SENSITIVITY_EDIT)
+        OnSensitivity(code);
+      else
+        OnIntensity(code);
       return;
     case IDC_FILTER_SHOW_SAMPLE:
       if (code == BN_CLICKED) {

@@ -99,11 +99,15 @@ class CColorFilterDlg : public CBaseDlg {
   int32_t NextFreeIndex(int32_t index) const;
   void SelectNextRange(int32_t index);
   void DeleteRange();
+  void DeleteAllRanges();
   void LoadRanges(const UserColorFilter& record);
   void ShowRecord();
   void UpdateControls();
   void OnRangeButton(int id);
   void OnValue(bool sensitivity, int code);
+  void OnSensitivity(int code) { OnValue(true, code); }
+  void OnIntensity(int code) { OnValue(false, code); }
+  void OnResetValues();
   void OnHueEdit(int id);
   bool OnHueKey(UINT key);
   void SetWidth(bool full);
@@ -111,11 +115,14 @@ class CColorFilterDlg : public CBaseDlg {
   // The hue bar.
   bool SetupHueBar();
   void PaintHueBar(HDC dc);
+  /// The range's pieces, its two handles and its middle line; the current range in black.
+  void DrawRange(HDC dc, const Range& range, bool current);
   void RangePieces(const Range& range, RECT pieces[2], bool* wrapped) const;
   int HitTestRange(POINT point) const;
   void RepaintBar();
   void OnButtonDown(POINT point);
-  void OnMouseMove(POINT point);
+  bool SetDragCursor();
+  void DragRange(POINT point);
   void EndDrag();
 
   // The sample and the loupe.
@@ -125,6 +132,8 @@ class CColorFilterDlg : public CBaseDlg {
   void PaintSample(HDC dc);
   void UpdateLoupe(POINT client);
   void PaintLoupe(HDC dc);
+  /// The loupe starts grey, 60 x 60 pixels of 24 bits.
+  void CreateLoupe() { loupe_.assign(60 * 60 * 3, 128); }
   RECT ControlRect(int id) const;
 
   CSliderEx sensitivitySlider_;

@@ -84,9 +84,13 @@ void CColorFilterDlg::DeleteRange() {
   RepaintBar();
 }
 
-void CColorFilterDlg::LoadRanges(const UserColorFilter& record) {
+void CColorFilterDlg::DeleteAllRanges() {
   ranges_.clear();
   currentRange_ = -1;
+}
+
+void CColorFilterDlg::LoadRanges(const UserColorFilter& record) {
+  DeleteAllRanges();
   for (uint32_t i = 0; record.params && i < kColorFilterParams; ++i) {
     const ColorFilterParam& param = record.params[i];
     if (param.id < 0 || param.id >= kColorFilterParams) continue;
@@ -300,31 +304,31 @@ void CColorFilterDlg::PaintHueBar(HDC dc) {
     if (static_cast<int32_t>(i) != currentRange_) order.push_back(i);
   if (CurrentRange()) order.push_back(static_cast<size_t>(currentRange_));
   SetROP2(dc, R2_COPYPEN);
-  for (size_t i : order) {
-    const Range& range = ranges_[i];
-    bool current = static_cast<int32_t>(i) == currentRange_;
-    HPEN pen = CreatePen(PS_SOLID, current ? 2 : 1, current ? RGB(0, 0, 0) : RGB(0x80, 0x80, 0x80));
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    RECT pieces[2];
-    bool wrapped = false;
-    RangePieces(range, pieces, &wrapped);
-    for (int p = 0; p < (wrapped ? 2 : 1); ++p)
-      Rectangle(dc, pieces[p].left, pieces[p].top, pieces[p].right + 1, pieces[p].bottom);
-    SelectObject(dc, GetStockObject(WHITE_BRUSH));
-    int handleTop = barTop_ - 2, handleBottom = barTop_ + barHeight_ + 2;
-    Rectangle(dc, pieces[0].left - kHandleWidth, handleTop, pieces[0].left + 1, handleBottom);
-    const RECT& endPiece = wrapped ? pieces[1] : pieces[0];
-    Rectangle(dc, endPiece.right, handleTop, endPiece.right + kHandleWidth + 1, handleBottom);
-    // The middle of the range along its length, in whichever piece it falls.
-    int32_t middle = Wrap(range.from + Length(range.from, range.to) / 2);
-    int x = barLeft_ + static_cast<int>(middle * pixelsPerDegree_);
-    MoveToEx(dc, x, barTop_, nullptr);
-    LineTo(dc, x, barTop_ + barHeight_);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
-  }
+  for (size_t i : order) DrawRange(dc, ranges_[i], static_cast<int32_t>(i) == currentRange_);
+}
+
+void CColorFilterDlg::DrawRange(HDC dc, const Range& range, bool current) {
+  HPEN pen = CreatePen(PS_SOLID, current ? 2 : 1, current ? RGB(0, 0, 0) : RGB(0x80, 0x80, 0x80));
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  RECT pieces[2];
+  bool wrapped = false;
+  RangePieces(range, pieces, &wrapped);
+  for (int p = 0; p < (wrapped ? 2 : 1); ++p)
+    Rectangle(dc, pieces[p].left, pieces[p].top, pieces[p].right + 1, pieces[p].bottom);
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  int handleTop = barTop_ - 2, handleBottom = barTop_ + barHeight_ + 2;
+  Rectangle(dc, pieces[0].left - kHandleWidth, handleTop, pieces[0].left + 1, handleBottom);
+  const RECT& endPiece = wrapped ? pieces[1] : pieces[0];
+  Rectangle(dc, endPiece.right, handleTop, endPiece.right + kHandleWidth + 1, handleBottom);
+  // The middle of the range along its length, in whichever piece it falls.
+  int32_t middle = Wrap(range.from + Length(range.from, range.to) / 2);
+  int x = barLeft_ + static_cast<int>(middle * pixelsPerDegree_);
+  MoveToEx(dc, x, barTop_, nullptr);
+  LineTo(dc, x, barTop_ + barHeight_);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
 }
 
 void CColorFilterDlg::OnButtonDown(POINT point) {
@@ -341,7 +345,7 @@ void CColorFilterDlg::OnButtonDown(POINT point) {
   ClipCursor(&clip);
 }
 
-void CColorFilterDlg::OnMouseMove(POINT point) {
+void CColorFilterDlg::DragRange(POINT point) {
   Range* range = CurrentRange();
   if (!range) return;
   auto degrees = static_cast<int32_t>(std::lround((point.x - dragStart_.x) / pixelsPerDegree_));

@@ -65,7 +65,7 @@ bool AveragePickedColor(const ImageInfo54& image, int32_t x, int32_t y, uint32_t
   return true;
 }
 
-int32_t HueFromOffset(int32_t offset, double pixelsPerDegree) {
+int32_t HueFromX(int32_t offset, double pixelsPerDegree) {
   auto hue = static_cast<int32_t>(std::trunc(offset / pixelsPerDegree + 0.5));
   if (hue < 0) hue += 360;
   if (hue > 360) hue -= 360;

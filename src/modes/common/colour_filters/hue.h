@@ -27,4 +27,4 @@ bool AveragePickedColor(const ImageInfo54& image, int32_t x, int32_t y, uint32_t
                         int32_t* red, int32_t* green, int32_t* blue);
 
 /// The bar degree of an offset from the bar's left edge, for k pixels per degree.
-int32_t HueFromOffset(int32_t offset, double pixelsPerDegree);
+int32_t HueFromX(int32_t offset, double pixelsPerDegree);

@@ -88,7 +88,7 @@ CADFTab::CADFTab(CConfigDlg* owningSheet, uint32_t pageIndex) {
   index = pageIndex;
 }
 
-bool CADFTab::Init() {
+bool CADFTab::InitPage() {
   ConfigurationRecord* record = sheet ? sheet->Record() : nullptr;
   if (!record || !g_ScannerIF) return false;
   features_ = sheet->GetFeederFeatures();
@@ -180,18 +180,22 @@ void CADFTab::ShowUnitLabels() {
   SetDlgItemTextA(window, IDC_CFG_EDGE_GROUP, (caption + suffix).c_str());
 }
 
-void CADFTab::ShowValues() {
+void CADFTab::ShowEdgeFill() {
   double edges[4];
   sheet->GetEdgeFill(edges);
   for (int i = 0; i < 4; ++i)
     SetDlgItemTextA(window, kEdgeEdits[i], FormatLength(sheet->Unit(), edges[i]).c_str());
+}
+
+void CADFTab::ShowOverScanMargin() {
   SetDlgItemTextA(window, IDC_CFG_OVERSCAN,
                   FormatLength(sheet->Unit(), sheet->GetOverScanMargin()).c_str());
 }
 
 void CADFTab::OnSetActive() {
   ShowUnitLabels();
-  ShowValues();
+  ShowEdgeFill();
+  ShowOverScanMargin();
 }
 
 double CADFTab::ClampFor(int id, double value) const {
@@ -218,6 +222,14 @@ void CADFTab::FilterNumberEdit(int id, int code, bool minusAllowed) {
   SendDlgItemMessageA(window, id, EM_SETSEL, caret, static_cast<LPARAM>(caret));
 }
 
+void CADFTab::OnDoubleFeedCheck() {
+  bool on = IsDlgButtonChecked(window, IDC_CFG_DOUBLE_FEED) == BST_CHECKED;
+  EnableWindow(GetDlgItem(window, IDC_CFG_DOUBLE_FEED_LABEL), on);
+  EnableWindow(GetDlgItem(window, IDC_CFG_DOUBLE_FEED_LEVEL), on);
+}
+
+void CADFTab::SaveEditText(int id) { kept_ = Text(window, id); }
+
 void CADFTab::RestoreIfEmpty(int id) {
   if (Text(window, id).empty() && !kept_.empty()) SetDlgItemTextA(window, id, kept_.c_str());
   kept_.clear();
@@ -243,6 +255,8 @@ void CADFTab::Validate(int id) {
   }
   SetDlgItemTextA(window, id, FormatLength(unit, ClampFor(id, value)).c_str());
 }
+
+void CADFTab::ValidateOverScanMargin() { Validate(IDC_CFG_OVERSCAN); }
 
 int CADFTab::GetBuddyEdit(int spinId) {
   switch (spinId) {
@@ -273,7 +287,7 @@ void CADFTab::StepValue(int, int editId, int delta) {
   SetDlgItemTextA(window, editId, FormatLength(unit, ClampFor(editId, value)).c_str());
 }
 
-void CADFTab::ReadValues() {
+void CADFTab::ReadEdgeFill() {
   HWND focus = GetFocus();
   double edges[4];
   sheet->GetEdgeFill(edges);
@@ -283,7 +297,10 @@ void CADFTab::ReadValues() {
     if (!text.empty()) edges[i] = ClampFor(kEdgeEdits[i], SafeAtof(text.c_str()));
   }
   sheet->SetEdgeFill(edges);
-  if (GetDlgItem(window, IDC_CFG_OVERSCAN) == focus) RestoreIfEmpty(IDC_CFG_OVERSCAN);
+}
+
+void CADFTab::ReadOverScanMargin() {
+  if (GetDlgItem(window, IDC_CFG_OVERSCAN) == GetFocus()) RestoreIfEmpty(IDC_CFG_OVERSCAN);
   std::string margin = Text(window, IDC_CFG_OVERSCAN);
   if (!margin.empty())
     sheet->SetOverScanMargin(ClampFor(IDC_CFG_OVERSCAN, SafeAtof(margin.c_str())));
@@ -291,7 +308,8 @@ void CADFTab::ReadValues() {
 
 bool CADFTab::OnNotify(NMHDR* header, LRESULT* result) {
   if (header->code == PSN_KILLACTIVE) {
-    ReadValues();
+    ReadEdgeFill();
+    ReadOverScanMargin();
     *result = FALSE;
     return true;
   }
@@ -308,15 +326,13 @@ bool CADFTab::OnNotify(NMHDR* header, LRESULT* result) {
 
 void CADFTab::OnCommand(int id, int code) {
   if (id == IDC_CFG_DOUBLE_FEED && code == BN_CLICKED) {
-    bool on = IsDlgButtonChecked(window, IDC_CFG_DOUBLE_FEED) == BST_CHECKED;
-    EnableWindow(GetDlgItem(window, IDC_CFG_DOUBLE_FEED_LABEL), on);
-    EnableWindow(GetDlgItem(window, IDC_CFG_DOUBLE_FEED_LEVEL), on);
+    OnDoubleFeedCheck();
     return;
   }
   if (!IsEdgeEdit(id) && id != IDC_CFG_OVERSCAN) return;
   switch (code) {
     case EN_SETFOCUS:
-      kept_ = Text(window, id);
+      SaveEditText(id);
       FilterNumberEdit(id, code, id == IDC_CFG_OVERSCAN);
       break;
     case EN_UPDATE:
@@ -324,7 +340,10 @@ void CADFTab::OnCommand(int id, int code) {
       break;
     case EN_KILLFOCUS:
       RestoreIfEmpty(id);
-      Validate(id);
+      if (IsEdgeEdit(id))
+        ValidateEdgeFill(id);
+      else
+        ValidateOverScanMargin();
       break;
     default:
       break;
@@ -346,7 +365,10 @@ bool CADFTab::Apply() {
       record->doubleFeedDetectionLevel = static_cast<uint32_t>(SendDlgItemMessageA(
           window, IDC_CFG_DOUBLE_FEED_LEVEL, CB_GETITEMDATA, static_cast<WPARAM>(row), 0));
   }
-  if (sheet->ActivePage() == index) ReadValues();
+  if (sheet->ActivePage() == index) {
+    ReadEdgeFill();
+    ReadOverScanMargin();
+  }
   double edges[4];
   sheet->GetEdgeFill(edges);
   record->edgeFillTop = edges[0];

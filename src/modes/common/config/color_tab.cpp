@@ -97,15 +97,20 @@ int CColorTab::FindGammaIndex(uint32_t gamma) const {
   return 0;
 }
 
-bool CColorTab::Init() {
-  ConfigurationRecord* record = sheet->Record();
-  if (!record) return false;
+// The two display gammas, in tenths, named as decimal numbers.
+void CColorTab::BuildGammaList() {
   const uint32_t gammas[2] = {18, 22};
   for (int i = 0; i < 2; ++i) {
     gammaItems_[i] = OptionItem{1, gammas[i], {}};
     std::snprintf(gammaItems_[i].name, sizeof gammaItems_[i].name, "%u.%u", gammas[i] / 10,
                   gammas[i] % 10);
   }
+}
+
+bool CColorTab::InitPage() {
+  ConfigurationRecord* record = sheet->Record();
+  if (!record) return false;
+  BuildGammaList();
   FillComboBox(window, IDC_CFG_GAMMA, 2, gammaItems_, FindGammaIndex(record->gamma));
   CheckDlgButton(window, IDC_CFG_AUTO_EXPOSURE, record->autoExposure == 1 ? BST_CHECKED : 0);
   CheckDlgButton(window, IDC_CFG_DISPLAY_COMPENSATION,
@@ -230,12 +235,16 @@ void CColorTab::OnCommand(int id, int code) {
   }
 }
 
+void CColorTab::OnExposureScroll() {
+  exposureLevel_ =
+      static_cast<int16_t>(SendDlgItemMessageA(window, IDC_CFG_EXPOSURE_LEVEL, TBM_GETPOS, 0, 0));
+}
+
 INT_PTR CColorTab::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_HSCROLL:
       if (reinterpret_cast<HWND>(lParam) == GetDlgItem(window, IDC_CFG_EXPOSURE_LEVEL))
-        exposureLevel_ = static_cast<int16_t>(
-            SendDlgItemMessageA(window, IDC_CFG_EXPOSURE_LEVEL, TBM_GETPOS, 0, 0));
+        OnExposureScroll();
       return TRUE;
     case WM_MEASUREITEM:
       MeasureComboItem(window, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));

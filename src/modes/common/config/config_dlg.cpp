@@ -100,14 +100,31 @@ ConfigurationRecord* CConfigDlg::Record() const {
 
 void CConfigDlg::SetUnit(uint32_t unit) {
   if (unit == unit_) return;
-  double factor = unit == 1 ? kMmPerInch : unit == 2 ? 1.0 / kMmPerInch : 1.0;
+  ConvertEdgeFill(unit);
+  ConvertOverScanMargin(unit);
+  unit_ = unit;
+}
+
+namespace {
+
+// Values change between millimetres (1) and inches (2) only.
+double FactorTo(uint32_t unit) {
+  return unit == 1 ? kMmPerInch : unit == 2 ? 1.0 / kMmPerInch : 1.0;
+}
+
+}  // namespace
+
+void CConfigDlg::ConvertEdgeFill(uint32_t unit) {
+  const double factor = FactorTo(unit);
   for (double& value : edgeFill_) {
     value *= factor;
     ClampEdgeFill(unit, &value);
   }
-  overScanMargin_ *= factor;
+}
+
+void CConfigDlg::ConvertOverScanMargin(uint32_t unit) {
+  overScanMargin_ *= FactorTo(unit);
   ClampOverScanMargin(unit, &overScanMargin_);
-  unit_ = unit;
 }
 
 void CConfigDlg::GetEdgeFill(double values[4]) const {
@@ -316,7 +333,7 @@ INT_PTR CALLBACK CConfigDlg::PageProc(HWND window, UINT message, WPARAM wParam, 
         g_Settings->GetConfigurationPosition(&x, &y))
       SetWindowPos(GetParent(window), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     if (page->sheet) page->sheet->positioned_ = true;
-    if (!page->Init()) page->window = nullptr;
+    if (!page->InitPage()) page->window = nullptr;
     return TRUE;
   }
   auto* page = reinterpret_cast<Page*>(GetWindowLongPtrA(window, DWLP_USER));

@@ -66,6 +66,9 @@ class CConfigDlg final {
 
   // Services of the pages.
   void SetUnit(uint32_t unit);
+  /// The values, held in the current unit, in another unit and within its limits.
+  void ConvertEdgeFill(uint32_t unit);
+  void ConvertOverScanMargin(uint32_t unit);
   uint32_t Unit() const { return unit_; }
   void GetEdgeFill(double values[4]) const;
   void SetEdgeFill(const double values[4]);
@@ -101,7 +104,7 @@ class CConfigDlg final {
     HWND window = nullptr;
     uint32_t index = 0;
     virtual ~Page() = default;
-    virtual bool Init() = 0;
+    virtual bool InitPage() = 0;
     virtual bool Apply() = 0;
     /// Notifications beyond the protocol; true when answered.
     virtual bool OnNotify(NMHDR*, LRESULT*) { return false; }
@@ -146,7 +149,7 @@ class CPreviewTab final : public CConfigDlg::Page {
  public:
   CPreviewTab(CConfigDlg* sheet, CMainDlg* owner, uint32_t pageIndex);
   bool BuildLists();
-  bool Init() override;
+  bool InitPage() override;
   bool Apply() override;
 
  private:
@@ -161,7 +164,7 @@ class CAutoClipTab final : public CConfigDlg::Page {
   /// be read.
   bool TakeScannerValues(HGLOBAL block);
   bool BuildFilmList();
-  bool Init() override;
+  bool InitPage() override;
   bool Apply() override;
   const std::vector<OptionItem>& Films() const { return films_; }
   /// The code the page selects for a stored code (none chosen or unknown: the scanner's default).
@@ -184,8 +187,8 @@ class CColorTab final : public CBaseDlg, public CConfigDlg::Page {
   }
   ~CColorTab() override = default;
   bool BuildProfileLists();
-  BOOL OnInitDialog() override { return Init(); }
-  bool Init() override;
+  BOOL OnInitDialog() override { return InitPage(); }
+  bool InitPage() override;
   bool Apply() override;
   void OnCommand(int id, int code) override;
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -198,6 +201,8 @@ class CColorTab final : public CBaseDlg, public CConfigDlg::Page {
   void FillProfileCombos();
   void SelectProfiles();
   void AdjustForSystem();
+  void BuildGammaList();
+  void OnExposureScroll();
   int FindGammaIndex(uint32_t gamma) const;
   bool ManagementPossible() const;
   bool OldNt() const;
@@ -216,7 +221,7 @@ class CColorTab final : public CBaseDlg, public CConfigDlg::Page {
 class CADFTab final : public CConfigDlg::Page {
  public:
   CADFTab(CConfigDlg* sheet, uint32_t pageIndex);
-  bool Init() override;
+  bool InitPage() override;
   bool Apply() override;
   bool OnNotify(NMHDR* header, LRESULT* result) override;
   void OnSetActive() override;
@@ -226,13 +231,20 @@ class CADFTab final : public CConfigDlg::Page {
   void LayoutGroups(uint32_t mask);
   bool FillDoubleFeedLevels();
   void FilterNumberEdit(int id, int code, bool minusAllowed);
+  void OnDoubleFeedCheck();
+  /// Keeps the text an edit had when it took the focus.
+  void SaveEditText(int id);
   void RestoreIfEmpty(int id);
   void Validate(int id);
+  void ValidateEdgeFill(int id) { Validate(id); }
+  void ValidateOverScanMargin();
   void StepValue(int spinId, int editId, int delta);
   static int GetBuddyEdit(int spinId);
   /// Reads the edits into the sheet, each restored and clamped as on focus loss.
-  void ReadValues();
-  void ShowValues();
+  void ReadEdgeFill();
+  void ReadOverScanMargin();
+  void ShowEdgeFill();
+  void ShowOverScanMargin();
   void ShowUnitLabels();
   double ClampFor(int id, double value) const;
 
@@ -246,7 +258,7 @@ class COtherTab final : public CConfigDlg::Page {
  public:
   COtherTab(CConfigDlg* sheet, uint32_t pageIndex, CMainDlg* owner);
   bool BuildUnitList();
-  bool Init() override;
+  bool InitPage() override;
   bool Apply() override;
   void OnCommand(int id, int code) override;
   /// True when the scanner's lamp list of slot 136 offers the lamp choice.

@@ -90,7 +90,7 @@ bool COtherTab::BuildUnitList() {
   return true;
 }
 
-bool COtherTab::Init() {
+bool COtherTab::InitPage() {
   ConfigurationRecord* record = sheet->Record();
   if (!record || !g_ScanInf) return false;
   CheckDlgButton(window, IDC_CFG_SAVE_SETTINGS, record->saveSettings == 1 ? BST_CHECKED : 0);

@@ -63,7 +63,7 @@ bool CPreviewTab::BuildLists() {
   return true;
 }
 
-bool CPreviewTab::Init() {
+bool CPreviewTab::InitPage() {
   ConfigurationRecord* record = sheet->Record();
   if (!record) return false;
   CheckDlgButton(window, IDC_CFG_HIGH_QUALITY, record->fastPreview == 0 ? BST_CHECKED : 0);
@@ -158,7 +158,7 @@ uint32_t CAutoClipTab::InitialCode(uint32_t stored) const {
   return films_.empty() ? stored : films_.front().id;
 }
 
-bool CAutoClipTab::Init() {
+bool CAutoClipTab::InitPage() {
   ConfigurationRecord* record = sheet->Record();
   if (!record) return false;
   FillAndSelect(window, IDC_CFG_FILM_SIZE, films_, InitialCode(record->autoClipSize));

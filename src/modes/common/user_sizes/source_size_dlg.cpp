@@ -145,7 +145,7 @@ void CSourceDlg::CommitSizeEdit(int id) {
   if (work_.units != 1 && work_.units != 2) return;
   std::string text = Text(id).substr(0, 15);
   if (text.empty()) text = TextOf(work_, width, work_.units);
-  double value = limits_.Clamp(text.empty() ? 0.0 : SafeAtof(text.c_str()), width, work_.units);
+  double value = limits_.ClampSize(text.empty() ? 0.0 : SafeAtof(text.c_str()), width, work_.units);
   double mm = work_.units == 1 ? value : ConvertLength(2, 1, value, 0);
   double inch = work_.units == 2 ? value : ConvertLength(1, 2, value, 0);
   CopyBounded(width ? work_.widthMm : work_.heightMm, FormatForUnit(mm, 1));

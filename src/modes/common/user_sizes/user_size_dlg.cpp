@@ -20,7 +20,7 @@ std::string FormatForUnit(double value, uint32_t unit) {
   return buffer;
 }
 
-double SourceSizeLimits::Clamp(double value, bool width, uint32_t unit) const {
+double SourceSizeLimits::ClampSize(double value, bool width, uint32_t unit) const {
   double low, high;
   if (unit == 1) {
     low = width ? minWidthMm : minHeightMm;

@@ -33,7 +33,7 @@ struct SourceSizeLimits {
   double minWidthInch = 1.0, maxWidthInch = 11.7, minHeightInch = 1.0, maxHeightInch = 16.54;
   /// The value clamped for a dimension (width when true) in unit 1 (millimetres) or any other
   /// unit (inches).
-  double Clamp(double value, bool width, uint32_t unit) const;
+  double ClampSize(double value, bool width, uint32_t unit) const;
 };
 
 /// What both dialogs share: the controls, the editing flag and the end of the dialog.

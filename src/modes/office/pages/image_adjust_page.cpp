@@ -198,14 +198,19 @@ bool CDocumentImgAdj::OnBookSpineCheck() {
   return true;
 }
 
-void CDocumentImgAdj::DrawFilterItem(const DRAWITEMSTRUCT* draw) {
-  CScanBase* engine = g_ScanInf;
-  if (!engine || !owner_) return DrawComboItem(draw, TRUE);
-  const ColorChoiceList& list =
-      draw->CtlID == IDC_OFFICE_DROP_OUT ? engine->dropOutChoices : engine->colorEnhanceChoices;
+void CDocumentImgAdj::DrawFilterItem(const DRAWITEMSTRUCT* draw, const ColorChoiceList* list) {
+  if (!list || !owner_) return DrawComboItem(draw, TRUE);
   // The custom entry cannot work on long paper, which the preview does not show whole.
-  const bool custom = static_cast<int>(draw->itemID) == list.count;
+  const bool custom = static_cast<int>(draw->itemID) == list->count;
   DrawComboItem(draw, custom && owner_->Host().LastLongPaper() ? FALSE : TRUE);
+}
+
+void CDocumentImgAdj::DrawDropOutItem(const DRAWITEMSTRUCT* draw) {
+  DrawFilterItem(draw, g_ScanInf ? &g_ScanInf->dropOutChoices : nullptr);
+}
+
+void CDocumentImgAdj::DrawColorEnhanceItem(const DRAWITEMSTRUCT* draw) {
+  DrawFilterItem(draw, g_ScanInf ? &g_ScanInf->colorEnhanceChoices : nullptr);
 }
 
 void CDocumentImgAdj::Command(int id, uint32_t code, HWND control) {
@@ -239,9 +244,13 @@ INT_PTR CALLBACK CDocumentImgAdj::DlgProc(HWND window, UINT message, WPARAM wPar
   switch (message) {
     case WM_DRAWITEM: {
       auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (draw->CtlID != IDC_OFFICE_DROP_OUT && draw->CtlID != IDC_OFFICE_COLOR_ENHANCE)
+      if (draw->CtlID == IDC_OFFICE_DROP_OUT) {
+        self->DrawDropOutItem(draw);
+      } else if (draw->CtlID == IDC_OFFICE_COLOR_ENHANCE) {
+        self->DrawColorEnhanceItem(draw);
+      } else {
         return FALSE;
-      self->DrawFilterItem(draw);
+      }
       return TRUE;
     }
     case WM_MEASUREITEM: {

@@ -13,6 +13,7 @@
 #include "records/mode_settings.h"
 
 class COfficeControls;
+struct ColorChoiceList;
 class CPreviewDlg;
 
 class CDocumentImgAdj final : public CDocumentPage {
@@ -32,7 +33,10 @@ class CDocumentImgAdj final : public CDocumentPage {
   }
   bool OnBlankPageSkipCombo(uint32_t code);
   bool OnBookSpineCheck();
-  void DrawFilterItem(const DRAWITEMSTRUCT* draw);
+  /// The custom-filter entry after the built-in filters of the list is greyed on long paper.
+  void DrawFilterItem(const DRAWITEMSTRUCT* draw, const ColorChoiceList* list);
+  void DrawDropOutItem(const DRAWITEMSTRUCT* draw);
+  void DrawColorEnhanceItem(const DRAWITEMSTRUCT* draw);
 
   static INT_PTR CALLBACK DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

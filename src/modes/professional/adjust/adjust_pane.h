@@ -59,7 +59,7 @@ class AdjustPane {
   /// A section or pane changed its height: the sections are placed again below it.
   virtual void SectionResized(HWND section) = 0;
   /// Scrolls so that a band of a section (its own coordinates) is visible, when it fits.
-  virtual void ScrollIntoViewDelta(HWND section, int32_t top, int32_t bottom) = 0;
+  virtual void ScrollToControl(HWND section, int32_t top, int32_t bottom) = 0;
   /// The professional window's error box.
   virtual void ShowError(uint32_t code) = 0;
 

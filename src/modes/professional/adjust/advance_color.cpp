@@ -295,7 +295,7 @@ void CAdvanceColor::ApplyGroup(int group) {
       top = std::min(top, PackedTop(rows_, row));
       bottom = std::max(bottom, PackedTop(rows_, row) + row.height);
     }
-    calls_->ScrollIntoViewDelta(window_, top, bottom);
+    calls_->ScrollToControl(window_, top, bottom);
   }
   InvalidateRect(window_, nullptr, TRUE);
 }

@@ -24,7 +24,7 @@ class CAdvanceColor final : public CAdvanceBase {
   BOOL OnInitDialog() override;
 
   bool Create();
-  int32_t GetHeight() const { return SectionHeight(rows_); }
+  int32_t GetHeight() const { return GetSectionHeight(rows_); }
   void EnableSection(BOOL enable);
   void Show(BOOL show, BOOL refresh);
   void ShowSettings(CMarqCtl* frame, uint32_t closeTools);

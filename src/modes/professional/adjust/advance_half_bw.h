@@ -23,7 +23,7 @@ class CAdvanceHalf final : public CAdvanceBase {
   BOOL OnInitDialog() override;
 
   bool Create();
-  int32_t GetHeight() const { return SectionHeight(rows_); }
+  int32_t GetHeight() const { return GetSectionHeight(rows_); }
   void EnableSection(BOOL enable);
   void Show(BOOL show);
   void ShowSettings(CMarqCtl* frame);
@@ -49,7 +49,7 @@ class CAdvanceBW final : public CAdvanceBase {
   BOOL OnInitDialog() override;
 
   bool Create();
-  int32_t GetHeight() const { return SectionHeight(rows_); }
+  int32_t GetHeight() const { return GetSectionHeight(rows_); }
   void EnableSection(BOOL enable);
   void Show(BOOL show);
   void ShowSettings(CMarqCtl* frame);

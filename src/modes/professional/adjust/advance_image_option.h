@@ -26,7 +26,7 @@ class CAdvanceImageOption final : public CAdvanceBase {
   BOOL OnInitDialog() override;
 
   bool Create();
-  int32_t GetHeight() const { return SectionHeight(rows_); }
+  int32_t GetHeight() const { return GetSectionHeight(rows_); }
   void EnableSection(BOOL enable);
   void EnableFilterDialogs(BOOL enable);
   void Show(BOOL show);

@@ -139,8 +139,8 @@ class MenuCalls final : public AdjustPane {
   void UpdateResetButton(uint32_t unchanged) override { menu_->UpdateResetButton(unchanged); }
   void RedrawAutoExposureButton() override { menu_->RedrawAutoExposureButton(); }
   void SectionResized(HWND section) override { menu_->OnSectionResized(section); }
-  void ScrollIntoViewDelta(HWND section, int32_t top, int32_t bottom) override {
-    menu_->ScrollIntoViewDelta(section, top, bottom);
+  void ScrollToControl(HWND section, int32_t top, int32_t bottom) override {
+    menu_->ScrollToControl(section, top, bottom);
   }
   void ShowError(uint32_t code) override { menu_->ShowError(code); }
 

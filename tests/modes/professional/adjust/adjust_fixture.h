@@ -73,7 +73,7 @@ class FakePane final : public AdjustPane {
   void UpdateResetButton(uint32_t unchanged) override;
   void RedrawAutoExposureButton() override {}
   void SectionResized(HWND) override { ++resized; }
-  void ScrollIntoViewDelta(HWND, int32_t, int32_t) override {}
+  void ScrollToControl(HWND, int32_t, int32_t) override {}
   void ShowError(uint32_t) override {}
 
   FrameWalk Walk();
