@@ -15,8 +15,8 @@
 #include "end_to_end/dist.h"
 #include "output/bscwin.h"
 #include "output/output_fixture.h"
-#include "platform/guard.h"
 #include "platform/bounded_text.h"
+#include "platform/guard.h"
 #include "platform/handles.h"
 #include "shell/entry_points.h"
 #include "shell/fakes.h"
@@ -157,8 +157,8 @@ TEST(MemoryDrills, TheUserInterfaceObjectAnswersEveryOperation) {
                   ui->SetTransferState(1);
                   return true;
                 }),
-      {"IUI Close", [&] { openUi(), own = open->Release(); },
-       [&] { return own->Close() <= TRUE; }, endOwn},
+      {"IUI Close", [&] { openUi(), own = open->Release(); }, [&] { return own->Close() <= TRUE; },
+       endOwn},
       {"IUI DeleteThis",
        [&] {
          openUi();
