@@ -224,6 +224,9 @@ struct ScanRun {
         cancelled = true;
         return false;
       }
+      if (sent == scanner.endAtEvent_) scanner.EndFromOutside();
+    } else if (event == kEventScanEnd && scanner.endAtScanEnd_ && scanner.slots_[47].number != 1) {
+      scanner.EndFromOutside();
     }
     return scanner.callback_(event, first, second) != 0;
   }

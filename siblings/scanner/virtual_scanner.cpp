@@ -86,6 +86,11 @@ UINT ButtonMessage() {
   return message;
 }
 
+UINT CloseRequestMessage() {
+  static UINT message = RegisterWindowMessageA("ORVEX virtual scanner: close request");
+  return message;
+}
+
 VirtualScanner::VirtualScanner(uint32_t mode, std::string folder)
     : mode_(mode), folder_(std::move(folder)) {
   pendingMessage = 0;
@@ -189,6 +194,10 @@ void VirtualScanner::LoadConfiguration() {
   closeAfterPolls_ = Number(IniValue(ini, "events", "close", "0"));
   jamAtEvent_ = Number(IniValue(ini, "events", "jam", "0"));
   cancelAtEvent_ = Number(IniValue(ini, "events", "cancel", "0"));
+  std::string end = IniValue(ini, "events", "end", "0");
+  endAtScanEnd_ = end == "last";
+  endAtEvent_ = endAtScanEnd_ ? 0 : Number(end);
+  endKind_ = IniValue(ini, "events", "end_by", "close");
 
   uint32_t mask = static_cast<uint32_t>(model_);
   const std::set<std::string> customised = IniKeys(ini, "slots");

@@ -112,6 +112,13 @@ class VirtualScanner final : public IIFObject {
   // 0: never.
   uint32_t jamAtEvent_ = 0;
   uint32_t cancelAtEvent_ = 0;
+  // The scan that is no pre-scan is ended from outside before its nth event (0: never), by
+  // endKind_: "close" posts the scanner's close request, "wm_close" posts WM_CLOSE to the window
+  // the scan was started for, "endsession" ends the session as the system does.
+  uint32_t endAtEvent_ = 0;
+  bool endAtScanEnd_ = false;  // "end=last": after every image, before the end of the scan
+  std::string endKind_;
+  void EndFromOutside();
   UINT_PTR buttonTimer_ = 0;
   std::string hostOutput_;
   uint32_t hostImages_ = 0;
@@ -126,5 +133,6 @@ class VirtualScanner final : public IIFObject {
 /// The registered messages by which the scanner wakes the owner's loop.
 UINT TransferReadyMessage();
 UINT ButtonMessage();
+UINT CloseRequestMessage();
 /// A list block of codes (count, current and default position, codes) in movable memory.
 HGLOBAL MakeCodeBlock(const std::vector<uint32_t>& codes, uint32_t defaultIndex);

@@ -104,6 +104,35 @@ bool VirtualScanner::ResetParameters() {
   return true;
 }
 
+namespace {
+BOOL CALLBACK CollectWindow(HWND window, LPARAM windows) {
+  reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+  return TRUE;
+}
+}  // namespace
+
+void VirtualScanner::EndFromOutside() {
+  Log(3, 0, "ended by " + endKind_);
+  HWND target = Target(owner_, parent_);
+  if (endKind_ == "wm_close") {
+    if (target) PostMessageA(target, WM_CLOSE, 0, 0);
+    return;
+  }
+  if (endKind_ != "endsession") {
+    PostEvent(target, CloseRequestMessage());
+    return;
+  }
+  // The system asks every top-level window of the program, tells each that the session ends,
+  // and ends the program once they have answered.
+  std::vector<HWND> windows;
+  EnumThreadWindows(GetCurrentThreadId(), &CollectWindow, reinterpret_cast<LPARAM>(&windows));
+  for (HWND window : windows)
+    if (IsWindow(window)) SendMessageA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+  for (HWND window : windows)
+    if (IsWindow(window)) SendMessageA(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  ExitProcess(0);
+}
+
 uint32_t VirtualScanner::ProcessMessage(TW_EVENT* event) {
   if (!event || !event->pEvent) return TWRC_NOTDSEVENT;
   const MSG* message = static_cast<const MSG*>(event->pEvent);
@@ -116,6 +145,11 @@ uint32_t VirtualScanner::ProcessMessage(TW_EVENT* event) {
   if (message->message == ButtonMessage()) {
     Log(5, 0, "0x8002");
     event->TWMessage = kIifButtonPressed;
+    return TWRC_DSEVENT;
+  }
+  if (message->message == CloseRequestMessage()) {
+    Log(5, 0, "0x102");
+    event->TWMessage = MSG_CLOSEDSREQ;
     return TWRC_DSEVENT;
   }
   return TWRC_NOTDSEVENT;

@@ -105,6 +105,10 @@ class CFormat {
   bool AbortPage();
   /// Removes the empty file that reserved the output name, when this channel made one.
   void DeletePlaceholder();
+  /// The program is about to end in the middle of a scan: the image begun is closed as aborted,
+  /// so that the writer removes what it had written of it, and an empty reserved name goes;
+  /// files and document pages already finished stay.
+  void AbandonScan();
 
   uint16_t GetSaveMode() const { return saveMode_; }
   void AddSaveMode(uint16_t bits) { saveMode_ |= bits; }

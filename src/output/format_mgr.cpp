@@ -16,6 +16,11 @@ CFormatMgr::CFormatMgr(const char* formatNumberText, uint32_t launchKind)
 
 CFormatMgr::~CFormatMgr() { DeleteWriters(); }
 
+void CFormatMgr::AbandonScan() {
+  if (primary_) primary_->AbandonScan();
+  if (secondary_) secondary_->AbandonScan();
+}
+
 uint16_t CFormatMgr::Initialize(HINSTANCE instance) {
   primary_.reset(new (std::nothrow) CFormat(formatNumberText_, launchKind_));
   current_ = primary_.get();

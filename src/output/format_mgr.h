@@ -78,6 +78,8 @@ class CFormatMgr {
   bool IsRecordKept();
   uint16_t BeginMultiPageSession(const char* folder);
   uint16_t EndMultiPageSession();
+  /// Both outputs give up the scan on its way (CFormat::AbandonScan).
+  void AbandonScan();
   bool IsMultiPageActive();
   uint16_t GetPage(uint32_t n, MltPgPageRecord** page);
   uint32_t GetPageCount();

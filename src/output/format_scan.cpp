@@ -338,6 +338,14 @@ bool CFormat::OnScanEnd(const uint8_t* completed) {
 
 void CFormat::CloseAfterFailure() { OnScanEnd(nullptr); }
 
+void CFormat::AbandonScan() {
+  if (!currentEntry_) return;
+  block_.info.closeKind = 1;
+  Command(kWriterClose, nullptr, nullptr);
+  block_.info.closeKind = 0;
+  if (!IsMultiPageWriter() && placeholderCreated_) DeletePlaceholder();
+}
+
 void CFormat::ReadScannerText() {
   extraText_[0] = 0;
   if (!g_OutputHost || !currentEntry_) return;

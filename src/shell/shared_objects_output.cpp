@@ -35,6 +35,7 @@ class FormatManager final : public ShellFormatManager {
     return formats_->IsMultiPageOutput(static_cast<int>(pageKind), multiPage) == 0;
   }
   bool IsAddPageDialogOn() override { return formats_->IsAddPageDialogOn(); }
+  void AbandonScan() override { formats_->AbandonScan(); }
   bool IsMultiPageActive() override { return formats_->IsMultiPageActive(); }
   uint32_t GetPagesWritten() override {
     int32_t pages = formats_->GetPagesWritten();

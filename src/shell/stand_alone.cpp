@@ -318,6 +318,9 @@ LRESULT CALLBACK CStandAlone::WndProc(HWND window, UINT message, WPARAM wParam, 
       return 1;
     case WM_ENDSESSION:
       SendToMonitorWindow(message, wParam, lParam);
+      // The system ends the program once every window has answered, maybe in the middle of a
+      // scan: an image begun must not stay as an empty or partial file.
+      if (wParam && g_ShellFormatMgr) g_ShellFormatMgr->AbandonScan();
       break;
     default:
       break;

@@ -170,6 +170,8 @@ class ShellFormatManager {
   virtual bool GetForcedFormatWriter(char* extension, char* library) = 0;  // 260 each
   virtual bool IsMultiPageOutput(uint32_t pageKind, uint8_t* multiPage) = 0;
   virtual bool IsAddPageDialogOn() = 0;
+  /// The program ends in the middle of a scan: what was begun of its image goes.
+  virtual void AbandonScan() = 0;
   virtual bool IsMultiPageActive() = 0;
   virtual uint32_t GetPagesWritten() = 0;
   virtual uint16_t GetSaveMode() = 0;

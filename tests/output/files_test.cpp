@@ -341,6 +341,51 @@ TEST_F(FilesTest, ACancelInTheMiddleOfADocumentKeepsThePagesBeforeIt) {
   KeepForJudges(files[0], files[0], ExpectedPage(image));
 }
 
+// The program can end in the middle of a scan (the session ends): the image begun goes, with its
+// reserved name and whatever the writer had of it, and what was finished before it stays.
+TEST_F(FilesTest, AScanGivenUpHalfwayKeepsOnlyWhatWasFinished) {
+  struct Case {
+    const char* writer;
+    const char* extension;
+    bool firstFinished;
+  } cases[] = {{"zqbmp.dll", "bmp", false}, {"zqbmp.dll", "bmp", true}, {"zqpdf.dll", "pdf", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.extension) + (c.firstFinished ? " after one image" : ""));
+    TearDown();
+    SetUp();
+    StartManager(c.writer, c.extension);
+    TestImage image = Image(24, 3, 2);
+    image.height = 12;
+    int32_t index = 0;
+    if (c.firstFinished) {
+      ASSERT_EQ(
+          manager_->PrepareOutputImage(nullptr, 0, 2, 0, image.width, image.height, 1, 0, 0, 0, 1),
+          0);
+      ASSERT_EQ(ScanImage(image, false), 1u);
+      index = 1;
+    }
+    ASSERT_EQ(manager_->PrepareOutputImage(nullptr, 0, 2, index, image.width, image.height, 1, 0, 0,
+                                           0, 1),
+              0);
+    ScanImageRecord record = image.Record();
+    WriterPalette palette = {};
+    ASSERT_TRUE(CFormatMgr::OnScanEvent(kScanImageHeader, &record, &palette) & 0xFF);
+    std::vector<uint8_t> pixels = image.Pixels();
+    ScanBandRecord band = {0, image.RowBytes(), image.width, 3, 0, 0, 3 * image.RowBytes()};
+    ASSERT_TRUE(CFormatMgr::OnScanEvent(kScanBand, pixels.data(), &band) & 0xFF);
+    manager_->AbandonScan();
+    std::vector<std::string> files = FilesIn(output_);
+    ASSERT_EQ(files.size(), c.firstFinished ? 1u : 0u) << "no empty, partial or temporary file";
+    if (!c.firstFinished) continue;
+    std::string kept = TempFolder::ReadFile(output_ + files[0]);
+    if (std::string(c.extension) == "pdf") {
+      EXPECT_NE(kept.find("/Count 1"), std::string::npos);
+    } else {
+      EXPECT_GT(kept.size(), 54u);
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -457,6 +457,7 @@ class FakeFormatManager final : public ShellFormatManager {
     return true;
   }
   bool IsAddPageDialogOn() override { return g_FormatState.addPageDialog; }
+  void AbandonScan() override { Log("scan abandoned"); }
   bool IsMultiPageActive() override { return g_FormatState.active; }
   uint32_t GetPagesWritten() override { return g_FormatState.pagesWritten; }
   uint16_t GetSaveMode() override { return g_FormatState.saveMode; }
