@@ -35,8 +35,12 @@ struct SettingEntry {
 enum SettingErrorKind : int32_t {
   kSettingOk = 0,
   kSettingNoArea = -1,  // the scanner has no area for the setting's source
+  // The store's code for a value that does not fit its field or is not of its kind.
+  kSettingValueUnusable = 1,
   kSettingReadFailed = 3,
-  kSettingMisfit = 4,  // the document size is not offered, too large or too small
+  // The document size is not offered, too large or too small; also the store's code for a value
+  // the rules refuse, such as a document source the scanner lacks.
+  kSettingMisfit = 4,
   kSettingFileFailed = 5,
 };
 

@@ -222,7 +222,17 @@ void CDocumentDlg::ApplySelectedSetting(int code) {
     FillSettingCombo(false);
   };
 
-  if (id == previous.id || !g_Settings->ApplySetting(id, 0) || id == 0) {
+  if (id == previous.id) {
+    FillSettingCombo(false);
+    return;
+  }
+  bool applied = g_Settings->ApplySetting(id, 0);
+  if (!applied && id != 0) {
+    // A setting whose values cannot be taken says why and leaves the one in use chosen.
+    errorPath(kSettingOk);
+    return;
+  }
+  if (!applied || id == 0) {
     FillSettingCombo(false);
     return;
   }
@@ -437,6 +447,9 @@ void CDocumentDlg::ShowSettingError(int32_t kind) {
       break;
     case kSettingFileFailed:
       text = IDS_OFFICE_SETTING_FILE;
+      break;
+    case kSettingValueUnusable:
+      text = IDS_OFFICE_SETTING_VALUE;
       break;
     default:
       ShowErrorNoPreview(kErrorGeneral);

@@ -2036,3 +2036,53 @@ TEST_F(OfficeRun, AStoredPdfSplitCutsAFeederStackIntoNumberedFilesAndTheCounterC
 }
 
 }  // namespace
+// A named setting whose values cannot be used says what is wrong with it, and the setting in use
+// stays chosen.
+TEST_F(OfficeRun, ANamedSettingThatCannotBeUsedSaysWhyAndTheSettingInUseStaysChosen) {
+  LoadFeeder("feeder-only", 1);
+  auto utf16 = [](const std::string& text) {
+    std::string bytes("\xFF\xFE", 2);
+    for (char c : text) bytes.append({c, '\0'});
+    return bytes;
+  };
+  auto setting = [](const std::string& name, const std::string& scan) {
+    return "[Header]\r\nType=\"VKUSF\"\r\nVersion=220\r\nName=\"" + name +
+           "\"\r\nUnit=1\r\n[ScanSettings]\r\n" + scan +
+           "PageLayout=0\r\nImageType=3\r\nResolution=300\r\nThreshold=110\r\n";
+  };
+  std::string folder = registry_.AppDataFolder();
+  for (const char* level : {"\\ORVEX", "\\VKCNDV", "\\VK0104"})
+    TempFolder::MakeFolder(folder += level);
+  folder += "\\";
+  TempFolder::WriteFile(folder + "0001.ssf",
+                        utf16(setting("Odd source", "DocumentSource=99\r\nSizePresetIndex=0\r\n")));
+  TempFolder::WriteFile(
+      folder + "0002.ssf",
+      utf16(setting("Long size name", "DocumentSource=1\r\nSizePresetIndex=-1\r\nSizeName=\"" +
+                                          std::string(400, 'x') +
+                                          "\"\r\nSizePageWidth=850\r\nSizePageHeight=1100\r\n")));
+  BoxAnswerer boxes;
+  boxes.IgnoreOthers();
+  boxes.Expect("document source or size is not offered", IDOK,
+               [](HWND box) { SaveScreenshot(box, "office-setting-misfit"); });
+  boxes.Expect("value that is too long", IDOK,
+               [](HWND box) { SaveScreenshot(box, "office-setting-value"); });
+  std::vector<std::string> items, chosen;
+  Run("-path \"" + output_.substr(0, output_.size() - 1) + "\"", [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    Await([&] { return ComboItems(office, IDC_OFFICE_SETTING).size() > 1; }, 5000);
+    items = ComboItems(office, IDC_OFFICE_SETTING);
+    for (const char* name : {"Odd source", "Long size name"}) {
+      ChooseItem(office, IDC_OFFICE_SETTING, ItemStartingWith(items, name));
+      Sleep(500);
+      chosen.push_back(WindowText(GetDlgItem(office, IDC_OFFICE_SETTING)));
+    }
+    Await([&] { return boxes.Done(); });
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  ASSERT_NE(ItemStartingWith(items, "Odd source"), -1);
+  EXPECT_TRUE(boxes.Done());
+  EXPECT_EQ(chosen, std::vector<std::string>(2, "Current settings"));
+}
