@@ -1500,9 +1500,9 @@ TEST_F(OfficeRun, TheArrowKeysWalkAnOpenListAndEnterOrEscapeEndsTheChoice) {
   EXPECT_TRUE(homeOpened) << "the arrow key on the closed list opens home mode";
 }
 
-// The source chosen with the keyboard: the box about the other source takes the focus while the
-// choice is being made, and afterwards the list shows the source that is stored, also after a
-// restart.
+// The source chosen with the keyboard in the open list: the box about the other source takes the
+// focus, which closes the list while the choice is being made; afterwards the list shows the
+// source that is stored and scanned, also after a restart.
 TEST_F(OfficeRun, TheSourceChosenByTheKeyboardIsTheOneShownAndKeptOverARestart) {
   LoadFeeder("feeder", 1);
   std::string feederName;
@@ -1527,15 +1527,13 @@ TEST_F(OfficeRun, TheSourceChosenByTheKeyboardIsTheOneShownAndKeptOverARestart) 
       char text[64] = {};
       SendMessageA(combo, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(text));
       feederName = text;
-      // The keys go to the list with the keyboard's focus, as a user's would.
-      SetForegroundWindow(office);
-      DWORD ui = GetWindowThreadProcessId(office, nullptr);
-      AttachThreadInput(GetCurrentThreadId(), ui, TRUE);
-      SetFocus(combo);
-      AttachThreadInput(GetCurrentThreadId(), ui, FALSE);
-      Sleep(200);
-      keybd_event(VK_DOWN, 0, 0, 0);
-      keybd_event(VK_DOWN, 0, KEYEVENTF_KEYUP, 0);
+      // The list has the keyboard's focus, as a user's would; its window's thread moves it there.
+      PostMessageA(office, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(combo), TRUE);
+      Sleep(300);
+      LRESULT before = -1;
+      ArrowInOpenList(combo, VK_DOWN, &before);
+      PostMessageA(combo, WM_KEYDOWN, VK_RETURN, 0);
+      PostMessageA(combo, WM_KEYUP, VK_RETURN, 0);
       Await([&] { return boxes.Done(); });
       Sleep(500);
       shownAfterBox = Selection(combo);

@@ -13,6 +13,7 @@
 #include "modes/office/second_image_dlg.h"
 #include "output/format_mgr.h"
 #include "platform/bounded_text.h"
+#include "platform/scope_exit.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
 #include "scanning/scan_inf.h"
@@ -627,12 +628,18 @@ bool CDocumentSrcSettings::OnSourceCombo(uint32_t code) {
       static_cast<int>(SendDlgItemMessageA(w, IDC_OFFICE_SOURCE, CB_GETCURSEL, 0, 0));
   if (selection < 0 || selection >= engine->documentSourceList.count) return true;
   if (code != CBN_SELENDOK) {
-    if (static_cast<uint32_t>(selection) != settings_->documentSource &&
+    if (!applyingSource_ && static_cast<uint32_t>(selection) != settings_->documentSource &&
         !IsComboListOpen(w, IDC_OFFICE_SOURCE))
       ApplySourcePosition(static_cast<int>(settings_->documentSource));
     return true;
   }
-  if (static_cast<uint32_t>(selection) == settings_->documentSource) return true;
+  if (applyingSource_ || static_cast<uint32_t>(selection) == settings_->documentSource) return true;
+  applyingSource_ = true;
+  // Whatever the boxes on the way did to the list, it ends on the source now in force.
+  ScopeExit shown([this] {
+    applyingSource_ = false;
+    ApplySourcePosition(static_cast<int>(settings_->documentSource));
+  });
   CMainDlg& main = owner_->Main();
   OfficeControlsHost& host = owner_->Host();
   if (main.HasPreviewWindow()) {

@@ -91,4 +91,7 @@ class CDocumentSrcSettings final : public CDocumentPage {
   CPreviewDlg* preview_;
   uint32_t uprightIcon_ = 0;
   uint32_t acrossIcon_ = 0;
+  // Set while a confirmed source is applied: a box shown then takes the focus and closes the open
+  // list, whose close-up must not put the old source back.
+  bool applyingSource_ = false;
 };
