@@ -97,7 +97,7 @@ class CUI final : public IUI {
   ErrorCode CloseMultiPageSave();
   /// Before a final scan's transfer: opens the multi-page session that book-spine correction
   /// needs, when none is open.
-  ErrorCode FinishSave();
+  ErrorCode BeginPageSession();
   ErrorCode FinishTransferSave(uint8_t* openFolder, uint8_t addPage, uint8_t* continueJob);
 
   static ErrorCode ErrorToCode(int16_t status);
