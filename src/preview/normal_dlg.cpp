@@ -873,17 +873,9 @@ LRESULT CNormalDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_LBUTTONDOWN:
       OnLButtonDown(window, wParam, lParam);
       return 0;
-    case WM_MOUSEMOVE: {
-      POINT p;
-      if (!MarqCtl || !MarqCtl->Tracking || !TranslateMousePoint(window, lParam, &p)) return 0;
-      WindowDc dc(ViewWindowHandle);
-      uint32_t dpi = Owner->ScanResolution();
-      if (MarqCtl->Track(nullptr, p, dc.Get(), &dpi)) {
-        Owner->NotifyMarqueeChanged(MarqCtl);
-        Owner->UpdateStatusBar();
-      }
+    case WM_MOUSEMOVE:
+      OnMouseMove(window, lParam);
       return 0;
-    }
     case WM_LBUTTONUP:
       OnLButtonUp(window, lParam);
       return 0;
@@ -914,6 +906,17 @@ void CNormalDlg::OnLButtonDown(HWND window, WPARAM wParam, LPARAM lParam) {
   }
   SetCapture(Owner->Window());
   ClipCursor(&clip);
+}
+
+void CNormalDlg::OnMouseMove(HWND window, LPARAM lParam) {
+  POINT p;
+  if (!MarqCtl || !MarqCtl->Tracking || !TranslateMousePoint(window, lParam, &p)) return;
+  WindowDc dc(ViewWindowHandle);
+  uint32_t dpi = Owner->ScanResolution();
+  if (MarqCtl->Track(nullptr, p, dc.Get(), &dpi)) {
+    Owner->NotifyMarqueeChanged(MarqCtl);
+    Owner->UpdateStatusBar();
+  }
 }
 
 void CNormalDlg::OnLButtonUp(HWND window, LPARAM lParam) {

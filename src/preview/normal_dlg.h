@@ -129,6 +129,7 @@ class CNormalDlg : public CBasePreview {
   bool TranslateMousePoint(HWND window, LPARAM lParam, POINT* out);
   void UpdateCursor();
   void OnLButtonDown(HWND window, WPARAM wParam, LPARAM lParam);
+  void OnMouseMove(HWND window, LPARAM lParam);
   void OnLButtonUp(HWND window, LPARAM lParam);
   /// The width in pixels of the displayed image, as the control now holds it.
   void UpdateImagePixelWidth();

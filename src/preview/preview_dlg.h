@@ -142,6 +142,8 @@ class CPreviewDlg final : public CBaseDlg {
   uint32_t GetToolStateA() const;
   uint32_t GetToolStateB() const;
   uint32_t GetConfigChangeB() const { return ConfigChangeB; }
+  /// The focus button shows the near or the far icon by where the lens stands.
+  void DrawFocusToggleButton(const DRAWITEMSTRUCT* draw);
   /// The stored default marquee into the default control's record; 1 when read.
   uint32_t LoadDefaultMarquee();
   /// Stores the default control's record as the default marquee; 1 when done.

@@ -62,6 +62,7 @@ constexpr ToolPicture kToolPictures[] = {
     {IDC_PREVIEW_FOCUS_LABEL, 367, -1},
 };
 constexpr int kFocusNearIcon = 369;
+constexpr int kFocusToggleLayout = 0;
 constexpr int kFocusFarIcon = 370;
 constexpr uint32_t kMaxMarqueesShown = 50;
 
@@ -76,17 +77,23 @@ void EnableControl(HWND dialog, int id, bool enable) {
 
 }  // namespace
 
+void CPreviewDlg::DrawFocusToggleButton(const DRAWITEMSTRUCT* draw) {
+  // The fixed focus shows where the lens stands now.
+  CMarqCtl* frame = GetCurrentFrame();
+  MarqueeRecord* m = frame ? frame->GetCurrentMarquee() : nullptr;
+  double shown = FocusSet == 1 ? FocusValue : (m ? m->Focus : 0);
+  int icon = shown == FocusBlock[0] ? kFocusNearIcon : kFocusFarIcon;
+  DrawIconTextButton(Window(), draw, kFocusToggleLayout, icon, 32, FALSE);
+}
+
 bool CPreviewDlg::DrawToolButton(const DRAWITEMSTRUCT* draw) {
+  if (draw->CtlID == IDC_PREVIEW_FOCUS_TOGGLE) {
+    DrawFocusToggleButton(draw);
+    return true;
+  }
   for (const ToolPicture& tool : kToolPictures) {
     if (static_cast<UINT>(tool.id) != draw->CtlID) continue;
     int icon = tool.icon;
-    if (tool.id == IDC_PREVIEW_FOCUS_TOGGLE) {
-      // The fixed focus shows where the lens stands now.
-      CMarqCtl* frame = GetCurrentFrame();
-      MarqueeRecord* m = frame ? frame->GetCurrentMarquee() : nullptr;
-      double shown = FocusSet == 1 ? FocusValue : (m ? m->Focus : 0);
-      icon = shown == FocusBlock[0] ? kFocusNearIcon : kFocusFarIcon;
-    }
     if (tool.layout < 0) {
       DRAWITEMSTRUCT picture = *draw;
       // The select-all picture is a disabled control that takes no clicks; it is drawn greyed

@@ -118,7 +118,7 @@ void CStandAlone::RunTransferCycle() {
 
   ui->GetTransferStatus(&transferStatus_);
   bool finalScan = transferStatus_.preview == 0;
-  if (finalScan) ui->FinishSave();
+  if (finalScan) ui->BeginPageSession();
   bool ok = (ui->Transfer() & 0xFF) == 1;
   int32_t imagesToCome = 0;
   if (ok) {

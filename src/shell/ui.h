@@ -101,7 +101,7 @@ class CUI final : public IUI {
   ErrorCode CloseMultiPageSave();
   /// Before a final scan's transfer: opens the multi-page session that book-spine correction
   /// needs, when none is open.
-  ErrorCode FinishSave();
+  ErrorCode BeginPageSession();
   ErrorCode FinishTransferSave(uint8_t* openFolder, uint8_t addPage, uint8_t* continueJob);
   /// The decision when the program ends (`action` 102, or 103 in full auto); while a save fails
   /// and keeps the pages, the user is asked to try again or to let them go, since the pages

@@ -336,7 +336,7 @@ ErrorCode CUI::CloseMultiPageSave() {
   return kErrorNone;
 }
 
-ErrorCode CUI::FinishSave() {
+ErrorCode CUI::BeginPageSession() {
   ShellFormatManager* formats = g_ShellFormatMgr;
   if (!standAlone_ || !formats || formats->IsMultiPageActive()) return kErrorNone;
   formats->ResetSaveMode(0);

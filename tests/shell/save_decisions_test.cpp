@@ -279,7 +279,7 @@ TEST_F(SaveDecisions, BookSpineCorrectionStartsASessionForTheBasicScanWindow) {
   g_FormatState.active = false;
   g_FormatState.saveMode = 0;
   g_DialogBehaviour.bookSpine = true;
-  EXPECT_EQ(ui_->FinishSave(), kErrorNone);
+  EXPECT_EQ(ui_->BeginPageSession(), kErrorNone);
   EXPECT_EQ(g_FormatState.saveMode, kSaveModeBasicScan);
   EXPECT_TRUE(world_.log.Has("session begun"));
 }

@@ -72,7 +72,7 @@ bool CAdvanceMenu::Create() {
   alignmentMode_ = alignment;
 
   ModeScanSettings stored{};
-  bool groupStored = g_Settings && g_Settings->GetModeGroupScanSettings(3, &stored);
+  bool groupStored = g_Settings && g_Settings->GetGroupScanSettings(3, &stored);
   if (g_Settings) g_Settings->GetProfessionalSettings(&current_, &record_);
   char keptName[sizeof record_.settingName];
   std::memcpy(keptName, record_.settingName, sizeof keptName);

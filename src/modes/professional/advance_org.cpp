@@ -254,7 +254,7 @@ void CAdvanceOrg::CheckUpgrade() {
   uint32_t programVersion = 0;
   if (CAboutDlg::GetVersionNumber(&programVersion)) g_Settings->SetVersionNumber(programVersion);
   ModeScanSettings stored{};
-  g_Settings->GetModeGroupScanSettings(kProfessionalGroup, &stored);
+  g_Settings->GetGroupScanSettings(kProfessionalGroup, &stored);
   auto types = DocumentTypes();
   if (!g_ScanInf->GetCapabilityFlag97() || stored.documentType >= types.size() ||
       types[stored.documentType].id == 0)

@@ -241,7 +241,7 @@ bool CRegistory::SetModeScanSettings(HKEY key, ModeScanSettings* record) {
   return true;
 }
 
-bool CRegistory::GetModeGroupScanSettings(uint32_t group, ModeScanSettings* record) {
+bool CRegistory::GetGroupScanSettings(uint32_t group, ModeScanSettings* record) {
   static const char* const kGroups[] = {nullptr, "Home", "Office", "Professional",
                                         "PdfNaviSetting"};
   if (group < 1 || group > 4 || !record) return false;

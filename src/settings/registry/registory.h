@@ -169,7 +169,7 @@ class CRegistory {
   virtual bool SetProfessionalSettings(ModeScanSettings* record, ProfessionalSettings* values);
   virtual bool GetProfessionalDefaults(ModeScanSettings* record, ProfessionalSettings* values);
   virtual bool GetModeScanSettings(HKEY key, uint32_t strict, ModeScanSettings* record);
-  virtual bool GetModeGroupScanSettings(uint32_t group, ModeScanSettings* record);
+  virtual bool GetGroupScanSettings(uint32_t group, ModeScanSettings* record);
   virtual bool SetModeScanSettings(HKEY key, ModeScanSettings* record);
 
   // Slots 123-131: configuration and file-save records.
