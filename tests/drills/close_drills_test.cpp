@@ -26,8 +26,8 @@ constexpr uint32_t kAfterLast = 0;
 
 std::vector<Ending> Endings() {
   std::vector<Ending> endings;
-  const std::pair<const char*, uint32_t> modes[] = {{"home", 32}, {"office", 64},
-                                                    {"professional", 16}};
+  const std::pair<const char*, uint32_t> modes[] = {
+      {"home", 32}, {"office", 64}, {"professional", 16}};
   // The short table takes each kind before the header, a band and the end of the scan in home
   // mode.
   for (const auto& [modeName, mode] : modes)
@@ -68,11 +68,12 @@ TEST(CloseDrills, AScanEndedFromOutsideLeavesNoEmptyOrPartialFile) {
     std::string output = temp / "out\\";
     TempFolder::MakeFolder(output);
     ClearProductKeys();
-    RunPlan plan{DistFolder(), "", output};
+    RunPlan plan;
+    plan.programFolder = DistFolder();
+    plan.output = output;
     plan.startMode = ending.mode;
     std::string end = ending.event == kAfterLast ? "last" : std::to_string(ending.event);
-    plan.scanner =
-        MakeDrillScanner(temp.Path(), "[events]\nend=" + end + "\nend_by=" + ending.by);
+    plan.scanner = MakeDrillScanner(temp.Path(), "[events]\nend=" + end + "\nend_by=" + ending.by);
     RunResult run = DriveRun(plan);
     std::vector<std::string> broken = BrokenFiles(output);
     std::vector<std::string> whole = BitmapsIn(output);
