@@ -13,6 +13,11 @@
 namespace {
 VirtualScanner* g_buttonScanner = nullptr;
 
+// Byte offsets of the second-image record (126 bytes) that the interface fixes.
+constexpr size_t kSecondRecordSize = 126;
+constexpr size_t kSecondTypeOffset = 4;
+constexpr size_t kSecondChannelOffset = 24;  // channel, drop-out filter, colour-enhance choice
+
 HWND Target(HWND owner, HWND parent) { return owner ? owner : parent; }
 
 void PostEvent(HWND window, UINT message) {
@@ -475,11 +480,22 @@ bool VirtualScanner::ColorFilterEntries(uint32_t message, void* list) {
 }
 
 bool VirtualScanner::SecondImageParameters(uint32_t message, void* record) {
-  Log(160, message, "-");
+  // The log names the record's choices: type code, drop-out channel, drop-out and colour-enhance
+  // filters (the words before the record's first pointer, placed alike in both builds).
+  std::string logged = "-";
+  if (message == kIifSet && record) {
+    const uint8_t* bytes = static_cast<const uint8_t*>(record);
+    uint32_t words[4];
+    std::memcpy(&words[0], bytes + kSecondTypeOffset, 4);
+    std::memcpy(&words[1], bytes + kSecondChannelOffset, 12);
+    logged = std::to_string(words[0]) + " " + std::to_string(words[1]) + " " +
+             std::to_string(words[2]) + " " + std::to_string(words[3]);
+  }
+  Log(160, message, logged);
   if (!Check(160)) return false;
   if (message == kIifSet && record) {
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
-    secondImage_.assign(bytes, bytes + 100);
+    secondImage_.assign(bytes, bytes + kSecondRecordSize);
   } else if (message == kIifReset) {
     secondImage_.clear();
   }

@@ -128,6 +128,50 @@ TEST_F(ScanParametersTest, AutomaticSourceWithoutPaperFallsBackToTheFlatbed) {
   EXPECT_EQ(sources[1], "6 3 0");
 }
 
+TEST_F(ScanParametersTest, SecondImageRecordCarriesItsOwnChoices) {
+  // Logged: type code, drop-out channel, drop-out filter, colour enhance.
+  struct Case {
+    uint32_t type;
+    uint32_t dropOut;
+    uint32_t enhance;
+    uint32_t icm;
+    const char* sent;
+    bool matrix;  // the colour handling goes before the record
+  };
+  const Case cases[] = {
+      // Office mode's first image type is 7: a colour image like id 1, never a code of 0.
+      {7, 0, 0, 0, "160 3 196632 3 3 3", true},
+      {0, 2, 3, 0, "160 3 196656 3 3 3", true},  // the first image's code
+      {2, 0, 0, 0, "160 3 196632 3 3 3", true},
+      {4, 1, 1, 2, "160 3 131080 0 3 0", true},  // without the filter library
+      {6, 2, 3, 0, "160 3 65537 1 3 2", false},
+      {9, 0, 0, 0, "160 3 0 3 3 3", false},
+  };
+  ASSERT_TRUE(Start("flatbed"));
+  for (const Case& c : cases) {
+    scan_->configuration.icm = c.icm;
+    ScanBlock block{};
+    block.imageTypeId = 1;
+    block.imageTypeCode = 0x30030;
+    block.resolution = 300;
+    block.scale = 100;
+    block.area[2] = 1;
+    block.area[3] = 1;
+    block.secondImage = 1;
+    block.secondImageBlock.imageTypeId = c.type;
+    block.secondImageBlock.dropOutId = c.dropOut;
+    block.secondImageBlock.colorEnhanceId = c.enhance;
+    ClearLog();
+    ASSERT_TRUE(scan_->ApplyScanSettings(&block)) << c.type;
+    std::vector<std::string> log = Log();
+    size_t second = Find(log, "159 3 1");
+    EXPECT_EQ(LinesOf(log, 160), std::vector<std::string>{c.sent}) << c.type;
+    EXPECT_EQ(Find(log, "42 3 " + std::to_string(c.icm == 2 ? 1 : 2), second) != std::string::npos,
+              c.matrix)
+        << c.type;
+  }
+}
+
 TEST_F(ScanParametersTest, ScannerErrorsMapToProgramErrors) {
   CScanInf* scan = new CScanInf;
   const std::pair<uint32_t, ErrorCode> cases[] = {
