@@ -54,6 +54,10 @@ int main(int argc, char** argv) {
   // A crash ends the program with its code instead of waiting in a system error box.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   setvbuf(stdout, nullptr, _IONBF, 0);
+  // The display driver comes up on this thread, before any test starts threads of its own: a
+  // program whose first use of the window system came from two threads at once (a library loading
+  // here, a driver thread looking for its windows) has stalled for good in Wine.
+  ReleaseDC(nullptr, GetDC(nullptr));
   testing::InitGoogleTest(&argc, argv);
   HANDLE watchdog = StartWatchdog();
   int result = RUN_ALL_TESTS();
