@@ -256,7 +256,8 @@ bool HostCommand(const std::string& command, const std::string& mark) {
 class SmallDisk {
  public:
   explicit SmallDisk(const std::string& size = "192k", const std::string& name = "disk")
-      : unix_("/tmp/vk-drill-" + name + "-" + std::to_string(GetCurrentProcessId())) {
+      : unix_("/tmp/vk-drill-" + name + "-" + std::to_string(GetCurrentProcessId()) + "-" +
+              std::to_string(GetTickCount())) {
     mounted_ =
         HostCommand("mkdir -p " + unix_ + " && mount -t tmpfs -o size=" + size + " tmpfs " + unix_,
                     unix_ + "/mounted");
