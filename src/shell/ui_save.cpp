@@ -301,12 +301,11 @@ int __cdecl CUI::FlushPendingPages(OutputTarget* target) {
     ok = false;
   } else {
     for (;;) {
+      // A destination that cannot be measured (gone, refusing files, its settings unreadable)
+      // is one the pages cannot go to either: the user hears of it and may choose another,
+      // rather than losing the pages without a word.
       uint16_t status = formats->GetOutputFreeSpace(&freeBytes, &drive);
-      bool unreachable = status == kStatusUnreachable;
-      if (status != 0 && !unreachable) {
-        ok = false;
-        break;
-      }
+      bool unreachable = status != 0;
       if (!unreachable && freeBytes >= space.bytesNeeded) break;
       // A full or unreachable destination: tell the user, and let them choose another folder.
       formats->SetLastStatus(unreachable ? kStatusUnreachable : kStatusNoSpace);

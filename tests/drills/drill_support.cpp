@@ -126,6 +126,11 @@ const Picture& DrillGlass() {
   return photo;
 }
 
+const Picture& DrillLid() {
+  static const Picture lid = MarkedPicture(850, 1170, 120, 90);
+  return lid;
+}
+
 const Picture& DrillSheet() {
   static const Picture sheet = MarkedPicture(850, 1100, 120, 90);
   return sheet;
@@ -196,6 +201,14 @@ bool AnswerBoxes(Program& program, HWND main, RunResult* result, const RunPlan* 
         plan->atPrompt(*plan);
       }
     }
+    // Another folder, offered after a fault: the drill declines, so that no picture goes to a
+    // folder it does not look in.
+    if (plan && plan->atRetry && TextOf(window).find("Browse") != std::string::npos) {
+      result->boxes.push_back("[" + TextOf(window) + "]");
+      Program::Click(window, IDCANCEL);
+      answered = true;
+      continue;
+    }
     if (plan && GetDlgItem(window, IDRETRY)) {
       std::string said = text ? TextOf(text) : "";
       ++result->messages;
@@ -206,6 +219,9 @@ bool AnswerBoxes(Program& program, HWND main, RunResult* result, const RunPlan* 
       continue;
     }
     if (!text && !button) continue;
+    // A user told of the fault mends it before going on.
+    if (plan && plan->atRetry && result->struck && text && !TextOf(text).empty())
+      plan->atRetry(*plan);
     if (!Answers(window)) {
       result->hung = true;
       result->trace += " a box stopped answering;";

@@ -37,6 +37,9 @@ const Picture& DrillGlass();
 /// The sheet of office mode's drills, on the glass or in the feeder: a whole letter page at 100 dpi
 /// marked in the same corners.
 const Picture& DrillSheet();
+/// The whole glass of professional mode's drills, which it scans without a marquee: the lid of
+/// 8.5 x 11.7 inches at 100 dpi, marked in the same corners.
+const Picture& DrillLid();
 
 /// A scanner folder in `folder` (with its trailing backslash) holding scanner.ini (the model, then
 /// `ini` as more lines) and the drills' photo on the glass and, for a model with a feeder, as
@@ -86,7 +89,8 @@ struct RunPlan {
   std::function<void(const RunPlan&)> beforeScan;
   // Called once, when the multi-page prompt that is answered with Save first shows.
   std::function<void(const RunPlan&)> atPrompt;
-  // Called when the program offers to try a save again; true presses Retry, false Cancel.
+  // Called at each message after the fault struck, and when the program offers to try a save
+  // again: it may mend the fault; for the offer, true presses Retry and false Cancel.
   std::function<bool(const RunPlan&)> atRetry;
 };
 

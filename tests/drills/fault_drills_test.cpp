@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <random>
 
 #include "drills/drill_support.h"
@@ -250,12 +251,16 @@ bool HostCommand(const std::string& command, const std::string& mark) {
   return done;
 }
 
-/// A file system of 192 KB of the host's, mounted for the time of a case (root only).
+/// A small file system of the host's, 192 KB unless said otherwise, mounted for the time of a
+/// case (root only).
 class SmallDisk {
  public:
-  SmallDisk() : unix_("/tmp/vk-drill-disk-" + std::to_string(GetCurrentProcessId())) {
-    mounted_ = HostCommand("mkdir -p " + unix_ + " && mount -t tmpfs -o size=192k tmpfs " + unix_,
-                           unix_ + "/mounted");
+  explicit SmallDisk(const std::string& size = "192k", const std::string& name = "disk")
+      : unix_("/tmp/vk-drill-" + name + "-" + std::to_string(GetCurrentProcessId()) + "-" +
+              std::to_string(GetTickCount())) {
+    mounted_ =
+        HostCommand("mkdir -p " + unix_ + " && mount -t tmpfs -o size=" + size + " tmpfs " + unix_,
+                    unix_ + "/mounted");
   }
   ~SmallDisk() {
     if (mounted_) HostCommand("umount -l " + unix_ + " && rmdir " + unix_, unix_ + "-unmounted");
@@ -316,6 +321,8 @@ const MultiPageMode kMultiPageModes[] = {
     {"office", 64, "feeder", 0x0103},
     {"professional", 16, "flatbed", kDrillModel},
 };
+
+constexpr int kRetries = 3;
 
 enum class MultiPageStep { kNone, kBeforeScan, kAtPrompt, kWhileWriting, kAtFinalName };
 enum class MultiPageHarm { kNone, kFullDisk, kVanishedFolder };
@@ -380,7 +387,8 @@ class Ballast {
 };
 
 TEST(FaultDrills, AFullDiskOrAVanishedFolderAtEachStepOfAMultiPageSave) {
-  SmallDisk disk;
+  // Room for any two pages once the ballast that fills it is gone.
+  SmallDisk disk("64m", "pages");
   if (!disk.Mounted())
     std::printf("drill: a full disk needs a small file system, which only root can mount\n");
   std::vector<MultiPageFault> all;
@@ -392,8 +400,11 @@ TEST(FaultDrills, AFullDiskOrAVanishedFolderAtEachStepOfAMultiPageSave) {
   RunTable(
       "multi-page save faults", all, 4,
       [&](const MultiPageFault& fault, const TempFolder& temp, RunPlan* plan) -> std::string {
-        // Office mode scans the whole sheet of its document size.
-        plan->glass = fault.mode->startMode == 64 ? &DrillSheet() : &DrillGlass();
+        // Office mode scans the whole sheet of its document size, professional mode the whole
+        // glass.
+        plan->glass = fault.mode->startMode == 64   ? &DrillSheet()
+                      : fault.mode->startMode == 16 ? &DrillLid()
+                                                    : &DrillGlass();
         plan->scanner = MakeDrillScanner(temp.Path(), "", fault.mode->model, *plan->glass);
         plan->startMode = fault.mode->startMode;
         plan->modelId = fault.mode->modelId;
@@ -429,17 +440,22 @@ TEST(FaultDrills, AFullDiskOrAVanishedFolderAtEachStepOfAMultiPageSave) {
               break;
           }
         };
-        // Mended before the user tries again: the room is back, the folder is there again.
+        // Mended once the user is told: the room is back, the folder is there again. A save
+        // that still fails is tried again a few times, then given up.
+        auto retries = std::make_shared<int>(0);
         plan->atRetry = [=](const RunPlan& run) {
           DeleteFileA(file.c_str());
           ballast.Empty();
           TempFolder::MakeFolder(run.output);
-          return true;
+          return ++*retries <= kRetries;
         };
         if (fault.step == MultiPageStep::kBeforeScan) plan->beforeScan = strike;
         if (fault.step != MultiPageStep::kBeforeScan) plan->atPrompt = strike;
         if (fault.harm == MultiPageHarm::kNone) return std::string("file");
-        if (fault.step == MultiPageStep::kBeforeScan) return std::string("saved or message");
+        // Found before the file is begun, the fault makes the program offer another folder;
+        // declining it gives the pages up, which is the user's to choose.
+        if (fault.step == MultiPageStep::kBeforeScan || fault.step == MultiPageStep::kAtPrompt)
+          return std::string("saved or message");
         return std::string("message and file");
       },
       [&] {

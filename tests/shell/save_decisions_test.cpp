@@ -228,6 +228,16 @@ TEST_F(SaveDecisions, AFullOrUnreachableDestinationOffersAnotherFolder) {
   EXPECT_TRUE(world_.log.Has("choose folder"));
   EXPECT_EQ(g_FormatState.saveFlags.size(), 1u) << "saved to the folder chosen";
 
+  // A destination whose room cannot even be measured is told of the same way.
+  g_FormatState.saveMode = kSaveModeAddPage;
+  g_FormatState.active = true;
+  g_FormatState.reported.clear();
+  g_FormatState.freeSpaceStatuses = {kStatusRecordUnreadable};
+  g_FormatState.answers = {kPromptSave};
+  EXPECT_EQ(Action(101), kErrorNone);
+  EXPECT_EQ(g_FormatState.reported, std::vector<uint16_t>{kStatusUnreachable});
+  EXPECT_EQ(g_FormatState.saveFlags.size(), 2u) << "saved to the folder chosen";
+
   // Cancelling the choice gives the pages up.
   g_FormatState.saveMode = kSaveModeAddPage;
   g_FormatState.active = true;
