@@ -247,6 +247,22 @@ TEST_F(RegistryStore, DeleteAllSparesTheStandAloneKeyAndTheVersion) {
   EXPECT_FALSE(PrivateRegistry::KeyExists(HKEY_CURRENT_USER, Key("FFmt")));
 }
 
+TEST_F(RegistryStore, ResetKeepsTheScanToPdfTargetSizesAndClearsTheGroupAroundThem) {
+  const std::string pdf = Key("PdfNaviSetting");
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, pdf + "\\User Target Size", "Target Size Num", 1);
+  PrivateRegistry::SetString(HKEY_CURRENT_USER, pdf + "\\User Target Size\\Target Size 0", "Name",
+                             "Card");
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, pdf, "Resolution", 600);
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, pdf + "\\Extra", "Value", 1);
+  Store()->DeleteAll();
+  std::string name;
+  EXPECT_TRUE(PrivateRegistry::GetString(HKEY_CURRENT_USER,
+                                         pdf + "\\User Target Size\\Target Size 0", "Name", &name));
+  EXPECT_FALSE(PrivateRegistry::KeyExists(HKEY_CURRENT_USER, pdf + "\\Extra"));
+  DWORD resolution = 0;
+  EXPECT_FALSE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, pdf, "Resolution", &resolution));
+}
+
 TEST_F(RegistryStore, WithoutKeysOrScanOptionsEverythingFailsQuietly) {
   RegistryKeyPath* none[2] = {nullptr, nullptr};
   CSSFRegWrapper store(none, nullptr);
