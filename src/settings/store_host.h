@@ -97,7 +97,8 @@ class SettingsHost {
   virtual SettingFileOption CommandLineSettingFile() const { return {}; }
   /// Records that the "JS" file existed, so that closing keeps it.
   virtual void NoteSettingFileExisted() {}
-  /// Completes an output folder as the format manager does; false without one.
+  /// The format manager's folder check (mode, path, in-out special-folder kind); false without a
+  /// manager, and then the kind is left as it is.
   virtual bool ValidateOutputFolder(uint32_t, char*, uint32_t&) { return false; }
   virtual bool IsRemoteFolder(const char*) const { return false; }
   /// The folder of this library, with its trailing backslash: the model's default setting file

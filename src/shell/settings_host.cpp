@@ -158,8 +158,8 @@ class ShellSettingsHost final : public SettingsHost {
   void NoteSettingFileExisted() override {
     if (g_StandAloneOptions) g_StandAloneOptions->keepSettingFile = 1;
   }
-  bool ValidateOutputFolder(uint32_t kind, char* path, uint32_t& value) override {
-    return ValidateOutputFolderOfRun(kind, path, &value);
+  bool ValidateOutputFolder(uint32_t mode, char* path, uint32_t& value) override {
+    return ValidateOutputFolderOfRun(mode, path, &value);
   }
   bool IsRemoteFolder(const char* path) const override { return ::IsRemoteFolder(path); }
 

@@ -47,4 +47,4 @@ void ConnectOutputHost(bool connect);
 void ConnectSettingsHost(bool connect);
 
 /// The format manager's completion of an output folder (260 characters); false without one.
-bool ValidateOutputFolderOfRun(uint32_t kind, char* path, uint32_t* value);
+bool ValidateOutputFolderOfRun(uint32_t mode, char* path, uint32_t* value);

@@ -141,7 +141,7 @@ ShellBasicScan* CreateBasicScan() {
   return wrapper;
 }
 
-bool ValidateOutputFolderOfRun(uint32_t kind, char* path, uint32_t* value) {
+bool ValidateOutputFolderOfRun(uint32_t mode, char* path, uint32_t* value) {
   return g_FormatMgr &&
-         CFormatMgr::ValidateOutputFolder(static_cast<int>(kind), path, MAX_PATH, value);
+         CFormatMgr::ValidateOutputFolder(static_cast<int>(mode), path, MAX_PATH, value);
 }

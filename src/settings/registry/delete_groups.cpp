@@ -78,7 +78,7 @@ void CRegistory::DeleteEnvironment() {
 
 namespace {
 
-/// Deletes a mode group but the spared subkeys; returns nothing.
+/// Deletes a mode group but the spared subkeys and any subkey that has keys below it.
 void DeleteModeGroup(HKEY root, const char* modelPath, const char* group,
                      std::initializer_list<const char*> spared, bool deleteValues) {
   std::string path = Join(modelPath, group);
@@ -95,8 +95,13 @@ void DeleteModeGroup(HKEY root, const char* modelPath, const char* group,
       ++index;
       continue;
     }
-    DeleteChildren(root, path + "\\" + child);
-    if (RegDeleteKeyA(key.Get(), child.c_str()) != ERROR_SUCCESS) ++index;
+    // A plain delete: a subkey with keys of its own stays, as the user target sizes of the
+    // scan-to-PDF group do. The group then stays too, so its values go as with a spared subkey;
+    // otherwise a reset would leave that mode's settings in place.
+    if (RegDeleteKeyA(key.Get(), child.c_str()) != ERROR_SUCCESS) {
+      kept = true;
+      ++index;
+    }
   }
   if (kept) {
     if (!deleteValues) return;

@@ -19,6 +19,11 @@ namespace {
 constexpr char kConfiguration[] = "Configuration";
 constexpr char kFileSave[] = "File Save";
 constexpr char kFormats[] = "FFmt";
+// The special-folder kinds of the default output folders, and the format manager's folder check
+// that fills an unusable path in with one of them.
+constexpr uint32_t kFolderPictures = 2;
+constexpr uint32_t kFolderDesktop = 3;
+constexpr uint32_t kFolderCheckFillIn = 1;
 
 std::string TempFolderPath() {
   char buffer[MAX_PATH + 1] = {};
@@ -325,11 +330,14 @@ bool CRegistory::GetDefaultFileName(FileSaveRecord* record) {
   std::memset(record, 0, sizeof *record);
   ApplyDefaults(record, kFileSaveFields);
   SettingsHost& host = GetSettingsHost();
-  // Without a format manager (a hosted run) both folders stay empty and the selection stays 2.
-  uint32_t kind = 2;
-  if (host.ValidateOutputFolder(2, record->location, kind)) record->selectedFolder = kind;
-  uint32_t other = 3;
-  host.ValidateOutputFolder(3, record->otherLocation, other);
+  // The empty path is never usable, so the manager always answers false after filling in a
+  // special folder: the kind it writes back is the answer. Without a format manager (a hosted
+  // run) both folders stay empty and the selection stays on the pictures folder.
+  uint32_t kind = kFolderPictures;
+  host.ValidateOutputFolder(kFolderCheckFillIn, record->location, kind);
+  record->selectedFolder = kind;
+  uint32_t other = kFolderDesktop;
+  host.ValidateOutputFolder(kFolderCheckFillIn, record->otherLocation, other);
   return true;
 }
 

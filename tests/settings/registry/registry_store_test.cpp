@@ -110,6 +110,30 @@ TEST_F(RegistryStore, FileSaveIsReadOnceAndDeferredWritesStayInTheCache) {
   EXPECT_FALSE(store->SetFileSaveSettings(nullptr, 0, 2));
 }
 
+// A format manager whose pictures folder cannot be found: its check fills in the documents
+// folder and reports kind 1, answering false as it does for every path it had to fill in.
+class NoPicturesHost : public FakeSettingsHost {
+ public:
+  bool ValidateOutputFolder(uint32_t mode, char* path, uint32_t& kind) override {
+    modes.push_back(mode);
+    kind = kind == 3 ? 3 : 1;
+    CopyBounded(std::span<char>(path, 260), kind == 3 ? "C:\\Desktop" : "C:\\Documents");
+    return false;
+  }
+  std::vector<uint32_t> modes;
+};
+
+TEST_F(RegistryStore, TheDefaultSelectedFolderIsTheKindTheFormatManagerFilledIn) {
+  auto store = Store();
+  NoPicturesHost host;
+  FileSaveRecord record{};
+  ASSERT_TRUE(store->GetDefaultFileName(&record));
+  EXPECT_STREQ(record.location, "C:\\Documents");
+  EXPECT_EQ(record.selectedFolder, 1u);
+  EXPECT_STREQ(record.otherLocation, "C:\\Desktop");
+  EXPECT_EQ(host.modes, (std::vector<uint32_t>{1, 1}));  // the check that fills in a folder
+}
+
 TEST_F(RegistryStore, PdfPasswordsAreStoredScrambledOnlyWhenTheWriterSaysSo) {
   auto store = Store();
   PdfOptions pdf{};
@@ -269,6 +293,22 @@ TEST_F(RegistryStore, DeleteAllSparesTheStandAloneKeyAndTheVersion) {
   EXPECT_EQ(version, 7u);
   EXPECT_TRUE(store->SaveAll(1));  // nothing is written after a reset
   EXPECT_FALSE(PrivateRegistry::KeyExists(HKEY_CURRENT_USER, Key("FFmt")));
+}
+
+TEST_F(RegistryStore, ResetKeepsTheScanToPdfTargetSizesAndClearsTheGroupAroundThem) {
+  const std::string pdf = Key("PdfNaviSetting");
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, pdf + "\\User Target Size", "Target Size Num", 1);
+  PrivateRegistry::SetString(HKEY_CURRENT_USER, pdf + "\\User Target Size\\Target Size 0", "Name",
+                             "Card");
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, pdf, "Resolution", 600);
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, pdf + "\\Extra", "Value", 1);
+  Store()->DeleteAll();
+  std::string name;
+  EXPECT_TRUE(PrivateRegistry::GetString(HKEY_CURRENT_USER,
+                                         pdf + "\\User Target Size\\Target Size 0", "Name", &name));
+  EXPECT_FALSE(PrivateRegistry::KeyExists(HKEY_CURRENT_USER, pdf + "\\Extra"));
+  DWORD resolution = 0;
+  EXPECT_FALSE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, pdf, "Resolution", &resolution));
 }
 
 TEST_F(RegistryStore, WithoutKeysOrScanOptionsEverythingFailsQuietly) {
