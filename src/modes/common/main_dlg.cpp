@@ -45,9 +45,11 @@ std::span<const Item> Span(const OptionList<Item>& list, int32_t count) {
   return {list.items, static_cast<size_t>(std::min(count, list.count))};
 }
 
+// The whole room, not only the stored filters: the last record is the colour-filter window's
+// working copy, which the modes choose while it is being edited.
 std::span<const UserColorFilter> Span(const UserFilterTable& table) {
   if (!table.records) return {};
-  return {table.records, std::min<size_t>(table.count, kUserFilterRoom)};
+  return {table.records, static_cast<size_t>(kUserFilterRoom)};
 }
 
 }  // namespace
