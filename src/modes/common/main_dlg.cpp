@@ -344,6 +344,13 @@ void CMainDlg::BuildScanParameters(uint32_t kind) {
   if (current_.imageOptionStatus && current_.imageOptionRadio == 3) {
     in.colorEnhance = choice([this](uint32_t* p, uint32_t* i) { GetColorEnhanceChoice(p, i); });
   }
+  // The second image has no window of its own to ask: its settings name its filter.
+  if (second_.imageOptionStatus && second_.imageOptionRadio == 2) {
+    in.secondDropOut = FilterChoice{second_.dropOutPosition, second_.dropOut};
+  }
+  if (second_.imageOptionStatus && second_.imageOptionRadio == 3) {
+    in.secondColorEnhance = FilterChoice{second_.colorEnhancePosition, second_.colorEnhance};
+  }
   in.sizeOption = QuerySizeOption();
   in.feederSource = engine.IsFeederSource(current_);
   in.bookSpineCorrection = BookSpineOn();

@@ -342,4 +342,34 @@ TEST_F(ScanFlow, TheFilterBeingEditedIsTheOneTheScanCarries) {
   EXPECT_EQ(kind, 1u);
 }
 
+TEST_F(ScanFlow, TheSecondImageCarriesTheColoursOfItsOwnUserFilter) {
+  CScanInf* inf = static_cast<CScanInf*>(g_ScanInf);
+  ASSERT_TRUE(inf->BuildColorEnhanceList());
+  inf->userColorEnhances.count = 2;
+  UserColorFilter& stored = inf->userColorEnhances.records[1];
+  stored.paramCount = 3;
+  stored.params[2] = {2, 90, 100, 110, 120};
+  NoOpMode mode(owner_, 1, kModeOffice);
+  mode.CurrentSettings().resolution = kDpi;
+  mode.CurrentSettings().secondImage = 1;
+  ModeScanSettings& second = mode.SecondSettings();
+  second.resolution = kDpi;
+  second.imageOptionStatus = 1;
+  second.imageOptionRadio = 3;
+  second.colorEnhance = 0xFFFF;
+  second.colorEnhancePosition =
+      static_cast<uint32_t>(std::max(inf->colorEnhanceChoices.count, 0)) + 1;
+  mode.BuildScanParameters(0);
+  const ScanBlock& block = mode.Block();
+  const SecondImageRecord& image = block.secondImageBlock;
+  uint32_t id = image.colorEnhanceId, count = image.userFilter.count;
+  const ColorFilterEntry* entries = image.userFilter.entries;
+  ColorFilterEntry third = block.secondUserFilterEntries[2];
+  EXPECT_EQ(id, 0xFFFFu);
+  ASSERT_EQ(count, 3u);
+  EXPECT_EQ(entries, block.secondUserFilterEntries);
+  EXPECT_EQ(third.hueFrom, 90u);
+  EXPECT_EQ(third.intensity, 120u);
+}
+
 }  // namespace
