@@ -46,9 +46,11 @@ std::span<const Item> Span(const OptionList<Item>& list, int32_t count) {
   return {list.items, static_cast<size_t>(std::min(count, list.count))};
 }
 
+// The whole room, not only the stored filters: the last record is the colour-filter window's
+// working copy, which the modes choose while it is being edited.
 std::span<const UserColorFilter> Span(const UserFilterTable& table) {
   if (!table.records) return {};
-  return {table.records, std::min<size_t>(table.count, kUserFilterRoom)};
+  return {table.records, static_cast<size_t>(kUserFilterRoom)};
 }
 
 }  // namespace
@@ -342,6 +344,13 @@ void CMainDlg::BuildScanParameters(uint32_t kind) {
   }
   if (current_.imageOptionStatus && current_.imageOptionRadio == 3) {
     in.colorEnhance = choice([this](uint32_t* p, uint32_t* i) { GetColorEnhanceChoice(p, i); });
+  }
+  // The second image has no window of its own to ask: its settings name its filter.
+  if (second_.imageOptionStatus && second_.imageOptionRadio == 2) {
+    in.secondDropOut = FilterChoice{second_.dropOutPosition, second_.dropOut};
+  }
+  if (second_.imageOptionStatus && second_.imageOptionRadio == 3) {
+    in.secondColorEnhance = FilterChoice{second_.colorEnhancePosition, second_.colorEnhance};
   }
   in.sizeOption = QuerySizeOption();
   in.feederSource = engine.IsFeederSource(current_);

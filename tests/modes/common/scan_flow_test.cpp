@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -299,6 +300,76 @@ TEST_F(RefusingScanner, ABusyOrRefusingScannerLeavesTheModeAsItWas) {
   EXPECT_EQ(mode.Scan(0, 1), 0u);
   EXPECT_TRUE(IsWindowEnabled(owner_));
   EXPECT_TRUE(FilesIn(output_).empty());
+}
+
+/// Office mode while its colour-filter window edits a drop-out filter: the choice is the window's
+/// working copy, the thirteenth record of the user table.
+class EditingFilterMode final : public NoOpMode {
+ public:
+  explicit EditingFilterMode(HWND owner) : NoOpMode(owner, 1, kModeOffice) {}
+  void GetDropOutChoice(uint32_t* position, uint32_t* id) override {
+    *position = static_cast<uint32_t>(std::max(g_ScanInf->dropOutChoices.count, 0)) + 12;
+    *id = 0xFFFF;
+  }
+};
+
+TEST_F(ScanFlow, TheFilterBeingEditedIsTheOneTheScanCarries) {
+  CScanInf* inf = static_cast<CScanInf*>(g_ScanInf);
+  ASSERT_TRUE(inf->BuildDropOutList());
+  // One stored user filter; the working copy holds two colour ranges.
+  inf->userDropOuts.count = 1;
+  UserColorFilter& working = inf->userDropOuts.records[12];
+  working.subjectColorSelect = 1;
+  working.paramCount = 2;
+  working.params[0] = {0, 10, 20, 30, 40};
+  working.params[1] = {1, 50, 60, 70, 80};
+  EditingFilterMode mode(owner_);
+  ModeScanSettings& settings = mode.CurrentSettings();
+  settings.resolution = kDpi;
+  settings.imageOptionStatus = 1;
+  settings.imageOptionRadio = 2;
+  mode.BuildScanParameters(0);
+  // The block is packed: its fields are copied out before they are compared.
+  const ScanBlock& block = mode.Block();
+  uint32_t id = block.dropOutId, count = block.userFilter.count, kind = block.userFilterKind;
+  const ColorFilterEntry* entries = block.userFilter.entries;
+  ColorFilterEntry second = block.userFilterEntries[1];
+  EXPECT_EQ(id, 0xFFFFu);
+  ASSERT_EQ(count, 2u) << "the working copy's colours go to the scanner";
+  EXPECT_EQ(entries, block.userFilterEntries);
+  EXPECT_EQ(second.hueFrom, 50u);
+  EXPECT_EQ(second.intensity, 80u);
+  EXPECT_EQ(kind, 1u);
+}
+
+TEST_F(ScanFlow, TheSecondImageCarriesTheColoursOfItsOwnUserFilter) {
+  CScanInf* inf = static_cast<CScanInf*>(g_ScanInf);
+  ASSERT_TRUE(inf->BuildColorEnhanceList());
+  inf->userColorEnhances.count = 2;
+  UserColorFilter& stored = inf->userColorEnhances.records[1];
+  stored.paramCount = 3;
+  stored.params[2] = {2, 90, 100, 110, 120};
+  NoOpMode mode(owner_, 1, kModeOffice);
+  mode.CurrentSettings().resolution = kDpi;
+  mode.CurrentSettings().secondImage = 1;
+  ModeScanSettings& second = mode.SecondSettings();
+  second.resolution = kDpi;
+  second.imageOptionStatus = 1;
+  second.imageOptionRadio = 3;
+  second.colorEnhance = 0xFFFF;
+  second.colorEnhancePosition =
+      static_cast<uint32_t>(std::max(inf->colorEnhanceChoices.count, 0)) + 1;
+  mode.BuildScanParameters(0);
+  const ScanBlock& block = mode.Block();
+  const SecondImageRecord& image = block.secondImageBlock;
+  uint32_t id = image.colorEnhanceId, count = image.userFilter.count;
+  const ColorFilterEntry* entries = image.userFilter.entries;
+  ColorFilterEntry third = block.secondUserFilterEntries[2];
+  EXPECT_EQ(id, 0xFFFFu);
+  ASSERT_EQ(count, 3u);
+  EXPECT_EQ(entries, block.secondUserFilterEntries);
+  EXPECT_EQ(third.hueFrom, 90u);
+  EXPECT_EQ(third.intensity, 120u);
 }
 
 }  // namespace
