@@ -94,6 +94,10 @@ TEST(FaultDrills, TheVerdictTellsAWholePictureFromACutOne) {
   EXPECT_NE(CompareWithGlass(middle, glass), "") << "a band of rows in the middle left white";
 }
 
+// The pictures that the last case's run saved in the documents folder (the user's own folder,
+// where other files may lie), by name.
+std::vector<std::string> g_moved;
+
 /// Runs the cases of one table: `prepare` turns a case into a plan; each failure is reported.
 template <typename Case, typename Prepare>
 void RunTable(const std::string& table, const std::vector<Case>& all, size_t shortCount,
@@ -109,12 +113,17 @@ void RunTable(const std::string& table, const std::vector<Case>& all, size_t sho
     plan.programFolder = DistFolder();
     plan.output = output;
     std::string expectation = prepare(item, temp, &plan);
+    std::vector<std::string> documentsBefore = SavedFilesIn(DocumentsFolder());
     RunResult run = DriveRun(plan);
+    g_moved.clear();
+    for (const std::string& file : SavedFilesIn(DocumentsFolder()))
+      if (std::find(documentsBefore.begin(), documentsBefore.end(), file) == documentsBefore.end())
+        g_moved.push_back(file);
     std::string verdict = Verdict(
         run, plan,
         expectation == "quiet" || expectation == "no file" || expectation == "saved or message");
     if (verdict.empty() && expectation == "saved or message" && run.messages == 0 &&
-        run.files.empty() && BitmapsIn(DocumentsFolder()).empty())
+        run.files.empty() && g_moved.empty())
       verdict = "the picture was neither saved nor was a failure reported";
     if (verdict.empty() && expectation == "message" && run.messages == 0)
       verdict = "failed without a message";
@@ -297,8 +306,7 @@ TEST(FaultDrills, AFullDiskAndAVanishedFolder) {
         // A folder that went away is made again, or the picture goes to the documents
         // folder: either way it is kept.
         std::string documents = DocumentsFolder();
-        std::vector<std::string> moved = BitmapsIn(documents);
-        for (const std::string& file : moved) DeleteFileA((documents + file).c_str());
+        for (const std::string& file : g_moved) DeleteFileA((documents + file).c_str());
         return std::string();
       });
 }
@@ -397,6 +405,7 @@ TEST(FaultDrills, AFullDiskOrAVanishedFolderAtEachStepOfAMultiPageSave) {
         disk.Mounted())
       all.push_back(fault);
   std::string switchFile;
+  const Picture* glass = &DrillGlass();
   RunTable(
       "multi-page save faults", all, 4,
       [&](const MultiPageFault& fault, const TempFolder& temp, RunPlan* plan) -> std::string {
@@ -406,6 +415,7 @@ TEST(FaultDrills, AFullDiskOrAVanishedFolderAtEachStepOfAMultiPageSave) {
                       : fault.mode->startMode == 16 ? &DrillLid()
                                                     : &DrillGlass();
         plan->scanner = MakeDrillScanner(temp.Path(), "", fault.mode->model, *plan->glass);
+        glass = plan->glass;
         plan->startMode = fault.mode->startMode;
         plan->modelId = fault.mode->modelId;
         plan->format = fault.format;
@@ -461,8 +471,21 @@ TEST(FaultDrills, AFullDiskOrAVanishedFolderAtEachStepOfAMultiPageSave) {
       [&] {
         SetEnvironmentVariableA("ORVEX_WRITER_FAULT", nullptr);
         DeleteFileA(switchFile.c_str());
-        // The folder of the last case is left as the program left it: nothing but the pictures.
-        return std::string();
+        // A folder that went away before the scan sends the file to the documents folder: it
+        // must be whole there too.
+        std::string documents = DocumentsFolder();
+        std::string verdict;
+        if (g_moved.size() > 1) verdict = "more than one file: " + Joined(g_moved);
+        for (const std::string& file : g_moved) {
+          std::vector<Picture> pages = ReadSavedPages(documents + file);
+          for (const Picture& page : pages)
+            if (std::string why = CompareWithGlass(page, *glass); verdict.empty() && !why.empty())
+              verdict = file + ": " + why;
+          if (verdict.empty() && pages.size() != 2)
+            verdict = file + " holds " + std::to_string(pages.size()) + " readable page(s), not 2";
+          DeleteFileA((documents + file).c_str());
+        }
+        return verdict;
       });
 }
 

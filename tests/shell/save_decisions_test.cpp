@@ -173,7 +173,9 @@ TEST_F(SaveDecisions, AFailedSaveIsShownReturnedAndKeepsThePages) {
     g_FormatState.saveStatus = c.status;
     int ended = g_FormatState.sessionsEnded;
     BoxAnswerer boxes;
-    if (c.text) boxes.Expect(texts.Of(c.text), IDOK);
+    std::string shot = "save_failure_" + std::to_string(c.status);
+    if (c.text)
+      boxes.Expect(texts.Of(c.text), IDOK, [shot](HWND box) { SaveScreenshot(box, shot.c_str()); });
     EXPECT_EQ(Action(103), c.code);
     EXPECT_EQ(openFolder_, 0);
     EXPECT_EQ(g_FormatState.sessionsEnded, ended + (c.text ? 0 : 1));
