@@ -47,9 +47,8 @@ class ShellOutputHost final : public OutputHost {
   bool SetFormatOptions(int16_t kind, const void* record, int channel) override {
     return SettingsFormatOptions(kind, const_cast<void*>(record), true, channel);
   }
-  // The store keeps no version of the writers' option records.
-  bool GetFormatVersion(uint32_t*) override { return false; }
-  bool SetFormatVersion(uint32_t) override { return false; }
+  bool GetFormatVersion(uint32_t* number) override { return SettingsFormatVersion(number, false); }
+  bool SetFormatVersion(uint32_t number) override { return SettingsFormatVersion(&number, true); }
   bool GetConfiguration(ConfigurationRecord* record) override {
     return Settings() && Settings()->GetConfiguration(record, nullptr);
   }

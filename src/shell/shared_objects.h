@@ -35,6 +35,8 @@ ShellBasicScan* CreateBasicScan();
 /// file-manager application, the positions of the file-save and file-naming windows, the user's
 /// model key.
 bool SettingsFormatOptions(int16_t kind, void* record, bool store, int channel);
+/// The layout version of the writers' option records, read or stored by the writers themselves.
+bool SettingsFormatVersion(uint32_t* number, bool store);
 bool SettingsApplication(std::string* path);
 bool SettingsWindowPosition(int which, POINT* position);
 void StoreSettingsWindowPosition(int which, HWND window);

@@ -132,6 +132,11 @@ bool SettingsFormatOptions(int16_t kind, void* record, bool store, int channel) 
   }
 }
 
+bool SettingsFormatVersion(uint32_t* number, bool store) {
+  if (!g_Settings || !number) return false;
+  return store ? g_Settings->SetFormatVersion(*number) : g_Settings->GetFormatVersion(number);
+}
+
 bool SettingsApplication(std::string* path) {
   char stored[MAX_PATH] = {};
   if (!g_Settings || !g_Settings->GetApplication(stored) || !stored[0]) return false;

@@ -7,6 +7,7 @@
 
 #include "end_to_end/dist.h"
 #include "imaging/imaging_host.h"
+#include "output/upward_calls.h"
 #include "platform/bounded_text.h"
 #include "platform/handles.h"
 #include "preview/marquee/marq_ctl.h"
@@ -14,6 +15,7 @@
 #include "scanning/scan_base.h"
 #include "settings/store_host.h"
 #include "shell/fakes.h"
+#include "shell/hosts/real_shell.h"
 #include "shell/ui.h"
 #include "shell/util/globals.h"
 #include "shell/util/text.h"
@@ -117,5 +119,32 @@ TEST(Hosts, AnswerFromTheOpenUserInterfaceOverTheVirtualScanner) {
   g_Instance = saved;
   g_ResInstance = nullptr;
   SetEnvironmentVariableA("VK_SCANNER", nullptr);
+}
+
+// A writer stores the layout version of its option records through the output's callback and
+// finds it again in the next run.
+TEST(Hosts, TheWritersFormatVersionOutlivesTheRun) {
+  constexpr uint32_t kStoredVersion = 3;
+  RealShell shell;
+  {
+    BoxAnswerer boxes;
+    boxes.AnswerOthersWith(IDOK);
+    CUI* ui = shell.Open();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(g_OutputHost, nullptr);
+    uint32_t version = 99;
+    EXPECT_FALSE(g_OutputHost->GetFormatVersion(&version));
+    EXPECT_EQ(version, 0u);
+    EXPECT_TRUE(g_OutputHost->SetFormatVersion(kStoredVersion));
+    shell.Close(ui);
+  }
+  BoxAnswerer boxes;
+  boxes.AnswerOthersWith(IDOK);
+  CUI* ui = shell.Open();
+  ASSERT_NE(ui, nullptr);
+  uint32_t version = 0;
+  EXPECT_TRUE(g_OutputHost->GetFormatVersion(&version));
+  EXPECT_EQ(version, kStoredVersion);
+  shell.Close(ui);
 }
 }  // namespace
