@@ -166,18 +166,17 @@ TEST_F(UserInterface, ProcessMessageAnswers) {
   EXPECT_EQ(ui_->ProcessMessage(&other), kProcessClose);
 }
 
+BOOL CALLBACK CountDialogWindow(HWND window, LPARAM counter) {
+  char title[32] = {};
+  GetWindowTextA(window, title, sizeof title);
+  if (std::string(title) == "mode dialog") ++*reinterpret_cast<int*>(counter);
+  return TRUE;
+}
+
 // The windows of the stand-in mode dialogs that exist.
 int DialogWindowCount() {
   int count = 0;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM counter) {
-        char title[32] = {};
-        GetWindowTextA(window, title, sizeof title);
-        if (std::string(title) == "mode dialog") ++*reinterpret_cast<int*>(counter);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&count));
+  EnumThreadWindows(GetCurrentThreadId(), CountDialogWindow, reinterpret_cast<LPARAM>(&count));
   return count;
 }
 
