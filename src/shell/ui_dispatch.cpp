@@ -92,8 +92,10 @@ uint16_t CUI::ProcessMessageUnguarded(MSG* message) {
     DestroyModeDialog(mode_);
     mode_ = request;
     if (CreateModeDialog(request, 0) != kErrorNone) {
-      // The previous dialog stays destroyed: every later call finds no dialog.
+      // The previous dialog stays destroyed: every later call finds no dialog. A dialog whose
+      // window was made (office mode whose first scan failed) takes its window with it.
       ShowError(parent_, kErrorGeneral);
+      DestroyModeDialog(mode_);
       if (dialog_) dialog_->DeleteThis();
       dialog_ = nullptr;
       mode_ = previous;

@@ -166,21 +166,45 @@ TEST_F(UserInterface, ProcessMessageAnswers) {
   EXPECT_EQ(ui_->ProcessMessage(&other), kProcessClose);
 }
 
-TEST_F(UserInterface, AFailedChangeOfModeLeavesNoDialog) {
+BOOL CALLBACK CountDialogWindow(HWND window, LPARAM counter) {
+  char title[32] = {};
+  GetWindowTextA(window, title, sizeof title);
+  if (std::string(title) == "mode dialog") ++*reinterpret_cast<int*>(counter);
+  return TRUE;
+}
+
+// The windows of the stand-in mode dialogs that exist.
+int DialogWindowCount() {
+  int count = 0;
+  EnumThreadWindows(GetCurrentThreadId(), CountDialogWindow, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+// A dialog that cannot be made, or an office dialog whose first scan failed at once.
+class FailedChangeOfMode : public UserInterface, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FailedChangeOfMode, LeavesNoDialogAndNoWindow) {
   ASSERT_TRUE(Open());
-  g_DialogBehaviour.creates = false;
+  bool windowMade = GetParam();
+  g_DialogBehaviour.creates = windowMade;
+  g_DialogBehaviour.autoScan = !windowMade;
   g_DialogBehaviour.request = kModeOffice;
   BoxAnswerer answerer;
   answerer.Expect("", IDOK);  // the box of the general failure, code 5
+  int before = DialogWindowCount();
   MSG message{};
   ui_->ProcessMessage(&message);
   EXPECT_EQ(ui_->GetMode(), kModeHome);
   EXPECT_EQ(ui_->Dialog(), nullptr);
+  // Neither the home window nor the office one is left: a window that outlived its object
+  // would send its messages to freed memory.
+  EXPECT_EQ(DialogWindowCount(), before - 1);
   TransferStatus status{};
   EXPECT_TRUE(ui_->GetTransferStatus(&status));
   EXPECT_FALSE(ui_->Transfer());
   EXPECT_TRUE(ui_->Close());
 }
+INSTANTIATE_TEST_SUITE_P(Dialogs, FailedChangeOfMode, ::testing::Bool());
 
 TEST_F(UserInterface, NoModeMeansNoTransferStatus) {
   ui_ = new CUI(0);
