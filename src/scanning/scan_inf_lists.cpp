@@ -108,6 +108,8 @@ bool AskList(CScanBase* base, Call call, ListAnswer* answer) {
 bool CScanInf::BuildModeList() {
   CScannerIF* scanner = g_ScannerIF;
   uint32_t flags = 0;
+  // A list that could not be built is left empty, so that nothing unfiltered is offered.
+  Release(&modeList);
   if (!scanner || !scanner->Capability131(kIifList, &flags)) {
     SetLastError(0);
     return false;
@@ -122,6 +124,7 @@ bool CScanInf::BuildModeList() {
   modeListAnswer = ModeListAnswer{};
   ModeListAnswer answer{};
   if (!scanner->ModeList(kIifList, &answer)) {
+    Release(&modeList);
     SetLastError(0);
     return false;
   }
@@ -183,8 +186,10 @@ bool CScanInf::BuildDocumentTypeList() {
                       [&](HGLOBAL* block) {
                         return scanner->DocumentSource(kIifList, reinterpret_cast<IifValue>(block));
                       },
-                      &sources))
+                      &sources)) {
+    Release(&documentTypeList);
     return false;
+  }
   bool film = std::any_of(sources.values.begin(), sources.values.end(),
                           [](uint32_t v) { return (v & kSourceFilm) != 0; });
   if (!film) {
@@ -368,6 +373,8 @@ bool CScanInf::BuildImageOptionLists() {
     GlobalBlock block(namesBlock);
     LockedGlobal<uint8_t> data(block.Get());
     if (!data) {
+      Release(&imageOptionList);
+      Release(&halftoneList);
       SetLastError(kIifErrorOutOfMemory);
       return false;
     }
@@ -386,8 +393,11 @@ bool CScanInf::BuildImageOptionLists() {
           [&](HGLOBAL* block) {
             return scanner->DropOutChannel(kIifList, reinterpret_cast<IifValue>(block));
           },
-          &channels))
+          &channels)) {
+    Release(&imageOptionList);
+    Release(&halftoneList);
     return false;
+  }
   auto named = [&](const char* name) {
     return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
       return CaseEqual(n, FieldText(std::span<const char>(name, kLongName)));

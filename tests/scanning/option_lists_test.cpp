@@ -223,4 +223,29 @@ TEST_F(OptionListsTest, UserListsHoldWhatTheStoreReallyHasAndWhatFits) {
   EXPECT_EQ(scan_->userColorEnhances.count, 2u);
 }
 
+TEST_F(OptionListsTest, ABuilderThatFailsLeavesItsOwnListsEmpty) {
+  struct Case {
+    const char* refused;
+    bool (*build)(CScanInf*);
+    std::vector<OptionList<OptionItem> CScanInf::*> lists;
+  };
+  const Case cases[] = {
+      {"40", [](CScanInf* inf) { return inf->BuildModeList(); }, {&CScanInf::modeList}},
+      {"6",
+       [](CScanInf* inf) { return inf->BuildDocumentTypeList(); },
+       {&CScanInf::documentTypeList}},
+      {"70",
+       [](CScanInf* inf) { return inf->BuildImageOptionLists(); },
+       {&CScanInf::imageOptionList, &CScanInf::halftoneList}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused);
+    ASSERT_TRUE(Connect("flatbed", std::string("[refuse]\n") + c.refused + "=122\n"));
+    CScanInf* inf = new CScanInf;
+    EXPECT_FALSE(c.build(inf));
+    for (auto list : c.lists) EXPECT_EQ((inf->*list).count, 0);
+    inf->DeleteThis(1);
+  }
+}
+
 }  // namespace
