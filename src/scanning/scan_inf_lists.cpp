@@ -117,8 +117,9 @@ bool CScanInf::BuildModeList() {
   if (!BuildPlainList(IDS_MODE_COUNT, kLongName, &modeList)) return false;
   std::vector<std::string> fields = ScanFields(IDS_MODE_FLAG_FIELDS, 4);
   fields.resize(4);
-  auto fieldSet = [&](size_t index) {
-    return static_cast<int>(std::strtol(fields[index].c_str(), nullptr, 10)) != 0;
+  // Field n (counted from 1) goes with flag bit n - 1.
+  auto fieldSet = [&](size_t number) {
+    return static_cast<int>(std::strtol(fields[number - 1].c_str(), nullptr, 10)) != 0;
   };
   if (modeListAnswer.block) GlobalFree(modeListAnswer.block);
   modeListAnswer = ModeListAnswer{};
