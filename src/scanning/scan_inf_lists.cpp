@@ -18,6 +18,7 @@
 namespace {
 constexpr size_t kShortName = 34;
 constexpr size_t kLongName = 64;
+constexpr int32_t kRotationChoices = 5;
 
 template <typename Item>
 void Release(OptionList<Item>* list) {
@@ -587,14 +588,18 @@ bool CScanInf::BuildAdjustmentLevelLists() {
 
 bool CScanInf::BuildRotationList() {
   Release(&rotationList);
-  // Five choices at most: the four turns and the automatic one.
-  int32_t count = std::min(ScanCount(IDS_ROTATION_COUNT), 5);
+  int32_t count = ScanCount(IDS_ROTATION_COUNT);
   if (count < 1) {
     SetLastError(kIifErrorBadValue);
     return false;
   }
   uint8_t automatic = 0;
   if (!g_ScannerIF || !g_ScannerIF->AutoRotation(kIifList, &automatic)) --count;
+  // Five choices at most: the four turns and the automatic one. More is bad resource data.
+  if (count > kRotationChoices) {
+    SetLastError(kIifErrorBadValue);
+    return false;
+  }
   rotationList.items = Allocate<RotationItem>(count);
   if (!rotationList.items) {
     SetLastError(kIifErrorOutOfMemory);

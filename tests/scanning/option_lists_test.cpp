@@ -7,6 +7,7 @@
 #include "end_to_end/dist.h"
 #include "scanning/scanner_fixture.h"
 #include "settings/named/ssf_reg_wrapper.h"
+#include "vkres/scanning_strings.h"
 
 namespace {
 class OptionListsTest : public ScannerTest {};
@@ -302,13 +303,25 @@ class RewrittenStrings final : public ScanHost {
 
 TEST_F(OptionListsTest, ModeFlagFieldsCountFromOne) {
   // Fields 1 and 3 keep full auto and office although the scanner's mode list lacks them.
-  RewrittenStrings strings(&host_, folder_.Path() + "VkRes.dll", 28061, L"1,0,1,0");
+  RewrittenStrings strings(&host_, folder_.Path() + "VkRes.dll", IDS_MODE_FLAG_FIELDS, L"1,0,1,0");
   ASSERT_NE(strings.ResourceLibrary(), nullptr);
   g_ScanHost = &strings;
   bool started = Start("flatbed", "[slots]\n40=1,3;1\n131=5\n");
   g_ScanHost = &host_;
   ASSERT_TRUE(started);
   EXPECT_EQ(Ids(scan_->modeList), (IdList{0, 1, 2, 3}));
+}
+
+TEST_F(OptionListsTest, ARotationCountBeyondTheFiveTurnsIsRefused) {
+  RewrittenStrings strings(&host_, folder_.Path() + "VkRes.dll", IDS_ROTATION_COUNT, L"6");
+  g_ScanHost = &strings;
+  bool started = Start("feeder");  // the feeder turns pages by itself: no choice is dropped
+  bool built = started && scan_->BuildRotationList();
+  g_ScanHost = &host_;
+  ASSERT_TRUE(started);
+  EXPECT_FALSE(built);
+  EXPECT_EQ(scan_->lastError, kErrorFileOperation);
+  EXPECT_EQ(scan_->rotationList.count, 0);
 }
 
 }  // namespace
