@@ -274,13 +274,8 @@ class RewrittenStrings final : public ScanHost {
       words += length;
     }
     WORD language = 0;
-    EnumResourceLanguagesA(
-        original, MAKEINTRESOURCEA(6), blockName,
-        [](HMODULE, LPCSTR, LPCSTR, WORD kept, LONG_PTR into) {
-          *reinterpret_cast<WORD*>(into) = kept;
-          return FALSE;
-        },
-        reinterpret_cast<LONG_PTR>(&language));
+    EnumResourceLanguagesA(original, MAKEINTRESOURCEA(6), blockName, &FirstLanguage,
+                           reinterpret_cast<LONG_PTR>(&language));
     HANDLE update = BeginUpdateResourceA(copy.c_str(), FALSE);
     UpdateResourceA(update, MAKEINTRESOURCEA(6), blockName, language, block.data(),
                     static_cast<DWORD>(block.size() * sizeof(WCHAR)));
@@ -298,6 +293,10 @@ class RewrittenStrings final : public ScanHost {
   HMODULE ResourceLibrary() override { return library_; }
 
  private:
+  static BOOL CALLBACK FirstLanguage(HMODULE, LPCSTR, LPCSTR, WORD kept, LONG_PTR into) {
+    *reinterpret_cast<WORD*>(into) = kept;
+    return FALSE;
+  }
   HMODULE library_ = nullptr;
 };
 
