@@ -18,6 +18,7 @@
 namespace {
 constexpr size_t kShortName = 34;
 constexpr size_t kLongName = 64;
+constexpr int32_t kRotationChoices = 5;
 
 template <typename Item>
 void Release(OptionList<Item>* list) {
@@ -108,6 +109,8 @@ bool AskList(CScanBase* base, Call call, ListAnswer* answer) {
 bool CScanInf::BuildModeList() {
   CScannerIF* scanner = g_ScannerIF;
   uint32_t flags = 0;
+  // A list that could not be built is left empty, so that nothing unfiltered is offered.
+  Release(&modeList);
   if (!scanner || !scanner->Capability131(kIifList, &flags)) {
     SetLastError(0);
     return false;
@@ -115,13 +118,15 @@ bool CScanInf::BuildModeList() {
   if (!BuildPlainList(IDS_MODE_COUNT, kLongName, &modeList)) return false;
   std::vector<std::string> fields = ScanFields(IDS_MODE_FLAG_FIELDS, 4);
   fields.resize(4);
-  auto fieldSet = [&](size_t index) {
-    return static_cast<int>(std::strtol(fields[index].c_str(), nullptr, 10)) != 0;
+  // Field n (counted from 1) goes with flag bit n - 1.
+  auto fieldSet = [&](size_t number) {
+    return static_cast<int>(std::strtol(fields[number - 1].c_str(), nullptr, 10)) != 0;
   };
   if (modeListAnswer.block) GlobalFree(modeListAnswer.block);
   modeListAnswer = ModeListAnswer{};
   ModeListAnswer answer{};
   if (!scanner->ModeList(kIifList, &answer)) {
+    Release(&modeList);
     SetLastError(0);
     return false;
   }
@@ -183,8 +188,10 @@ bool CScanInf::BuildDocumentTypeList() {
                       [&](HGLOBAL* block) {
                         return scanner->DocumentSource(kIifList, reinterpret_cast<IifValue>(block));
                       },
-                      &sources))
+                      &sources)) {
+    Release(&documentTypeList);
     return false;
+  }
   bool film = std::any_of(sources.values.begin(), sources.values.end(),
                           [](uint32_t v) { return (v & kSourceFilm) != 0; });
   if (!film) {
@@ -368,6 +375,8 @@ bool CScanInf::BuildImageOptionLists() {
     GlobalBlock block(namesBlock);
     LockedGlobal<uint8_t> data(block.Get());
     if (!data) {
+      Release(&imageOptionList);
+      Release(&halftoneList);
       SetLastError(kIifErrorOutOfMemory);
       return false;
     }
@@ -386,8 +395,11 @@ bool CScanInf::BuildImageOptionLists() {
           [&](HGLOBAL* block) {
             return scanner->DropOutChannel(kIifList, reinterpret_cast<IifValue>(block));
           },
-          &channels))
+          &channels)) {
+    Release(&imageOptionList);
+    Release(&halftoneList);
     return false;
+  }
   auto named = [&](const char* name) {
     return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
       return CaseEqual(n, FieldText(std::span<const char>(name, kLongName)));
@@ -576,14 +588,18 @@ bool CScanInf::BuildAdjustmentLevelLists() {
 
 bool CScanInf::BuildRotationList() {
   Release(&rotationList);
-  // Five choices at most: the four turns and the automatic one.
-  int32_t count = std::min(ScanCount(IDS_ROTATION_COUNT), 5);
+  int32_t count = ScanCount(IDS_ROTATION_COUNT);
   if (count < 1) {
     SetLastError(kIifErrorBadValue);
     return false;
   }
   uint8_t automatic = 0;
   if (!g_ScannerIF || !g_ScannerIF->AutoRotation(kIifList, &automatic)) --count;
+  // Five choices at most: the four turns and the automatic one. More is bad resource data.
+  if (count > kRotationChoices) {
+    SetLastError(kIifErrorBadValue);
+    return false;
+  }
   rotationList.items = Allocate<RotationItem>(count);
   if (!rotationList.items) {
     SetLastError(kIifErrorOutOfMemory);

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "end_to_end/dist.h"
 #include "scanning/scanner_fixture.h"
 #include "settings/named/ssf_reg_wrapper.h"
+#include "vkres/scanning_strings.h"
 
 namespace {
 class OptionListsTest : public ScannerTest {};
@@ -221,6 +223,104 @@ TEST_F(OptionListsTest, UserListsHoldWhatTheStoreReallyHasAndWhatFits) {
   EXPECT_EQ(scan_->userDropOuts.count, static_cast<uint32_t>(kUserFilterStored));
   EXPECT_STREQ(scan_->userDropOuts.records[kUserFilterStored].name, "");  // the working copy
   EXPECT_EQ(scan_->userColorEnhances.count, 2u);
+}
+
+TEST_F(OptionListsTest, ABuilderThatFailsLeavesItsOwnListsEmpty) {
+  struct Case {
+    const char* refused;
+    bool (*build)(CScanInf*);
+    std::vector<OptionList<OptionItem> CScanInf::*> lists;
+  };
+  const Case cases[] = {
+      {"40", [](CScanInf* inf) { return inf->BuildModeList(); }, {&CScanInf::modeList}},
+      {"6",
+       [](CScanInf* inf) { return inf->BuildDocumentTypeList(); },
+       {&CScanInf::documentTypeList}},
+      {"70",
+       [](CScanInf* inf) { return inf->BuildImageOptionLists(); },
+       {&CScanInf::imageOptionList, &CScanInf::halftoneList}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused);
+    ASSERT_TRUE(Connect("flatbed", std::string("[refuse]\n") + c.refused + "=122\n"));
+    CScanInf* inf = new CScanInf;
+    EXPECT_FALSE(c.build(inf));
+    for (auto list : c.lists) EXPECT_EQ((inf->*list).count, 0);
+    inf->DeleteThis(1);
+  }
+}
+
+// A copy of the resource library with one string of its own, for the host to hand out.
+class RewrittenStrings final : public ScanHost {
+ public:
+  RewrittenStrings(ScanHost* shipped, const std::string& copy, UINT id, const std::wstring& text) {
+    HMODULE original = shipped->ResourceLibrary();
+    // A library loaded as data has no file name of its own.
+    CopyFileA((DistFolder() + "VkRes.dll").c_str(), copy.c_str(), FALSE);
+    // Strings are kept sixteen to a block: a length, then that many UTF-16 units, each.
+    LPCSTR blockName = MAKEINTRESOURCEA(id / 16 + 1);
+    HRSRC found = FindResourceA(original, blockName, MAKEINTRESOURCEA(6));
+    auto* words = static_cast<const WCHAR*>(LockResource(LoadResource(original, found)));
+    std::vector<WCHAR> block;
+    for (UINT i = 0; i < 16; ++i) {
+      WCHAR length = *words++;
+      if (i == id % 16) {
+        block.push_back(static_cast<WCHAR>(text.size()));
+        block.insert(block.end(), text.begin(), text.end());
+      } else {
+        block.push_back(length);
+        block.insert(block.end(), words, words + length);
+      }
+      words += length;
+    }
+    WORD language = 0;
+    EnumResourceLanguagesA(original, MAKEINTRESOURCEA(6), blockName, &FirstLanguage,
+                           reinterpret_cast<LONG_PTR>(&language));
+    HANDLE update = BeginUpdateResourceA(copy.c_str(), FALSE);
+    UpdateResourceA(update, MAKEINTRESOURCEA(6), blockName, language, block.data(),
+                    static_cast<DWORD>(block.size() * sizeof(WCHAR)));
+    EndUpdateResourceA(update, FALSE);
+    library_ = LoadLibraryExA(copy.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  }
+  ~RewrittenStrings() {
+    if (library_) FreeLibrary(library_);
+  }
+  bool IsStandAlone() override { return false; }
+  bool IsPdfLaunch() override { return false; }
+  bool IsColorImage() override { return true; }
+  bool IsCommandLineJob() override { return false; }
+  uint16_t PollHostEvent() override { return 0; }
+  HMODULE ResourceLibrary() override { return library_; }
+
+ private:
+  static BOOL CALLBACK FirstLanguage(HMODULE, LPCSTR, LPCSTR, WORD kept, LONG_PTR into) {
+    *reinterpret_cast<WORD*>(into) = kept;
+    return FALSE;
+  }
+  HMODULE library_ = nullptr;
+};
+
+TEST_F(OptionListsTest, ModeFlagFieldsCountFromOne) {
+  // Fields 1 and 3 keep full auto and office although the scanner's mode list lacks them.
+  RewrittenStrings strings(&host_, folder_.Path() + "VkRes.dll", IDS_MODE_FLAG_FIELDS, L"1,0,1,0");
+  ASSERT_NE(strings.ResourceLibrary(), nullptr);
+  g_ScanHost = &strings;
+  bool started = Start("flatbed", "[slots]\n40=1,3;1\n131=5\n");
+  g_ScanHost = &host_;
+  ASSERT_TRUE(started);
+  EXPECT_EQ(Ids(scan_->modeList), (IdList{0, 1, 2, 3}));
+}
+
+TEST_F(OptionListsTest, ARotationCountBeyondTheFiveTurnsIsRefused) {
+  RewrittenStrings strings(&host_, folder_.Path() + "VkRes.dll", IDS_ROTATION_COUNT, L"6");
+  g_ScanHost = &strings;
+  bool started = Start("feeder");  // the feeder turns pages by itself: no choice is dropped
+  bool built = started && scan_->BuildRotationList();
+  g_ScanHost = &host_;
+  ASSERT_TRUE(started);
+  EXPECT_FALSE(built);
+  EXPECT_EQ(scan_->lastError, kErrorFileOperation);
+  EXPECT_EQ(scan_->rotationList.count, 0);
 }
 
 }  // namespace
