@@ -645,7 +645,7 @@ bool CScanInf::BuildOfficeOptionList() {
 
 bool CScanInf::BuildBlankPageSkipList() {
   Release(&blankPageSkipList);
-  static constexpr uint32_t kRows[5][2] = {{IDS_BLANK_SKIP_STANDARD, 0},
+  static constexpr uint32_t kRows[5][2] = {{IDS_BLANK_SKIP_OFF, 0},
                                            {IDS_BLANK_SKIP_VERY_LOW, 4},
                                            {IDS_BLANK_SKIP_LOW, 1},
                                            {IDS_BLANK_SKIP_MEDIUM, 2},

@@ -4,7 +4,7 @@
 // item names follow it in the next numbers.
 
 #define IDS_BLANK_SKIP_COUNT 1800
-#define IDS_BLANK_SKIP_STANDARD 1801
+#define IDS_BLANK_SKIP_OFF 1801
 #define IDS_BLANK_SKIP_LOW 1802
 #define IDS_BLANK_SKIP_MEDIUM 1803
 #define IDS_BLANK_SKIP_HIGH 1804

@@ -400,6 +400,35 @@ TEST_F(OfficePages, AdjustPageOpensWithAStoredBlankSkipLevelItDoesNotOffer) {
   EXPECT_EQ(office_->CurrentSettings().edgeFill, 0);
 }
 
+TEST_F(OfficePages, TheFirstBlankSkipItemIsNamedOffAndOnlyALevelFallsBack) {
+  StartOffice();
+  office_->CurrentSettings().documentSource = 1;  // the feeder
+  HWND page = MakeAdjustPage();
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_OFFICE_BLANK_SKIP)));
+  ModeScanSettings& s = office_->CurrentSettings();
+  office_->fallBacks = 0;
+  Choose(page, IDC_OFFICE_BLANK_SKIP, 2);
+  EXPECT_EQ(s.blankPageSkip, 1);
+  EXPECT_EQ(s.blankPageSkipLevel, scan_->blankPageSkipList.items[2].id);
+  EXPECT_EQ(office_->fallBacks, 1);
+  // The item of identifier 0 turns skipping off, and says so; choosing it is no named edit.
+  ASSERT_EQ(scan_->blankPageSkipList.items[0].id, 0u);
+  EXPECT_EQ(ComboTexts(page, IDC_OFFICE_BLANK_SKIP)[0], "Off");
+  Choose(page, IDC_OFFICE_BLANK_SKIP, 0);
+  EXPECT_EQ(s.blankPageSkip, 0);
+  EXPECT_EQ(s.blankPageSkipLevel, 0u);
+  EXPECT_EQ(office_->fallBacks, 1);
+  // A feeder whose feeder option is on skips no page.
+  s.documentSource = 2;  // both sides
+  s.feederFlag = 1;
+  s.blankPageSkip = 1;
+  s.blankPageSkipLevel = scan_->blankPageSkipList.items[2].id;
+  ASSERT_TRUE(adjust_->RefreshBlankPageSkip());
+  EXPECT_EQ(s.blankPageSkip, 0);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_OFFICE_BLANK_SKIP)));
+}
+
 TEST_F(OfficePages, PlainCheckBoxesSetTheMarqueesOnce) {
   StartOffice();
   HWND page = MakeAdjustPage();
