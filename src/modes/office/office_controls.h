@@ -151,6 +151,10 @@ class COfficeControls final {
   static int FilterComboPosition(uint32_t position, uint32_t builtIn, uint32_t users,
                                  bool customEntry);
 
+  /// The marquee's automatic-exposure flag and the mark its adjustments keep of it, written
+  /// together so that neither tells of an exposure the other has dropped.
+  static void SetAutoExposure(MarqueeRecord* marquee, uint32_t flag);
+
   static constexpr uint32_t kNoImageType = 0xFFFFFFFF;
   static constexpr uint32_t kUnsetEdgeFill = 0xFFFFFFFF;
   static constexpr int32_t kThresholdShownWithAde = 110;

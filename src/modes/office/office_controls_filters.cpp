@@ -307,7 +307,7 @@ bool COfficeControls::ApplyAde() {
   if (ade) {
     Settings().imageOptionRadio = kRadioAde;
     marquee->Adjustments.ade = 1;
-    marquee->AutoExposureFlag = 1;
+    SetAutoExposure(marquee, 1);
     if (main_.HasPreviewWindow()) {
       ResetBrightnessContrast();
       ResetThreshold();

@@ -149,7 +149,7 @@ bool COfficeControls::OnToneValue(int editId, int trackbarId, int minimum, int m
     --writing_;
     if (value == *field) {
       // Typing the same value again keeps it, but as the user's own choice.
-      if (colourField) marquee->AutoExposureFlag = 0;
+      if (colourField) SetAutoExposure(marquee, 0);
       return true;
     }
   } else if (control == trackbarId) {
@@ -162,11 +162,16 @@ bool COfficeControls::OnToneValue(int editId, int trackbarId, int minimum, int m
     return false;
   }
   *field = value;
-  marquee->AutoExposureFlag = 0;
+  SetAutoExposure(marquee, 0);
   main_.UpdateLuts(2, 0);
   main_.RedrawPreview(2);
   FallBack();
   return true;
+}
+
+void COfficeControls::SetAutoExposure(MarqueeRecord* marquee, uint32_t flag) {
+  marquee->AutoExposureFlag = flag;
+  marquee->Adjustments.autoExposureMark = flag != 0 ? 1 : 0;
 }
 
 bool COfficeControls::OnBrightness(int control) {

@@ -485,11 +485,14 @@ TEST_F(OfficePages, RetypingTheSameBrightnessOnlyClearsAutoExposure) {
   ASSERT_TRUE(Marquee());
   Marquee()->Adjustments.colorBrightness = 20;
   Marquee()->AutoExposureFlag = 1;
+  Marquee()->Adjustments.autoExposureMark = 1;
   office_->controls.RefreshAdjustControls(office_->GetCurrentFrame(), 0);
   office_->fallBacks = 0;
   SetDlgItemTextA(page, IDC_OFFICE_BRIGHTNESS_EDIT, "");
   SetDlgItemTextA(page, IDC_OFFICE_BRIGHTNESS_EDIT, "20");
+  // The flag is held twice: the adjustments' mark goes with it.
   EXPECT_EQ(Marquee()->AutoExposureFlag, 0u);
+  EXPECT_EQ(Marquee()->Adjustments.autoExposureMark, 0);
   EXPECT_EQ(Marquee()->Adjustments.colorBrightness, 20);
   EXPECT_EQ(office_->fallBacks, 0);
   SetDlgItemTextA(page, IDC_OFFICE_BRIGHTNESS_EDIT, "-35");
