@@ -210,6 +210,14 @@ void CDocumentSrcSettings::FormatSizeName(const SourceSizeEntry& size, char text
         unitName = Field(item.name, sizeof item.name);
       }
     }
+    // A document size has no pixels without a resolution: its lengths stay in inches, and the
+    // text names inches rather than the unit of the other values.
+    if (unit == kUnitPixels) {
+      for (int32_t i = 0; i < engine->unitsList.count; ++i) {
+        const ValueItem& item = engine->unitsList.items[i];
+        if (item.secondValue == kUnitInches) unitName = Field(item.name, sizeof item.name);
+      }
+    }
   }
   if (g_RTL && unitName == ".in") unitName = "in.";
   std::string w;

@@ -321,6 +321,30 @@ TEST_F(OfficePages, SourcePageAppliesItsCombosOnlyOnConfirmation) {
   EXPECT_EQ(s.imageType, 2u);
 }
 
+TEST_F(OfficePages, SizeNamesGiveTheirLengthsInTheUnitTheyAreWrittenIn) {
+  StartOffice();
+  HWND page = MakeSourcePage();
+  ASSERT_TRUE(page);
+  auto& units = scan_->unitsList;
+  ASSERT_EQ(units.count, 3);
+  // A size has no pixels without a resolution: in pixels its lengths stay inches, named so.
+  struct Case {
+    uint32_t unit;
+    const char* a4;
+  } cases[] = {{kUnitMillimetres, "A4(210.0 x 297.0 mm)"},
+               {kUnitInches, "A4(8.3 x 11.7 inches)"},
+               {kUnitPixels, "A4(8.3 x 11.7 inches)"}};
+  for (const Case& c : cases) {
+    for (int32_t i = 0; i < units.count; ++i)
+      units.items[i].firstValue = units.items[i].secondValue == c.unit ? 1 : 0;
+    char text[64] = {};
+    source_->FormatSizeName(scan_->sourceSizes.items[0], text, false);
+    EXPECT_STREQ(text, c.a4) << c.unit;
+    int position = -1;
+    EXPECT_EQ(source_->FindSize(text, &position), &scan_->sourceSizes.items[0]);
+  }
+}
+
 TEST_F(OfficePages, ALoadedSettingKeepsItsSourceAndSize) {
   StartOffice();
   HWND page = MakeSourcePage();
