@@ -562,8 +562,10 @@ bool CDocumentSrcSettings::OnSizeCombo(uint32_t code) {
       *selectedSize_ = *size;
       uint32_t set = 0;
       uint32_t feed = 0;
-      if (IsCardSize(size->sizeId) && g_Settings->GetAdfPlasticCard(&set) && set == 0 &&
-          GetFeederSizeValue(&feed) && (feed == 1 || feed == 2)) {
+      // Only a stored marker turns the warning off: none is stored before the first tick.
+      const bool turnedOff = g_Settings->GetAdfPlasticCard(&set) && set != 0;
+      if (IsCardSize(size->sizeId) && !turnedOff && GetFeederSizeValue(&feed) &&
+          (feed == 1 || feed == 2)) {
         // The alert only informs; its tick box keeps it from coming back.
         auto* alert = new (std::nothrow)
             CAlertDlg(w, feed == 1 ? IDS_ALERT_PLASTIC_CARD : IDS_ALERT_PLASTIC_CARD_FEEDER,

@@ -345,6 +345,31 @@ TEST_F(OfficePages, SizeNamesGiveTheirLengthsInTheUnitTheyAreWrittenIn) {
   }
 }
 
+TEST_F(OfficePages, APlasticCardFromTheFeederWarnsUntilTheWarningIsTurnedOff) {
+  // The scanner refuses cards it cannot feed and tells how it feeds the others: upright.
+  StartOffice("[slots]\n142=flag:1\n168=flag:1\n");
+  office_->CurrentSettings().documentSource = 1;  // the feeder
+  HWND page = MakeSourcePage();
+  ASSERT_TRUE(page);
+  int card = -1;
+  for (int32_t i = 0; i < scan_->sourceSizes.count; ++i)
+    if (scan_->sourceSizes.items[i].sizeId == 34) card = i;
+  ASSERT_GE(card, 0);
+  // Nothing is stored yet on a first start: the warning counts as not turned off.
+  for (int run = 0; run < 2; ++run) {
+    BoxAnswerer answerer;
+    answerer.Expect("one at a time", IDOK,
+                    [](HWND box) { SaveScreenshot(box, "office_plastic_card_alert"); });
+    Choose(page, IDC_OFFICE_SIZE, card);
+    EXPECT_EQ(size_.sizeId, 34);
+    Choose(page, IDC_OFFICE_SIZE, 0);
+  }
+  ASSERT_TRUE(store_->SetAdfPlasticCard());
+  BoxAnswerer answerer;
+  Choose(page, IDC_OFFICE_SIZE, card);
+  EXPECT_TRUE(answerer.Seen().empty());
+}
+
 TEST_F(OfficePages, ALoadedSettingKeepsItsSourceAndSize) {
   StartOffice();
   HWND page = MakeSourcePage();
