@@ -636,7 +636,7 @@ bool CScanInf::BuildOfficeOptionList() {
     item.id = id;
     SetName(item.name, kLongName, string, kLongName);
   };
-  add(0, IDS_OFFICE_OPTION_TEXT);
+  add(0, IDS_OFFICE_OPTION_OFF);
   if (feederOptions) add(1, IDS_OFFICE_OPTION_TEXT_FAST);
   add(2, IDS_OFFICE_OPTION_MIXED);
   if (feederOptions) add(3, IDS_OFFICE_OPTION_MIXED_FAST);

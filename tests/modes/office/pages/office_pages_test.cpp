@@ -370,6 +370,24 @@ TEST_F(OfficePages, APlasticCardFromTheFeederWarnsUntilTheWarningIsTurnedOff) {
   EXPECT_TRUE(answerer.Seen().empty());
 }
 
+TEST_F(OfficePages, TheSkewItemThatCorrectsNothingIsNamedOff) {
+  StartOffice();
+  HWND page = MakeSourcePage();
+  ASSERT_TRUE(page);
+  ModeScanSettings& s = office_->CurrentSettings();
+  const OptionList<OptionItem>& skews = scan_->officeOptionList;
+  ASSERT_GE(skews.count, 2);
+  ASSERT_EQ(skews.items[0].id, 0u);
+  Choose(page, IDC_OFFICE_SKEW, 1);
+  EXPECT_EQ(s.documentSkew, 1);
+  EXPECT_EQ(s.skewCorrectionKind, skews.items[1].id);
+  // Identifier 0 is no correction at all, and its name says so.
+  EXPECT_EQ(ComboTexts(page, IDC_OFFICE_SKEW)[0], "Off");
+  Choose(page, IDC_OFFICE_SKEW, 0);
+  EXPECT_EQ(s.documentSkew, 0);
+  EXPECT_EQ(s.skewCorrectionKind, 0u);
+}
+
 TEST_F(OfficePages, ALoadedSettingKeepsItsSourceAndSize) {
   StartOffice();
   HWND page = MakeSourcePage();
