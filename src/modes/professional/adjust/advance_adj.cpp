@@ -180,6 +180,9 @@ void CAdvanceAdj::ShowSection(uint32_t show, uint32_t refresh) {
 void CAdvanceAdj::ShowSettings(CMarqCtl* frame, uint32_t flag) {
   if (IcmIsOff()) pane_->ResetImageOptions();
   const Shown shown = ShownPanes();
+  // An image type without panes of its own leaves every pane, and the values they would correct,
+  // as they are.
+  if (!shown.known) return;
   if (shown.color) {
     if (imageOptionPane_) imageOptionPane_->ShowSettings(frame);
     if (colorPane_) colorPane_->ShowSettings(frame, flag);

@@ -115,6 +115,22 @@ TEST_F(PanesTest, TheImageTypeChoosesThePanes) {
   bare->DeleteThis(1);
 }
 
+// An image type of a kind the section has no panes for changes neither the panes shown nor the
+// image option that the image-option pane would switch off for a colour type.
+TEST_F(PanesTest, AnImageTypeWithoutPanesLeavesThePanesAndTheImageOption) {
+  ImageTypeItem types[] = {{1, 1, "24-bit Colour", 0, 0}, {1, 7, "48-bit Colour", 0, 0}};
+  ShowFor(kTypeColor, kOptionPlain);
+  inf_->imageTypeList = {2, types};
+  settings_.imageOptionStatus = 1;
+  settings_.imageOptionRadio = 2;
+  ShowFor(1, kOptionPlain);
+  EXPECT_EQ(settings_.imageOptionStatus, 1u);
+  EXPECT_EQ(settings_.imageOptionRadio, 2u);
+  EXPECT_TRUE(Visible(section_->ColorPane()));
+  EXPECT_TRUE(Visible(section_->ImageOptionPane()));
+  InstallLists();
+}
+
 TEST_F(PanesTest, ColourPaneShowsMixedValuesAndKeepsEnhancementsApart) {
   pane_.second->ActiveFlag = 1;
   pane_.itemCount = 2;
