@@ -68,8 +68,8 @@ VK_LAYOUT_32(sizeof(MltPgPageRecord) == 1368 && offsetof(MltPgPageRecord, bytesP
              offsetof(MltPgPageRecord, palette) == 68 && offsetof(MltPgPageRecord, path) == 1100 &&
              offsetof(MltPgPageRecord, next) == 1360 &&
              offsetof(MltPgPageRecord, bookSpine) == 1364);
-VK_LAYOUT_32(sizeof(OutputTarget) == 560 && offsetof(OutputTarget, overwrite) == 268 &&
-             offsetof(OutputTarget, naming) == 276);
+VK_LAYOUT_32(sizeof(OutputTarget) == 560 && offsetof(OutputTarget, extension) == 260 &&
+             offsetof(OutputTarget, overwrite) == 268 && offsetof(OutputTarget, naming) == 276);
 VK_LAYOUT_32(sizeof(FFmtKeyRecord) == 260 && offsetof(FFmtKeyRecord, root) == 256);
 
 /// Opens help for kind 1; answers 0 for other kinds.

@@ -51,13 +51,18 @@ struct ScanBandRecord {
   uint32_t byteCount;
 };
 
-VK_LAYOUT_32(sizeof(ScanImageRecord) == 88 && offsetof(ScanImageRecord, width) == 16 &&
+VK_LAYOUT_32(sizeof(ScanImageRecord) == 88 && offsetof(ScanImageRecord, yResolution) == 8 &&
+             offsetof(ScanImageRecord, width) == 16 && offsetof(ScanImageRecord, height) == 20 &&
              offsetof(ScanImageRecord, samplesPerPixel) == 24 &&
+             offsetof(ScanImageRecord, bitsPerSample) == 28 &&
              offsetof(ScanImageRecord, bitsPerPixel) == 60 &&
+             offsetof(ScanImageRecord, planar) == 64 &&
              offsetof(ScanImageRecord, pixelType) == 68 &&
+             offsetof(ScanImageRecord, compression) == 72 &&
              offsetof(ScanImageRecord, pagesToCome) == 76 &&
              offsetof(ScanImageRecord, extra) == 80);
-VK_LAYOUT_32(sizeof(ScanBandRecord) == 28);
+VK_LAYOUT_32(sizeof(ScanBandRecord) == 28 && offsetof(ScanBandRecord, yOffset) == 20 &&
+             offsetof(ScanBandRecord, byteCount) == 24);
 
 /// The pixel-type code of the scan records for a TWAIN pixel type.
 constexpr uint32_t ScanPixelTypeCode(uint32_t twainType) { return (twainType + 1) * 0x10000; }

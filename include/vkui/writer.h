@@ -193,18 +193,21 @@ VK_LAYOUT_32(sizeof(WriterBlock) == 1064 && offsetof(WriterBlock, options) == 10
 VK_LAYOUT_32(sizeof(WriterOptionPart) == 284 && offsetof(WriterOptionPart, extension) == 260 &&
              offsetof(WriterOptionPart, record) == 268 &&
              offsetof(WriterOptionPart, documentWriter) == 272 &&
+             offsetof(WriterOptionPart, needsIcmOff) == 273 &&
              offsetof(WriterOptionPart, collectPages) == 275 &&
+             offsetof(WriterOptionPart, collectSecond) == 276 &&
+             offsetof(WriterOptionPart, collectThird) == 277 &&
              offsetof(WriterOptionPart, hasScannerText) == 278 &&
              offsetof(WriterOptionPart, scannerText) == 280);
-VK_LAYOUT_32(sizeof(WriterImageInfo) == 64 && offsetof(WriterImageInfo, bitsPerSample) == 20 &&
-             offsetof(WriterImageInfo, bitsPerPixel) == 36 &&
-             offsetof(WriterImageInfo, planar) == 40 &&
-             offsetof(WriterImageInfo, pixelType) == 44 &&
-             offsetof(WriterImageInfo, continued) == 52 &&
-             offsetof(WriterImageInfo, scannerValue) == 54 &&
-             offsetof(WriterImageInfo, extra) == 56);
+VK_LAYOUT_32(
+    sizeof(WriterImageInfo) == 64 && offsetof(WriterImageInfo, bitsPerSample) == 20 &&
+    offsetof(WriterImageInfo, bitsPerPixel) == 36 && offsetof(WriterImageInfo, planar) == 40 &&
+    offsetof(WriterImageInfo, pixelType) == 44 && offsetof(WriterImageInfo, compression) == 48 &&
+    offsetof(WriterImageInfo, continued) == 52 && offsetof(WriterImageInfo, orientationOk) == 53 &&
+    offsetof(WriterImageInfo, scannerValue) == 54 && offsetof(WriterImageInfo, extra) == 56);
 VK_LAYOUT_32(sizeof(WriterBand) == 32 && offsetof(WriterBand, pixels) == 28);
-VK_LAYOUT_32(sizeof(WriterPalette) == 1032 && offsetof(WriterPalette, entries) == 8);
+VK_LAYOUT_32(sizeof(WriterPalette) == 1032 && offsetof(WriterPalette, type) == 4 &&
+             offsetof(WriterPalette, entries) == 8);
 VK_LAYOUT_32(sizeof(WriterEndImage) == 4);
 VK_LAYOUT_32(sizeof(WriterSizeRecord) == 40 && offsetof(WriterSizeRecord, workBytesPerPage) == 8 &&
              offsetof(WriterSizeRecord, destBytesPerPage) == 16 &&

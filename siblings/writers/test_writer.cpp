@@ -13,6 +13,7 @@ TestWriterScript g_script = {"Test (*.tst)", "tst", {}, 0, 0, 0, 0, 1000, 0, 0, 
 std::string g_log;
 std::string g_paths;
 std::string g_open;
+WriterImageInfo g_lastImage = {};
 
 void Log(const std::string& entry) {
   if (!g_log.empty()) g_log += ' ';
@@ -32,6 +33,10 @@ extern "C" __declspec(dllexport) void __cdecl TestWriter_Log(char* out, uint32_t
   if (size) lstrcpynA(out, text.c_str(), static_cast<int>(size));
 }
 
+extern "C" __declspec(dllexport) void __cdecl TestWriter_LastImage(WriterImageInfo* out) {
+  if (out) *out = g_lastImage;
+}
+
 extern "C" __declspec(dllexport) uint32_t
     __cdecl OVScanEntry(uint32_t command, WriterBlock* block, void* extra) {
   if (!block || !block->options) return kStatusMissing;
@@ -42,6 +47,8 @@ extern "C" __declspec(dllexport) uint32_t
     entry += ":" + std::to_string(image->width) + "x" + std::to_string(image->height);
   }
   Log(entry);
+  if (command == kWriterPrepareImage && block->options->record)
+    g_lastImage = *static_cast<const WriterImageInfo*>(block->options->record);
   uint16_t scripted = command < 12 ? g_script.statusFor[command] : 0;
   if (scripted) return scripted;
   WriterOptionPart& options = *block->options;

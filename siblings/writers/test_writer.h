@@ -26,3 +26,6 @@ using TestWriterConfigureFunction = void(__cdecl*)(const TestWriterScript* scrip
 /// The commands received so far, as "9:8x4 2 4 3 5 5 6 7:0" (9 carries the size of the image it
 /// was given, 7 its close kind), and the output paths of command 4, one a line after a "|".
 using TestWriterLogFunction = void(__cdecl*)(char* out, uint32_t size);
+/// The image description of the last command 2.
+struct WriterImageInfo;
+using TestWriterLastImageFunction = void(__cdecl*)(WriterImageInfo* out);

@@ -31,6 +31,18 @@ void CopyPalette(const WriterPalette* from, WriterPalette* to) {
 
 bool BookSpineOn() { return g_OutputHost && g_OutputHost->GetBookSpineCorrection(); }
 
+// Whether the scanner's long side runs across the image: 1 when the first value of its
+// orientation list is 1 or 3, always 0 in the thumbnail view. False when it cannot be read.
+bool ReadOrientationFlag(uint32_t* flag) {
+  *flag = 0;
+  if (!g_OutputHost) return false;
+  if (g_OutputHost->IsThumbnailPreview()) return true;
+  uint32_t first = 0;
+  if (!g_OutputHost->ScannerCapability(kSlotOrientation, 0, &first, sizeof first)) return false;
+  *flag = (first == 1 || first == 3) ? 1 : 0;
+  return true;
+}
+
 }  // namespace
 
 void CFormat::FillImageInfo(const ScanImageRecord& image, WriterImageInfo* info) const {
@@ -48,6 +60,8 @@ void CFormat::FillImageInfo(const ScanImageRecord& image, WriterImageInfo* info)
   info->pixelType =
       (code % 0x10000 == 0 && code >= 0x10000 && code <= 9 * 0x10000) ? code / 0x10000 - 1 : 0;
   info->compression = image.compression <= 7 ? image.compression : 0;
+  uint32_t flag = 0;
+  if (ReadOrientationFlag(&flag)) info->orientationOk = flag == 1 ? 0 : 1;
   info->extra = image.extra;
 }
 
@@ -78,11 +92,7 @@ bool CFormat::CheckImageSizeLimits(const WriterImageInfo& info, uint32_t orienta
     return true;
   if (g_OutputHost->IsFullAutoMode()) return true;
   uint32_t flag = 0;
-  if (!g_OutputHost->IsThumbnailPreview()) {
-    uint32_t first = 0;
-    if (!g_OutputHost->ScannerCapability(kSlotOrientation, 0, &first, sizeof first)) return true;
-    flag = (first == 1 || first == 3) ? 1 : 0;
-  }
+  if (!ReadOrientationFlag(&flag)) return true;
   bool swap = flag == 1 && orientation == 1;
   uint32_t firstSide = swap ? info.height : info.width;
   uint32_t secondSide = swap ? info.width : info.height;

@@ -32,14 +32,17 @@ class ShellOutputHost final : public OutputHost {
   bool GetFileSaveSettings(FileSaveRecord* record) override {
     return Settings() && Settings()->GetFileSaveSettings(record);
   }
+  // The run's record changes in the store's cache; the registry receives it when the user
+  // interface closes. Without the format flag a changed record in a named setting of office mode
+  // makes the setting the current one again, as after every other edit.
   bool SetFileSaveSettings(const FileSaveRecord& record) override {
-    return Settings() && Settings()->SetFileSaveSettings(&record, 1, 1);
+    return Settings() && Settings()->SetFileSaveSettings(&record, 0, 0);
   }
   bool GetSecondaryFileSaveSettings(FileSaveRecord* record) override {
     return Settings() && Settings()->GetSettingFileSaveSettings(record);
   }
   bool SetSecondaryFileSaveSettings(const FileSaveRecord& record) override {
-    return Settings() && Settings()->SetDualFileSaveSettings(&record, 1);
+    return Settings() && Settings()->SetDualFileSaveSettings(&record, 0);
   }
   bool GetFormatOptions(int16_t kind, void* record) override {
     return SettingsFormatOptions(kind, record, false, 0);

@@ -107,6 +107,33 @@ TEST_F(FormatTest, ImageSizeLimitsFollowTheDepthAndTheOrientation) {
   EXPECT_TRUE(FilesIn(output_).empty());
 }
 
+// The writer learns from the image description whether the scanner's long side runs along the
+// image; a scanner that cannot say leaves the flag clear.
+TEST_F(FormatTest, TheWriterIsToldTheScannersOrientation) {
+  UseTestWriter();
+  StartManager("zqtst.dll", "jpg");
+  HMODULE writer = GetModuleHandleA((host_.libraryFolder + "FFmt\\zqtst.dll").c_str());
+  auto lastImage = reinterpret_cast<TestWriterLastImageFunction>(
+      reinterpret_cast<void*>(GetProcAddress(writer, "TestWriter_LastImage")));
+  ASSERT_NE(lastImage, nullptr);
+  struct Case {
+    int first;  // first value of the orientation list; -1: the scanner does not answer
+    uint8_t orientationOk;
+  } cases[] = {{0, 1}, {2, 1}, {1, 0}, {3, 0}, {-1, 0}};
+  for (const Case& c : cases) {
+    host_.capabilities.erase(12);
+    if (c.first >= 0) host_.capabilities[12] = {static_cast<uint8_t>(c.first), 0, 0, 0};
+    TestImage image;
+    ASSERT_EQ(
+        manager_->PrepareOutputImage(nullptr, 0, 1, 0, image.width, image.height, 1, 0, 0, 0, 1),
+        0);
+    ASSERT_EQ(ScanImage(image), 1u);
+    WriterImageInfo info = {};
+    lastImage(&info);
+    EXPECT_EQ(info.orientationOk, c.orientationOk) << "first value " << c.first;
+  }
+}
+
 TEST_F(FormatTest, ARunThatDoesNotFitIsTriedForOnePageAndOtherwiseRefusedWithOneAlert) {
   int64_t free = CFileCntl::DiskFreeSpace(output_.c_str());
   ASSERT_GT(free, 0);

@@ -12,7 +12,9 @@
 #include "platform/handles.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/marquee/marquee_services.h"
+#include "records/file_save.h"
 #include "scanning/scan_base.h"
+#include "settings/named/ssf_reg_wrapper.h"
 #include "settings/store_host.h"
 #include "shell/fakes.h"
 #include "shell/hosts/real_shell.h"
@@ -146,5 +148,39 @@ TEST(Hosts, TheWritersFormatVersionOutlivesTheRun) {
   EXPECT_TRUE(g_OutputHost->GetFormatVersion(&version));
   EXPECT_EQ(version, kStoredVersion);
   shell.Close(ui);
+}
+
+// The output settings that the channels store after each image (the next counter number) change
+// the run's record at once and reach the registry once, when the user interface closes.
+TEST(Hosts, TheOutputRecordStoredDuringTheRunReachesTheRegistryAtTheClose) {
+  RealShell shell;
+  BoxAnswerer boxes;
+  boxes.AnswerOthersWith(IDOK);
+  CUI* ui = shell.Open();
+  ASSERT_NE(ui, nullptr);
+  FileSaveRecord first{};
+  g_OutputHost->GetFileSaveSettings(&first);
+  ASSERT_TRUE(g_OutputHost->SetFileSaveSettings(first));  // nothing stored yet: written at once
+  shell.Close(ui);
+  ui = shell.Open();
+  ASSERT_NE(ui, nullptr);
+  ASSERT_NE(g_OutputHost, nullptr);
+  ASSERT_NE(g_Settings, nullptr);
+  const std::string fileSave = g_Settings->UserKey().path + std::string("\\File Save");
+  FileSaveRecord record{};
+  ASSERT_TRUE(g_OutputHost->GetFileSaveSettings(&record));
+  DWORD before = 0;
+  ASSERT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, fileSave, "Start No", &before));
+  record.naming.startNumber = before + 5;
+  EXPECT_TRUE(g_OutputHost->SetFileSaveSettings(record));
+  FileSaveRecord again{};
+  ASSERT_TRUE(g_OutputHost->GetFileSaveSettings(&again));
+  EXPECT_EQ(again.naming.startNumber, before + 5);
+  DWORD stored = 0;
+  ASSERT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, fileSave, "Start No", &stored));
+  EXPECT_EQ(stored, before) << "the registry waits for the close";
+  shell.Close(ui);
+  ASSERT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, fileSave, "Start No", &stored));
+  EXPECT_EQ(stored, before + 5);
 }
 }  // namespace
