@@ -661,19 +661,29 @@ TEST_F(FullAuto, FilmFoundOnThePreScanIsScannedAgainAtTheFilmResolution) {
 TEST_F(FullAuto, AFailedOrCancelledStepReturnsToWaitingWithoutFiles) {
   struct Case {
     const char* name;
+    const char* model;
     const char* extra;
     bool emptyGlass;
     User::Action action;
     const char* box;  // the box the user is shown, or null
   };
   const Case cases[] = {
-      {"empty glass", "", true, User::Action::Start, "ORVEX Scan"},
-      {"scanner refuses", "[refuse]\n2=102\n", false, User::Action::Start, "not enough memory"},
-      {"cancelled analysis", "", false, User::Action::CancelAnalysis, nullptr},
+      {"empty glass", "flatbed", "", true, User::Action::Start, "ORVEX Scan"},
+      {"scanner refuses", "flatbed", "[refuse]\n2=102\n", false, User::Action::Start,
+       "not enough memory"},
+      {"cancelled analysis", "flatbed", "", false, User::Action::CancelAnalysis, nullptr},
+      {"feed refused", "photo-feeder", "[refuse]\n68=102\n", false, User::Action::Start,
+       "not enough memory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UseScanner("flatbed", c.extra);
+    UseScanner(c.model, c.extra);
+    if (std::string(c.model) == "photo-feeder") {
+      CreateDirectoryA((scanner_ / "feeder").c_str(), nullptr);
+      std::string stack = DistFolder() + "scanners\\photo-feeder\\feeder\\";
+      for (const std::string& name : FilesIn(stack, "*.png"))
+        CopyFileA((stack + name).c_str(), (scanner_ / ("feeder\\" + name)).c_str(), FALSE);
+    }
     if (c.emptyGlass) {
       Picture white;
       // A lid with nothing on it: the glass picture becomes plain white.
