@@ -915,6 +915,30 @@ TEST_F(FullAuto, TheOptionsKeepAStoredResolutionTheListLacksAndOfferNoFilmWithou
   EXPECT_TRUE(FilesIn(out_.Path(), "*.*").empty());
 }
 
+// A film scanner of 600 dpi is offered 1200 dpi too; choosing it leaves 600 dpi, which OK stores.
+TEST_F(FullAuto, AResolutionChosenAboveTheScannersMaximumComesBackToIt) {
+  UseScanner("film", "[slots]\n17=50,600,1,300,300\n18=50,600,1,300,300\n", "film");
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, modelKey_ + "\\Configuration", "Save Settings", 1);
+  std::string shown;
+  User user(User::Action::None);
+  user.ExpectBox("Full Auto Options", IDOK, [&](HWND options) {
+    PressButton(options, IDC_AUTO_FIXED_RESOLUTION);
+    ChooseComboText(options, IDC_AUTO_FILM_RESOLUTION, "1200");
+    shown = ControlText(options, IDC_AUTO_FILM_RESOLUTION);
+  });
+  user.closeAfterBoxes = true;
+  user.onWaiting = PressOptions;
+  bool ran = RunProgram(OutputOption() + " -F 1");
+  user.Stop();
+  for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(shown, "600");
+  DWORD stored = 0;
+  EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, modelKey_ + "\\Full Auto",
+                                        "Transparency Resolution", &stored));
+  EXPECT_EQ(stored, 600u);
+}
+
 // Hosted, the images go to the host: the row of the file-save settings goes, and the buttons
 // close up below the groups.
 TEST_F(FullAuto, HostedTheOptionsOfferNoFileSaveSettingsAndLeaveNoEmptyRow) {
