@@ -102,6 +102,14 @@ void PressButton(HWND dialog, int id) {
   }
 }
 
+void ChooseComboText(HWND dialog, int id, const char* text) {
+  HWND combo = GetDlgItem(dialog, id);
+  LRESULT row = SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>(text));
+  SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
 namespace {
 constexpr int kMessageBoxTextId = 0xFFFF;
 

@@ -39,6 +39,10 @@ LRESULT ArrowInOpenList(HWND combo, WPARAM key, LRESULT* before);
 /// Presses a button of a dialog as the user would (the button's BM_CLICK).
 void PressButton(HWND dialog, int id);
 
+/// Chooses the row of a combo box with exactly this text and tells the dialog, as a choice from
+/// the list does (CBN_SELCHANGE); from the watcher thread too.
+void ChooseComboText(HWND dialog, int id, const char* text);
+
 /// The static text of a message box, or of the first static control of a dialog.
 std::string BoxText(HWND box);
 

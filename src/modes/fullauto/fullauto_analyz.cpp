@@ -76,17 +76,19 @@ bool CFullAutoAnalyz::StartPreview() {
   HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   ScopeExit restore([previous] { SetCursor(previous); });
   bool prepared = detector_->PrepareScanBlock();
+  // A feed the scanner refuses is told as a refused start is, or Start would seem to do nothing.
+  bool fed = prepared;
   if (prepared && owner_->IsSheetFed()) {
     uint8_t on = 1;
-    if (!g_ScannerIF || !g_ScannerIF->BeginDocumentFeed(kIifSet, &on)) return false;
+    fed = g_ScannerIF && g_ScannerIF->BeginDocumentFeed(kIifSet, &on);
   }
-  if (prepared && g_ScannerIF &&
+  if (fed && g_ScannerIF &&
       g_ScannerIF->StartScan(Window(), &GuardedCallback<&CFullAutoAnalyz::ScanCallback>::Call)) {
     startTick_ = g_FullAutoTickCount();
     return true;
   }
   // A feed that was begun for this pre-scan ends with it.
-  if (prepared) owner_->EndDocumentFeed();
+  if (fed) owner_->EndDocumentFeed();
   if (g_ScanInf) {
     g_ScanInf->SetLastError(0);
     ShowError(Window(), g_ScanInf->GetLastErrorCode());

@@ -16,6 +16,25 @@
 #include "shell/util/help.h"
 #include "vkres/fullauto_ids.h"
 
+int HeldResolutionChoice(const OptionItem* items, int count, int choice, int32_t maximum,
+                         int32_t minimum) {
+  if (!items || choice < 0 || choice >= count) return choice;
+  auto dpi = static_cast<int64_t>(items[choice].id);
+  int64_t held = std::max<int64_t>(std::min<int64_t>(dpi, maximum), minimum);
+  if (held == dpi) return choice;
+  int nearest = -1;
+  for (int i = 0; i < count; ++i) {
+    auto value = static_cast<int64_t>(items[i].id);
+    if (value == held) return i;
+    if (value > maximum || value < minimum) continue;
+    // Above the range the highest entry within it, below the range the lowest.
+    bool closer = nearest < 0 || (dpi > held ? value > static_cast<int64_t>(items[nearest].id)
+                                             : value < static_cast<int64_t>(items[nearest].id));
+    if (closer) nearest = i;
+  }
+  return nearest < 0 ? choice : nearest;
+}
+
 INT_PTR CFullAutoAlert::DoModal() { return RunModal("UI_AUTO_ALERT", &CFullAutoAlert::DlgProc); }
 
 BOOL CFullAutoAlert::OnInitDialog() {
@@ -229,8 +248,15 @@ void CFullAutoOption::OnCommand(int id, int notification) {
       break;
     case IDC_AUTO_REFLECTIVE_RESOLUTION:
     case IDC_AUTO_FILM_RESOLUTION:
-      if (notification == CBN_SELCHANGE)
-        ClampDlgItemInt(Window(), id, g_ScanInf->maxResolution, g_ScanInf->minResolution);
+      if (notification == CBN_SELCHANGE) {
+        // The list offers up to twice the scanner's maximum; a drop-down list takes no typed
+        // number, so the choice itself moves to the entry the range allows.
+        const OptionList<OptionItem>& list = g_ScanInf->resolutionList;
+        auto choice = static_cast<int>(SendDlgItemMessageA(Window(), id, CB_GETCURSEL, 0, 0));
+        int held = HeldResolutionChoice(list.items, list.count, choice, g_ScanInf->maxResolution,
+                                        g_ScanInf->minResolution);
+        if (held != choice) SendDlgItemMessageA(Window(), id, CB_SETCURSEL, held, 0);
+      }
       break;
     case IDC_AUTO_FILE_SAVE: {
       CFileSaveDlg* dialog = new (std::nothrow) CFileSaveDlg(Window());

@@ -10,6 +10,13 @@
 
 #include "dialogs/base_dlg.h"
 #include "records/mode_settings.h"
+#include "records/option_item.h"
+
+/// The entry of a resolution list that a choice comes to once it is held to the scanner's range,
+/// first to its maximum, then to its minimum: the entry of the held value, else the nearest entry
+/// within the range. The choice itself when it lies within the range or no entry does.
+int HeldResolutionChoice(const OptionItem* items, int count, int choice, int32_t maximum,
+                         int32_t minimum);
 
 class CFullAutoAlert final : public CBaseDlg {
  public:

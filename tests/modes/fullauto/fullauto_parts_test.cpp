@@ -1,11 +1,13 @@
-// The parts of full-auto mode that need no scanner: the choice of the detection's source and
-// the pre-scan image built from the scanner's events.
+// The parts of full-auto mode that need no scanner: the choice of the detection's source, the
+// resolution choices held to the scanner's range, and the pre-scan image built from the scanner's
+// events.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "modes/fullauto/fullauto_dlg.h"
+#include "modes/fullauto/fullauto_options.h"
 #include "modes/fullauto/prescan_image.h"
 
 TEST(FullAutoDetection, TheOptionsChooseSourceResolutionsAndDustRemoval) {
@@ -29,6 +31,31 @@ TEST(FullAutoDetection, TheOptionsChooseSourceResolutionsAndDustRemoval) {
     EXPECT_EQ(got.reflectiveResolution, c.expected.reflectiveResolution);
     EXPECT_EQ(got.scanOption, c.expected.scanOption);
   }
+}
+
+// The list goes up to twice the scanner's maximum; a choice outside the range moves to the held
+// value's entry, or to the nearest entry inside the range when the list lacks that value.
+TEST(FullAutoOptions, AResolutionOutsideTheScannersRangeIsHeldToIt) {
+  std::vector<OptionItem> list;
+  for (uint32_t dpi : {50u, 100u, 300u, 600u, 1200u}) list.push_back({1, dpi, {}});
+  struct Case {
+    int choice;
+    int32_t maximum, minimum;
+    int expected;
+  };
+  const Case cases[] = {
+      {4, 600, 50, 3},    // 1200 to 600
+      {4, 700, 50, 3},    // no 700: the highest entry within 700
+      {0, 1200, 80, 1},   // no 80: the lowest entry from 80
+      {2, 600, 50, 2},    // within the range
+      {4, 40, 30, 4},     // no entry within the range: the choice stays
+      {-1, 600, 50, -1},  // nothing chosen
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(HeldResolutionChoice(list.data(), static_cast<int>(list.size()), c.choice, c.maximum,
+                                   c.minimum),
+              c.expected)
+        << "choice " << c.choice << " within " << c.minimum << " to " << c.maximum;
 }
 
 namespace {

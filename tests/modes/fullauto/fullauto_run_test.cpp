@@ -661,19 +661,29 @@ TEST_F(FullAuto, FilmFoundOnThePreScanIsScannedAgainAtTheFilmResolution) {
 TEST_F(FullAuto, AFailedOrCancelledStepReturnsToWaitingWithoutFiles) {
   struct Case {
     const char* name;
+    const char* model;
     const char* extra;
     bool emptyGlass;
     User::Action action;
     const char* box;  // the box the user is shown, or null
   };
   const Case cases[] = {
-      {"empty glass", "", true, User::Action::Start, "ORVEX Scan"},
-      {"scanner refuses", "[refuse]\n2=102\n", false, User::Action::Start, "not enough memory"},
-      {"cancelled analysis", "", false, User::Action::CancelAnalysis, nullptr},
+      {"empty glass", "flatbed", "", true, User::Action::Start, "ORVEX Scan"},
+      {"scanner refuses", "flatbed", "[refuse]\n2=102\n", false, User::Action::Start,
+       "not enough memory"},
+      {"cancelled analysis", "flatbed", "", false, User::Action::CancelAnalysis, nullptr},
+      {"feed refused", "photo-feeder", "[refuse]\n68=102\n", false, User::Action::Start,
+       "not enough memory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UseScanner("flatbed", c.extra);
+    UseScanner(c.model, c.extra);
+    if (std::string(c.model) == "photo-feeder") {
+      CreateDirectoryA((scanner_ / "feeder").c_str(), nullptr);
+      std::string stack = DistFolder() + "scanners\\photo-feeder\\feeder\\";
+      for (const std::string& name : FilesIn(stack, "*.png"))
+        CopyFileA((stack + name).c_str(), (scanner_ / ("feeder\\" + name)).c_str(), FALSE);
+    }
     if (c.emptyGlass) {
       Picture white;
       // A lid with nothing on it: the glass picture becomes plain white.
@@ -903,6 +913,30 @@ TEST_F(FullAuto, TheOptionsKeepAStoredResolutionTheListLacksAndOfferNoFilmWithou
                                         "Document Source", &stored));
   EXPECT_EQ(stored, 0u);
   EXPECT_TRUE(FilesIn(out_.Path(), "*.*").empty());
+}
+
+// A film scanner of 600 dpi is offered 1200 dpi too; choosing it leaves 600 dpi, which OK stores.
+TEST_F(FullAuto, AResolutionChosenAboveTheScannersMaximumComesBackToIt) {
+  UseScanner("film", "[slots]\n17=50,600,1,300,300\n18=50,600,1,300,300\n", "film");
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, modelKey_ + "\\Configuration", "Save Settings", 1);
+  std::string shown;
+  User user(User::Action::None);
+  user.ExpectBox("Full Auto Options", IDOK, [&](HWND options) {
+    PressButton(options, IDC_AUTO_FIXED_RESOLUTION);
+    ChooseComboText(options, IDC_AUTO_FILM_RESOLUTION, "1200");
+    shown = ControlText(options, IDC_AUTO_FILM_RESOLUTION);
+  });
+  user.closeAfterBoxes = true;
+  user.onWaiting = PressOptions;
+  bool ran = RunProgram(OutputOption() + " -F 1");
+  user.Stop();
+  for (const std::string& box : user.Unexpected()) ADD_FAILURE() << "unexpected box: " << box;
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(shown, "600");
+  DWORD stored = 0;
+  EXPECT_TRUE(PrivateRegistry::GetDword(HKEY_CURRENT_USER, modelKey_ + "\\Full Auto",
+                                        "Transparency Resolution", &stored));
+  EXPECT_EQ(stored, 600u);
 }
 
 // Hosted, the images go to the host: the row of the file-save settings goes, and the buttons
