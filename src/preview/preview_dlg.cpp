@@ -106,10 +106,7 @@ CPreviewDlg::~CPreviewDlg() {
     KillTimer(Window(), kAnimationTimer);
     DestroyWindow(Window());
   }
-  if (DisplayHandle) {
-    GlobalUnlock(DisplayHandle);
-    GlobalFree(DisplayHandle);
-  }
+  FreeDisplayBuffer();
   FreePrescanImage();
   FreeKeptImage();
   if (Densitometer) Densitometer->DeleteThis();
@@ -301,6 +298,9 @@ void CPreviewDlg::Close(uint32_t discard, uint32_t endFeed) {
   }
   if (g_Settings) g_Settings->SetSaveThumbnailAtNormal(SaveThumbnailAtNormal);
   UseOwnerRotation = 1;
+  // A closed preview holds no picture: the next opening brings its own.
+  FreeDisplayBuffer();
+  FreeKeptImage();
   if (Densitometer) {
     Densitometer->Close();
     Densitometer->DeleteThis();
@@ -385,6 +385,12 @@ INT_PTR CALLBACK CPreviewDlg::DialogProc(HWND window, UINT message, WPARAM wPara
       }
       return 0;
     }
+    case WM_ENABLE:
+      // An open densitometer takes input exactly while the preview does.
+      if (self->Densitometer && self->Settings.DensitometerOpen == 1 &&
+          self->Densitometer->Window())
+        EnableWindow(self->Densitometer->Window(), wParam ? TRUE : FALSE);
+      return 0;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
       info->ptMinTrackSize.x = self->MinWidth;
@@ -507,14 +513,26 @@ void CPreviewDlg::OthersHeld::Enable(bool on, uint8_t scan) {
   if (auto* options = dynamic_cast<CScanInf*>(g_ScanInf)) options->SetScanEnabled(scan, 1);
 }
 
-int CPreviewDlg::MessageBoxById(uint32_t stringId, uint32_t number, uint32_t style, uint32_t) {
-  OthersHeld held(*this);
-  return ::MessageBoxById(Window() ? Window() : Parent(), stringId, number, style);
+int CPreviewDlg::MessageBoxById(uint32_t stringId, uint32_t number, uint32_t style,
+                                uint32_t refresh) {
+  int answer = 0;
+  {
+    OthersHeld held(*this);
+    answer = ::MessageBoxById(Window() ? Window() : Parent(), stringId, number, style);
+  }
+  // The owner was disabled meanwhile: its controls show the marquee's settings again.
+  if (refresh == 1 && answer == IDOK) ShowMarqueeSettings(GetCurrentFrame());
+  return answer;
 }
 
 int CPreviewDlg::ShowError(uint32_t code) {
-  OthersHeld held(*this);
-  return ::ShowError(Window() ? Window() : Parent(), static_cast<ErrorCode>(code));
+  int result = 0;
+  {
+    OthersHeld held(*this);
+    result = ::ShowError(Window() ? Window() : Parent(), static_cast<ErrorCode>(code));
+  }
+  ShowMarqueeSettings(GetCurrentFrame());
+  return result;
 }
 
 uint32_t CPreviewDlg::LoadDefaultMarquee() {
