@@ -4320,3 +4320,32 @@ TEST_F(PreviewDialog, TheWholeAreasUnitAndFocusComeBackAfterAStartWithoutAPrevie
   EXPECT_EQ(focus, 33);
   EXPECT_EQ(descreening, 1u);
 }
+
+TEST_F(PreviewDialog, TheStatusBarsMiddlePartGivesUpItsRoomFirst) {
+  ShowTwoMarquees();
+  dlg_->UpdateStatusBar();
+  const int first = dlg_->StatusParts[0], third = dlg_->StatusParts[1],
+            second = dlg_->StatusParts[2];
+  ASSERT_GT(first, 0);
+  ASSERT_GT(second, 0);
+  ASSERT_GT(third, 0);
+  RECT window{};
+  GetWindowRect(dlg_->Window(), &window);
+  RECT bar{};
+  GetClientRect(dlg_->StatusBar, &bar);
+  const int frame = (window.right - window.left) - bar.right;
+  // Status bar widths: room for all three, the middle part narrower than its text, none left.
+  const int widths[] = {first + second + third + 40, first + third + second / 2, first + third};
+  for (int width : widths) {
+    SetWindowPos(dlg_->Window(), nullptr, 0, 0, width + frame, 560, SWP_NOMOVE | SWP_NOZORDER);
+    PumpMessages(50ms);
+    GetClientRect(dlg_->StatusBar, &bar);
+    int parts[3] = {};
+    SendMessageA(dlg_->StatusBar, SB_GETPARTS, 3, reinterpret_cast<LPARAM>(parts));
+    const int cw = bar.right;
+    const int middleEnd = cw - third - first > 0 ? cw - third : first + second;
+    EXPECT_EQ(parts[0], first) << cw;
+    EXPECT_EQ(parts[1], middleEnd) << cw;
+  }
+  SaveScreenshot(dlg_->Window(), "preview-narrow-status-bar");
+}
