@@ -458,6 +458,32 @@ INT_PTR CALLBACK CPreviewDlg::DialogProc(HWND window, UINT message, WPARAM wPara
       }
     case WM_SETCURSOR:
       return view && view->HandleMessage(window, message, wParam, lParam) ? 1 : 0;
+    case WM_SIZING: {
+      // The dragged edge stops at the smallest size; the view is drawn again once the drag ends.
+      auto* r = reinterpret_cast<RECT*>(lParam);
+      RECT before{};
+      GetWindowRect(window, &before);
+      if (r && r->bottom - r->top < self->MinHeight) {
+        if (r->top == before.top) {
+          r->bottom = r->top + self->MinHeight;
+        } else {
+          r->top = r->bottom - self->MinHeight;
+        }
+      }
+      if (r && r->right - r->left < self->MinWidth) {
+        if (r->left == before.left) {
+          r->right = r->left + self->MinWidth;
+        } else {
+          r->left = r->right - self->MinWidth;
+        }
+      }
+      if (view) {
+        view->SizingFlag = 1;
+        self->InvalidateAroundControl(IDC_PREVIEW_VIEW, TRUE);
+      }
+      self->ClearPickedPoint();
+      return 0;
+    }
     case WM_EXITSIZEMOVE:
       if (view) {
         if (view->SizingFlag == 1) self->Redraw(1);

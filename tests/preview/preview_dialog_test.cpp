@@ -4066,7 +4066,8 @@ TEST_F(PreviewDialog, TheViewKeepsThePicturesShapeCentredInItsRoomAndLiesOnItsSi
   expectShape(8.5, 11.7, "turned back");
 
   // The status bar: the marquee's size first, the pixel values at the right edge, and when the
-  // window is too narrow for all three, the middle part keeps its width.
+  // window is too narrow for all three, the middle part gives up its room first; it takes its
+  // measured width back only once it would have none.
   for (int width : {900, 417}) {
     SetWindowPos(dlg_->Window(), nullptr, 0, 0, width, 560, SWP_NOMOVE | SWP_NOZORDER);
     PumpMessages(100ms);
@@ -4077,7 +4078,7 @@ TEST_F(PreviewDialog, TheViewKeepsThePicturesShapeCentredInItsRoomAndLiesOnItsSi
     const int32_t first = dlg_->StatusParts[0], third = dlg_->StatusParts[1];
     const int32_t second = dlg_->StatusParts[2];
     EXPECT_EQ(parts[0], first) << width;
-    EXPECT_EQ(parts[1], bar.right - third - second - first > 0 ? bar.right - third : first + second)
+    EXPECT_EQ(parts[1], bar.right - third - first > 0 ? bar.right - third : first + second)
         << width;
     EXPECT_EQ(parts[2], -1) << width;
   }
@@ -4321,31 +4322,32 @@ TEST_F(PreviewDialog, TheWholeAreasUnitAndFocusComeBackAfterAStartWithoutAPrevie
   EXPECT_EQ(descreening, 1u);
 }
 
-TEST_F(PreviewDialog, TheStatusBarsMiddlePartGivesUpItsRoomFirst) {
-  ShowTwoMarquees();
-  dlg_->UpdateStatusBar();
-  const int first = dlg_->StatusParts[0], third = dlg_->StatusParts[1],
-            second = dlg_->StatusParts[2];
-  ASSERT_GT(first, 0);
-  ASSERT_GT(second, 0);
-  ASSERT_GT(third, 0);
+TEST_F(PreviewDialog, ADraggedEdgeStopsAtTheSmallestSizeAndTheViewWaitsForTheDragsEnd) {
+  ShowPicture();
   RECT window{};
   GetWindowRect(dlg_->Window(), &window);
-  RECT bar{};
-  GetClientRect(dlg_->StatusBar, &bar);
-  const int frame = (window.right - window.left) - bar.right;
-  // Status bar widths: room for all three, the middle part narrower than its text, none left.
-  const int widths[] = {first + second + third + 40, first + third + second / 2, first + third};
-  for (int width : widths) {
-    SetWindowPos(dlg_->Window(), nullptr, 0, 0, width + frame, 560, SWP_NOMOVE | SWP_NOZORDER);
-    PumpMessages(50ms);
-    GetClientRect(dlg_->StatusBar, &bar);
-    int parts[3] = {};
-    SendMessageA(dlg_->StatusBar, SB_GETPARTS, 3, reinterpret_cast<LPARAM>(parts));
-    const int cw = bar.right;
-    const int middleEnd = cw - third - first > 0 ? cw - third : first + second;
-    EXPECT_EQ(parts[0], first) << cw;
-    EXPECT_EQ(parts[1], middleEnd) << cw;
+  struct Case {
+    const char* what;
+    RECT asked, kept;
+  } cases[] = {
+      {"right and bottom edges",
+       {window.left, window.top, window.left + 300, window.top + 200},
+       {window.left, window.top, window.left + 417, window.top + 417}},
+      {"left and top edges",
+       {window.right - 300, window.bottom - 200, window.right, window.bottom},
+       {window.right - 417, window.bottom - 417, window.right, window.bottom}},
+      {"a size above the smallest", window, window},
+  };
+  for (const Case& c : cases) {
+    const POINT at{5, 5};
+    dlg_->SetPickedPoint(&at, 1, 2, 3);
+    RECT r = c.asked;
+    SendMessageA(dlg_->Window(), WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&r));
+    EXPECT_TRUE(EqualRect(&r, &c.kept))
+        << c.what << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    EXPECT_EQ(dlg_->PickActive, 0u) << c.what << ": the picked point's mark goes";
+    EXPECT_EQ(dlg_->CurrentView->SizingFlag, 1u) << c.what;
+    SendMessageA(dlg_->Window(), WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_EQ(dlg_->CurrentView->SizingFlag, 0u) << c.what << ": drawn again at the drag's end";
   }
-  SaveScreenshot(dlg_->Window(), "preview-narrow-status-bar");
 }
