@@ -70,6 +70,21 @@ void SetCorners(ImageInfo54* info) {
 
 }  // namespace
 
+namespace {
+
+/// Unlocks and frees one of the dialog's locked images and forgets it.
+void FreeLockedImage(HGLOBAL* handle, uint8_t** data, ImageInfo54* info) {
+  if (*handle) {
+    GlobalUnlock(*handle);
+    GlobalFree(*handle);
+  }
+  *handle = nullptr;
+  *data = nullptr;
+  *info = ImageInfo54{};
+}
+
+}  // namespace
+
 uint32_t CPreviewDlg::AllocDisplayBuffer() {
   if (DisplayHandle) return 1;
   int width = std::max(1, GetSystemMetrics(SM_CXSCREEN));
@@ -89,6 +104,10 @@ uint32_t CPreviewDlg::AllocDisplayBuffer() {
   DisplayInfo.Stride = stride;
   DisplayInfo.BitCount = 24;
   return 1;
+}
+
+void CPreviewDlg::FreeDisplayBuffer() {
+  FreeLockedImage(&DisplayHandle, &DisplayData, &DisplayInfo);
 }
 
 uint32_t CPreviewDlg::ResizeDisplayBuffer(const ScanBlock* block) {
@@ -318,24 +337,10 @@ void CPreviewDlg::EndTransfer() {
 }
 
 void CPreviewDlg::FreePrescanImage() {
-  if (PrescanHandle) {
-    GlobalUnlock(PrescanHandle);
-    GlobalFree(PrescanHandle);
-  }
-  PrescanHandle = nullptr;
-  PrescanData = nullptr;
-  PrescanInfo = ImageInfo54{};
+  FreeLockedImage(&PrescanHandle, &PrescanData, &PrescanInfo);
 }
 
-void CPreviewDlg::FreeKeptImage() {
-  if (KeptHandle) {
-    GlobalUnlock(KeptHandle);
-    GlobalFree(KeptHandle);
-  }
-  KeptHandle = nullptr;
-  KeptData = nullptr;
-  KeptInfo = ImageInfo54{};
-}
+void CPreviewDlg::FreeKeptImage() { FreeLockedImage(&KeptHandle, &KeptData, &KeptInfo); }
 
 bool CPreviewDlg::OnImageHeader(const uint8_t* header, const uint8_t* palette) {
   if (CurrentView) CurrentView->SetImageShown(0);

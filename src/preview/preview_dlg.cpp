@@ -106,10 +106,7 @@ CPreviewDlg::~CPreviewDlg() {
     KillTimer(Window(), kAnimationTimer);
     DestroyWindow(Window());
   }
-  if (DisplayHandle) {
-    GlobalUnlock(DisplayHandle);
-    GlobalFree(DisplayHandle);
-  }
+  FreeDisplayBuffer();
   FreePrescanImage();
   FreeKeptImage();
   if (Densitometer) Densitometer->DeleteThis();
@@ -301,6 +298,9 @@ void CPreviewDlg::Close(uint32_t discard, uint32_t endFeed) {
   }
   if (g_Settings) g_Settings->SetSaveThumbnailAtNormal(SaveThumbnailAtNormal);
   UseOwnerRotation = 1;
+  // A closed preview holds no picture: the next opening brings its own.
+  FreeDisplayBuffer();
+  FreeKeptImage();
   if (Densitometer) {
     Densitometer->Close();
     Densitometer->DeleteThis();
@@ -385,6 +385,12 @@ INT_PTR CALLBACK CPreviewDlg::DialogProc(HWND window, UINT message, WPARAM wPara
       }
       return 0;
     }
+    case WM_ENABLE:
+      // An open densitometer takes input exactly while the preview does.
+      if (self->Densitometer && self->Settings.DensitometerOpen == 1 &&
+          self->Densitometer->Window())
+        EnableWindow(self->Densitometer->Window(), wParam ? TRUE : FALSE);
+      return 0;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
       info->ptMinTrackSize.x = self->MinWidth;
@@ -452,6 +458,32 @@ INT_PTR CALLBACK CPreviewDlg::DialogProc(HWND window, UINT message, WPARAM wPara
       }
     case WM_SETCURSOR:
       return view && view->HandleMessage(window, message, wParam, lParam) ? 1 : 0;
+    case WM_SIZING: {
+      // The dragged edge stops at the smallest size; the view is drawn again once the drag ends.
+      auto* r = reinterpret_cast<RECT*>(lParam);
+      RECT before{};
+      GetWindowRect(window, &before);
+      if (r && r->bottom - r->top < self->MinHeight) {
+        if (r->top == before.top) {
+          r->bottom = r->top + self->MinHeight;
+        } else {
+          r->top = r->bottom - self->MinHeight;
+        }
+      }
+      if (r && r->right - r->left < self->MinWidth) {
+        if (r->left == before.left) {
+          r->right = r->left + self->MinWidth;
+        } else {
+          r->left = r->right - self->MinWidth;
+        }
+      }
+      if (view) {
+        view->SizingFlag = 1;
+        self->InvalidateAroundControl(IDC_PREVIEW_VIEW, TRUE);
+      }
+      self->ClearPickedPoint();
+      return 0;
+    }
     case WM_EXITSIZEMOVE:
       if (view) {
         if (view->SizingFlag == 1) self->Redraw(1);
@@ -507,14 +539,26 @@ void CPreviewDlg::OthersHeld::Enable(bool on, uint8_t scan) {
   if (auto* options = dynamic_cast<CScanInf*>(g_ScanInf)) options->SetScanEnabled(scan, 1);
 }
 
-int CPreviewDlg::MessageBoxById(uint32_t stringId, uint32_t number, uint32_t style, uint32_t) {
-  OthersHeld held(*this);
-  return ::MessageBoxById(Window() ? Window() : Parent(), stringId, number, style);
+int CPreviewDlg::MessageBoxById(uint32_t stringId, uint32_t number, uint32_t style,
+                                uint32_t refresh) {
+  int answer = 0;
+  {
+    OthersHeld held(*this);
+    answer = ::MessageBoxById(Window() ? Window() : Parent(), stringId, number, style);
+  }
+  // The owner was disabled meanwhile: its controls show the marquee's settings again.
+  if (refresh == 1 && answer == IDOK) ShowMarqueeSettings(GetCurrentFrame());
+  return answer;
 }
 
 int CPreviewDlg::ShowError(uint32_t code) {
-  OthersHeld held(*this);
-  return ::ShowError(Window() ? Window() : Parent(), static_cast<ErrorCode>(code));
+  int result = 0;
+  {
+    OthersHeld held(*this);
+    result = ::ShowError(Window() ? Window() : Parent(), static_cast<ErrorCode>(code));
+  }
+  ShowMarqueeSettings(GetCurrentFrame());
+  return result;
 }
 
 uint32_t CPreviewDlg::LoadDefaultMarquee() {

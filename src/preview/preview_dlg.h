@@ -339,6 +339,7 @@ class CPreviewDlg final : public CBaseDlg {
   /// new image), or the current marquee's is shown again.
   void ShowFocusAfterPreview(bool newPreview);
   uint32_t AllocDisplayBuffer();
+  void FreeDisplayBuffer();
   uint32_t ResizeDisplayBuffer(const ScanBlock* block);
   uint32_t KeepPrescanImage(const uint8_t* bitmap, const ImageInfo54* info);
   uint32_t LoadFullImageFile(const char* folder);

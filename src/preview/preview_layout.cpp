@@ -234,10 +234,11 @@ void CPreviewDlg::SetStatusParts() {
   RECT bar{};
   GetClientRect(StatusBar, &bar);
   const int cw = bar.right;
-  // The size of the marquee first, the pixel values last, the rest between them.
+  // The size of the marquee first, the pixel values last, the output size between them: it
+  // gives up its room first, and takes its measured width back only once it would have none.
   const int first = StatusParts[0], third = StatusParts[1], second = StatusParts[2];
   int parts[3] = {first, cw - third, -1};
-  if (cw - third - second - first <= 0) parts[1] = first + second;
+  if (cw - third - first <= 0) parts[1] = first + second;
   SendMessageA(StatusBar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
   SendMessageA(StatusBar, SB_SETTEXTA, SBT_OWNERDRAW, 0);
 }

@@ -167,15 +167,25 @@ void CPreviewDlg::FailRestore() {
   uint32_t visible = 0;
   if (g_Settings && g_Settings->GetPreviewVisible(&visible) && visible == 1 && PlacementStored == 1)
     ShowError(kErrorPreviewRestore);
-  // The stored settings of the whole image and of the next marquee stay the mode's defaults.
+  // The stored settings of the whole image and of the next marquee stay the mode's defaults:
+  // what a view takes back of them when it loads, over the whole area's geometry.
   uint32_t count = 0, checked = 0, rotation = 0, mirrored = 0, selected = 0;
   MarqueeRecord full{}, zero{};
   if (DefaultMarqCtl && g_Settings &&
       g_Settings->GetViewFlags(0, &count, &checked, &rotation, &mirrored, &selected)) {
-    if (g_Settings->GetViewMarquee(0, "Full", &full))
-      DefaultMarqCtl->ImageRecord.Adjustments = full.Adjustments;
-    if (g_Settings->GetViewMarquee(0, "0", &zero))
-      DefaultMarqCtl->DefaultRecord.Adjustments = zero.Adjustments;
+    if (g_Settings->GetViewMarquee(0, "Full", &full)) {
+      MarqueeRecord& image = DefaultMarqCtl->ImageRecord;
+      image.Adjustments = full.Adjustments;
+      image.Target = full.Target;
+      image.Scale = full.Scale;
+    }
+    if (g_Settings->GetViewMarquee(0, "0", &zero)) {
+      MarqueeRecord& next = DefaultMarqCtl->DefaultRecord;
+      next.Adjustments = zero.Adjustments;
+      next.Target = zero.Target;
+      next.Scale = zero.Scale;
+      next.Focus = zero.Focus;
+    }
     DefaultMarqCtl->Rotation = rotation;
     DefaultMarqCtl->Mirrored = mirrored;
   } else if (DefaultMarqCtl) {

@@ -4066,7 +4066,8 @@ TEST_F(PreviewDialog, TheViewKeepsThePicturesShapeCentredInItsRoomAndLiesOnItsSi
   expectShape(8.5, 11.7, "turned back");
 
   // The status bar: the marquee's size first, the pixel values at the right edge, and when the
-  // window is too narrow for all three, the middle part keeps its width.
+  // window is too narrow for all three, the middle part gives up its room first; it takes its
+  // measured width back only once it would have none.
   for (int width : {900, 417}) {
     SetWindowPos(dlg_->Window(), nullptr, 0, 0, width, 560, SWP_NOMOVE | SWP_NOZORDER);
     PumpMessages(100ms);
@@ -4077,7 +4078,7 @@ TEST_F(PreviewDialog, TheViewKeepsThePicturesShapeCentredInItsRoomAndLiesOnItsSi
     const int32_t first = dlg_->StatusParts[0], third = dlg_->StatusParts[1];
     const int32_t second = dlg_->StatusParts[2];
     EXPECT_EQ(parts[0], first) << width;
-    EXPECT_EQ(parts[1], bar.right - third - second - first > 0 ? bar.right - third : first + second)
+    EXPECT_EQ(parts[1], bar.right - third - first > 0 ? bar.right - third : first + second)
         << width;
     EXPECT_EQ(parts[2], -1) << width;
   }
@@ -4231,4 +4232,122 @@ TEST_F(PreviewDialog, AWindowClosedForAPreviewThatCannotComeBackKeepsItsPlace) {
   EXPECT_FALSE(dlg_->HasWindow());
   EXPECT_EQ(dlg_->CurrentView, nullptr);
   EXPECT_EQ(dlg_->PlacementStored, 1u) << "the next opening takes the stored place";
+}
+
+TEST_F(PreviewDialog, ABoxOrAnErrorOfThePreviewRefreshesTheOwnersSettings) {
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    int refreshes;
+  } cases[] = {
+      {"an error, even one that shows nothing", [&] { dlg_->ShowError(kErrorCancelled); }, 1},
+      {"a box answered OK that asks for it",
+       [&] {
+         boxes_.Expect("Close the preview", IDOK);
+         dlg_->MessageBoxById(IDS_PREVIEW_CLOSE_ASK, 0, MB_OKCANCEL, 1);
+       },
+       1},
+      {"a box answered Cancel",
+       [&] {
+         boxes_.Expect("Close the preview", IDCANCEL);
+         dlg_->MessageBoxById(IDS_PREVIEW_CLOSE_ASK, 0, MB_OKCANCEL, 1);
+       },
+       0},
+      {"a box that does not ask for it",
+       [&] {
+         boxes_.Expect("Close the preview", IDOK);
+         dlg_->MessageBoxById(IDS_PREVIEW_CLOSE_ASK, 0, MB_OKCANCEL, 0);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    int before = owner_.shown;
+    owner_.lastShown = nullptr;
+    c.run();
+    EXPECT_TRUE(boxes_.Done()) << c.what;
+    EXPECT_EQ(owner_.shown - before, c.refreshes) << c.what;
+    if (c.refreshes) {
+      EXPECT_EQ(owner_.lastShown, dlg_->GetCurrentFrame()) << c.what;
+    }
+  }
+}
+
+TEST_F(PreviewDialog, AClosedPreviewHoldsNoPictureAndAnOpenDensitometerFollowsItsEnabling) {
+  ShowPicture();
+  PressButton(dlg_->Window(), IDC_PREVIEW_DENSITOMETER);
+  PumpMessages(100ms);
+  ASSERT_NE(dlg_->Densitometer, nullptr);
+  HWND dens = dlg_->Densitometer->Window();
+  EnableWindow(dlg_->Window(), FALSE);
+  EXPECT_FALSE(IsWindowEnabled(dens));
+  EnableWindow(dlg_->Window(), TRUE);
+  EXPECT_TRUE(IsWindowEnabled(dens));
+  // The pre-scan's kept copy and the display buffer go with the window.
+  HGLOBAL kept = MakePackedBitmap(20, 10);
+  ImageInfo54 info{};
+  info.Width = 20, info.Height = 10, info.BitCount = 24, info.Stride = 60;
+  ASSERT_EQ(dlg_->KeepPrescanImage(static_cast<uint8_t*>(GlobalLock(kept)), &info), 1u);
+  GlobalUnlock(kept);
+  GlobalFree(kept);
+  dlg_->Close(1, 1);
+  EXPECT_EQ(dlg_->DisplayHandle, nullptr);
+  EXPECT_EQ(dlg_->DisplayInfo.Pixels, nullptr);
+  EXPECT_EQ(dlg_->KeptHandle, nullptr);
+  ASSERT_EQ(dlg_->Create(kPreviewNormal), 1u);
+  ShowPicture();
+  EXPECT_NE(dlg_->DisplayHandle, nullptr) << "the next opening brings its own buffer";
+}
+
+TEST_F(PreviewDialog, TheWholeAreasUnitAndFocusComeBackAfterAStartWithoutAPreview) {
+  StoreScope store;
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  owner_.config.saveSettings = 1;
+  dlg_->Close(1, 1);
+  MarqueeRecord* whole = &dlg_->DefaultMarqCtl->DefaultRecord;
+  whole->Target.unitIndex = 1;
+  whole->Focus = 33;
+  whole->Adjustments.descreening = 1;
+  dlg_->Close(0, 1);  // closed without a preview: the whole area's record is kept
+  dlg_->DeleteThis();
+  dlg_ = new CPreviewDlg(nullptr, &owner_, &settings_);
+  ASSERT_EQ(dlg_->InitDefaultMarqCtl(), 1u);
+  EXPECT_EQ(dlg_->RestorePreview(), 1u);
+  EXPECT_EQ(dlg_->Window(), nullptr) << "nothing to show: the window closed again";
+  const MarqueeRecord* back = &dlg_->DefaultMarqCtl->DefaultRecord;
+  const uint32_t unit = back->Target.unitIndex, descreening = back->Adjustments.descreening;
+  const int32_t focus = back->Focus;
+  EXPECT_EQ(unit, 1u);
+  EXPECT_EQ(focus, 33);
+  EXPECT_EQ(descreening, 1u);
+}
+
+TEST_F(PreviewDialog, ADraggedEdgeStopsAtTheSmallestSizeAndTheViewWaitsForTheDragsEnd) {
+  ShowPicture();
+  RECT window{};
+  GetWindowRect(dlg_->Window(), &window);
+  struct Case {
+    const char* what;
+    RECT asked, kept;
+  } cases[] = {
+      {"right and bottom edges",
+       {window.left, window.top, window.left + 300, window.top + 200},
+       {window.left, window.top, window.left + 417, window.top + 417}},
+      {"left and top edges",
+       {window.right - 300, window.bottom - 200, window.right, window.bottom},
+       {window.right - 417, window.bottom - 417, window.right, window.bottom}},
+      {"a size above the smallest", window, window},
+  };
+  for (const Case& c : cases) {
+    const POINT at{5, 5};
+    dlg_->SetPickedPoint(&at, 1, 2, 3);
+    RECT r = c.asked;
+    SendMessageA(dlg_->Window(), WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&r));
+    EXPECT_TRUE(EqualRect(&r, &c.kept))
+        << c.what << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    EXPECT_EQ(dlg_->PickActive, 0u) << c.what << ": the picked point's mark goes";
+    EXPECT_EQ(dlg_->CurrentView->SizingFlag, 1u) << c.what;
+    SendMessageA(dlg_->Window(), WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_EQ(dlg_->CurrentView->SizingFlag, 0u) << c.what << ": drawn again at the drag's end";
+  }
 }
