@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dialogs/alert_dlg.h"
+#include "modes/common/scan_parameters.h"
 #include "modes/office/document_dlg.h"
 #include "modes/office/document_geometry.h"
 #include "modes/office/shell_calls.h"
@@ -144,7 +145,11 @@ uint32_t CDocumentDlg::RunPreview() {
   current_.previewDocumentSource = block_.documentSourceId;
   current_.automaticSize = block_.autoDocumentSize;
   SetAlignment();
-  if (g_ScanInf) block_.overScanMargin = g_ScanInf->configuration.overScanMargin;
+  // The configuration keeps the margin in the unit it shows; the scanner takes inches.
+  if (g_ScanInf) {
+    const ConfigurationRecord& config = g_ScanInf->configuration;
+    block_.overScanMargin = ConfigLengthToInches(config.overScanMargin, config.previewUnits);
+  }
 
   settingTracking_ = 0;
   if (StartPreview(1) != 1) return fail(true);

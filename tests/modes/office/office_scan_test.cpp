@@ -1,0 +1,54 @@
+// Office mode's scan starts as the scanner meets them: office mode opened by the real
+// user-interface object over the virtual scanner, with the scanner's call log.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "modes/office/document_dlg.h"
+#include "modes/professional/professional_fixture.h"
+#include "scanning/scan_inf.h"
+#include "shell/ui.h"
+#include "shell/util/text.h"
+#include "vkres/office_main_ids.h"
+#include "vkres/scanning_strings.h"
+
+namespace {
+
+/// Office mode over the model, its window open; extra lines go to the scanner's slots.
+CDocumentDlg* OpenOffice(ProfessionalFixture& fixture) {
+  std::string ini = TempFolder::ReadFile(fixture.scanner / "scanner.ini");
+  size_t slot = ini.find("40=1,2,3,5;1");
+  if (slot == std::string::npos) return nullptr;
+  ini.replace(slot, 12, "40=1,2,3,5;5");
+  TempFolder::WriteFile(fixture.scanner / "scanner.ini", ini);
+  fixture.Open();
+  if (!fixture.Ui() || fixture.Ui()->GetMode() != kModeOffice) return nullptr;
+  return static_cast<CDocumentDlg*>(fixture.Ui()->Dialog());
+}
+
+// The margin around a detected page is kept in the unit the configuration shows; the scanner
+// takes it in inches, whichever unit that is.
+TEST(OfficeScan, APreviewOfADetectedPageSendsTheOverScanMarginInInches) {
+  // A flatbed that finds the page's size by itself.
+  ProfessionalFixture fixture("flatbed", "77=flag:1\n");
+  fixture.answerer.IgnoreOthers();
+  CDocumentDlg* office = OpenOffice(fixture);
+  ASSERT_TRUE(office);
+  SourceSizeEntry& size = office->DocumentSize();
+  size.sizeId = 0;
+  LoadResString(IDS_SOURCE_SIZE_AUTOMATIC, size.name, sizeof size.name);
+  g_ScanInf->configuration.previewUnits = 1;
+  g_ScanInf->configuration.overScanMargin = 2.54;
+  PressButton(office->Window(), IDC_OFFICE_PREVIEW);
+  ASSERT_TRUE(fixture.Pump([&] { return !office->Busy() && office->HasPreviewWindow(); }));
+  std::string log = fixture.ScannerLog();
+  std::erase(log, '\r');
+  EXPECT_NE(log.find("151 3 0.1\n"), std::string::npos) << "2.54 mm is a tenth of an inch";
+  EXPECT_EQ(log.find("151 3 2.54\n"), std::string::npos);
+}
+
+}  // namespace
