@@ -256,6 +256,8 @@ uint32_t CDocumentDlg::OnScanButton(bool first) {
   };
 
   if (ok && inf->SetScanEnabled(0, 1) == kHostCloseRequest) ok = false;
+  // From here on every way out that starts no scan gives the scanner's button back.
+  const bool buttonSwitchedOff = ok;
   if (ok && fileSaving_ && imageIndex_ == 0 && g_FormatMgr) {
     g_FormatMgr->SetSecondaryEnabled(current_.secondImage != 0);
     if (!g_FormatMgr->IsMultiPageActive() && !IsPdfLaunch()) {
@@ -346,6 +348,7 @@ uint32_t CDocumentDlg::OnScanButton(bool first) {
     }
   }
   if (g_FormatMgr && ok) return 1;
+  if (!ok && buttonSwitchedOff) buttonOn();
   if (g_FormatMgr && !ok && fileSaving_ && (multiPage || g_FormatMgr->IsMultiPageActive())) {
     bool jobGoesOn = office_shell::FinishCollectedPages(window_);
     if (HasJobFile() && jobGoesOn) office_shell::RequestOfficeClose();

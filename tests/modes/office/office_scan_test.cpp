@@ -51,4 +51,36 @@ TEST(OfficeScan, APreviewOfADetectedPageSendsTheOverScanMarginInInches) {
   EXPECT_EQ(log.find("151 3 2.54\n"), std::string::npos);
 }
 
+// A scan that the user stops before it starts gives the scanner's own button back: the next press
+// of it is a scan again.
+TEST(OfficeScan, AScanRefusedAtTheFeederLeverAlertLeavesTheScannersButtonOn) {
+  // A feeder with a lever for thick cards, set for paper.
+  ProfessionalFixture fixture("feeder", "164=flag:1\n170=flag:1\n");
+  fixture.answerer.AnswerOthersWith(IDCANCEL);
+  CDocumentDlg* office = OpenOffice(fixture);
+  ASSERT_TRUE(office);
+  auto* inf = static_cast<CScanInf*>(g_ScanInf);
+  int32_t feeder = -1;
+  for (int32_t i = 0; i < inf->documentSourceList.count && feeder < 0; ++i) {
+    if (inf->documentSourceList.items[i].id == 1 || inf->documentSourceList.items[i].id == 2)
+      feeder = i;
+  }
+  ASSERT_GE(feeder, 0);
+  office->CurrentSettings().documentSource = static_cast<uint32_t>(feeder);
+  // A card, which wants the lever turned.
+  SourceSizeEntry& size = office->DocumentSize();
+  size.sizeId = 34;
+  std::strcpy(size.widthInch, "2.13");
+  std::strcpy(size.heightInch, "3.37");
+  size.location = 0;
+  ASSERT_EQ(inf->IsScanEnabled(), 1);
+  size_t boxes = fixture.answerer.Seen().size();
+  PressButton(office->Window(), IDC_OFFICE_SCAN);
+  ASSERT_TRUE(fixture.Pump([&] { return fixture.answerer.Seen().size() > boxes; }))
+      << "the alert about the lever";
+  ASSERT_TRUE(fixture.Pump([&] { return IsWindowEnabled(office->Window()) != FALSE; }));
+  EXPECT_EQ(fixture.Transfers(), 0);
+  EXPECT_EQ(inf->IsScanEnabled(), 1);
+}
+
 }  // namespace
