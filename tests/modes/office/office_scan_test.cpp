@@ -13,6 +13,7 @@
 #include "scanning/scan_inf.h"
 #include "shell/ui.h"
 #include "shell/util/text.h"
+#include "support/screenshot.h"
 #include "vkres/office_main_ids.h"
 #include "vkres/scanning_strings.h"
 
@@ -74,10 +75,10 @@ TEST(OfficeScan, AScanRefusedAtTheFeederLeverAlertLeavesTheScannersButtonOn) {
   std::strcpy(size.heightInch, "3.37");
   size.location = 0;
   ASSERT_EQ(inf->IsScanEnabled(), 1);
-  size_t boxes = fixture.answerer.Seen().size();
+  fixture.answerer.Expect("feeder lever", IDCANCEL,
+                          [](HWND alert) { SaveScreenshot(alert, "office-feeder-lever-alert"); });
   PressButton(office->Window(), IDC_OFFICE_SCAN);
-  ASSERT_TRUE(fixture.Pump([&] { return fixture.answerer.Seen().size() > boxes; }))
-      << "the alert about the lever";
+  ASSERT_TRUE(fixture.Pump([&] { return fixture.answerer.Done(); })) << "the alert about the lever";
   ASSERT_TRUE(fixture.Pump([&] { return IsWindowEnabled(office->Window()) != FALSE; }));
   EXPECT_EQ(fixture.Transfers(), 0);
   EXPECT_EQ(inf->IsScanEnabled(), 1);
