@@ -221,6 +221,11 @@ void CDocumentDlg::SetFixedPageSize() {
     block_.edgeMargins.documentHeight = height;
     block_.rotationFlag = turnedEntry ? 1 : 0;
   }
+  // The second image is cut from the same page.
+  if (current_.secondImage) {
+    block_.secondImageBlock.edgeMargins.documentWidth = block_.edgeMargins.documentWidth;
+    block_.secondImageBlock.edgeMargins.documentHeight = block_.edgeMargins.documentHeight;
+  }
 }
 
 bool CDocumentDlg::CheckSecondImage() {
@@ -275,8 +280,9 @@ uint32_t CDocumentDlg::OnScanButton(bool first) {
     }
     WaitCursor cursor;
     std::memset(&block_, 0, sizeof block_);
-    SetFixedPageSize();
+    // The assembly starts from an empty block, so the page size and its turn come after it.
     BuildScanParameters(0);
+    SetFixedPageSize();
     block_.aas = current_.imageOptionStatus == 1 && current_.imageOptionRadio == 1 ? 1 : 0;
     auto abandon = [&] {
       buttonOn();

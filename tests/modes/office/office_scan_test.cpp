@@ -84,4 +84,30 @@ TEST(OfficeScan, AScanRefusedAtTheFeederLeverAlertLeavesTheScannersButtonOn) {
   EXPECT_EQ(inf->IsScanEnabled(), 1);
 }
 
+// A page laid across is fed turned: the scanner is told to turn it back unless the size's entry
+// is one the scanner itself takes turned.
+TEST(OfficeScan, APageLaidAcrossAsksTheScannerToTurnItUnlessItsEntryIsTakenTurned) {
+  for (uint32_t flags : {0u, 1u}) {
+    SCOPED_TRACE(flags);
+    ProfessionalFixture fixture("flatbed");
+    fixture.answerer.AnswerOthersWith(IDOK);
+    CDocumentDlg* office = OpenOffice(fixture);
+    ASSERT_TRUE(office);
+    SourceSizeEntry& size = office->DocumentSize();
+    size.sizeId = 1;
+    std::strcpy(size.widthInch, "8.27");
+    std::strcpy(size.heightInch, "5.83");
+    size.location = 1;
+    size.displayFlags = flags;
+    PressButton(office->Window(), IDC_OFFICE_SCAN);
+    ASSERT_TRUE(fixture.Pump([&] { return fixture.Transfers() > 0 && !office->Busy(); }));
+    std::string log = fixture.ScannerLog();
+    std::erase(log, '\r');
+    size_t rotation = log.rfind("\n12 3 ");
+    ASSERT_NE(rotation, std::string::npos);
+    EXPECT_EQ(log.substr(rotation + 1, log.find('\n', rotation + 1) - rotation - 1),
+              flags == 0 ? "12 3 17" : "12 3 0");
+  }
+}
+
 }  // namespace
