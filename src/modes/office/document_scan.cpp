@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dialogs/alert_dlg.h"
+#include "modes/common/scan_parameters.h"
 #include "modes/office/document_dlg.h"
 #include "modes/office/document_geometry.h"
 #include "modes/office/shell_calls.h"
@@ -144,7 +145,11 @@ uint32_t CDocumentDlg::RunPreview() {
   current_.previewDocumentSource = block_.documentSourceId;
   current_.automaticSize = block_.autoDocumentSize;
   SetAlignment();
-  if (g_ScanInf) block_.overScanMargin = g_ScanInf->configuration.overScanMargin;
+  // The configuration keeps the margin in the unit it shows; the scanner takes inches.
+  if (g_ScanInf) {
+    const ConfigurationRecord& config = g_ScanInf->configuration;
+    block_.overScanMargin = ConfigLengthToInches(config.overScanMargin, config.previewUnits);
+  }
 
   settingTracking_ = 0;
   if (StartPreview(1) != 1) return fail(true);
@@ -216,6 +221,11 @@ void CDocumentDlg::SetFixedPageSize() {
     block_.edgeMargins.documentHeight = height;
     block_.rotationFlag = turnedEntry ? 1 : 0;
   }
+  // The second image is cut from the same page.
+  if (current_.secondImage) {
+    block_.secondImageBlock.edgeMargins.documentWidth = block_.edgeMargins.documentWidth;
+    block_.secondImageBlock.edgeMargins.documentHeight = block_.edgeMargins.documentHeight;
+  }
 }
 
 bool CDocumentDlg::CheckSecondImage() {
@@ -251,6 +261,8 @@ uint32_t CDocumentDlg::OnScanButton(bool first) {
   };
 
   if (ok && inf->SetScanEnabled(0, 1) == kHostCloseRequest) ok = false;
+  // From here on every way out that starts no scan gives the scanner's button back.
+  const bool buttonSwitchedOff = ok;
   if (ok && fileSaving_ && imageIndex_ == 0 && g_FormatMgr) {
     g_FormatMgr->SetSecondaryEnabled(current_.secondImage != 0);
     if (!g_FormatMgr->IsMultiPageActive() && !IsPdfLaunch()) {
@@ -268,8 +280,9 @@ uint32_t CDocumentDlg::OnScanButton(bool first) {
     }
     WaitCursor cursor;
     std::memset(&block_, 0, sizeof block_);
-    SetFixedPageSize();
+    // The assembly starts from an empty block, so the page size and its turn come after it.
     BuildScanParameters(0);
+    SetFixedPageSize();
     block_.aas = current_.imageOptionStatus == 1 && current_.imageOptionRadio == 1 ? 1 : 0;
     auto abandon = [&] {
       buttonOn();
@@ -341,6 +354,7 @@ uint32_t CDocumentDlg::OnScanButton(bool first) {
     }
   }
   if (g_FormatMgr && ok) return 1;
+  if (!ok && buttonSwitchedOff) buttonOn();
   if (g_FormatMgr && !ok && fileSaving_ && (multiPage || g_FormatMgr->IsMultiPageActive())) {
     bool jobGoesOn = office_shell::FinishCollectedPages(window_);
     if (HasJobFile() && jobGoesOn) office_shell::RequestOfficeClose();
