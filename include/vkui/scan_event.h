@@ -57,7 +57,8 @@ VK_LAYOUT_32(sizeof(ScanImageRecord) == 88 && offsetof(ScanImageRecord, width) =
              offsetof(ScanImageRecord, pixelType) == 68 &&
              offsetof(ScanImageRecord, pagesToCome) == 76 &&
              offsetof(ScanImageRecord, extra) == 80);
-VK_LAYOUT_32(sizeof(ScanBandRecord) == 28);
+VK_LAYOUT_32(sizeof(ScanBandRecord) == 28 && offsetof(ScanBandRecord, bytesPerRow) == 4 &&
+             offsetof(ScanBandRecord, rows) == 12 && offsetof(ScanBandRecord, yOffset) == 20);
 
 /// The pixel-type code of the scan records for a TWAIN pixel type.
 constexpr uint32_t ScanPixelTypeCode(uint32_t twainType) { return (twainType + 1) * 0x10000; }
