@@ -61,7 +61,8 @@ VK_LAYOUT_32(sizeof(ScanImageRecord) == 88 && offsetof(ScanImageRecord, yResolut
              offsetof(ScanImageRecord, compression) == 72 &&
              offsetof(ScanImageRecord, pagesToCome) == 76 &&
              offsetof(ScanImageRecord, extra) == 80);
-VK_LAYOUT_32(sizeof(ScanBandRecord) == 28 && offsetof(ScanBandRecord, yOffset) == 20 &&
+VK_LAYOUT_32(sizeof(ScanBandRecord) == 28 && offsetof(ScanBandRecord, bytesPerRow) == 4 &&
+             offsetof(ScanBandRecord, rows) == 12 && offsetof(ScanBandRecord, yOffset) == 20 &&
              offsetof(ScanBandRecord, byteCount) == 24);
 
 /// The pixel-type code of the scan records for a TWAIN pixel type.

@@ -462,9 +462,16 @@ void CSimpleDlg::OnTargetSizeSelected(int notification) {
       return;
     }
     TurnTo(&entry, record->Target.orientation);
+    // The lock comes first: it makes a frame without marquees take a marquee of this size.
+    if (GetPreviewType() == kPreviewNormal || frame->GetMarqueeCount() > 0) record->TargetLock = 1;
     MarqueeRecord* target = marquee;
     bool applied =
         marquee && SetMarqueeParam(frame, &entry, marquee->Scale, kParamCropToTarget, &target) != 0;
+    // On a frame without marquees the size makes a new marquee, which is the one to follow.
+    if (applied && target) {
+      marquee = target;
+      record = target;
+    }
     if (!applied) {
       char buffer[256] = {};
       char* fields[4] = {};

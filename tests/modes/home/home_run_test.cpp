@@ -863,3 +863,35 @@ TEST_F(HomeRun, OnASheetFeederEachSheetIsSavedAsThePreviewFramedIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HomeRun, ATargetSizeChosenBeforeAnyMarqueeMakesAMarqueeOfThatSize) {
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kHomeTitle);
+  boxes.LeaveOpen("Preview");
+  char chosen[64] = {};
+  std::string shown;
+  bool orientation = false;
+  bool ran = Run("", [&](HWND home) {
+    Click(home, IDC_SIMPLE_PREVIEW);
+    WaitForScanOffered(home);
+    // A built-in size past the original size: the preview has no marquee yet.
+    constexpr int kBuiltInSize = 2;
+    SendDlgItemMessageA(home, IDC_SIMPLE_TARGET_SIZE, CB_GETLBTEXT, kBuiltInSize,
+                        reinterpret_cast<LPARAM>(chosen));
+    Choose(home, IDC_SIMPLE_TARGET_SIZE, kBuiltInSize);
+    Sleep(300);
+    shown = ControlText(home, IDC_SIMPLE_TARGET_SIZE);
+    orientation = IsWindowEnabled(GetDlgItem(home, IDC_SIMPLE_ORIENTATION)) != FALSE;
+    for (HWND window : TopLevelWindowsOfProcess())
+      if (WindowText(window) == "Preview") SaveScreenshot(window, "home_target_without_marquee");
+    Click(home, IDC_SIMPLE_CLOSE);
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_NE(std::string(chosen), "");
+  EXPECT_EQ(shown, chosen) << "the new marquee keeps the size as its target";
+  EXPECT_TRUE(orientation) << "a size other than the original one can be turned";
+}
+
+}  // namespace
