@@ -94,6 +94,11 @@ void CAboutDlg::Paint() {
   EndPaint(window_, &paint);
 }
 
+namespace {
+// The keys that press a dialog's default or cancel button.
+bool IsClosingKey(WPARAM key) { return key == VK_ESCAPE || key == VK_RETURN || key == VK_SPACE; }
+}  // namespace
+
 INT_PTR CALLBACK CAboutDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (auto answer = HandleCommon(window, message, wParam, lParam)) return *answer;
   auto* self = FromWindow<CAboutDlg>(window);
@@ -115,6 +120,11 @@ INT_PTR CALLBACK CAboutDlg::DialogProc(HWND window, UINT message, WPARAM wParam,
     case WM_LBUTTONUP:
       self->clicked_ = TRUE;
       return 0;
+    case WM_CLOSE:
+      // The box has no button; the close command and the keys of a dialog's buttons end it as a
+      // click does, so that it can be closed without the mouse.
+      self->clicked_ = TRUE;
+      return TRUE;
     default:
       return FALSE;
   }
@@ -136,6 +146,11 @@ void CAboutDlg::RunLoop() {
       Destroy();
       PostQuitMessage(static_cast<int>(message.wParam));
       return;
+    }
+    if (message.message == WM_KEYDOWN && IsClosingKey(message.wParam) &&
+        (message.hwnd == window_ || IsChild(window_, message.hwnd))) {
+      clicked_ = TRUE;
+      continue;
     }
     TranslateMessage(&message);
     DispatchMessageA(&message);

@@ -307,6 +307,28 @@ TEST_F(CommonDialogs, TheAboutBoxShowsTheVersionUntilClicked) {
   EXPECT_EQ(about.Window(), nullptr);
 }
 
+TEST_F(CommonDialogs, TheAboutBoxClosesWithoutTheMouse) {
+  UseLibraryFolder();
+  struct Case {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+  };
+  const Case cases[] = {{"Escape", WM_KEYDOWN, VK_ESCAPE},
+                        {"Enter", WM_KEYDOWN, VK_RETURN},
+                        {"close command", WM_CLOSE, 0}};
+  for (const Case& c : cases) {
+    CAboutDlg about(nullptr, FALSE);
+    ASSERT_TRUE(about.Create()) << c.name;
+    about.Show(1);
+    HWND window = about.Window();
+    PostMessageA(window, c.message, c.wParam, 0);
+    about.RunLoop();
+    EXPECT_TRUE(about.Clicked()) << c.name;
+    EXPECT_FALSE(IsWindow(window)) << c.name;
+  }
+}
+
 TEST_F(CommonDialogs, AQuitRequestEndsTheAboutBoxAndReachesTheCallersLoop) {
   UseLibraryFolder();
   CAboutDlg about(nullptr, FALSE);
