@@ -32,14 +32,17 @@ class ShellOutputHost final : public OutputHost {
   bool GetFileSaveSettings(FileSaveRecord* record) override {
     return Settings() && Settings()->GetFileSaveSettings(record);
   }
+  // An output record stored without its format's option section: a changed record then tells the
+  // named settings that the one chosen no longer holds, so that it is not picked again at the next
+  // start over what the user has just chosen. The registry gets the record at once.
   bool SetFileSaveSettings(const FileSaveRecord& record) override {
-    return Settings() && Settings()->SetFileSaveSettings(&record, 1, 1);
+    return Settings() && Settings()->SetFileSaveSettings(&record, 0, 1);
   }
   bool GetSecondaryFileSaveSettings(FileSaveRecord* record) override {
     return Settings() && Settings()->GetSettingFileSaveSettings(record);
   }
   bool SetSecondaryFileSaveSettings(const FileSaveRecord& record) override {
-    return Settings() && Settings()->SetDualFileSaveSettings(&record, 1);
+    return Settings() && Settings()->SetDualFileSaveSettings(&record, 0);
   }
   bool GetFormatOptions(int16_t kind, void* record) override {
     return SettingsFormatOptions(kind, record, false, 0);
