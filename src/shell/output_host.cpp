@@ -33,8 +33,9 @@ class ShellOutputHost final : public OutputHost {
     return Settings() && Settings()->GetFileSaveSettings(record);
   }
   // The run's record changes in the store's cache; the registry receives it when the user
-  // interface closes. Without the format flag a changed record in a named setting of office mode
-  // makes the setting the current one again, as after every other edit.
+  // interface closes. It is stored without its format's option section: a changed record then
+  // tells the named settings that the one chosen no longer holds, so that it is not picked again
+  // at the next start over what the user has just chosen.
   bool SetFileSaveSettings(const FileSaveRecord& record) override {
     return Settings() && Settings()->SetFileSaveSettings(&record, 0, 0);
   }

@@ -2,6 +2,7 @@
 // end of the run: ask, finish the multi-page file, run the basic-scan window, or go on scanning.
 #include <string>
 
+#include "platform/bounded_text.h"
 #include "platform/guard.h"
 #include "shell/command_line.h"
 #include "shell/ui.h"
@@ -222,10 +223,18 @@ ErrorCode CUI::RunPostScanSave(HWND window, uint8_t flag, uint8_t* openFolder) {
     if (basicScan_) {
       basicScan_->ShowWaitWindow();
       basicScanCode = basicScan_->PageToBmp(bitmap, sizeof bitmap, pages);
-      if (basicScanCode == kErrorNone)
+      bool bitmapMade = basicScanCode == kErrorNone;
+      if (bitmapMade)
         basicScanCode = basicScan_->Run(g_ResInstance, g_CmdResInstance, &results, bitmap, &count);
-      if (basicScanCode == kErrorNone)
+      if (basicScanCode == kErrorNone) {
         basicScanCode = basicScan_->ReadBackPage(&results, pages, count, window);
+      } else if (bitmapMade) {
+        // The session ends below and takes its page with it: a window that could not run leaves
+        // the page to be saved as it was scanned, as a window closed without a change does.
+        BookSpineResultPaths unchanged = {};
+        CopyBounded(unchanged[0], bitmap);
+        basicScan_->ReadBackPage(&unchanged, pages, 1, window);
+      }
       basicScan_->CloseWaitWindow();
     } else {
       basicScanCode = kErrorGeneral;

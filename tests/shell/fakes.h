@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bounded_text.h"
 #include "shell/mode_dialog.h"
 #include "shell/upward_calls.h"
 
@@ -302,9 +303,10 @@ class FakeSettings final : public ShellSettings {
 };
 
 /// The answers of the book-spine bridge's page-collecting read-back, one a call, in order; 0 once
-/// they run out.
+/// they run out; and the answer of the correction window.
 struct BasicScanBehaviour {
   std::vector<ErrorCode> readBackCodes;
+  ErrorCode runCode = kErrorNone;
 };
 inline BasicScanBehaviour g_BasicScanBehaviour;
 
@@ -316,14 +318,20 @@ class FakeBasicScan final : public ShellBasicScan {
   }
   void ShowWaitWindow() override {}
   void CloseWaitWindow() override {}
-  ErrorCode PageToBmp(char*, size_t, uint32_t page) override {
+  ErrorCode PageToBmp(char* path, size_t size, uint32_t page) override {
     Log("basic scan page " + std::to_string(page));
+    CopyBounded(std::span<char>(path, size), "page" + std::to_string(page) + ".bmp");
     return kErrorNone;
   }
-  ErrorCode Run(HINSTANCE, HINSTANCE, BookSpineResultPaths*, const char*, uint32_t*) override {
-    return kErrorNone;
+  ErrorCode Run(HINSTANCE, HINSTANCE, BookSpineResultPaths* results, const char*,
+                uint32_t*) override {
+    if (g_BasicScanBehaviour.runCode == kErrorNone) CopyBounded((*results)[0], "corrected.bmp");
+    return g_BasicScanBehaviour.runCode;
   }
-  ErrorCode ReadBackPage(BookSpineResultPaths*, uint32_t, uint32_t, HWND) override {
+  ErrorCode ReadBackPage(BookSpineResultPaths* results, uint32_t page, uint32_t count,
+                         HWND) override {
+    Log("basic scan written " + std::to_string(page) + " " + std::to_string(count) + " " +
+        (*results)[0]);
     return kErrorNone;
   }
   ErrorCode ReadBackPages(BookSpineResultPaths*, uint32_t page, uint32_t) override {

@@ -287,6 +287,27 @@ TEST_F(SaveDecisions, AFailedBookSpineReadBackIsTheSavesAnswerAndIsShown) {
   }
 }
 
+// A page written one by one goes to the writers whatever the correction window did: a window that
+// could not run leaves it as it was scanned, rather than gone with the session.
+TEST_F(SaveDecisions, APageTheBookSpineWindowCouldNotTakeIsSavedAsScanned) {
+  struct Case {
+    ErrorCode run;
+    const char* written;
+  } cases[] = {{kErrorNone, "basic scan written 1 1 corrected.bmp"},
+               {kErrorReported, "basic scan written 1 1 page1.bmp"}};
+  for (auto [run, written] : cases) {
+    g_FormatState.saveMode = kSaveModeBasicScan;
+    g_FormatState.active = true;
+    g_FormatState.pages = 1;
+    g_FormatState.sessionsEnded = 0;
+    g_BasicScanBehaviour.runCode = run;
+    world_.log.calls.clear();
+    EXPECT_EQ(Action(103), run);
+    EXPECT_TRUE(world_.log.Has(written)) << run;
+    EXPECT_EQ(g_FormatState.sessionsEnded, 1) << run;
+  }
+}
+
 TEST_F(SaveDecisions, BookSpineCorrectionStartsASessionForTheBasicScanWindow) {
   g_FormatState.active = false;
   g_FormatState.saveMode = 0;

@@ -2084,3 +2084,56 @@ TEST_F(OfficeRun, ANamedSettingThatCannotBeUsedSaysWhyAndTheSettingInUseStaysCho
   EXPECT_TRUE(boxes.Done());
   EXPECT_EQ(chosen, std::vector<std::string>(2, "Current settings"));
 }
+
+namespace {
+
+// The output settings changed over a named setting are the user's newest choice: the next start
+// keeps them, rather than picking the named setting again with its older output.
+TEST_F(OfficeRun, AnOutputChangedOverANamedSettingOutlivesARestart) {
+  LoadFeeder("feeder-only", 1);
+  BoxAnswerer boxes;
+  boxes.IgnoreOthers();
+  std::string formatBefore, settingAfter;
+  boxes.Expect("File Save Settings", IDOK, [&](HWND box) {
+    formatBefore = SelectedText(box, IDC_SAVE_FORMAT);
+    ChooseBitmapFiles(box);
+  });
+  const std::string path = "-path \"" + output_.substr(0, output_.size() - 1) + "\"";
+  Run(path, [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    Sleep(300);
+    SetDlgItemTextA(office, IDC_OFFICE_SETTING, "Letters");
+    SendMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_SETTING, CBN_EDITUPDATE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(office, IDC_OFFICE_SETTING)));
+    SendMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_SAVE, BN_CLICKED), 0);
+    ChooseItem(office, IDC_OFFICE_SETTING,
+               ItemStartingWith(ComboItems(office, IDC_OFFICE_SETTING), "Letters"));
+    PostMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_FILE_SAVE, BN_CLICKED), 0);
+    Await([&] { return boxes.Done(); });
+    Sleep(300);
+    settingAfter = WindowText(GetDlgItem(office, IDC_OFFICE_SETTING));
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  EXPECT_EQ(formatBefore.rfind("PDF", 0), 0u) << formatBefore;
+  EXPECT_EQ(settingAfter, "Current settings");
+  std::string restarted, formatAfter;
+  boxes.Expect("File Save Settings", IDCANCEL,
+               [&](HWND box) { formatAfter = SelectedText(box, IDC_SAVE_FORMAT); });
+  Run(path, [&] {
+    HWND office = nullptr;
+    if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+    Sleep(300);
+    restarted = WindowText(GetDlgItem(office, IDC_OFFICE_SETTING));
+    PostMessageA(office, WM_COMMAND, MAKEWPARAM(IDC_OFFICE_FILE_SAVE, BN_CLICKED), 0);
+    Await([&] { return boxes.Done(); });
+    Sleep(300);
+    PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+    Await([&] { return !IsWindow(office); });
+  });
+  EXPECT_EQ(restarted, "Current settings");
+  EXPECT_EQ(formatAfter.rfind("BITMAP", 0), 0u) << formatAfter;
+}
+
+}  // namespace
