@@ -11,6 +11,7 @@
 #include "platform/module.h"
 #include "samplehost.h"
 #include "support/private_registry.h"
+#include "support/screenshot.h"
 #include "support/temp_folder.h"
 #include "support/windows_under_test.h"
 #include "vkui/iui.h"
@@ -79,7 +80,10 @@ TEST(SampleHost, AStoredGammaThatIsNotValidIsReportedInFrontOfTheHostsWindow) {
   ASSERT_TRUE(host);
   HWND owner = nullptr;
   BoxAnswerer answerer;
-  answerer.Expect("display gamma", IDOK, [&](HWND box) { owner = GetWindow(box, GW_OWNER); });
+  answerer.Expect("display gamma", IDOK, [&](HWND box) {
+    owner = GetWindow(box, GW_OWNER);
+    SaveScreenshot(GetDesktopWindow(), "stored-gamma-warning");
+  });
   answerer.AnswerOthersWith(IDOK);
   UniqueModule library(
       LoadLibraryExA((DistFolder() + "VKUI.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
