@@ -250,8 +250,10 @@ class ShellSettingsHost final : public SettingsHost {
     return true;
   }
 
+  // The store speaks while the user interface opens, before any mode dialog exists: its boxes
+  // belong to the host's window.
   void ShowMessage(uint32_t id, uint32_t style) override {
-    MessageBoxById(g_UI ? g_UI->GetDialogWindow() : nullptr, id, 0, style);
+    MessageBoxById(g_UI ? g_UI->GetParentWindow() : nullptr, id, 0, style);
   }
 
   // The marquee control: the list in index order, the whole-image record that is current while

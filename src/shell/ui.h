@@ -68,6 +68,8 @@ class CUI final : public IUI {
   ErrorCode CreateModeDialog(int32_t mode, uint32_t restore);
   void DestroyModeDialog(int32_t mode);
   HWND GetDialogWindow();
+  /// The host's window given to Open (none for a host that wants unowned dialogs).
+  HWND GetParentWindow() const { return parent_; }
   uint32_t GetPreviewType(uint32_t* type);
   bool IsMultiPageSave(uint32_t pageKind);
   ErrorCode RefreshModeDialog();

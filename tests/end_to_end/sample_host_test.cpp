@@ -11,6 +11,7 @@
 #include "platform/module.h"
 #include "samplehost.h"
 #include "support/private_registry.h"
+#include "support/screenshot.h"
 #include "support/temp_folder.h"
 #include "support/windows_under_test.h"
 #include "vkui/iui.h"
@@ -67,4 +68,48 @@ TEST(SampleHost, AScannerThatRefusesToOpenIsReportedAndClosedWithoutHarm) {
   EXPECT_FALSE(report.opened);
   EXPECT_TRUE(report.closed) << "Close after a refused Open has nothing to unload";
   EXPECT_EQ(answerer.Seen().size(), 1u);
+}
+
+TEST(SampleHost, AStoredGammaThatIsNotValidIsReportedInFrontOfTheHostsWindow) {
+  PrivateRegistry registry;
+  // The store works under the key of the model the virtual flatbed reports.
+  const std::string model = "Software\\ORVEX\\ORVEX Scan\\VK0101";
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, model + "\\Configuration", "Gamma", 20);
+  UniqueWindow host(CreateWindowExA(0, "STATIC", "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                    200, 100, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(host);
+  HWND owner = nullptr;
+  BoxAnswerer answerer;
+  answerer.Expect("display gamma", IDOK, [&](HWND box) {
+    owner = GetWindow(box, GW_OWNER);
+    SaveScreenshot(GetDesktopWindow(), "stored-gamma-warning");
+  });
+  answerer.AnswerOthersWith(IDOK);
+  UniqueModule library(
+      LoadLibraryExA((DistFolder() + "VKUI.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  ASSERT_TRUE(library);
+  auto connect = FindExport<UIConnectUIProc>(library.Get(), "UIConnectUI");
+  ASSERT_NE(connect, nullptr);
+  IUI* ui = nullptr;
+  connect(&ui);
+  ASSERT_NE(ui, nullptr);
+  RegistryKeyPath machine{}, user{};
+  lstrcpynA(machine.path, model.c_str(), sizeof machine.path);
+  lstrcpynA(user.path, model.c_str(), sizeof user.path);
+  machine.root = HKEY_LOCAL_MACHINE;
+  user.root = HKEY_CURRENT_USER;
+  RegistryKeyPair keys{&machine, &user};
+  TW_IDENTITY dataSource{}, application{};
+  lstrcpynA(dataSource.ProductName, "Virtual Scanner", sizeof dataSource.ProductName);
+  lstrcpynA(application.ProductName, "Host", sizeof application.ProductName);
+  HostInfo info{};
+  lstrcpynA(info.ApplicationName, "Host", sizeof info.ApplicationName);
+  EXPECT_TRUE(ui->Open(host.Get(), &keys, &dataSource, &application, nullptr, &info, 0));
+  ui->Close();
+  ui->DeleteThis(1);
+  EXPECT_EQ(owner, host.Get());
+  DWORD gamma = 0;
+  ASSERT_TRUE(
+      PrivateRegistry::GetDword(HKEY_CURRENT_USER, model + "\\Configuration", "Gamma", &gamma));
+  EXPECT_EQ(gamma, 22u) << "repaired with the scanner's gamma";
 }

@@ -50,8 +50,8 @@ bool CSSFRegWrapper::CheckCurrentSetting() {
   const bool feederOption = host.HasFeederOption();
   bool usable[8] = {};
   usable[0] = flatbed && host.CanSetFlatbedOption();
-  // Code 1 stands for a feeder that scans one side only.
-  usable[1] = feeder && !twoSided;
+  // Code 1 is the feeder's own source, which a two-sided feeder offers as well.
+  usable[1] = feeder;
   usable[2] = usable[3] = twoSided;
   usable[4] = film;
   usable[6] = feeder && feederOption;

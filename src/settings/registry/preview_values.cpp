@@ -186,8 +186,10 @@ bool CRegistory::ReadMarquee(HKEY key, MarqueeRecord* r) {
   if (ReadDword(key, "Auto Exposure Flag", &v)) {
     r->AutoExposureFlag = v;
   }
-  // The adjustments' auto-exposure mark follows the flag.
+  // The adjustments' auto-exposure mark follows the flag, in the second image's copy too: that
+  // copy was taken before the flag was read and must not keep the mark of an earlier record.
   r->Adjustments.autoExposureMark = r->AutoExposureFlag != 0 ? 1 : 0;
+  r->SecondAdjustments.autoExposureMark = r->Adjustments.autoExposureMark;
   if (ReadDword(key, "Reset Flag", &v)) r->ResetFlag = v;
   if (ReadDword(key, "Target Lock", &v)) r->TargetLock = v;
   char name[128] = {};

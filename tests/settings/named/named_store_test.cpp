@@ -113,6 +113,41 @@ TEST_F(NamedStore, FirstRunFitsTheModelDefaultToTheScanner) {
   EXPECT_EQ(Count(TempFolder::ReadFile(UserFile("0000.ssf")), Utf16("DocumentSource=9\r\n")), 1u);
 }
 
+TEST_F(NamedStore, TheWorkingEntryKeepsASourceTheScannerHasAndLosesOneItLacks) {
+  TempFolder::WriteFile(module_ / "0000.ssf", SettingFileBytes(Header("Default") + kScan));
+  struct Case {
+    int stored;  // "DocumentSource" of the working entry
+    std::vector<uint32_t> sources;
+    bool flatbedOption;
+    int kept;  // what the entry holds after the start
+  } cases[] = {
+      {9, {0, 0x10000, 0x10001}, true, 9},  // a two-sided feeder also has the feeder's own source
+      {3, {0}, true, 1},
+      {0, {0, 0x10000}, true, 0},
+      {0, {0, 0x10000, 0x40000}, true, 1},
+      {2, {0x10001}, false, 2},
+  };
+  uint16_t model = 0x7E40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    store_.reset();
+    UseModel(model++);
+    std::string scan = kScan;
+    scan.replace(scan.find("DocumentSource=1"), 16, "DocumentSource=" + std::to_string(c.stored));
+    TempFolder::WriteFile(UserFile("0000.ssf"), SettingFileBytes(Header("Current Setting") + scan));
+    host_.sourceCodes = c.sources;
+    host_.flatbedOption = c.flatbedOption;
+    CSSFRegWrapper& store = Start();
+    uint32_t replaced = 7;
+    ASSERT_TRUE(
+        store.GetSettingScanSettings(nullptr, nullptr, nullptr, nullptr, nullptr, &replaced));
+    EXPECT_EQ(replaced, c.kept == c.stored ? 0u : 1u);
+    ASSERT_TRUE(store.SaveAll(1));
+    const std::string file = TempFolder::ReadFile(UserFile("0000.ssf"));
+    EXPECT_EQ(Count(file, Utf16("DocumentSource=" + std::to_string(c.kept) + "\r\n")), 1u);
+  }
+}
+
 TEST_F(NamedStore, ApplyingASettingAddsItsSizeAndFilterOnce) {
   TempFolder::WriteFile(module_ / "0000.ssf", SettingFileBytes(Header("Default") + kScan));
   TempFolder::WriteFile(UserFile("0001.ssf"), SettingFileBytes(kSampleSetting));

@@ -233,10 +233,14 @@ TEST_F(RegistryStore, AStoredAutoExposureFlagSetsOrClearsTheMarkThatThePlugInRea
     SCOPED_TRACE(flag);
     PrivateRegistry::SetDword(HKEY_CURRENT_USER, marquee, "Auto Exposure Flag", flag);
     MarqueeRecord record{};
-    record.Adjustments.autoExposureMark = flag ? 0 : 1;  // the other way round before reading
+    // The other way round before reading, in the second image's copy too.
+    record.Adjustments.autoExposureMark = flag ? 0 : 1;
+    record.SecondAdjustments.autoExposureMark = flag ? 0 : 1;
     ASSERT_TRUE(store->GetViewMarqueeByNumber(0, 1, &record));
     EXPECT_EQ(record.AutoExposureFlag, flag);
     EXPECT_EQ(MarkOf(record), flag);
+    // That copy is taken before the flag is read, and carries the same mark all the same.
+    EXPECT_EQ(+record.SecondAdjustments.autoExposureMark, flag);
     // The byte after it is the block's reserved one and stays clear.
     EXPECT_EQ(reinterpret_cast<const ToneCurveBlock*>(record.Adjustments.toneCurveName)->reserved3,
               0);
