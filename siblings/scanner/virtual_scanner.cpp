@@ -246,6 +246,7 @@ void VirtualScanner::LoadConfiguration() {
       state.refuseDevice = parts.size() > 1 ? Number(parts[1]) : 0;
     }
   }
+  if (!customised.count("6")) AddHolderSources();
   std::string logPath = IniValue(ini, "scanner", "log");
   char fromEnvironment[MAX_PATH] = {};
   if (GetEnvironmentVariableA("VK_SCANNER_LOG", fromEnvironment, MAX_PATH) > 0 ||
@@ -255,6 +256,23 @@ void VirtualScanner::LoadConfiguration() {
     if (logPath.find(':') == std::string::npos && logPath[0] != '\\') logPath = folder_ + logPath;
     log_ = std::fopen(logPath.c_str(), "a");
   }
+}
+
+void VirtualScanner::AddHolderSources() {
+  // A film holder (slot 101) is a second transparency unit: its sources stand beside the film
+  // unit's, with the same film codes, and are kept by a reset as every listed source is.
+  const SlotState& holder = slots_[101];
+  SlotState& sources = slots_[6];
+  if (!holder.present || holder.number == 0 || !sources.present) return;
+  std::string added;
+  for (uint32_t code : sources.list) {
+    if ((code & kSourceKindMask) != kSourceFilm) continue;
+    added += "," + std::to_string(kSourceFilmHolder | (code & ~kSourceKindMask));
+  }
+  if (added.empty()) return;
+  size_t current = sources.defaults.find(';');
+  sources.defaults.insert(current == std::string::npos ? sources.defaults.size() : current, added);
+  ApplyNotation(sources, sources.defaults);
 }
 
 bool VirtualScanner::Refuse(uint32_t error, uint32_t deviceError) {

@@ -70,6 +70,8 @@ class VirtualScanner final : public IIFObject {
   std::string Describe(const SlotState& state, uint32_t message, const void* value) const;
   void LoadConfiguration();
   void ApplyNotation(SlotState& state, const std::string& notation);
+  /// Lists the film holder's sources where the scanner has one.
+  void AddHolderSources();
   SlotState& State(uint32_t slot) { return slots_[slot]; }
 
   // Scanning.

@@ -177,8 +177,13 @@ uint32_t CPreviewDlg::TransformForDisplay(ImageInfo54* image, uint32_t secondSta
     source = g_ScanInf->GetProfileNameField(documentType == 0 ? 0 : 1);
   }
   const char* target = config.targetProfile;
+  // The screen's profile is a stage of its own, switched on the configuration's colour page; the
+  // defaults name it with the switch off. A profile switched on that cannot be had leaves the
+  // picture untouched rather than half transformed.
+  bool screenStage = config.halftonePattern == 1;
   if (!source || !*source || !*target || !g_ICM->IsICMProfileAvailable(source) ||
-      !g_ICM->IsICMProfileAvailable(target))
+      !g_ICM->IsICMProfileAvailable(target) ||
+      (screenStage && !g_ICM->IsICMProfileAvailable(config.displayProfile)))
     return 0;
   auto run = [&](const char* from, const char* to) {
     if (g_ICM->InitTransform(from, to, 0, 2)) {
@@ -187,11 +192,7 @@ uint32_t CPreviewDlg::TransformForDisplay(ImageInfo54* image, uint32_t secondSta
     }
   };
   run(source, target);
-  // The screen's profile is a stage of its own, switched on the configuration's colour page; the
-  // defaults name it with the switch off.
-  bool screenStage = config.halftonePattern == 1 && config.displayProfile[0];
-  if (secondStage == 1 && screenStage && g_ICM->IsICMProfileAvailable(config.displayProfile))
-    run(target, config.displayProfile);
+  if (secondStage == 1 && screenStage) run(target, config.displayProfile);
   return 1;
 }
 

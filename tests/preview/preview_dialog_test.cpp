@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 #include "end_to_end/dist.h"
+#include "imaging/colour/icm.h"
 #include "imaging/detection/scan_engine_host.h"
 #include "imaging/fake_imaging_host.h"
 #include "imaging/tables/fit.h"
@@ -3426,6 +3427,48 @@ TEST(DisplayColourSpace, AProfileThatCannotBeUsedLeavesThePixels) {
   EXPECT_TRUE(std::equal(before.begin(), before.end(), info.Pixels));
   GlobalUnlock(image);
   GlobalFree(image);
+}
+
+// Colour management for the screen needs every profile it is set to use, the screen's own stage
+// included when switched on; without one the picture is left as it is and the call says so.
+TEST_F(PreviewDialog, TheScreenTransformNeedsEveryProfileSwitchedOn) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  CICM icm;
+  ASSERT_EQ(icm.LoadFrom(DistFolder()), kErrorNone);
+  g_ICM = &icm;
+  ConfigurationRecord& config = g_ScanInf->configuration;
+  const ConfigurationRecord kept = config;
+  config.icm = 1;
+  std::strcpy(config.sourceProfile, "ORVEX Scanner.icm");
+  std::strcpy(config.targetProfile, "KQsRGB.icm");
+  const struct {
+    uint32_t screenStage;
+    const char* screenProfile;
+    uint32_t secondStage, result;
+  } cases[] = {
+      {1, "no such profile.icm", 1, 0},
+      {1, "no such profile.icm", 0, 0},
+      {0, "no such profile.icm", 1, 1},
+      {1, "KQsRGB.icm", 1, 1},
+  };
+  HGLOBAL image = MakePackedBitmap(4, 2, [](int x, int y) { return 0x302010u * (x + y + 1); });
+  ImageInfo54 info{};
+  info.Pixels = static_cast<uint8_t*>(GlobalLock(image)) + sizeof(BITMAPINFOHEADER);
+  info.Width = 4;
+  info.Height = 2;
+  info.Stride = 12;
+  info.BitCount = 24;
+  for (const auto& c : cases) {
+    config.halftonePattern = c.screenStage;
+    std::strcpy(config.displayProfile, c.screenProfile);
+    EXPECT_EQ(dlg_->TransformForDisplay(&info, c.secondStage), c.result)
+        << c.screenStage << " " << c.screenProfile << " " << c.secondStage;
+  }
+  GlobalUnlock(image);
+  GlobalFree(image);
+  config = kept;
+  g_ICM = nullptr;
 }
 
 namespace {

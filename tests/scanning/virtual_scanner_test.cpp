@@ -102,6 +102,23 @@ class VirtualScannerTest : public ScannerTest {
     return ready;
   }
 
+  // A 50 dpi pre-scan of the whole area of the document type and source, through the scan
+  // object as the preview sends it.
+  ::testing::AssertionResult Prescan(uint32_t documentType, uint32_t source, const double* area) {
+    ScanBlock block{};
+    block.passMarker = 1;
+    block.documentTypeId = documentType;
+    block.documentSourceId = source;
+    block.resolution = 50;
+    block.area[2] = area[0];
+    block.area[3] = area[1];
+    if (!scan_->ApplyPreviewSettings(&block))
+      return ::testing::AssertionFailure() << "refused with " << scan_->lastError;
+    if (!StartAndWait() || !g_ScannerIF->Transfer())
+      return ::testing::AssertionFailure() << "no transfer";
+    return ::testing::AssertionSuccess();
+  }
+
   Received received_;
 };
 
@@ -302,16 +319,7 @@ TEST_F(VirtualScannerTest, SampleScannersPreviewTheirOriginals) {
     ASSERT_TRUE(scan_->BuildSourceList(kModeProfessional));
     const double* area = scan_->GetMaxScanArea(c.documentType, c.sourceId, 0);
     ASSERT_NE(area, nullptr);
-    ScanBlock block{};
-    block.passMarker = 1;
-    block.documentTypeId = c.documentType;
-    block.documentSourceId = c.sourceId;
-    block.resolution = 50;
-    block.area[2] = area[0];
-    block.area[3] = area[1];
-    ASSERT_TRUE(scan_->ApplyPreviewSettings(&block)) << scan_->lastError;
-    ASSERT_TRUE(StartAndWait());
-    ASSERT_TRUE(g_ScannerIF->Transfer());
+    ASSERT_TRUE(Prescan(c.documentType, c.sourceId, area));
     ASSERT_FALSE(received_.headers.empty());
     const ScanImageRecord& info = received_.headers[0];
     const uint32_t bytesPerRow = (info.width * 24 + 31) / 32 * 4;
@@ -404,6 +412,32 @@ TEST_F(VirtualScannerTest, TonesMatrixAndMirrorReachThePixels) {
     const uint8_t* other = c.mirror ? row : row + 39 * 3;
     EXPECT_NE(std::vector<uint8_t>(corner, corner + 3), std::vector<uint8_t>(other, other + 3));
     EXPECT_EQ(std::vector<uint8_t>(other, other + 3), std::vector<uint8_t>(c.middle, c.middle + 3));
+  }
+}
+
+// A scanner that reports a film holder takes the holder's sources, so that its area can be read
+// and previewed; without the holder they stay refused.
+TEST_F(VirtualScannerTest, AFilmHolderOffersItsOwnSources) {
+  WritePicture("film.bmp", 240, 900, RGB(0, 200, 0));
+  for (bool holder : {true, false}) {
+    SCOPED_TRACE(holder ? "holder" : "no holder");
+    received_ = Received{};
+    ASSERT_TRUE(Start("film", std::string("dpi=100\n[slots]\n97=1\n101=") + (holder ? "1" : "0")));
+    const double* area = scan_->GetMaxScanArea(3, 0, 0);
+    if (!holder) {
+      EXPECT_EQ(area, nullptr);
+      EXPECT_FALSE(g_ScannerIF->DocumentSource(kIifSet, kSourceFilmHolder | 3));
+      continue;
+    }
+    ASSERT_NE(area, nullptr);
+    EXPECT_DOUBLE_EQ(area[0], 2.4);
+    EXPECT_DOUBLE_EQ(area[1], 9);
+    ASSERT_TRUE(g_ScannerIF->ResetParameters());
+    ASSERT_TRUE(g_ScannerIF->DocumentSource(kIifSet, kSourceFilmHolder | 3)) << "kept by a reset";
+    ASSERT_TRUE(Prescan(3, 0, area));
+    ASSERT_EQ(received_.headers.size(), 1u);
+    EXPECT_EQ(received_.headers[0].width, 120u);
+    EXPECT_EQ(received_.headers[0].height, 450u);
   }
 }
 

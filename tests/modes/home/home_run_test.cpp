@@ -894,4 +894,33 @@ TEST_F(HomeRun, ATargetSizeChosenBeforeAnyMarqueeMakesAMarqueeOfThatSize) {
   EXPECT_TRUE(orientation) << "a size other than the original one can be turned";
 }
 
+// The film holder of a film unit is a document type of its own: its preview is scanned from the
+// holder's area.
+TEST_F(HomeRun, AFilmHolderIsPreviewedFromItsOwnArea) {
+  TempFolder::WriteFile(scanner_ + "\\scanner.ini",
+                        "[scanner]\nmodel=film\ndpi=100\n[slots]\n97=1\n101=1\n");
+  TempFolder::WriteFile(scanner_ + "\\film.bmp", GlassBitmap(240, 900));
+  PrepareRegistry(kFilmKey);
+  PrivateRegistry::SetDword(HKEY_CURRENT_USER, std::string(kFilmKey) + "Home", "Document",
+                            kKindPositiveFilm);
+  BoxAnswerer boxes;
+  boxes.LeaveOpen(kHomeTitle);
+  boxes.LeaveOpen("Preview");
+  boxes.AnswerOthersWith(IDOK);
+  bool offered = false;
+  std::vector<std::string> seen;
+  bool ran = Run("-path \"" + output_ + "\" -F 1", [&](HWND home) {
+    Click(home, IDC_SIMPLE_PREVIEW);
+    offered = WaitForScanOffered(home);
+    seen = boxes.Seen();
+    for (HWND window : TopLevelWindowsOfProcess())
+      if (WindowText(window) == "Preview") SaveScreenshot(window, "home_film_holder_preview");
+    Click(home, IDC_SIMPLE_CLOSE);
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(offered) << "the preview ends and offers Scan";
+  for (const std::string& box : seen)
+    EXPECT_EQ(box.find("not enough memory"), std::string::npos) << box;
+}
+
 }  // namespace
