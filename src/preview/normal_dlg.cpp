@@ -101,6 +101,14 @@ int CNormalDlg::BuildPreview(HGLOBAL image, const ImageInfo54*, uint32_t multiMa
   const bool firstBuild = MarqCtl == nullptr;
   const uint32_t keptAutoExposure = MarqCtl ? MarqCtl->DefaultRecord.AutoExposureFlag : 0;
   const uint32_t keptReset = MarqCtl ? MarqCtl->DefaultRecord.ResetFlag : 0;
+  // The whole-image record is made again from the new image, in the units the user chose: those
+  // of the image shown so far, else the output units chosen before the first preview (before
+  // any preview the whole area's size has no units of its own).
+  const MarqueeRecord* chosen = MarqCtl                 ? &MarqCtl->DefaultRecord
+                                : Owner->DefaultMarqCtl ? &Owner->DefaultMarqCtl->DefaultRecord
+                                                        : nullptr;
+  const uint32_t targetUnits = chosen ? chosen->Target.unitIndex : 0;
+  const uint32_t sizeUnits = MarqCtl ? MarqCtl->DefaultRecord.SizeUnits : 0;
   if (ViewMode == 1 && MarqCtl) {
     // The zoom scan covers the view area, given in the scanner's orientation.
     double w = ViewArea[2] - ViewArea[0], h = ViewArea[3] - ViewArea[1];
@@ -145,11 +153,12 @@ int CNormalDlg::BuildPreview(HGLOBAL image, const ImageInfo54*, uint32_t multiMa
       if (source) {
         ctl->DefaultRecord.Target = source->DefaultRecord.Target;
         ctl->DefaultRecord.Adjustments = source->DefaultRecord.Adjustments;
-        ctl->DefaultRecord.Focus = source->DefaultRecord.Focus;
       }
       MarqCtl = ctl;
       MarqCtl->ZoomShown = 0;
       MarqCtl->SetZoomImage(0, FullResolution, 1);
+      // The document type may have changed since the preview window opened.
+      MarqCtl->DefaultRecord.Focus = Owner->IsFilmDocument() ? kFilmFocus : 0;
     } else {
       MarqCtl->MultiMarquee = multiMarquee;
       if (!MarqCtl->LoadFullImage(image, w, h)) {
@@ -158,12 +167,23 @@ int CNormalDlg::BuildPreview(HGLOBAL image, const ImageInfo54*, uint32_t multiMa
       }
       MarqCtl->ZoomShown = 0;
       MarqCtl->SetZoomImage(0, FullResolution, 0);
+      // The whole image's output size was taken from the image as scanned; a turned preview
+      // shows it on its other side.
+      if (MarqCtl->Rotation == 90 || MarqCtl->Rotation == 270) {
+        MarqueeRecord& d = MarqCtl->DefaultRecord;
+        const double width = d.Target.width;  // a packed record: no reference to its fields
+        d.Target.width = d.Target.height;
+        d.Target.height = width;
+        d.Target.orientation = d.SizeY < d.SizeX ? 1 : 0;
+      }
       for (MarqueeRecord* r = MarqCtl->GetListHead(); r; r = CMarqCtl::GetNextInList(r)) {
         MarqCtl->UpdatePixelRect(r);
       }
       StartAfterNewImage();
     }
   }
+  if (chosen) MarqCtl->DefaultRecord.Target.unitIndex = targetUnits;
+  if (!firstBuild) MarqCtl->DefaultRecord.SizeUnits = sizeUnits;
   if (rotate == 1) {
     RotatePreview(Owner->UseOwnerRotation == 1 ? 1 : 2, 0, 0);
     Owner->UseOwnerRotation = 2;
@@ -434,6 +454,9 @@ void CNormalDlg::ShowFullView() {
     MarqCtl->SetZoomImage(0, FullResolution, 1);
     MarqCtl->ReleaseZoomImage();
   }
+  // Without its zoom image the view offers no way back to one, and takes the whole image's shape.
+  Owner->EnableTools(0, 0);
+  Owner->RelayoutView(0);
   SetScale();
 }
 
@@ -823,13 +846,14 @@ LRESULT CNormalDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
   switch (message) {
     case WM_SETCURSOR:
       if (!ImageShownFlag || !MarqCtl || !IsWindowEnabled(Owner->Window())) return 0;
+      // Off the picture, over the tools too, the pixel values go; the cursor is the control's.
+      if (LOWORD(lParam) == HTCLIENT) Owner->ShowPixelInfo(nullptr);
       {
         POINT cursor;
         GetCursorPos(&cursor);
         if (!PointInImage(cursor, nullptr)) return 0;
       }
       UpdateCursor();
-      if (LOWORD(lParam) == HTCLIENT) Owner->ShowPixelInfo(nullptr);
       return 1;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:

@@ -4394,3 +4394,78 @@ TEST_F(PreviewDialog, ADraggedEdgeStopsAtTheSmallestSizeAndTheViewWaitsForTheDra
     EXPECT_EQ(dlg_->CurrentView->SizingFlag, 0u) << c.what << ": drawn again at the drag's end";
   }
 }
+
+TEST_F(PreviewDialog, LeavingTheZoomForTheModeDialogGivesBackTheWholeImagesShapeAndTools) {
+  ZoomIntoM();
+  ZoomScanArrives();
+  ASSERT_EQ(dlg_->GetViewMode(), 1u);
+  HWND full = GetDlgItem(dlg_->Window(), IDC_PREVIEW_FULL);
+  ASSERT_TRUE(IsWindowVisible(full));
+  // A reset of the professional sections, say, returns to the full view.
+  ASSERT_EQ(dlg_->ResetView(0, 0), 1u);
+  PumpMessages(100ms);
+  EXPECT_EQ(dlg_->GetViewMode(), 0u);
+  EXPECT_FALSE(IsWindowVisible(full)) << "no zoom image to go back from";
+  EXPECT_EQ(dlg_->ZoomPrescan, 0u);
+  RECT view = ClientRectOf(dlg_, IDC_PREVIEW_VIEW);
+  const int border = 2 * GetSystemMetrics(SM_CXBORDER) + 1;
+  EXPECT_NEAR(
+      static_cast<double>(view.right - view.left - border) / (view.bottom - view.top - border),
+      8.5 / 11.7, 0.01)
+      << "the whole image is not drawn in the zoom's shape";
+  SaveScreenshot(dlg_->Window(), "preview-zoom-reset");
+}
+
+TEST_F(PreviewDialog, ANewImageKeepsTheWholeImagesUnitsAndTurnsItsOutputSizeWithIt) {
+  auto build = [&] {
+    HGLOBAL image = MakePackedBitmap(170, 234, [](int, int) { return 0x808080u; });
+    dlg_->NormalView->SetResolution(20);
+    ASSERT_EQ(dlg_->NormalView->BuildPreview(image, nullptr, 1, 1, 1), 1);
+    GlobalFree(image);
+    PumpMessages(50ms);
+  };
+  // Film is chosen after the window opened, and units for the output size before any preview.
+  owner_.documentType = 1;
+  dlg_->DefaultMarqCtl->DefaultRecord.Target.unitIndex = 2;
+  build();
+  CMarqCtl* ctl = dlg_->NormalView->MarqCtl;
+  MarqueeRecord& whole = ctl->DefaultRecord;
+  int32_t focus = whole.Focus;
+  uint32_t targetUnits = whole.Target.unitIndex;
+  EXPECT_EQ(focus, 25) << "film starts at its own focus";
+  EXPECT_EQ(targetUnits, 2u);
+
+  whole.SizeUnits = kUnitMillimetres;
+  whole.Target.unitIndex = 0;
+  dlg_->SetRotation(90);
+  build();
+  ASSERT_EQ(ctl->Rotation, 90u);
+  const double width = whole.Target.width, height = whole.Target.height;
+  uint32_t orientation = whole.Target.orientation;
+  EXPECT_NEAR(width, whole.SizeX, 1e-9) << "the output lies on its side as the image does";
+  EXPECT_NEAR(height, whole.SizeY, 1e-9);
+  EXPECT_GT(width, height);
+  EXPECT_EQ(orientation, 1u);
+  uint32_t sizeUnits = whole.SizeUnits;
+  targetUnits = whole.Target.unitIndex;
+  EXPECT_EQ(sizeUnits, static_cast<uint32_t>(kUnitMillimetres));
+  EXPECT_EQ(targetUnits, 0u);
+}
+
+TEST_F(PreviewDialog, ThePixelValuesGoWhenThePointerLeavesThePictureForTheTools) {
+  ShowPicture();
+  auto pixelText = [&] {
+    char text[128] = {};
+    SendMessageA(dlg_->StatusBar, SB_GETTEXTA, 2, reinterpret_cast<LPARAM>(text));
+    return std::string(text);
+  };
+  POINT on = ScreenPoint(2, 2);
+  SetCursorPos(on.x, on.y);
+  PumpMessages(400ms);
+  EXPECT_NE(pixelText().find("255"), std::string::npos) << pixelText();
+  RECT tool;
+  GetWindowRect(GetDlgItem(dlg_->Window(), IDC_PREVIEW_DENSITOMETER), &tool);
+  SetCursorPos((tool.left + tool.right) / 2, (tool.top + tool.bottom) / 2);
+  PumpMessages(400ms);
+  EXPECT_EQ(pixelText().find("255"), std::string::npos) << pixelText();
+}
