@@ -28,11 +28,13 @@
 #include "records/file_save.h"
 #include "scanning/scan_base.h"
 #include "settings/named/ssf_reg_wrapper.h"
+#include "shell/ui.h"
 #include "shell/util/units.h"
 #include "support/bitmap_file.h"
 #include "support/screenshot.h"
 #include "vkres/advance_adjust_ids.h"
 #include "vkres/config_ids.h"
+#include "vkres/mltpg_prompt_ids.h"
 #include "vkres/modes_common_ids.h"
 #include "vkres/preview_ids.h"
 #include "vkres/professional_ids.h"
@@ -1302,4 +1304,36 @@ TEST(Professional, AnOutputUnitOfPixelsScansTheMarqueeToExactPixels) {
   EXPECT_NE(log.find(rect), std::string::npos) << rect << "\n" << log;
   EXPECT_EQ(picture.width, width);
   EXPECT_EQ(picture.height, height);
+}
+
+TEST(Professional, AFeederBatchIntoAPdfAsksForTheNextPagesBeforeItSaves) {
+  ProfessionalFixture fixture("photo-feeder", "", true);
+  fixture.answerer.LeaveOpen("Professional");
+  fixture.answerer.LeaveOpen("Preview");
+  ASSERT_TRUE(fixture.Open());
+  TempFolder output;
+  SaveBitmapsInto(output.Path());
+  FileSaveRecord record{};
+  g_Settings->GetFileSaveSettings(&record);
+  CopyBounded(record.fileFormat, "zqpdf.dll");
+  CopyBounded(record.fileExtension, "pdf");
+  g_Settings->SetFileSaveSettings(&record, 1, 0);
+  ASSERT_TRUE(g_ShellFormatMgr && g_ShellFormatMgr->IsAddPageDialogOn());
+  fixture.answerer.Expect("Document Feeder", IDC_PROMPT_SAVE);
+  ASSERT_TRUE(fixture.Preview());
+
+  PressButton(fixture.Window(), IDC_PRO_SCAN);
+  auto pdfs = [&] {
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA((output.Path() + "\\*.pdf").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    int count = 0;
+    do ++count;
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return count;
+  };
+  // The page scanned is saved, as the user answered, and only after the question.
+  EXPECT_TRUE(fixture.Pump([&] { return fixture.answerer.Done() && pdfs() == 1; }));
+  EXPECT_TRUE(fixture.answerer.Done());
 }
