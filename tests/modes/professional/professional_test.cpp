@@ -1337,3 +1337,32 @@ TEST(Professional, AFeederBatchIntoAPdfAsksForTheNextPagesBeforeItSaves) {
   EXPECT_TRUE(fixture.Pump([&] { return fixture.answerer.Done() && pdfs() == 1; }));
   EXPECT_TRUE(fixture.answerer.Done());
 }
+
+TEST(Professional, ATypedOutputWidthIsShownAndKeptInEveryUnit) {
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  ASSERT_TRUE(fixture.Preview());
+  TypeAndLeave(fixture, IDC_DEST_RESOLUTION, "300");
+  struct Case {
+    uint32_t unit;
+    const char *typed, *shown;
+    double inches;
+  } cases[] = {{kUnitPixels, "0", "30", 0.1},  // the smallest: a tenth of the resolution
+               {kUnitPixels, "450", "450", 1.5},
+               {kUnitMillimetres, "100", "100.0", 100 / 25.4},
+               {kUnitInches, "2", "2.00", 2}};
+  for (const Case& c : cases) {
+    fixture.Pane()->GetCurrentFrame()->DeleteAllMarquees();
+    AddMarquee(fixture, 0.5, 0.5, 1.5, 1.5);
+    int row = 0;
+    while (g_ScanInf->unitsList.items[row].secondValue != c.unit) ++row;
+    fixture.Choose(IDC_DEST_UNIT, row);
+    TypeAndLeave(fixture, IDC_DEST_WIDTH, c.typed);
+    const MarqueeRecord* marquee = fixture.Pane()->GetCurrentMarquee();
+    EXPECT_EQ(ControlText(fixture.SectionOf(IDC_DEST_WIDTH), IDC_DEST_WIDTH), c.shown) << c.typed;
+    EXPECT_NEAR(marquee->Scale / 100 * marquee->SizeX, c.inches, 0.01) << c.typed;
+    double target = ConvertLength(marquee->Target.unit, kUnitInches, marquee->Target.width, 300);
+    EXPECT_NEAR(target, c.inches, 0.01) << c.typed << ": the target holds what was typed";
+  }
+}
