@@ -19,6 +19,9 @@ class SettingsStore final : public ShellSettings {
       : keys_{keys ? keys->machineKey : nullptr, keys ? keys->userKey : nullptr},
         store_(new (std::nothrow) CSSFRegWrapper(keys_, applicationName)) {
     if (store_) g_Settings = store_;
+    // A store opened on its keys, as a test host or a data source opens it, has its writers'
+    // key as well as one whose keys the front end set afterwards.
+    if (keys && keys->userKey) g_UserKeyPath = std::string(FieldText(keys->userKey->path));
   }
   bool Made() const { return store_ != nullptr; }
   void DeleteThis() override {

@@ -977,12 +977,16 @@ void CAdvanceDest::OnOutputEdited(bool width) {
     changed = pane_->SetMarqueeParam(nullptr, &entry, marquee->Scale,
                                      width ? kParamOutputWidth : kParamOutputHeight, &marquee) == 1;
     marquee = Marquee();
-    double newWidth = ConvertLength(unit, kUnitInches, entry.width, Resolution());
-    double newHeight = ConvertLength(unit, kUnitInches, entry.height, Resolution());
+    // The preview answers the output size it made in the entry, in the entry's own unit: a
+    // scale limit can have changed the typed value, and the answer is no longer in the display
+    // unit.
+    double newWidth = ConvertLength(entry.unit, kUnitInches, entry.width, Resolution());
+    double newHeight = ConvertLength(entry.unit, kUnitInches, entry.height, Resolution());
     if (marquee && (newWidth != oldWidth || newHeight != oldHeight)) {
-      marquee->Target.width = ConvertLength(unit, marquee->Target.unit, entry.width, Resolution());
+      marquee->Target.width =
+          ConvertLength(entry.unit, marquee->Target.unit, entry.width, Resolution());
       marquee->Target.height =
-          ConvertLength(unit, marquee->Target.unit, entry.height, Resolution());
+          ConvertLength(entry.unit, marquee->Target.unit, entry.height, Resolution());
     }
   } else {
     changed = ApplyLockedTarget(&entry);

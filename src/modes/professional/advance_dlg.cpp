@@ -339,6 +339,12 @@ void CAdvanceDlg::SetToolStateB(uint32_t value) {
 
 // The transfer cycle.
 
+namespace {
+// A feeder batch into a multi-page file asks for the next pages, as the other modes do, unless
+// the user turned that question off.
+uint8_t AddPageState() { return g_FormatMgr && g_FormatMgr->IsAddPageDialogOn() ? 1 : 0; }
+}  // namespace
+
 void CAdvanceDlg::GetTransferStatus(TransferStatus* status) {
   if (!status) return;
   if (FeederSource()) {
@@ -352,7 +358,7 @@ void CAdvanceDlg::GetTransferStatus(TransferStatus* status) {
     if (feederContinue_ == 1) {
       uint8_t openFolder = 0;
       bool session = g_FormatMgr && g_FormatMgr->IsMultiPageActive();
-      if (standAlone_ && session) UiFileSaveAction(101, &openFolder, 0, nullptr);
+      if (standAlone_ && session) UiFileSaveAction(101, &openFolder, AddPageState(), nullptr);
       if ((openFolder || !session) && g_FormatMgr) g_FormatMgr->OpenResultFolders(Window());
       feederContinue_ = 0;
     }
@@ -403,7 +409,7 @@ void CAdvanceDlg::EndTransfer(int32_t imagesToCome, uint32_t failed) {
     if (standAlone_ && failed == 0) {
       uint8_t openFolder = 0;
       bool session = g_FormatMgr && g_FormatMgr->IsMultiPageActive();
-      if (session) UiFileSaveAction(101, &openFolder, 0, nullptr);
+      if (session) UiFileSaveAction(101, &openFolder, AddPageState(), nullptr);
       if ((openFolder || !session) && g_FormatMgr) g_FormatMgr->OpenResultFolders(Window());
       feederContinue_ = 0;
     }
@@ -502,7 +508,7 @@ uint32_t CAdvanceDlg::OnScan(uint32_t first) {
     if (result == 0 && standAlone_ && g_FormatMgr->IsMultiPageFormat() && started) {
       uint8_t openFolder = 0;
       uint16_t action = g_ScanInf && g_ScanInf->IsFeederError() ? 101 : 100;
-      UiFileSaveAction(action, &openFolder, 0, nullptr);
+      UiFileSaveAction(action, &openFolder, AddPageState(), nullptr);
       if (openFolder) g_FormatMgr->OpenResultFolders(Window());
     }
   }

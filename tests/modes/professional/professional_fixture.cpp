@@ -176,9 +176,12 @@ void ProfessionalFixture::RunTransferCycle() {
   int32_t toCome =
       ok ? static_cast<int32_t>(status.count) - static_cast<int32_t>(status.index) - 1 : 0;
   ui_->EndTransfer(toCome, ok ? 0 : 1);
-  if (status.preview == 0 && toCome < 1 && g_ShellFormatMgr) {
+  // As the program does: with the photo feeder the mode itself saves between the batch's pages.
+  bool photoFeeder = ui_->ScanOptions() && ui_->ScanOptions()->HasSource40000();
+  if (status.preview == 0 && toCome < 1 && g_ShellFormatMgr && !photoFeeder) {
     uint8_t openFolder = 0;
-    ui_->FileSaveAction(101, &openFolder, 0, nullptr);
+    uint8_t addPage = g_ShellFormatMgr->IsAddPageDialogOn() ? 1 : 0;
+    ui_->FileSaveAction(101, &openFolder, addPage, nullptr);
   }
   ++transfers_;
   ui_->EnableUI(TRUE);

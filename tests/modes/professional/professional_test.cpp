@@ -28,11 +28,13 @@
 #include "records/file_save.h"
 #include "scanning/scan_base.h"
 #include "settings/named/ssf_reg_wrapper.h"
+#include "shell/ui.h"
 #include "shell/util/units.h"
 #include "support/bitmap_file.h"
 #include "support/screenshot.h"
 #include "vkres/advance_adjust_ids.h"
 #include "vkres/config_ids.h"
+#include "vkres/mltpg_prompt_ids.h"
 #include "vkres/modes_common_ids.h"
 #include "vkres/preview_ids.h"
 #include "vkres/professional_ids.h"
@@ -1302,4 +1304,65 @@ TEST(Professional, AnOutputUnitOfPixelsScansTheMarqueeToExactPixels) {
   EXPECT_NE(log.find(rect), std::string::npos) << rect << "\n" << log;
   EXPECT_EQ(picture.width, width);
   EXPECT_EQ(picture.height, height);
+}
+
+TEST(Professional, AFeederBatchIntoAPdfAsksForTheNextPagesBeforeItSaves) {
+  ProfessionalFixture fixture("photo-feeder", "", true);
+  fixture.answerer.LeaveOpen("Professional");
+  fixture.answerer.LeaveOpen("Preview");
+  ASSERT_TRUE(fixture.Open());
+  TempFolder output;
+  SaveBitmapsInto(output.Path());
+  FileSaveRecord record{};
+  g_Settings->GetFileSaveSettings(&record);
+  CopyBounded(record.fileFormat, "zqpdf.dll");
+  CopyBounded(record.fileExtension, "pdf");
+  g_Settings->SetFileSaveSettings(&record, 1, 0);
+  ASSERT_TRUE(g_ShellFormatMgr && g_ShellFormatMgr->IsAddPageDialogOn());
+  fixture.answerer.Expect("Document Feeder", IDC_PROMPT_SAVE);
+  ASSERT_TRUE(fixture.Preview());
+
+  PressButton(fixture.Window(), IDC_PRO_SCAN);
+  auto pdfs = [&] {
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA((output.Path() + "\\*.pdf").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    int count = 0;
+    do ++count;
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return count;
+  };
+  // The page scanned is saved, as the user answered, and only after the question.
+  EXPECT_TRUE(fixture.Pump([&] { return fixture.answerer.Done() && pdfs() == 1; }));
+  EXPECT_TRUE(fixture.answerer.Done());
+}
+
+TEST(Professional, ATypedOutputWidthIsShownAndKeptInEveryUnit) {
+  ProfessionalFixture fixture;
+  fixture.answerer.IgnoreOthers();
+  ASSERT_TRUE(fixture.Open());
+  ASSERT_TRUE(fixture.Preview());
+  TypeAndLeave(fixture, IDC_DEST_RESOLUTION, "300");
+  struct Case {
+    uint32_t unit;
+    const char *typed, *shown;
+    double inches;
+  } cases[] = {{kUnitPixels, "0", "30", 0.1},  // the smallest: a tenth of the resolution
+               {kUnitPixels, "450", "450", 1.5},
+               {kUnitMillimetres, "100", "100.0", 100 / 25.4},
+               {kUnitInches, "2", "2.00", 2}};
+  for (const Case& c : cases) {
+    fixture.Pane()->GetCurrentFrame()->DeleteAllMarquees();
+    AddMarquee(fixture, 0.5, 0.5, 1.5, 1.5);
+    int row = 0;
+    while (g_ScanInf->unitsList.items[row].secondValue != c.unit) ++row;
+    fixture.Choose(IDC_DEST_UNIT, row);
+    TypeAndLeave(fixture, IDC_DEST_WIDTH, c.typed);
+    const MarqueeRecord* marquee = fixture.Pane()->GetCurrentMarquee();
+    EXPECT_EQ(ControlText(fixture.SectionOf(IDC_DEST_WIDTH), IDC_DEST_WIDTH), c.shown) << c.typed;
+    EXPECT_NEAR(marquee->Scale / 100 * marquee->SizeX, c.inches, 0.01) << c.typed;
+    double target = ConvertLength(marquee->Target.unit, kUnitInches, marquee->Target.width, 300);
+    EXPECT_NEAR(target, c.inches, 0.01) << c.typed << ": the target holds what was typed";
+  }
 }

@@ -153,4 +153,33 @@ TEST_F(UserSizes, TheSourceDialogKeepsBothUnitsWithinTheDocumentLimits) {
   EXPECT_EQ(count, 1u);
 }
 
+TEST_F(UserSizes, TheSourceDialogTakesTheLongestDocumentFromTheScanner) {
+  Disconnect();
+  // The scanner measures in centimetres and takes documents up to 14 units long.
+  StartScanner("flatbed", "\n[slots]\n121=number:1\n158=real:14\n");
+  scan_->userSourceSizes.items = new SourceSizeEntry[CScanBase::kUserSizeRoom]();
+  ClearLog();
+  std::string heightMm, heightInches;
+  BoxAnswerer boxes;
+  boxes.Expect("Document Sizes", IDCANCEL, [&](HWND dialog) {
+    ChooseRow(dialog, IDC_USER_SIZE_UNIT, 0);  // millimetres
+    TypeInto(dialog, IDC_USER_SIZE_HEIGHT, "500");
+    heightMm = ControlText(dialog, IDC_USER_SIZE_HEIGHT);
+    ChooseRow(dialog, IDC_USER_SIZE_UNIT, 1);
+    TypeInto(dialog, IDC_USER_SIZE_HEIGHT, "20");
+    heightInches = ControlText(dialog, IDC_USER_SIZE_HEIGHT);
+  });
+  EditUserSourceSizes(nullptr);
+  EXPECT_EQ(heightMm, "140.0");
+  EXPECT_EQ(heightInches, "14.00");
+  // The unit is read with the scanner's further read form, asked in inches and in centimetres,
+  // and put back as it was.
+  std::vector<std::string> calls;
+  for (const std::string& line : Log())
+    if (line.rfind("121 ", 0) == 0 || line.rfind("158 ", 0) == 0) calls.push_back(line);
+  std::vector<std::string> expected = {"121 1 -", "121 3 0", "158 0 -",
+                                       "121 3 1", "158 0 -", "121 3 1"};
+  EXPECT_EQ(calls, expected);
+}
+
 }  // namespace

@@ -98,7 +98,9 @@ void CSourceDlg::LoadSizeLimits() {
   limits_ = SourceSizeLimits{};
   if (!g_ScannerIF) return;
   uint32_t unit = 0;
-  if (!g_ScannerIF->Capability121(kIifGet, &unit)) return;
+  // The unit in force is read with the further read form, which gives what the size queries
+  // below measure in.
+  if (!g_ScannerIF->Capability121(kIifReadMore, &unit)) return;
   // Slot 158 answers the longest document in the unit last set through slot 121.
   uint32_t setUnit = kScannerInches;
   g_ScannerIF->Capability121(kIifSet, &setUnit);
