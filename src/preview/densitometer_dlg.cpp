@@ -14,6 +14,7 @@
 #include "records/mode_settings.h"
 #include "scanning/scan_inf.h"
 #include "settings/named/ssf_reg_wrapper.h"
+#include "shell/util/globals.h"
 #include "shell/util/text.h"
 #include "shell/util/units.h"
 #include "vkres/densitometer_ids.h"
@@ -112,7 +113,15 @@ BOOL CDensitometerDlg::OnInitDialog() {
                  parent.bottom - caption - (own.bottom - own.top), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  if (CreateToolTip()) AddToolTip(IDC_DENS_MAGNIFIER, IDS_DENS_TIP_MAGNIFIER);
+  if (CreateToolTip()) {
+    // In these two languages the tip's text is read from the resource library here, once, rather
+    // than by the tooltip each time it shows.
+    if (g_Lang1026Or1087) {
+      AddToolTipFrom(IDC_DENS_MAGNIFIER, IDS_DENS_TIP_MAGNIFIER, g_ResInstance);
+    } else {
+      AddToolTip(IDC_DENS_MAGNIFIER, IDS_DENS_TIP_MAGNIFIER);
+    }
+  }
   shownKind_ = -1;
   return TRUE;
 }

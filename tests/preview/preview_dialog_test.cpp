@@ -845,6 +845,39 @@ TEST_F(PreviewDialog, TheFocusDialogAndTheDensitometerComeBackWhereTheyWereLeft)
   }
 }
 
+TEST_F(PreviewDialog, TheMagnifiersTipIsReadAtOnceInTheLanguagesThatAskForIt) {
+  // The tooltip's record of the magnifier: a numbered string of the resource library that the
+  // tooltip loads itself, or the text already read from that library.
+  char expected[256] = {};
+  ASSERT_GT(LoadStringA(g_ResInstance, IDS_DENS_TIP_MAGNIFIER, expected, sizeof expected), 0);
+  const uint8_t kept = g_Lang1026Or1087;
+  for (uint8_t flag : {0, 1}) {
+    SCOPED_TRACE(flag);
+    g_Lang1026Or1087 = flag;
+    auto* dens = new CDensitometerDlg(dlg_->Window(), &settings_, dlg_);
+    ASSERT_TRUE(dens->Create());
+    char text[256] = {};
+    TOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V1_SIZE;
+    tool.hwnd = dens->Window();
+    tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(dens->Window(), IDC_DENS_MAGNIFIER));
+    tool.lpszText = text;
+    ASSERT_TRUE(
+        SendMessageA(dens->ToolTip(), TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&tool)));
+    if (flag) {
+      EXPECT_EQ(tool.hinst, nullptr);
+      EXPECT_STREQ(text, expected);
+    } else {
+      EXPECT_EQ(tool.hinst, g_ResInstance);
+      EXPECT_EQ(tool.lpszText, MAKEINTRESOURCEA(IDS_DENS_TIP_MAGNIFIER));
+    }
+    EXPECT_EQ(SendMessageA(dens->ToolTip(), TTM_GETTOOLCOUNT, 0, 0), 1) << "one tool, once";
+    dens->Close();
+    dens->DeleteThis();
+  }
+  g_Lang1026Or1087 = kept;
+}
+
 TEST_F(PreviewDialog, ABoxOfThePreviewHoldsTheDensitometerAndTheScanButton) {
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);
