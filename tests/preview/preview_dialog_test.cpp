@@ -612,6 +612,13 @@ TEST_F(PreviewDialog, AValuePastTheLevelsIsWarnedOfOnlyWhileExposureIsByHand) {
     DeleteDC(dc);
     return colour;
   };
+  // The weight of the font the value's own control paints with.
+  auto weightOf = [&](int id) {
+    LOGFONTA font{};
+    GetObjectA(reinterpret_cast<HFONT>(SendDlgItemMessageA(dens, id, WM_GETFONT, 0, 0)),
+               sizeof font, &font);
+    return font.lfWeight;
+  };
   // Position 0 is exposure by hand, position 1 automatic exposure.
   ListStandIn exposures(g_ScanInf->autoExposureList, 0, 1);
   const COLORREF warning = RGB(250, 80, 0), black = RGB(0, 0, 0);
@@ -627,12 +634,15 @@ TEST_F(PreviewDialog, AValuePastTheLevelsIsWarnedOfOnlyWhileExposureIsByHand) {
   EXPECT_EQ(colourOf(IDC_DENS_OUT_RED), warning) << "above the highlight level of 240";
   EXPECT_EQ(colourOf(IDC_DENS_OUT_GREEN), black) << "128 lies between the levels";
   EXPECT_EQ(colourOf(IDC_DENS_OUT_BLUE), warning) << "below the shadow level of 20";
+  EXPECT_EQ(weightOf(IDC_DENS_OUT_RED), FW_BOLD);
+  EXPECT_LT(weightOf(IDC_DENS_OUT_GREEN), FW_BOLD);
   for (LevelSettings& level : marquee->Adjustments.levels) {
     level.hilightOut = 255 * 257;
     level.shadowOut = 0;
   }
   dlg_->ShowPixelInfo(&orange);
   EXPECT_EQ(colourOf(IDC_DENS_OUT_RED), black) << "a value equal to its level is no warning";
+  EXPECT_LT(weightOf(IDC_DENS_OUT_RED), FW_BOLD);
   for (LevelSettings& level : marquee->Adjustments.levels) {
     level.hilightOut = 240 * 257;
     level.shadowOut = 20 * 257;
