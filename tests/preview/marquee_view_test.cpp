@@ -178,6 +178,43 @@ TEST_F(MarqueeView, AQuarterTurnTurnsPixelsAreaAndMarquees) {
   EXPECT_EQ(PixelAt(ctl_.ImageRecord.ImageArea, 0, 299), 0xFF0000u);
 }
 
+TEST_F(MarqueeView, AMarqueeWhollyOutsideTheZoomHasNoRegionOnAnySide) {
+  // The zoom shows 2 x 1.5 inches from (2, 1) at 100 pixels per inch.
+  struct Case {
+    const char* where;
+    InchRect rect;
+    bool region;
+  } cases[] = {
+      {"left", {0.2, 1.2, 0.7, 1.7}, false},  {"right", {5, 1.2, 5.5, 1.7}, false},
+      {"above", {2.2, 0.1, 2.7, 0.6}, false}, {"below", {2.2, 3, 2.7, 3.5}, false},
+      {"inside", {2.5, 1.5, 3, 2}, true},     {"across the right edge", {3.5, 1.5, 5, 2}, true},
+  };
+  std::vector<MarqueeRecord*> marquees;
+  for (const Case& c : cases) {
+    ASSERT_EQ(ctl_.AddMarquee(&c.rect), 1);
+    marquees.push_back(ctl_.GetCurrentMarquee());
+  }
+  HGLOBAL zoom = MakePackedBitmap(200, 150);
+  ASSERT_EQ(ctl_.SetPreviewImage(zoom, 2, 1, MarqueeSizeBlock{2, 1.5, 0, 50.8, 38.1}), 1);
+  ASSERT_EQ(ctl_.SetZoomImage(1, 100, 0), 1);
+  ctl_.LayoutView(1, 100, 0, 0, 203, 153);
+  for (size_t i = 0; i < marquees.size(); ++i) {
+    MarqueeRecord* m = marquees[i];
+    ctl_.UpdatePixelRect(m);
+    const ImageInfo54& a = m->ImageArea;
+    if (!cases[i].region) {
+      EXPECT_EQ(+a.Pixels, nullptr) << cases[i].where;
+      EXPECT_EQ(+a.X1, 0) << cases[i].where;
+      continue;
+    }
+    EXPECT_NE(+a.Pixels, nullptr) << cases[i].where;
+    EXPECT_LE(+a.X0, +a.X1) << cases[i].where;
+    EXPECT_LE(+a.Y0, +a.Y1) << cases[i].where;
+  }
+  EXPECT_EQ(+marquees[5]->ImageArea.X1, 198) << "cut at the zoom's edge";
+  GlobalFree(zoom);
+}
+
 TEST_F(MarqueeView, MirroringTwiceRestoresEveryOffset) {
   InchRect r{0.5, 1, 2, 3};
   ASSERT_EQ(ctl_.AddMarquee(&r), 1);
