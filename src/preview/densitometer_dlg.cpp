@@ -381,8 +381,9 @@ bool CDensitometerDlg::Update(const POINT* point, const double* matrix, const Im
   }
   POINT last;
   owner_->GetLastPixelPoint(&last);
-  SetNumber(w, IDC_DENS_X, static_cast<uint32_t>(last.x));
-  SetNumber(w, IDC_DENS_Y, static_cast<uint32_t>(last.y));
+  // The position is shown signed, as the view keeps it.
+  SetDlgItemInt(w, IDC_DENS_X, static_cast<UINT>(last.x), TRUE);
+  SetDlgItemInt(w, IDC_DENS_Y, static_cast<UINT>(last.y), TRUE);
   uint16_t weights[4];
   bool haveWeights = owner && owner->GreyWeights(weights);
   uint32_t area = SampleArea();

@@ -408,6 +408,13 @@ TEST_F(PreviewDialog, TheDensitometerMeasuresAndCyclesItsSample) {
   EXPECT_EQ(ControlText(dens, IDC_DENS_IN_BLUE), "0");
   EXPECT_EQ(ControlText(dens, IDC_DENS_OUT_GREY), "76");
   SaveScreenshot(dens, "densitometer");
+  // The position as the view keeps it, signed.
+  ImageInfo54 shown = dlg_->NormalView->MarqCtl->DefaultRecord.ImageArea;
+  POINT corner{0, 0};
+  dlg_->CurrentView->SetLastPoint(-1, 7);
+  ASSERT_TRUE(dlg_->Densitometer->Update(&corner, nullptr, &shown, &shown, nullptr, nullptr));
+  EXPECT_EQ(ControlText(dens, IDC_DENS_X), "-1");
+  EXPECT_EQ(ControlText(dens, IDC_DENS_Y), "7");
 
   // Ctrl+E with the real key.
   SetForegroundWindow(dens);
