@@ -142,6 +142,36 @@ TEST_F(MarqueeView, TheLargestAreaLimitsADrawnMarquee) {
   EXPECT_DOUBLE_EQ(m.SizeY, 1);
 }
 
+TEST_F(MarqueeView, ADragUnderAFixedTargetStaysWithinTheLargestArea) {
+  struct LargestArea : MarqueeServices {
+    void GetAreaSize(double* w, double* h) override { *w = 1.5, *h = 1; }
+  } services;
+  ServicesScope scope(&services);
+  Load(300, 200, 6, 4);
+  ctl_.SetLimitToMaxArea(1);
+  // Fixed targets one inch high, dragged by the bottom-right corner far past the largest area.
+  for (double width : {3.0, 1.0, 0.5}) {
+    SCOPED_TRACE(width);
+    InchRect start{1, 1, 1.6, 1.4};
+    ASSERT_EQ(ctl_.AddMarquee(&start), 1);
+    MarqueeRecord* m = ctl_.GetCurrentMarquee();
+    m->TargetLock = 1;
+    CMarqCtl::SetCustomTarget(m, width, 1);
+    m->TargetLock = 1;
+    ASSERT_EQ(ctl_.GetHitMode({80, 70}, 1), kDragBottomRight);
+    EXPECT_EQ(Drag({80, 70}, {200, 150}), kTrackResized);
+    EXPECT_LE(+m->SizeX, 1.5 + 1e-9);
+    EXPECT_LE(+m->SizeY, 1 + 1e-9);
+    EXPECT_NEAR(m->SizeX / m->SizeY, width, 1e-9) << "the target's proportions";
+    EXPECT_NEAR(+m->Scale, width / m->SizeX * 100, 1e-9);
+    MarqueeRecord fresh = *m;
+    ctl_.UpdatePixelRect(&fresh);
+    EXPECT_EQ(+m->ImageArea.Y0, +fresh.ImageArea.Y0) << "the pixel region follows the size";
+    EXPECT_EQ(+m->ImageArea.X1, +fresh.ImageArea.X1);
+    ctl_.DeleteAllMarquees();
+  }
+}
+
 TEST_F(MarqueeView, AQuarterTurnTurnsPixelsAreaAndMarquees) {
   // A red top-left pixel and a blue bottom-right one.
   Load(300, 200, 6, 4, [](int x, int y) -> uint32_t {
