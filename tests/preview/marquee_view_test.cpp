@@ -41,6 +41,24 @@ class MarqueeView : public ::testing::Test {
   HGLOBAL image_ = nullptr;
 };
 
+/// The same view of film whose largest area is 1.5 inches wide and 1 high, marquees kept within it.
+class LimitedMarqueeView : public MarqueeView {
+ protected:
+  struct LargestArea : MarqueeServices {
+    void GetAreaSize(double* w, double* h) override { *w = 1.5, *h = 1; }
+  };
+  void SetUp() override {
+    SetMarqueeServices(&services_);
+    MarqueeView::SetUp();
+    ctl_.SetLimitToMaxArea(1);
+  }
+  void TearDown() override {
+    MarqueeView::TearDown();
+    SetMarqueeServices(nullptr);
+  }
+  LargestArea services_;
+};
+
 TEST_F(MarqueeView, LaysOutTheImageAtFiftyPixelsPerInch) {
   EXPECT_DOUBLE_EQ(ctl_.ImageResolution, 50);
   EXPECT_DOUBLE_EQ(ctl_.ViewPpiX, 50);
@@ -129,26 +147,14 @@ TEST_F(MarqueeView, TheFiftyFirstMarqueeCannotBeDrawn) {
   EXPECT_EQ(ctl_.GetHitMode({290, 190}, 1), kDragNew);
 }
 
-TEST_F(MarqueeView, TheLargestAreaLimitsADrawnMarquee) {
-  struct LargestArea : MarqueeServices {
-    void GetAreaSize(double* w, double* h) override { *w = 1.5, *h = 1; }
-  } services;
-  ServicesScope scope(&services);
-  Load(300, 200, 6, 4);
-  ctl_.SetLimitToMaxArea(1);
+TEST_F(LimitedMarqueeView, TheLargestAreaLimitsADrawnMarquee) {
   EXPECT_EQ(Drag({50, 25}, {100, 125}), kTrackNewMarquee);
   const MarqueeRecord& m = *ctl_.GetCurrentMarquee();
   EXPECT_DOUBLE_EQ(m.OffsetY, 0.5) << "the top stays at the press";
   EXPECT_DOUBLE_EQ(m.SizeY, 1);
 }
 
-TEST_F(MarqueeView, ADragUnderAFixedTargetStaysWithinTheLargestArea) {
-  struct LargestArea : MarqueeServices {
-    void GetAreaSize(double* w, double* h) override { *w = 1.5, *h = 1; }
-  } services;
-  ServicesScope scope(&services);
-  Load(300, 200, 6, 4);
-  ctl_.SetLimitToMaxArea(1);
+TEST_F(LimitedMarqueeView, ADragUnderAFixedTargetStaysWithinTheLargestArea) {
   // Fixed targets one inch high, dragged by the bottom-right corner far past the largest area.
   for (double width : {3.0, 1.0, 0.5}) {
     SCOPED_TRACE(width);
