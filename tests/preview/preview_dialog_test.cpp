@@ -895,6 +895,25 @@ TEST_F(PreviewDialog, TheMagnifiersTipIsReadAtOnceInTheLanguagesThatAskForIt) {
   g_Lang1026Or1087 = kept;
 }
 
+TEST_F(PreviewDialog, TheMagnifiersTipShowsUnderThePointer) {
+  ShowPicture();
+  HWND dens = OpenDensitometerAt(ScreenPoint(2, 3));
+  ASSERT_NE(dens, nullptr);
+  ASSERT_TRUE(IsWindowVisible(dens));
+  HWND magnifier = GetDlgItem(dens, IDC_DENS_MAGNIFIER);
+  RECT r;
+  GetWindowRect(magnifier, &r);
+  POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  // The pointer's messages reach the magnifier, whose tooltip listens to them.
+  EXPECT_EQ(WindowFromPoint(middle), magnifier);
+  SetCursorPos(middle.x, middle.y);
+  PumpMessages(100ms);
+  SetCursorPos(middle.x + 2, middle.y + 1);
+  HWND tip = dlg_->Densitometer->ToolTip();
+  for (int i = 0; i < 30 && !IsWindowVisible(tip); ++i) PumpMessages(100ms);
+  EXPECT_TRUE(IsWindowVisible(tip));
+}
+
 TEST_F(PreviewDialog, ABoxOfThePreviewHoldsTheDensitometerAndTheScanButton) {
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);
