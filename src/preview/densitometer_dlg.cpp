@@ -14,6 +14,7 @@
 #include "records/mode_settings.h"
 #include "scanning/scan_inf.h"
 #include "settings/named/ssf_reg_wrapper.h"
+#include "shell/util/globals.h"
 #include "shell/util/text.h"
 #include "shell/util/units.h"
 #include "vkres/densitometer_ids.h"
@@ -112,7 +113,15 @@ BOOL CDensitometerDlg::OnInitDialog() {
                  parent.bottom - caption - (own.bottom - own.top), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  if (CreateToolTip()) AddToolTip(IDC_DENS_MAGNIFIER, IDS_DENS_TIP_MAGNIFIER);
+  if (CreateToolTip()) {
+    // In these two languages the tip's text is read from the resource library here, once, rather
+    // than by the tooltip each time it shows.
+    if (g_Lang1026Or1087) {
+      AddToolTipFrom(IDC_DENS_MAGNIFIER, IDS_DENS_TIP_MAGNIFIER, g_ResInstance);
+    } else {
+      AddToolTip(IDC_DENS_MAGNIFIER, IDS_DENS_TIP_MAGNIFIER);
+    }
+  }
   shownKind_ = -1;
   return TRUE;
 }
@@ -372,8 +381,9 @@ bool CDensitometerDlg::Update(const POINT* point, const double* matrix, const Im
   }
   POINT last;
   owner_->GetLastPixelPoint(&last);
-  SetNumber(w, IDC_DENS_X, static_cast<uint32_t>(last.x));
-  SetNumber(w, IDC_DENS_Y, static_cast<uint32_t>(last.y));
+  // The position is shown signed, as the view keeps it.
+  SetDlgItemInt(w, IDC_DENS_X, static_cast<UINT>(last.x), TRUE);
+  SetDlgItemInt(w, IDC_DENS_Y, static_cast<UINT>(last.y), TRUE);
   uint16_t weights[4];
   bool haveWeights = owner && owner->GreyWeights(weights);
   uint32_t area = SampleArea();
@@ -388,13 +398,13 @@ bool CDensitometerDlg::Update(const POINT* point, const double* matrix, const Im
   if (IsColourKind(kind)) {
     for (int c = 0; c < 3; ++c) {
       if (haveWeights) SetNumber(w, kInputIds[c], in[c]);
-      SetNumber(w, kOutputIds[c], out[c]);
+      ShowOutput(c, out[c]);
     }
     if (haveWeights) SetNumber(w, IDC_DENS_IN_GREY, in[3]);
-    if (outGrey) SetNumber(w, IDC_DENS_OUT_GREY, grey);
+    if (outGrey) ShowOutput(3, grey);
   } else {
     if (haveWeights) SetNumber(w, IDC_DENS_IN_RED, in[3]);
-    if (outGrey) SetNumber(w, IDC_DENS_OUT_RED, grey);
+    if (outGrey) ShowOutput(0, grey);
     if (IsBlackWhiteKind(kind)) InvalidateRect(GetDlgItem(w, IDC_DENS_SWATCH), nullptr, TRUE);
   }
   FillMagnifier(IsBlackWhiteKind(kind) ? raw : shown, point, kind, haveWeights ? weights : nullptr);
@@ -415,6 +425,47 @@ void CDensitometerDlg::DrawMagnifier(HDC dc) {
   SetROP2(dc, old);
 }
 
+bool CDensitometerDlg::IsWarned(int channel, const char* text) const {
+  if (channel < 0 || channel > 3 || !text || !*text || autoExposureId_ != 0) return false;
+  uint32_t value = static_cast<uint32_t>(static_cast<int>(std::strtol(text, nullptr, 10)));
+  uint32_t low, high;
+  if (channel < 3) {
+    low = shadow_[channel], high = highlight_[channel];
+  } else {
+    low = (shadow_[0] + shadow_[1] + shadow_[2]) / 3;
+    high = (highlight_[0] + highlight_[1] + highlight_[2]) / 3;
+  }
+  return value < low || value > high;
+}
+
+HFONT CDensitometerDlg::WarningFont() {
+  if (!warningFont_) {
+    LOGFONTA font{};
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(Window(), WM_GETFONT, 0, 0)), sizeof(font),
+               &font);
+    font.lfWeight = FW_BOLD;
+    char faceText[64], *fields[1];
+    LoadResStringFields(IDS_DENS_WARNING_FONT, 1, faceText, sizeof(faceText), fields);
+    if (fields[0] && *fields[0]) std::snprintf(font.lfFaceName, LF_FACESIZE, "%s", fields[0]);
+    warningFont_ = CreateFontIndirectA(&font);
+  }
+  return warningFont_;
+}
+
+void CDensitometerDlg::ShowOutput(int channel, uint32_t value) {
+  HWND control = GetDlgItem(Window(), kOutputIds[channel]);
+  char text[16];
+  std::snprintf(text, sizeof(text), "%u", value);
+  // A static control paints with its own font, whatever its colour request selects: a value past
+  // its levels is given the bold font before its text, and a value within them the dialog's.
+  HFONT font = IsWarned(channel, text) ? WarningFont() : nullptr;
+  if (!font) font = reinterpret_cast<HFONT>(SendMessageA(Window(), WM_GETFONT, 0, 0));
+  if (font && reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)) != font) {
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+  SetWindowTextA(control, text);
+}
+
 HBRUSH CDensitometerDlg::ValueColour(HDC dc, HWND control) {
   int id = GetDlgCtrlID(control);
   int channel = -1;
@@ -427,30 +478,7 @@ HBRUSH CDensitometerDlg::ValueColour(HDC dc, HWND control) {
   SetBkColor(dc, GetSysColor(COLOR_3DFACE));
   char text[16] = {};
   GetWindowTextA(control, text, sizeof(text));
-  SetTextColor(dc, RGB(0, 0, 0));
-  if (!*text || autoExposureId_ != 0) return face;
-  uint32_t value = static_cast<uint32_t>(static_cast<int>(std::strtol(text, nullptr, 10)));
-  uint32_t low, high;
-  if (channel < 3) {
-    low = shadow_[channel], high = highlight_[channel];
-  } else {
-    low = (shadow_[0] + shadow_[1] + shadow_[2]) / 3;
-    high = (highlight_[0] + highlight_[1] + highlight_[2]) / 3;
-  }
-  if (value < low || value > high) {
-    if (!warningFont_) {
-      LOGFONTA font{};
-      GetObjectA(reinterpret_cast<HFONT>(SendMessageA(Window(), WM_GETFONT, 0, 0)), sizeof(font),
-                 &font);
-      font.lfWeight = FW_BOLD;
-      char faceText[64], *fields[1];
-      LoadResStringFields(IDS_DENS_WARNING_FONT, 1, faceText, sizeof(faceText), fields);
-      if (fields[0] && *fields[0]) std::snprintf(font.lfFaceName, LF_FACESIZE, "%s", fields[0]);
-      warningFont_ = CreateFontIndirectA(&font);
-    }
-    if (warningFont_) SelectObject(dc, warningFont_);
-    SetTextColor(dc, RGB(250, 80, 0));
-  }
+  SetTextColor(dc, IsWarned(channel, text) ? RGB(250, 80, 0) : RGB(0, 0, 0));
   return face;
 }
 

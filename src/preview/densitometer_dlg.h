@@ -78,6 +78,13 @@ class CDensitometerDlg final : public CBaseDlg {
   InputRules RulesFor(int kind, const double* matrix, const uint16_t* weights) const;
   void DrawMagnifier(HDC dc);
   HBRUSH ValueColour(HDC dc, HWND control);
+  /// Whether an output value (0 to 2 red to blue, 3 grey) lies past its levels while exposure is
+  /// by hand; an empty field never does.
+  bool IsWarned(int channel, const char* text) const;
+  /// The bold font of a warned value, made once.
+  HFONT WarningFont();
+  /// Shows an output value in the font its levels call for.
+  void ShowOutput(int channel, uint32_t value);
 
   ModeScanSettings* settings_;
   HGLOBAL magnifierHandle_ = nullptr;

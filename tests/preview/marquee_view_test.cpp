@@ -41,6 +41,24 @@ class MarqueeView : public ::testing::Test {
   HGLOBAL image_ = nullptr;
 };
 
+/// The same view of film whose largest area is 1.5 inches wide and 1 high, marquees kept within it.
+class LimitedMarqueeView : public MarqueeView {
+ protected:
+  struct LargestArea : MarqueeServices {
+    void GetAreaSize(double* w, double* h) override { *w = 1.5, *h = 1; }
+  };
+  void SetUp() override {
+    SetMarqueeServices(&services_);
+    MarqueeView::SetUp();
+    ctl_.SetLimitToMaxArea(1);
+  }
+  void TearDown() override {
+    MarqueeView::TearDown();
+    SetMarqueeServices(nullptr);
+  }
+  LargestArea services_;
+};
+
 TEST_F(MarqueeView, LaysOutTheImageAtFiftyPixelsPerInch) {
   EXPECT_DOUBLE_EQ(ctl_.ImageResolution, 50);
   EXPECT_DOUBLE_EQ(ctl_.ViewPpiX, 50);
@@ -129,17 +147,35 @@ TEST_F(MarqueeView, TheFiftyFirstMarqueeCannotBeDrawn) {
   EXPECT_EQ(ctl_.GetHitMode({290, 190}, 1), kDragNew);
 }
 
-TEST_F(MarqueeView, TheLargestAreaLimitsADrawnMarquee) {
-  struct LargestArea : MarqueeServices {
-    void GetAreaSize(double* w, double* h) override { *w = 1.5, *h = 1; }
-  } services;
-  ServicesScope scope(&services);
-  Load(300, 200, 6, 4);
-  ctl_.SetLimitToMaxArea(1);
+TEST_F(LimitedMarqueeView, TheLargestAreaLimitsADrawnMarquee) {
   EXPECT_EQ(Drag({50, 25}, {100, 125}), kTrackNewMarquee);
   const MarqueeRecord& m = *ctl_.GetCurrentMarquee();
   EXPECT_DOUBLE_EQ(m.OffsetY, 0.5) << "the top stays at the press";
   EXPECT_DOUBLE_EQ(m.SizeY, 1);
+}
+
+TEST_F(LimitedMarqueeView, ADragUnderAFixedTargetStaysWithinTheLargestArea) {
+  // Fixed targets one inch high, dragged by the bottom-right corner far past the largest area.
+  for (double width : {3.0, 1.0, 0.5}) {
+    SCOPED_TRACE(width);
+    InchRect start{1, 1, 1.6, 1.4};
+    ASSERT_EQ(ctl_.AddMarquee(&start), 1);
+    MarqueeRecord* m = ctl_.GetCurrentMarquee();
+    m->TargetLock = 1;
+    CMarqCtl::SetCustomTarget(m, width, 1);
+    m->TargetLock = 1;
+    ASSERT_EQ(ctl_.GetHitMode({80, 70}, 1), kDragBottomRight);
+    EXPECT_EQ(Drag({80, 70}, {200, 150}), kTrackResized);
+    EXPECT_LE(+m->SizeX, 1.5 + 1e-9);
+    EXPECT_LE(+m->SizeY, 1 + 1e-9);
+    EXPECT_NEAR(m->SizeX / m->SizeY, width, 1e-9) << "the target's proportions";
+    EXPECT_NEAR(+m->Scale, width / m->SizeX * 100, 1e-9);
+    MarqueeRecord fresh = *m;
+    ctl_.UpdatePixelRect(&fresh);
+    EXPECT_EQ(+m->ImageArea.Y0, +fresh.ImageArea.Y0) << "the pixel region follows the size";
+    EXPECT_EQ(+m->ImageArea.X1, +fresh.ImageArea.X1);
+    ctl_.DeleteAllMarquees();
+  }
 }
 
 TEST_F(MarqueeView, AQuarterTurnTurnsPixelsAreaAndMarquees) {
@@ -176,6 +212,43 @@ TEST_F(MarqueeView, AQuarterTurnTurnsPixelsAreaAndMarquees) {
 
   ASSERT_EQ(ctl_.RotateAll(180, 0), 1);
   EXPECT_EQ(PixelAt(ctl_.ImageRecord.ImageArea, 0, 299), 0xFF0000u);
+}
+
+TEST_F(MarqueeView, AMarqueeWhollyOutsideTheZoomHasNoRegionOnAnySide) {
+  // The zoom shows 2 x 1.5 inches from (2, 1) at 100 pixels per inch.
+  struct Case {
+    const char* where;
+    InchRect rect;
+    bool region;
+  } cases[] = {
+      {"left", {0.2, 1.2, 0.7, 1.7}, false},  {"right", {5, 1.2, 5.5, 1.7}, false},
+      {"above", {2.2, 0.1, 2.7, 0.6}, false}, {"below", {2.2, 3, 2.7, 3.5}, false},
+      {"inside", {2.5, 1.5, 3, 2}, true},     {"across the right edge", {3.5, 1.5, 5, 2}, true},
+  };
+  std::vector<MarqueeRecord*> marquees;
+  for (const Case& c : cases) {
+    ASSERT_EQ(ctl_.AddMarquee(&c.rect), 1);
+    marquees.push_back(ctl_.GetCurrentMarquee());
+  }
+  HGLOBAL zoom = MakePackedBitmap(200, 150);
+  ASSERT_EQ(ctl_.SetPreviewImage(zoom, 2, 1, MarqueeSizeBlock{2, 1.5, 0, 50.8, 38.1}), 1);
+  ASSERT_EQ(ctl_.SetZoomImage(1, 100, 0), 1);
+  ctl_.LayoutView(1, 100, 0, 0, 203, 153);
+  for (size_t i = 0; i < marquees.size(); ++i) {
+    MarqueeRecord* m = marquees[i];
+    ctl_.UpdatePixelRect(m);
+    const ImageInfo54& a = m->ImageArea;
+    if (!cases[i].region) {
+      EXPECT_EQ(+a.Pixels, nullptr) << cases[i].where;
+      EXPECT_EQ(+a.X1, 0) << cases[i].where;
+      continue;
+    }
+    EXPECT_NE(+a.Pixels, nullptr) << cases[i].where;
+    EXPECT_LE(+a.X0, +a.X1) << cases[i].where;
+    EXPECT_LE(+a.Y0, +a.Y1) << cases[i].where;
+  }
+  EXPECT_EQ(+marquees[5]->ImageArea.X1, 198) << "cut at the zoom's edge";
+  GlobalFree(zoom);
 }
 
 TEST_F(MarqueeView, MirroringTwiceRestoresEveryOffset) {

@@ -409,6 +409,13 @@ TEST_F(PreviewDialog, TheDensitometerMeasuresAndCyclesItsSample) {
   EXPECT_EQ(ControlText(dens, IDC_DENS_IN_BLUE), "0");
   EXPECT_EQ(ControlText(dens, IDC_DENS_OUT_GREY), "76");
   SaveScreenshot(dens, "densitometer");
+  // The position as the view keeps it, signed.
+  ImageInfo54 shown = dlg_->NormalView->MarqCtl->DefaultRecord.ImageArea;
+  POINT corner{0, 0};
+  dlg_->CurrentView->SetLastPoint(-1, 7);
+  ASSERT_TRUE(dlg_->Densitometer->Update(&corner, nullptr, &shown, &shown, nullptr, nullptr));
+  EXPECT_EQ(ControlText(dens, IDC_DENS_X), "-1");
+  EXPECT_EQ(ControlText(dens, IDC_DENS_Y), "7");
 
   // Ctrl+E with the real key.
   SetForegroundWindow(dens);
@@ -613,6 +620,13 @@ TEST_F(PreviewDialog, AValuePastTheLevelsIsWarnedOfOnlyWhileExposureIsByHand) {
     DeleteDC(dc);
     return colour;
   };
+  // The weight of the font the value's own control paints with.
+  auto weightOf = [&](int id) {
+    LOGFONTA font{};
+    GetObjectA(reinterpret_cast<HFONT>(SendDlgItemMessageA(dens, id, WM_GETFONT, 0, 0)),
+               sizeof font, &font);
+    return font.lfWeight;
+  };
   // Position 0 is exposure by hand, position 1 automatic exposure.
   ListStandIn exposures(g_ScanInf->autoExposureList, 0, 1);
   const COLORREF warning = RGB(250, 80, 0), black = RGB(0, 0, 0);
@@ -628,12 +642,15 @@ TEST_F(PreviewDialog, AValuePastTheLevelsIsWarnedOfOnlyWhileExposureIsByHand) {
   EXPECT_EQ(colourOf(IDC_DENS_OUT_RED), warning) << "above the highlight level of 240";
   EXPECT_EQ(colourOf(IDC_DENS_OUT_GREEN), black) << "128 lies between the levels";
   EXPECT_EQ(colourOf(IDC_DENS_OUT_BLUE), warning) << "below the shadow level of 20";
+  EXPECT_EQ(weightOf(IDC_DENS_OUT_RED), FW_BOLD);
+  EXPECT_LT(weightOf(IDC_DENS_OUT_GREEN), FW_BOLD);
   for (LevelSettings& level : marquee->Adjustments.levels) {
     level.hilightOut = 255 * 257;
     level.shadowOut = 0;
   }
   dlg_->ShowPixelInfo(&orange);
   EXPECT_EQ(colourOf(IDC_DENS_OUT_RED), black) << "a value equal to its level is no warning";
+  EXPECT_LT(weightOf(IDC_DENS_OUT_RED), FW_BOLD);
   for (LevelSettings& level : marquee->Adjustments.levels) {
     level.hilightOut = 240 * 257;
     level.shadowOut = 20 * 257;
@@ -844,6 +861,58 @@ TEST_F(PreviewDialog, TheFocusDialogAndTheDensitometerComeBackWhereTheyWereLeft)
     dens->Close();
     dens->DeleteThis();
   }
+}
+
+TEST_F(PreviewDialog, TheMagnifiersTipIsReadAtOnceInTheLanguagesThatAskForIt) {
+  // The tooltip's record of the magnifier: a numbered string of the resource library that the
+  // tooltip loads itself, or the text already read from that library.
+  char expected[256] = {};
+  ASSERT_GT(LoadStringA(g_ResInstance, IDS_DENS_TIP_MAGNIFIER, expected, sizeof expected), 0);
+  const uint8_t kept = g_Lang1026Or1087;
+  for (uint8_t flag : {0, 1}) {
+    SCOPED_TRACE(flag);
+    g_Lang1026Or1087 = flag;
+    auto* dens = new CDensitometerDlg(dlg_->Window(), &settings_, dlg_);
+    ASSERT_TRUE(dens->Create());
+    char text[256] = {};
+    TOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V1_SIZE;
+    tool.hwnd = dens->Window();
+    tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(dens->Window(), IDC_DENS_MAGNIFIER));
+    tool.lpszText = text;
+    ASSERT_TRUE(
+        SendMessageA(dens->ToolTip(), TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&tool)));
+    if (flag) {
+      EXPECT_EQ(tool.hinst, nullptr);
+      EXPECT_STREQ(text, expected);
+    } else {
+      EXPECT_EQ(tool.hinst, g_ResInstance);
+      EXPECT_EQ(tool.lpszText, MAKEINTRESOURCEA(IDS_DENS_TIP_MAGNIFIER));
+    }
+    EXPECT_EQ(SendMessageA(dens->ToolTip(), TTM_GETTOOLCOUNT, 0, 0), 1) << "one tool, once";
+    dens->Close();
+    dens->DeleteThis();
+  }
+  g_Lang1026Or1087 = kept;
+}
+
+TEST_F(PreviewDialog, TheMagnifiersTipShowsUnderThePointer) {
+  ShowPicture();
+  HWND dens = OpenDensitometerAt(ScreenPoint(2, 3));
+  ASSERT_NE(dens, nullptr);
+  ASSERT_TRUE(IsWindowVisible(dens));
+  HWND magnifier = GetDlgItem(dens, IDC_DENS_MAGNIFIER);
+  RECT r;
+  GetWindowRect(magnifier, &r);
+  POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  // The pointer's messages reach the magnifier, whose tooltip listens to them.
+  EXPECT_EQ(WindowFromPoint(middle), magnifier);
+  SetCursorPos(middle.x, middle.y);
+  PumpMessages(100ms);
+  SetCursorPos(middle.x + 2, middle.y + 1);
+  HWND tip = dlg_->Densitometer->ToolTip();
+  for (int i = 0; i < 30 && !IsWindowVisible(tip); ++i) PumpMessages(100ms);
+  EXPECT_TRUE(IsWindowVisible(tip));
 }
 
 TEST_F(PreviewDialog, ABoxOfThePreviewHoldsTheDensitometerAndTheScanButton) {

@@ -540,14 +540,21 @@ void CMarqCtl::GetPixelRect(const MarqueeRecord* r, RECT* out, uint32_t imagePix
 void CMarqCtl::UpdatePixelRect(MarqueeRecord* r, uint32_t imagePixels) {
   RECT p;
   GetPixelRect(r, &p, imagePixels);
-  if (imagePixels == 0) ViewRectToImage(&p);
   bool zoom = ZoomShown && imagePixels == 0;
   const ImageInfo54& image = zoom ? ZoomRecord.ImageArea : ImageRecord.ImageArea;
   int w = image.Width, h = image.Height;
-  if (zoom && (p.left >= w || p.right < 0 || p.top >= h || p.bottom < 0)) {
-    std::memset(&r->ImageArea, 0, sizeof(r->ImageArea));
-    return;
+  if (zoom && ViewPpiX > 0 && ViewPpiY > 0) {
+    // Whether the marquee lies wholly outside the zoom image is read from its corners as they fall
+    // on that image, before a corner past its right or bottom edge is lowered onto the last column
+    // or row: else a marquee right of or below the zoom would keep a sliver of the zoom's edge.
+    auto x = [this](LONG v) { return marq::Trunc(v / ViewPpiX * ImageResolution); };
+    auto y = [this](LONG v) { return marq::Trunc(v / ViewPpiY * ImageResolution); };
+    if (x(p.left) >= w || x(p.right) < 0 || y(p.top) >= h || y(p.bottom) < 0) {
+      std::memset(&r->ImageArea, 0, sizeof(r->ImageArea));
+      return;
+    }
   }
+  if (imagePixels == 0) ViewRectToImage(&p);
   auto clamp = [](LONG v, int hi) { return v < 0 ? 0 : (v > hi ? hi : static_cast<int>(v)); };
   int left = clamp(p.left, w - 1), right = clamp(p.right, w - 1);
   int top = clamp(p.top, h - 1), bottom = clamp(p.bottom, h - 1);

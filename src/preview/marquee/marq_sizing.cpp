@@ -436,7 +436,19 @@ void CMarqCtl::AfterResize(MarqueeRecord* r, double dpi) {
       r->SizeY = th / tw * bound;
       r->Scale = tw / bound * 100;
     }
+    // The target's proportions can make the marquee taller than the largest area allows, which
+    // the drag had kept it within and the scan would refuse: the height has its bound too.
+    if (LimitToMaxArea) {
+      double high = marq::QuarterTurn(Rotation) ? MaxAreaWidth : MaxAreaHeight;
+      if (high > 0 && high < r->SizeY) {
+        r->SizeY = high;
+        r->SizeX = tw / th * high;
+        r->Scale = th / high * 100;
+      }
+    }
     UpdateMm(r);
+    // The pixel region follows the new size, as after every change of a marquee's geometry.
+    UpdatePixelRect(r);
     return;
   }
   SetCustomTarget(r, r->SizeX * r->Scale / 100, r->SizeY * r->Scale / 100);

@@ -521,6 +521,7 @@ int CMarqCtl::Track(const POINT* offset, POINT p, HDC dc, const uint32_t* resolu
     }
     InchRect in{};
     PixelRectToInches(r, &in);
+    const InchRect drawn = in;
     if (LimitToMaxArea) {
       double lw = MaxAreaWidth, lh = MaxAreaHeight;
       if (marq::QuarterTurn(Rotation)) std::swap(lw, lh);
@@ -566,9 +567,12 @@ int CMarqCtl::Track(const POINT* offset, POINT p, HDC dc, const uint32_t* resolu
           UpdatePixelRect(m);
         }
       }
+      // The scale that shaped the drawn rectangle stays, unless the largest area cut that
+      // rectangle: a fixed target then takes the scale of the marquee as it was cut.
+      bool cut = std::memcmp(&drawn, &in, sizeof in) != 0;
       double kept = m->Scale;
       AfterResize(m, dpi);
-      m->Scale = kept;
+      if (!(cut && m->TargetLock == 1)) m->Scale = kept;
       m->ScaleShow = marq::Thousandths(m->Scale) >= marq::Thousandths(limits.maximumPercent)
                          ? static_cast<uint32_t>(limits.maximumPercent)
                          : static_cast<uint32_t>(Trunc(m->Scale + 0.5));
