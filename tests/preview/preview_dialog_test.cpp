@@ -4232,3 +4232,54 @@ TEST_F(PreviewDialog, AWindowClosedForAPreviewThatCannotComeBackKeepsItsPlace) {
   EXPECT_EQ(dlg_->CurrentView, nullptr);
   EXPECT_EQ(dlg_->PlacementStored, 1u) << "the next opening takes the stored place";
 }
+
+namespace {
+
+/// The bytes of an image's rows, for comparing two pictures.
+std::vector<uint8_t> RowBytes(const ImageInfo54& image) {
+  if (!image.Pixels) return {};
+  return {image.Pixels, image.Pixels + static_cast<size_t>(image.Stride) * image.Height};
+}
+
+}  // namespace
+
+TEST_F(PreviewDialog, AMirroredAndTurnedTileComesBackDrawnAndFramedAsItWasStored) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  PrescanWholeArea(dlg_);
+  ShowThumbnails(dlg_);
+  CThumbnailDlg* view = dlg_->ThumbnailView;
+  ASSERT_EQ(dlg_->CurrentView, view);
+  dlg_->ImageShown = 1;
+  view->MirrorSelected();
+  view->RotateSelected();
+  CMarqCtl* frame = view->GetFrameAll(0);
+  InchRect drawn{0.2, 0.3, 0.9, 0.7};
+  ASSERT_EQ(frame->AddMarquee(&drawn), 1);
+  view->RenderPreview(0, 1);
+  const std::vector<uint8_t> shown = RowBytes(frame->DefaultRecord.ImageArea);
+  const std::vector<uint8_t> unprocessed = RowBytes(frame->ViewImage2Info);
+  MarqueeRecord before = *frame->GetCurrentMarquee();
+
+  TempFolder kept;
+  std::string folder = kept.Path().substr(0, kept.Path().size() - 1);
+  ASSERT_EQ(view->SavePreview(folder.c_str(), 1), 1);
+  view->Release();
+  ASSERT_EQ(view->LoadPreview(folder.c_str(), 0, 1), 1);
+  frame = view->GetFrameAll(0);
+  EXPECT_EQ(frame->Rotation, 90u);
+  EXPECT_EQ(frame->Mirrored, 1u);
+  // The rendering reads the second copy: both must be the turned and mirrored picture again.
+  view->RenderPreview(0, 1);
+  EXPECT_TRUE(RowBytes(frame->ViewImage2Info) == unprocessed) << "the copy the rendering reads";
+  EXPECT_TRUE(RowBytes(frame->DefaultRecord.ImageArea) == shown) << "the picture drawn";
+  MarqueeRecord* after = frame->GetCurrentMarquee();
+  ASSERT_NE(after, nullptr);
+  EXPECT_NEAR(after->OffsetX, before.OffsetX, 1e-9);
+  EXPECT_NEAR(after->OffsetY, before.OffsetY, 1e-9);
+  EXPECT_NEAR(after->SizeX, before.SizeX, 1e-9);
+  EXPECT_NEAR(after->SizeY, before.SizeY, 1e-9);
+  PumpMessages(200ms);
+  SaveScreenshot(dlg_->Window(), "thumbnail-restored-mirrored");
+}

@@ -794,7 +794,10 @@ bool CThumbnailDlg::RestoreTile(CThumbnailView* tile, const char* folder, int r0
   if (marquees > kMaxMarquees) return false;
   ctl->Mirrored = mirrored;
   if (mirrored == 1) {
+    // The second view copy is what the rendering reads: left unmirrored, the next rendering
+    // would show the frame the wrong way round under its mirror marker.
     if (!CMarqCtl::MirrorImage(&ctl->DefaultRecord.ImageArea) ||
+        !CMarqCtl::MirrorImage(&ctl->ViewImage2Info) ||
         !CMarqCtl::MirrorImage(const_cast<ImageInfo54*>(&ctl->GetImageInfo(0))))
       return false;
     // The restored frame's margins follow its mirrored picture, as a mirror of every tile does.
