@@ -4283,3 +4283,30 @@ TEST_F(PreviewDialog, AMirroredAndTurnedTileComesBackDrawnAndFramedAsItWasStored
   PumpMessages(200ms);
   SaveScreenshot(dlg_->Window(), "thumbnail-restored-mirrored");
 }
+
+TEST_F(PreviewDialog, AGlassWithOnePhotoGivesATileThatCanBeNeitherSelectedWithOthersNorZoomed) {
+  ConnectedScanner scanner({{"glass.bmp", GlassWithPrints(2)}});
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  PrescanWholeArea(dlg_);
+  ShowThumbnails(dlg_);
+  CThumbnailDlg* view = dlg_->ThumbnailView;
+  ASSERT_EQ(dlg_->CurrentView, view);
+  ASSERT_EQ(view->GetFrameCount(), 2);
+  HWND owner = dlg_->Window();
+  HWND zoom = GetDlgItem(owner, IDC_PREVIEW_THUMB_ZOOM);
+  EXPECT_TRUE(IsWindowEnabled(zoom)) << "one tile of two selected";
+
+  scanner.Lay({"glass.bmp", GlassWithPrints(1)});
+  PrescanWholeArea(dlg_);
+  ASSERT_EQ(view->GetFrameCount(), 1);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(owner, IDC_PREVIEW_THUMB_SELECT_ALL)));
+  EXPECT_FALSE(IsWindowEnabled(zoom)) << "no other frame to step to";
+  SendMessageA(view->Window(), WM_COMMAND, MAKEWPARAM(kTilePictureBase, BN_CLICKED), 0);
+  EXPECT_FALSE(IsWindowEnabled(zoom)) << "a click on the tile leaves it off";
+  view->SetImageShown(1);  // as the end of the change does with a user-interface object
+  dlg_->ImageShown = 1;
+  dlg_->Redraw(0);
+  PumpMessages(200ms);
+  SaveScreenshot(owner, "thumbnail-one-photo");
+}

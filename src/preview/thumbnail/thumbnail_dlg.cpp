@@ -483,6 +483,8 @@ int CThumbnailDlg::BuildPreview(HGLOBAL, const ImageInfo54* info, uint32_t, uint
       Current->SetSelected(0, 1);
     }
     SelectedCount = 1;
+    // A single frame has no other to step to: the zoom button stays off until there are two.
+    UpdateZoomButton();
     if (!(ReuseDetectedAreas == 1 && ZoomShown())) EnableView(1);
     if (Current && Current->GetMarqCtl() && FilmAreaCondition())
       Current->GetMarqCtl()->SetLimitToMaxArea(1);
@@ -890,6 +892,7 @@ int CThumbnailDlg::LoadThumbnails(const char* folder, uint32_t zoom) {
     ShowTileControls(kTileMarkerBase, SW_HIDE);
   }
   Owner->UpdateToolButtons(static_cast<uint32_t>(TileCount), static_cast<uint32_t>(SelectedCount));
+  UpdateZoomButton();
   UpdateWindowRegion();
   FocusCurrentPicture();
   Scroll(1, 0);

@@ -355,11 +355,7 @@ void CThumbnailDlg::MakeCurrent(CThumbnailView* tile) {
 
 void CThumbnailDlg::UpdateZoomButton() {
   HWND button = GetDlgItem(Owner->Window(), IDC_PREVIEW_THUMB_ZOOM);
-  if (SelectedCount > 1) {
-    EnableWindow(button, FALSE);
-  } else if (TileCount >= 2) {
-    EnableWindow(button, TRUE);
-  }
+  EnableWindow(button, SelectedCount <= 1 && TileCount >= 2);
 }
 
 bool CThumbnailDlg::OnTileClicked(uint32_t pictureId) {
