@@ -4310,3 +4310,42 @@ TEST_F(PreviewDialog, AGlassWithOnePhotoGivesATileThatCanBeNeitherSelectedWithOt
   PumpMessages(200ms);
   SaveScreenshot(owner, "thumbnail-one-photo");
 }
+
+TEST_F(PreviewDialog, ADragOnATileFramesWhatThePointerCoveredWhereverThePictureSitsInItsButton) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  PrescanWholeArea(dlg_);
+  ShowThumbnails(dlg_);
+  CThumbnailDlg* view = dlg_->ThumbnailView;
+  ASSERT_EQ(dlg_->CurrentView, view);
+  view->SetImageShown(1);  // as the end of the change does with a user-interface object
+  dlg_->ImageShown = 1;
+  dlg_->Redraw(0);
+  PumpMessages(200ms);
+  // The first photo lies across: its picture is centred lower down in its square button.
+  CThumbnailView* tile = view->CurrentTile();
+  ASSERT_GT(tile->Picture.top, 0);
+  RECT picture{};
+  tile->GetPictureScreenRect(&picture);
+  // Slow enough for the preview's timer to track the pointer on the way.
+  SetCursorPos(picture.left + 10, picture.top + 10);
+  PumpMessages(50ms);
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  PumpMessages(50ms);
+  ASSERT_TRUE(view->IsDragging());
+  for (int step = 1; step <= 4; ++step) {
+    SetCursorPos(picture.left + 10 + step * 10, picture.top + 10 + step * 8);
+    PumpMessages(350ms);
+  }
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  PumpMessages(200ms);
+  CMarqCtl* frame = tile->GetMarqCtl();
+  ASSERT_EQ(frame->GetMarqueeCount(), 1u);
+  const MarqueeRecord& m = *frame->GetCurrentMarquee();
+  double ppi = frame->ViewPpiY;
+  EXPECT_NEAR(m.OffsetY * ppi, 10, 1.5);
+  EXPECT_NEAR(m.SizeY * ppi, 32, 1.5) << "the 32 pixels the pointer went down";
+  EXPECT_NEAR(m.SizeX * frame->ViewPpiX, 40, 1.5);
+  SaveScreenshot(dlg_->Window(), "thumbnail-marquee-drawn");
+}
