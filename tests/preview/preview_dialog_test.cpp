@@ -4349,3 +4349,52 @@ TEST_F(PreviewDialog, ADragOnATileFramesWhatThePointerCoveredWhereverThePictureS
   EXPECT_NEAR(m.SizeX * frame->ViewPpiX, 40, 1.5);
   SaveScreenshot(dlg_->Window(), "thumbnail-marquee-drawn");
 }
+
+TEST_F(PreviewDialog, APrescanCancelledFromTheZoomWindowGivesEachTileItsOwnPictureBack) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  PrescanWholeArea(dlg_);
+  ShowThumbnails(dlg_);
+  CThumbnailDlg* view = dlg_->ThumbnailView;
+  ASSERT_EQ(dlg_->CurrentView, view);
+  ASSERT_EQ(view->GetFrameCount(), 3);
+  struct Picture {
+    int width;
+    double ppi;
+  };
+  auto pictureOf = [&](uint32_t tile) {
+    CMarqCtl* frame = view->GetFrameAll(tile);
+    return Picture{frame->GetImageInfo(0).Width, frame->ViewPpiX};
+  };
+  Picture before[2] = {pictureOf(0), pictureOf(1)};
+  // The first frame zoomed, then the second: both have carried the enlarged picture.
+  HWND grid = view->Window();
+  SendMessageA(grid, WM_COMMAND, MAKEWPARAM(kTilePictureBase, BN_DOUBLECLICKED), 0);
+  PumpMessages(200ms);
+  ASSERT_EQ(view->CanZoom(), 1);
+  PressButton(view->Zoom->Window(), IDC_THUMB_ZOOM_NEXT);
+  PumpMessages(200ms);
+  ASSERT_EQ(view->CurrentTile()->FrameNumber, 2u);
+
+  ASSERT_TRUE(g_ScannerIF->SetProgressCallback(kIifSet, CancelAtOnce));
+  ScanBlock block = WholeGlass();
+  ASSERT_EQ(dlg_->PreparePreviewScan(&block, 0), 1u);
+  ASSERT_EQ(dlg_->BeginPreviewScan(), 1u);
+  ASSERT_TRUE(RunTransfer(dlg_));
+  ASSERT_TRUE(g_ScannerIF->SetProgressCallback(kIifReset, nullptr));
+  EXPECT_EQ(dlg_->EndPreviewScan(), 1u);
+  EXPECT_EQ(view->CanZoom(), 0) << "back on the grid";
+  for (uint32_t tile = 0; tile < 2; ++tile) {
+    SCOPED_TRACE(tile);
+    Picture after = pictureOf(tile);
+    EXPECT_EQ(after.width, before[tile].width);
+    EXPECT_NEAR(after.ppi, before[tile].ppi, 1e-9) << "marquees measured at the tile's scale";
+  }
+  view->SetImageShown(1);  // as the end of the change does with a user-interface object
+  dlg_->ImageShown = 1;
+  dlg_->Enable(1);
+  dlg_->Redraw(0);
+  PumpMessages(200ms);
+  SaveScreenshot(dlg_->Window(), "thumbnail-zoom-prescan-cancelled");
+}

@@ -1082,11 +1082,17 @@ int CThumbnailDlg::DeleteMarquee(uint32_t which) {
 }
 
 void CThumbnailDlg::ShowFullView() {
+  bool zoomed = ZoomShown();
   ViewMode = 0;
   if (Zoom) {
     Zoom->Detach();
     if (Zoom->Window()) ShowWindow(Zoom->Window(), SW_HIDE);
   }
+  // The frames shown in the zoom window still carry its enlarged picture; back on the grid each
+  // tile takes its own again, or its marquees would be measured at the zoom's scale.
+  if (!zoomed) return;
+  int resolution = TruncatedResolution();
+  for (CThumbnailView* tile = First; tile; tile = tile->Next) tile->RefitImage(resolution);
 }
 
 void CThumbnailDlg::ComputeViewArea(const double* maxSize, double* out) {
