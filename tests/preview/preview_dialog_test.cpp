@@ -4235,6 +4235,13 @@ TEST_F(PreviewDialog, AWindowClosedForAPreviewThatCannotComeBackKeepsItsPlace) {
 
 namespace {
 
+/// A pre-scan of the glass shown as tiles; the view, or null when the tiles are not shown.
+CThumbnailDlg* PrescanAndShowTiles(CPreviewDlg* dlg) {
+  PrescanWholeArea(dlg);
+  ShowThumbnails(dlg);
+  return dlg->CurrentView == dlg->ThumbnailView ? dlg->ThumbnailView : nullptr;
+}
+
 /// The bytes of an image's rows, for comparing two pictures.
 std::vector<uint8_t> RowBytes(const ImageInfo54& image) {
   if (!image.Pixels) return {};
@@ -4247,10 +4254,8 @@ TEST_F(PreviewDialog, AMirroredAndTurnedTileComesBackDrawnAndFramedAsItWasStored
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);
   ThumbnailServices services;
-  PrescanWholeArea(dlg_);
-  ShowThumbnails(dlg_);
-  CThumbnailDlg* view = dlg_->ThumbnailView;
-  ASSERT_EQ(dlg_->CurrentView, view);
+  CThumbnailDlg* view = PrescanAndShowTiles(dlg_);
+  ASSERT_NE(view, nullptr);
   dlg_->ImageShown = 1;
   view->MirrorSelected();
   view->RotateSelected();
@@ -4288,10 +4293,8 @@ TEST_F(PreviewDialog, AGlassWithOnePhotoGivesATileThatCanBeNeitherSelectedWithOt
   ConnectedScanner scanner({{"glass.bmp", GlassWithPrints(2)}});
   ASSERT_TRUE(scanner.ready);
   ThumbnailServices services;
-  PrescanWholeArea(dlg_);
-  ShowThumbnails(dlg_);
-  CThumbnailDlg* view = dlg_->ThumbnailView;
-  ASSERT_EQ(dlg_->CurrentView, view);
+  CThumbnailDlg* view = PrescanAndShowTiles(dlg_);
+  ASSERT_NE(view, nullptr);
   ASSERT_EQ(view->GetFrameCount(), 2);
   HWND owner = dlg_->Window();
   HWND zoom = GetDlgItem(owner, IDC_PREVIEW_THUMB_ZOOM);
@@ -4315,10 +4318,8 @@ TEST_F(PreviewDialog, ADragOnATileFramesWhatThePointerCoveredWhereverThePictureS
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);
   ThumbnailServices services;
-  PrescanWholeArea(dlg_);
-  ShowThumbnails(dlg_);
-  CThumbnailDlg* view = dlg_->ThumbnailView;
-  ASSERT_EQ(dlg_->CurrentView, view);
+  CThumbnailDlg* view = PrescanAndShowTiles(dlg_);
+  ASSERT_NE(view, nullptr);
   view->SetImageShown(1);  // as the end of the change does with a user-interface object
   dlg_->ImageShown = 1;
   dlg_->Redraw(0);
@@ -4354,10 +4355,8 @@ TEST_F(PreviewDialog, APrescanCancelledFromTheZoomWindowGivesEachTileItsOwnPictu
   ConnectedScanner scanner;
   ASSERT_TRUE(scanner.ready);
   ThumbnailServices services;
-  PrescanWholeArea(dlg_);
-  ShowThumbnails(dlg_);
-  CThumbnailDlg* view = dlg_->ThumbnailView;
-  ASSERT_EQ(dlg_->CurrentView, view);
+  CThumbnailDlg* view = PrescanAndShowTiles(dlg_);
+  ASSERT_NE(view, nullptr);
   ASSERT_EQ(view->GetFrameCount(), 3);
   struct Picture {
     int width;
