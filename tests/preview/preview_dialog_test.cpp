@@ -4538,3 +4538,168 @@ TEST_F(PreviewDialog, ThePixelValuesGoWhenThePointerLeavesThePictureForTheTools)
   PumpMessages(400ms);
   EXPECT_EQ(pixelText().find("255"), std::string::npos) << pixelText();
 }
+
+namespace {
+
+/// A pre-scan of the glass shown as tiles; the view, or null when the tiles are not shown.
+CThumbnailDlg* PrescanAndShowTiles(CPreviewDlg* dlg) {
+  PrescanWholeArea(dlg);
+  ShowThumbnails(dlg);
+  return dlg->CurrentView == dlg->ThumbnailView ? dlg->ThumbnailView : nullptr;
+}
+
+/// The bytes of an image's rows, for comparing two pictures.
+std::vector<uint8_t> RowBytes(const ImageInfo54& image) {
+  if (!image.Pixels) return {};
+  return {image.Pixels, image.Pixels + static_cast<size_t>(image.Stride) * image.Height};
+}
+
+}  // namespace
+
+TEST_F(PreviewDialog, AMirroredAndTurnedTileComesBackDrawnAndFramedAsItWasStored) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  CThumbnailDlg* view = PrescanAndShowTiles(dlg_);
+  ASSERT_NE(view, nullptr);
+  dlg_->ImageShown = 1;
+  view->MirrorSelected();
+  view->RotateSelected();
+  CMarqCtl* frame = view->GetFrameAll(0);
+  InchRect drawn{0.2, 0.3, 0.9, 0.7};
+  ASSERT_EQ(frame->AddMarquee(&drawn), 1);
+  view->RenderPreview(0, 1);
+  const std::vector<uint8_t> shown = RowBytes(frame->DefaultRecord.ImageArea);
+  const std::vector<uint8_t> unprocessed = RowBytes(frame->ViewImage2Info);
+  MarqueeRecord before = *frame->GetCurrentMarquee();
+
+  TempFolder kept;
+  std::string folder = kept.Path().substr(0, kept.Path().size() - 1);
+  ASSERT_EQ(view->SavePreview(folder.c_str(), 1), 1);
+  view->Release();
+  ASSERT_EQ(view->LoadPreview(folder.c_str(), 0, 1), 1);
+  frame = view->GetFrameAll(0);
+  EXPECT_EQ(frame->Rotation, 90u);
+  EXPECT_EQ(frame->Mirrored, 1u);
+  // The rendering reads the second copy: both must be the turned and mirrored picture again.
+  view->RenderPreview(0, 1);
+  EXPECT_TRUE(RowBytes(frame->ViewImage2Info) == unprocessed) << "the copy the rendering reads";
+  EXPECT_TRUE(RowBytes(frame->DefaultRecord.ImageArea) == shown) << "the picture drawn";
+  MarqueeRecord* after = frame->GetCurrentMarquee();
+  ASSERT_NE(after, nullptr);
+  EXPECT_NEAR(after->OffsetX, before.OffsetX, 1e-9);
+  EXPECT_NEAR(after->OffsetY, before.OffsetY, 1e-9);
+  EXPECT_NEAR(after->SizeX, before.SizeX, 1e-9);
+  EXPECT_NEAR(after->SizeY, before.SizeY, 1e-9);
+  PumpMessages(200ms);
+  SaveScreenshot(dlg_->Window(), "thumbnail-restored-mirrored");
+}
+
+TEST_F(PreviewDialog, AGlassWithOnePhotoGivesATileThatCanBeNeitherSelectedWithOthersNorZoomed) {
+  ConnectedScanner scanner({{"glass.bmp", GlassWithPrints(2)}});
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  CThumbnailDlg* view = PrescanAndShowTiles(dlg_);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetFrameCount(), 2);
+  HWND owner = dlg_->Window();
+  HWND zoom = GetDlgItem(owner, IDC_PREVIEW_THUMB_ZOOM);
+  EXPECT_TRUE(IsWindowEnabled(zoom)) << "one tile of two selected";
+
+  scanner.Lay({"glass.bmp", GlassWithPrints(1)});
+  PrescanWholeArea(dlg_);
+  ASSERT_EQ(view->GetFrameCount(), 1);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(owner, IDC_PREVIEW_THUMB_SELECT_ALL)));
+  EXPECT_FALSE(IsWindowEnabled(zoom)) << "no other frame to step to";
+  SendMessageA(view->Window(), WM_COMMAND, MAKEWPARAM(kTilePictureBase, BN_CLICKED), 0);
+  EXPECT_FALSE(IsWindowEnabled(zoom)) << "a click on the tile leaves it off";
+  view->SetImageShown(1);  // as the end of the change does with a user-interface object
+  dlg_->ImageShown = 1;
+  dlg_->Redraw(0);
+  PumpMessages(200ms);
+  SaveScreenshot(owner, "thumbnail-one-photo");
+}
+
+TEST_F(PreviewDialog, ADragOnATileFramesWhatThePointerCoveredWhereverThePictureSitsInItsButton) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  CThumbnailDlg* view = PrescanAndShowTiles(dlg_);
+  ASSERT_NE(view, nullptr);
+  view->SetImageShown(1);  // as the end of the change does with a user-interface object
+  dlg_->ImageShown = 1;
+  dlg_->Redraw(0);
+  PumpMessages(200ms);
+  // The first photo lies across: its picture is centred lower down in its square button.
+  CThumbnailView* tile = view->CurrentTile();
+  ASSERT_GT(tile->Picture.top, 0);
+  RECT picture{};
+  tile->GetPictureScreenRect(&picture);
+  // Slow enough for the preview's timer to track the pointer on the way.
+  SetCursorPos(picture.left + 10, picture.top + 10);
+  PumpMessages(50ms);
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  PumpMessages(50ms);
+  ASSERT_TRUE(view->IsDragging());
+  for (int step = 1; step <= 4; ++step) {
+    SetCursorPos(picture.left + 10 + step * 10, picture.top + 10 + step * 8);
+    PumpMessages(350ms);
+  }
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  PumpMessages(200ms);
+  CMarqCtl* frame = tile->GetMarqCtl();
+  ASSERT_EQ(frame->GetMarqueeCount(), 1u);
+  const MarqueeRecord& m = *frame->GetCurrentMarquee();
+  double ppi = frame->ViewPpiY;
+  EXPECT_NEAR(m.OffsetY * ppi, 10, 1.5);
+  EXPECT_NEAR(m.SizeY * ppi, 32, 1.5) << "the 32 pixels the pointer went down";
+  EXPECT_NEAR(m.SizeX * frame->ViewPpiX, 40, 1.5);
+  SaveScreenshot(dlg_->Window(), "thumbnail-marquee-drawn");
+}
+
+TEST_F(PreviewDialog, APrescanCancelledFromTheZoomWindowGivesEachTileItsOwnPictureBack) {
+  ConnectedScanner scanner;
+  ASSERT_TRUE(scanner.ready);
+  ThumbnailServices services;
+  CThumbnailDlg* view = PrescanAndShowTiles(dlg_);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetFrameCount(), 3);
+  struct Picture {
+    int width;
+    double ppi;
+  };
+  auto pictureOf = [&](uint32_t tile) {
+    CMarqCtl* frame = view->GetFrameAll(tile);
+    return Picture{frame->GetImageInfo(0).Width, frame->ViewPpiX};
+  };
+  Picture before[2] = {pictureOf(0), pictureOf(1)};
+  // The first frame zoomed, then the second: both have carried the enlarged picture.
+  HWND grid = view->Window();
+  SendMessageA(grid, WM_COMMAND, MAKEWPARAM(kTilePictureBase, BN_DOUBLECLICKED), 0);
+  PumpMessages(200ms);
+  ASSERT_EQ(view->CanZoom(), 1);
+  PressButton(view->Zoom->Window(), IDC_THUMB_ZOOM_NEXT);
+  PumpMessages(200ms);
+  ASSERT_EQ(view->CurrentTile()->FrameNumber, 2u);
+
+  ASSERT_TRUE(g_ScannerIF->SetProgressCallback(kIifSet, CancelAtOnce));
+  ScanBlock block = WholeGlass();
+  ASSERT_EQ(dlg_->PreparePreviewScan(&block, 0), 1u);
+  ASSERT_EQ(dlg_->BeginPreviewScan(), 1u);
+  ASSERT_TRUE(RunTransfer(dlg_));
+  ASSERT_TRUE(g_ScannerIF->SetProgressCallback(kIifReset, nullptr));
+  EXPECT_EQ(dlg_->EndPreviewScan(), 1u);
+  EXPECT_EQ(view->CanZoom(), 0) << "back on the grid";
+  for (uint32_t tile = 0; tile < 2; ++tile) {
+    SCOPED_TRACE(tile);
+    Picture after = pictureOf(tile);
+    EXPECT_EQ(after.width, before[tile].width);
+    EXPECT_NEAR(after.ppi, before[tile].ppi, 1e-9) << "marquees measured at the tile's scale";
+  }
+  view->SetImageShown(1);  // as the end of the change does with a user-interface object
+  dlg_->ImageShown = 1;
+  dlg_->Enable(1);
+  dlg_->Redraw(0);
+  PumpMessages(200ms);
+  SaveScreenshot(dlg_->Window(), "thumbnail-zoom-prescan-cancelled");
+}

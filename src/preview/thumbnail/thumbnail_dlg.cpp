@@ -483,6 +483,8 @@ int CThumbnailDlg::BuildPreview(HGLOBAL, const ImageInfo54* info, uint32_t, uint
       Current->SetSelected(0, 1);
     }
     SelectedCount = 1;
+    // A single frame has no other to step to: the zoom button stays off until there are two.
+    UpdateZoomButton();
     if (!(ReuseDetectedAreas == 1 && ZoomShown())) EnableView(1);
     if (Current && Current->GetMarqCtl() && FilmAreaCondition())
       Current->GetMarqCtl()->SetLimitToMaxArea(1);
@@ -794,7 +796,10 @@ bool CThumbnailDlg::RestoreTile(CThumbnailView* tile, const char* folder, int r0
   if (marquees > kMaxMarquees) return false;
   ctl->Mirrored = mirrored;
   if (mirrored == 1) {
+    // The second view copy is what the rendering reads: left unmirrored, the next rendering
+    // would show the frame the wrong way round under its mirror marker.
     if (!CMarqCtl::MirrorImage(&ctl->DefaultRecord.ImageArea) ||
+        !CMarqCtl::MirrorImage(&ctl->ViewImage2Info) ||
         !CMarqCtl::MirrorImage(const_cast<ImageInfo54*>(&ctl->GetImageInfo(0))))
       return false;
     // The restored frame's margins follow its mirrored picture, as a mirror of every tile does.
@@ -887,6 +892,7 @@ int CThumbnailDlg::LoadThumbnails(const char* folder, uint32_t zoom) {
     ShowTileControls(kTileMarkerBase, SW_HIDE);
   }
   Owner->UpdateToolButtons(static_cast<uint32_t>(TileCount), static_cast<uint32_t>(SelectedCount));
+  UpdateZoomButton();
   UpdateWindowRegion();
   FocusCurrentPicture();
   Scroll(1, 0);
@@ -1076,11 +1082,17 @@ int CThumbnailDlg::DeleteMarquee(uint32_t which) {
 }
 
 void CThumbnailDlg::ShowFullView() {
+  bool zoomed = ZoomShown();
   ViewMode = 0;
   if (Zoom) {
     Zoom->Detach();
     if (Zoom->Window()) ShowWindow(Zoom->Window(), SW_HIDE);
   }
+  // The frames shown in the zoom window still carry its enlarged picture; back on the grid each
+  // tile takes its own again, or its marquees would be measured at the zoom's scale.
+  if (!zoomed) return;
+  int resolution = TruncatedResolution();
+  for (CThumbnailView* tile = First; tile; tile = tile->Next) tile->RefitImage(resolution);
 }
 
 void CThumbnailDlg::ComputeViewArea(const double* maxSize, double* out) {

@@ -262,9 +262,12 @@ void CThumbnailDlg::TrackDrag(HWND) {
   if (cursor.x == PressPoint.x && cursor.y == PressPoint.y) return;
   CThumbnailView* tile = dragTile_;
   if (!tile || !tile->GetMarqCtl()) return;
-  POINT client = cursor;
   HWND picture = GetDlgItem(tile->Holder(), static_cast<int>(tile->PictureId));
-  ScreenToClient(picture, &client);
+  // The marquee control counts from the drawn picture, as the press and the release do; the
+  // origin only places its frames in the picture control, around the picture.
+  RECT drawn{};
+  tile->GetPictureScreenRect(&drawn);
+  POINT client{cursor.x - drawn.left, cursor.y - drawn.top};
   POINT origin;
   tile->GetPictureOrigin(&origin);
   HDC dc = GetDC(picture);
@@ -355,11 +358,7 @@ void CThumbnailDlg::MakeCurrent(CThumbnailView* tile) {
 
 void CThumbnailDlg::UpdateZoomButton() {
   HWND button = GetDlgItem(Owner->Window(), IDC_PREVIEW_THUMB_ZOOM);
-  if (SelectedCount > 1) {
-    EnableWindow(button, FALSE);
-  } else if (TileCount >= 2) {
-    EnableWindow(button, TRUE);
-  }
+  EnableWindow(button, SelectedCount <= 1 && TileCount >= 2);
 }
 
 bool CThumbnailDlg::OnTileClicked(uint32_t pictureId) {
