@@ -362,25 +362,39 @@ int DrawEmbossed(HDC dc, int x, int y, int cx, int cy, HICON icon, int sourceX, 
   UniqueGdiObject color(info.hbmColor), mask(info.hbmMask);
   if (!color || !mask) return 0;
 
-  // A monochrome bitmap: copied onto a colour target it takes the target's text and background
-  // colours, which is what paints the embossed shape.
-  UniqueGdiObject monoBitmap(CreateBitmap(cx, cy, 1, 1, nullptr));
+  // A one-bit picture whose palette is black and white: a colour copied into it takes the nearer of
+  // the two, so light fills read as background and only the dark strokes as the shape.
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[2];
+  } mono{};
+  mono.header.biSize = sizeof mono.header;
+  mono.header.biWidth = cx;
+  mono.header.biHeight = cy;
+  mono.header.biPlanes = 1;
+  mono.header.biBitCount = 1;
+  mono.colors[1] = {255, 255, 255, 0};
+  void* bits = nullptr;
+  UniqueGdiObject monoBitmap(CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&mono),
+                                              DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!monoBitmap) return 0;
   {
     SelectedObject selectedColor(colorDc.Get(), color.Get());
     SelectedObject selectedMask(maskDc.Get(), mask.Get());
     SelectedObject selectedMono(monoDc.Get(), monoBitmap.Get());
-    // The transparent parts of the icon turn white, then the picture becomes black and white.
+    // The transparent parts of the icon turn white, then the picture becomes black and white and
+    // replaces the mask, whose monochrome copies take the target's text and background colours.
     BitBlt(colorDc.Get(), 0, 0, cx, cy, maskDc.Get(), sourceX, sourceY, SRCINVERT);
     BitBlt(monoDc.Get(), 0, 0, cx, cy, colorDc.Get(), 0, 0, SRCCOPY);
+    BitBlt(maskDc.Get(), 0, 0, cx, cy, monoDc.Get(), 0, 0, SRCCOPY);
   }
-  SelectedObject selectedMono(monoDc.Get(), monoBitmap.Get());
+  SelectedObject selectedMask(maskDc.Get(), mask.Get());
   SavedColors saved(dc);
   auto copy = [&](int dx, int dy, int w, int h, DWORD rop) {
     if (mirrored) {
-      StretchBlt(dc, dx, dy, w, h, monoDc.Get(), w, 0, -w, h, rop);
+      StretchBlt(dc, dx, dy, w, h, maskDc.Get(), w, 0, -w, h, rop);
     } else {
-      BitBlt(dc, dx, dy, w, h, monoDc.Get(), 0, 0, rop);
+      BitBlt(dc, dx, dy, w, h, maskDc.Get(), 0, 0, rop);
     }
   };
   SetTextColor(dc, GetSysColor(COLOR_3DHIGHLIGHT));

@@ -235,3 +235,21 @@ TEST_F(ButtonDrawing, AComboEntryLongerThanAnOptionNameIsCutNotLeftBlank) {
   EXPECT_LT(rightmost, 2 + shown);    // but not beyond it
   DestroyWindow(parent);
 }
+
+TEST_F(ButtonDrawing, ADisabledPictureShowsItsStrokesNotItsFilledTile) {
+  // Preview tools whose pictures fill a light tile behind dark strokes: the tile zoom, the zoom,
+  // duplicate and help.
+  for (int icon : {387, 351, 354, 389}) {
+    auto pixels = Render(kSize, kSize, [&](HDC dc) {
+      DRAWITEMSTRUCT draw = Item(dc, ODS_DISABLED, kSize, kSize);
+      painter_.DrawIconButton(&draw, icon, 32);
+    });
+    const COLORREF shadow = GetSysColor(COLOR_3DSHADOW);
+    const DWORD shadowPixel =
+        (GetRValue(shadow) << 16) | (GetGValue(shadow) << 8) | GetBValue(shadow);
+    int shaded = 0;
+    for (DWORD pixel : pixels) shaded += (pixel & 0xFFFFFF) == shadowPixel;
+    EXPECT_GT(shaded, 0) << icon;
+    EXPECT_LT(shaded, 32 * 32 / 2) << icon << ": the light tile is drawn as part of the shape";
+  }
+}
