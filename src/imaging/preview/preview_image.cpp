@@ -168,7 +168,7 @@ int32_t CPreviewImage::SetChannelOrder(const ImageInfo54* image) {
     channels_ = {4, 1, 2, 3};
   else
     channels_ = {3, 0, 1, 2};
-  return kind <= 2 ? 0 : kind - 2;
+  return kind == 1 || kind == 2 ? 0 : kind - 2;
 }
 
 void CPreviewImage::CopyImage(const ImageInfo54* source, const ImageInfo54* area) {

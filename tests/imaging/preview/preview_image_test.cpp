@@ -108,6 +108,19 @@ TEST(PreviewImageTest, FourBytePixelsKeepTheirFirstByte) {
     for (int x = 0; x < 3; ++x) EXPECT_EQ(image.At(x, y)[0], 77);
 }
 
+TEST(PreviewImageTest, ChannelOrderAnswersHowFarTheKindLiesPastTheTwoKnownOnes) {
+  CPreviewImage processor;
+  const struct {
+    uint16_t kind;
+    int32_t answer;
+  } cases[] = {{0, -2}, {1, 0}, {2, 0}, {3, 1}, {7, 5}};
+  for (const auto& c : cases) {
+    ImageInfo54 image{};
+    image.Kind = c.kind;
+    EXPECT_EQ(processor.SetChannelOrder(&image), c.answer) << c.kind;
+  }
+}
+
 TEST(PreviewImageTest, GreyConversionsFollowTheWeightsOrTheDisplayFlag) {
   CPreviewImage processor;
   processor.SetGreyWeights(1, 2, 1, 4);
