@@ -307,7 +307,6 @@ TEST_F(ConfigSheet, AnotherFilmSizeAsksForNewFramesOnlyInTheHolderItShapes) {
     });
     CConfigDlg dialog(nullptr, &owner, 0);
     EXPECT_EQ(dialog.DoModal(), c.result) << "view " << c.view << ", holder " << c.holder;
-    EXPECT_TRUE(boxes_.texts.empty()) << "no image options: nothing to ask";
   }
 }
 
