@@ -57,6 +57,13 @@ class ShellOutputHost final : public OutputHost {
     return Settings() && Settings()->GetConfiguration(record, nullptr);
   }
   bool SetConfiguration(const ConfigurationRecord& record) override {
+    // The lock is never stored: the scan options' record carries it, with the choice it forces,
+    // to the configuration sheet and to the scans of this run.
+    if (g_ScanInf) {
+      ConfigurationRecord& current = g_ScanInf->configuration;
+      current.colorManagementOff = record.colorManagementOff;
+      if (record.colorManagementOff == 1) current.icm = 0;
+    }
     return Settings() && Settings()->SetConfiguration(&record, -1);
   }
   bool GetApplication(std::string* path) override { return SettingsApplication(path); }

@@ -187,4 +187,28 @@ TEST_F(ScannedFileTest, AnUnusableWorkFolderMovesToTheTemporaryFolderOnlyFromAno
   g_OutputHost = &host_;
 }
 
+// A writer that needs colour management off locks it in the scan options' record, where the
+// configuration sheet and the next scan read it; the lock is never stored, so it cannot come back
+// from the settings store.
+TEST_F(ScannedFileTest, TheWritersColourManagementLockReachesTheScanOptions) {
+  auto* inf = new CScanInf();
+  g_ScanInf = inf;
+  ConnectOutputHost(true);
+  ConfigurationRecord& current = inf->configuration;
+  current.icm = 1;
+  ConfigurationRecord locked{};
+  locked.colorManagementOff = 1;
+  g_OutputHost->SetConfiguration(locked);
+  EXPECT_EQ(current.colorManagementOff, 1u);
+  EXPECT_EQ(current.icm, 0u);
+  ConfigurationRecord unlocked{};
+  unlocked.icm = 2;
+  g_OutputHost->SetConfiguration(unlocked);
+  EXPECT_EQ(current.colorManagementOff, 0u);
+  EXPECT_EQ(current.icm, 0u) << "the user's choice is the sheet's to change";
+  g_ScanInf = nullptr;
+  inf->DeleteThis(1);
+  g_OutputHost = &host_;
+}
+
 }  // namespace

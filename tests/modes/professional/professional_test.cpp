@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -732,6 +733,38 @@ TEST(Professional, ANewThumbnailMarginFromTheSheetRebuildsThePreview) {
                reinterpret_cast<LPARAM>(GetDlgItem(fixture.Window(), IDC_PRO_CONFIGURATION)));
   EXPECT_TRUE(fixture.answerer.Done());
   EXPECT_EQ(fixture.Pane()->Preview()->RebuildRequest, 1u) << "the preview is made again";
+}
+
+TEST(Professional, TheSheetAsksBeforeThumbnailsAreMadeAgainOverAFramesOwnOptions) {
+  ProfessionalFixture fixture("film", "94=off\n");
+  fixture.answerer.LeaveOpen("Professional Mode");
+  fixture.answerer.LeaveOpen("Preview");
+  ASSERT_TRUE(fixture.Open());
+  fixture.Choose(IDC_ORG_TYPE, 1);
+  ASSERT_TRUE(fixture.Preview());
+  fixture.Pump([] { return false; }, 300ms);
+  ASSERT_EQ(fixture.Pane()->GetPreviewType(), 0u);
+  CMarqCtl* frame = fixture.Pane()->GetCurrentFrame();
+  ASSERT_NE(frame, nullptr);
+  // An option set on a frame lives in its default record until the user draws a marquee.
+  frame->DefaultRecord.Adjustments.descreening = 1;
+  const uint32_t margin = g_ScanInf->configuration.thumbnailMarginSize;
+  std::atomic<HWND> shown{nullptr};
+  fixture.answerer.Expect("Configuration", IDOK, [&](HWND sheet) {
+    shown = sheet;
+    SendMessageA(sheet, PSM_SETCURSEL, 0, 0);
+    auto page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    HWND trackbar = GetDlgItem(page, IDC_CFG_MARGIN);
+    SendMessageA(trackbar, TBM_SETPOS, TRUE, margin == 1 ? 3 : 1);
+  });
+  // Cancel keeps the sheet open on its page; the user then leaves it.
+  fixture.answerer.Expect("image options set on them will be lost", IDCANCEL,
+                          [&](HWND) { PostMessageA(shown, WM_COMMAND, IDCANCEL, 0); });
+  SendMessageA(fixture.Window(), WM_COMMAND, MAKEWPARAM(IDC_PRO_CONFIGURATION, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(fixture.Window(), IDC_PRO_CONFIGURATION)));
+  EXPECT_TRUE(fixture.answerer.Done());
+  EXPECT_EQ(g_ScanInf->configuration.thumbnailMarginSize, margin);
+  EXPECT_EQ(fixture.Pane()->Preview()->RebuildRequest, 0u) << "the thumbnails stay";
 }
 
 }  // namespace

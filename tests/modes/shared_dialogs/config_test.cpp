@@ -281,6 +281,35 @@ TEST_F(ConfigSheet, CancelAfterALaterPageRefusedTakesBackWhatEarlierPagesApplied
   EXPECT_DOUBLE_EQ(Stored().edgeFillTop, 1.0);
 }
 
+TEST_F(ConfigSheet, AnotherFilmSizeAsksForNewFramesOnlyInTheHolderItShapes) {
+  // The film size only shapes the frames found in holder kind 3, whichever view shows the
+  // preview at the moment.
+  struct Case {
+    uint32_t view;
+    uint16_t holder;
+    uint32_t result;
+  } cases[] = {{kPreviewNormal, 3, kConfigThumbnailsChanged}, {kPreviewThumbnail, 0, kConfigOk}};
+  StartScanner("film");
+  for (const Case& c : cases) {
+    OwnerMode owner;
+    CPreviewDlg* preview = owner.Preview();
+    ASSERT_EQ(preview->Create(kPreviewNormal), 1u);
+    preview->Settings.ActiveMode = c.view;
+    preview->Settings.HolderType = c.holder;
+    StoreStart(3, 1, 1.5);  // preview, colour, feeder, film size, other
+    BoxAnswerer answerer;
+    answerer.Expect("Configuration", IDOK, [&](HWND sheet) {
+      HWND page = CurrentPage(sheet);
+      auto shown = SendDlgItemMessageA(page, IDC_CFG_FILM_SIZE, CB_GETCURSEL, 0, 0);
+      auto count = SendDlgItemMessageA(page, IDC_CFG_FILM_SIZE, CB_GETCOUNT, 0, 0);
+      ASSERT_GT(count, 1);
+      ChooseRow(page, IDC_CFG_FILM_SIZE, static_cast<int>((shown + 1) % count));
+    });
+    CConfigDlg dialog(nullptr, &owner, 0);
+    EXPECT_EQ(dialog.DoModal(), c.result) << "view " << c.view << ", holder " << c.holder;
+  }
+}
+
 TEST_F(ConfigSheet, TheResetClosesTheSheetAndStoresNothing) {
   StartScanner("flatbed");
   StoreStart(3, 1, 1.5);

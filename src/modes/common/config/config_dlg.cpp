@@ -9,7 +9,6 @@
 
 #include "modes/common/main_dlg.h"
 #include "platform/guard.h"
-#include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
@@ -30,20 +29,6 @@ double Sign(double value) { return value < 0 ? -1.0 : 1.0; }
 /// representation error of values such as 0.29.
 int32_t Steps(double value, double scale) {
   return static_cast<int32_t>(Sign(value) * std::trunc(std::fabs(value) * scale + 0.1));
-}
-
-/// True when no marquee of the preview carries an image option.
-bool HasDefaultImageOptions(CMainDlg* owner) {
-  for (uint32_t i = 0;; ++i) {
-    CMarqCtl* frame = owner->GetFrameAll(i);
-    if (!frame) return true;
-    for (MarqueeRecord* m = frame->GetFirstMarquee(); m; m = frame->GetNextMarquee(m)) {
-      const MarqueeAdjustments& a = m->Adjustments;
-      if (a.descreening || a.unsharpnessMask || a.colorRestoration || a.dustRemoval ||
-          a.backlightCorrection || a.grainReduction || a.digitalIce)
-        return false;
-    }
-  }
 }
 
 }  // namespace
@@ -168,8 +153,9 @@ uint32_t CConfigDlg::GetFeederFeatures() const {
 }
 
 bool CConfigDlg::PreviewQuestionNeeded() const {
-  return owner_ && owner_->HasPreviewWindow() && owner_->GetPreviewType() == 0 &&
-         !previewConfirmed_ && !HasDefaultImageOptions(owner_);
+  CPreviewDlg* preview = owner_ ? owner_->Preview() : nullptr;
+  return preview && owner_->HasPreviewWindow() && owner_->GetPreviewType() == 0 &&
+         !previewConfirmed_ && !preview->HasDefaultImageOptions();
 }
 
 bool CConfigDlg::ConfirmPreviewChange(HWND page) {

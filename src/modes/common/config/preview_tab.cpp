@@ -42,6 +42,9 @@ uint32_t ChosenId(HWND page, int id, const std::vector<OptionItem>& items, uint3
   return items[static_cast<size_t>(row)].id;
 }
 
+// The holder kind whose frames the film size shapes.
+constexpr uint16_t kHolderSizedByFilm = 3;
+
 bool SingleModeOffice() {
   return g_ScanInf && g_ScanInf->modeList.count == 1 && g_ScanInf->modeCode == kModeOffice;
 }
@@ -171,8 +174,9 @@ bool CAutoClipTab::Apply() {
   uint32_t code = ChosenId(window, IDC_CFG_FILM_SIZE, films_, record->autoClipSize);
   if (code != record->autoClipSize && owner_->HasPreviewWindow()) {
     if (!sheet->ConfirmPreviewChange(window)) return false;
-    // The frames of a thumbnail view were found with the old film size.
-    if (owner_->GetPreviewType() == 0) sheet->SetFilmSizeChanged();
+    // Frames in the holder that the film size shapes were found with the old size, whichever view
+    // is shown now.
+    if (owner_->Preview()->GetDocumentKind() == kHolderSizedByFilm) sheet->SetFilmSizeChanged();
   }
   record->autoClipSize = code;
   return true;
