@@ -537,3 +537,33 @@ TEST_F(NamedStore, TheLargestAreaIsAskedForTheChosenItemsNotTheirPositions) {
       << store.GetLastSettingError();
   EXPECT_EQ(host_.areaAsked, (std::vector<uint32_t>{3, 3, 4}));
 }
+
+TEST_F(NamedStore, AStoredUserFilterKeepsItsRangesAndIsFoundAgainWhenApplied) {
+  // The filter's only colour range is the fourth of five; it goes to the section of that number,
+  // which reading gives back as the range's id.
+  TempFolder::WriteFile(module_ / "0000.ssf", SettingFileBytes(Header("Default") + kScan));
+  host_.builtInDropOuts = {FakeSettingsHost::Choice(0, "None")};
+  ColorFilterParam ranges[5] = {{3, 10, 40, -5, 60}};
+  host_.userDropOuts = {UserColorFilter{0, 1, "Stamp", 1, ranges}};
+  CSSFRegWrapper& store = Start();
+  ModeScanSettings main{};
+  main.resolution = 300;
+  main.dropOut = 65535;
+  main.dropOutPosition = 1;
+  CopyBounded(main.dropOutName, "Stamp");
+  SourceSizeEntry size{};
+  MarqueeRecord whole{};
+  SettingInfo info{};
+  CopyBounded(info.name, "With stamp");
+  ASSERT_TRUE(store.StoreSetting(&info, &main, &main, &size, &whole, nullptr, kStoreMakeCurrent))
+      << store.GetLastSettingError();
+  const std::string stored = TempFolder::ReadFile(UserFile("0001.ssf"));
+  EXPECT_EQ(Count(stored, Utf16("DropoutIndex=-2\r\n")), 2u);
+  EXPECT_EQ(Count(stored, Utf16("[UserDropout3]\r\n")), 1u);
+  EXPECT_EQ(Count(stored, Utf16("[UserDropout_Dual3]\r\n")), 1u);
+  EXPECT_EQ(Count(stored, Utf16("[UserDropout0]")), 0u);
+
+  ASSERT_TRUE(store.ApplySetting(static_cast<uint16_t>(info.id), 0)) << store.GetLastSettingError();
+  ASSERT_EQ(host_.userDropOuts.size(), 1u) << "no temporary filter beside its own";
+  EXPECT_STREQ(host_.userDropOuts[0].name, "Stamp");
+}
