@@ -567,3 +567,34 @@ TEST_F(NamedStore, AStoredUserFilterKeepsItsRangesAndIsFoundAgainWhenApplied) {
   ASSERT_EQ(host_.userDropOuts.size(), 1u) << "no temporary filter beside its own";
   EXPECT_STREQ(host_.userDropOuts[0].name, "Stamp");
 }
+
+TEST_F(NamedStore, AnAppliedSizeMatchesAnOfficeSizeOnlyWithinAHundredthOfAnInch) {
+  // The sample's "Card" is 4.00 x 6.00 inches.
+  TempFolder::WriteFile(module_ / "0000.ssf", SettingFileBytes(Header("Default") + kScan));
+  TempFolder::WriteFile(UserFile("0001.ssf"), SettingFileBytes(kSampleSetting));
+  CSSFRegWrapper& store = Start();
+  const struct {
+    const char* width;
+    bool added;
+  } cases[] = {{"4.01", false}, {"4.02", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    SourceSizeEntry listed{};
+    listed.sizeId = 0xFFFF;
+    CopyBounded(listed.name, "Card");
+    CopyBounded(listed.widthInch, c.width);
+    CopyBounded(listed.heightInch, "6.00");
+    ASSERT_TRUE(store.SetSourceSize(64, 1, &listed));
+    ASSERT_TRUE(store.SetSourceSizeCount(64, 1));
+    ASSERT_TRUE(store.ApplySetting(1, 0)) << store.GetLastSettingError();
+    uint32_t count = 0;
+    ASSERT_TRUE(store.GetSourceSizeCount(64, &count));
+    ASSERT_EQ(count, c.added ? 2u : 1u);
+    if (c.added) {
+      SourceSizeEntry sizes[2]{};
+      ASSERT_TRUE(store.GetSourceSize(64, 2, sizes));
+      EXPECT_STREQ(sizes[0].widthInch, c.width);
+      EXPECT_STREQ(sizes[1].widthInch, "4.00");
+    }
+  }
+}
