@@ -598,3 +598,24 @@ TEST_F(NamedStore, AnAppliedSizeMatchesAnOfficeSizeOnlyWithinAHundredthOfAnInch)
     }
   }
 }
+
+TEST_F(NamedStore, ASettingCopiedToTheWorkingEntryKeepsItsFilterRanges) {
+  // The sample's "Stamp" has its one range in section 1.
+  TempFolder::WriteFile(module_ / "0000.ssf", SettingFileBytes(Header("Default") + kScan));
+  TempFolder::WriteFile(UserFile("0001.ssf"), SettingFileBytes(kSampleSetting));
+  CSSFRegWrapper& store = Start();
+  ColorFilterParam ranges[5] = {{1, 10, 40, -5, 60}};
+  UserColorFilter stamp{0, 1, "Stamp", 1, ranges};
+  ASSERT_TRUE(store.SetUserDropOutCount(1));
+  ASSERT_TRUE(store.SetUserDropOut(1, &stamp));
+  ASSERT_TRUE(store.ApplySetting(1, 1));
+  ASSERT_TRUE(store.CopySettingToCurrent());
+  ASSERT_TRUE(store.ApplySetting(0, 1)) << store.GetLastSettingError();
+  uint32_t count = 0;
+  ASSERT_TRUE(store.GetUserDropOutCount(&count));
+  EXPECT_EQ(count, 1u) << "the copy still matches its own filter";
+  ASSERT_TRUE(store.SaveAll(1));
+  const std::string entry = TempFolder::ReadFile(UserFile("0000.ssf"));
+  EXPECT_EQ(Count(entry, Utf16("[UserDropout1]\r\n")), 1u);
+  EXPECT_EQ(Count(entry, Utf16("[UserDropout0]")), 0u);
+}
