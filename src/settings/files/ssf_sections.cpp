@@ -969,13 +969,15 @@ int32_t CSSFManager::CopyToCurrentSetting() {
   const int32_t fromUnit = UnitOf(from);
   const int32_t toUnit = UnitOf(to);
   int16_t filterCounts[2][2] = {};
+  // Each colour range keeps the section of its own number, which reading gives back as its id.
   for (int32_t n = 0; n < kSsfFilterSections; ++n) {
     for (int32_t side = 0; side < 2; ++side) {
       FilterSectionImage f{};
-      if (ReadFilter(from, true, f, side, n) == kSsfOk && PutFilter(to, true, f, side, n) == kSsfOk)
+      if (ReadFilter(from, true, f, side, n) == kSsfOk &&
+          PutFilter(to, true, f, side, f.sectionNumber) == kSsfOk)
         ++filterCounts[side][0];
       if (ReadFilter(from, false, f, side, n) == kSsfOk &&
-          PutFilter(to, false, f, side, n) == kSsfOk)
+          PutFilter(to, false, f, side, f.sectionNumber) == kSsfOk)
         ++filterCounts[side][1];
     }
   }

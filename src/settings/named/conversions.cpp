@@ -21,15 +21,6 @@
 
 namespace {
 
-/// Hundredths of a length, truncated; the small addition keeps 0.29 at 29. A stored text can hold
-/// any number: one beyond the range of the result is cut to it.
-int32_t Hundredths(double value) {
-  if (std::isnan(value)) return 0;
-  double magnitude = std::min(std::fabs(value) * 100.0 + 1e-6, double{INT32_MAX});
-  int32_t whole = static_cast<int32_t>(magnitude);
-  return value < 0 ? -whole : whole;
-}
-
 double ToUnit(double value, int32_t from, int32_t to) {
   if (from == to) return value;
   return to == 1 ? value / 25.4 : value * 25.4;

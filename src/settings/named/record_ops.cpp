@@ -9,6 +9,7 @@
 #include "settings/named/ssf_reg_wrapper.h"
 #include "settings/named/value_tables.h"
 #include "settings/store_host.h"
+#include "settings/text/ssf_tables.h"
 
 bool CSSFRegWrapper::GetConfiguration(uint32_t* activeTab, ConfigurationRecord* record) {
   if (!record) return false;
@@ -498,15 +499,27 @@ UserFilterSections ResolveUserFilters(SettingsHost& host, const ScanSectionImage
   return filters;
 }
 
+/// The section a colour entry goes to: the number of its range, which reading the setting gives
+/// back as the entry's id. Stored by its place in the list instead, a filter whose ranges do not
+/// start at the first would come back with other ranges and no longer match its own list entry.
+int32_t FilterSectionNumber(const FilterSectionImage& entry, int n) {
+  return entry.sectionNumber >= 0 && entry.sectionNumber < kSsfFilterSections ? entry.sectionNumber
+                                                                              : n;
+}
+
 /// Writes the filter entries of one output; the first failing code, or 0.
 int32_t StoreUserFilterSections(CSSFManager& manager, const UserFilterSections& filters,
                                 int32_t output) {
   for (int n = 0; n < filters.dropCount; ++n) {
-    if (int32_t code = manager.WriteUserDropoutSections(&filters.dropouts[n], output, n))
+    const FilterSectionImage& entry = filters.dropouts[n];
+    if (int32_t code =
+            manager.WriteUserDropoutSections(&entry, output, FilterSectionNumber(entry, n)))
       return code;
   }
   for (int n = 0; n < filters.enhanceCount; ++n) {
-    if (int32_t code = manager.WriteUserColorEnhanceSections(&filters.enhances[n], output, n))
+    const FilterSectionImage& entry = filters.enhances[n];
+    if (int32_t code =
+            manager.WriteUserColorEnhanceSections(&entry, output, FilterSectionNumber(entry, n)))
       return code;
   }
   return 0;

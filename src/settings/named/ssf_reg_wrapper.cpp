@@ -303,9 +303,10 @@ bool SizeMatches(const SourceSizeEntry& entry, const ScanSectionImage& scan, int
   const char* height = unit == 1 ? entry.heightInch : entry.heightMm;
   double w = 0, h = 0;
   if (!ParseReal(width, &w) || !ParseReal(height, &h)) return false;
+  // Measured as the section's lengths are written, so that "4.02" is 402 and not 401.
   const int32_t tolerance = unit == 1 ? 1 : 10;
-  return std::abs(static_cast<int32_t>(w * 100) - scan.pageWidth) <= tolerance &&
-         std::abs(static_cast<int32_t>(h * 100) - scan.pageHeight) <= tolerance;
+  return std::abs(Hundredths(w) - scan.pageWidth) <= tolerance &&
+         std::abs(Hundredths(h) - scan.pageHeight) <= tolerance;
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #pragma once
 
-// The pair tables between record values and setting-file values: {record, section}.
+// The pair tables between record values and setting-file values: {record, section}, and the
+// hundredths in which setting files keep lengths.
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -58,4 +62,13 @@ inline bool LookupValueById(std::span<const ValuePair> table, int32_t section, i
     }
   }
   return false;
+}
+
+/// Hundredths of a length, truncated; the small addition keeps 0.29 at 29. A stored text can hold
+/// any number: one beyond the range of the result is cut to it.
+inline int32_t Hundredths(double value) {
+  if (std::isnan(value)) return 0;
+  double magnitude = std::min(std::fabs(value) * 100.0 + 1e-6, double{INT32_MAX});
+  auto whole = static_cast<int32_t>(magnitude);
+  return value < 0 ? -whole : whole;
 }

@@ -572,3 +572,85 @@ TEST_F(NamedStore, TheLargestAreaIsAskedForTheChosenItemsNotTheirPositions) {
       << store.GetLastSettingError();
   EXPECT_EQ(host_.areaAsked, (std::vector<uint32_t>{3, 3, 4}));
 }
+
+TEST_F(NamedStore, AStoredUserFilterKeepsItsRangesAndIsFoundAgainWhenApplied) {
+  // The filter's only colour range is the fourth of five; it goes to the section of that number,
+  // which reading gives back as the range's id.
+  TempFolder::WriteFile(module_ / "0000.ssf", SettingFileBytes(Header("Default") + kScan));
+  host_.builtInDropOuts = {FakeSettingsHost::Choice(0, "None")};
+  ColorFilterParam ranges[5] = {{3, 10, 40, -5, 60}};
+  host_.userDropOuts = {UserColorFilter{0, 1, "Stamp", 1, ranges}};
+  CSSFRegWrapper& store = Start();
+  ModeScanSettings main{};
+  main.resolution = 300;
+  main.dropOut = 65535;
+  main.dropOutPosition = 1;
+  CopyBounded(main.dropOutName, "Stamp");
+  SourceSizeEntry size{};
+  MarqueeRecord whole{};
+  SettingInfo info{};
+  CopyBounded(info.name, "With stamp");
+  ASSERT_TRUE(store.StoreSetting(&info, &main, &main, &size, &whole, nullptr, kStoreMakeCurrent))
+      << store.GetLastSettingError();
+  const std::string stored = TempFolder::ReadFile(UserFile("0001.ssf"));
+  EXPECT_EQ(Count(stored, Utf16("DropoutIndex=-2\r\n")), 2u);
+  EXPECT_EQ(Count(stored, Utf16("[UserDropout3]\r\n")), 1u);
+  EXPECT_EQ(Count(stored, Utf16("[UserDropout_Dual3]\r\n")), 1u);
+  EXPECT_EQ(Count(stored, Utf16("[UserDropout0]")), 0u);
+
+  ASSERT_TRUE(store.ApplySetting(static_cast<uint16_t>(info.id), 0)) << store.GetLastSettingError();
+  ASSERT_EQ(host_.userDropOuts.size(), 1u) << "no temporary filter beside its own";
+  EXPECT_STREQ(host_.userDropOuts[0].name, "Stamp");
+}
+
+TEST_F(NamedStore, AnAppliedSizeMatchesAnOfficeSizeOnlyWithinAHundredthOfAnInch) {
+  // The sample's "Card" is 4.00 x 6.00 inches.
+  TempFolder::WriteFile(module_ / "0000.ssf", SettingFileBytes(Header("Default") + kScan));
+  TempFolder::WriteFile(UserFile("0001.ssf"), SettingFileBytes(kSampleSetting));
+  CSSFRegWrapper& store = Start();
+  const struct {
+    const char* width;
+    bool added;
+  } cases[] = {{"4.01", false}, {"4.02", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    SourceSizeEntry listed{};
+    listed.sizeId = 0xFFFF;
+    CopyBounded(listed.name, "Card");
+    CopyBounded(listed.widthInch, c.width);
+    CopyBounded(listed.heightInch, "6.00");
+    ASSERT_TRUE(store.SetSourceSize(64, 1, &listed));
+    ASSERT_TRUE(store.SetSourceSizeCount(64, 1));
+    ASSERT_TRUE(store.ApplySetting(1, 0)) << store.GetLastSettingError();
+    uint32_t count = 0;
+    ASSERT_TRUE(store.GetSourceSizeCount(64, &count));
+    ASSERT_EQ(count, c.added ? 2u : 1u);
+    if (c.added) {
+      SourceSizeEntry sizes[2]{};
+      ASSERT_TRUE(store.GetSourceSize(64, 2, sizes));
+      EXPECT_STREQ(sizes[0].widthInch, c.width);
+      EXPECT_STREQ(sizes[1].widthInch, "4.00");
+    }
+  }
+}
+
+TEST_F(NamedStore, ASettingCopiedToTheWorkingEntryKeepsItsFilterRanges) {
+  // The sample's "Stamp" has its one range in section 1.
+  TempFolder::WriteFile(module_ / "0000.ssf", SettingFileBytes(Header("Default") + kScan));
+  TempFolder::WriteFile(UserFile("0001.ssf"), SettingFileBytes(kSampleSetting));
+  CSSFRegWrapper& store = Start();
+  ColorFilterParam ranges[5] = {{1, 10, 40, -5, 60}};
+  UserColorFilter stamp{0, 1, "Stamp", 1, ranges};
+  ASSERT_TRUE(store.SetUserDropOutCount(1));
+  ASSERT_TRUE(store.SetUserDropOut(1, &stamp));
+  ASSERT_TRUE(store.ApplySetting(1, 1));
+  ASSERT_TRUE(store.CopySettingToCurrent());
+  ASSERT_TRUE(store.ApplySetting(0, 1)) << store.GetLastSettingError();
+  uint32_t count = 0;
+  ASSERT_TRUE(store.GetUserDropOutCount(&count));
+  EXPECT_EQ(count, 1u) << "the copy still matches its own filter";
+  ASSERT_TRUE(store.SaveAll(1));
+  const std::string entry = TempFolder::ReadFile(UserFile("0000.ssf"));
+  EXPECT_EQ(Count(entry, Utf16("[UserDropout1]\r\n")), 1u);
+  EXPECT_EQ(Count(entry, Utf16("[UserDropout0]")), 0u);
+}
