@@ -127,9 +127,26 @@ bool ParseHex(const std::string& text, uintptr_t* value) {
   return true;
 }
 
+// Where the backslashes of a path are, by character: the trail byte of a double-byte character
+// can have a backslash's value without being one.
+struct Backslashes {
+  bool any = false;
+  bool last = false;
+};
+Backslashes FindBackslashes(std::string_view path) {
+  Backslashes found;
+  for (size_t at = 0; at < path.size();) {
+    bool backslash = path[at] == '\\';
+    found.any = found.any || backslash;
+    found.last = backslash;
+    at += IsLead(path[at]) && at + 1 < path.size() ? 2 : 1;
+  }
+  return found;
+}
+
 bool FolderExists(const std::string& folder) {
   if (folder.empty()) return false;
-  std::string pattern = folder + (folder.back() == '\\' ? "*.*" : "\\*.*");
+  std::string pattern = folder + (FindBackslashes(folder).last ? "*.*" : "\\*.*");
   WIN32_FIND_DATAA entry;
   UniqueFind find(FindFirstFileA(pattern.c_str(), &entry));
   return static_cast<bool>(find);
@@ -161,8 +178,8 @@ bool CanWriteFirstFile(const FileSaveRecord& record) {
   if (location.empty()) return true;
 
   std::string probe = location;
-  size_t backslash = location.find('\\');
-  if (backslash != std::string::npos && location.back() != '\\') probe += '\\';
+  Backslashes backslashes = FindBackslashes(location);
+  if (backslashes.any && !backslashes.last) probe += '\\';
   char number[32];
   std::snprintf(number, sizeof number, "%03u.~mp", record.naming.startNumber);
   probe += std::string(FieldText(record.naming.prefix)) + number;

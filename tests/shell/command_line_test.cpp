@@ -138,4 +138,24 @@ TEST_F(CommandLine, TheFileManagerApplicationIsStoredWhenItExists) {
   EXPECT_EQ(Parse("-path \"" + Folder() + "\"").result, kCommandLineValid);
   EXPECT_EQ(g_SettingsState.application, temp_ / "Desk.exe");
 }
+
+// On a double-byte system the second byte of a character can have a backslash's value: a folder
+// whose name ends in such a character is still the folder named, for the existence test and for
+// the probe file alike. The test runs where the system code page has double-byte characters.
+TEST_F(CommandLine, AFolderEndingInADoubleByteCharacterIsTheFolderNamed) {
+  constexpr char kLead = '\x95';  // with a backslash byte after it, one character of code page 932
+  if (!IsDBCSLeadByte(static_cast<BYTE>(kLead))) GTEST_SKIP() << "no double-byte code page";
+  const std::string named = Folder() + "\\" + kLead + "\\";
+  ASSERT_TRUE(CreateDirectoryA(named.c_str(), nullptr));
+  // Beside it, where the probe would go if the last byte were taken for a separator, a folder
+  // stands in the probe's place, so that a probe there cannot be made.
+  ASSERT_TRUE(CreateDirectoryA((named + "blk009.~mp").c_str(), nullptr));
+  EXPECT_EQ(Parse("-path \"" + named + "\" -P \"blk\" -N \"9\"").result, kCommandLineValid);
+  EXPECT_STREQ(g_SettingsState.fileSave.location, named.c_str());
+
+  // A missing folder is missing even though a name in its parent begins with its characters.
+  const std::string missing = Folder() + "\\" + kLead + "\\" + kLead + "\\";
+  ASSERT_TRUE(CreateDirectoryA((missing + "x").c_str(), nullptr));
+  EXPECT_EQ(Parse("-path \"" + missing + "\"").result, kCommandLineInvalid);
+}
 }  // namespace
