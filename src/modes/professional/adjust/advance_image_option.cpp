@@ -298,6 +298,10 @@ void CAdvanceImageOption::EnableSection(BOOL enable) {
   for (const SectionRow& row : TableRows(rows_)) {
     EnableWindow(GetDlgItem(window_, row.control), enable);
   }
+  // The pane is enabled after it showed its settings: what those settings leave unusable (the
+  // option on an image it cannot serve, the list of the choice not taken, the edge-fill amount
+  // while edge fill is off) stays disabled.
+  if (enable) UpdateControls();
 }
 
 void CAdvanceImageOption::EnableFilterDialogs(BOOL enable) {

@@ -344,4 +344,41 @@ TEST_F(PanesTest, AFilterChoiceIsStoredEvenUnderTheStoredName) {
   inf_->dropOutChoices.count = 0;
 }
 
+TEST_F(PanesTest, EnablingTheSectionKeepsTheImageOptionsRules) {
+  ColorChoiceItem filters[2] = {{1, 0, "Red"}, {1, 1, "Green"}};
+  inf_->dropOutChoices = {filters, 0, 2};
+  inf_->colorEnhanceChoices = {filters, 0, 2};
+  // Rebuilt so that the pane knows both filter lists.
+  section_->DeleteThis(1);
+  section_ = new CAdvanceAdj(owner_, &pane_, &settings_, host_.get());
+  ASSERT_TRUE(section_->Create());
+  const CAdvanceImageOption* options = section_->ImageOptionPane();
+  struct Case {
+    uint32_t type, status, radio;
+    bool option, dropOut, enhance;
+  } cases[] = {
+      {kTypeColor, 0, 2, false, false, false},      // not for a colour image
+      {kTypeBlackWhite, 0, 2, true, false, false},  // usable, but off
+      {kTypeBlackWhite, 1, 3, true, false, true},   // on, enhancing a colour
+  };
+  for (const Case& c : cases) {
+    settings_.imageOptionStatus = static_cast<uint8_t>(c.status);
+    settings_.imageOptionRadio = c.radio;
+    settings_.edgeFill = 0;
+    ShowFor(c.type, kOptionPlain);
+    // The settings pane shows its sections' settings, then enables them.
+    section_->EnableSection(TRUE);
+    EXPECT_EQ(IsWindowEnabled(Item(options, IDC_IMAGE_OPTION)) != FALSE, c.option) << c.type;
+    EXPECT_EQ(IsWindowEnabled(Item(options, IDC_DROP_OUT)) != FALSE, c.dropOut) << c.type;
+    EXPECT_EQ(IsWindowEnabled(Item(options, IDC_ENHANCE)) != FALSE, c.enhance) << c.type;
+    EXPECT_FALSE(IsWindowEnabled(Item(options, IDC_EDGE_FILL_AMOUNT))) << c.type;
+    EXPECT_TRUE(IsWindowEnabled(Item(options, IDC_EDGE_FILL))) << c.type;
+  }
+  SaveScreenshot(owner_, "adjust-image-option-enabled");
+  section_->DeleteThis(1);
+  section_ = nullptr;
+  inf_->dropOutChoices = {};
+  inf_->colorEnhanceChoices = {};
+}
+
 }  // namespace
