@@ -62,6 +62,18 @@ std::map<std::string, std::pair<uint64_t, uint64_t>> UserFolderPictures() {
   return pictures;
 }
 
+// Made when missing: a drill may be the first program to run in its prefix, before the product
+// has made the folder.
+std::string UserSettingFolder(uint32_t modelId = kDrillModel) {
+  char appData[MAX_PATH] = {};
+  SHGetSpecialFolderPathA(nullptr, appData, CSIDL_APPDATA, TRUE);
+  char model[16];
+  wsprintfA(model, "VK%04X", modelId & 0xFFFF);
+  std::string folder = std::string(appData) + "\\ORVEX\\VKCNDV\\" + model + "\\";
+  SHCreateDirectoryExA(nullptr, folder.c_str(), nullptr);
+  return folder;
+}
+
 /// The files of a folder that hold something, by name.
 std::vector<std::string> FilledFiles(const std::string& folder) {
   std::vector<std::string> names;
@@ -77,6 +89,15 @@ std::vector<std::string> FilledFiles(const std::string& folder) {
   return names;
 }
 
+/// The name ending of a document of the format.
+std::string DocumentExtension(uint32_t format) { return format == kFormatPdf ? ".pdf" : ".tif"; }
+
+/// True when the name ends with the ending.
+bool EndsWith(const std::string& name, const std::string& ending) {
+  return name.size() >= ending.size() &&
+         _stricmp(name.c_str() + name.size() - ending.size(), ending.c_str()) == 0;
+}
+
 /// A fault case's verdict: empty when the run behaved, else what was wrong.
 std::string Verdict(const RunResult& run, const RunPlan& plan, bool quietFailure) {
   const std::string& output = plan.output;
@@ -86,7 +107,10 @@ std::string Verdict(const RunResult& run, const RunPlan& plan, bool quietFailure
   if (run.hung) return "hung:" + run.trace;
   if (!run.exited) return "did not end:" + run.trace;
   if (run.files.size() > 1) return "more than one file: " + Joined(run.files);
-  // A saved picture is the photo on the glass, whole: its size, its marked corners, its content.
+  // A document is of the format asked for; a saved picture is the photo on the glass, whole: its
+  // size, its marked corners, its content.
+  if (run.files.size() == 1 && document && !EndsWith(run.files[0], DocumentExtension(plan.format)))
+    return "a document of another format: " + run.files[0];
   if (run.files.size() == 1)
     return CheckSavedPictures(output, 1, document ? plan.scans : 1, *plan.glass);
   // Another format's writer stands in for a missing one: a file of its own is a kept picture.
@@ -134,11 +158,15 @@ TEST(FaultDrills, TheVerdictTellsAWholePictureFromACutOne) {
 std::vector<std::string> g_moved;
 
 /// What the pictures that went to the user's folders show (empty when there is none, or one
-/// file of `pages` pages of the glass's picture); removes them.
-std::string CheckAndRemoveMoved(size_t pages, const Picture& glass) {
+/// file of `pages` pages of the glass's picture, whose name ends as `ending` says when it is not
+/// empty); removes them.
+std::string CheckAndRemoveMoved(size_t pages, const Picture& glass,
+                                const std::string& ending = "") {
   std::string verdict;
   if (g_moved.size() > 1) verdict = "more than one file: " + Joined(g_moved);
   for (const std::string& file : g_moved) {
+    if (verdict.empty() && !ending.empty() && !EndsWith(file, ending))
+      verdict = "a document of another format: " + file;
     std::vector<Picture> read = ReadSavedPages(file);
     if (verdict.empty() && read.size() != pages)
       verdict = file + " holds " + std::to_string(read.size()) + " readable page(s), not " +
@@ -459,6 +487,7 @@ TEST(FaultDrills, AFullDiskOrAVanishedFolderAtEachStepOfAMultiPageSave) {
       all.push_back(fault);
   std::string switchFile;
   const Picture* glass = &DrillGlass();
+  uint32_t format = kFormatMultiTiff;
   RunTable(
       "multi-page save faults", all, 4,
       [&](const MultiPageFault& fault, const TempFolder& temp, RunPlan* plan) -> std::string {
@@ -469,8 +498,13 @@ TEST(FaultDrills, AFullDiskOrAVanishedFolderAtEachStepOfAMultiPageSave) {
                                                     : &DrillGlass();
         plan->scanner = MakeDrillScanner(temp.Path(), "", fault.mode->model, *plan->glass);
         glass = plan->glass;
+        format = fault.format;
         plan->startMode = fault.mode->startMode;
         plan->modelId = fault.mode->modelId;
+        // Each case starts on the settings of a first run, as its cleared keys do: office mode
+        // keeps its output choices in its current setting, which would carry the format and
+        // the folder of the case before into this one.
+        DeleteFileA((UserSettingFolder(fault.mode->modelId) + "0000.ssf").c_str());
         plan->format = fault.format;
         plan->scans = 2;
         // The writers' own switch for the faults inside a write; the program inherits it.
@@ -526,7 +560,7 @@ TEST(FaultDrills, AFullDiskOrAVanishedFolderAtEachStepOfAMultiPageSave) {
         DeleteFileA(switchFile.c_str());
         // A folder that went away sends the file to one of the user's folders: it must be whole
         // there too.
-        return CheckAndRemoveMoved(2, *glass);
+        return CheckAndRemoveMoved(2, *glass, DocumentExtension(format));
       });
 }
 
@@ -676,16 +710,6 @@ void EachStoredValue(void (*damage)(HKEY, const std::string&, DWORD, std::mt1993
             [&](HKEY key, const std::string& name, DWORD type) {
               if (!Kept(name)) damage(key, name, type, random);
             });
-}
-
-// Made when missing: a drill may be the first program to run in its prefix, before the product
-// has made the folder.
-std::string UserSettingFolder() {
-  char appData[MAX_PATH] = {};
-  SHGetSpecialFolderPathA(nullptr, appData, CSIDL_APPDATA, TRUE);
-  std::string folder = std::string(appData) + "\\ORVEX\\VKCNDV\\VK0101\\";
-  SHCreateDirectoryExA(nullptr, folder.c_str(), nullptr);
-  return folder;
 }
 
 void DamageUserFile(std::string (*damage)(const std::string&, std::mt19937&),
