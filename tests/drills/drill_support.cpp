@@ -229,6 +229,7 @@ bool AnswerBoxes(Program& program, HWND main, RunResult* result, const RunPlan* 
     }
     std::string said = text ? TextOf(text) : "";
     if (!said.empty()) ++result->messages;
+    if (plan && plan->atBox && !said.empty()) plan->atBox(window, said);
     result->boxes.push_back(said.empty() ? "[" + TextOf(window) + "]" : said);
     if (button)
       Program::Click(window, button);
@@ -280,6 +281,7 @@ RunResult DriveRun(const RunPlan& plan) {
   }
 
   if (plan.scan) {
+    if (plan.beforePreview) plan.beforePreview(plan);
     Program::Click(main, kPreviewButton);
     Sleep(500);
     if (!Settle(program, main, &result, plan, seconds(90))) return finish();

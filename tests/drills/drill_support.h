@@ -85,6 +85,8 @@ struct RunPlan {
   const Picture* glass = &DrillGlass();  // what the scanner was given to scan
   size_t scans = 1;  // Scan is clicked this often; a multi-page prompt asks for more until then
   bool scan = true;  // preview and scan; false: open and close only
+  // Called once the mode window is up, before the preview, for a fault that must strike there.
+  std::function<void(const RunPlan&)> beforePreview;
   // Called between the preview and the scan, for a fault that must strike there.
   std::function<void(const RunPlan&)> beforeScan;
   // Called once, when the multi-page prompt that is answered with Save first shows.
@@ -92,6 +94,8 @@ struct RunPlan {
   // Called at each message after the fault struck, and when the program offers to try a save
   // again: it may mend the fault; for the offer, true presses Retry and false Cancel.
   std::function<bool(const RunPlan&)> atRetry;
+  // Called with each box that has a text to read, before it is answered (to take its picture).
+  std::function<void(HWND box, const std::string& text)> atBox;
 };
 
 /// Starts the program as the plan says, drives the mode through a preview and the scans (or only

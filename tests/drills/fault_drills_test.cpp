@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 
 #include "drills/drill_support.h"
 #include "end_to_end/dist.h"
+#include "support/screenshot.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -21,10 +23,55 @@ namespace {
 constexpr uint32_t kFormatMultiTiff = 3;
 constexpr uint32_t kFormatPdf = 4;
 
-std::string DocumentsFolder() {
-  char folder[MAX_PATH] = {};
-  SHGetSpecialFolderPathA(nullptr, folder, CSIDL_PERSONAL, FALSE);
-  return std::string(folder) + "\\";
+// The user's folders that a picture goes to when its own folder cannot be used: the documents,
+// the pictures and the desktop, each once (they may all be one folder of the host's).
+std::vector<std::string> UserFolders() {
+  std::vector<std::string> folders;
+  std::vector<std::pair<DWORD, uint64_t>> seen;
+  for (int csidl : {CSIDL_PERSONAL, CSIDL_MYPICTURES, CSIDL_DESKTOPDIRECTORY}) {
+    char folder[MAX_PATH] = {};
+    if (!SHGetSpecialFolderPathA(nullptr, folder, csidl, FALSE) || !folder[0]) continue;
+    HANDLE handle = CreateFileA(folder, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) continue;
+    BY_HANDLE_FILE_INFORMATION info{};
+    bool known = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    if (!known) continue;
+    std::pair<DWORD, uint64_t> identity{info.dwVolumeSerialNumber,
+                                        (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    if (std::find(seen.begin(), seen.end(), identity) != seen.end()) continue;
+    seen.push_back(identity);
+    folders.push_back(std::string(folder) + "\\");
+  }
+  return folders;
+}
+
+/// The saved pictures of the user's folders, by path, with their size and time of writing: a
+/// picture that a run saves over another of the same name counts as saved too.
+std::map<std::string, std::pair<uint64_t, uint64_t>> UserFolderPictures() {
+  std::map<std::string, std::pair<uint64_t, uint64_t>> pictures;
+  for (const std::string& folder : UserFolders())
+    for (const std::string& name : SavedFilesIn(folder)) {
+      WIN32_FILE_ATTRIBUTE_DATA data{};
+      if (!GetFileAttributesExA((folder + name).c_str(), GetFileExInfoStandard, &data)) continue;
+      pictures[folder + name] = {(uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
+                                 (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                                     data.ftLastWriteTime.dwLowDateTime};
+    }
+  return pictures;
+}
+
+// Made when missing: a drill may be the first program to run in its prefix, before the product
+// has made the folder.
+std::string UserSettingFolder(uint32_t modelId = kDrillModel) {
+  char appData[MAX_PATH] = {};
+  SHGetSpecialFolderPathA(nullptr, appData, CSIDL_APPDATA, TRUE);
+  char model[16];
+  wsprintfA(model, "VK%04X", modelId & 0xFFFF);
+  std::string folder = std::string(appData) + "\\ORVEX\\VKCNDV\\" + model + "\\";
+  SHCreateDirectoryExA(nullptr, folder.c_str(), nullptr);
+  return folder;
 }
 
 /// The files of a folder that hold something, by name.
@@ -42,6 +89,15 @@ std::vector<std::string> FilledFiles(const std::string& folder) {
   return names;
 }
 
+/// The name ending of a document of the format.
+std::string DocumentExtension(uint32_t format) { return format == kFormatPdf ? ".pdf" : ".tif"; }
+
+/// True when the name ends with the ending.
+bool EndsWith(const std::string& name, const std::string& ending) {
+  return name.size() >= ending.size() &&
+         _stricmp(name.c_str() + name.size() - ending.size(), ending.c_str()) == 0;
+}
+
 /// A fault case's verdict: empty when the run behaved, else what was wrong.
 std::string Verdict(const RunResult& run, const RunPlan& plan, bool quietFailure) {
   const std::string& output = plan.output;
@@ -51,7 +107,10 @@ std::string Verdict(const RunResult& run, const RunPlan& plan, bool quietFailure
   if (run.hung) return "hung:" + run.trace;
   if (!run.exited) return "did not end:" + run.trace;
   if (run.files.size() > 1) return "more than one file: " + Joined(run.files);
-  // A saved picture is the photo on the glass, whole: its size, its marked corners, its content.
+  // A document is of the format asked for; a saved picture is the photo on the glass, whole: its
+  // size, its marked corners, its content.
+  if (run.files.size() == 1 && document && !EndsWith(run.files[0], DocumentExtension(plan.format)))
+    return "a document of another format: " + run.files[0];
   if (run.files.size() == 1)
     return CheckSavedPictures(output, 1, document ? plan.scans : 1, *plan.glass);
   // Another format's writer stands in for a missing one: a file of its own is a kept picture.
@@ -94,9 +153,31 @@ TEST(FaultDrills, TheVerdictTellsAWholePictureFromACutOne) {
   EXPECT_NE(CompareWithGlass(middle, glass), "") << "a band of rows in the middle left white";
 }
 
-// The pictures that the last case's run saved in the documents folder (the user's own folder,
-// where other files may lie), by name.
+// The pictures that the last case's run saved in the user's folders (where other files may lie),
+// by path.
 std::vector<std::string> g_moved;
+
+/// What the pictures that went to the user's folders show (empty when there is none, or one
+/// file of `pages` pages of the glass's picture, whose name ends as `ending` says when it is not
+/// empty); removes them.
+std::string CheckAndRemoveMoved(size_t pages, const Picture& glass,
+                                const std::string& ending = "") {
+  std::string verdict;
+  if (g_moved.size() > 1) verdict = "more than one file: " + Joined(g_moved);
+  for (const std::string& file : g_moved) {
+    if (verdict.empty() && !ending.empty() && !EndsWith(file, ending))
+      verdict = "a document of another format: " + file;
+    std::vector<Picture> read = ReadSavedPages(file);
+    if (verdict.empty() && read.size() != pages)
+      verdict = file + " holds " + std::to_string(read.size()) + " readable page(s), not " +
+                std::to_string(pages);
+    for (const Picture& page : read)
+      if (std::string why = CompareWithGlass(page, glass); verdict.empty() && !why.empty())
+        verdict = file + ": " + why;
+    DeleteFileA(file.c_str());
+  }
+  return verdict;
+}
 
 /// Runs the cases of one table: `prepare` turns a case into a plan; each failure is reported.
 template <typename Case, typename Prepare>
@@ -113,12 +194,12 @@ void RunTable(const std::string& table, const std::vector<Case>& all, size_t sho
     plan.programFolder = DistFolder();
     plan.output = output;
     std::string expectation = prepare(item, temp, &plan);
-    std::vector<std::string> documentsBefore = SavedFilesIn(DocumentsFolder());
+    std::map<std::string, std::pair<uint64_t, uint64_t>> before = UserFolderPictures();
     RunResult run = DriveRun(plan);
     g_moved.clear();
-    for (const std::string& file : SavedFilesIn(DocumentsFolder()))
-      if (std::find(documentsBefore.begin(), documentsBefore.end(), file) == documentsBefore.end())
-        g_moved.push_back(file);
+    for (const auto& [path, stamp] : UserFolderPictures())
+      if (auto old = before.find(path); old == before.end() || old->second != stamp)
+        g_moved.push_back(path);
     std::string verdict = Verdict(
         run, plan,
         expectation == "quiet" || expectation == "no file" || expectation == "saved or message");
@@ -135,9 +216,10 @@ void RunTable(const std::string& table, const std::vector<Case>& all, size_t sho
     if (verdict.empty() && expectation == "message and file" && run.messages == 0)
       verdict = "failed without a message";
     if (verdict.empty() && after) verdict = after();
-    std::printf("  %s: %s%s%s, %zu file(s), boxes: %s%s\n", item.name.c_str(),
+    std::printf("  %s: %s%s%s, %zu file(s)%s, boxes: %s%s\n", item.name.c_str(),
                 run.previewed ? "previewed" : "no preview", run.scanned ? ", scanned" : "",
                 verdict.empty() ? "" : (" FAILED: " + verdict).c_str(), run.files.size(),
+                g_moved.empty() ? "" : (" (kept as " + Joined(g_moved) + ")").c_str(),
                 Joined(run.boxes).c_str(), run.trace.c_str());
     if (!verdict.empty()) ++failures;
     EXPECT_EQ(verdict, "") << table << ": " << item.name << "; boxes: " << Joined(run.boxes);
@@ -275,6 +357,7 @@ class SmallDisk {
     if (mounted_) HostCommand("umount -l " + unix_ + " && rmdir " + unix_, unix_ + "-unmounted");
   }
   bool Mounted() const { return mounted_; }
+  const std::string& UnixFolder() const { return unix_; }
   std::string Folder() const {
     std::string folder = "Z:" + unix_ + "\\";
     for (char& c : folder)
@@ -303,11 +386,9 @@ TEST(FaultDrills, AFullDiskAndAVanishedFolder) {
         return std::string(fault.smallDisk ? "message" : "saved or message");
       },
       [] {
-        // A folder that went away is made again, or the picture goes to the documents
-        // folder: either way it is kept.
-        std::string documents = DocumentsFolder();
-        for (const std::string& file : g_moved) DeleteFileA((documents + file).c_str());
-        return std::string();
+        // A folder that went away is made again, or the picture goes to one of the user's
+        // folders: either way it is kept, whole.
+        return CheckAndRemoveMoved(1, DrillGlass());
       });
 }
 
@@ -406,6 +487,7 @@ TEST(FaultDrills, AFullDiskOrAVanishedFolderAtEachStepOfAMultiPageSave) {
       all.push_back(fault);
   std::string switchFile;
   const Picture* glass = &DrillGlass();
+  uint32_t format = kFormatMultiTiff;
   RunTable(
       "multi-page save faults", all, 4,
       [&](const MultiPageFault& fault, const TempFolder& temp, RunPlan* plan) -> std::string {
@@ -416,8 +498,13 @@ TEST(FaultDrills, AFullDiskOrAVanishedFolderAtEachStepOfAMultiPageSave) {
                                                     : &DrillGlass();
         plan->scanner = MakeDrillScanner(temp.Path(), "", fault.mode->model, *plan->glass);
         glass = plan->glass;
+        format = fault.format;
         plan->startMode = fault.mode->startMode;
         plan->modelId = fault.mode->modelId;
+        // Each case starts on the settings of a first run, as its cleared keys do: office mode
+        // keeps its output choices in its current setting, which would carry the format and
+        // the folder of the case before into this one.
+        DeleteFileA((UserSettingFolder(fault.mode->modelId) + "0000.ssf").c_str());
         plan->format = fault.format;
         plan->scans = 2;
         // The writers' own switch for the faults inside a write; the program inherits it.
@@ -471,22 +558,75 @@ TEST(FaultDrills, AFullDiskOrAVanishedFolderAtEachStepOfAMultiPageSave) {
       [&] {
         SetEnvironmentVariableA("ORVEX_WRITER_FAULT", nullptr);
         DeleteFileA(switchFile.c_str());
-        // A folder that went away before the scan sends the file to the documents folder: it
-        // must be whole there too.
-        std::string documents = DocumentsFolder();
-        std::string verdict;
-        if (g_moved.size() > 1) verdict = "more than one file: " + Joined(g_moved);
-        for (const std::string& file : g_moved) {
-          std::vector<Picture> pages = ReadSavedPages(documents + file);
-          for (const Picture& page : pages)
-            if (std::string why = CompareWithGlass(page, *glass); verdict.empty() && !why.empty())
-              verdict = file + ": " + why;
-          if (verdict.empty() && pages.size() != 2)
-            verdict = file + " holds " + std::to_string(pages.size()) + " readable page(s), not 2";
-          DeleteFileA((documents + file).c_str());
-        }
-        return verdict;
+        // A folder that went away sends the file to one of the user's folders: it must be whole
+        // there too.
+        return CheckAndRemoveMoved(2, *glass, DocumentExtension(format));
       });
+}
+
+/// A drive letter of the Wine prefix for a folder of the host's, for the time of a case: the
+/// program keeps only the drive of a stored work path.
+class DriveLetter {
+ public:
+  explicit DriveLetter(const std::string& unixFolder) {
+    char prefix[MAX_PATH] = {};
+    if (!GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof prefix)) return;
+    for (char letter = 'r'; letter <= 'y' && !letter_; ++letter) {
+      std::string name(1, letter);
+      if (GetDriveTypeA((name + ":\\").c_str()) != DRIVE_NO_ROOT_DIR) continue;
+      link_ = std::string(prefix) + "/dosdevices/" + name + ":";
+      if (HostCommand("ln -s " + unixFolder + " " + link_, unixFolder + "-linked"))
+        letter_ = letter;
+    }
+  }
+  ~DriveLetter() {
+    if (letter_) HostCommand("rm -f " + link_, link_ + "-unlinked");
+  }
+  /// The drive's root ("X:\\"), empty when no letter could be had.
+  std::string Root() const { return letter_ ? std::string(1, letter_) + ":\\" : std::string(); }
+
+ private:
+  std::string link_;
+  char letter_ = 0;
+};
+
+// A work folder on a full disk: the preview is refused, and the box says which folders to look at.
+TEST(FaultDrills, AFullWorkFolderRefusesThePreviewAndNamesTheFolders) {
+  SmallDisk disk("64k", "work");
+  if (!disk.Mounted())
+    GTEST_SKIP() << "a full disk needs a small file system, which only root can mount";
+  DriveLetter drive(disk.UnixFolder());
+  ASSERT_NE(drive.Root(), "") << "no drive letter for the small disk";
+  TempFolder temp;
+  std::string output = temp / "out\\";
+  TempFolder::MakeFolder(output);
+  ClearProductKeys();
+  std::string work = drive.Root() + "work";
+  ASSERT_EQ(
+      RegSetKeyValueA(HKEY_CURRENT_USER, (std::string(kDrillModelKey) + "\\Configuration").c_str(),
+                      "Work Path", REG_SZ, work.c_str(), static_cast<DWORD>(work.size() + 1)),
+      ERROR_SUCCESS);
+  RunPlan plan;
+  plan.programFolder = DistFolder();
+  plan.output = output;
+  plan.scanner = MakeDrillScanner(temp.Path(), "");
+  plan.scans = 0;
+  // The program makes its work folder as it starts; the disk is full by the time of the preview.
+  Ballast ballast(drive.Root());
+  plan.beforePreview = [&](const RunPlan&) { ballast.Fill(); };
+  std::string shot;
+  plan.atBox = [&](HWND box, const std::string&) {
+    if (shot.empty()) shot = SaveScreenshot(box, "drill-full-work-folder");
+  };
+  RunResult run = DriveRun(plan);
+  ballast.Empty();
+  ClearProductKeys();
+  EXPECT_FALSE(run.Failed()) << run.trace;
+  // The preview alone, and the one box it gave.
+  ASSERT_EQ(run.boxes.size(), 1u) << Joined(run.boxes);
+  EXPECT_NE(run.boxes[0].find("the work folder and the destination folder"), std::string::npos)
+      << run.boxes[0];
+  EXPECT_FALSE(shot.empty());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -570,16 +710,6 @@ void EachStoredValue(void (*damage)(HKEY, const std::string&, DWORD, std::mt1993
             [&](HKEY key, const std::string& name, DWORD type) {
               if (!Kept(name)) damage(key, name, type, random);
             });
-}
-
-// Made when missing: a drill may be the first program to run in its prefix, before the product
-// has made the folder.
-std::string UserSettingFolder() {
-  char appData[MAX_PATH] = {};
-  SHGetSpecialFolderPathA(nullptr, appData, CSIDL_APPDATA, TRUE);
-  std::string folder = std::string(appData) + "\\ORVEX\\VKCNDV\\VK0101\\";
-  SHCreateDirectoryExA(nullptr, folder.c_str(), nullptr);
-  return folder;
 }
 
 void DamageUserFile(std::string (*damage)(const std::string&, std::mt19937&),

@@ -2035,7 +2035,7 @@ TEST_F(OfficeRun, AStoredPdfSplitCutsAFeederStackIntoNumberedFilesAndTheCounterC
 
 }  // namespace
 // A named setting whose values cannot be used says what is wrong with it, and the setting in use
-// stays chosen.
+// stays chosen; a name that a preset size does not need is no reason to refuse the setting.
 TEST_F(OfficeRun, ANamedSettingThatCannotBeUsedSaysWhyAndTheSettingInUseStaysChosen) {
   LoadFeeder("feeder-only", 1);
   auto utf16 = [](const std::string& text) {
@@ -2059,8 +2059,18 @@ TEST_F(OfficeRun, ANamedSettingThatCannotBeUsedSaysWhyAndTheSettingInUseStaysCho
       utf16(setting("Long size name", "DocumentSource=1\r\nSizePresetIndex=-1\r\nSizeName=\"" +
                                           std::string(400, 'x') +
                                           "\"\r\nSizePageWidth=850\r\nSizePageHeight=1100\r\n")));
+  // A preset size is known by its number: a name too long to read is not needed and does not
+  // stand in the way of the setting.
+  TempFolder::WriteFile(folder + "0003.ssf",
+                        utf16(setting("Long preset name",
+                                      "DocumentSource=9\r\nSizePresetIndex=3\r\n"
+                                      "SizeName=\"" +
+                                          std::string(400, 'x') + "\"\r\n") +
+                              "[ScanSettings_Dual]\r\nImageType=3\r\nResolution=300\r\n"));
   BoxAnswerer boxes;
-  boxes.IgnoreOthers();
+  // Any other box is answered, so that one that should not come cannot hang the run.
+  boxes.LeaveOpen(kOfficeTitle);
+  boxes.AnswerOthersWith(IDOK);
   boxes.Expect("document source or size is not offered", IDOK,
                [](HWND box) { SaveScreenshot(box, "office-setting-misfit"); });
   boxes.Expect("value that is too long", IDOK,
@@ -2071,7 +2081,7 @@ TEST_F(OfficeRun, ANamedSettingThatCannotBeUsedSaysWhyAndTheSettingInUseStaysCho
     if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
     Await([&] { return ComboItems(office, IDC_OFFICE_SETTING).size() > 1; }, 5000);
     items = ComboItems(office, IDC_OFFICE_SETTING);
-    for (const char* name : {"Odd source", "Long size name"}) {
+    for (const char* name : {"Odd source", "Long size name", "Long preset name"}) {
       ChooseItem(office, IDC_OFFICE_SETTING, ItemStartingWith(items, name));
       Sleep(500);
       chosen.push_back(WindowText(GetDlgItem(office, IDC_OFFICE_SETTING)));
@@ -2082,7 +2092,11 @@ TEST_F(OfficeRun, ANamedSettingThatCannotBeUsedSaysWhyAndTheSettingInUseStaysCho
   });
   ASSERT_NE(ItemStartingWith(items, "Odd source"), -1);
   EXPECT_TRUE(boxes.Done());
-  EXPECT_EQ(chosen, std::vector<std::string>(2, "Current settings"));
+  std::string seen;
+  for (const std::string& text : boxes.Seen()) seen += text + "\n";
+  EXPECT_EQ(boxes.Seen().size(), 2u) << seen;
+  EXPECT_EQ(chosen,
+            (std::vector<std::string>{"Current settings", "Current settings", "Long preset name"}));
 }
 
 namespace {
