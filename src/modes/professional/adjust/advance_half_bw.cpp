@@ -141,6 +141,9 @@ void CAdvanceHalf::EnableSection(BOOL enable) {
   for (const SectionRow& row : TableRows(rows_)) {
     EnableWindow(GetDlgItem(window_, row.control), enable);
   }
+  // The pane is enabled after it showed its settings: what those settings forbid (several
+  // preview items, colour management off, a named preset, black and white on film) stays off.
+  if (enable) ShowSettings(calls_->CurrentFrame());
 }
 
 void CAdvanceHalf::OnControl(int id) {
@@ -246,7 +249,16 @@ void CAdvanceBW::Show(BOOL show) {
 
 void CAdvanceBW::EnableSection(BOOL enable) {
   enabled_ = enable;
-  if (window_) EnableThreshold(enable);
+  if (!window_) return;
+  EnableThreshold(enable);
+  if (!enable) return;
+  // As when the pane is shown: the fixed threshold of its option is never editable, and the
+  // other's follows the preview and the preset.
+  if (ImageOptionIdOf(*settings_) == kOptionTet) {
+    EnableThreshold(false);
+  } else {
+    ShowSettings(calls_->CurrentFrame());
+  }
 }
 
 void CAdvanceBW::OnControl(int id) {

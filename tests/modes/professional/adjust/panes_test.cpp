@@ -344,6 +344,45 @@ TEST_F(PanesTest, AFilterChoiceIsStoredEvenUnderTheStoredName) {
   inf_->dropOutChoices.count = 0;
 }
 
+TEST_F(PanesTest, EnablingTheSectionKeepsTheOneBitPanesRules) {
+  const CAdvanceHalf* half = section_->HalftonePane();
+  const CAdvanceBW* bw = section_->BlackWhitePane();
+  struct Case {
+    uint32_t type, option, document;
+    int items;
+    bool tone, threshold;  // halftone values editable, threshold editable
+  } cases[] = {
+      {kTypeHalftone, kOptionPlain, 0, 2, false, false},          // two items in the preview
+      {kTypeBlackWhite, kOptionTextEnhance, 1, 1, false, false},  // black and white on film
+      {kTypeBlackWhite, kOptionPlain, 0, 2, false, false},        // two items in the preview
+      {kTypeBlackWhite, kOptionThreshold, 0, 1, false, false},    // the fixed threshold
+      {kTypeBlackWhite, kOptionPlain, 0, 1, false, true},
+      {kTypeHalftone, kOptionPlain, 0, 1, true, false},
+  };
+  for (const Case& c : cases) {
+    settings_.documentType = c.document;
+    pane_.itemCount = c.items;
+    ShowFor(c.type, c.option);
+    // The settings pane shows its sections' settings, then enables them.
+    section_->EnableSection(TRUE);
+    const bool halfShown = c.type == kTypeHalftone || c.option == kOptionTextEnhance;
+    if (halfShown) {
+      EXPECT_EQ(IsWindowEnabled(Item(half, IDC_HALF_BRIGHTNESS)) != FALSE, c.tone) << c.type;
+      EXPECT_EQ(IsWindowEnabled(Item(half, IDC_HALF_CONTRAST_SLIDER)) != FALSE, c.tone) << c.type;
+    } else {
+      EXPECT_EQ(IsWindowEnabled(Item(bw, IDC_BW_THRESHOLD)) != FALSE, c.threshold) << c.option;
+      EXPECT_EQ(IsWindowEnabled(Item(bw, IDC_BW_THRESHOLD_SLIDER)) != FALSE, c.threshold)
+          << c.option;
+    }
+  }
+  settings_.documentType = 1;
+  pane_.itemCount = 1;
+  ShowFor(kTypeBlackWhite, kOptionTextEnhance);
+  section_->EnableSection(TRUE);
+  SaveScreenshot(owner_, "adjust-one-bit-enabled");
+  settings_.documentType = 0;
+}
+
 TEST_F(PanesTest, EnablingTheSectionKeepsTheImageOptionsRules) {
   ColorChoiceItem filters[2] = {{1, 0, "Red"}, {1, 1, "Green"}};
   inf_->dropOutChoices = {filters, 0, 2};
