@@ -379,6 +379,7 @@ TEST_F(PanesTest, EnablingTheSectionKeepsTheOneBitPanesRules) {
   pane_.itemCount = 1;
   ShowFor(kTypeBlackWhite, kOptionTextEnhance);
   section_->EnableSection(TRUE);
+  PumpMessages(300ms);
   SaveScreenshot(owner_, "adjust-one-bit-enabled");
   settings_.documentType = 0;
 }
