@@ -2138,23 +2138,28 @@ TEST_F(OfficeRun, AnOutputChangedOverANamedSettingOutlivesARestart) {
 
 }  // namespace
 
+namespace {
+
+struct ControlHunt {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK MatchVisibleControl(HWND window, LPARAM data) {
+  auto* hunt = reinterpret_cast<ControlHunt*>(data);
+  if (GetDlgCtrlID(window) != hunt->id || !IsWindowVisible(window)) return TRUE;
+  hunt->found = window;
+  return FALSE;
+}
+
 /// The visible control with the identifier anywhere under the window (the pages are children).
 HWND VisibleDescendant(HWND root, int id) {
-  struct Hunt {
-    int id;
-    HWND found;
-  } hunt{id, nullptr};
-  EnumChildWindows(
-      root,
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* hunted = reinterpret_cast<Hunt*>(data);
-        if (GetDlgCtrlID(window) != hunted->id || !IsWindowVisible(window)) return TRUE;
-        hunted->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&hunt));
+  ControlHunt hunt{id, nullptr};
+  EnumChildWindows(root, MatchVisibleControl, reinterpret_cast<LPARAM>(&hunt));
   return hunt.found;
 }
+
+}  // namespace
 
 TEST_F(OfficeRun, ADamagedCurrentSettingOpensOnTheModelDefaultsAndIsNotStoredAsZero) {
   struct Case {
