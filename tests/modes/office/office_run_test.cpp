@@ -2138,29 +2138,6 @@ TEST_F(OfficeRun, AnOutputChangedOverANamedSettingOutlivesARestart) {
 
 }  // namespace
 
-namespace {
-
-struct ControlHunt {
-  int id;
-  HWND found;
-};
-
-BOOL CALLBACK MatchVisibleControl(HWND window, LPARAM data) {
-  auto* hunt = reinterpret_cast<ControlHunt*>(data);
-  if (GetDlgCtrlID(window) != hunt->id || !IsWindowVisible(window)) return TRUE;
-  hunt->found = window;
-  return FALSE;
-}
-
-/// The visible control with the identifier anywhere under the window (the pages are children).
-HWND VisibleDescendant(HWND root, int id) {
-  ControlHunt hunt{id, nullptr};
-  EnumChildWindows(root, MatchVisibleControl, reinterpret_cast<LPARAM>(&hunt));
-  return hunt.found;
-}
-
-}  // namespace
-
 TEST_F(OfficeRun, ADamagedCurrentSettingOpensOnTheModelDefaultsAndIsNotStoredAsZero) {
   struct Case {
     const char* what;
@@ -2188,8 +2165,8 @@ TEST_F(OfficeRun, ADamagedCurrentSettingOpensOnTheModelDefaultsAndIsNotStoredAsZ
       HWND office = nullptr;
       if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
       Sleep(800);
-      type = WindowText(VisibleDescendant(office, IDC_OFFICE_IMAGE_TYPE));
-      resolution = WindowText(VisibleDescendant(office, IDC_OFFICE_RESOLUTION));
+      type = WindowText(FindControl(office, IDC_OFFICE_IMAGE_TYPE));
+      resolution = WindowText(FindControl(office, IDC_OFFICE_RESOLUTION));
       SaveScreenshot(office, "office-damaged-current-setting");
       PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
       Await([&] { return !IsWindow(office); });
