@@ -90,6 +90,10 @@ class CSSFRegWrapper : public CRegistory {
   bool WriteSettingID();
   bool DeleteSettingID();
   void ResetSettingId();
+  // Copies both scan sections of the model's default setting file into "Current Setting".
+  void CopyModelDefaultScanSections();
+  // Replaces a document source of "Current Setting" that the scanner does not offer.
+  bool CheckDocumentSource(ScanSectionImage& scan);
   bool GetPreviewUnits(int32_t* unit);
   /// Writes the live option record of a format number into its section of the current setting.
   int32_t WriteLiveOptions(int32_t format, int32_t output, int32_t* changed);

@@ -30,13 +30,26 @@ bool CSSFRegWrapper::CheckCurrentSetting() {
     GetPreviewUnits(&unit);
     manager_->SetSettingHeader(host.ResourceString(3003).substr(0, 64).c_str(),
                                static_cast<uint16_t>(unit));
+    // A damaged file keeps no usable scan settings: without them office mode would open, and
+    // store on closing, a zero record (0 dpi) that is refused again at every start. The model's
+    // defaults take their place and are checked against the scanner like any stored setting.
+    ScanSectionImage scan{};
+    if (manager_->ReadScanSection(&scan, 0) == kSsfOk) return true;
+    CopyModelDefaultScanSections();
+    if (manager_->ReadScanSection(&scan, 0) == kSsfOk) CheckDocumentSource(scan);
     return true;
   }
   ScanSectionImage scan{};
   if (manager_->ReadScanSection(&scan, 0) != kSsfOk) {
     manager_->ClearSettingSections(1);
-    return true;
+    CopyModelDefaultScanSections();
+    if (manager_->ReadScanSection(&scan, 0) != kSsfOk) return true;
   }
+  return CheckDocumentSource(scan);
+}
+
+bool CSSFRegWrapper::CheckDocumentSource(ScanSectionImage& scan) {
+  SettingsHost& host = GetSettingsHost();
   std::vector<uint32_t> list;
   if (!host.SourceList(list)) return false;
   bool flatbed = false, oneSided = false, twoSided = false, film = false;
@@ -86,24 +99,25 @@ bool CSSFRegWrapper::ReadDefaultSetting(DefaultSettingBlock* block) {
   return true;
 }
 
-void CSSFRegWrapper::DeleteOffice(uint32_t resetSections) {
+void CSSFRegWrapper::CopyModelDefaultScanSections() {
   SettingsHost& host = GetSettingsHost();
+  uint16_t modelId = 0;
+  if (!manager_ || !host.ModelId(modelId)) return;
+  char key[8];
+  std::snprintf(key, sizeof key, "VK%04X", static_cast<unsigned>(modelId));
+  CSSFManager defaults(key, host.LanguageId(), &modelDefaults_);
+  if (defaults.OpenFile(0, (host.ModuleFolder() + "0000.ssf").c_str()) != kSsfOk) return;
+  for (int32_t side = 0; side < 2; ++side) {
+    ScanSectionImage scan{};
+    if (defaults.ReadScanSection(&scan, side) == kSsfOk) manager_->WriteScanSection(&scan, side);
+  }
+}
+
+void CSSFRegWrapper::DeleteOffice(uint32_t resetSections) {
   if (manager_ && manager_->SelectSettingById(0, 0) == kSsfOk) {
     if (resetSections) {
       manager_->ClearSettingSections(0);
-      uint16_t modelId = 0;
-      if (host.ModelId(modelId)) {
-        char key[8];
-        std::snprintf(key, sizeof key, "VK%04X", static_cast<unsigned>(modelId));
-        CSSFManager defaults(key, host.LanguageId(), &modelDefaults_);
-        if (defaults.OpenFile(0, (host.ModuleFolder() + "0000.ssf").c_str()) == kSsfOk) {
-          for (int32_t side = 0; side < 2; ++side) {
-            ScanSectionImage scan{};
-            if (defaults.ReadScanSection(&scan, side) == kSsfOk)
-              manager_->WriteScanSection(&scan, side);
-          }
-        }
-      }
+      CopyModelDefaultScanSections();
     } else {
       manager_->DeleteCurrentSetting();
     }

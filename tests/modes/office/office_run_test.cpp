@@ -2151,3 +2151,51 @@ TEST_F(OfficeRun, AnOutputChangedOverANamedSettingOutlivesARestart) {
 }
 
 }  // namespace
+
+TEST_F(OfficeRun, ADamagedCurrentSettingOpensOnTheModelDefaultsAndIsNotStoredAsZero) {
+  struct Case {
+    const char* what;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"no setting file at all", "garbage that is no setting file"},
+      {"no document source",
+       "[Header]\r\nType=\"VKUSF\"\r\nVersion=220\r\nName=\"Current Setting\"\r\nUnit=1\r\n"
+       "[ScanSettings]\r\nImageType=1\r\nResolution=300\r\n"},
+  };
+  LoadFeeder("feeder-only", 1);
+  std::string folder = registry_.AppDataFolder();
+  for (const char* level : {"\\ORVEX", "\\VKCNDV", "\\VK0104"})
+    TempFolder::MakeFolder(folder += level);
+  const std::string current = folder + "\\0000.ssf";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder::WriteFile(current, c.content);
+    BoxAnswerer boxes;
+    boxes.LeaveOpen(kOfficeTitle);
+    boxes.IgnoreOthers();
+    std::string type, resolution;
+    Run("", [&] {
+      HWND office = nullptr;
+      if (!Await([&] { return (office = FindShown(kOfficeTitle)) != nullptr; })) return;
+      Sleep(800);
+      type = WindowText(FindControl(office, IDC_OFFICE_IMAGE_TYPE));
+      resolution = WindowText(FindControl(office, IDC_OFFICE_RESOLUTION));
+      SaveScreenshot(office, "office-damaged-current-setting");
+      PostMessageA(office, WM_COMMAND, IDC_OFFICE_CLOSE, 0);
+      Await([&] { return !IsWindow(office); });
+    });
+    // The shipped model default: colour at 300 dpi, from the feeder this scanner has.
+    EXPECT_EQ(type, "Colour");
+    EXPECT_EQ(resolution, "300");
+    for (const std::string& seen : boxes.Seen())
+      EXPECT_EQ(seen.find("could not be read"), std::string::npos) << seen;
+    std::string stored;
+    for (char ch : TempFolder::ReadFile(current))
+      if (ch != '\0' && ch != '\r') stored += ch;
+    EXPECT_NE(stored.find("[ScanSettings]\nDocumentSource=9\n"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("Resolution=0\n"), std::string::npos) << stored;
+    for (const std::string& left : leftovers_) ADD_FAILURE() << left;
+    leftovers_.clear();
+  }
+}
