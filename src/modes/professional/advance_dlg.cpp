@@ -29,6 +29,8 @@ namespace {
 constexpr int kButtonIconSize = 32;
 constexpr int kButtonLayout = 3;  // picture left, caption centred in the rest
 constexpr int kHiddenHeaderHeight = 45;
+// The file-save action after the last image of a batch: the collected pages are saved.
+constexpr uint16_t kSaveActionAfterLast = 101;
 constexpr uint32_t kModeItemFullAuto = 0;
 constexpr uint32_t kModeItemHome = 1;
 constexpr uint32_t kModeItemOffice = 2;
@@ -358,7 +360,8 @@ void CAdvanceDlg::GetTransferStatus(TransferStatus* status) {
     if (feederContinue_ == 1) {
       uint8_t openFolder = 0;
       bool session = g_FormatMgr && g_FormatMgr->IsMultiPageActive();
-      if (standAlone_ && session) UiFileSaveAction(101, &openFolder, AddPageState(), nullptr);
+      if (standAlone_ && session)
+        UiFileSaveAction(kSaveActionAfterLast, &openFolder, AddPageState(), nullptr);
       if ((openFolder || !session) && g_FormatMgr) g_FormatMgr->OpenResultFolders(Window());
       feederContinue_ = 0;
     }
@@ -409,7 +412,7 @@ void CAdvanceDlg::EndTransfer(int32_t imagesToCome, uint32_t failed) {
     if (standAlone_ && failed == 0) {
       uint8_t openFolder = 0;
       bool session = g_FormatMgr && g_FormatMgr->IsMultiPageActive();
-      if (session) UiFileSaveAction(101, &openFolder, AddPageState(), nullptr);
+      if (session) UiFileSaveAction(kSaveActionAfterLast, &openFolder, AddPageState(), nullptr);
       if ((openFolder || !session) && g_FormatMgr) g_FormatMgr->OpenResultFolders(Window());
       feederContinue_ = 0;
     }
