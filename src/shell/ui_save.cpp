@@ -94,6 +94,7 @@ ErrorCode CUI::FileSaveAction(uint16_t action, uint8_t* openFolder, uint8_t addP
     case 103:
       return SaveAction103(openFolder);
     default:
+      *openFolder = 0;
       return kErrorReported;
   }
 }
@@ -115,6 +116,7 @@ ErrorCode CUI::SaveOnAnswer(uint16_t answer, uint8_t* openFolder, bool discardEn
       }
       return kErrorNone;
     default:
+      *openFolder = 0;
       return kErrorReported;
   }
 }
@@ -154,7 +156,10 @@ ErrorCode CUI::SaveAction101(uint8_t* openFolder, uint8_t addPage, uint8_t* cont
   if (!(formats->GetSaveMode() & kSaveModeAddPage)) return RunPostScanSave(window, 0, openFolder);
   uint16_t answer = kPromptSave;
   if (addPage == 1) answer = formats->ShowMultiPagePrompt(window, kAskNextPage);
-  if (answer < kPromptContinue || answer > kPromptScanAgain) return kErrorReported;
+  if (answer < kPromptContinue || answer > kPromptScanAgain) {
+    *openFolder = 0;
+    return kErrorReported;
+  }
   switch (answer) {
     case kPromptContinue:
       *openFolder = 0;
@@ -171,6 +176,7 @@ ErrorCode CUI::SaveAction101(uint8_t* openFolder, uint8_t addPage, uint8_t* cont
     case kPromptSave:
       return RunPostScanSave(window, 0, openFolder);
     default:
+      *openFolder = 0;
       return kErrorReported;
   }
 }
@@ -256,9 +262,12 @@ ErrorCode CUI::RunPostScanSave(HWND window, uint8_t flag, uint8_t* openFolder) {
         if (basicScan_->PageToBmp(bitmap, sizeof bitmap, page) != kErrorNone ||
             basicScan_->Run(g_ResInstance, g_CmdResInstance, &results, bitmap, &count) !=
                 kErrorNone) {
+          // The page stays as it was scanned and goes into the file with the others: kept back,
+          // it would only meet the same window again and end with the program.
           basicScan_->CloseWaitWindow();
-          *openFolder = 0;
-          return kErrorReported;
+          if (bitmap[0]) DeleteFileA(bitmap);
+          if (basicScanCode == kErrorNone) basicScanCode = kErrorReported;
+          continue;
         }
         // A page that could not be brought back is saved as it was scanned; the first such
         // failure is the save's answer, and a later page that came back well does not hide it.

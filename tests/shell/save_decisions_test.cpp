@@ -308,6 +308,36 @@ TEST_F(SaveDecisions, APageTheBookSpineWindowCouldNotTakeIsSavedAsScanned) {
   }
 }
 
+// In add-page mode too: a marked page that the window could not take goes into the file as it
+// was scanned, with the others, rather than staying in the session until the program ends.
+TEST_F(SaveDecisions, AMarkedPageTheBookSpineWindowCouldNotTakeIsSavedWithTheOthers) {
+  g_FormatState.bookSpineMarked = true;
+  g_BasicScanBehaviour.runCode = kErrorReported;
+  EXPECT_EQ(Action(103), kErrorReported);
+  EXPECT_EQ(openFolder_, 0);
+  EXPECT_EQ(g_FormatState.saveFlags.size(), 1u);
+  EXPECT_EQ(g_FormatState.sessionsEnded, 1);
+  EXPECT_EQ(g_FormatState.saveMode, 0);
+}
+
+// An answer that no prompt gives fails the save and opens no folder.
+TEST_F(SaveDecisions, AnUnknownAnswerFailsAndOpensNoFolder) {
+  struct Case {
+    uint16_t action;
+    uint16_t lastStatus;
+    uint16_t answer;
+  } cases[] = {{100, 219, 1090}, {100, 0, 1090}, {101, 0, 1080}, {101, 0, 1090}, {102, 0, 1090}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.action << " " << c.answer);
+    g_FormatState.lastStatus = c.lastStatus;
+    g_FormatState.answers = {c.answer};
+    EXPECT_EQ(Action(c.action), kErrorReported);
+    EXPECT_EQ(openFolder_, 0);
+    EXPECT_TRUE(g_FormatState.saveFlags.empty());
+    EXPECT_EQ(g_FormatState.sessionsEnded, 0);
+  }
+}
+
 TEST_F(SaveDecisions, BookSpineCorrectionStartsASessionForTheBasicScanWindow) {
   g_FormatState.active = false;
   g_FormatState.saveMode = 0;
