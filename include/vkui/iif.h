@@ -15,8 +15,10 @@
 
 #include <cstdint>
 
+#include "vkui/detection.h"
 #include "vkui/layout.h"
 #include "vkui/scan_event.h"
+#include "vkui/scan_parameters.h"
 #include "vkui/twain.h"
 #include "vkui/writer.h"
 
@@ -123,15 +125,10 @@ struct ColorMatrixRecord {
   double values[9];
 };
 
-/// The DTR Preview Info that slot 108 answers (24 bytes), kept between detection runs.
+/// What slot 108 answers of the last preview (24 bytes): the detection state that is kept between
+/// detection runs ("DTR Preview Info"), then two words the user interface does not read.
 struct PreviewRectRecord {
-  uint32_t modelId;
-  uint16_t connectedUnit;
-  uint16_t scannedUnit;
-  uint16_t documentSource;
-  uint16_t holderType;
-  uint16_t lightPath;
-  uint16_t autoLayout;
+  DtrPreviewInfo info;
   uint32_t reserved[2];
 };
 
@@ -150,7 +147,7 @@ VK_LAYOUT_32(sizeof(ListBlockHeader) == 12);
 VK_LAYOUT_32(sizeof(ListName) == 34);
 VK_LAYOUT_32(sizeof(ModeListAnswer) == 8);
 VK_LAYOUT_32(sizeof(AreaRange) == 6);
-VK_LAYOUT_32(sizeof(PreviewRectRecord) == 24);
+static_assert(sizeof(PreviewRectRecord) == 24);
 VK_LAYOUT_32(offsetof(ShortArrayBlock, count) == 2 && offsetof(ShortArrayBlock, values) == 6);
 
 /// Scan events of the StartScan callback.
@@ -269,7 +266,7 @@ struct IIF {
   virtual bool Capability84(uint32_t message, uint8_t* skewed) = 0;           // 84
   virtual bool Capability85(uint32_t message, void* area) = 0;    // 85; the skewed DetectionArea
   virtual bool Capability86(uint32_t message, uint32_t* on) = 0;  // 86; area image follows
-  virtual bool Capability87(uint32_t message, void* record) = 0;  // 87; AreaImageRecord
+  virtual bool Capability87(uint32_t message, AreaImageRecord* record) = 0;    // 87; area image
   virtual bool Capability88(uint32_t message, ColorMatrixRecord* matrix) = 0;  // 88; base matrix
   virtual bool Capability89(uint32_t message, uint32_t* value) = 0;  // 89; numbers the sets
   virtual uint32_t GetLastError() = 0;                               // 90; IifError
@@ -326,29 +323,29 @@ struct IIF {
   virtual bool Capability137(uint32_t message, ShortArrayBlock* block) = 0;  // 137
   virtual bool BlankPageSkipLevel(uint32_t message, uint32_t* level) = 0;    // 138
   virtual bool TextEnhanceLevel(uint32_t message, uint32_t* level) = 0;      // 139
-  virtual bool Capability140(uint32_t message, uint8_t* value) = 0;     // 140; bi-level threshold
-  virtual bool Capability141(uint32_t message, AreaRange* range) = 0;   // 141; grey weights
-  virtual bool Capability142(uint32_t message, void* value) = 0;        // 142; cards
-  virtual bool EdgeFill(uint32_t message, uint8_t* on) = 0;             // 143
-  virtual bool EdgeFillValue(uint32_t message, void* margins) = 0;      // 144; EdgeFillMargins
-  virtual bool DropOut(uint32_t message, void* value) = 0;              // 145; list
-  virtual bool ColorEnhance(uint32_t message, void* value) = 0;         // 146; list
-  virtual bool ColorFilterEntries(uint32_t message, void* list) = 0;    // 147; ColorFilterEntryList
-  virtual bool DoubleFeedDetection(uint32_t message, void* value) = 0;  // 148; list
-  virtual bool Capability149(uint32_t message, HGLOBAL* block) = 0;     // 149; ShortArrayBlock
-  virtual bool PunchHoleRemoval(uint32_t message, uint8_t* on) = 0;     // 150
-  virtual bool OverScanMargin(uint32_t message, double* margin) = 0;    // 151
-  virtual bool OverScanMode(uint32_t message, uint32_t* mode) = 0;      // 152
-  virtual bool CompressionTransfer(uint32_t message, void* value) = 0;  // 153; u8 set; list
-  virtual bool AutoRotation(uint32_t message, uint8_t* on) = 0;         // 154
+  virtual bool Capability140(uint32_t message, uint8_t* value) = 0;    // 140; bi-level threshold
+  virtual bool Capability141(uint32_t message, AreaRange* range) = 0;  // 141; grey weights
+  virtual bool Capability142(uint32_t message, void* value) = 0;       // 142; cards
+  virtual bool EdgeFill(uint32_t message, uint8_t* on) = 0;            // 143
+  virtual bool EdgeFillValue(uint32_t message, void* margins) = 0;     // 144; EdgeFillMargins
+  virtual bool DropOut(uint32_t message, void* value) = 0;             // 145; list
+  virtual bool ColorEnhance(uint32_t message, void* value) = 0;        // 146; list
+  virtual bool ColorFilterEntries(uint32_t message, ColorFilterEntryList* list) = 0;  // 147
+  virtual bool DoubleFeedDetection(uint32_t message, void* value) = 0;                // 148; list
+  virtual bool Capability149(uint32_t message, HGLOBAL* block) = 0;          // 149; ShortArrayBlock
+  virtual bool PunchHoleRemoval(uint32_t message, uint8_t* on) = 0;          // 150
+  virtual bool OverScanMargin(uint32_t message, double* margin) = 0;         // 151
+  virtual bool OverScanMode(uint32_t message, uint32_t* mode) = 0;           // 152
+  virtual bool CompressionTransfer(uint32_t message, void* value) = 0;       // 153; u8 set; list
+  virtual bool AutoRotation(uint32_t message, uint8_t* on) = 0;              // 154
   virtual bool CompressionQuality(uint32_t message, uint32_t* quality) = 0;  // 155
   virtual bool CompressionKind(uint32_t message, uint32_t* kind) = 0;        // 156
   virtual bool BookSpineCorrection(uint32_t message, uint8_t* offered) = 0;  // 157
   virtual bool Capability158(uint32_t message, void* value) = 0;             // 158; long paper
   virtual bool SecondImage(uint32_t message, uint8_t* on) = 0;               // 159
-  virtual bool SecondImageParameters(uint32_t message, void* record) = 0;  // 160; SecondImageRecord
-  virtual bool GetBusy(uint32_t message, uint8_t* busy) = 0;               // 161
-  virtual bool Capability162(uint32_t message, void* value) = 0;           // 162
+  virtual bool SecondImageParameters(uint32_t message, SecondImageRecord* record) = 0;  // 160
+  virtual bool GetBusy(uint32_t message, uint8_t* busy) = 0;                            // 161
+  virtual bool Capability162(uint32_t message, void* value) = 0;                        // 162
   virtual bool Capability163(uint32_t message, uint32_t* kind) = 0;    // 163; skew correction kind
   virtual bool Capability164(uint32_t message, uint8_t* value) = 0;    // 164; lever
   virtual bool Capability165(uint32_t message, uint32_t* value) = 0;   // 165; office feeder

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "vkui/fit.h"
 #include "vkui/layout.h"
 
 #pragma pack(push, 2)
@@ -67,8 +68,8 @@ struct DdeColorParam {
   uint8_t reserved5;  // 1
   uint8_t dropOutCode;
   uint8_t dropOutCodeAgain;
-  uint32_t resolution;  // dpi
   uint32_t level;       // threshold of a one-bit result
+  uint32_t resolution;  // dpi
   uint8_t greyResult;   // 1 an 8-bit grey result, 0 a 1-bit result
   uint8_t padding[7];
 };
@@ -106,7 +107,7 @@ static_assert(sizeof(DdeFormat) == 28 && offsetof(DdeFormat, outputWidth) == 14 
               offsetof(DdeFormat, outputBits) == 26);
 static_assert(sizeof(DdeEnhanceParam) == 24);
 static_assert(sizeof(DdeColorParam) == 24 && offsetof(DdeColorParam, dropOutCode) == 6 &&
-              offsetof(DdeColorParam, resolution) == 8 && offsetof(DdeColorParam, level) == 12 &&
+              offsetof(DdeColorParam, level) == 8 && offsetof(DdeColorParam, resolution) == 12 &&
               offsetof(DdeColorParam, greyResult) == 16);
 static_assert(sizeof(ColorFilterOptions) == 20);
 static_assert(sizeof(ColorFilterBlock) == 88 && offsetof(ColorFilterBlock, hueTo) == 28 &&
@@ -122,7 +123,7 @@ class IImageFilter {
   /// The input rows the filter needs for the given output rows; 0 or less: none.
   virtual int32_t GetInputRows(uint32_t outputRows) = 0;
   virtual uint32_t SetLevels(const FocusLevels* levels) = 0;
-  virtual uint32_t SetTables(const uint8_t tables[768], uint32_t a, uint32_t b, uint32_t c) = 0;
+  virtual uint32_t SetTables(const LutSet* tables, uint32_t a, uint32_t b, uint32_t c) = 0;
   virtual uint32_t SetCoefficients(const uint32_t values[6], uint32_t count) = 0;
 
  protected:
@@ -160,7 +161,7 @@ using DdeAdeDoFunction = uint32_t(VK_FILTER_CALL*)(uint8_t* source, uint8_t* des
                                                    uint32_t contrast, uint32_t flag);
 using DdeColorFilterNewFunction = uint32_t(VK_FILTER_CALL*)(const ColorFilterOptions* options,
                                                             const ColorFilterBlock* block,
-                                                            const uint8_t* tables,
+                                                            const LutSet* tables,
                                                             uint32_t reserved);
 using DdeColorFilterDoFunction = uint32_t(VK_FILTER_CALL*)(const uint8_t* source,
                                                            uint8_t* destination,

@@ -27,8 +27,9 @@ VK_LAYOUT_32(sizeof(RegistryKeyPair) == 8 && offsetof(RegistryKeyPair, userKey) 
 #pragma pack(push, 1)
 /// What the host tells about itself when it opens the user interface.
 struct HostInfo {
-  char ApplicationName[64];  // names per-application registry values
-  uint8_t reserved1[5];
+  char ApplicationName[64];    // names per-application registry values
+  uint8_t FixedResolution[2];  // either 1: full-auto mode scans at the scanner's current resolution
+  uint8_t reserved1[3];
   uint8_t UseScannerMode;  // 1 lets the scanner's own mode list choose the start mode
   uint8_t reserved2[65];
 };

@@ -37,7 +37,7 @@ struct AdeRun {
   bool prepared = false;
   ColorFilterOptions options{};
   ColorFilterBlock block{};
-  uint8_t tables[768] = {};
+  LutSet tables{};
 } g_color;
 
 bool g_binPrepared = false;
@@ -159,11 +159,11 @@ VK_DDE_EXPORT uint32_t VK_FILTER_CALL DDEAASDelete() {
 #ifndef VK_DDE_WITHOUT_COLOR_FILTER
 VK_DDE_EXPORT uint32_t VK_FILTER_CALL DDEColorFilterNew(const ColorFilterOptions* options,
                                                         const ColorFilterBlock* block,
-                                                        const uint8_t* tables, uint32_t) {
+                                                        const LutSet* tables, uint32_t) {
   if (!options || !block || !tables) return kStatusBadArgument;
   g_color.options = *options;
   g_color.block = *block;
-  std::memcpy(g_color.tables, tables, sizeof(g_color.tables));
+  g_color.tables = *tables;
   g_color.prepared = true;
   return kStatusOk;
 }
@@ -209,8 +209,8 @@ VK_DDE_EXPORT uint32_t VK_FILTER_CALL DDEColorFilterDo(const uint8_t* source, ui
         dropped = saturation >= least[i] && InRange(hue, from[i], to[i]);
       uint8_t grey = 255;
       if (!dropped) {
-        uint32_t r = g_color.tables[in[2]], g = g_color.tables[256 + in[1]],
-                 b = g_color.tables[512 + in[0]];
+        uint32_t r = g_color.tables.red[in[2]], g = g_color.tables.green[in[1]],
+                 b = g_color.tables.blue[in[0]];
         grey = static_cast<uint8_t>((r * 30 + g * 59 + b * 11) / 100);
       }
       WriteOutput(out, x, format->outputBits, grey, level);

@@ -45,9 +45,7 @@ class FilterBase : public IImageFilter {
   virtual uint32_t Apply(FilterImage* source, FilterImage* destination) = 0;
   int32_t GetInputRows(uint32_t outputRows) override { return static_cast<int32_t>(outputRows); }
   uint32_t SetLevels(const FocusLevels*) override { return kStatusOk; }
-  uint32_t SetTables(const uint8_t[768], uint32_t, uint32_t, uint32_t) override {
-    return kStatusOk;
-  }
+  uint32_t SetTables(const LutSet*, uint32_t, uint32_t, uint32_t) override { return kStatusOk; }
   uint32_t SetCoefficients(const uint32_t[6], uint32_t) override { return kStatusOk; }
   virtual void Destroy() { delete this; }
   virtual ~FilterBase() = default;
@@ -62,9 +60,9 @@ class FocusFilter final : public FilterBase {
     if (levels && levels->red[1] > 0) amount_ = std::min<uint32_t>(levels->red[1], 255);
     return kStatusOk;
   }
-  uint32_t SetTables(const uint8_t tables[768], uint32_t, uint32_t, uint32_t) override {
+  uint32_t SetTables(const LutSet* tables, uint32_t, uint32_t, uint32_t) override {
     if (!tables) return kStatusBadArgument;
-    std::memcpy(tables_, tables, sizeof(tables_));
+    tables_ = *tables;
     haveTables_ = true;
     return kStatusOk;
   }
@@ -78,8 +76,7 @@ class FocusFilter final : public FilterBase {
       std::memcpy(row, source->pixels + static_cast<size_t>(y) * source->stride, source->stride);
       if (haveTables_)
         for (uint32_t x = 0; x < width; ++x)
-          for (uint32_t c = 0; c < 3; ++c)
-            row[x * bytes + c] = tables_[c * 256 + row[x * bytes + c]];
+          for (uint32_t c = 0; c < 3; ++c) row[x * bytes + c] = Table(c)[row[x * bytes + c]];
     }
     double share = amount_ / 100.0;
     for (uint32_t y = 0; y < height; ++y) {
@@ -101,8 +98,14 @@ class FocusFilter final : public FilterBase {
   }
 
  private:
+  // The three tables follow the pixel's bytes in their order: the first byte through the first
+  // table.
+  const uint8_t* Table(uint32_t byte) const {
+    return byte == 0 ? tables_.red : byte == 1 ? tables_.green : tables_.blue;
+  }
+
   uint32_t amount_;
-  uint8_t tables_[768] = {};
+  LutSet tables_{};
   bool haveTables_ = false;
 };
 

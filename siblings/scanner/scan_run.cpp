@@ -601,14 +601,13 @@ bool VirtualScanner::RunScan() {
       spec.yDpi = h / (spec.bottom - spec.top);
     }
   }
-  bool second = slots_[159].number == 1 && secondImage_.size() >= 28;
+  bool second = slots_[159].number == 1 && secondImage_.has_value();
   ImageSpec secondSpec = spec;
   if (second) {
     secondSpec.secondImage = true;
-    std::memcpy(&secondSpec.typeCode, secondImage_.data() + 4, 4);
-    uint32_t resolution = 0;
-    std::memcpy(&resolution, secondImage_.data() + 8, 4);
-    std::memcpy(&secondSpec.dropOutChannel, secondImage_.data() + 24, 4);
+    secondSpec.typeCode = secondImage_->imageTypeId;
+    const uint32_t resolution = secondImage_->resolution;
+    secondSpec.dropOutChannel = secondImage_->dropOutChannel;
     if (resolution > 0) secondSpec.xDpi = secondSpec.yDpi = resolution;
     secondSpec.tables = nullptr;
     secondSpec.matrix = nullptr;

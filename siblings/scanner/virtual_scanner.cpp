@@ -425,10 +425,10 @@ bool VirtualScanner::Handle(uint32_t slot, uint32_t message, void* value) {
       GlobalBlock block = GlobalBlock::Allocate(bytes);
       LockedGlobal<uint8_t> data(block.Get());
       if (!data) return Refuse(kIifErrorOutOfMemory);
-      uint16_t type = 4;
-      uint32_t count = static_cast<uint32_t>(state.list.size());
-      std::memcpy(data.Data(), &type, 2);
-      std::memcpy(data.Data() + 2, &count, 4);
+      ShortArrayBlock head{};
+      head.itemType = 4;  // 16-bit values
+      head.count = static_cast<uint32_t>(state.list.size());
+      std::memcpy(data.Data(), &head, offsetof(ShortArrayBlock, values));
       for (size_t i = 0; i < state.list.size(); ++i) {
         uint16_t v = static_cast<uint16_t>(state.list[i]);
         std::memcpy(data.Data() + offsetof(ShortArrayBlock, values) + i * 2, &v, 2);

@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "capabilities.h"
 #include "vkui/iif.h"
+#include "vkui/scan_parameters.h"
 
 /// The value a slot holds.
 struct SlotState {
@@ -96,8 +98,8 @@ class VirtualScanner final : public IIFObject {
   bool scanPending_ = false;
   AreaRecord outputArea_{};  // unit 5
   bool outputAreaSet_ = false;
-  std::vector<uint8_t> secondImage_;  // the second-image record
-  std::vector<uint8_t> filterEntries_;
+  std::optional<SecondImageRecord> secondImage_;  // the second-image record, once it is set
+  std::vector<ColorFilterEntry> filterEntries_;
   std::vector<uint8_t> areaImage_;  // the bitmap of slot 87, copied when it is set
   size_t nextPage_ = 0;             // the next sheet of the feeder
   // The photo feeder feeds one print at a time (slot 68): every scan until the next feed scans

@@ -13,11 +13,6 @@
 namespace {
 VirtualScanner* g_buttonScanner = nullptr;
 
-// Byte offsets of the second-image record (126 bytes) that the interface fixes.
-constexpr size_t kSecondRecordSize = 126;
-constexpr size_t kSecondTypeOffset = 4;
-constexpr size_t kSecondChannelOffset = 24;  // channel, drop-out filter, colour-enhance choice
-
 HWND Target(HWND owner, HWND parent) { return owner ? owner : parent; }
 
 void PostEvent(HWND window, UINT message) {
@@ -97,7 +92,7 @@ bool VirtualScanner::ResetParameters() {
   Log(4, 0, "-");
   if (!Check(4)) return false;
   outputAreaSet_ = false;
-  secondImage_.clear();
+  secondImage_.reset();
   filterEntries_.clear();
   // The adjustments of the last pass go too: a pre-scan sends none of them, so it would come out
   // through the last scan's tone tables, colour matrix, brightness and contrast.
@@ -302,14 +297,13 @@ bool VirtualScanner::ColorMatrix(uint32_t message, ColorMatrixRecord* matrix) {
   return true;
 }
 
-bool VirtualScanner::Capability87(uint32_t message, void* record) {
+bool VirtualScanner::Capability87(uint32_t message, AreaImageRecord* record) {
   Log(87, message, "-");
   if (!Check(87)) return false;
   areaImage_.clear();
   if (message != kIifSet || !record) return true;
   // The record starts with the area's bitmap in global memory; the caller may free it at once.
-  HGLOBAL image = nullptr;
-  std::memcpy(&image, record, sizeof image);
+  HGLOBAL image = record->image;
   if (!image) return true;
   LockedGlobal<uint8_t> data(image);
   if (!data) return Refuse(kIifErrorBadValue);
@@ -397,11 +391,12 @@ bool VirtualScanner::PreviewRect(uint32_t message, PreviewRectRecord* record) {
   if (!Check(108)) return false;
   if (!record) return Refuse(kIifErrorBadValue);
   *record = PreviewRectRecord{};
-  record->modelId = slots_[34].number;
-  record->connectedUnit = model_ == Model::kFilm ? 1 : 0;
-  record->scannedUnit = (slots_[6].number & kSourceKindMask) == kSourceFilm ? 1 : 0;
-  record->documentSource = static_cast<uint16_t>(slots_[6].number >> 16);
-  record->lightPath = record->scannedUnit;
+  DtrPreviewInfo& info = record->info;
+  info.modelId = slots_[34].number;
+  info.connectedUnitType = model_ == Model::kFilm ? 1 : 0;
+  info.scannedUnitType = (slots_[6].number & kSourceKindMask) == kSourceFilm ? 1 : 0;
+  info.documentSource = static_cast<uint16_t>(slots_[6].number >> 16);
+  info.lightPath = info.scannedUnitType;
   return true;
 }
 
@@ -462,43 +457,37 @@ bool VirtualScanner::Capability128(uint32_t message, uint32_t* value) {
   return true;
 }
 
-bool VirtualScanner::ColorFilterEntries(uint32_t message, void* list) {
+bool VirtualScanner::ColorFilterEntries(uint32_t message, ColorFilterEntryList* list) {
   Log(147, message, "-");
   if (!Check(147)) return false;
   filterEntries_.clear();
   if (message == kIifSet && list) {
-    // The list holds a count and the address of entries of four 32-bit words.
-    uint32_t count = 0;
-    std::memcpy(&count, list, 4);
-    const uint8_t* entries = nullptr;
-    std::memcpy(&entries, static_cast<const uint8_t*>(list) + 4, sizeof entries);
-    count = std::min<uint32_t>(count, 5);
-    if (entries) filterEntries_.assign(entries, entries + count * 16);
+    uint32_t count = std::min<uint32_t>(list->count, 5);
+    const ColorFilterEntry* entries = list->entries;
+    if (entries) filterEntries_.assign(entries, entries + count);
     Log(147, message, std::to_string(count) + " entries");
   }
   return true;
 }
 
-bool VirtualScanner::SecondImageParameters(uint32_t message, void* record) {
+bool VirtualScanner::SecondImageParameters(uint32_t message, SecondImageRecord* record) {
   // The log names the record's choices: type code, drop-out channel, drop-out and colour-enhance
-  // filters (the words before the record's first pointer, placed alike in both builds).
+  // filters.
   std::string logged = "-";
   if (message == kIifSet && record) {
-    const uint8_t* bytes = static_cast<const uint8_t*>(record);
-    uint32_t words[4];
-    std::memcpy(&words[0], bytes + kSecondTypeOffset, 4);
-    std::memcpy(&words[1], bytes + kSecondChannelOffset, 12);
-    logged = std::to_string(words[0]) + " " + std::to_string(words[1]) + " " +
-             std::to_string(words[2]) + " " + std::to_string(words[3]);
+    const uint32_t type = record->imageTypeId;
+    const uint32_t channel = record->dropOutChannel;
+    const uint32_t dropOut = record->dropOutId;
+    const uint32_t enhance = record->colorEnhanceId;
+    logged = std::to_string(type) + " " + std::to_string(channel) + " " + std::to_string(dropOut) +
+             " " + std::to_string(enhance);
   }
   Log(160, message, logged);
   if (!Check(160)) return false;
-  if (message == kIifSet && record) {
-    const uint8_t* bytes = static_cast<const uint8_t*>(record);
-    secondImage_.assign(bytes, bytes + kSecondRecordSize);
-  } else if (message == kIifReset) {
-    secondImage_.clear();
-  }
+  if (message == kIifSet && record)
+    secondImage_ = *record;
+  else if (message == kIifReset)
+    secondImage_.reset();
   return true;
 }
 

@@ -19,6 +19,11 @@ namespace {
 constexpr int32_t kNoMemory = 5;  // the program code of exhausted memory
 constexpr uint32_t kWaitText = 5181;
 constexpr int kWaitTextControl = 1590;
+// A page file is a BMP file: the two Windows headers, the colour table, then the rows.
+constexpr uint32_t kFileHeaderBytes = sizeof(BITMAPFILEHEADER);
+constexpr uint32_t kInfoHeaderBytes = sizeof(BITMAPINFOHEADER);
+constexpr uint32_t kHeaderBytes = kFileHeaderBytes + kInfoHeaderBytes;
+constexpr WORD kBmpSignature = 'B' | ('M' << 8);
 
 uint32_t StrideOf(uint32_t bitsPerPixel, uint32_t width) {
   return static_cast<uint32_t>((uint64_t{bitsPerPixel} * width + 31) / 32 * 4);
@@ -62,14 +67,14 @@ int32_t WritePageBmp(const MltPgPageRecord& page, const std::vector<uint8_t>& pa
   if (colors > 256) colors = 256;
   uint64_t stride = StrideOf(bits, info.width);
   uint64_t image = stride * info.height;
-  if (image + 54 + 4 * colors > 0x7FFFFFFF) return 30;
-  std::vector<uint8_t> file(54 + 4 * colors + image, 0);
+  if (image + kHeaderBytes + 4 * colors > 0x7FFFFFFF) return 30;
+  std::vector<uint8_t> file(kHeaderBytes + 4 * colors + image, 0);
   BITMAPFILEHEADER fileHeader = {};
-  fileHeader.bfType = 0x4D42;
+  fileHeader.bfType = kBmpSignature;
   fileHeader.bfSize = static_cast<DWORD>(file.size());
-  fileHeader.bfOffBits = 54 + 4 * colors;
+  fileHeader.bfOffBits = kHeaderBytes + 4 * colors;
   BITMAPINFOHEADER header = {};
-  header.biSize = 40;
+  header.biSize = kInfoHeaderBytes;
   header.biWidth = static_cast<LONG>(info.width);
   header.biHeight = static_cast<LONG>(info.height);
   header.biPlanes = 1;
@@ -79,12 +84,12 @@ int32_t WritePageBmp(const MltPgPageRecord& page, const std::vector<uint8_t>& pa
   header.biXPelsPerMeter = (info.xResolution * 10000 + 127) / 254;
   header.biYPelsPerMeter = (info.yResolution * 10000 + 127) / 254;
   header.biClrUsed = colors;
-  std::memcpy(file.data(), &fileHeader, 14);
-  std::memcpy(file.data() + 14, &header, 40);
+  std::memcpy(file.data(), &fileHeader, kFileHeaderBytes);
+  std::memcpy(file.data() + kFileHeaderBytes, &header, kInfoHeaderBytes);
   for (uint32_t i = 0; i < colors; ++i) {
     const WriterPaletteEntry& entry = page.palette.entries[i];
     RGBQUAD quad = {entry.blue, entry.green, entry.red, 0};
-    std::memcpy(file.data() + 54 + 4 * i, &quad, 4);
+    std::memcpy(file.data() + kHeaderBytes + 4 * i, &quad, sizeof quad);
   }
   // The page's rows need not be as long as the bitmap's: each is copied, cut or padded alone.
   uint64_t rowBytes = page.bytesPerRow ? page.bytesPerRow : stride;
@@ -114,12 +119,13 @@ int32_t WritePageBmp(const MltPgPageRecord& page, const std::vector<uint8_t>& pa
 bool ReadPageBmpFile(const char* path, uint16_t expectedBits, BmpImage* image) {
   std::vector<uint8_t> bytes;
   int32_t code = 0;
-  if (!image || !ReadWholeFile(path, &bytes, &code) || bytes.size() < 54) return false;
+  if (!image || !ReadWholeFile(path, &bytes, &code) || bytes.size() < kHeaderBytes) return false;
   BITMAPFILEHEADER fileHeader;
   BITMAPINFOHEADER header;
-  std::memcpy(&fileHeader, bytes.data(), 14);
-  std::memcpy(&header, bytes.data() + 14, 40);
-  if (fileHeader.bfType != 0x4D42 || header.biSize != 40 || header.biCompression != BI_RGB)
+  std::memcpy(&fileHeader, bytes.data(), kFileHeaderBytes);
+  std::memcpy(&header, bytes.data() + kFileHeaderBytes, kInfoHeaderBytes);
+  if (fileHeader.bfType != kBmpSignature || header.biSize != kInfoHeaderBytes ||
+      header.biCompression != BI_RGB)
     return false;
   // Sizes from outside are checked before they size anything.
   if (header.biWidth <= 0 || header.biHeight <= 0 || header.biWidth > 0x10000 ||
@@ -134,7 +140,7 @@ bool ReadPageBmpFile(const char* path, uint16_t expectedBits, BmpImage* image) {
   if (colors > 256) return false;
   uint64_t stride = StrideOf(bits, static_cast<uint32_t>(header.biWidth));
   uint64_t imageBytes = stride * static_cast<uint64_t>(header.biHeight);
-  if (bytes.size() != 14 + 40 + colors * 4 + imageBytes) return false;
+  if (bytes.size() != kHeaderBytes + colors * 4 + imageBytes) return false;
   image->width = header.biWidth;
   image->height = header.biHeight;
   image->bitsPerPixel = bits;
@@ -142,9 +148,9 @@ bool ReadPageBmpFile(const char* path, uint16_t expectedBits, BmpImage* image) {
   image->yPixelsPerMetre = header.biYPelsPerMeter;
   image->stride = static_cast<uint32_t>(stride);
   image->colors.resize(colors);
-  if (colors) std::memcpy(image->colors.data(), bytes.data() + 54, colors * 4);
+  if (colors) std::memcpy(image->colors.data(), bytes.data() + kHeaderBytes, colors * 4);
   image->rows.resize(imageBytes);
-  const uint8_t* source = bytes.data() + 54 + colors * 4;
+  const uint8_t* source = bytes.data() + kHeaderBytes + colors * 4;
   for (int32_t y = 0; y < header.biHeight; ++y) {
     uint8_t* row = image->rows.data() + static_cast<uint64_t>(y) * stride;
     std::memcpy(row, source + static_cast<uint64_t>(header.biHeight - 1 - y) * stride, stride);

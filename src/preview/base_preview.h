@@ -10,6 +10,7 @@
 
 #include "records/marquee_record.h"
 #include "records/size_entries.h"
+#include "vkui/iif.h"
 
 class CPreviewDlg;
 class CMarqCtl;
@@ -18,11 +19,6 @@ struct ModeScanSettings;
 /// Draws the mark of a picked point with its tip on (x, y) of a device context; false when the
 /// mark cannot be loaded.
 bool DrawPickIcon(HDC dc, int x, int y);
-
-/// The area rectangle the scanner reported for the last preview (six 32-bit words).
-struct StoredPreviewRect {
-  uint32_t words[6];
-};
 
 /// An area in inches with a turn, for SetMarqueeFromArea.
 struct PreviewAreaRecord {
@@ -78,7 +74,10 @@ class CBasePreview {
   virtual int GetScanItemCount() = 0;
   // 30
   virtual MarqueeRecord* GetSelectedMarquee(uint32_t index) = 0;
-  virtual int GetMarqueeArea(uint32_t index, uint32_t ignored, double* area, double* extra) = 0;
+  // record, when given, receives the scanner's part of the area: a detected frame's entry, or
+  // zeros for a drawn marquee.
+  virtual int GetMarqueeArea(uint32_t index, uint32_t ignored, double* area,
+                             DetectionArea* record) = 0;
   virtual CMarqCtl* GetCurrentFrame() = 0;
   virtual CMarqCtl* GetFirstFrame(uint32_t selectedOnly) = 0;
   virtual CMarqCtl* GetFrame(uint32_t index, uint32_t selectedOnly) = 0;
@@ -95,7 +94,7 @@ class CBasePreview {
   /// The frame image of a checked frame read again, locked, with the record's corners; the
   /// caller unlocks and frees it. Only the thumbnail view keeps frame images.
   virtual HGLOBAL GetFrameRect(uint32_t, const MarqueeRecord*, ImageInfo54*) { return nullptr; }
-  virtual void SetStoredRect(const StoredPreviewRect* rect) = 0;
+  virtual void SetStoredRect(const PreviewRectRecord* rect) = 0;
   virtual int ClearStoredRect() = 0;
   // 45
   virtual int DrawPickMark(int x, int y) = 0;

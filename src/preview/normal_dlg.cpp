@@ -571,11 +571,11 @@ MarqueeRecord* CNormalDlg::GetSelectedMarquee(uint32_t index) {
   return r;
 }
 
-int CNormalDlg::GetMarqueeArea(uint32_t index, uint32_t, double* area, double* extra) {
+int CNormalDlg::GetMarqueeArea(uint32_t index, uint32_t, double* area, DetectionArea* record) {
   MarqueeRecord* m = GetSelectedMarquee(index);
   if (!m || !area || !MarqCtl) return 0;
   ComputeZoomArea(*MarqCtl, *m, 0, area);
-  if (extra) *extra = 0.0;
+  if (record) *record = DetectionArea{};
   return 1;
 }
 
@@ -612,7 +612,7 @@ int CNormalDlg::SetMarqueeParam(CMarqCtl* frame, TargetSizeEntry* edited, double
   return r;
 }
 
-void CNormalDlg::SetStoredRect(const StoredPreviewRect* rect) {
+void CNormalDlg::SetStoredRect(const PreviewRectRecord* rect) {
   if (!rect) return;
   StoredRect = *rect;
   StoredRectPresent = 1;

@@ -45,7 +45,8 @@ class CNormalDlg : public CBasePreview {
   int GetSelectionMarqueeCount() override;
   int GetScanItemCount() override;
   MarqueeRecord* GetSelectedMarquee(uint32_t index) override;
-  int GetMarqueeArea(uint32_t index, uint32_t ignored, double* area, double* extra) override;
+  int GetMarqueeArea(uint32_t index, uint32_t ignored, double* area,
+                     DetectionArea* record) override;
   CMarqCtl* GetCurrentFrame() override { return MarqCtl; }
   CMarqCtl* GetFirstFrame(uint32_t) override { return MarqCtl; }
   CMarqCtl* GetFrame(uint32_t index, uint32_t) override { return index == 0 ? MarqCtl : nullptr; }
@@ -56,7 +57,7 @@ class CNormalDlg : public CBasePreview {
   int GetImageInfo(MarqueeRecord* record, ImageInfo54* out) override;
   int SetMarqueeParam(CMarqCtl* frame, TargetSizeEntry* edited, double value, uint32_t kind,
                       MarqueeRecord** out) override;
-  void SetStoredRect(const StoredPreviewRect* rect) override;
+  void SetStoredRect(const PreviewRectRecord* rect) override;
   int ClearStoredRect() override;
   int DrawPickMark(int x, int y) override;
   int RefreshScale() override;
@@ -83,7 +84,7 @@ class CNormalDlg : public CBasePreview {
   double ZoomSizeMmX = 0, ZoomSizeMmY = 0;
   HWND ViewWindowHandle;
   CDTR* Detection = nullptr;
-  StoredPreviewRect StoredRect{};
+  PreviewRectRecord StoredRect{};  // what the scanner reported of the last preview
   uint32_t StoredRectPresent = 0;
   uint32_t DetectionInfoPresent = 0;
 

@@ -48,9 +48,7 @@ bool CNormalDlg::DetectDocumentArea(const double area[4], const ImageInfo54& ima
   if (!MakeDetection()) return false;
   uint8_t fullArea = Owner->GetFullAreaFlag() ? 1 : 0;
   if (StoredRectPresent) {
-    static_assert(sizeof(StoredPreviewRect) == sizeof(PreviewRectRecord));
-    Detection->SetFromPreviewInfo(reinterpret_cast<const PreviewRectRecord*>(&StoredRect), fullArea,
-                                  0);
+    Detection->SetFromPreviewInfo(&StoredRect, fullArea, 0);
   } else if (!DetectionInfoPresent) {
     Detection->Reset();
     return false;

@@ -337,9 +337,7 @@ int CNormalDlg::SavePreview(const char* folder, uint32_t save) {
   }
   if (StoredRectPresent && Detection) {
     // What the scanner reported of this preview is kept for the detection of the next start.
-    static_assert(sizeof(StoredPreviewRect) == sizeof(PreviewRectRecord));
-    Detection->SetFromPreviewInfo(reinterpret_cast<const PreviewRectRecord*>(&StoredRect),
-                                  Owner->GetFullAreaFlag() ? 1 : 0, 0);
+    Detection->SetFromPreviewInfo(&StoredRect, Owner->GetFullAreaFlag() ? 1 : 0, 0);
     Detection->SavePreviewInfo();
   }
   turnBack();

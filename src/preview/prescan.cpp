@@ -48,13 +48,6 @@ uint32_t Stride(int64_t width, uint32_t bits) {
 
 int RoundHalfUp(double value) { return static_cast<int>(std::floor(value + 0.5)); }
 
-template <typename T>
-T Read(const uint8_t* record, size_t offset) {
-  T value;
-  std::memcpy(&value, record + offset, sizeof value);
-  return value;
-}
-
 /// The document sources of the feeder, single-sided, double-sided and of office mode.
 bool IsFeederSourceId(uint32_t id) {
   return id == kSourceIdFeeder || id == kSourceIdFeederFront || id == kSourceIdFeederDuplex ||
@@ -302,13 +295,13 @@ uint8_t WINAPI CPreviewDlg::PreviewScanCallback(uint32_t event, void* first, voi
   CPreviewDlg* dlg = g_PreviewDlg;
   switch (event) {
     case kEventImageHeader:
-      return dlg && dlg->OnImageHeader(static_cast<const uint8_t*>(first),
-                                       static_cast<const uint8_t*>(second))
+      return dlg && dlg->OnImageHeader(static_cast<const ScanImageRecord*>(first),
+                                       static_cast<const WriterPalette*>(second))
                  ? 1
                  : 0;
     case kEventBand:
       return dlg && dlg->CopyBand(static_cast<const uint8_t*>(first),
-                                  static_cast<const uint8_t*>(second))
+                                  static_cast<const ScanBandRecord*>(second))
                  ? 1
                  : 0;
     case kEventImageEnd:
@@ -342,15 +335,19 @@ void CPreviewDlg::FreePrescanImage() {
 
 void CPreviewDlg::FreeKeptImage() { FreeLockedImage(&KeptHandle, &KeptData, &KeptInfo); }
 
-bool CPreviewDlg::OnImageHeader(const uint8_t* header, const uint8_t* palette) {
+bool CPreviewDlg::OnImageHeader(const ScanImageRecord* header, const WriterPalette* palette) {
   if (CurrentView) CurrentView->SetImageShown(0);
   ImageShown = 0;
   PaintView(1);
   FreePrescanImage();
   if (!header) return false;
-  int32_t width = Read<int32_t>(header, 16), height = Read<int32_t>(header, 20);
-  uint16_t bits = static_cast<uint16_t>(Read<uint32_t>(header, 60));
-  uint32_t entries = palette ? Read<uint32_t>(palette, 0) : 0;
+  const int32_t width = static_cast<int32_t>(header->width);
+  const int32_t height = static_cast<int32_t>(header->height);
+  const uint16_t bits = static_cast<uint16_t>(header->bitsPerPixel);
+  // The count is taken as the palette's whole first word, so that a record whose reserved half is
+  // not zero is refused rather than read short.
+  const uint32_t entries =
+      palette ? palette->colorCount | (static_cast<uint32_t>(palette->reserved) << 16) : 0;
   if (width <= 0 || height <= 0 || bits == 0 || bits > 32 || entries > 256) {
     ShowError(kErrorGeneral);
     return false;
@@ -380,11 +377,11 @@ bool CPreviewDlg::OnImageHeader(const uint8_t* header, const uint8_t* palette) {
   info.biClrUsed = entries;
   std::memcpy(PrescanData, &info, 40);
   for (uint32_t i = 0; i < entries; ++i) {
-    const uint8_t* entry = palette + 8 + 4 * i;  // index, red, green, blue
+    const WriterPaletteEntry& entry = palette->entries[i];
     uint8_t* out = PrescanData + 40 + 4 * i;
-    out[0] = entry[3];
-    out[1] = entry[2];
-    out[2] = entry[1];
+    out[0] = entry.blue;
+    out[1] = entry.green;
+    out[2] = entry.red;
     out[3] = 0;
   }
   PrescanInfo = ImageInfo54{};
@@ -397,11 +394,11 @@ bool CPreviewDlg::OnImageHeader(const uint8_t* header, const uint8_t* palette) {
   return true;
 }
 
-bool CPreviewDlg::CopyBand(const uint8_t* data, const uint8_t* band) {
+bool CPreviewDlg::CopyBand(const uint8_t* data, const ScanBandRecord* band) {
   if (!PrescanData || !data || !band) return false;
-  uint32_t rowBytes = Read<uint32_t>(band, 4);
-  uint32_t rows = Read<uint32_t>(band, 12);
-  uint32_t firstRow = Read<uint32_t>(band, 20);
+  const uint32_t rowBytes = band->bytesPerRow;
+  const uint32_t rows = band->rows;
+  const uint32_t firstRow = band->yOffset;
   uint32_t height = static_cast<uint32_t>(PrescanInfo.Height);
   if (rows == 0) return true;
   if (firstRow >= height || rows > height - firstRow) return false;

@@ -633,7 +633,7 @@ CBasePreview* CPreviewDlg::OtherKindView() {
   if (Settings.ActiveMode == kPreviewNormal) return ThumbnailView;
   return NormalView;
 }
-void CPreviewDlg::SetStoredRect(const StoredPreviewRect* rect) {
+void CPreviewDlg::SetStoredRect(const PreviewRectRecord* rect) {
   CBasePreview* other = OtherKindView();
   if (other && other != CurrentView) other->SetStoredRect(rect);
   if (CurrentView) CurrentView->SetStoredRect(rect);

@@ -121,7 +121,7 @@ class CPreviewDlg final : public CBaseDlg {
   void SetScanProgress(int32_t index);
   void GetLastPixelPoint(POINT* out);
   double GetDisplayRatio();
-  void SetStoredRect(const StoredPreviewRect* rect);
+  void SetStoredRect(const PreviewRectRecord* rect);
   void ClearStoredRect();
   /// The view of the kind that is not shown: the thumbnail view in the normal kind, else the
   /// normal view.
@@ -321,10 +321,10 @@ class CPreviewDlg final : public CBaseDlg {
   bool CheckTileFolder(const ScanBlock& block);
   uint32_t BeginPreviewScan();
   static uint8_t WINAPI PreviewScanCallback(uint32_t event, void* first, void* second);
-  bool OnImageHeader(const uint8_t* header, const uint8_t* palette);
+  bool OnImageHeader(const ScanImageRecord* header, const WriterPalette* palette);
   /// Copies a band of rows, sent top-down, into the bottom-up pre-scan bitmap; false for a band
   /// without its record or reaching outside the image.
-  bool CopyBand(const uint8_t* data, const uint8_t* band);
+  bool CopyBand(const uint8_t* data, const ScanBandRecord* band);
   /// Hands the received image to the current view, or restores the last one after a cancel.
   uint32_t EndPreviewScan();
   /// The display buffer gets the current frame's image back, as it was before a pre-scan that

@@ -338,7 +338,7 @@ void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {
   // Without adjustments ("ICM" 2 on a reflective document) the picture is shown as scanned.
   auto colourStep = [&](bool tables, bool aberration) {
     if (!adjust) return;
-    if (tables) Imaging.ApplyLut(reinterpret_cast<const uint8_t*>(&luts), work);
+    if (tables) Imaging.ApplyLut(&luts, work);
     ApplyMarqueeMatrix(Imaging, marquee, documentType, DocumentSourceId(ScanSettings), filmType,
                        work);
     if (aberration) aberrationStep();
@@ -810,9 +810,9 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
   const bool bounded = whole[2] > whole[0] && whole[3] > whole[1];
   auto areaOf = [&](uint32_t k) {
     if (!CurrentView) return;
-    double record[8] = {};  // the area record, 42 bytes
+    DetectionArea record{};
     double area[4] = {};
-    CurrentView->GetMarqueeArea(k, block->resolution, area, record);
+    CurrentView->GetMarqueeArea(k, block->resolution, area, &record);
     if (bounded) {
       area[0] = std::max(area[0], whole[0]);
       area[1] = std::max(area[1], whole[1]);
@@ -820,9 +820,8 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
       area[3] = std::min(area[3], whole[3]);
     }
     std::memcpy(block->area, area, sizeof area);
-    std::memcpy(&block->capability85Value, record, std::min(sizeof record, sizeof(DetectionArea)));
-    double skew = 0;
-    std::memcpy(&skew, reinterpret_cast<const uint8_t*>(record) + 34, sizeof skew);
+    block->capability85Value = record;
+    const double skew = record.skewAngle;  // packed: read by value
     block->capability84Flag = skew != 0 ? 1 : 0;
   };
   auto frameOf = [&](uint32_t k) -> CMarqCtl* {
@@ -900,8 +899,8 @@ bool CPreviewDlg::ConfirmHostImages(int32_t items, const ScanBlock* block) {
     double area[4];
     std::memcpy(area, block->area, sizeof area);
     if (CurrentView) {
-      double record[8] = {};
-      CurrentView->GetMarqueeArea(static_cast<uint32_t>(k), block->resolution, area, record);
+      DetectionArea record{};
+      CurrentView->GetMarqueeArea(static_cast<uint32_t>(k), block->resolution, area, &record);
     }
     int w = ScaleToPixels(area[2] - area[0], block->resolution, m->Scale, 0);
     int h = ScaleToPixels(area[3] - area[1], block->resolution, m->Scale, 0);
@@ -1149,7 +1148,7 @@ uint32_t CPreviewDlg::AttachAreaImage(CMarqCtl* frame, MarqueeRecord* marquee, u
   bool grey = IsFilmType(documentType) && filmType == 4;
   SetGreyDisplay(grey ? 1 : 0);
   if (negative || g_ScanInf->GetIcmMode() == 0) {
-    Imaging.ApplyLut(reinterpret_cast<const uint8_t*>(&marquee->Luts), image);
+    Imaging.ApplyLut(&marquee->Luts, image);
     ApplyMarqueeMatrix(Imaging, marquee, documentType, block->documentSourceId, filmType, image);
     if (!grey) TransformForDisplay(image, 1);
   }

@@ -129,10 +129,7 @@ void CPreviewDlg::ShowRestoredPreview(uint32_t zoom) {
   PreviewRectRecord rect{};
   auto* inf = static_cast<CScanInf*>(g_ScanInf);
   if (inf && inf->GetPreviewRect(&rect)) {
-    StoredPreviewRect stored{};
-    static_assert(sizeof stored == sizeof rect);
-    std::memcpy(&stored, &rect, sizeof stored);
-    SetStoredRect(&stored);
+    SetStoredRect(&rect);
   }
   ThumbnailView->SetForceDetection(1);
   ImageShown = 1;

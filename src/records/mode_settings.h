@@ -1,13 +1,15 @@
 #pragma once
 
 // The scan settings of the modes, as the settings store keeps them and the mode dialogs edit them.
-// None crosses a library boundary; the settings store writes them one value at a time.
+// Only the colour palette crosses a library boundary; the settings store writes them one value at
+// a time.
 
 #include <windows.h>
 
 #include <cstdint>
 
 #include "records/size_entries.h"
+#include "vkui/imagecontrol.h"
 
 /// The scan settings of one mode; every mode record, user setting and preset embeds one. Choices
 /// are positions in the scan options' lists, which the store maps to and from the items' ids.
@@ -132,19 +134,10 @@ struct ProfessionalSettings {
 };
 static_assert(sizeof(ProfessionalSettings) == 27 * 4);
 
-/// A colour of the user colour palette.
-struct PaletteColor {
-  uint32_t red;
-  uint32_t green;
-  uint32_t blue;
-};
-
-/// The user colour palette of professional mode.
-struct UserColorPalette {
-  PaletteColor coreColor;
-  uint32_t savedCount;  // at most 9
-  PaletteColor savedColors[9];
-};
+/// The user colour palette of professional mode. The image-control plug-in reads and writes it
+/// whole, so it is the plug-in's palette block; each colour is stored as a 12-byte binary value.
+using PaletteColor = PaletteRgb;
+using UserColorPalette = ColorPaletteBlock;
 
 /// A named scan set-up of professional mode, or a preset of the same form.
 struct UserSettingEntry {

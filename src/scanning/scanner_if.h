@@ -104,7 +104,7 @@ class CScannerIF final : public IIF {
   bool Capability84(uint32_t message, uint8_t* skewed) override;
   bool Capability85(uint32_t message, void* area) override;
   bool Capability86(uint32_t message, uint32_t* on) override;
-  bool Capability87(uint32_t message, void* record) override;
+  bool Capability87(uint32_t message, AreaImageRecord* record) override;
   bool Capability88(uint32_t message, ColorMatrixRecord* matrix) override;
   bool Capability89(uint32_t message, uint32_t* value) override;
   uint32_t GetLastError() override;
@@ -166,7 +166,7 @@ class CScannerIF final : public IIF {
   bool EdgeFillValue(uint32_t message, void* margins) override;
   bool DropOut(uint32_t message, void* value) override;
   bool ColorEnhance(uint32_t message, void* value) override;
-  bool ColorFilterEntries(uint32_t message, void* list) override;
+  bool ColorFilterEntries(uint32_t message, ColorFilterEntryList* list) override;
   bool DoubleFeedDetection(uint32_t message, void* value) override;
   bool Capability149(uint32_t message, HGLOBAL* block) override;
   bool PunchHoleRemoval(uint32_t message, uint8_t* on) override;
@@ -179,7 +179,7 @@ class CScannerIF final : public IIF {
   bool BookSpineCorrection(uint32_t message, uint8_t* offered) override;
   bool Capability158(uint32_t message, void* value) override;
   bool SecondImage(uint32_t message, uint8_t* on) override;
-  bool SecondImageParameters(uint32_t message, void* record) override;
+  bool SecondImageParameters(uint32_t message, SecondImageRecord* record) override;
   bool GetBusy(uint32_t message, uint8_t* busy) override;
   bool Capability162(uint32_t message, void* value) override;
   bool Capability163(uint32_t message, uint32_t* kind) override;

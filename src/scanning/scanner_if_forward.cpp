@@ -437,7 +437,7 @@ bool CScannerIF::Capability86(uint32_t message, uint32_t* on) {
   return inner_->Capability86(message, on);
 }
 
-bool CScannerIF::Capability87(uint32_t message, void* record) {
+bool CScannerIF::Capability87(uint32_t message, AreaImageRecord* record) {
   if (!inner_) return false;
   return inner_->Capability87(message, record);
 }
@@ -770,7 +770,7 @@ bool CScannerIF::ColorEnhance(uint32_t message, void* value) {
   return inner_->ColorEnhance(message, value);
 }
 
-bool CScannerIF::ColorFilterEntries(uint32_t message, void* list) {
+bool CScannerIF::ColorFilterEntries(uint32_t message, ColorFilterEntryList* list) {
   if (!inner_) return false;
   return inner_->ColorFilterEntries(message, list);
 }
@@ -845,7 +845,7 @@ bool CScannerIF::SecondImage(uint32_t message, uint8_t* on) {
   return inner_->SecondImage(message, on);
 }
 
-bool CScannerIF::SecondImageParameters(uint32_t message, void* record) {
+bool CScannerIF::SecondImageParameters(uint32_t message, SecondImageRecord* record) {
   if (!inner_) return false;
   return inner_->SecondImageParameters(message, record);
 }

@@ -2325,9 +2325,7 @@ void PrescanWholeArea(CPreviewDlg* dlg, ScanBlock block = WholeGlass()) {
   ASSERT_EQ(dlg->EndPreviewScan(), 1u);
   PreviewRectRecord rect{};
   ASSERT_TRUE(static_cast<CScanInf*>(g_ScanInf)->GetPreviewRect(&rect));
-  StoredPreviewRect stored{};
-  std::memcpy(&stored, &rect, sizeof stored);
-  dlg->SetStoredRect(&stored);
+  dlg->SetStoredRect(&rect);
 }
 
 /// What the thumbnail view needs besides a connected scanner: image processing over the scan
@@ -2576,10 +2574,8 @@ TEST_F(PreviewDialog, TheThumbnailTabShowsEachDetectedPhotoAsATileThatComesBack)
 
   // Each tile's scan area is its photo on the glass: the first photo lies near the top left.
   double area[4] = {};
-  double record[8] = {};  // the entry's 42 bytes, as the scan of all marquees passes it
-  ASSERT_EQ(view->GetMarqueeArea(0, 300, area, record), 1);
-  DetectionArea entry{};
-  std::memcpy(&entry, record, sizeof entry);
+  DetectionArea entry{};  // the entry's 42 bytes, as the scan of all marquees passes it
+  ASSERT_EQ(view->GetMarqueeArea(0, 300, area, &entry), 1);
   EXPECT_GT(area[2] - area[0], 1.0);
   EXPECT_LT(area[0], 4.25) << "left half of the glass";
   uint32_t entryWidth = entry.imageWidth;  // packed: copied before comparing

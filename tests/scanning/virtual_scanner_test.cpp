@@ -7,6 +7,7 @@
 
 #include "end_to_end/dist.h"
 #include "scanning/scanner_fixture.h"
+#include "vkui/scan_parameters.h"
 
 namespace {
 // What a scan's callback saw.
@@ -205,10 +206,9 @@ TEST_F(VirtualScannerTest, SecondImageIsWrappedInBusyEvents) {
   Prepare(1, 1, 50);
   uint8_t on = 1;
   ASSERT_TRUE(g_ScannerIF->SecondImage(kIifSet, &on));
-  uint8_t record[126] = {};
-  uint32_t grey = kImageGrey8;
-  std::memcpy(record + 4, &grey, 4);
-  ASSERT_TRUE(g_ScannerIF->SecondImageParameters(kIifSet, record));
+  SecondImageRecord record{};
+  record.imageTypeId = kImageGrey8;
+  ASSERT_TRUE(g_ScannerIF->SecondImageParameters(kIifSet, &record));
   ASSERT_TRUE(StartAndWait());
   ASSERT_TRUE(g_ScannerIF->Transfer());
   std::vector<uint32_t> outline;

@@ -21,9 +21,11 @@ constexpr int32_t kOrientationFailed = -2;
 
 uint32_t AreaRowBytes(uint32_t width) { return ((width * 24 + 31) / 8) & ~3u; }
 
-void IdentityTables(uint8_t tables[768]) {
-  for (int c = 0; c < 3; ++c)
-    for (int i = 0; i < 256; ++i) tables[c * 256 + i] = static_cast<uint8_t>(i);
+LutSet IdentityTables() {
+  LutSet tables;
+  for (int i = 0; i < 256; ++i)
+    tables.red[i] = tables.green[i] = tables.blue[i] = static_cast<uint8_t>(i);
+  return tables;
 }
 
 /// The pixel format word of an image type: samples in the high 16 bits, bits in the low.
@@ -123,19 +125,17 @@ HGLOBAL CDTR::MakeAreaImage(const ImageInfo54* preview, uint32_t index) {
         LockedGlobal<uint8_t> source(dib.Get());
         if (source) std::memcpy(copyBytes.Data(), source.Data(), bytes);
       }
-      uint8_t tables[768];
-      IdentityTables(tables);
+      LutSet tables = IdentityTables();
       uint32_t saturation = 0;
       if (g_FIT)
-        g_FIT->MakeAreaLut(static_cast<uint32_t>(source_), area, copyBytes.Data(),
-                           reinterpret_cast<LutSet*>(tables), 0, &saturation,
-                           static_cast<int32_t>(previewResolution_));
+        g_FIT->MakeAreaLut(static_cast<uint32_t>(source_), area, copyBytes.Data(), &tables, 0,
+                           &saturation, static_cast<int32_t>(previewResolution_));
       if (filmKind_ == 1) {
         const uint16_t filmWeights[4] = {1, 3, 1, 5};
         std::memcpy(greyWeights_, filmWeights, sizeof(greyWeights_));
-        GreyDibThroughTables(copy.Get(), tables);
+        GreyDibThroughTables(copy.Get(), &tables);
       } else {
-        ApplyTablesToDib(copy.Get(), tables);
+        ApplyTablesToDib(copy.Get(), &tables);
       }
       const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(copyBytes.Data());
       OrientationRequest request{};
@@ -251,20 +251,18 @@ bool CDTR::ScanArea(HWND owner, HGLOBAL previewDib, int32_t index, int32_t resto
     g_ImagingHost->ShowMessage(owner, kOrientationWarningId, MB_ICONEXCLAMATION);
   }
 
-  uint8_t tables[768];
-  IdentityTables(tables);
+  LutSet tables = IdentityTables();
   uint32_t saturation = 0;
   if (entry.imageType <= 5 || entry.imageType == 7) {
     LockedGlobal<uint8_t> areaBytes(areaImage_.Get());
     // The area image has the preview's resolution, so its margins are counted at that one.
     if (areaBytes)
-      g_FIT->MakeAreaLut(static_cast<uint32_t>(source_), area, areaBytes.Data(),
-                         reinterpret_cast<LutSet*>(tables), restoration, &saturation,
-                         static_cast<int32_t>(previewResolution_));
+      g_FIT->MakeAreaLut(static_cast<uint32_t>(source_), area, areaBytes.Data(), &tables,
+                         restoration, &saturation, static_cast<int32_t>(previewResolution_));
   } else if (entry.imageType == 6) {
     block_.threshold = kDetectionThreshold;
   }
-  std::memcpy(&block_.toneTables, tables, sizeof(tables));
+  block_.toneTables = tables;
 
   const DetectionArea& geometry = area->area;
   if (entry.imageType == 2) {
@@ -273,7 +271,7 @@ bool CDTR::ScanArea(HWND owner, HGLOBAL previewDib, int32_t index, int32_t resto
       g_ImagingHost->ShowError(owner, kErrorGeneral);
       return false;
     }
-    processor->ApplyLut(tables, &preview);
+    processor->ApplyLut(&tables, &preview);
     processor->ApplyColorMatrix(block_.colorMatrix, 0, 0, &preview);
     processor->DeleteThis();
     int32_t left = static_cast<int32_t>(geometry.left);
@@ -321,11 +319,11 @@ bool CDTR::ScanArea(HWND owner, HGLOBAL previewDib, int32_t index, int32_t resto
     if (!g_ImagingHost->GetGreyWeights(entry.weightSet, greyWeights_)) return false;
   }
   if (key == 1 || key == 5)
-    GreyDibThroughTables(areaImage_.Get(), tables);
+    GreyDibThroughTables(areaImage_.Get(), &tables);
   else if (key == 3)
     ThresholdDib(areaImage_.Get());
   else
-    ApplyTablesToDib(areaImage_.Get(), tables);
+    ApplyTablesToDib(areaImage_.Get(), &tables);
 
   if (area->rotation != 0) {
     HGLOBAL rotated = RotateDib(areaImage_.Release(), static_cast<int32_t>(area->rotation));

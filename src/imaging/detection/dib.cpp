@@ -82,13 +82,13 @@ HGLOBAL CDTR::CopyDibFlipped(const ImageInfo54* image) {
   return CopyRowsFlipped(image->Pixels, image->Stride, static_cast<uint32_t>(image->Height));
 }
 
-void ApplyTablesToDib(HGLOBAL dib, const uint8_t tables[768]) {
+void ApplyTablesToDib(HGLOBAL dib, const LutSet* tables) {
   LockedDib locked(dib);
   if (!locked || !tables) return;
   const DibView& view = locked.View();
-  const uint8_t* red = tables;
-  const uint8_t* green = tables + 256;
-  const uint8_t* blue = tables + 512;
+  const uint8_t* red = tables->red;
+  const uint8_t* green = tables->green;
+  const uint8_t* blue = tables->blue;
   for (int32_t y = 0; y < view.height; ++y) {
     uint8_t* p = view.pixels + static_cast<size_t>(y) * view.rowBytes;
     for (int32_t x = 0; x < view.width; ++x, p += 3) {
@@ -99,13 +99,13 @@ void ApplyTablesToDib(HGLOBAL dib, const uint8_t tables[768]) {
   }
 }
 
-void CDTR::GreyDibThroughTables(HGLOBAL dib, const uint8_t tables[768]) {
+void CDTR::GreyDibThroughTables(HGLOBAL dib, const LutSet* tables) {
   LockedDib locked(dib);
   if (!locked || !tables) return;
   const DibView& view = locked.View();
-  const uint8_t* red = tables;
-  const uint8_t* green = tables + 256;
-  const uint8_t* blue = tables + 512;
+  const uint8_t* red = tables->red;
+  const uint8_t* green = tables->green;
+  const uint8_t* blue = tables->blue;
   for (int32_t y = 0; y < view.height; ++y) {
     uint8_t* p = view.pixels + static_cast<size_t>(y) * view.rowBytes;
     for (int32_t x = 0; x < view.width; ++x, p += 3) {

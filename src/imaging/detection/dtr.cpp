@@ -416,11 +416,7 @@ void CDTR::SetFromPreviewInfo(const DtrPreviewInfo* info, uint8_t autoLayout, ui
 
 void CDTR::SetFromPreviewInfo(const PreviewRectRecord* record, uint8_t autoLayout,
                               uint8_t keepSource) {
-  if (!record) return;
-  static_assert(sizeof(PreviewRectRecord) >= sizeof(DtrPreviewInfo));
-  DtrPreviewInfo info{};
-  std::memcpy(&info, record, sizeof(info));
-  SetFromPreviewInfo(&info, autoLayout, keepSource);
+  if (record) SetFromPreviewInfo(&record->info, autoLayout, keepSource);
 }
 
 ErrorCode CDTR::AreaToPreviewRect(const PreviewImageRef* preview, uint32_t rect[4], uint32_t,

@@ -80,7 +80,7 @@ class CDTR {
   HGLOBAL MakeAreaImage(const ImageInfo54* preview, uint32_t index);
   bool ScanArea(HWND owner, HGLOBAL previewDib, int32_t index, int32_t restoration);
   static void MakeGammaTable(uint8_t tables[768]);
-  void GreyDibThroughTables(HGLOBAL dib, const uint8_t tables[768]);
+  void GreyDibThroughTables(HGLOBAL dib, const LutSet* tables);
   void ThresholdDib(HGLOBAL dib);
   /// The image of the last area scan, which the owner reads after the scan.
   HGLOBAL AreaImage() const { return areaImage_.Get(); }
@@ -126,7 +126,7 @@ class CDTR {
 };
 
 /// Packed-bitmap and geometry helpers of the detection.
-void ApplyTablesToDib(HGLOBAL dib, const uint8_t tables[768]);
+void ApplyTablesToDib(HGLOBAL dib, const LutSet* tables);
 HGLOBAL RotateDib(HGLOBAL dib, int32_t angle);
 int32_t CalcFilmScanResolution(int32_t previewResolution, int32_t scanResolution, int32_t a,
                                uint32_t b);

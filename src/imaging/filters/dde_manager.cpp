@@ -123,7 +123,7 @@ uint32_t CExtDDEManager::RunADE(uint8_t* a1, uint8_t* a2, const DdeEnhanceParam*
 
 uint32_t CExtDDEManager::RunColorFilter(const uint8_t* source, uint8_t* destination,
                                         const ColorFilterOptions* options,
-                                        const ColorFilterBlock* block, const uint8_t* tables,
+                                        const ColorFilterBlock* block, const LutSet* tables,
                                         const DdeFormat* format, uint16_t value) {
   // A library before version 3 may lack the colour filter; it is then refused, not called.
   if (!library_ || !HasColorFilter()) return kDdeNotLoaded;

@@ -54,7 +54,7 @@ class CExtDDEManager final : public CDDEManager {
                   uint32_t brightness, uint32_t contrast, uint32_t flag);
   uint32_t RunColorFilter(const uint8_t* source, uint8_t* destination,
                           const ColorFilterOptions* options, const ColorFilterBlock* block,
-                          const uint8_t* tables, const DdeFormat* format, uint16_t value);
+                          const LutSet* tables, const DdeFormat* format, uint16_t value);
 
  private:
   void ClearEntries();

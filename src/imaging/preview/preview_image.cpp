@@ -243,12 +243,12 @@ struct CPreviewImage::GreyTable {
     }                                                                         \
   }
 
-void CPreviewImage::ApplyLut(const uint8_t tables[768], const ImageInfo54* image) {
+void CPreviewImage::ApplyLut(const LutSet* tables, const ImageInfo54* image) {
   if (!HasPixels(image) || !tables) return;
   SetChannelOrder(image);
-  const uint8_t* red = tables;
-  const uint8_t* green = tables + 256;
-  const uint8_t* blue = tables + 512;
+  const uint8_t* red = tables->red;
+  const uint8_t* green = tables->green;
+  const uint8_t* blue = tables->blue;
   uint32_t r = channels_.red, g = channels_.green, b = channels_.blue;
   VK_FOR_EACH_PIXEL(image, {
     p[r] = red[p[r]];
@@ -262,13 +262,13 @@ void CPreviewImage::ApplyToneTables(const LutSet* tables, const ImageInfo54* ima
   if (!tables) return;
   bool negative = documentType >= 1 && documentType <= 3 && filmType >= 3 && filmType <= 4;
   if (imageType >= 3 && imageType <= 6 && !negative) {
-    uint8_t grey[768];
-    std::memcpy(grey, tables->green, 256);
-    std::memcpy(grey + 256, tables->green, 256);
-    std::memcpy(grey + 512, tables->green, 256);
-    ApplyLut(grey, image);
+    LutSet grey;
+    std::memcpy(grey.red, tables->green, sizeof grey.red);
+    std::memcpy(grey.green, tables->green, sizeof grey.green);
+    std::memcpy(grey.blue, tables->green, sizeof grey.blue);
+    ApplyLut(&grey, image);
   } else {
-    ApplyLut(reinterpret_cast<const uint8_t*>(tables), image);
+    ApplyLut(tables, image);
   }
 }
 

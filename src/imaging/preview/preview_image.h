@@ -81,7 +81,7 @@ class CPreviewImage {
   int32_t SetChannelOrder(const ImageInfo54* image);
   void CopyImage(const ImageInfo54* source, const ImageInfo54* area);
   void CopyRegion(const ImageInfo54* target);
-  void ApplyLut(const uint8_t tables[768], const ImageInfo54* image);
+  void ApplyLut(const LutSet* tables, const ImageInfo54* image);
   void ApplyToneTables(const LutSet* tables, const ImageInfo54* image, uint32_t documentType,
                        uint32_t filmType, uint32_t imageType);
   void ApplyColorMatrix(const double matrix[9], int32_t saturation, uint32_t corrected,
@@ -101,7 +101,7 @@ class CPreviewImage {
   bool ApplyFocusFilter(const FocusLevels* levels, const uint32_t block[8], const LutSet* tables,
                         const uint32_t settings[3], ImageInfo54* image);
   bool RunFocusFilter(const FilterFormat* format, const uint32_t settings[3], uint32_t mode,
-                      const FocusLevels* levels, const uint32_t block[8], const uint8_t tables[768],
+                      const FocusLevels* levels, const uint32_t block[8], const LutSet* tables,
                       FilterImage* source, FilterImage* destination);
   /// Modes 4 (grey) and 6 (one bit) only; the resolution reaches the library before the level.
   bool ApplyDDEColor(uint32_t mode, uint8_t choice, uint32_t resolution, uint32_t level,

@@ -136,7 +136,7 @@ CExtDDEManager* CPreviewImage::Dde() {
 
 bool CPreviewImage::RunFocusFilter(const FilterFormat* format, const uint32_t settings[3],
                                    uint32_t mode, const FocusLevels* levels,
-                                   const uint32_t block[8], const uint8_t tables[768],
+                                   const uint32_t block[8], const LutSet* tables,
                                    FilterImage* source, FilterImage* destination) {
   CVkImFl* filters = Filters();
   if (!filters) return false;
@@ -164,9 +164,7 @@ bool CPreviewImage::ApplyFocusFilter(const FocusLevels* levels, const uint32_t b
   MakeFilterImages(&source, &destination, image);
   FilterFormat format{};
   MakeFilterFormat(&format, image);
-  return RunFocusFilter(&format, settings, 1, levels, block,
-                        tables ? reinterpret_cast<const uint8_t*>(tables) : nullptr, &source,
-                        &destination);
+  return RunFocusFilter(&format, settings, 1, levels, block, tables, &source, &destination);
 }
 
 bool CPreviewImage::RunDDEColor(const FilterFormat* format, const DdeColorParam* param,
@@ -210,8 +208,7 @@ bool CPreviewImage::RunDDEColorFilter(const uint8_t* source, uint8_t* destinatio
   if (!source || !destination || !options || !block || !tables || !format) return false;
   CExtDDEManager* dde = Dde();
   if (!dde) return false;
-  return dde->RunColorFilter(source, destination, options, block,
-                             reinterpret_cast<const uint8_t*>(tables), format, doValue) == 0;
+  return dde->RunColorFilter(source, destination, options, block, tables, format, doValue) == 0;
 }
 
 bool CPreviewImage::ApplyColorFilter(uint32_t mode, uint32_t firstOption, uint32_t secondOption,

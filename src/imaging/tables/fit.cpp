@@ -7,6 +7,7 @@
 #include "imaging/imaging_host.h"
 #include "platform/bounded_text.h"
 #include "platform/module.h"
+#include "vkui/imagecontrol.h"  // kNoGrayBalance, which the plug-in reads too
 
 CFIT* g_FIT = nullptr;
 
@@ -14,7 +15,6 @@ namespace {
 
 constexpr uint32_t kDefaultCurveNameId = 3002;
 constexpr uint32_t kAutomaticCurveNameId = 28044;
-constexpr uint32_t kNoGrayBalance = 0xFFFFFFFF;
 constexpr uint32_t kLevelScale = 257;  // 8-bit level to 16-bit
 
 bool IsFilm(uint32_t documentType) { return documentType >= 1 && documentType <= 3; }

@@ -822,10 +822,7 @@ bool CMainDlg::StartTransfer(uint32_t kind) {
       ShowErrorNoPreview(kErrorPreviewRect);
       return false;
     }
-    StoredPreviewRect stored{};
-    static_assert(sizeof stored == sizeof rect);
-    std::memcpy(&stored, &rect, sizeof stored);
-    preview_->SetStoredRect(&stored);
+    preview_->SetStoredRect(&rect);
   }
   bool started = g_ScannerIF && g_ScannerIF->Transfer();
   EnableWindow(owner_, FALSE);

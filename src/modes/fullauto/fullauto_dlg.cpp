@@ -123,8 +123,7 @@ CFullAutoDlg::CFullAutoDlg(HWND parent, uint32_t startFlag, const HostInfo* host
   }
   if (!g_Settings || !g_Settings->GetFullAutoWait(&startState_)) startState_ = 1;
   state_ = FirstState(startFlag_, startState_);
-  // Bytes 64 and 65 of the host's block: the host fixes the resolution.
-  if (host && (host->reserved1[0] == 1 || host->reserved1[1] == 1)) {
+  if (host && (host->FixedResolution[0] == 1 || host->FixedResolution[1] == 1)) {
     resolutionFixed_ = 1;
     if (g_ScanInf) fixedResolution_ = static_cast<uint32_t>(g_ScanInf->currentResolution);
   }

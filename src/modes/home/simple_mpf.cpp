@@ -649,7 +649,7 @@ HGLOBAL CSimpleMPF::MakeAreaImage(MarqueeRecord* marquee, uint32_t icm) {
       return nullptr;
     }
     ImageInfo54 image = AreaImageInfo(header);
-    imaging->ApplyLut(reinterpret_cast<const uint8_t*>(&block_.toneTables), &image);
+    imaging->ApplyLut(&block_.toneTables, &image);
     double matrix[9];
     if (g_ScanInf->GetColorMatrix(block_.documentTypeId, block_.documentSourceId, block_.filmTypeId,
                                   1, matrix)) {

@@ -503,8 +503,7 @@ bool CThumbnailDlg::BuildTiles(ImageInfo54* image, CDTR* detection) {
     detection->Reset();
     return false;
   }
-  static_assert(sizeof(StoredPreviewRect) == sizeof(PreviewRectRecord));
-  detection->SetFromPreviewInfo(reinterpret_cast<const PreviewRectRecord*>(&StoredRect), 0, 0);
+  detection->SetFromPreviewInfo(&StoredRect, 0, 0);
   uint16_t capability93 = 0;
   if (auto* options = dynamic_cast<CScanInf*>(g_ScanInf))
     options->GetCachedCapability93(&capability93, 0);
@@ -1167,7 +1166,7 @@ CMarqCtl* CThumbnailDlg::GetFrameAll(uint32_t index) { return GetFrame(index, 0)
 // Geometry of the scan.
 
 int CThumbnailDlg::GetMarqueeArea(uint32_t index, uint32_t resolution, double* area,
-                                  double* entry) {
+                                  DetectionArea* entry) {
   CThumbnailView* tile = index == 0xFFFFFFFFu ? Current : FindCheckedTile(index);
   if (!tile || !tile->HasArea() || !tile->GetMarqCtl() || !area) return 0;
   CMarqCtl* ctl = tile->GetMarqCtl();
@@ -1180,7 +1179,7 @@ int CThumbnailDlg::GetMarqueeArea(uint32_t index, uint32_t resolution, double* a
   }
   return thumb::MarqueeScanArea(tile->GetArea(), TruncatedResolution(),
                                 static_cast<int>(resolution), record->Scale, m ? &box : nullptr,
-                                area, reinterpret_cast<DetectionArea*>(entry))
+                                area, entry)
              ? 1
              : 0;
 }
@@ -1258,7 +1257,7 @@ void CThumbnailDlg::EnableView(uint32_t flag) {
   ShowTileControls(kTileMarkerBase, SW_SHOW);
 }
 
-void CThumbnailDlg::SetStoredRect(const StoredPreviewRect* rect) {
+void CThumbnailDlg::SetStoredRect(const PreviewRectRecord* rect) {
   if (rect) StoredRect = *rect;
   StoredRectPresent = 1;
 }

@@ -64,7 +64,8 @@ class CThumbnailDlg : public CBasePreview, public CBaseDlg {
   int GetScanItemCount() override { return CheckedCount; }
   MarqueeRecord* GetSelectedMarquee(uint32_t index) override;
   /// `resolution` is the scan resolution; `entry` receives a DetectionArea when not null.
-  int GetMarqueeArea(uint32_t index, uint32_t resolution, double* area, double* entry) override;
+  int GetMarqueeArea(uint32_t index, uint32_t resolution, double* area,
+                     DetectionArea* entry) override;
   CMarqCtl* GetCurrentFrame() override;
   CMarqCtl* GetFirstFrame(uint32_t selectedOnly) override;
   CMarqCtl* GetFrame(uint32_t index, uint32_t selectedOnly) override;
@@ -76,7 +77,7 @@ class CThumbnailDlg : public CBasePreview, public CBaseDlg {
   int SetMarqueeParam(CMarqCtl* frame, TargetSizeEntry* edited, double value, uint32_t kind,
                       MarqueeRecord** out) override;
   void EnableView(uint32_t flag) override;
-  void SetStoredRect(const StoredPreviewRect* rect) override;
+  void SetStoredRect(const PreviewRectRecord* rect) override;
   int ClearStoredRect() override;
   int DrawPickMark(int x, int y) override;
   int RefreshScale() override;
@@ -163,7 +164,7 @@ class CThumbnailDlg : public CBasePreview, public CBaseDlg {
   int32_t TileCount = 0;
   int32_t SelectedCount = 0;
   POINT PressPoint{};
-  StoredPreviewRect StoredRect{};
+  PreviewRectRecord StoredRect{};  // what the scanner reported of the last preview
   uint32_t StoredRectPresent = 0;
   uint8_t MemoryWarningShown = 0;
   uint32_t ReuseDetectedAreas = 0;

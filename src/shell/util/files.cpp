@@ -17,7 +17,7 @@ void(WINAPI* g_GetLocalTime)(SYSTEMTIME* time) = GetLocalTime;
 namespace {
 constexpr size_t kPath = MAX_PATH;
 constexpr size_t kName = 256;
-constexpr uint32_t kFileHeaderBytes = 14;
+constexpr uint32_t kFileHeaderBytes = sizeof(BITMAPFILEHEADER);
 constexpr uint32_t kInfoHeaderBytes = sizeof(BITMAPINFOHEADER);
 constexpr uint32_t kPixelOffset = kFileHeaderBytes + kInfoHeaderBytes;
 
@@ -43,16 +43,9 @@ bool WindowsDriveRoot(char* buffer) {
 
 uint64_t StrideOf(int64_t width, uint32_t bits) { return ((width * bits + 31) / 32) * 4; }
 
-#pragma pack(push, 2)
-struct BmpFileHeader {
-  char signature[2];
-  uint32_t fileSize;
-  uint16_t reserved1;
-  uint16_t reserved2;
-  uint32_t pixelOffset;
-};
-#pragma pack(pop)
-static_assert(sizeof(BmpFileHeader) == kFileHeaderBytes);
+// "BM", read as the little-endian type word of the file header.
+constexpr WORD kBmpSignature = 'B' | ('M' << 8);
+static_assert(kFileHeaderBytes == 14 && kPixelOffset == 54);
 }  // namespace
 
 bool GetTempFolder(char* buffer) {
@@ -251,7 +244,7 @@ bool WriteDibToBmpFile(HGLOBAL image, const char* fileName) {
   UniqueFile file(CreateFileA(fileName, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
-  BmpFileHeader fileHeader{{'B', 'M'}, static_cast<uint32_t>(fileSize), 0, 0, kPixelOffset};
+  BITMAPFILEHEADER fileHeader{kBmpSignature, static_cast<DWORD>(fileSize), 0, 0, kPixelOffset};
   DWORD written = 0;
   DWORD body = static_cast<DWORD>(fileSize - kFileHeaderBytes);
   bool ok = WriteFile(file.Get(), &fileHeader, sizeof fileHeader, &written, nullptr) &&
@@ -269,11 +262,11 @@ HGLOBAL ReadBmpFile(const char* fileName) {
   UniqueFile file(CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return nullptr;
-  BmpFileHeader fileHeader{};
+  BITMAPFILEHEADER fileHeader{};
   BITMAPINFOHEADER info{};
   DWORD read = 0;
   if (!ReadFile(file.Get(), &fileHeader, sizeof fileHeader, &read, nullptr) ||
-      read != sizeof fileHeader || fileHeader.signature[0] != 'B' || fileHeader.signature[1] != 'M')
+      read != sizeof fileHeader || fileHeader.bfType != kBmpSignature)
     return nullptr;
   if (!ReadFile(file.Get(), &info, sizeof info, &read, nullptr) || read != sizeof info)
     return nullptr;

@@ -196,8 +196,8 @@ TEST_F(DtrTest, StoredStateSignExtendsItsSource) {
 
   // The scanner's preview rectangle begins with the same state.
   PreviewRectRecord record{};
-  record.documentSource = 1;
-  record.lightPath = 1;
+  record.info.documentSource = 1;
+  record.info.lightPath = 1;
   dtr.SetFromPreviewInfo(&record, 0, 0);
   EXPECT_EQ(dtr.GetSource(), 1);
   EXPECT_EQ(dtr.PreviewInfo().lightPath, 1);

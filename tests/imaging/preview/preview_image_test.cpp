@@ -98,9 +98,10 @@ TEST(PreviewImageTest, FourBytePixelsKeepTheirFirstByte) {
   TestImage image(3, 2, 2, 200, 10, 60);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 3; ++x) image.At(x, y)[0] = 77;
-  uint8_t tables[768];
-  for (int i = 0; i < 768; ++i) tables[i] = static_cast<uint8_t>(255 - i % 256);
-  processor.ApplyLut(tables, &image.info);
+  LutSet tables;
+  for (int i = 0; i < 256; ++i)
+    tables.red[i] = tables.green[i] = tables.blue[i] = static_cast<uint8_t>(255 - i);
+  processor.ApplyLut(&tables, &image.info);
   processor.ApplyColorMatrix(kIdentity, 40, 1, &image.info);
   processor.ThresholdGrey(128, &image.info);
   processor.DropOutColor(&image.info, 1);

@@ -100,7 +100,6 @@ static_assert(offsetof(MarqueeAdjustments, toneCurveName) + sizeof(ToneCurveBloc
 static_assert(offsetof(MarqueeAdjustments, toneCurveName) +
                   offsetof(ToneCurveBlock, autoExposureMark) ==
               offsetof(MarqueeAdjustments, autoExposureMark));
-static_assert(sizeof(ColorPaletteBlock) == sizeof(UserColorPalette));
 
 void CopyColorBlock(const ColorBlock& in, MarqueeAdjustments* a) {
   a->colorBrightness = in.brightness;

@@ -125,17 +125,8 @@ class MenuCalls final : public AdjustPane {
   void SetToolStateA(uint32_t value) override { menu_->SetToolStateA(value); }
   void SetToolStateB(uint32_t value) override { menu_->SetToolStateB(value); }
   ProfessionalSettings& Professional() override { return menu_->Record(); }
-  void GetPalette(ColorPaletteBlock* out) override {
-    UserColorPalette palette{};
-    menu_->GetHostBlock(&palette);
-    static_assert(sizeof(palette) == sizeof(*out));
-    std::memcpy(out, &palette, sizeof(*out));
-  }
-  void SetPalette(const ColorPaletteBlock& palette) override {
-    UserColorPalette kept{};
-    std::memcpy(&kept, &palette, sizeof(kept));
-    menu_->SetHostBlock(kept);
-  }
+  void GetPalette(ColorPaletteBlock* out) override { menu_->GetHostBlock(out); }
+  void SetPalette(const ColorPaletteBlock& palette) override { menu_->SetHostBlock(palette); }
   void UpdateResetButton(uint32_t unchanged) override { menu_->UpdateResetButton(unchanged); }
   void RedrawAutoExposureButton() override { menu_->RedrawAutoExposureButton(); }
   void SectionResized(HWND section) override { menu_->OnSectionResized(section); }
