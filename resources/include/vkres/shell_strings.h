@@ -30,7 +30,6 @@
 #define IDS_ALERT_OVER_SIZE 4019
 #define IDS_ALERT_BOOK_SPINE 5117
 #define IDS_ALERT_FILM_SKEW 16095  // its marker is stored under the application's name
-#define IDS_ALERT_APPLICATION IDS_ALERT_FILM_SKEW
 
 // Texts of the error box, one per program error code that shows a box.
 #define IDS_ERROR_SOFTWARE_MISSING 5000
