@@ -54,8 +54,11 @@ enum IifImageType : uint32_t {
 /// Errors that GetLastError (slot 90) answers; the scan-options object maps them to program codes.
 enum IifError : uint32_t {
   kIifErrorNone = 0,
+  kIifErrorFirst = 101,  // 101 to 125 are the scanner's own failures
   kIifErrorOutOfMemory = 102,
   kIifErrorBadValue = 101,
+  kIifError107 = 107,  // 107 and 108 the scanner has already reported to the user
+  kIifError108 = 108,
   kIifErrorMode = 110,
   kIifErrorNotSupported = 113,  // a capability that the scanner lacks
   kIifErrorNoDoubleFeed = 114,
@@ -65,6 +68,7 @@ enum IifError : uint32_t {
   kIifErrorWriter = 122,
   kIifErrorCoverOpen = 124,
   kIifErrorDoubleFeed = 125,
+  kIifErrorLast = 125,
 };
 
 /// The TWAIN message codes that ProcessMessage reports besides 0x101 to 0x103.

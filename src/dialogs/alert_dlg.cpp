@@ -9,6 +9,7 @@
 #include "vkres/alert_ids.h"
 #include "vkres/shell_pictures.h"
 #include "vkres/shell_strings.h"
+#include "vkui/writer.h"
 
 namespace {
 constexpr uint32_t kWarningBits = 0x30;
@@ -27,7 +28,7 @@ constexpr MarkerOfMessage kMarkers[] = {
     {IDS_ALERT_MULTI_IMAGE, AlertMarker::MultiImage},
     {IDS_ALERT_OVER_SIZE, AlertMarker::OverSize},
     {IDS_ALERT_BOOK_SPINE, AlertMarker::BookSpine},
-    {IDS_ALERT_APPLICATION, AlertMarker::Application},
+    {IDS_ALERT_FILM_SKEW, AlertMarker::Application},
 };
 
 void StoreMarkerOf(uint32_t messageId) {
@@ -76,7 +77,7 @@ CAlertDlg::CAlertDlg(HWND parent, uint32_t messageId, uint32_t checkTextId, uint
 }
 
 bool CAlertDlg::IsInformationOnly(uint32_t messageId) {
-  return messageId == IDS_ALERT_APPLICATION || messageId == IDS_ALERT_PLASTIC_CARD ||
+  return messageId == IDS_ALERT_FILM_SKEW || messageId == IDS_ALERT_PLASTIC_CARD ||
          messageId == IDS_ALERT_PLASTIC_CARD_FEEDER;
 }
 
@@ -145,10 +146,10 @@ INT_PTR CAlertDtrDlg::DoModal() { return RunModal("UI_ALERT_THUMBNAIL", DialogPr
 BOOL CAlertDtrDlg::OnInitDialog() {
   SetIcons(IDI_PROGRAM, IDI_PROGRAM);
   switch (code_) {
-    case 20:
+    case kErrorNothingDetected:
       SetResText(window_, IDC_ALERT_TEXT, IDS_DETECTION_NONE, 512);
       break;
-    case 23:
+    case kErrorFilmNotDetected:
       SetResText(window_, IDC_ALERT_TEXT, IDS_DETECTION_FILM, 512);
       SetResText(window_, IDC_ALERT_DETAIL, IDS_DETECTION_FILM_DETAIL, 512);
       break;
@@ -195,28 +196,28 @@ CAlertFFmtDlg::CAlertFFmtDlg(HWND parent, int16_t status) : CBaseDlg(parent), st
 
 uint32_t CAlertFFmtDlg::BoxTextOf(int16_t status) {
   switch (status) {
-    case 215:
-    case 216:
-    case 217:
-    case 218:
-    case 231:
-    case 220:
+    case kStatusKindRefused:
+    case kStatusResolutionRefused:
+    case kStatusImageTooLarge:
+    case kStatusDocumentLimit:
+    case kStatusOptionsRefused:
+    case kStatusPageLimit:
       return 0;
-    case 219:
+    case kStatusNameInUse:
       return IDS_WRITER_219;
-    case 232:
+    case kStatusDocumentLimitReported:
       return IDS_WRITER_232;
-    case 235:
+    case kStatusImageRefused:
       return IDS_WRITER_235;
     default:
-      if (status >= 221 && status <= 230)
-        return static_cast<uint32_t>(IDS_WRITER_221 + (status - 221));
+      if (status >= kStatusDestinationFull && status <= kStatusWorkFolderNotWritable)
+        return static_cast<uint32_t>(IDS_WRITER_221 + (status - kStatusDestinationFull));
       return IDS_WRITER_GENERAL;
   }
 }
 
 INT_PTR CAlertFFmtDlg::DoModal() {
-  if (status_ == 220) return 0;
+  if (status_ == kStatusPageLimit) return 0;
   if (uint32_t text = BoxTextOf(status_)) return MessageBoxById(parent_, text, 0, MB_ICONWARNING);
   return RunModal("UI_ALERT_FFMTERROR", DialogProc);
 }
@@ -224,10 +225,10 @@ INT_PTR CAlertFFmtDlg::DoModal() {
 BOOL CAlertFFmtDlg::OnInitDialog() {
   SetIcons(IDI_PROGRAM, IDI_PROGRAM);
   uint32_t text = IDS_WRITER_OTHER;
-  if (status_ == 215) text = IDS_WRITER_215;
-  if (status_ == 216) text = IDS_WRITER_216;
-  if (status_ == 217) text = IDS_WRITER_217;
-  if (status_ == 231) text = IDS_WRITER_231;
+  if (status_ == kStatusKindRefused) text = IDS_WRITER_215;
+  if (status_ == kStatusResolutionRefused) text = IDS_WRITER_216;
+  if (status_ == kStatusImageTooLarge) text = IDS_WRITER_217;
+  if (status_ == kStatusOptionsRefused) text = IDS_WRITER_231;
   SetResText(window_, IDC_ALERT_TEXT, text, 300);
   CenterWindow();
   SetFocus(window_);

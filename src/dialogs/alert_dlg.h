@@ -21,7 +21,7 @@ class CAlertDlg final : public CBaseDlg {
   /// IDOK or IDCANCEL. OK with the box ticked stores the message's marker.
   INT_PTR DoModal();
 
-  /// True for the alerts that only inform and offer no Cancel (16095, 1917, 1918).
+  /// True for the alerts that only inform and offer no Cancel: film skew and plastic cards.
   static bool IsInformationOnly(uint32_t messageId);
 
  private:

@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "dialogs/draw_button.h"
+#include "records/codes.h"
 #include "records/option_item.h"
 
 /// What a modeless dialog asks its owner to do; mode codes (16, 32, 48, 64) change the mode.
@@ -99,8 +100,7 @@ class CBaseDlg : public CDrawButton {
 
   // Owner-drawn buttons with pictures of the command-set library.
   void DrawIconButton(const DRAWITEMSTRUCT* draw, int iconId, int size);
-  /// Layouts: 0 picture alone, 1 caption left and picture right, 2 caption above the picture,
-  /// 3 picture left and caption centred in the rest, 4 picture above the caption.
+  /// layout is a ButtonLayout.
   void DrawIconTextButton(HWND dialog, const DRAWITEMSTRUCT* draw, int layout, int iconId,
                           int iconSize, BOOL noParentBackground);
   /// The 16 x 16 arrow: icon 311 when expanded is 1 (callers pass 1 for collapsed), else 310.

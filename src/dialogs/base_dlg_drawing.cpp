@@ -278,7 +278,7 @@ void CBaseDlg::DrawIconTextButton(HWND dialog, const DRAWITEMSTRUCT* draw, int l
 
   int iconX = (w - s) / 2;
   int iconY = (h - s) / 2;
-  if (layout != 0) {
+  if (layout != kLayoutPictureOnly) {
     char caption[64] = {};
     GetWindowTextA(draw->hwndItem, caption, sizeof caption);
     // The caption's access key is drawn underlined, as on any push button.
@@ -288,21 +288,21 @@ void CBaseDlg::DrawIconTextButton(HWND dialog, const DRAWITEMSTRUCT* draw, int l
     int textX = (w - extent.cx) / 2;
     int textY = s + 3;
     switch (layout) {
-      case 1:
+      case kLayoutCaptionLeft:
         textX = 0;
         textY = (h - extent.cy) / 2;
         iconX = r - l - s - 3;
         break;
-      case 2:
+      case kLayoutCaptionAbove:
         textY = 3;
         iconY = CharacterHeight(dc) + 5;
         break;
-      case 3:
+      case kLayoutPictureLeft:
         textX = (w - extent.cx - s) / 2 + s;
         textY = (h - extent.cy) / 2;
         iconX = 3;
         break;
-      case 4:
+      case kLayoutPictureAbove:
         iconY = 3;
         break;
       default:

@@ -9,14 +9,14 @@
 
 /// The markers by which an alert is not shown again (settings store, environment values).
 enum class AlertMarker {
-  FeederLever,     // 1915
-  AdfPlasticCard,  // 1917, 1918
-  Adf,             // 4011
-  HifiColor,       // 4012
-  MultiImage,      // 4013
-  OverSize,        // 4019
-  BookSpine,       // 5117
-  Application,     // 16095: a value named after the application
+  FeederLever,     // IDS_ALERT_FEEDER_LEVER
+  AdfPlasticCard,  // IDS_ALERT_PLASTIC_CARD, IDS_ALERT_PLASTIC_CARD_FEEDER
+  Adf,             // IDS_ALERT_ADF
+  HifiColor,       // IDS_ALERT_HIFI_COLOR
+  MultiImage,      // IDS_ALERT_MULTI_IMAGE
+  OverSize,        // IDS_ALERT_OVER_SIZE
+  BookSpine,       // IDS_ALERT_BOOK_SPINE
+  Application,     // IDS_ALERT_FILM_SKEW: stored as a value named after the application
 };
 
 /// Stores a marker in the settings store (g_Settings); false when it could not.

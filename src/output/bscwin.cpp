@@ -12,12 +12,14 @@
 #include "platform/bounded_text.h"
 #include "platform/guard.h"
 #include "platform/module.h"
+#include "records/codes.h"
+#include "vkres/file_save_ids.h"
 #include "vkui/scan_event.h"
 
 namespace {
 
 constexpr int32_t kNoMemory = 5;  // the program code of exhausted memory
-constexpr uint32_t kWaitText = 5181;
+constexpr uint32_t kWaitText = IDS_BOOK_SPINE_WAIT;
 constexpr int kWaitTextControl = 1590;
 // A page file is a BMP file: the two Windows headers, the colour table, then the rows.
 constexpr uint32_t kFileHeaderBytes = sizeof(BITMAPFILEHEADER);
@@ -62,12 +64,12 @@ int32_t WritePageBmp(const MltPgPageRecord& page, const std::vector<uint8_t>& pa
                      const char* path) {
   const WriterImageInfo& info = page.info;
   uint32_t bits = info.bitsPerPixel;
-  if (info.width == 0 || info.height == 0 || bits == 0 || bits > 48) return 30;
+  if (info.width == 0 || info.height == 0 || bits == 0 || bits > 48) return kErrorReported;
   uint32_t colors = bits <= 8 ? page.palette.colorCount : 0;
   if (colors > 256) colors = 256;
   uint64_t stride = StrideOf(bits, info.width);
   uint64_t image = stride * info.height;
-  if (image + kHeaderBytes + 4 * colors > 0x7FFFFFFF) return 30;
+  if (image + kHeaderBytes + 4 * colors > 0x7FFFFFFF) return kErrorReported;
   std::vector<uint8_t> file(kHeaderBytes + 4 * colors + image, 0);
   BITMAPFILEHEADER fileHeader = {};
   fileHeader.bfType = kBmpSignature;
@@ -111,7 +113,7 @@ int32_t WritePageBmp(const MltPgPageRecord& page, const std::vector<uint8_t>& pa
   if (status != 0) {
     out.Close();
     CFileCntl::Delete(path);
-    return 30;
+    return kErrorReported;
   }
   return 0;
 }
@@ -220,7 +222,8 @@ int32_t CBSCWin::PageToBmpUnguarded(char* path, size_t size, uint32_t n) {
   int32_t code = 0;
   if (!ReadWholeFile(page->path, &bytes, &code)) return code;
   std::string bmp = std::string(FieldText(page->path)) + ".bmp";
-  if (bmp.size() + 1 > size || !CopyBounded(std::span<char>(path, size), bmp)) return 30;
+  if (bmp.size() + 1 > size || !CopyBounded(std::span<char>(path, size), bmp))
+    return kErrorReported;
   return WritePageBmp(*page, bytes, path);
 }
 
@@ -306,7 +309,7 @@ int32_t CBSCWin::ReadBackPageUnguarded(BookSpineResultPaths* results, uint32_t n
       SetActiveWindow(owner);
     }
     status = CFileCntl::Delete((*results)[i]);
-    if (!ok) return 30;
+    if (!ok) return kErrorReported;
     if (status != 0 && result == 0) result = g_OutputHost ? g_OutputHost->ErrorToCode(status) : 30;
   }
   return result;
@@ -331,14 +334,14 @@ int32_t CBSCWin::ReadBackPagesUnguarded(BookSpineResultPaths* results, uint32_t 
   if (count == 2) {
     MltPgPageRecord copy = *page;
     std::string split = std::string(FieldText(page->path)) + "-1";
-    if (!CopyBounded(copy.path, split)) return 30;
+    if (!CopyBounded(copy.path, split)) return kErrorReported;
     status = g_FormatMgr->InsertPage(&copy, n);
     if (status != 0) return g_OutputHost ? g_OutputHost->ErrorToCode(status) : 30;
   }
   int32_t first = 0;
   for (uint32_t i = 0; i < count; ++i) {
     MltPgPageRecord* target = nullptr;
-    if (g_FormatMgr->GetPage(n + i, &target) != 0) return 30;
+    if (g_FormatMgr->GetPage(n + i, &target) != 0) return kErrorReported;
     BmpImage& image = images[i];
     target->bytesPerRow = image.stride;
     target->info.width = static_cast<uint32_t>(image.width);

@@ -119,7 +119,14 @@ class CFileSaveSheet {
   FileSaveRecord secondaryRecord_ = {};
 };
 
-/// The multi-page prompt with message 5021, 5022 or 5023.
+/// The texts the multi-page prompt can show, by the message ids its callers pass.
+enum MultiPagePromptMessage : uint32_t {
+  kPromptMessagePageAdded = 5021,
+  kPromptMessagePagesWaiting = 5022,
+  kPromptMessageFileFull = 5023,
+};
+
+/// The multi-page prompt with one of the MultiPagePromptMessage texts.
 class CMsgMltPgEditDlg final : public CBaseDlg {
  public:
   explicit CMsgMltPgEditDlg(HWND parent) : CBaseDlg(parent) {}

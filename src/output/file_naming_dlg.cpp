@@ -43,10 +43,10 @@ uint32_t ValidStartNumber(uint32_t number, int16_t digits) {
 }
 
 int32_t CheckNamePrefix(const char* prefix) {
-  if (!prefix || !*prefix) return 13;
+  if (!prefix || !*prefix) return kErrorFolderNameEmpty;
   for (const char* p = prefix; *p; p = CharNextA(p)) {
     if (IsDBCSLeadByte(static_cast<BYTE>(*p))) continue;
-    if (std::strchr("\\/|:.*?\"<>", *p)) return 12;
+    if (std::strchr("\\/|:.*?\"<>", *p)) return kErrorFolderNameCharacter;
   }
   return 0;
 }

@@ -306,11 +306,11 @@ int32_t CFileSaveDlg::CheckFolder(const char* folder, const char* sampleName,
   // A folder given without a final backslash still names a folder.
   bool addSlash = !path.empty() && path.back() != '\\';
   size_t length = path.size() + (addSlash ? 1 : 0) + std::strlen(sampleName ? sampleName : "");
-  if (length > 255) return 19;
+  if (length > 255) return kErrorFolderPathTooLong;
   std::string probe = path + (addSlash ? "\\" : "") + probeName;
   HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 28;
+  if (file == INVALID_HANDLE_VALUE) return kErrorFolderNotWritable;
   CloseHandle(file);
   DeleteFileA(probe.c_str());
   return 0;
@@ -465,7 +465,7 @@ bool CFileSaveDlg::OnOK() {
   record_.showAddPageDialog = Checked(window_, IDC_SAVE_ADD_PAGE);
   uint16_t status = 0;
   if (!g_FormatMgr->CheckNextFileNameFor(0, row, &record_, &status)) {
-    g_OutputHost->ShowError(window_, status ? status : 18);
+    g_OutputHost->ShowError(window_, status ? status : kErrorNoFreeFileName);
     return false;
   }
   ApplyPrintMatching(row);
@@ -598,7 +598,7 @@ bool FileSaveDlg::Apply() {
   uint32_t startNumber = record_.naming.startNumber;
   uint16_t status = 0;
   if (!g_FormatMgr->CheckNextFileNameFor(static_cast<int>(kind_), row, &record_, &status)) {
-    g_OutputHost->ShowError(window_, status ? status : 18);
+    g_OutputHost->ShowError(window_, status ? status : kErrorNoFreeFileName);
     return false;
   }
   record_.naming.startNumber = startNumber;

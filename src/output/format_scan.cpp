@@ -9,6 +9,8 @@
 #include "output/format_mgr.h"
 #include "output/upward_calls.h"
 #include "platform/bounded_text.h"
+#include "vkres/file_save_ids.h"
+#include "vkres/message_ids.h"
 
 namespace {
 
@@ -16,7 +18,7 @@ constexpr uint32_t kSlotSizeLimits = 105;  // 1 means the scanner imposes no ima
 constexpr uint32_t kSlotOrientation = 12;  // first value 1 or 3: the long side runs across
 constexpr uint32_t kSlotGammaRange = 55;   // a range record of the output gamma
 constexpr uint32_t kSlotScannerText = 28;  // up to 130 bytes handed to the writer
-constexpr uint32_t kMessageStartWarning = 16090;
+constexpr uint32_t kMessageStartWarning = IDS_WARNING_OUTPUT;
 constexpr int kWarningAccept = 1081;
 
 uint32_t NormalisePaletteType(uint32_t type) { return type <= 2 ? type : 0; }
@@ -98,7 +100,8 @@ bool CFormat::CheckImageSizeLimits(const WriterImageInfo& info, uint32_t orienta
   uint32_t secondSide = swap ? info.width : info.height;
   bool deep = info.bitsPerPixel == 48;
   uint32_t limit = deep ? 10500 : 21000;
-  uint32_t message = deep ? (flag ? 28057 : 28056) : (flag ? 28059 : 28058);
+  uint32_t message = deep ? (flag ? IDS_TOO_TALL_48_BIT : IDS_TOO_WIDE_48_BIT)
+                          : (flag ? IDS_TOO_TALL_FOR_FILES : IDS_TOO_WIDE_FOR_FILES);
   if (firstSide <= limit && secondSide < 36001) return true;
   lastStatus_ = kStatusImageTooLarge;
   ScanButtonPause pause;

@@ -9,11 +9,12 @@
 #include "output/format_mgr.h"
 #include "output/upward_calls.h"
 #include "platform/bounded_text.h"
+#include "vkres/front_end_ids.h"
 
 namespace {
 
 constexpr uint64_t kHeaderBytes = 43200;
-constexpr uint32_t kMessageWorkFolderMoved = 6127;
+constexpr uint32_t kMessageWorkFolderMoved = IDS_WORK_FOLDER_MOVED;
 
 bool FolderWritable(const std::string& folder) {
   std::string probe = folder;

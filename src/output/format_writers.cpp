@@ -19,12 +19,13 @@
 #include "platform/module.h"
 #include "records/format_options.h"
 #include "shell/util/files.h"
+#include "vkres/shell_strings.h"
 
 namespace {
 
 constexpr uint32_t kSlotWriterValue = 125;   // a byte the scanner keeps for the writers
 constexpr uint32_t kSlotPrintMatching = 56;  // tells the scanner colour management is off
-constexpr uint32_t kCaptionString = 3100;
+constexpr uint32_t kCaptionString = IDS_PRODUCT_CAPTION;
 
 std::string LibraryFolder() { return g_OutputHost ? g_OutputHost->LibraryFolder() : ""; }
 
@@ -277,20 +278,21 @@ uint16_t CFormat::IsMultiPageOutput(uint8_t* multiPage) {
 
 int32_t CFormat::MapWriterStatus(uint16_t status) {
   switch (status) {
-    case 0xFFFF:
-      return 5;
-    case 0:
-      return 0;
-    case 201:
-      return 4;
-    case 213:
-      return 2;
-    case 214:
-      return 100;
-    case 233:
-      return 33;
+    case kStatusNoMemory:
+      return kErrorGeneral;
+    case kStatusOk:
+      return kErrorNone;
+    case kStatusWriterFailed:
+      return kErrorWriter;
+    case kStatusLibraryMissing:
+      return kErrorScannerLibrary;
+    case kStatusCancelled:
+      return kErrorCancelled;
+    case kStatusStopLoading:
+      return kErrorStopLoading;
     default:
-      return status >= 202 && status <= 212 ? 29 : 30;
+      return status >= kStatusCreateFailed && status <= kStatusFileFailureLast ? kErrorFileOperation
+                                                                               : kErrorReported;
   }
 }
 
@@ -432,10 +434,11 @@ bool CFormat::MakeOutputFileName(WriterEntry* entry, FileSaveRecord* record, uin
   if (!folder.empty() && folder.back() != '\\') folder += '\\';
   auto build = [&](char(&path)[256]) -> uint16_t {
     char name[256] = {};
-    if (!MakeFileName(&naming, name)) return 18;
-    if (!AppendExtension(name, std::string(FieldText(record->fileExtension)).c_str())) return 19;
+    if (!MakeFileName(&naming, name)) return kErrorNoFreeFileName;
+    if (!AppendExtension(name, std::string(FieldText(record->fileExtension)).c_str()))
+      return kErrorFolderPathTooLong;
     std::string full = folder + name;
-    if (full.size() > 255 || !CopyBounded(path, full)) return 19;
+    if (full.size() > 255 || !CopyBounded(path, full)) return kErrorFolderPathTooLong;
     return 0;
   };
   char path[256];

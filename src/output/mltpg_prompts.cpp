@@ -3,6 +3,7 @@
 #include "output/file_dialogs.h"
 #include "output/mltpg_save.h"
 #include "output/upward_calls.h"
+#include "vkres/file_save_ids.h"
 #include "vkres/mltpg_prompt_ids.h"
 
 namespace {
@@ -57,9 +58,11 @@ uint32_t CMsgMltPgEditDlg::DoModal(uint32_t messageId) {
 }
 
 BOOL CMsgMltPgEditDlg::OnInitDialog() {
-  uint32_t caption = 5041, body = 5042;
-  if (messageId_ == 5022) caption = 5043, body = 5044;
-  if (messageId_ == 5023) caption = 5045, body = 5046;
+  uint32_t caption = IDS_PAGE_ADDED_CAPTION, body = IDS_PAGE_ADDED_BODY;
+  if (messageId_ == kPromptMessagePagesWaiting)
+    caption = IDS_PAGES_WAITING_CAPTION, body = IDS_PAGES_WAITING_BODY;
+  if (messageId_ == kPromptMessageFileFull)
+    caption = IDS_FILE_FULL_CAPTION, body = IDS_FILE_FULL_BODY;
   SetTexts(window_, caption, body);
   CenterOver(window_, parent_);
   SetFocus(GetDlgItem(window_, IDC_PROMPT_SAVE));
@@ -79,7 +82,7 @@ uint32_t CMsgScnContinueDlg::DoModal() {
 }
 
 BOOL CMsgScnContinueDlg::OnInitDialog() {
-  SetTexts(window_, 4067, 4068);
+  SetTexts(window_, IDS_NEXT_PAGES_CAPTION, IDS_NEXT_PAGES_BODY);
   CenterOver(window_, parent_);
   SetFocus(GetDlgItem(window_, IDC_PROMPT_SCAN_NEXT));
   timer_ = SetTimer(window_, kButtonTimer, kButtonPollMs, nullptr);

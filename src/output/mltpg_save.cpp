@@ -12,6 +12,9 @@
 #include "platform/bounded_text.h"
 #include "platform/guard.h"
 #include "platform/module.h"
+#include "vkres/front_end_ids.h"
+#include "vkres/mltpg_prompt_ids.h"
+#include "vkres/shell_strings.h"
 
 namespace {
 
@@ -256,7 +259,8 @@ uint16_t CMltPgSaveWin::CreateWorkFolder(char* path, size_t size) {
   bool moved = false;
   if (!g_OutputHost->GetWorkFolder(&folder, &moved)) return kStatusMissing;
   if (moved)
-    g_OutputHost->MessageBoxById(g_OutputHost->GetDialogWindow(), 6127, MB_ICONEXCLAMATION);
+    g_OutputHost->MessageBoxById(g_OutputHost->GetDialogWindow(), IDS_WORK_FOLDER_MOVED,
+                                 MB_ICONEXCLAMATION);
   CreateDirectoryA(folder.c_str(), nullptr);
   if (!CopyBounded(std::span<char>(path, size), folder)) return kStatusCreateFailed;
   return 0;
@@ -390,7 +394,7 @@ uint16_t CMltPgSaveWin::GetOutputFreeSpace(int64_t* bytes, uint16_t* drive) {
 }
 
 uint32_t CMltPgSaveWin::ShowDiskError(int32_t kind) {
-  uint32_t id = kind == 4 ? 16021 : kind == 6 ? 5002 : 0;
+  uint32_t id = kind == 4 ? IDS_ERROR_SETTING_NOT_FOUND : kind == 6 ? IDS_ERROR_WRITE_IMAGE : 0;
   if (!id || !g_OutputHost) return 0xFFFF;
   ScanButtonPause pause;
   return g_OutputHost->MessageBoxById(g_OutputHost->GetDialogWindow(), id, MB_ICONEXCLAMATION);
@@ -399,7 +403,7 @@ uint32_t CMltPgSaveWin::ShowDiskError(int32_t kind) {
 uint16_t CMltPgSaveWin::MakeMultiPageFile(uint32_t, HWND owner, uint32_t editRequest,
                                           MltPgDestinationCallback destination) {
   if (!g_FormatMgr || !g_OutputHost || !owner || !channel_) return kStatusMissing;
-  std::string caption = g_OutputHost->LoadResString(3100);
+  std::string caption = g_OutputHost->LoadResString(IDS_PRODUCT_CAPTION);
   if (caption.empty()) return kStatusMissing;
   FFmtKeyRecord key = {};
   std::string keyPath;
@@ -448,20 +452,22 @@ uint16_t CMltPgSaveWin::MakeMultiPageFile(uint32_t, HWND owner, uint32_t editReq
 uint32_t CMltPgSaveWin::ShowPrompt(HWND owner, int32_t kind) {
   if (!owner) return kAnswerNone;
   switch (kind) {
-    case 0:
-    case 1:
+    case kPromptAddPage:
+    case kPromptAfterError:
     case 4:
     case 6:
-    case 2:
-    case 3: {
-      uint32_t message = kind == 2 ? 5022 : kind == 3 ? 5023 : 5021;
+    case kPromptAfterFeederEnd:
+    case kPromptLimitReached: {
+      uint32_t message = kind == kPromptAfterFeederEnd ? kPromptMessagePagesWaiting
+                         : kind == kPromptLimitReached ? kPromptMessageFileFull
+                                                       : kPromptMessagePageAdded;
       ScanButtonPause pause;
       return CMsgMltPgEditDlg(owner).DoModal(message);
     }
-    case 5: {
+    case kPromptLimitBox: {
       ScanButtonPause pause;
-      return g_OutputHost ? static_cast<uint32_t>(
-                                g_OutputHost->MessageBoxById(owner, 5023, MB_ICONEXCLAMATION))
+      return g_OutputHost ? static_cast<uint32_t>(g_OutputHost->MessageBoxById(owner, IDS_FILE_FULL,
+                                                                               MB_ICONEXCLAMATION))
                           : uint32_t{kAnswerNone};
     }
     case kPromptContinueScanning:

@@ -12,6 +12,7 @@
 #include "preview/preview_dlg.h"
 #include "records/configuration.h"
 #include "records/mode_settings.h"
+#include "records/option_ids.h"
 #include "scanning/scan_inf.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/globals.h"
@@ -268,7 +269,7 @@ CDensitometerDlg::InputRules CDensitometerDlg::RulesFor(int kind, const double* 
   rules.weights = weights;
   PreviewOwner* owner = owner_ ? owner_->Owner : nullptr;
   uint32_t documentType = owner ? owner->DocumentTypeId() : 0;
-  if (documentType >= 1 && documentType <= 3) {
+  if (IsFilm(documentType)) {
     uint32_t filmType = CPreviewDlg::FilmTypeId(settings_);
     rules.negative = filmType == 3;
     rules.monochromeFilm = filmType == 4;

@@ -23,11 +23,12 @@
 #include "shell/util/files.h"
 #include "shell/util/globals.h"
 #include "shell/util/text.h"
+#include "vkres/imaging_strings.h"
 
 namespace {
 
 /// The tone-curve name that an automatic curve carries.
-constexpr uint32_t kAutomaticCurveName = 28044;
+constexpr uint32_t kAutomaticCurveName = IDS_CURVE_AUTOMATIC;
 
 constexpr char kFullFile[] = "FULL.bmp";
 constexpr char kZoomFile[] = "ZOOM.bmp";

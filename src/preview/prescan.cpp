@@ -28,15 +28,17 @@
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/files.h"
 #include "shell/util/units.h"
+#include "vkres/front_end_ids.h"
 #include "vkres/preview_ids.h"
+#include "vkres/shell_strings.h"
 
 namespace {
 
 constexpr uint32_t kEndOfTransfer = 256;
 /// The messages of a work folder that cannot be written: on the temporary folder's own drive,
 /// and moved to the temporary folder.
-constexpr uint32_t kWorkFolderUnusable = 5039;
-constexpr uint32_t kWorkFolderReplaced = 6127;
+constexpr uint32_t kWorkFolderUnusable = IDS_WORK_FOLDER_NOT_WRITABLE;
+constexpr uint32_t kWorkFolderReplaced = IDS_WORK_FOLDER_MOVED;
 /// The tables of the selected marquees (the whole area without marquees), and their automatic
 /// exposure measured anew where it is on.
 constexpr uint32_t kLutsOfSelected = 3;
@@ -47,12 +49,6 @@ uint32_t Stride(int64_t width, uint32_t bits) {
 }
 
 int RoundHalfUp(double value) { return static_cast<int>(std::floor(value + 0.5)); }
-
-/// The document sources of the feeder, single-sided, double-sided and of office mode.
-bool IsFeederSourceId(uint32_t id) {
-  return id == kSourceIdFeeder || id == kSourceIdFeederFront || id == kSourceIdFeederDuplex ||
-         id == kSourceIdFeederOffice || id == kSourceIdFeederOfficeDuplex;
-}
 
 void SetCorners(ImageInfo54* info) {
   info->X0 = info->Y0 = info->X0b = info->Y0b = 0;

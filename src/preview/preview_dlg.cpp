@@ -1,4 +1,5 @@
 #include "preview/preview_dlg.h"
+#include "records/option_ids.h"
 #include "scanning/scan_base.h"
 
 #include <commctrl.h>
@@ -681,7 +682,7 @@ double CPreviewDlg::PreviewResolutionForFullView() {
 uint32_t CPreviewDlg::ScanResolution() { return ScanSettings ? ScanSettings->resolution : 0; }
 bool CPreviewDlg::IsFilmDocument() {
   uint32_t id = Owner ? Owner->DocumentTypeId() : 0;
-  return id >= 1 && id <= 3;
+  return IsFilm(id);
 }
 
 namespace {
@@ -976,7 +977,7 @@ void CPreviewDlg::UpdateDensitometer(const POINT* screen) {
   bool toneRead = false;
   if (!(byHand && limited) && kind == kToneAutomatic) {
     uint32_t source = DocumentSourceId(ScanSettings);
-    bool feeder = source == 1 || source == 2 || source == 3 || source == 6 || source == 7;
+    bool feeder = IsFeederSourceId(source);
     toneRead = g_ScanInf->GetScreenGammaCode(feeder ? 1 : 0, &tone);
   }
   uint32_t highlight[3], shadow[3];

@@ -25,17 +25,22 @@
 #include "shell/util/files.h"
 #include "shell/util/globals.h"
 #include "shell/util/text.h"
+#include "vkres/config_ids.h"
+#include "vkres/imaging_strings.h"
+#include "vkres/message_ids.h"
 #include "vkres/preview_ids.h"
+#include "vkres/professional_ids.h"
+#include "vkres/scanning_strings.h"
 
 namespace {
 
-constexpr uint32_t kMessagePreparing = 4017;
-constexpr uint32_t kAskNewPreview = 4057;
-constexpr uint32_t kAskLoseOptions = 4070;
-constexpr uint32_t kErrorBlankThumbnails = 22;
-constexpr uint32_t kCustomSizeString = 3083;
-constexpr uint32_t kAutomaticCurve = 28044;
-constexpr uint32_t kDefaultCurve = 3002;
+constexpr uint32_t kMessagePreparing = IDS_MESSAGE_PREPARING_PREVIEW;
+constexpr uint32_t kAskNewPreview = IDS_SET_VIEW_DIFFERS;
+constexpr uint32_t kAskLoseOptions = IDS_CONFIRM_THUMBNAILS;
+constexpr uint32_t kErrorBlankThumbnails = kErrorAreaTooSmall;
+constexpr uint32_t kCustomSizeString = IDS_TARGET_SIZE_ORIGINAL;
+constexpr uint32_t kAutomaticCurve = IDS_CURVE_AUTOMATIC;
+constexpr uint32_t kDefaultCurve = IDS_CURVE_LINEAR;
 constexpr int32_t kDefaultThreshold = 110;
 
 bool ModeIs(PreviewOwner* owner, int32_t code) { return owner && owner->ModeCode() == code; }

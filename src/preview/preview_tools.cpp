@@ -14,13 +14,12 @@
 #include "preview/ui_calls.h"
 #include "records/codes.h"
 #include "records/mode_settings.h"
+#include "records/option_ids.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "vkres/preview_ids.h"
 
 namespace {
-
-constexpr uint32_t kErrorFocusFailed = 8;  // the automatic focus failed
 
 /// The controls of the normal kind, shown together, and those of the thumbnail kind.
 constexpr int kNormalControls[] = {
@@ -37,36 +36,36 @@ constexpr int kThumbnailControls[] = {
 struct ToolPicture {
   int id;
   int icon;
-  int layout;  // 0 picture alone, 3 picture left of the caption; -1 a plain picture
+  int layout;  // a ButtonLayout, or -1 for a plain picture
 };
 constexpr ToolPicture kToolPictures[] = {
-    {IDC_PREVIEW_DENSITOMETER, 350, 0},
-    {IDC_PREVIEW_HELP, 389, 0},
-    {IDC_PREVIEW_SELECT_ALL_ICON, 368, -1},
-    {IDC_PREVIEW_DUPLICATE, 354, 0},
-    {IDC_PREVIEW_DELETE, 352, 0},
-    {IDC_PREVIEW_FIT, 353, 0},
-    {IDC_PREVIEW_ZOOM, 351, 3},
-    {IDC_PREVIEW_FULL, 388, 3},
-    {IDC_PREVIEW_ROTATE_LEFT, 391, 0},
-    {IDC_PREVIEW_ROTATE_RIGHT, 390, 0},
-    {IDC_PREVIEW_THUMB_DELETE, 352, 0},
-    {IDC_PREVIEW_THUMB_MIRROR, 356, 0},
-    {IDC_PREVIEW_THUMB_ROTATE, 355, 0},
-    {IDC_PREVIEW_THUMB_MODE1, 386, 0},
-    {IDC_PREVIEW_THUMB_MODE0, 385, 0},
-    {IDC_PREVIEW_THUMB_ZOOM, 387, 0},
-    {IDC_PREVIEW_FOCUS_DIALOG, 365, 0},
-    {IDC_PREVIEW_FOCUS_AUTO, 366, 0},
-    {IDC_PREVIEW_FOCUS_TOGGLE, 369, 0},
-    {IDC_PREVIEW_FOCUS_LABEL, 367, -1},
+    {IDC_PREVIEW_DENSITOMETER, IDI_PREVIEW_DENSITOMETER, kLayoutPictureOnly},
+    {IDC_PREVIEW_HELP, IDI_PREVIEW_HELP, kLayoutPictureOnly},
+    {IDC_PREVIEW_SELECT_ALL_ICON, IDI_PREVIEW_SELECT_ALL, -1},
+    {IDC_PREVIEW_DUPLICATE, IDI_PREVIEW_DUPLICATE, kLayoutPictureOnly},
+    {IDC_PREVIEW_DELETE, IDI_PREVIEW_DELETE, kLayoutPictureOnly},
+    {IDC_PREVIEW_FIT, IDI_PREVIEW_FIT, kLayoutPictureOnly},
+    {IDC_PREVIEW_ZOOM, IDI_PREVIEW_ZOOM, kLayoutPictureLeft},
+    {IDC_PREVIEW_FULL, IDI_PREVIEW_FULL_VIEW, kLayoutPictureLeft},
+    {IDC_PREVIEW_ROTATE_LEFT, IDI_PREVIEW_ROTATE_LEFT, kLayoutPictureOnly},
+    {IDC_PREVIEW_ROTATE_RIGHT, IDI_PREVIEW_ROTATE_RIGHT, kLayoutPictureOnly},
+    {IDC_PREVIEW_THUMB_DELETE, IDI_PREVIEW_DELETE, kLayoutPictureOnly},
+    {IDC_PREVIEW_THUMB_MIRROR, IDI_PREVIEW_MIRROR, kLayoutPictureOnly},
+    {IDC_PREVIEW_THUMB_ROTATE, IDI_PREVIEW_TURN, kLayoutPictureOnly},
+    {IDC_PREVIEW_THUMB_MODE1, IDI_PREVIEW_LARGE_TILES, kLayoutPictureOnly},
+    {IDC_PREVIEW_THUMB_MODE0, IDI_PREVIEW_SMALL_TILES, kLayoutPictureOnly},
+    {IDC_PREVIEW_THUMB_ZOOM, IDI_PREVIEW_TILE_ZOOM, kLayoutPictureOnly},
+    {IDC_PREVIEW_FOCUS_DIALOG, IDI_PREVIEW_FOCUS, kLayoutPictureOnly},
+    {IDC_PREVIEW_FOCUS_AUTO, IDI_PREVIEW_AUTO_FOCUS, kLayoutPictureOnly},
+    {IDC_PREVIEW_FOCUS_TOGGLE, IDI_PREVIEW_FOCUS_NEAR, kLayoutPictureOnly},
+    {IDC_PREVIEW_FOCUS_LABEL, IDI_PREVIEW_FOCUS_LABEL, -1},
 };
-constexpr int kFocusNearIcon = 369;
-constexpr int kFocusToggleLayout = 0;
-constexpr int kFocusFarIcon = 370;
+constexpr int kFocusNearIcon = IDI_PREVIEW_FOCUS_NEAR;
+constexpr int kFocusToggleLayout = kLayoutPictureOnly;
+constexpr int kFocusFarIcon = IDI_PREVIEW_FOCUS_FAR;
 constexpr uint32_t kMaxMarqueesShown = 50;
 
-bool IsFilmTypeId(uint32_t id) { return id >= 1 && id <= 3; }
+bool IsFilmTypeId(uint32_t id) { return IsFilm(id); }
 
 void ShowControl(HWND dialog, int id, bool show) {
   ShowWindow(GetDlgItem(dialog, id), show ? SW_SHOW : SW_HIDE);
@@ -221,9 +220,7 @@ void CPreviewDlg::UpdateToolButtons(uint32_t marquees, uint32_t selected) {
   if (FixedFocus) fallback = IDC_PREVIEW_FOCUS_TOGGLE;
   if (AutoFocusAvailable) fallback = IDC_PREVIEW_FOCUS_AUTO;
   uint32_t previewSource = s.previewDocumentSource;
-  bool sourceWithoutFocus =
-      documentType == 0 && (previewSource == 1 || previewSource == 2 || previewSource == 3 ||
-                            previewSource == 6 || previewSource == 7);
+  bool sourceWithoutFocus = documentType == 0 && IsFeederSourceId(previewSource);
   const int focusButtons[] = {IDC_PREVIEW_FOCUS_DIALOG, IDC_PREVIEW_FOCUS_AUTO,
                               IDC_PREVIEW_FOCUS_TOGGLE};
   if (sourceWithoutFocus) {
@@ -246,7 +243,8 @@ void CPreviewDlg::UpdateToolButtons(uint32_t marquees, uint32_t selected) {
     SetDlgItemTextA(w, IDC_PREVIEW_FOCUS_VALUE, text);
   }
   if (!(!normal && IsFilmTypeId(documentType))) {
-    EnableControl(w, IDC_PREVIEW_FOCUS_TOGGLE, sel <= 1 && !blank && previewSource != 1);
+    EnableControl(w, IDC_PREVIEW_FOCUS_TOGGLE,
+                  sel <= 1 && !blank && previewSource != kSourceIdFeeder);
   }
   InvalidateRect(GetDlgItem(w, IDC_PREVIEW_FOCUS_TOGGLE), nullptr, TRUE);
   for (int id : {IDC_PREVIEW_THUMB_MODE1, IDC_PREVIEW_THUMB_MODE0, IDC_PREVIEW_THUMB_ZOOM})

@@ -25,6 +25,7 @@
 #include "preview/ui_calls.h"
 #include "records/codes.h"
 #include "records/mode_settings.h"
+#include "records/option_ids.h"
 #include "records/scan_block.h"
 #include "scanning/scan_base.h"
 #include "scanning/scan_inf.h"
@@ -43,7 +44,7 @@ void IdentityTables(LutSet* luts) {
   }
 }
 
-bool IsFilmType(uint32_t documentType) { return documentType >= 1 && documentType <= 3; }
+bool IsFilmType(uint32_t documentType) { return IsFilm(documentType); }
 
 /// The id of the item at a position of an option list, or 0.
 uint32_t IdAt(const OptionList<OptionItem>& list, uint32_t position) {
@@ -524,7 +525,7 @@ namespace {
 double EffectiveResolution(uint32_t resolution, double scale) { return resolution * scale / 100.0; }
 
 /// The text shown when an alert window cannot be made.
-constexpr uint32_t kAlertUnavailableText = 5003;
+constexpr uint32_t kAlertUnavailableText = IDS_ERROR_NO_MEMORY;
 /// Images above this many pixels a side are more than many applications open.
 constexpr int kLargestHostImage = 30000;
 
@@ -540,10 +541,6 @@ Answer AskAlert(HWND parent, uint32_t messageId, uint32_t checkTextId) {
   return answer == IDOK ? Answer::Go : Answer::Stop;
 }
 
-constexpr ErrorCode kErrorIceResolution = 7;
-constexpr ErrorCode kErrorFilmArea = 31;
-constexpr ErrorCode kErrorBookSpineResolution = 101;
-constexpr ErrorCode kErrorTextEnhanceResolution = 102;
 constexpr ErrorCode kErrorLineArtEnhanceResolution = kErrorSecondImageResolution;
 constexpr ErrorCode kErrorFeederResolution = kErrorOfficeScan;
 /// Text enhancement, line-art enhancement and the feeder's two outputs go no higher.

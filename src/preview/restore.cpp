@@ -63,7 +63,8 @@ uint32_t CPreviewDlg::RestorePreview() {
   }
   EnableWindow(GetDlgItem(Window(), IDC_PREVIEW_TAB), TRUE);
   // A run launched for scan-to-PDF detects no documents on the restored preview.
-  const uint32_t detect = ScanSettings->previewDocumentSource == 0 && !UiLaunchByte() ? 1 : 0;
+  const uint32_t detect =
+      ScanSettings->previewDocumentSource == kSourceIdFlatbed && !UiLaunchByte() ? 1 : 0;
   ZoomPrescan = 0;
 
   ScanBlock block{};

@@ -140,15 +140,15 @@ bool CScanBase::Init() {
 void CScanBase::SetLastError(uint32_t scannerError) {
   if (scannerError == 0) scannerError = g_ScannerIF ? g_ScannerIF->GetLastError() : 0;
   ErrorCode code = kErrorReported;
-  if (scannerError == 102) {
+  if (scannerError == kIifErrorOutOfMemory) {
     code = kErrorGeneral;
-  } else if (scannerError == 118) {
+  } else if (scannerError == kIifErrorLibrary) {
     code = kErrorScannerLibrary;
-  } else if (scannerError == 122) {
+  } else if (scannerError == kIifErrorWriter) {
     code = kErrorWriter;
-  } else if (scannerError == 107 || scannerError == 108) {
+  } else if (scannerError == kIifError107 || scannerError == kIifError108) {
     code = kErrorReported;
-  } else if (scannerError >= 101 && scannerError <= 125) {
+  } else if (scannerError >= kIifErrorFirst && scannerError <= kIifErrorLast) {
     code = kErrorFileOperation;
   }
   lastError = code;
@@ -172,11 +172,12 @@ const double* CScanBase::GetMaxScanArea(uint32_t documentTypeId, uint32_t docume
   if (documentTypeId != 0) {
     code = documentTypeId == 3 ? 0x30003 : 0x20003;
     filmArea = GetCapabilityFlag97() != 0;
-  } else if (documentSourceId == 0) {
+  } else if (documentSourceId == kSourceIdFlatbed) {
     code = 0;
-  } else if (documentSourceId == 3 || documentSourceId == 7) {
+  } else if (documentSourceId == kSourceIdFeederDuplex ||
+             documentSourceId == kSourceIdFeederOfficeDuplex) {
     code = kSourceFeeder | feederKind;
-  } else if (documentSourceId == 4) {
+  } else if (documentSourceId == kSourceIdPhotoFeeder) {
     code = kSourcePhotoFeeder;
   } else {
     code = kSourceFeeder;
@@ -186,7 +187,7 @@ const double* CScanBase::GetMaxScanArea(uint32_t documentTypeId, uint32_t docume
     return nullptr;
   };
   if (!scanner->DocumentSource(kIifSet, code)) return fail();
-  if (documentTypeId >= 1 && documentTypeId <= 3) {
+  if (IsFilm(documentTypeId)) {
     uint32_t mode = documentTypeId == 2 ? 1 : 0;
     if (!scanner->FilmMode(kIifSet, &mode)) return fail();
   }
@@ -256,18 +257,18 @@ bool CScanBase::GetColorMatrix(uint32_t documentTypeId, uint32_t documentSourceI
                                uint32_t filmTypeId, uint32_t setAChoice, double out[9]) const {
   (void)documentSourceId;
   if (!g_ScanHost) return false;
-  bool film = documentTypeId >= 1 && documentTypeId <= 3;
+  bool film = IsFilm(documentTypeId);
   bool film3 = film && filmTypeId == 3;
   bool film4 = film && filmTypeId == 4;
   bool useScanner = false;
   switch (configuration.icm) {
-    case 0:
+    case kIcmGamma:
       useScanner = !film4;
       break;
-    case 1:
+    case kIcmProfiles:
       useScanner = g_ScanHost->IsColorImage() ? !film4 : film3;
       break;
-    case 2:
+    case kIcmNone:
       useScanner = film3;
       break;
     default:
@@ -306,7 +307,7 @@ void CScanBase::CopyColorMatrix(uint32_t setAChoice, double out[9]) const {
 
 char* CScanBase::GetProfileNameField(uint32_t index) {
   if (index == 0) return profileNames[0];
-  if (index >= 1 && index <= 3) return profileNames[1];
+  if (IsFilm(index)) return profileNames[1];
   return nullptr;
 }
 
@@ -375,14 +376,14 @@ uint8_t CScanBase::GetRotationCapability(uint32_t documentTypeId, uint32_t docum
   if (documentTypeId != 0 || !g_ScannerIF) return 0;
   IifValue which;
   switch (documentSourceId) {
-    case 1:
-    case 2:
-    case 3:
-    case 6:
-    case 7:
+    case kSourceIdFeeder:
+    case kSourceIdFeederFront:
+    case kSourceIdFeederDuplex:
+    case kSourceIdFeederOffice:
+    case kSourceIdFeederOfficeDuplex:
       which = 0;
       break;
-    case 5:
+    case kSourceIdAutomatic:
       which = 1;
       break;
     default:
@@ -401,7 +402,8 @@ uint16_t CScanBase::SetOfficeFlag() {
 bool CScanBase::IsFeederError() {
   if (!g_ScannerIF) return false;
   uint32_t error = g_ScannerIF->GetLastDeviceError();
-  return error == 120 || error == 121 || error == 124 || error == 125;
+  return error == kIifErrorFeederJam || error == kIifErrorFeederEmpty ||
+         error == kIifErrorCoverOpen || error == kIifErrorDoubleFeed;
 }
 
 namespace {
@@ -428,13 +430,13 @@ bool CScanBase::IsCombinationAllowed(uint32_t documentTypeId, uint32_t documentS
   if (optionMask == 0) return false;
   if (documentTypeId == 1 || documentTypeId == 2) return (optionMask & 4) != 0;
   switch (documentSourceId) {
-    case 0:
+    case kSourceIdFlatbed:
       return (optionMask & 1) != 0;
-    case 1:
-    case 2:
-    case 3:
-    case 6:
-    case 7:
+    case kSourceIdFeeder:
+    case kSourceIdFeederFront:
+    case kSourceIdFeederDuplex:
+    case kSourceIdFeederOffice:
+    case kSourceIdFeederOfficeDuplex:
       return (optionMask & 2) != 0;
     default:
       return false;

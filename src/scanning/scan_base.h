@@ -11,6 +11,7 @@
 #include "records/color_filter.h"
 #include "records/configuration.h"
 #include "records/mode_settings.h"
+#include "records/option_ids.h"
 #include "records/option_item.h"
 #include "records/scan_block.h"
 #include "records/size_entries.h"
@@ -34,18 +35,6 @@ struct ColorChoiceList {
 struct UserFilterTable {
   uint32_t count = 0;
   UserColorFilter* records = nullptr;
-};
-
-/// Document-source item ids (the list's own identifiers, stored in settings).
-enum SourceId : uint32_t {
-  kSourceIdFlatbed = 0,
-  kSourceIdFeeder = 1,
-  kSourceIdFeederFront = 2,
-  kSourceIdFeederDuplex = 3,
-  kSourceIdPhotoFeeder = 4,
-  kSourceIdAutomatic = 5,
-  kSourceIdFeederOffice = 6,
-  kSourceIdFeederOfficeDuplex = 7,
 };
 
 /// A 3 x 3 matrix of reals, row by row.

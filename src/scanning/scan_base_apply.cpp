@@ -21,7 +21,7 @@ RangeRecord Value(double value) {
   return range;
 }
 
-bool IsFeederId(uint32_t id) { return id == 1 || id == 2 || id == 3 || id == 6 || id == 7; }
+bool IsFeederId(uint32_t id) { return IsFeederSourceId(id); }
 
 uint32_t UserFilterCode(uint32_t kind) { return kind != 0 ? kUserFilterByKind : kUserFilter; }
 
@@ -60,17 +60,17 @@ uint32_t MapEnhance(uint32_t id, uint32_t userFilterKind) {
 
 uint32_t ImageTypeCode(uint32_t imageTypeId, uint32_t itemCode) {
   switch (imageTypeId) {
-    case 0:
-    case 3:
+    case kImageTypeColor48:
+    case kImageTypeGray16:
       return itemCode;
-    case 1:
-    case 2:
-    case 7:
+    case kImageTypeColor24:
+    case kImageTypeColorDocument:
+    case kImageTypeColorOther:
       return kImageColor24;
-    case 4:
+    case kImageTypeGray8:
       return kImageGrey8;
-    case 5:
-    case 6:
+    case kImageTypeHalftone:
+    case kImageTypeBlackWhite:
       return kImageBlackWhite;
     default:
       return 0;
@@ -91,16 +91,16 @@ uint32_t CScanBase::SourceCode(uint32_t documentTypeId, uint32_t documentSourceI
     return code;
   }
   switch (documentSourceId) {
-    case 1:
-    case 2:
-    case 6:
+    case kSourceIdFeeder:
+    case kSourceIdFeederFront:
+    case kSourceIdFeederOffice:
       *feeder = true;
       return kSourceFeeder;
-    case 3:
-    case 7:
+    case kSourceIdFeederDuplex:
+    case kSourceIdFeederOfficeDuplex:
       *feeder = true;
       return preview ? kSourceFeeder : (kSourceFeeder | feederKind);
-    case 4:
+    case kSourceIdPhotoFeeder:
       return kSourcePhotoFeeder;
     default:
       return kSourceFlatbed;
@@ -607,7 +607,9 @@ bool CScanBase::ApplyPreviewSettings(const ScanBlock* blockPointer) {
   bool feeder = false;
   if (!SelectSource(block, true, &feeder)) return fail();
   if (officeFeederFlag) {
-    uint32_t office = block.documentSourceId == 6 ? 1 : block.documentSourceId == 7 ? 2 : 0;
+    uint32_t office = block.documentSourceId == kSourceIdFeederOffice         ? 1
+                      : block.documentSourceId == kSourceIdFeederOfficeDuplex ? 2
+                                                                              : 0;
     if (!scanner->Capability165(kIifSet, &office)) return fail();
   }
   if (!scanner->PreScan(kIifSet, 1)) return fail();

@@ -197,7 +197,7 @@ bool CScanInf::BuildDocumentTypeList() {
   if (!film) {
     for (int32_t i = 0; i < documentTypeList.count; ++i) {
       uint32_t id = documentTypeList.items[i].id;
-      if (id >= 1 && id <= 3) {
+      if (IsFilm(id)) {
         documentTypeList.items[i].enabled = 0;
         break;
       }

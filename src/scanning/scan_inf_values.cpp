@@ -168,7 +168,7 @@ void CScanInf::GetSourceKinds(uint8_t* hasFeeder, uint8_t* filmAvailable) {
     *filmAvailable = 0;
     for (int32_t i = 0; i < documentTypeList.count; ++i) {
       uint32_t id = documentTypeList.items[i].id;
-      if (id >= 1 && id <= 3) {
+      if (IsFilm(id)) {
         *filmAvailable = documentTypeList.items[i].enabled ? 1 : 0;
         break;
       }
@@ -319,7 +319,7 @@ bool CScanInf::GetOptionTexts(uint32_t docTypeId, uint8_t* applies, uint8_t* ava
   if (!applies || !available || !levelsPresent || !text1 || !text2 || !text3) return false;
   *applies = *available = *levelsPresent = 0;
   if (flatbedAvailable) *flatbedAvailable = 0;
-  bool film = docTypeId >= 1 && docTypeId <= 3;
+  bool film = IsFilm(docTypeId);
   uint32_t source = film ? kSourceFilm : kSourceFlatbed;
   SetName(text1, 64, film ? IDS_INFRARED_FILM_LABEL : IDS_INFRARED_REFLECTIVE_LABEL);
   SetName(text2, 64, film ? IDS_INFRARED_FILM_LEVEL_B : IDS_INFRARED_REFLECTIVE_LEVEL_B);
@@ -350,12 +350,15 @@ bool CScanInf::CheckSourceCapability(uint32_t sourceId) {
   CScannerIF* scanner = g_ScannerIF;
   if (!scanner) return false;
   uint32_t code = kSourceFlatbed;
-  if (sourceId == 1 || sourceId == 2 || sourceId == 6 || sourceId == 5) code = kSourceFeeder;
-  if (sourceId == 3 || sourceId == 7) code = kSourceFeeder | feederKind;
+  if (sourceId == kSourceIdFeeder || sourceId == kSourceIdFeederFront ||
+      sourceId == kSourceIdFeederOffice || sourceId == kSourceIdAutomatic)
+    code = kSourceFeeder;
+  if (sourceId == kSourceIdFeederDuplex || sourceId == kSourceIdFeederOfficeDuplex)
+    code = kSourceFeeder | feederKind;
   scanner->DocumentSource(kIifSet, code);
   uint8_t automatic = 0;
   bool answer = scanner->AutoDocumentSize(kIifList, &automatic);
-  if (!answer && sourceId == 5) {
+  if (!answer && sourceId == kSourceIdAutomatic) {
     scanner->DocumentSource(kIifSet, kSourceFlatbed);
     answer = scanner->AutoDocumentSize(kIifList, &automatic);
   }

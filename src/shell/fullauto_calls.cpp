@@ -2,9 +2,7 @@
 #include "modes/fullauto/ui_calls.h"
 #include "shell/ui.h"
 
-namespace {
-constexpr uint16_t kSaveWithoutAsking = 103;
-}  // namespace
+namespace {}  // namespace
 
 FullAutoUiCalls g_FullAutoUiCalls = {
     .poll = []() -> uint16_t {
@@ -14,7 +12,7 @@ FullAutoUiCalls g_FullAutoUiCalls = {
     .saveCollectedPages = [](uint8_t* openFolder) -> int32_t {
       if (!g_UI || !g_ShellFormatMgr) return kErrorGeneral;
       uint8_t addPage = g_ShellFormatMgr->IsAddPageDialogOn() ? 1 : 0;
-      return g_UI->FileSaveAction(kSaveWithoutAsking, openFolder, addPage, nullptr);
+      return g_UI->FileSaveAction(kActionWithoutAsking, openFolder, addPage, nullptr);
     },
     .closeMultiPageSave = []() -> int32_t { return g_UI ? g_UI->CloseMultiPageSave() : 0; },
     .endTransfer =

@@ -11,13 +11,6 @@ constexpr UINT kIdlePeriod = 1000;
 constexpr uint16_t kScannerButtonPressed = 0x8002;
 constexpr uint16_t kClosePdfNavigation = 0x8004;
 
-enum SaveAction : uint16_t {
-  kActionAfterTransfer = 100,
-  kActionAfterLastImage = 101,
-  kActionAtEnd = 102,
-  kActionWithoutAsking = 103,
-};
-
 bool IsJobWithoutSettingFile() {
   return g_StandAloneOptions && g_StandAloneOptions->jobFileGiven &&
          !g_StandAloneOptions->settingFileGiven;

@@ -75,24 +75,24 @@ ErrorCode CUI::FileSaveAction(uint16_t action, uint8_t* openFolder, uint8_t addP
       return CloseMultiPageSave();
     }
   } else if (!active) {
-    if (action == 101) {
+    if (action == kActionAfterLastImage) {
       *openFolder = 1;
       return kErrorNone;
     }
-    if (action == 100 || action == 102) {
+    if (action == kActionAfterTransfer || action == kActionAtEnd) {
       *openFolder = 0;
       return kErrorNone;
     }
   }
   switch (action) {
-    case 100:
-      return SaveAction100(openFolder);
-    case 101:
-      return SaveAction101(openFolder, addPage, continueScan);
-    case 102:
-      return SaveAction102(openFolder);
-    case 103:
-      return SaveAction103(openFolder);
+    case kActionAfterTransfer:
+      return SaveAfterTransfer(openFolder);
+    case kActionAfterLastImage:
+      return SaveAfterLastImage(openFolder, addPage, continueScan);
+    case kActionAtEnd:
+      return SaveAtEnd(openFolder);
+    case kActionWithoutAsking:
+      return SaveWithoutAsking(openFolder);
     default:
       *openFolder = 0;
       return kErrorReported;
@@ -121,7 +121,7 @@ ErrorCode CUI::SaveOnAnswer(uint16_t answer, uint8_t* openFolder, bool discardEn
   }
 }
 
-ErrorCode CUI::SaveAction100(uint8_t* openFolder) {
+ErrorCode CUI::SaveAfterTransfer(uint8_t* openFolder) {
   ShellFormatManager* formats = g_ShellFormatMgr;
   HWND window = GetDialogWindow();
   if (!formats || !window) {
@@ -146,7 +146,7 @@ ErrorCode CUI::SaveAction100(uint8_t* openFolder) {
   return SaveOnAnswer(formats->ShowMultiPagePrompt(window, kAskAfterPage), openFolder, true);
 }
 
-ErrorCode CUI::SaveAction101(uint8_t* openFolder, uint8_t addPage, uint8_t* continueScan) {
+ErrorCode CUI::SaveAfterLastImage(uint8_t* openFolder, uint8_t addPage, uint8_t* continueScan) {
   ShellFormatManager* formats = g_ShellFormatMgr;
   HWND window = GetDialogWindow();
   if (!formats || !window) {
@@ -181,7 +181,7 @@ ErrorCode CUI::SaveAction101(uint8_t* openFolder, uint8_t addPage, uint8_t* cont
   }
 }
 
-ErrorCode CUI::SaveAction102(uint8_t* openFolder) {
+ErrorCode CUI::SaveAtEnd(uint8_t* openFolder) {
   ShellFormatManager* formats = g_ShellFormatMgr;
   HWND window = GetDialogWindow();
   if (!formats || !window) {
@@ -192,7 +192,7 @@ ErrorCode CUI::SaveAction102(uint8_t* openFolder) {
   return SaveOnAnswer(formats->ShowMultiPagePrompt(window, kAskAtEnd), openFolder, false);
 }
 
-ErrorCode CUI::SaveAction103(uint8_t* openFolder) {
+ErrorCode CUI::SaveWithoutAsking(uint8_t* openFolder) {
   HWND window = GetDialogWindow();
   if (!g_ShellFormatMgr) {
     *openFolder = 0;
@@ -370,9 +370,10 @@ ErrorCode CUI::FinishTransferSave(uint8_t* openFolder, uint8_t addPage, uint8_t*
   *openFolder = 0;
   *continueJob = 1;
   if (!scanOptions_ || !g_ShellFormatMgr) return kErrorGeneral;
-  if (!scanOptions_->IsFeederError()) return FileSaveAction(100, openFolder, addPage, nullptr);
+  if (!scanOptions_->IsFeederError())
+    return FileSaveAction(kActionAfterTransfer, openFolder, addPage, nullptr);
   uint8_t continueScan = 0;
-  ErrorCode code = FileSaveAction(101, openFolder, addPage, &continueScan);
+  ErrorCode code = FileSaveAction(kActionAfterLastImage, openFolder, addPage, &continueScan);
   if (code != kErrorNone) return code;
   if (continueScan == 1) *continueJob = 0;
   return kErrorNone;

@@ -55,15 +55,36 @@
 #define IDS_PREVIEW_TIP_FULL 4531
 #define IDS_PREVIEW_TIP_ROTATE_RIGHT 4532
 #define IDS_PREVIEW_TIP_ROTATE_LEFT 4533
-#define IDS_PREVIEW_PIXEL_INFO 3530   // three %s: red, green, blue
-#define IDS_PREVIEW_PIXEL_GREY 3531   // one %s: grey
-#define IDS_PREVIEW_CUSTOM_SIZE 3083  // "name,width,height,unit"
+#define IDS_PREVIEW_PIXEL_INFO 3530  // three %s: red, green, blue
+#define IDS_PREVIEW_PIXEL_GREY 3531  // one %s: grey
 #define IDS_PREVIEW_UNIT_COUNT 3250
 #define IDS_PREVIEW_UNIT_MM 3251
 #define IDS_PREVIEW_UNIT_INCH 3252
 
 #define IDC_PREVIEW_CURSOR_DRAW 500
 #define IDC_PREVIEW_CURSOR_MOVE 501
+
+// The pictures of the preview's tool buttons, in the command-set library.
+#define IDI_PREVIEW_DENSITOMETER 350
+#define IDI_PREVIEW_ZOOM 351
+#define IDI_PREVIEW_DELETE 352
+#define IDI_PREVIEW_FIT 353
+#define IDI_PREVIEW_DUPLICATE 354
+#define IDI_PREVIEW_TURN 355
+#define IDI_PREVIEW_MIRROR 356
+#define IDI_PREVIEW_FOCUS 365
+#define IDI_PREVIEW_AUTO_FOCUS 366
+#define IDI_PREVIEW_FOCUS_LABEL 367
+#define IDI_PREVIEW_SELECT_ALL 368
+#define IDI_PREVIEW_FOCUS_NEAR 369
+#define IDI_PREVIEW_FOCUS_FAR 370
+#define IDI_PREVIEW_SMALL_TILES 385
+#define IDI_PREVIEW_LARGE_TILES 386
+#define IDI_PREVIEW_TILE_ZOOM 387
+#define IDI_PREVIEW_FULL_VIEW 388
+#define IDI_PREVIEW_HELP 389
+#define IDI_PREVIEW_ROTATE_RIGHT 390
+#define IDI_PREVIEW_ROTATE_LEFT 391
 
 // The mark of a picked point, in the command-set library; its tip is at (10, 21).
 #define IDI_PREVIEW_PICKED_POINT 373

@@ -35,7 +35,6 @@
 #define IDC_SIMPLE_DEST_GROUP 1902
 #define IDC_SIMPLE_OPTIONS_GROUP 1903
 
-#define IDS_HOME_FILM_WIDTH 3000  // inches, read as a number
 #define IDS_HOME_FILM_HEIGHT 3001
 #define IDS_HOME_TARGET_EDIT 3080  // the last entry of the target-size list
 #define IDS_HOME_KIND_PHOTO 3550

@@ -10,10 +10,12 @@
 #include "imaging/tables/fit.h"
 #include "platform/bounded_text.h"
 #include "platform/scope_exit.h"
+#include "records/option_ids.h"
+#include "vkres/imaging_strings.h"
 
 namespace {
 
-constexpr uint32_t kOrientationWarningId = 4069;
+constexpr uint32_t kOrientationWarningId = IDS_ORIENTATION_NO_MEMORY;
 constexpr uint32_t kDetectionThreshold = 110;
 constexpr int32_t kFilmFocus = 25;
 constexpr uint32_t kMinimumOptionResolution = 26;
@@ -31,10 +33,10 @@ LutSet IdentityTables() {
 /// The pixel format word of an image type: samples in the high 16 bits, bits in the low.
 uint32_t PixelFormatOfImageType(uint32_t imageType) {
   switch (imageType) {
-    case 4:
+    case kImageTypeGray8:
       return 0x10008;
-    case 5:
-    case 6:
+    case kImageTypeHalftone:
+    case kImageTypeBlackWhite:
       return 0x10001;
     default:
       return 0x30018;

@@ -8,10 +8,11 @@
 
 #include "imaging/detection/dtr.h"
 #include "imaging/imaging_host.h"
+#include "vkres/imaging_strings.h"
 
 namespace {
 
-constexpr uint32_t kTargetLengthStringId = 3000;
+constexpr uint32_t kTargetLengthStringId = IDS_PHOTO_TARGET_INCHES;
 // trunc(255 x (110 / 255)^(1 / 1.8)): the fixed threshold 110 on the display's scale.
 constexpr uint32_t kAreaThreshold = 159;
 

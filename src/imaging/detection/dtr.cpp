@@ -7,6 +7,7 @@
 
 #include "imaging/imaging_host.h"
 #include "platform/bounded_text.h"
+#include "vkres/imaging_strings.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ constexpr uint32_t kFilmResolution = 300;
 constexpr uint32_t kFullAutoResolution = 50;
 constexpr uint32_t kFastPreviewResolution = 75;
 constexpr uint32_t kPreviewResolution = 150;
-constexpr uint32_t kPhotoResolutionStringId = 3004;
+constexpr uint32_t kPhotoResolutionStringId = IDS_DETECTION_PHOTO_RESOLUTION;
 constexpr uint16_t kNothingDetected = 2;
 
 enum MarqueeFitStatus : uint32_t { kFitTaken = 0, kFitRefused = 1, kFitTooSmall = 2 };
@@ -39,11 +40,15 @@ PreviewImageRef MakeReference(const ImageInfo54* preview, uint16_t flag, uint32_
 }  // namespace
 
 DocumentTypeEntry g_DocumentTypes[kDocumentTypeCount] = {
-    {3540, 133, 0, 1, 1, 0, -1, 300, 0, 1}, {3541, 133, 1, 1, 4, 0, -1, 300, 0, 1},
-    {3542, 130, 2, 0, 2, 0, -1, 300, 0, 0}, {3543, 134, 3, 0, 6, 1, 0, 300, 0, 0},
-    {3544, 132, 4, 0, 1, 0, -1, 300, 0, 1}, {3545, 132, 5, 0, 4, 0, -1, 300, 0, 1},
-    {3546, 131, 6, 1, 1, 0, -1, 300, 0, 1}, {3547, 131, 7, 1, 4, 0, -1, 300, 0, 1},
-    {3548, 131, 8, 1, 1, 0, -1, 300, 0, 1},
+    {IDS_DOCUMENT_KIND_COLOR_PHOTO, 133, 0, 1, 1, 0, -1, 300, 0, 1},
+    {IDS_DOCUMENT_KIND_GRAY_PHOTO, 133, 1, 1, 4, 0, -1, 300, 0, 1},
+    {IDS_DOCUMENT_KIND_MAGAZINE, 130, 2, 0, 2, 0, -1, 300, 0, 0},
+    {IDS_DOCUMENT_KIND_TEXT, 134, 3, 0, 6, 1, 0, 300, 0, 0},
+    {IDS_DOCUMENT_KIND_COLOR_DOCUMENT, 132, 4, 0, 1, 0, -1, 300, 0, 1},
+    {IDS_DOCUMENT_KIND_GRAY_DOCUMENT, 132, 5, 0, 4, 0, -1, 300, 0, 1},
+    {IDS_DOCUMENT_KIND_NEGATIVE, 131, 6, 1, 1, 0, -1, 300, 0, 1},
+    {IDS_DOCUMENT_KIND_GRAY_NEGATIVE, 131, 7, 1, 4, 0, -1, 300, 0, 1},
+    {IDS_DOCUMENT_KIND_SLIDE, 131, 8, 1, 1, 0, -1, 300, 0, 1},
 };
 
 int32_t AreaLengthToPixels(double length, int32_t resolution, uint8_t round) {

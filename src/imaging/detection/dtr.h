@@ -20,8 +20,6 @@ inline constexpr int kDocumentTypeCount = 9;
 extern DocumentTypeEntry g_DocumentTypes[kDocumentTypeCount];
 
 /// The program errors the detection answers beside the scanner's own.
-inline constexpr ErrorCode kErrorNothingDetected = 20;  // also: not ready
-inline constexpr ErrorCode kErrorAreaTooSmall = 22;
 inline constexpr ErrorCode kErrorAreaRefused = 27;
 inline constexpr ErrorCode kErrorNoRecord = 29;
 

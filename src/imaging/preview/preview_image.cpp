@@ -8,6 +8,7 @@
 
 #include "imaging/filters/dde_manager.h"
 #include "imaging/filters/vkimfl.h"
+#include "records/option_ids.h"
 
 namespace {
 
@@ -260,7 +261,7 @@ void CPreviewImage::ApplyLut(const LutSet* tables, const ImageInfo54* image) {
 void CPreviewImage::ApplyToneTables(const LutSet* tables, const ImageInfo54* image,
                                     uint32_t documentType, uint32_t filmType, uint32_t imageType) {
   if (!tables) return;
-  bool negative = documentType >= 1 && documentType <= 3 && filmType >= 3 && filmType <= 4;
+  bool negative = IsFilm(documentType) && filmType >= 3 && filmType <= 4;
   if (imageType >= 3 && imageType <= 6 && !negative) {
     LutSet grey;
     std::memcpy(grey.red, tables->green, sizeof grey.red);

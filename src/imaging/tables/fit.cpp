@@ -8,22 +8,21 @@
 #include "platform/bounded_text.h"
 #include "platform/module.h"
 #include "vkui/imagecontrol.h"  // kNoGrayBalance, which the plug-in reads too
+#include "records/option_ids.h"
+#include "vkres/imaging_strings.h"
 
 CFIT* g_FIT = nullptr;
 
 namespace {
 
-constexpr uint32_t kDefaultCurveNameId = 3002;
-constexpr uint32_t kAutomaticCurveNameId = 28044;
 constexpr uint32_t kLevelScale = 257;  // 8-bit level to 16-bit
 
-bool IsFilm(uint32_t documentType) { return documentType >= 1 && documentType <= 3; }
 /// Image types whose tables come from the colour adjustments.
-bool IsToneImageType(uint32_t imageType) { return imageType <= 4 || imageType == 7; }
-/// The sources 1, 2, 3, 6 and 7 are feeders, which take the scanner's other default tone.
-uint32_t FeederFlagOfSource(uint32_t sourceId) {
-  return sourceId == 1 || sourceId == 2 || sourceId == 3 || sourceId == 6 || sourceId == 7;
+bool IsToneImageType(uint32_t imageType) {
+  return imageType <= kImageTypeGray8 || imageType == kImageTypeColorOther;
 }
+/// Feeders take the scanner's other default tone.
+uint32_t FeederFlagOfSource(uint32_t sourceId) { return IsFeederSourceId(sourceId); }
 
 void SetIdentity(double m[9]) {
   for (int i = 0; i < 9; ++i) m[i] = (i % 4 == 0) ? 1.0 : 0.0;
@@ -120,7 +119,7 @@ void CFIT::Close() { Unload(); }
 void CFIT::Unload() { module_.Reset(); }
 
 void CFIT::SetDefaultCurveSet() {
-  std::string name = g_ImagingHost ? g_ImagingHost->LoadString(kDefaultCurveNameId) : "";
+  std::string name = g_ImagingHost ? g_ImagingHost->LoadString(IDS_CURVE_LINEAR) : "";
   CopyBounded(defaults_.name, name);
   ResetCurve(&defaults_.master);
   for (ToneCurve& curve : defaults_.channels) ResetCurve(&curve);
@@ -142,7 +141,7 @@ ToneKind CFIT::GetImageKind() {
   }
   if (ids.autoExposure == 0) return kTonePlain;
   uint32_t icm = current.config ? current.config->icm : 0;
-  return icm == 2 ? kTonePlain : kToneAutomatic;
+  return icm == kIcmNone ? kTonePlain : kToneAutomatic;
 }
 
 bool CFIT::IsCorrectionOn() {
@@ -152,7 +151,7 @@ bool CFIT::IsCorrectionOn() {
   if (mode == kModeHome || mode == kModeOffice) return true;
   const ConfigurationRecord* config = g_ImagingHost->Configuration();
   if (!config || config->autoExposure != 1) return false;
-  return config->icm == 0 || (config->icm == 1 && g_ImagingHost->IsColorImage());
+  return config->icm == kIcmGamma || (config->icm == kIcmProfiles && g_ImagingHost->IsColorImage());
 }
 
 void CFIT::GetColorMatrix(int16_t sourceKind, double out[9]) {
@@ -187,7 +186,8 @@ bool CFIT::FillDefaultSet(ToneKind kind, uint32_t sourceFlag, FitParam* param, b
   if (kind == kToneAutomatic) {
     // A detected area takes the scanner's values as they are.
     const ConfigurationRecord* config = g_ImagingHost->Configuration();
-    bool matched = !forArea && config && config->icm == 1 && !g_ImagingHost->IsColorImage();
+    bool matched =
+        !forArea && config && config->icm == kIcmProfiles && !g_ImagingHost->IsColorImage();
     if (!AutomaticSet(sourceFlag, matched, param->levels, &param->hilightCurveCode,
                       &param->shadowCurveCode))
       return false;
@@ -231,7 +231,7 @@ void CFIT::MakeFitParam(const MarqueeRecord* marquee, FitParam* out) {
     out->sourceKind = ids.filmType == 0 ? 1 : ids.filmType == 3 ? 0 : 3;
 
   out->exposureMode = 0;
-  if (!IsFilm(ids.documentType) && ids.autoExposure != 0 && icm != 2) out->exposureMode = 1;
+  if (!IsFilm(ids.documentType) && ids.autoExposure != 0 && icm != kIcmNone) out->exposureMode = 1;
   if (IsToneImageType(ids.imageType) && out->exposureMode == 0 && adjust.colorRestoration == 1)
     out->exposureMode = 2;
 
@@ -254,7 +254,7 @@ void CFIT::MakeFitParam(const MarqueeRecord* marquee, FitParam* out) {
   ClearFromLevels(out);
   MakeDefaultParam(out);
 
-  if (icm != 2) {
+  if (icm != kIcmNone) {
     if (IsToneImageType(ids.imageType)) {
       out->hilightCurveCode = static_cast<uint16_t>(adjust.hilightCurve);
       out->shadowCurveCode = static_cast<uint16_t>(adjust.shadowCurve);
@@ -308,7 +308,7 @@ void CFIT::SetDefaultLevels(MarqueeRecord* marquee) {
     LevelSettings levels[3];
     uint16_t hilightCode = 0;
     uint16_t shadowCode = 0;
-    bool matched = current.config->icm == 1 && !g_ImagingHost->IsColorImage();
+    bool matched = current.config->icm == kIcmProfiles && !g_ImagingHost->IsColorImage();
     if (!AutomaticSet(FeederFlagOfSource(current.ids.documentSource), matched, levels, &hilightCode,
                       &shadowCode))
       return;
@@ -340,7 +340,7 @@ void CFIT::SetDefaultLevels(MarqueeRecord* marquee) {
 void CFIT::ResetToneCurves(MarqueeRecord* marquee) {
   if (!marquee) return;
   MarqueeAdjustments& adjust = marquee->Adjustments;
-  std::string name = g_ImagingHost ? g_ImagingHost->LoadString(kDefaultCurveNameId) : "";
+  std::string name = g_ImagingHost ? g_ImagingHost->LoadString(IDS_CURVE_LINEAR) : "";
   CopyBounded(adjust.toneCurveName, name);
   ResetCurve(&adjust.masterCurve);
   for (ToneCurve& curve : adjust.channelCurves) ResetCurve(&curve);
@@ -496,7 +496,7 @@ bool CFIT::MakeScanLut(uint32_t, MarqueeRecord* marquee, ImageInfo54* image) {
     adjust.saturation = param.saturation;
     adjust.autoCurveCode = param.resultCurveCode;
     if (param.resultCurveCode >= 1 && param.resultCurveCode <= 3) {
-      std::string name = g_ImagingHost->LoadString(kAutomaticCurveNameId);
+      std::string name = g_ImagingHost->LoadString(IDS_CURVE_AUTOMATIC);
       CopyBounded(adjust.toneCurveName, name);
     }
     adjust.autoExposureMark = 1;
@@ -523,7 +523,7 @@ void CFIT::MakeAreaParam(uint32_t source, const DetectedArea* area, FitParam* ou
     out->exposureMode = restoration > 0 ? 2 : 0;
   out->scannerFixed = g_ImagingHost->ScannerFixedValue() ? 1 : 0;
   out->matchingMode = 2;
-  bool icmOn = config && config->icm != 0;
+  bool icmOn = config && config->icm != kIcmGamma;
   out->screenGamma = (icmOn || key == 3) ? 18 : (config ? config->gamma : 22);
 
   out->brightness = 0;

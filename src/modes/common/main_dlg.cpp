@@ -23,6 +23,7 @@
 #include "shell/util/text.h"
 #include "vkres/modes_common_ids.h"
 #include "vkres/scanning_strings.h"
+#include "vkres/shell_strings.h"
 #include "vkui/bookspine.h"
 
 namespace {
@@ -268,7 +269,9 @@ bool CMainDlg::SkipsColorMatching() {
   if (!g_ScanInf) return false;
   uint32_t film = IdAt(Span(g_ScanInf->filmTypeList), current_.filmType);
   uint32_t image = ImageKind();
-  if (film == 4 || image == 2 || image == 3 || image == 4) return true;
+  if (film == 4 || image == kImageTypeColorDocument || image == kImageTypeGray16 ||
+      image == kImageTypeGray8)
+    return true;
   return DocumentTypeId() == 0 &&
          IdAt(Span(g_ScanInf->autoExposureList), current_.autoExposure) == 1;
 }
@@ -773,7 +776,6 @@ constexpr int kLogoBitmapId = 100;
 constexpr int kLogoControlId = IDC_MODE_LOGO;
 constexpr UINT kAboutCommand = IDM_ABOUT;
 constexpr uint32_t kAboutItemTextId = IDS_ABOUT_ITEM;
-constexpr ErrorCode kErrorPreviewRect = 20;
 }  // namespace
 
 uint32_t CMainDlg::InitSystemMenu(HWND window) {
@@ -819,7 +821,7 @@ bool CMainDlg::StartTransfer(uint32_t kind) {
     auto* inf = static_cast<CScanInf*>(g_ScanInf);
     if (!inf || !inf->GetPreviewRect(&rect)) {
       preview_->ClearStoredRect();
-      ShowErrorNoPreview(kErrorPreviewRect);
+      ShowErrorNoPreview(kErrorNothingDetected);
       return false;
     }
     preview_->SetStoredRect(&rect);
@@ -833,8 +835,6 @@ bool CMainDlg::StartTransfer(uint32_t kind) {
 
 namespace {
 constexpr int kBookSpineCheckId = IDC_BOOK_SPINE_CORRECTION;
-constexpr uint32_t kBookSpineAlertId = 5117;
-constexpr uint32_t kDontShowAgainTextId = 4016;
 constexpr uint32_t kAlertWarningStyle = 0x30;
 
 bool BookSpineLibraryLoads() {
@@ -876,7 +876,8 @@ bool CMainDlg::UpdateBookSpineCheckState() {
   } else if (modeCode_ == kModeOffice) {
     uint32_t source = IdAt(Span(g_ScanInf->documentSourceList), current_.documentSource);
     uint32_t image = ImageKind();
-    allowed = source == kSourceIdFlatbed && (image == 1 || image == 4) && tab != 1 &&
+    allowed = source == kSourceIdFlatbed &&
+              (image == kImageTypeColor24 || image == kImageTypeGray8) && tab != 1 &&
               marquees < 2 && !current_.secondImage;
     if (!allowed) current_.bookSpineCorrection = 0;
     flag = current_.bookSpineCorrection;
@@ -907,7 +908,7 @@ bool CMainDlg::CheckBookSpine(HWND window) {
     setFlag(1);
     return true;
   }
-  CAlertDlg alert(window, kBookSpineAlertId, kDontShowAgainTextId, kAlertWarningStyle);
+  CAlertDlg alert(window, IDS_ALERT_BOOK_SPINE, IDS_ALERT_DONT_SHOW_AGAIN, kAlertWarningStyle);
   if (alert.DoModal() == IDOK) {
     setFlag(1);
   } else {
@@ -945,7 +946,8 @@ uint32_t CMainDlg::PrepareScan() {
   if (!preview_ || !g_ScanInf) return 0;
   block_.capability46Choice = FastScanWanted(preview_->GetPreviewType());
   block_.capability129Value = 0;
-  if (block_.documentTypeId == 0 && block_.documentSourceId == 0 && centeringWanted_ == 1) {
+  if (block_.documentTypeId == 0 && block_.documentSourceId == kSourceIdFlatbed &&
+      centeringWanted_ == 1) {
     double offset[2] = {0, 0};
     GetCenteringOffset(offset);
     block_.centeringOffset[0] = offset[0];

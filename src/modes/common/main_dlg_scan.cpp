@@ -10,22 +10,18 @@
 #include "output/format_mgr.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
+#include "records/option_ids.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/mode_calls.h"
 #include "shell/util/error_box.h"
 #include "shell/util/units.h"
+#include "vkres/shell_strings.h"
 
 namespace {
 
-constexpr uint32_t kFilmSkewAlertId = 16095;
-constexpr uint32_t kHifiColorAlertId = 4012;
-constexpr uint32_t kDontShowAgainTextId = 4016;
-constexpr uint32_t kHifiColorCheckTextId = 4015;
-constexpr uint32_t kAlertUnavailableTextId = 5003;
 constexpr uint32_t kAlertWarningStyle = 0x30;
-constexpr uint32_t kIcmOn = 1;
 constexpr uint32_t kPickKeepsValues = 2;
 
 template <typename Item>
@@ -34,10 +30,10 @@ std::span<const Item> Span(const OptionList<Item>& list) {
   return {list.items, static_cast<size_t>(list.count)};
 }
 
-bool IsFilmDocument(uint32_t typeId) { return typeId >= 1 && typeId <= 3; }
-
 /// Image types whose colour the scanner renders itself; the host must have acknowledged them.
-bool NeedsHifiAcknowledgement(uint32_t imageTypeId) { return imageTypeId == 0 || imageTypeId == 3; }
+bool NeedsHifiAcknowledgement(uint32_t imageTypeId) {
+  return imageTypeId == kImageTypeColor48 || imageTypeId == kImageTypeGray16;
+}
 
 }  // namespace
 
@@ -47,10 +43,10 @@ void CMainDlg::OnWriterSetupRefused() {
 
 uint32_t CMainDlg::ScanMarquees(uint32_t index, uint32_t* count, MarqueeRecord* marquee) {
   if (!preview_ || !g_ScanInf) return 0;
-  if (current_.documentSkew && index == 0 && IsFilmDocument(block_.documentTypeId)) {
+  if (current_.documentSkew && index == 0 && IsFilm(block_.documentTypeId)) {
     uint32_t marked = 0;
     if (!g_Settings || !g_Settings->HasApplicationMarker(&marked) || !marked) {
-      CAlertDlg alert(owner_, kFilmSkewAlertId, kDontShowAgainTextId, kAlertWarningStyle);
+      CAlertDlg alert(owner_, IDS_ALERT_FILM_SKEW, IDS_ALERT_DONT_SHOW_AGAIN, kAlertWarningStyle);
       if (alert.DoModal() != IDOK) return 0;
     }
   }
@@ -59,9 +55,9 @@ uint32_t CMainDlg::ScanMarquees(uint32_t index, uint32_t* count, MarqueeRecord* 
     uint32_t acknowledged = 0;
     if (!g_Settings || !g_Settings->GetHifiColor(&acknowledged) || !acknowledged) {
       auto* alert = new (std::nothrow)
-          CAlertDlg(owner_, kHifiColorAlertId, kHifiColorCheckTextId, kAlertWarningStyle);
+          CAlertDlg(owner_, IDS_ALERT_HIFI_COLOR, IDS_ALERT_DONT_WARN_AGAIN, kAlertWarningStyle);
       if (!alert) {
-        MessageBoxNoPreview(kAlertUnavailableTextId, 0, MB_OK | MB_ICONWARNING);
+        MessageBoxNoPreview(IDS_ERROR_NO_MEMORY, 0, MB_OK | MB_ICONWARNING);
         return 0;
       }
       INT_PTR answer = alert->DoModal();
@@ -72,7 +68,7 @@ uint32_t CMainDlg::ScanMarquees(uint32_t index, uint32_t* count, MarqueeRecord* 
 
   auto* inf = static_cast<CScanInf*>(g_ScanInf);
   uint32_t icmMode = inf->GetIcmMode();
-  if (SkipsColorMatching() && icmMode == kIcmOn) inf->SetIcmMode(0);
+  if (SkipsColorMatching() && icmMode == kIcmProfiles) inf->SetIcmMode(kIcmGamma);
   struct RestoreIcm {
     CScanInf* inf;
     uint32_t mode;

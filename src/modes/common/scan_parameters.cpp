@@ -6,6 +6,7 @@
 
 #include "platform/bounded_text.h"
 #include "preview/marquee/marq_ctl.h"
+#include "records/option_ids.h"
 #include "scanning/scan_base.h"
 
 namespace {
@@ -105,8 +106,9 @@ void ApplyCompressionRule(const CompressionInputs& inputs, uint32_t imageTypeId,
     if (!inputs.jpeg.progressive) block->compressionKind = kCompressionJpeg;
   } else if (SameWriter(inputs.primaryWriter, "zqpdf.dll") && inputs.pdf) {
     const PdfOptions& pdf = *inputs.pdf;
-    if ((imageTypeId == 1 || imageTypeId == 4) && !inputs.addPageDialog &&
-        pdf.compressionLevel != kPdfNoCompressionLevel && !pdf.searchText && !pdf.autoRotate) {
+    if ((imageTypeId == kImageTypeColor24 || imageTypeId == kImageTypeGray8) &&
+        !inputs.addPageDialog && pdf.compressionLevel != kPdfNoCompressionLevel &&
+        !pdf.searchText && !pdf.autoRotate) {
       block->compressionKind = kCompressionJpeg;
       block->compressionQuality = kPdfCompressionQuality;
     }
@@ -204,7 +206,8 @@ void BuildScanParameters(const ScanParameterInputs& in, ScanBlock* block) {
     block->overScanMargin = ConfigLengthToInches(config->overScanMargin, units);
     bool reflectiveTypes =
         block->documentTypeId == 0 &&
-        (block->imageTypeId == 1 || block->imageTypeId == 4 || block->imageTypeId == 6);
+        (block->imageTypeId == kImageTypeColor24 || block->imageTypeId == kImageTypeGray8 ||
+         block->imageTypeId == kImageTypeBlackWhite);
     if (office || (in.modeCode == kModeProfessional && reflectiveTypes)) {
       block->punchHoleRemoval = config->punchHoleRemoval;
     }
@@ -248,17 +251,17 @@ void SetImageFormatFields(uint32_t imageTypeId, uint32_t pixelFormat, ScanImageR
   uint32_t samples = 1;
   uint32_t bits = 1;
   switch (imageTypeId) {
-    case 1:
-    case 2:
-    case 7:
+    case kImageTypeColor24:
+    case kImageTypeColorDocument:
+    case kImageTypeColorOther:
       samples = 3;
       bits = 24;
       break;
-    case 4:
+    case kImageTypeGray8:
       bits = 8;
       break;
-    case 0:
-    case 3:
+    case kImageTypeColor48:
+    case kImageTypeGray16:
       samples = std::max<uint32_t>(1, pixelFormat >> 16);
       bits = std::max<uint32_t>(1, pixelFormat & 0xFFFF);
       break;
@@ -294,7 +297,7 @@ double FixedToDouble(uint32_t fixed) {
 
 bool NeedsWriterSetup(const ScanBlock& block) {
   return block.autoDocumentSize || block.blankPageSkip || block.autoRotation || block.descreening ||
-         block.secondImage || block.imageTypeId == 7;
+         block.secondImage || block.imageTypeId == kImageTypeColorOther;
 }
 
 bool SetupWriters(const WriterSetupInputs& in, const ScanEventSink& send) {

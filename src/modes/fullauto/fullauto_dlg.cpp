@@ -701,13 +701,13 @@ void CFullAutoDlg::OnModeSelected() {
     StoreStartState();
   }
   switch (id) {
-    case 1:
+    case kModeItemHome:
       SetPendingCode(kModeHome);
       break;
-    case 2:
+    case kModeItemOffice:
       SetPendingCode(kModeOffice);
       break;
-    case 3:
+    case kModeItemProfessional:
       SetPendingCode(kModeProfessional);
       break;
     default:

@@ -7,6 +7,7 @@
 
 #include "modes/home/simple_dlg.h"
 #include "preview/marquee/marq_ctl.h"
+#include "records/option_ids.h"
 #include "scanning/scan_base.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "vkres/simple_img_ids.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr int kColorLimit = 100;
 constexpr int kThresholdLimit = 255;
 constexpr int kPageSize = 5;
-constexpr uint32_t kIcmNone = 2;
 constexpr uint32_t kRedrawCurrent = 2;
 constexpr uint32_t kRedrawThreshold = 1;
 constexpr uint32_t kRedrawAll = 0;

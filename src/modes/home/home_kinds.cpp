@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "records/option_ids.h"
+#include "vkres/imaging_strings.h"
 #include "vkres/simple_main_ids.h"
 
 namespace {
@@ -16,7 +18,7 @@ HomePhotoSettings Kind(uint32_t kind, uint16_t group, uint32_t name, int32_t siz
   r.previewGroup = group;
   r.nameStringId = name;
   r.iconId = static_cast<uint16_t>(IDI_HOME_KIND_FIRST + kind);
-  r.targetWidthStringId = sizeString < 0 ? -1 : IDS_HOME_FILM_WIDTH;
+  r.targetWidthStringId = sizeString < 0 ? -1 : IDS_PHOTO_TARGET_INCHES;
   r.targetHeightStringId = sizeString < 0 ? -1 : IDS_HOME_FILM_HEIGHT;
   r.destinationType = kDestPrinter;
   r.documentType = documentType;
@@ -92,13 +94,13 @@ uint32_t DestinationResolution(HomeDestination destination) {
 std::vector<HomePhotoSettings> MakeKindRecords(const KindScanner& scanner) {
   std::vector<HomePhotoSettings> records;
   for (const HomePhotoSettings& d : kDefaults) {
-    bool film = d.documentType == kFilmDocumentType;
+    bool film = d.documentType == kDocumentFilm;
     if (film && !scanner.filmSupported) continue;
     HomePhotoSettings r = d;
     if (film) {
-      r.documentType = scanner.capability97 && scanner.previewDocSource != kFilmDocumentType
-                           ? kFilmHolderDocumentType
-                           : kFilmDocumentType;
+      r.documentType = scanner.capability97 && scanner.previewDocSource != kDocumentFilm
+                           ? kDocumentFilmHolder
+                           : kDocumentFilm;
     }
     records.push_back(r);
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "records/mode_settings.h"
+#include "records/option_ids.h"
 #include "records/option_item.h"
 
 /// Kind ids, in the order of the kind combo box.
@@ -28,9 +29,6 @@ enum HomeImageGroup : uint32_t { kGroupColor, kGroupGrey, kGroupBlackWhite };
 
 /// Destinations: the resolution they fix and whether the user may type one.
 enum HomeDestination : uint32_t { kDestScreen = 0, kDestPrinter = 1, kDestOther = 2 };
-
-inline constexpr uint32_t kFilmDocumentType = 1;
-inline constexpr uint32_t kFilmHolderDocumentType = 3;
 
 /// The built-in record of a kind (film sizes still as 4 x 6 inches).
 const HomePhotoSettings& DefaultKindRecord(uint32_t kind);

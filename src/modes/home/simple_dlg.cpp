@@ -10,6 +10,7 @@
 #include "modes/home/simple_mpf.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
+#include "records/option_ids.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
@@ -29,7 +30,6 @@ constexpr int kCompactShift = 45;  // pixels: the height of the banner and the m
 constexpr uint32_t kHomeModeItem = 1;
 constexpr int kResolutionTextLimit = 6;
 constexpr int kButtonIconSize = 32;
-constexpr int kIconAboveCaption = 4;
 constexpr int kNoIcon = 0;  // MeasureIconComboItem then measures the text and the icon room
 
 // Stored versions from before the film document type moved, and the numbering of the test builds.
@@ -150,7 +150,7 @@ BOOL CSimpleDlg::OnInitDialog() {
 
   auto types = Span(engine->documentTypeList);
   auto film = std::find_if(types.begin(), types.end(),
-                           [](const OptionItem& i) { return i.id == kFilmDocumentType; });
+                           [](const OptionItem& i) { return i.id == kDocumentFilm; });
   filmSupported_ = film != types.end() && film->enabled;
   if (!filmSupported_ && IsFilmKind(documentSettings_.document)) documentSettings_.document = 0;
 
@@ -407,15 +407,15 @@ INT_PTR CALLBACK CSimpleDlg::DialogProc(HWND window, UINT message, WPARAM wParam
       auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
       switch (draw->CtlID) {
         case IDC_SIMPLE_PREVIEW:
-          self->DrawIconTextButton(window, draw, kIconAboveCaption, IDI_HOME_PREVIEW,
+          self->DrawIconTextButton(window, draw, kLayoutPictureAbove, IDI_HOME_PREVIEW,
                                    kButtonIconSize, FALSE);
           break;
         case IDC_SIMPLE_SCAN:
-          self->DrawIconTextButton(window, draw, kIconAboveCaption, IDI_HOME_SCAN, kButtonIconSize,
-                                   FALSE);
+          self->DrawIconTextButton(window, draw, kLayoutPictureAbove, IDI_HOME_SCAN,
+                                   kButtonIconSize, FALSE);
           break;
         case IDC_SIMPLE_FILE_SAVE:
-          self->DrawIconTextButton(window, draw, kIconAboveCaption, IDI_HOME_FILE_SAVE,
+          self->DrawIconTextButton(window, draw, kLayoutPictureAbove, IDI_HOME_FILE_SAVE,
                                    kButtonIconSize, FALSE);
           break;
         case IDC_HEADER_BANNER:
@@ -426,8 +426,9 @@ INT_PTR CALLBACK CSimpleDlg::DialogProc(HWND window, UINT message, WPARAM wParam
           // 24-pixel icon would cover its edge.
           MarqueeRecord* marquee = self->GetCurrentMarquee();
           bool landscape = marquee && marquee->Target.orientation == 1;
-          self->DrawIconTextButton(
-              window, draw, 0, landscape ? IDI_TARGET_LANDSCAPE : IDI_TARGET_PORTRAIT, 16, FALSE);
+          self->DrawIconTextButton(window, draw, kLayoutPictureOnly,
+                                   landscape ? IDI_TARGET_LANDSCAPE : IDI_TARGET_PORTRAIT, 16,
+                                   FALSE);
           break;
         }
         case IDC_SIMPLE_KIND: {

@@ -13,6 +13,7 @@
 #include "platform/bounded_text.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
+#include "records/option_ids.h"
 #include "scanning/scan_inf.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/text.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kIcmNone = 2;
 constexpr uint32_t kRedrawAll = 0;
 constexpr uint32_t kTablesCurrent = 2;
 constexpr uint32_t kLandscape = 1;
@@ -74,8 +74,8 @@ bool CSimpleDlg::IceOffered(bool* altShown) {
 
 bool CSimpleDlg::IsBitonalOptionActive() {
   HomePhotoSettings* kind = current();
-  return kind && IsDocumentKind(kind->kind) && ImageKind() == 6 && kind->imageOptionStatus == 1 &&
-         kind->imageOptionRadio == 1;
+  return kind && IsDocumentKind(kind->kind) && ImageKind() == kImageTypeBlackWhite &&
+         kind->imageOptionStatus == 1 && kind->imageOptionRadio == 1;
 }
 
 bool CSimpleDlg::IsThresholdFixed() {
@@ -949,7 +949,7 @@ uint32_t CSimpleDlg::OnAdjustmentButton(LPARAM source) {
     if (!adjustment_) return 0;
     adjustment_->Create();
   }
-  if (g_ScanInf && ImageKind() == 6) {
+  if (g_ScanInf && ImageKind() == kImageTypeBlackWhite) {
     adjustment_->ShowPane(IsBitonalOptionActive() ? kPaneColor : kPaneBlackWhite);
   }
   SetDeferRedraw(1);

@@ -10,6 +10,7 @@
 #include "output/format_mgr.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
+#include "records/option_ids.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr uint16_t kHostCloseRequest = 0x102;
-constexpr uint16_t kSaveActionFinishPending = 100;
 constexpr uint32_t kRedrawAfterScan = 2;
 
 CScanInf* Engine() { return static_cast<CScanInf*>(g_ScanInf); }
@@ -29,11 +29,11 @@ CScanInf* Engine() { return static_cast<CScanInf*>(g_ScanInf); }
 // The mode each item of the mode selector stands for; the home item changes nothing.
 int32_t ModeOfItem(uint32_t id) {
   switch (id) {
-    case 0:
+    case kModeItemFullAuto:
       return kModeFullAuto;
-    case 2:
+    case kModeItemOffice:
       return kModeOffice;
-    case 3:
+    case kModeItemProfessional:
       return kModeProfessional;
     default:
       return 0;
@@ -113,9 +113,9 @@ uint32_t CSimpleDlg::StartPreviewScan() {
   busy_ = 1;
   WaitCursor cursor;
   transferState_ = 1;
-  if (kind->documentType == kFilmDocumentType || kind->documentType == kFilmHolderDocumentType) {
+  if (kind->documentType == kDocumentFilm || kind->documentType == kDocumentFilmHolder) {
     bool holder = g_ScanInf->GetCapabilityFlag97() == 1 && g_ScanInf->GetCapability101();
-    kind->documentType = holder ? kFilmHolderDocumentType : kFilmDocumentType;
+    kind->documentType = holder ? kDocumentFilmHolder : kDocumentFilm;
     documentSettings_.previewDocSource = kind->documentType;
   }
   ApplyKindRecord();
@@ -125,8 +125,8 @@ uint32_t CSimpleDlg::StartPreviewScan() {
 
   uint8_t capability92 = 0;
   if (!g_ScannerIF || !g_ScannerIF->Capability92(kIifList, &capability92)) capability92 = 0;
-  bool filmBlock = block_.documentTypeId == kFilmDocumentType ||
-                   block_.documentTypeId == kFilmHolderDocumentType;
+  bool filmBlock =
+      block_.documentTypeId == kDocumentFilm || block_.documentTypeId == kDocumentFilmHolder;
   if ((block_.filmTypeId == 4 || capability92 == 0) && filmBlock && kind->previewMode == 0) {
     block_.filmTypeId = 0;
   }
@@ -168,8 +168,8 @@ uint32_t CSimpleDlg::StartZoomScan() {
 void CSimpleDlg::CloseAfterFailedScan() {
   if (!g_FormatMgr || !fileSaving_ || !g_FormatMgr->IsMultiPageFormat() || !g_UI) return;
   uint8_t openFolder = 0;
-  g_UI->FileSaveAction(kSaveActionFinishPending, &openFolder,
-                       g_FormatMgr->IsAddPageDialogOn() ? 1 : 0, nullptr);
+  g_UI->FileSaveAction(kActionAfterTransfer, &openFolder, g_FormatMgr->IsAddPageDialogOn() ? 1 : 0,
+                       nullptr);
   if (openFolder) g_FormatMgr->OpenResultFolders(Window());
 }
 

@@ -26,13 +26,6 @@ namespace {
 
 constexpr UINT_PTR kStepTimer = 30100;
 constexpr UINT kStepTimerMs = 100;
-constexpr uint16_t kSaveActionAfterLast = 101;
-constexpr uint16_t kSaveActionFinishPending = 100;
-constexpr ErrorCode kErrorResolutionTooHigh = 6;
-constexpr ErrorCode kErrorNoDocument = 25;
-constexpr ErrorCode kErrorNoArea = 22;
-constexpr ErrorCode kErrorNoPreviewRect = 20;
-constexpr ErrorCode kDetectionAccepted = 27;
 constexpr uint32_t kMaxPaletteEntries = 256;
 constexpr int32_t kFilmFocus = 25;  // the focus of film holders, in the scanner's steps
 constexpr size_t kHeaderBytes = sizeof(BITMAPINFOHEADER);
@@ -172,7 +165,7 @@ uint32_t CSimpleMPF::OnScanButton(uint32_t) {
     g_FormatMgr->ResetSizeCounters();
     if (r == 0 && fileSaving_ && g_FormatMgr->IsMultiPageFormat() && g_UI) {
       uint8_t openFolder = 0;
-      g_UI->FileSaveAction(kSaveActionFinishPending, &openFolder,
+      g_UI->FileSaveAction(kActionAfterTransfer, &openFolder,
                            g_FormatMgr->IsAddPageDialogOn() ? 1 : 0, nullptr);
       if (openFolder) g_FormatMgr->OpenResultFolders(Window());
     }
@@ -207,14 +200,15 @@ uint32_t CSimpleMPF::RunAreaScan(uint32_t first) {
   HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   auto restoreCursor = [previous] { SetCursor(previous); };
 
-  if (first == 1 && ImageKind() < 5 && g_ScannerIF) {
+  if (first == 1 && ImageKind() < kImageTypeHalftone && g_ScannerIF) {
     double limit = 0;
     MarqueeRecord* marquee = GetCurrentMarquee();
     if (g_ScannerIF->Capability45(kIifList, &limit) && marquee &&
         marquee->Adjustments.descreening == 1 &&
         current_.resolution * marquee->Scale / 100.0 > limit) {
       restoreCursor();
-      ShowErrorNoScan(kErrorResolutionTooHigh);
+      // The area-detection text also covers descreening above the scanner's limit.
+      ShowErrorNoScan(kErrorAreaDetection);
       return 0;
     }
   }
@@ -411,7 +405,7 @@ uint32_t CSimpleMPF::Transfer() {
   CScanInf* engine = Engine();
   if (!engine || !engine->GetPreviewRect(&rect)) {
     detector_.Reset();
-    ::ShowError(Window(), kErrorNoPreviewRect);
+    ::ShowError(Window(), kErrorNothingDetected);
     return 0;
   }
   detector_.SetFromPreviewInfo(&rect, 0, 0);
@@ -453,12 +447,12 @@ uint32_t CSimpleMPF::ContinueAfterTransfer(uint32_t failed) {
     return 0;
   }
   ErrorCode code = detector_.Detect(&imageInfo_, -1, 0xFFFF, 0, 0, 0, 1, 0xFFFFFFFF);
-  if (code != kErrorNone && code != kDetectionAccepted) {
+  if (code != kErrorNone && code != kErrorAreaRefused) {
     ::ShowError(Window(), code);
     return 0;
   }
   if (detector_.GetAreaCount() == 0) {
-    ::ShowError(Window(), kErrorNoArea);
+    ::ShowError(Window(), kErrorAreaTooSmall);
     return 0;
   }
   EnableUI(TRUE);
@@ -571,7 +565,7 @@ uint32_t CSimpleMPF::PrepareAreaScan(uint32_t index, uint32_t* count) {
       ::ShowError(Window(), kErrorGeneral);
       return 0;
     }
-    if (ImageKind() <= 5) {
+    if (ImageKind() <= kImageTypeHalftone) {
       ImageInfo54 image = AreaImageInfo(header);
       g_FIT->MakeScanLut(0, marquee, &image);
     }
@@ -591,7 +585,7 @@ uint32_t CSimpleMPF::PrepareAreaScan(uint32_t index, uint32_t* count) {
     MakeSaturationMatrix(marquee->Adjustments.saturation, matrix, block_.colorMatrix);
   }
   HGLOBAL areaImage = nullptr;
-  if (block_.imageTypeId == 2) {
+  if (block_.imageTypeId == kImageTypeColorDocument) {
     areaImage = MakeAreaImage(marquee, icm);
     if (!areaImage) return 0;
     block_.capability87Data.image = areaImage;
@@ -677,7 +671,7 @@ void CSimpleMPF::EndTransfer(int32_t imagesToCome, uint32_t failed) {
   bool session = g_FormatMgr->IsMultiPageActive();
   uint8_t openFolder = 0;
   if (session && g_UI) {
-    g_UI->FileSaveAction(kSaveActionAfterLast, &openFolder,
+    g_UI->FileSaveAction(kActionAfterLastImage, &openFolder,
                          g_FormatMgr->IsAddPageDialogOn() ? 1 : 0, nullptr);
     if (!openFolder) return;
   }

@@ -53,7 +53,9 @@ constexpr LRESULT kVerticalCentre = 0x0C00;
 constexpr struct {
   uint32_t itemId;
   uint32_t modeCode;
-} kModeItems[] = {{0, kModeFullAuto}, {1, kModeHome}, {3, kModeProfessional}};
+} kModeItems[] = {{kModeItemFullAuto, kModeFullAuto},
+                  {kModeItemHome, kModeHome},
+                  {kModeItemProfessional, kModeProfessional}};
 
 CScanInf* ScanInf() { return static_cast<CScanInf*>(g_ScanInf); }
 
@@ -459,17 +461,16 @@ INT_PTR CALLBACK CDocumentDlg::DlgProc(HWND window, UINT message, WPARAM wParam,
 }
 
 BOOL CDocumentDlg::OnDrawItem(int id, const DRAWITEMSTRUCT* draw) {
-  constexpr int kLayoutIconLeft = 3;
   constexpr int kIconSize = 32;
   switch (id) {
     case IDC_OFFICE_PREVIEW:
-      DrawIconTextButton(window_, draw, kLayoutIconLeft, IDI_OFFICE_PREVIEW, kIconSize, FALSE);
+      DrawIconTextButton(window_, draw, kLayoutPictureLeft, IDI_OFFICE_PREVIEW, kIconSize, FALSE);
       return TRUE;
     case IDC_OFFICE_SCAN:
-      DrawIconTextButton(window_, draw, kLayoutIconLeft, IDI_OFFICE_SCAN, kIconSize, FALSE);
+      DrawIconTextButton(window_, draw, kLayoutPictureLeft, IDI_OFFICE_SCAN, kIconSize, FALSE);
       return TRUE;
     case IDC_OFFICE_FILE_SAVE:
-      DrawIconTextButton(window_, draw, kLayoutIconLeft, IDI_OFFICE_FILE_SAVE, kIconSize, FALSE);
+      DrawIconTextButton(window_, draw, kLayoutPictureLeft, IDI_OFFICE_FILE_SAVE, kIconSize, FALSE);
       return TRUE;
     case IDC_HEADER_BANNER:
       if (!IsPdfLaunch()) DrawHeader(window_, draw);

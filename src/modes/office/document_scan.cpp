@@ -600,7 +600,7 @@ bool CDocumentDlg::CheckFeederLever() {
   CAlertDlg alert(parent_, IDS_ALERT_FEEDER_LEVER, IDS_ALERT_DONT_SHOW_AGAIN, kWarningIcon);
   INT_PTR answer = alert.DoModal();
   if (answer == -1 || answer == 0) {
-    ShowMessageBox(IDS_OFFICE_FEEDER_LEVER_FAILED, 0, MB_OK | MB_ICONEXCLAMATION);
+    ShowMessageBox(IDS_ERROR_NO_MEMORY, 0, MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   return answer == IDOK;

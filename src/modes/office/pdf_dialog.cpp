@@ -7,7 +7,6 @@
 
 namespace {
 constexpr char kTemplate[] = "UI_PDF_DIALOG";
-constexpr int kLayoutIconLeft = 3;
 constexpr int kScanIconSize = 64;
 constexpr int kDoneIconSize = 32;
 }  // namespace
@@ -91,9 +90,11 @@ INT_PTR CALLBACK CPDFDialog::DlgProc(HWND window, UINT message, WPARAM wParam, L
     case WM_DRAWITEM: {
       const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (wParam == IDC_PDF_SCAN)
-        self->DrawIconTextButton(window, draw, kLayoutIconLeft, IDI_PDF_SCAN, kScanIconSize, FALSE);
+        self->DrawIconTextButton(window, draw, kLayoutPictureLeft, IDI_PDF_SCAN, kScanIconSize,
+                                 FALSE);
       else if (wParam == IDC_PDF_DONE)
-        self->DrawIconTextButton(window, draw, kLayoutIconLeft, IDI_PDF_DONE, kDoneIconSize, FALSE);
+        self->DrawIconTextButton(window, draw, kLayoutPictureLeft, IDI_PDF_DONE, kDoneIconSize,
+                                 FALSE);
       return TRUE;
     }
     default:

@@ -7,7 +7,6 @@
 namespace office_shell {
 namespace {
 // The save step that ends a scan whose writers refused the image.
-constexpr uint16_t kSaveAfterTransfer = 100;
 
 const StandAloneOptions* Options() { return g_StandAloneOptions; }
 }  // namespace
@@ -28,7 +27,7 @@ void SaveAfterRefusedWriters(HWND window) {
   if (!g_UI || !g_ShellFormatMgr) return;
   uint8_t openFolder = 0;
   uint8_t addPage = g_ShellFormatMgr->IsAddPageDialogOn() ? 1 : 0;
-  g_UI->FileSaveAction(kSaveAfterTransfer, &openFolder, addPage, nullptr);
+  g_UI->FileSaveAction(kActionAfterTransfer, &openFolder, addPage, nullptr);
   if (openFolder) g_ShellFormatMgr->OpenResultFolders(window);
 }
 

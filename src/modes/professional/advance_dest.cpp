@@ -9,6 +9,7 @@
 #include "modes/professional/advance_menu.h"
 #include "modes/professional/section_slots.h"
 #include "preview/marquee/marq_ctl.h"
+#include "records/option_ids.h"
 #include "scanning/scan_inf.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/text.h"
@@ -24,13 +25,6 @@ constexpr int kResolutionChars = 6;
 constexpr int kSizeChars = 8;
 constexpr int kScaleChars = 5;
 constexpr uint32_t kUserSizeStore = 16;
-constexpr uint32_t kOptionNone = 0;
-constexpr uint32_t kOptionSeven = 7;
-constexpr uint32_t kOptionEight = 8;
-constexpr uint32_t kKindBlackWhite = 1;
-constexpr uint32_t kKindMono = 4;
-constexpr uint32_t kKindHalftone = 5;
-constexpr uint32_t kKindPattern = 6;
 
 SectionRow g_DestinationRows[] = {
     {kNoGroup, IDC_DEST_TYPE_GROUP, 0, 0, 0, 0, 1},
@@ -266,15 +260,15 @@ void CAdvanceDest::LayoutForImageType() {
   bool highSpeed = !g_HighSpeedRowRemoved;
   bool showOption = false;
   bool showHalftone = false;
-  if (kind == kKindMono || kind == kKindPattern) {
-    if (kind == kKindMono &&
-        (IdAt(Items(g_ScanInf->imageOptionList), settings_->imageOption) == kOptionSeven ||
-         IdAt(Items(g_ScanInf->imageOptionList), settings_->imageOption) == kOptionEight)) {
+  if (kind == kImageTypeGray8 || kind == kImageTypeBlackWhite) {
+    if (kind == kImageTypeGray8 &&
+        (IdAt(Items(g_ScanInf->imageOptionList), settings_->imageOption) == kOptionTet ||
+         IdAt(Items(g_ScanInf->imageOptionList), settings_->imageOption) == kOptionAas)) {
       settings_->imageOption = 0;
       SendDlgItemMessageA(dialog, IDC_DEST_OPTION, CB_SETCURSEL, 0, 0);
     }
     showOption = options;
-  } else if (kind == kKindHalftone) {
+  } else if (kind == kImageTypeHalftone) {
     showHalftone = g_ScanInf->halftoneList.count >= 2;
   }
   bool anyDetail = showOption || showHalftone || highSpeed;
@@ -304,8 +298,8 @@ void CAdvanceDest::LayoutForImageType() {
 // Only the options that the image kind can use are drawn enabled.
 void CAdvanceDest::DrawImageOptionItem(DRAWITEMSTRUCT* draw) {
   uint32_t kind = pane_->ImageKind();
-  BOOL on = kind == kKindHalftone || kind == kKindPattern ||
-            ((kind == kKindBlackWhite || kind == kKindMono) && draw->itemID == 0);
+  BOOL on = kind == kImageTypeHalftone || kind == kImageTypeBlackWhite ||
+            ((kind == kImageTypeColor24 || kind == kImageTypeGray8) && draw->itemID == 0);
   CBaseDlg::DrawComboItem(draw, on);
 }
 
@@ -548,9 +542,9 @@ void CAdvanceDest::OnImageOptionChanged() {
   uint32_t kind = pane_->ImageKind();
   uint32_t id = IdAt(Items(g_ScanInf->imageOptionList), static_cast<uint32_t>(s));
   uint32_t value = 0;
-  if (kind == kKindMono) {
-    value = id == kOptionSeven || id == kOptionEight ? 0 : static_cast<uint32_t>(s);
-  } else if (kind == kKindPattern) {
+  if (kind == kImageTypeGray8) {
+    value = id == kOptionTet || id == kOptionAas ? 0 : static_cast<uint32_t>(s);
+  } else if (kind == kImageTypeBlackWhite) {
     value = static_cast<uint32_t>(s);
   }
   if (static_cast<int>(value) != s)
@@ -581,7 +575,7 @@ void CAdvanceDest::OnHighSpeedClicked() {
     g_ScanInf->imageTypeList.items[settings_->imageType].biLevel = on ? 1 : 0;
   pane_->NotifySettingChanged(1);
   uint32_t kind = pane_->ImageKind();
-  if (kind >= 3 && kind <= 6) pane_->RedrawPreview(0);
+  if (kind >= kImageTypeGray16 && kind <= kImageTypeBlackWhite) pane_->RedrawPreview(0);
 }
 
 void CAdvanceDest::UpdateForDocumentType() {
@@ -591,8 +585,8 @@ void CAdvanceDest::UpdateForDocumentType() {
   bool film = FilmDocument();
   uint32_t filmId = IdAt(Items(g_ScanInf->filmTypeList), settings_->filmType);
   bool patternKinds = !(film && (filmId == 3 || filmId == 4));
-  if (film && (kind == kKindBlackWhite || kind == kKindPattern ||
-               (kind == kKindMono && options.size() >= 2))) {
+  if (film && (kind == kImageTypeColor24 || kind == kImageTypeBlackWhite ||
+               (kind == kImageTypeGray8 && options.size() >= 2))) {
     for (size_t i = 0; i < options.size(); ++i) {
       if (options[i].id != kOptionNone) continue;
       settings_->imageOption = static_cast<uint32_t>(i);
@@ -604,14 +598,16 @@ void CAdvanceDest::UpdateForDocumentType() {
     Enable(IDC_DEST_OPTION, enabled_ != FALSE);
     SendDlgItemMessageA(dialog, IDC_DEST_OPTION, CB_SETCURSEL, settings_->imageOption, 0);
   }
-  int firstBlackWhite = -1;
+  int firstColor24 = -1;
   for (int32_t i = 0; i < g_ScanInf->imageTypeList.count; ++i) {
     ImageTypeItem& item = g_ScanInf->imageTypeList.items[i];
-    if (item.id == kKindHalftone || item.id == kKindPattern) item.enabled = patternKinds ? 1 : 0;
-    if (item.id == kKindBlackWhite && firstBlackWhite < 0) firstBlackWhite = i;
+    if (item.id == kImageTypeHalftone || item.id == kImageTypeBlackWhite)
+      item.enabled = patternKinds ? 1 : 0;
+    if (item.id == kImageTypeColor24 && firstColor24 < 0) firstColor24 = i;
   }
-  if (!patternKinds && (kind == kKindHalftone || kind == kKindPattern) && firstBlackWhite >= 0) {
-    SendDlgItemMessageA(dialog, IDC_DEST_TYPE, CB_SETCURSEL, firstBlackWhite, 0);
+  if (!patternKinds && (kind == kImageTypeHalftone || kind == kImageTypeBlackWhite) &&
+      firstColor24 >= 0) {
+    SendDlgItemMessageA(dialog, IDC_DEST_TYPE, CB_SETCURSEL, firstColor24, 0);
     OnImageTypeChanged(true, CBN_SELENDOK);
   }
   InvalidateRect(GetDlgItem(dialog, IDC_DEST_TYPE), nullptr, TRUE);
@@ -1145,7 +1141,7 @@ INT_PTR CALLBACK CAdvanceDest::DlgProc(HWND window, UINT message, WPARAM wParam,
           return TRUE;
         case IDC_DEST_LOCK:
           self->DrawIconTextButton(
-              window, draw, 3,
+              window, draw, kLayoutPictureLeft,
               marquee && marquee->TargetLock == 1 ? IDI_SIZE_LOCKED : IDI_SIZE_UNLOCKED, 16, FALSE);
           return TRUE;
         case IDC_DEST_ORIENTATION:

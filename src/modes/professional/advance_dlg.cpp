@@ -27,16 +27,8 @@
 namespace {
 
 constexpr int kButtonIconSize = 32;
-constexpr int kButtonLayout = 3;  // picture left, caption centred in the rest
 constexpr int kHiddenHeaderHeight = 45;
-// The file-save action after the last image of a batch: the collected pages are saved.
-constexpr uint16_t kSaveActionAfterLast = 101;
-constexpr uint32_t kModeItemFullAuto = 0;
-constexpr uint32_t kModeItemHome = 1;
-constexpr uint32_t kModeItemOffice = 2;
-constexpr uint32_t kModeItemProfessional = 3;
 constexpr uint32_t kCloseRequested = 258;
-constexpr ErrorCode kErrorNoDocument = 25;
 constexpr uint32_t kHelpProfessional = 256;
 constexpr UINT kModeChangeStyle = MB_OKCANCEL | MB_ICONEXCLAMATION;
 
@@ -361,7 +353,7 @@ void CAdvanceDlg::GetTransferStatus(TransferStatus* status) {
       uint8_t openFolder = 0;
       bool session = g_FormatMgr && g_FormatMgr->IsMultiPageActive();
       if (standAlone_ && session)
-        UiFileSaveAction(kSaveActionAfterLast, &openFolder, AddPageState(), nullptr);
+        UiFileSaveAction(kActionAfterLastImage, &openFolder, AddPageState(), nullptr);
       if ((openFolder || !session) && g_FormatMgr) g_FormatMgr->OpenResultFolders(Window());
       feederContinue_ = 0;
     }
@@ -412,7 +404,7 @@ void CAdvanceDlg::EndTransfer(int32_t imagesToCome, uint32_t failed) {
     if (standAlone_ && failed == 0) {
       uint8_t openFolder = 0;
       bool session = g_FormatMgr && g_FormatMgr->IsMultiPageActive();
-      if (session) UiFileSaveAction(kSaveActionAfterLast, &openFolder, AddPageState(), nullptr);
+      if (session) UiFileSaveAction(kActionAfterLastImage, &openFolder, AddPageState(), nullptr);
       if ((openFolder || !session) && g_FormatMgr) g_FormatMgr->OpenResultFolders(Window());
       feederContinue_ = 0;
     }
@@ -542,7 +534,7 @@ uint32_t CAdvanceDlg::GetPreviewType() {
   uint32_t source = g_ScanInf ? IdAt(Items(g_ScanInf->documentSourceList),
                                      pane_->CurrentSettings().documentSource)
                               : 0;
-  return source == 0 ? record_->reflectivePreviewMode : kPreviewNormal;
+  return source == kSourceIdFlatbed ? record_->reflectivePreviewMode : kPreviewNormal;
 }
 
 void CAdvanceDlg::SetPreviewType(uint32_t value) {
@@ -555,7 +547,7 @@ void CAdvanceDlg::SetPreviewType(uint32_t value) {
   uint32_t source = g_ScanInf ? IdAt(Items(g_ScanInf->documentSourceList),
                                      pane_->CurrentSettings().documentSource)
                               : 0;
-  if (typeId == 0 && source == 0) record_->reflectivePreviewMode = value;
+  if (typeId == 0 && source == kSourceIdFlatbed) record_->reflectivePreviewMode = value;
 }
 
 uint32_t CAdvanceDlg::OnPreviewTabChanged() {
@@ -823,16 +815,16 @@ INT_PTR CALLBACK CAdvanceDlg::DlgProc(HWND window, UINT message, WPARAM wParam, 
       auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
       switch (draw->CtlID) {
         case IDC_PRO_PREVIEW:
-          self->DrawIconTextButton(window, draw, kButtonLayout, IDI_PRO_PREVIEW, kButtonIconSize,
-                                   FALSE);
+          self->DrawIconTextButton(window, draw, kLayoutPictureLeft, IDI_PRO_PREVIEW,
+                                   kButtonIconSize, FALSE);
           return TRUE;
         case IDC_PRO_SCAN:
-          self->DrawIconTextButton(window, draw, kButtonLayout, IDI_PRO_SCAN, kButtonIconSize,
+          self->DrawIconTextButton(window, draw, kLayoutPictureLeft, IDI_PRO_SCAN, kButtonIconSize,
                                    FALSE);
           return TRUE;
         case IDC_PRO_FILE_SAVE:
-          self->DrawIconTextButton(window, draw, kButtonLayout, IDI_PRO_FILE_SAVE, kButtonIconSize,
-                                   FALSE);
+          self->DrawIconTextButton(window, draw, kLayoutPictureLeft, IDI_PRO_FILE_SAVE,
+                                   kButtonIconSize, FALSE);
           return TRUE;
         case IDC_MODE_LOGO:
           self->DrawHeader(window, draw);

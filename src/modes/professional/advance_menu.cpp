@@ -95,7 +95,7 @@ bool CAdvanceMenu::Create() {
     if (restorePreview_ == 1) {
       uint32_t typeId = CurrentId(inf->documentTypeList, current_.documentType);
       bool same = stored.documentType == current_.documentType;
-      if (same && typeId >= 1 && typeId <= 3) {
+      if (same && IsFilm(typeId)) {
         same = CurrentId(inf->filmTypeList, stored.filmType) ==
                CurrentId(inf->filmTypeList, current_.filmType);
       } else if (same && typeId == 0) {
@@ -340,7 +340,7 @@ void CAdvanceMenu::UpdateMainScanButton() {
   if (!g_ScanInf || !owner_) return;
   uint32_t check = 0;
   uint32_t typeId = DocumentTypeId();
-  if (ImageKind() == 2) {
+  if (ImageKind() == kImageTypeColorDocument) {
     check = 1;
   } else if (g_ScanInf->HasSource40000()) {
     check = 0;

@@ -241,13 +241,13 @@ void CAdvanceSetting::FilterGroups() {
         entry.leading = 0;
       if ((typeId == 1 || typeId == 3) && !film) entry.leading = 0;
       if (typeId == 0) {
-        if ((previewSource == 0 && fourth) ||
+        if ((previewSource == kSourceIdFlatbed && fourth) ||
             (previewSource >= 1 && previewSource <= 3 && !optional) ||
             (previewSource == kSourceIdFourth && !fourth))
           entry.leading = 0;
       }
-      if (user && previewSource == 0 && optional && entry.previewMode == kPreviewThumbnail &&
-          pane_->ThumbnailCapability() == 0)
+      if (user && previewSource == kSourceIdFlatbed && optional &&
+          entry.previewMode == kPreviewThumbnail && pane_->ThumbnailCapability() == 0)
         entry.leading = 0;
     }
   };
@@ -428,7 +428,7 @@ bool CAdvanceSetting::ApplySetting(uint32_t presetFlag, uint32_t presetMarqueeFl
   }
   uint32_t typeId = pane_->DocumentTypeId();
   uint32_t sourceId = IdAt(Items(g_ScanInf->documentSourceList), settings_->documentSource);
-  if (typeId == 1 || typeId == 3 || (typeId == 0 && sourceId == 0))
+  if (typeId == 1 || typeId == 3 || (typeId == 0 && sourceId == kSourceIdFlatbed))
     pane_->Owner()->SetPreviewType(entry.previewMode);
   pane_->UpdateMainScanButton();
   // Marquees of the normal view need a preview to lie on: a blank one stands in for a scan.

@@ -26,17 +26,18 @@
 #include "shell/util/files.h"
 #include "shell/util/globals.h"
 #include "shell/util/text.h"
+#include "vkres/imaging_strings.h"
 #include "vkres/preview_ids.h"
 #include "vkres/thumbnail_ids.h"
 #include "vkres/thumbnail_zoom_ids.h"
 
 namespace {
 
-constexpr uint32_t kMemoryWarning = 4069;
+constexpr uint32_t kMemoryWarning = IDS_ORIENTATION_NO_MEMORY;
 constexpr uint32_t kNoFilmFrames = 21;
 constexpr uint32_t kNoDocuments = 22;
 constexpr uint32_t kDiskError = 4;
-constexpr uint32_t kAutomaticCurve = 28044;
+constexpr uint32_t kAutomaticCurve = IDS_CURVE_AUTOMATIC;
 
 /// The stored location of a tile and the detection entry it came from hold the same values.
 ThumbnailFrameLocation ToLocation(const DetectionArea& a) {

@@ -24,21 +24,21 @@ HCURSOR CursorForHit(uint32_t code) {
   switch (code) {
     case 0:
       return LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_PREVIEW_CURSOR_DRAW));
-    case 1:
+    case kDragNone:
       return system(IDC_ARROW);
-    case 3:
+    case kDragMove:
       return LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_PREVIEW_CURSOR_MOVE));
-    case 4:
-    case 6:
+    case kDragTop:
+    case kDragBottom:
       return system(IDC_SIZENS);
-    case 5:
-    case 7:
+    case kDragLeft:
+    case kDragRight:
       return system(IDC_SIZEWE);
-    case 8:
-    case 11:
+    case kDragTopLeft:
+    case kDragBottomRight:
       return system(IDC_SIZENWSE);
-    case 9:
-    case 10:
+    case kDragBottomLeft:
+    case kDragTopRight:
       return system(IDC_SIZENESW);
     default:
       return system(IDC_CROSS);

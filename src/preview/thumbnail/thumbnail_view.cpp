@@ -14,12 +14,14 @@
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/error_box.h"
 #include "shell/util/files.h"
+#include "vkres/front_end_ids.h"
+#include "vkres/shell_strings.h"
 
 namespace {
 
 constexpr uint32_t kStoppedIcon = MB_ICONSTOP;
-constexpr uint32_t kWorkFolderUnusable = 5039;
-constexpr uint32_t kWorkFolderReplaced = 6127;
+constexpr uint32_t kWorkFolderUnusable = IDS_WORK_FOLDER_NOT_WRITABLE;
+constexpr uint32_t kWorkFolderReplaced = IDS_WORK_FOLDER_MOVED;
 constexpr int kMarkerIcon = 364;
 
 /// The turned picture's size in inches: the control's image record.

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "platform/bounded_text.h"
+#include "records/codes.h"
 
 namespace {
 
@@ -361,19 +362,19 @@ int32_t CSSFManager::ClearSettingSections(int32_t all) {
 int32_t CSSFManager::ClearFormatSection(int32_t format) {
   if (!entry_) return kSsfOther;
   switch (format) {
-    case 2:
+    case kFormatJpeg:
       entry_->ClearSection(kSsfJpeg);
       break;
-    case 3:
+    case kFormatMultiTiff:
       entry_->ClearSection(kSsfMultiTiff);
       break;
-    case 4:
+    case kFormatPdf:
       entry_->ClearSection(kSsfPdf);
       break;
-    case 6:
+    case kFormatPrintMatchJpeg:
       entry_->ClearSection(kSsfPrintMatchJpeg);
       break;
-    case 8:
+    case kFormatTiff:
       entry_->ClearSection(kSsfTiff);
       break;
     default:

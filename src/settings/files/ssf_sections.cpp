@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "platform/bounded_text.h"
+#include "records/codes.h"
 #include "settings/files/ssf_manager.h"
 #include "settings/store_host.h"
 
@@ -410,7 +411,7 @@ FileSaveSectionImage FileSaveDefaults() {
   im.useTime = 1;
   im.counterDigits = 4;
   im.counterStart = 1;
-  im.format = 4;
+  im.format = kFormatPdf;
   im.openSaveSetting = 1;
   im.openFolder = 1;
   im.askAddPage = 1;
@@ -940,17 +941,17 @@ int32_t CSSFManager::PutFormatSection(int32_t format, const void* image) {
   if (!image) return kSsfBadArgument;
   if (!current_) return kSsfOther;
   switch (format) {
-    case 2:
+    case kFormatJpeg:
       return PutFormat(*current_, kJpegKeys, &static_cast<const JpegSectionImage*>(image)->quality);
-    case 3:
+    case kFormatMultiTiff:
       return PutFormat(*current_, kMultiTiffKeys,
                        &static_cast<const MultiTiffSectionImage*>(image)->byteOrder);
-    case 4:
+    case kFormatPdf:
       return PutPdf(*current_, *static_cast<const PdfSectionImage*>(image));
-    case 6:
+    case kFormatPrintMatchJpeg:
       return PutFormat(*current_, kPrintMatchKeys,
                        &static_cast<const PrintMatchJpegSectionImage*>(image)->quality);
-    case 8:
+    case kFormatTiff:
       return PutFormat(*current_, kTiffKeys,
                        &static_cast<const TiffSectionImage*>(image)->byteOrder);
     default:

@@ -13,11 +13,13 @@
 
 #include "platform/bounded_text.h"
 #include "platform/handles.h"
+#include "records/codes.h"
 #include "settings/files/ssf_manager.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "settings/named/value_tables.h"
 #include "settings/registry/registry_values.h"
 #include "settings/store_host.h"
+#include "vkres/preview_ids.h"
 
 namespace {
 
@@ -86,10 +88,13 @@ struct FormatRow {
   const char* extension;
   const char* library;
 };
-constexpr FormatRow kFormats[] = {{1, "bmp", "zqbmp.dll"}, {2, "jpg", "zqjpg.dll"},
-                                  {3, "tif", "zqmtf.dll"}, {4, "pdf", "zqpdf.dll"},
-                                  {6, "jpg", "zqchj.dll"}, {7, "tif", "zqcht.dll"},
-                                  {8, "tif", "zqtif.dll"}};
+constexpr FormatRow kFormats[] = {{kFormatBmp, "bmp", "zqbmp.dll"},
+                                  {kFormatJpeg, "jpg", "zqjpg.dll"},
+                                  {kFormatMultiTiff, "tif", "zqmtf.dll"},
+                                  {kFormatPdf, "pdf", "zqpdf.dll"},
+                                  {kFormatPrintMatchJpeg, "jpg", "zqchj.dll"},
+                                  {kFormatPrintMatchTiff, "tif", "zqcht.dll"},
+                                  {kFormatTiff, "tif", "zqtif.dll"}};
 
 struct LanguageRow {
   int32_t id;
@@ -143,9 +148,9 @@ bool CSSFRegWrapper::GetPreviewUnits(int32_t* unit) {
     return true;
   }
   SettingsHost& host = GetSettingsHost();
-  long count = std::strtol(host.ResourceString(3250).c_str(), nullptr, 10);
+  long count = std::strtol(host.ResourceString(IDS_PREVIEW_UNIT_COUNT).c_str(), nullptr, 10);
   for (long i = 0; i < count && i < 16; ++i) {
-    std::string row = host.ResourceString(static_cast<uint32_t>(3251 + i));
+    std::string row = host.ResourceString(static_cast<uint32_t>(IDS_PREVIEW_UNIT_MM + i));
     size_t comma = row.find(',');
     if (comma == std::string::npos || std::strtol(row.c_str() + comma + 1, nullptr, 10) != 1)
       continue;
@@ -559,10 +564,10 @@ void CSSFRegWrapper::FileSaveRecordToSection(const FileSaveRecord* r, FileSaveSe
     if (r->selectedFolder == 3)
       CopyBounded(s->folderPath, FieldText(r->otherLocation).substr(0, 259));
   }
-  s->format = 2;
+  s->format = kFormatJpeg;
   const std::string library(FieldText(r->fileFormat));
   for (const FormatRow& f : kFormats) {
-    if (f.format != 2 && _stricmp(library.c_str(), f.library) == 0)
+    if (f.format != kFormatJpeg && _stricmp(library.c_str(), f.library) == 0)
       s->format = static_cast<int16_t>(f.format);
   }
   CopyBounded(s->namePrefix, FieldText(r->naming.prefix).substr(0, 64));

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/bounded_text.h"
+#include "records/codes.h"
 #include "settings/files/ssf_manager.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "settings/named/value_tables.h"
@@ -307,28 +308,28 @@ bool CSSFRegWrapper::SetPdfOptions(const PdfOptions* options, int32_t output) {
 
 int32_t CSSFRegWrapper::WriteLiveOptions(int32_t format, int32_t output, int32_t* changed) {
   switch (format) {
-    case 2: {
+    case kFormatJpeg: {
       JpegSectionImage image{};
       JpegRecordToSection(&jpeg_, &image);
       return manager_->WriteJpegSection(&image, output, changed);
     }
-    case 3: {
+    case kFormatMultiTiff: {
       MultiTiffSectionImage image{};
       MultiTiffRecordToSection(&multiTiff_, &image);
       return manager_->WriteMultiTiffSection(&image, output, changed);
     }
-    case 4: {
+    case kFormatPdf: {
       manager_->SetOptions(pdf_.storedParts);
       PdfSectionImage image{};
       PdfRecordToSection(&pdf_, &image, -1);
       return manager_->WritePdfSection(&image, output, changed);
     }
-    case 6: {
+    case kFormatPrintMatchJpeg: {
       PrintMatchJpegSectionImage image{};
       PrintMatchJpegRecordToSection(&printMatchJpeg_, &image);
       return manager_->WritePrintMatchJpegSection(&image, output, changed);
     }
-    case 8: {
+    case kFormatTiff: {
       TiffSectionImage image{};
       TiffRecordToSection(&tiff_, &image);
       return manager_->WriteTiffSection(&image, output, changed);
@@ -351,27 +352,27 @@ bool CSSFRegWrapper::StoreFormatSection(const FileSaveRecord& record, int32_t ou
   // The live record first takes the current setting's own section, as the getter hands it out:
   // written over an applied named setting, the live copy would turn the working entry current.
   switch (format) {
-    case 2: {
+    case kFormatJpeg: {
       JpegOptions options{};
       GetJpegOptions(&options);
       break;
     }
-    case 3: {
+    case kFormatMultiTiff: {
       MultiTiffOptions options{};
       GetMultiTiffOptions(&options);
       break;
     }
-    case 4: {
+    case kFormatPdf: {
       PdfOptions options{};
       GetPdfOptions(&options);
       break;
     }
-    case 6: {
+    case kFormatPrintMatchJpeg: {
       PrintMatchJpegOptions options{};
       GetPrintMatchJpegOptions(&options);
       break;
     }
-    case 8: {
+    case kFormatTiff: {
       TiffOptions options{};
       GetTiffOptions(&options);
       break;

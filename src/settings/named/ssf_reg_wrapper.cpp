@@ -11,10 +11,12 @@
 
 #include "platform/bounded_text.h"
 #include "platform/handles.h"
+#include "records/codes.h"
 #include "settings/files/ssf_manager.h"
 #include "settings/named/value_tables.h"
 #include "settings/registry/registry_values.h"
 #include "settings/store_host.h"
+#include "vkres/color_filter_ids.h"
 
 CSSFRegWrapper* g_Settings = nullptr;
 
@@ -191,17 +193,17 @@ bool CSSFRegWrapper::Initialize(uint32_t startArgument) {
     uint32_t forced = 0;
     GetForcedMode(&forced);
     switch (forced) {
-      case 16:
-        group_ = 3;
+      case kModeProfessional:
+        group_ = kGroupProfessional;
         break;
-      case 32:
-        group_ = 1;
+      case kModeHome:
+        group_ = kGroupHome;
         break;
-      case 64:
-        group_ = host.IsPdfLaunch() ? 4 : 2;
+      case kModeOffice:
+        group_ = host.IsPdfLaunch() ? kGroupOfficePdf : kGroupOffice;
         break;
       default:
-        group_ = 0;
+        group_ = kGroupOther;
     }
     return true;
   } catch (...) {
@@ -354,7 +356,7 @@ bool CSSFRegWrapper::ApplySetting(uint16_t id, uint32_t toRegistry) {
         SetSourceSizeCount(64, static_cast<uint32_t>(sizes.size()));
       }
     }
-    const std::string tempName = host.ResourceString(5111).substr(0, 32);
+    const std::string tempName = host.ResourceString(IDS_FILTER_DEFAULT_NAME).substr(0, 32);
     for (int32_t side = 0; side < 2; ++side) {
       ScanSectionImage scan{};
       status_ = manager_->ReadScanSection(&scan, side);

@@ -10,6 +10,8 @@
 #include "settings/registry/registory.h"
 #include "settings/registry/registry_values.h"
 #include "settings/store_host.h"
+#include "vkres/office_main_ids.h"
+#include "vkres/settings_strings.h"
 
 namespace {
 
@@ -407,7 +409,7 @@ bool CRegistory::GetProfessionalDefaults(ModeScanSettings* record, ProfessionalS
   record->edgeFill = 0;
   record->documentSkew = host.ScanSourceKind() != 0;
   ApplyDefaults(values, kProfessionalFields);
-  CopyBounded(values->settingName, host.ResourceString(3003));
+  CopyBounded(values->settingName, host.ResourceString(IDS_OFFICE_CURRENT_SETTING));
   return true;
 }
 
@@ -443,7 +445,8 @@ bool CRegistory::SetProfessionalSettings(ModeScanSettings* record, ProfessionalS
 bool CRegistory::GetFullAutoDefaults(FullAutoSettings* settings) {
   if (!settings) return false;
   ApplyDefaults(settings, kFullAutoFields);
-  settings->autoRotateChecked = ReadsAsOne(GetSettingsHost().ResourceString(1191)) ? 1 : 0;
+  settings->autoRotateChecked =
+      ReadsAsOne(GetSettingsHost().ResourceString(IDS_DEFAULT_AUTO_ROTATE)) ? 1 : 0;
   return true;
 }
 

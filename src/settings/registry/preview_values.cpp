@@ -7,9 +7,11 @@
 
 #include "platform/bounded_text.h"
 #include "platform/handles.h"
+#include "records/codes.h"
 #include "settings/registry/registory.h"
 #include "settings/registry/registry_values.h"
 #include "settings/store_host.h"
+#include "vkres/scanning_strings.h"
 
 namespace {
 
@@ -195,7 +197,7 @@ bool CRegistory::ReadMarquee(HKEY key, MarqueeRecord* r) {
   char name[128] = {};
   if (ReadText(key, "Target Name", name, sizeof name)) CopyBounded(r->Target.name, name);
   if (host.FindTargetSizeByName(r->Target.name) == 0) {
-    std::string first = host.ResourceString(3083);
+    std::string first = host.ResourceString(IDS_TARGET_SIZE_ORIGINAL);
     size_t comma = first.find(',');
     if (comma != std::string::npos) first.resize(comma);
     for (char& c : first) {
@@ -430,11 +432,11 @@ namespace {
 
 const char* DefaultMarqueeGroup() {
   switch (GetSettingsHost().CurrentModeCode()) {
-    case 16:
+    case kModeProfessional:
       return "Professional";
-    case 32:
+    case kModeHome:
       return "Home";
-    case 64:
+    case kModeOffice:
       return GetSettingsHost().IsPdfLaunch() ? "PdfNaviSetting" : "Office";
     default:
       return nullptr;
@@ -448,7 +450,7 @@ bool CRegistory::GetDefaultMarquee(MarqueeRecord* record) {
   if (!group || !record) return false;
   UniqueHKey key;
   if (!OpenKey(mainKey_, (std::string(group) + "\\Marquee 0").c_str(), key.Receive())) {
-    if (GetSettingsHost().CurrentModeCode() == 64)
+    if (GetSettingsHost().CurrentModeCode() == kModeOffice)
       record->Adjustments.ade = GetSettingsHost().DefaultMarqueeAde() ? 1 : 0;
     return false;
   }

@@ -13,6 +13,9 @@
 #include "settings/registry/registory.h"
 #include "settings/registry/registry_values.h"
 #include "settings/store_host.h"
+#include "vkres/config_ids.h"
+#include "vkres/preview_ids.h"
+#include "vkres/settings_strings.h"
 
 namespace {
 
@@ -42,13 +45,13 @@ bool ReadsAsOne(const std::string& text) {
   return end != p && value == 1;
 }
 
-/// The name of the unit whose resource row carries the flag 1: strings 3251 onward, counted by
-/// 3250.
+/// The name of the unit whose resource row carries the flag 1: strings from the millimetre row on,
+/// counted by their count row.
 std::string DefaultUnitName(const SettingsHost& host) {
-  long count = std::strtol(host.ResourceString(3250).c_str(), nullptr, 10);
+  long count = std::strtol(host.ResourceString(IDS_PREVIEW_UNIT_COUNT).c_str(), nullptr, 10);
   if (count < 0 || count > 16) count = 0;
   for (long i = 0; i < count; ++i) {
-    std::string row = host.ResourceString(static_cast<uint32_t>(3251 + i));
+    std::string row = host.ResourceString(static_cast<uint32_t>(IDS_PREVIEW_UNIT_MM + i));
     size_t comma = row.find(',');
     if (comma == std::string::npos) continue;
     if (std::strtol(row.c_str() + comma + 1, nullptr, 10) == 1) return row.substr(0, comma);
@@ -197,7 +200,7 @@ bool CRegistory::GetDefaultProfiles(ConfigurationRecord* record) {
   if (host.HasColorManagement()) {
     CopyBounded(record->displayProfile, host.ScreenProfileName());
     CopyBounded(record->targetProfile, "KQsRGB.icm");
-    CopyBounded(record->targetProfileDescription, host.ResourceString(3281));
+    CopyBounded(record->targetProfileDescription, host.ResourceString(IDS_PROFILE_SRGB));
   } else {
     record->displayProfile[0] = '\0';
   }
@@ -211,7 +214,7 @@ bool CRegistory::GetDefaultConfiguration(ConfigurationRecord* record) {
   record->densitometerSamplingArea = 0;
   record->samplingArea = 0;
   record->thumbnailMarginSize = 1;
-  record->autoRotate = ReadsAsOne(host.ResourceString(1191)) ? 1 : 0;
+  record->autoRotate = ReadsAsOne(host.ResourceString(IDS_DEFAULT_AUTO_ROTATE)) ? 1 : 0;
   if (std::string unit = DefaultUnitName(host); !unit.empty()) {
     for (const ValueItem& item : host.Units()) {
       if (FieldText(item.name) == unit) {
@@ -265,7 +268,7 @@ bool CRegistory::GetConfiguration(uint32_t* activeTab, ConfigurationRecord* reco
   } else if (v == 18 || v == 22) {
     record->gamma = v;
   } else {
-    GetSettingsHost().ShowMessage(6130, MB_ICONWARNING | MB_OK);
+    GetSettingsHost().ShowMessage(IDS_DISPLAY_GAMMA_INVALID, MB_ICONWARNING | MB_OK);
     WriteDword(k, "Gamma", record->gamma);
   }
   ReadFields(k, record, kConfigReadProfiles);

@@ -7,6 +7,7 @@
 
 #include "platform/bounded_text.h"
 #include "platform/handles.h"
+#include "records/codes.h"
 #include "settings/registry/registry_values.h"
 #include "settings/store_host.h"
 
@@ -172,13 +173,13 @@ uint32_t CRegistory::FindListIndex80(int32_t count, const ImageTypeItem* list, u
 
 const char* CRegistory::ModeGroupName(uint32_t mode) const {
   switch (mode) {
-    case 16:
+    case kModeProfessional:
       return "Professional";
-    case 32:
+    case kModeHome:
       return "Home";
-    case 48:
+    case kModeFullAuto:
       return "Full Auto";
-    case 64:
+    case kModeOffice:
       return GetSettingsHost().IsPdfLaunch() ? "PdfNaviSetting" : "Office";
     default:
       return nullptr;
@@ -486,14 +487,14 @@ namespace {
 uint32_t DemandedModeCode(uint32_t value) {
   switch (value) {
     case 1:
-      return 16;
+      return kModeProfessional;
     case 2:
     case 4:
-      return 48;
+      return kModeFullAuto;
     case 3:
-      return 32;
+      return kModeHome;
     case 5:
-      return 64;
+      return kModeOffice;
     default:
       return 0;
   }
@@ -524,7 +525,7 @@ bool CRegistory::GetForcedMode(uint32_t* mode) {
 bool CRegistory::GetStartMode(uint32_t* mode, const HostInfo* hostInfo) {
   if (!mode || !hostInfo) return false;
   if (IsForcedRun()) {
-    *mode = 64;
+    *mode = kModeOffice;
     return true;
   }
   SettingsHost& host = GetSettingsHost();
@@ -533,28 +534,30 @@ bool CRegistory::GetStartMode(uint32_t* mode, const HostInfo* hostInfo) {
   // mode still choose, so that the caller always gets a start mode.
   uint32_t value = 0;
   host.DemandedMode(value);
-  const bool fullAuto = Offered(0), home = Offered(1), office = Offered(2), pro = Offered(3);
+  const bool fullAuto = Offered(kModeItemFullAuto), home = Offered(kModeItemHome),
+             office = Offered(kModeItemOffice), pro = Offered(kModeItemProfessional);
   if (uint32_t demanded = DemandedModeCode(value); demanded != 0) {
     *mode = demanded;
   } else {
     if (fullAuto)
-      *mode = 48;
+      *mode = kModeFullAuto;
     else if (home)
-      *mode = 32;
+      *mode = kModeHome;
     else if (pro)
-      *mode = 16;
-    if (!fullAuto && office) *mode = 64;
+      *mode = kModeProfessional;
+    if (!fullAuto && office) *mode = kModeOffice;
   }
   if (hostInfo->UseScannerMode == 1 && value != 0) return true;
   UniqueHKey key;
   if (!OpenKey(mainKey_, kEnvironment, key.Receive())) return false;
   DWORD stored = 0;
   if (!ReadDword(key.Get(), "Start Mode", &stored) ||
-      (stored != 16 && stored != 32 && stored != 48 && stored != 64))
+      (stored != kModeProfessional && stored != kModeHome && stored != kModeFullAuto &&
+       stored != kModeOffice))
     return false;
   *mode = stored;
-  if (stored == 48 && !fullAuto && home) *mode = 32;
-  if (stored == 64 && !office && fullAuto) *mode = 48;
+  if (stored == kModeFullAuto && !fullAuto && home) *mode = kModeHome;
+  if (stored == kModeOffice && !office && fullAuto) *mode = kModeFullAuto;
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "records/codes.h"
+
 namespace {
 
 constexpr SsfKey kHeaderKeys[] = {
@@ -310,19 +312,19 @@ int32_t SsfSectionOfList(int32_t listIndex) {
 
 int32_t SsfFormatSection(int32_t format) {
   switch (format) {
-    case 1:
+    case kFormatBmp:
       return kSsfBmp;
-    case 3:
+    case kFormatMultiTiff:
       return kSsfMultiTiff;
-    case 4:
+    case kFormatPdf:
       return kSsfPdf;
-    case 5:
+    case kFormatPict:
       return kSsfPict;
-    case 6:
+    case kFormatPrintMatchJpeg:
       return kSsfPrintMatchJpeg;
-    case 7:
+    case kFormatPrintMatchTiff:
       return kSsfPrintMatchTiff;
-    case 8:
+    case kFormatTiff:
       return kSsfTiff;
     default:
       return kSsfJpeg;

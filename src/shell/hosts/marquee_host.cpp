@@ -14,6 +14,7 @@
 #include "shell/ui.h"
 #include "shell/util/text.h"
 #include "vkres/preview_ids.h"
+#include "vkres/scanning_strings.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ class ShellMarqueeServices final : public MarqueeServices {
   std::string CustomTargetName() override {
     char buffer[sizeof(TargetSizeEntry::name)] = {};
     char* fields[kCustomSizeFields] = {};
-    LoadResStringFields(IDS_PREVIEW_CUSTOM_SIZE, kCustomSizeFields, buffer, sizeof buffer, fields);
+    LoadResStringFields(IDS_TARGET_SIZE_ORIGINAL, kCustomSizeFields, buffer, sizeof buffer, fields);
     return fields[0] ? fields[0] : "";
   }
 };

@@ -9,13 +9,11 @@
 #include "dialogs/alert_dlg.h"
 #include "shell/util/globals.h"
 #include "shell/util/text.h"
+#include "shell/vkui_strings.h"
 #include "vkres/shell_strings.h"
+#include "vkui/writer.h"
 
 namespace {
-// This library's own two texts, for when VkRes.dll itself is missing.
-constexpr UINT kOwnCaption = 101;
-constexpr UINT kOwnMissingFiles = 102;
-
 constexpr UINT kError = MB_ICONHAND;
 constexpr UINT kWarning = MB_ICONEXCLAMATION;
 constexpr UINT kNote = MB_ICONASTERISK;
@@ -28,37 +26,37 @@ struct ErrorBox {
 };
 
 constexpr ErrorBox kBoxes[] = {
-    {1, 5000, kError},
-    {2, 5000, kError},
-    {3, 5001, kError},
-    {4, 5002, kError},
-    {5, 5003, kError},
-    {6, 5004, kWarning},
-    {7, 5019, kWarning},
-    {8, 5017, kError},
-    {9, 16021, kWarning},
-    {12, 5009, kError},
-    {13, 5008, kError},
-    {14, 5011, kError},
-    {15, 5012, kError},
-    {16, 5013, kError},
-    {17, 5014, kError},
-    {18, 5010, kError},
-    {19, 5016, kError},
-    {24, 5018, kWarning},
-    {25, 16079, kWarning | kUrgent},
-    {26, 16079, kWarning | kUrgent | MB_OKCANCEL},
-    {28, 5015, kWarning},
-    {31, 5020, kError},
-    {32, 5049, kWarning},
-    {34, 5051, kWarning},
-    {35, 5204, kWarning},
-    {36, 16057, kNote},
-    {101, 5118, kWarning},
-    {102, 16100, kWarning},
-    {103, 16101, kWarning},
-    {104, 1915, kWarning | MB_OKCANCEL},
-    {105, 1920, kWarning},
+    {kErrorResourceLibrary, IDS_ERROR_SOFTWARE_MISSING, kError},
+    {kErrorScannerLibrary, IDS_ERROR_SOFTWARE_MISSING, kError},
+    {kErrorColorProfile, IDS_ERROR_COLOR_PROFILE, kError},
+    {kErrorWriter, IDS_ERROR_WRITE_IMAGE, kError},
+    {kErrorGeneral, IDS_ERROR_NO_MEMORY, kError},
+    {kErrorAreaDetection, IDS_ERROR_AREA_DETECTION, kWarning},
+    {kErrorIceResolution, IDS_ERROR_DUST_REMOVAL_AREA, kWarning},
+    {kErrorFocusFailed, IDS_ERROR_AUTO_FOCUS, kError},
+    {kErrorSettingNotFound, IDS_ERROR_SETTING_NOT_FOUND, kWarning},
+    {kErrorFolderNameCharacter, IDS_ERROR_FOLDER_NAME_CHARACTER, kError},
+    {kErrorFolderNameEmpty, IDS_ERROR_FOLDER_NAME_EMPTY, kError},
+    {kErrorFolderNotFound, IDS_ERROR_FOLDER_NOT_FOUND, kError},
+    {kErrorFolderNotOpened, IDS_ERROR_FOLDER_NOT_OPENED, kError},
+    {kErrorDriveNotReady, IDS_ERROR_DRIVE_NOT_READY, kError},
+    {kErrorFolderCreate, IDS_ERROR_FOLDER_CREATE, kError},
+    {kErrorNoFreeFileName, IDS_ERROR_NO_FREE_FILE_NAME, kError},
+    {kErrorFolderPathTooLong, IDS_ERROR_FOLDER_PATH_TOO_LONG, kError},
+    {kErrorNothingToScan, IDS_ERROR_NOTHING_TO_SCAN, kWarning},
+    {kErrorNoDocument, IDS_ERROR_NO_DOCUMENT, kWarning | kUrgent},
+    {kErrorBeforeAnalysis, IDS_ERROR_NO_DOCUMENT, kWarning | kUrgent | MB_OKCANCEL},
+    {kErrorFolderNotWritable, IDS_ERROR_FOLDER_NOT_WRITABLE, kWarning},
+    {kErrorFilmArea, IDS_ERROR_FILM_AREA, kError},
+    {kErrorPreviewRestore, IDS_ERROR_PREVIEW_RESTORE, kWarning},
+    {kErrorOfficeNotReady, IDS_ERROR_OFFICE_NOT_READY, kWarning},
+    {kErrorDocument, IDS_ERROR_DOCUMENT, kWarning},
+    {kErrorScannerBusy, IDS_ERROR_SCANNER_BUSY, kNote},
+    {kErrorBookSpineResolution, IDS_ERROR_BOOK_SPINE_SIZE, kWarning},
+    {kErrorTextEnhanceResolution, IDS_ERROR_TEXT_ENHANCE_RESOLUTION, kWarning},
+    {kErrorSecondImageResolution, IDS_ERROR_SECOND_IMAGE_TEXT_RESOLUTION, kWarning},
+    {kErrorFeederLever, IDS_ALERT_FEEDER_LEVER, kWarning | MB_OKCANCEL},
+    {kErrorOfficeScan, IDS_ERROR_SECOND_IMAGE_RESOLUTION, kWarning},
 };
 
 const ErrorBox* FindBox(ErrorCode code) {
@@ -84,8 +82,8 @@ int ShowError(HWND owner, ErrorCode code) {
 
   char text[256] = {};
   if (code == kErrorResourceLibrary && !g_ResInstance) {
-    LoadStringA(g_Instance, kOwnCaption, title, sizeof title);
-    LoadStringA(g_Instance, kOwnMissingFiles, text, sizeof text);
+    LoadStringA(g_Instance, IDS_OWN_CAPTION, title, sizeof title);
+    LoadStringA(g_Instance, IDS_OWN_MISSING_FILES, text, sizeof text);
     return ShowBox(owner, text, title, kError);
   }
   if (code >= kErrorDetectionAlertFirst && code <= kErrorDetectionAlertLast) {
@@ -120,12 +118,12 @@ INT_PTR ShowAlertFileFormatDialog(HWND owner, int16_t status) {
 }
 
 ErrorCode WriterStatusToCode(int16_t status) {
-  if (status == -1) return kErrorGeneral;
-  if (status == 0) return kErrorNone;
-  if (status == 201) return kErrorWriter;
-  if (status >= 202 && status <= 212) return kErrorFileOperation;
-  if (status == 213) return kErrorScannerLibrary;
-  if (status == 214) return kErrorCancelled;
+  if (status == static_cast<int16_t>(kStatusNoMemory)) return kErrorGeneral;
+  if (status == kStatusOk) return kErrorNone;
+  if (status == kStatusWriterFailed) return kErrorWriter;
+  if (status >= kStatusCreateFailed && status <= kStatusFileFailureLast) return kErrorFileOperation;
+  if (status == kStatusLibraryMissing) return kErrorScannerLibrary;
+  if (status == kStatusCancelled) return kErrorCancelled;
   return kErrorReported;
 }
 

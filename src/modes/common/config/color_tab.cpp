@@ -9,6 +9,7 @@
 #include "imaging/colour/icm.h"
 #include "modes/common/config/config_dlg.h"
 #include "platform/bounded_text.h"
+#include "records/option_ids.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
@@ -117,9 +118,9 @@ bool CColorTab::InitPage() {
                  record->halftonePattern == 1 ? BST_CHECKED : 0);
   FillProfileCombos();
   SelectProfiles();
-  OnModeRadio(record->icm == 1   ? IDC_CFG_ICM_PROFILES
-              : record->icm == 2 ? IDC_CFG_ICM_NONE
-                                 : IDC_CFG_ICM_GAMMA);
+  OnModeRadio(record->icm == kIcmProfiles ? IDC_CFG_ICM_PROFILES
+              : record->icm == kIcmNone   ? IDC_CFG_ICM_NONE
+                                          : IDC_CFG_ICM_GAMMA);
   HWND level = GetDlgItem(window, IDC_CFG_EXPOSURE_LEVEL);
   SendMessageA(level, TBM_SETRANGE, TRUE, MAKELPARAM(1, 7));
   SendMessageA(level, TBM_SETPAGESIZE, 0, 1);
@@ -293,9 +294,9 @@ bool CColorTab::Apply() {
     CopyBounded(record->targetProfileDescription, targetEntry.description);
     CopyBounded(record->targetProfile, targetEntry.fileName);
   }
-  record->icm = IsDlgButtonChecked(window, IDC_CFG_ICM_GAMMA) == BST_CHECKED      ? 0
-                : IsDlgButtonChecked(window, IDC_CFG_ICM_PROFILES) == BST_CHECKED ? 1
-                                                                                  : 2;
+  record->icm = IsDlgButtonChecked(window, IDC_CFG_ICM_GAMMA) == BST_CHECKED      ? kIcmGamma
+                : IsDlgButtonChecked(window, IDC_CFG_ICM_PROFILES) == BST_CHECKED ? kIcmProfiles
+                                                                                  : kIcmNone;
   record->halftonePattern = compensate ? 1 : 0;
   CopyBounded(record->displayProfile, compensate ? screen : "");
   char gamma[13] = {};
@@ -316,7 +317,7 @@ void CColorTab::SetDefaults() {
     gamma = static_cast<uint32_t>(std::floor(range.current * 10 + 0.5));
   exposureLevel_ = static_cast<int16_t>(level);
   sheet->WriteAtOnce([&](ConfigurationRecord& r) {
-    r.icm = 0;
+    r.icm = kIcmGamma;
     r.gamma = gamma;
     r.halftonePattern = 0;
     r.autoExposure = 1;

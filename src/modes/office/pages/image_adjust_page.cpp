@@ -156,8 +156,9 @@ bool CDocumentImgAdj::RefreshBlankPageSkip() {
   uint32_t source = 0xFFFFFFFF;
   if (settings_->documentSource < static_cast<uint32_t>(engine->documentSourceList.count))
     source = engine->documentSourceList.items[settings_->documentSource].id;
-  const bool feeder =
-      source == 1 || source == 2 || source == 3 || source == 5 || source == 6 || source == 7;
+  const bool feeder = source == kSourceIdFeeder || source == kSourceIdFeederFront ||
+                      source == kSourceIdFeederDuplex || source == kSourceIdAutomatic ||
+                      source == kSourceIdFeederOffice || source == kSourceIdFeederOfficeDuplex;
   if (feeder && !engine->IsFeederSource(*settings_)) {
     EnableWindow(GetDlgItem(w, IDC_OFFICE_BLANK_SKIP_LABEL), TRUE);
     EnableWindow(GetDlgItem(w, IDC_OFFICE_BLANK_SKIP), TRUE);

@@ -301,7 +301,9 @@ void CDocumentSrcSettings::FillSizeCombo() {
   double maxLength = 0;
   const bool longPaper =
       settings_->documentType == 0 &&
-      (source == 1 || source == 2 || source == 3 || source == 5 || source == 6 || source == 7) &&
+      (source == kSourceIdFeeder || source == kSourceIdFeederFront ||
+       source == kSourceIdFeederDuplex || source == kSourceIdAutomatic ||
+       source == kSourceIdFeederOffice || source == kSourceIdFeederOfficeDuplex) &&
       host.MaximumDocumentLength(&maxLength) && maxLength > 0;
   const bool manualFeed = source == kSourceIdFeederOffice || source == kSourceIdFeederOfficeDuplex;
   SendDlgItemMessageA(w, IDC_OFFICE_SIZE, CB_RESETCONTENT, 0, 0);
@@ -372,7 +374,8 @@ void CDocumentSrcSettings::FillSizeCombo() {
   }
   if (!defaultUsable)
     defaultPosition = host.LastUsableSize(engine->sourceSizes.count, engine->sourceSizes.items);
-  const bool feederFlagOn = settings_->feederFlag != 0 && (source == 3 || source == 7);
+  const bool feederFlagOn = settings_->feederFlag != 0 && (source == kSourceIdFeederDuplex ||
+                                                           source == kSourceIdFeederOfficeDuplex);
   for (int32_t i = 0; i < engine->userSourceSizes.count; ++i) {
     SourceSizeEntry& size = engine->userSourceSizes.items[i];
     const double width = InchValue(size.widthInch);
@@ -664,7 +667,7 @@ bool CDocumentSrcSettings::OnSourceCombo(uint32_t code) {
   const uint32_t newId = engine->documentSourceList.items[selection].id;
   if (newId != kSourceIdFlatbed && newId != kSourceIdAutomatic &&
       (oldId == kSourceIdFlatbed ||
-       (oldId == kSourceIdAutomatic && settings_->previewDocumentSource == 0)))
+       (oldId == kSourceIdAutomatic && settings_->previewDocumentSource == kSourceIdFlatbed)))
     host.PageMessageBox(IDS_OFFICE_SOURCE_LOAD_FEEDER, 0, MB_ICONINFORMATION);
   settings_->documentSource = static_cast<uint32_t>(selection);
   settings_->previewDocumentSource = newId;
@@ -899,9 +902,11 @@ void CDocumentSrcSettings::RefreshSkewCombo() {
   const uint32_t source = SourceId();
   const uint16_t mask = engine->GetScanSourceKind();
   bool allowed = false;
-  if (source == 0) allowed = mask & 1;
-  if (source == 1 || source == 2 || source == 3) allowed = mask & 2;
-  if (source == 5) allowed = (mask & 3) != 0;
+  if (source == kSourceIdFlatbed) allowed = mask & 1;
+  if (source == kSourceIdFeeder || source == kSourceIdFeederFront ||
+      source == kSourceIdFeederDuplex)
+    allowed = mask & 2;
+  if (source == kSourceIdAutomatic) allowed = (mask & 3) != 0;
   int selection = -1;
   for (int32_t i = 0; i < engine->officeOptionList.count; ++i) {
     OptionItem& item = engine->officeOptionList.items[i];
@@ -984,7 +989,7 @@ void CDocumentSrcSettings::RefreshFeederOption() {
   if (!settings_) return;
   HWND w = Window();
   const uint32_t source = SourceId();
-  const bool on = source == 3 || source == 7;
+  const bool on = source == kSourceIdFeederDuplex || source == kSourceIdFeederOfficeDuplex;
   Enable(w, IDC_OFFICE_FEEDER_OPTION_LABEL, on);
   Enable(w, IDC_OFFICE_FEEDER_OPTION, on);
   SendDlgItemMessageA(w, IDC_OFFICE_FEEDER_OPTION, CB_SETCURSEL,

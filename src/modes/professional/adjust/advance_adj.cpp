@@ -85,12 +85,12 @@ CAdvanceAdj::Shown CAdvanceAdj::ShownPanes() const {
   Shown shown;
   const uint32_t kind = ImageTypeKindOf(*settings_);
   const uint32_t option = ImageOptionIdOf(*settings_);
-  shown.known = kind <= kKindBlackWhite;
+  shown.known = kind <= kImageTypeBlackWhite;
   if (!shown.known) return shown;
   shown.imageOption = true;
-  if (kind <= kKindGrayLast) {
+  if (kind <= kImageTypeGray8) {
     shown.color = true;
-  } else if (kind == kKindHalftone) {  // NOLINT(bugprone-branch-clone): halftone comes first
+  } else if (kind == kImageTypeHalftone) {  // NOLINT(bugprone-branch-clone): halftone comes first
     shown.halftone = true;
   } else if (option == kOptionNone || option == kOptionTet) {
     shown.blackWhite = true;
@@ -151,8 +151,8 @@ void CAdvanceAdj::ShowSection(uint32_t show, uint32_t refresh) {
     return;
   }
   const uint32_t kind = ImageTypeKindOf(*settings_);
-  if (kind > kKindBlackWhite) return;
-  if (kind <= kKindGrayLast) {
+  if (kind > kImageTypeBlackWhite) return;
+  if (kind <= kImageTypeGray8) {
     if (host_) host_->NotifyChanged();
     colorPane_->Show(TRUE, refresh ? TRUE : FALSE);
     halftonePane_->Show(FALSE);
@@ -162,7 +162,7 @@ void CAdvanceAdj::ShowSection(uint32_t show, uint32_t refresh) {
   }
   if (host_) host_->CloseAllToolWindows();
   const Shown shown = ShownPanes();
-  if (kind == kKindHalftone) {
+  if (kind == kImageTypeHalftone) {
     colorPane_->Show(FALSE, FALSE);
     halftonePane_->Show(TRUE);
     bwPane_->Show(FALSE);
@@ -188,7 +188,7 @@ void CAdvanceAdj::ShowSettings(CMarqCtl* frame, uint32_t flag) {
     if (colorPane_) colorPane_->ShowSettings(frame, flag);
     return;
   }
-  if (shown.halftone && !shown.blackWhite && ImageTypeKindOf(*settings_) == kKindHalftone) {
+  if (shown.halftone && !shown.blackWhite && ImageTypeKindOf(*settings_) == kImageTypeHalftone) {
     if (halftonePane_) halftonePane_->ShowSettings(frame);
     if (imageOptionPane_) imageOptionPane_->ShowSettings(frame);
     return;

@@ -83,7 +83,6 @@ constexpr int kToolIconSize = 24;
 constexpr int32_t kRemovedGroupGap = 7;
 constexpr int kAutoIconSize = 32;
 // The picture-alone layout of the owner-drawn buttons.
-constexpr int kPictureOnly = 0;
 
 template <typename Item>
 int32_t CountOf(const OptionList<Item>& list) {
@@ -127,12 +126,12 @@ bool CAdvanceColor::BacklightOffered() const {
 }
 bool CAdvanceColor::FirstAutoExposure() const { return settings_->autoExposure == 0; }
 bool CAdvanceColor::DustUsable() const {
-  return DustOffered() && !Locked() && ImageTypeKindOf(*settings_) != kKindColorHigh &&
+  return DustOffered() && !Locked() && ImageTypeKindOf(*settings_) != kImageTypeColorDocument &&
          (Film() || (Reflective() && FirstAutoExposure()));
 }
 bool CAdvanceColor::IceUsable() const {
   uint32_t type = DocumentTypeIdOf(*settings_);
-  return IceOffered() && !Locked() && ImageTypeKindOf(*settings_) != kKindColorHigh &&
+  return IceOffered() && !Locked() && ImageTypeKindOf(*settings_) != kImageTypeColorDocument &&
          (type == 1 || type == 3 ||
           (type == 0 && DocumentSourceIdOf(*settings_) == kSourceIdFlatbed && FirstAutoExposure()));
 }
@@ -366,7 +365,7 @@ void CAdvanceColor::ShowSettings(CMarqCtl* frame, uint32_t closeTools) {
   const uint32_t kind = ImageTypeKindOf(*settings_);
   const bool reflective = Reflective();
   const uint32_t exposure = AutoExposureIdOf(*settings_);
-  if (kind == kKindColorHigh || (reflective && exposure == 1)) {
+  if (kind == kImageTypeColorDocument || (reflective && exposure == 1)) {
     calls_->SetOptionAll(kRestore, 0);
     calls_->SetOptionAll(kDust, 0);
   }
@@ -465,7 +464,7 @@ void CAdvanceColor::ShowSettings(CMarqCtl* frame, uint32_t closeTools) {
     Enable(IDC_DESCREEN, descreenUsable);
     Enable(IDC_DESCREEN_LABEL, descreenUsable);
     Enable(IDC_DESCREEN_LEVEL, true);
-    if (kind == kKindColorHigh) {
+    if (kind == kImageTypeColorDocument) {
       if (Film()) {
         for (int id : {IDC_DESCREEN, IDC_DESCREEN_LABEL, IDC_DESCREEN_LEVEL}) Enable(id, false);
         SetCheck(IDC_DESCREEN, 0);
@@ -479,8 +478,8 @@ void CAdvanceColor::ShowSettings(CMarqCtl* frame, uint32_t closeTools) {
     }
     const bool dust = DustUsable() && !(iceUsable && calls_->CommonOption(kIce, false) == 1);
     for (int id : {IDC_DUST, IDC_DUST_LABEL, IDC_DUST_LEVEL}) Enable(id, dust);
-    Enable(IDC_COLOR_RESTORE,
-           kind != kKindColorHigh && kind <= kKindGrayLast && !(reflective && exposure == 1));
+    Enable(IDC_COLOR_RESTORE, kind != kImageTypeColorDocument && kind <= kImageTypeGray8 &&
+                                  !(reflective && exposure == 1));
   } else {
     for (int id : {IDC_DESCREEN, IDC_DESCREEN_LABEL, IDC_DESCREEN_LEVEL, IDC_UNSHARP,
                    IDC_UNSHARP_LABEL, IDC_UNSHARP_LEVEL, IDC_COLOR_RESTORE}) {
@@ -494,9 +493,9 @@ void CAdvanceColor::ShowSettings(CMarqCtl* frame, uint32_t closeTools) {
 
   if (BacklightOffered()) {
     bool backlight = !IcmIsOff();
-    if (backlight && Film()) backlight = kind != kKindColorHigh;
+    if (backlight && Film()) backlight = kind != kImageTypeColorDocument;
     if (backlight && reflective) {
-      backlight = exposure == 0 && kind != kKindColorHigh && kind <= kKindGrayLast;
+      backlight = exposure == 0 && kind != kImageTypeColorDocument && kind <= kImageTypeGray8;
     }
     if (!backlight) {
       SetCheck(IDC_BACKLIGHT, 0);
@@ -812,13 +811,13 @@ void CAdvanceColor::OnDrawItem(const DRAWITEMSTRUCT* draw) {
     MarqueeRecord* marquee = calls_->CurrentMarquee();
     if (!marquee) return;
     const bool on = marquee->AutoExposureFlag == 1;
-    DrawIconTextButton(window_, draw, kPictureOnly,
+    DrawIconTextButton(window_, draw, kLayoutPictureOnly,
                        on ? IDI_AUTO_EXPOSURE_ON : IDI_AUTO_EXPOSURE_OFF, kAutoIconSize, FALSE);
     return;
   }
   for (const ToolIcon& tool : kToolIcons) {
     if (tool.control == id) {
-      DrawIconTextButton(window_, draw, kPictureOnly, tool.icon, kToolIconSize, FALSE);
+      DrawIconTextButton(window_, draw, kLayoutPictureOnly, tool.icon, kToolIconSize, FALSE);
       return;
     }
   }

@@ -92,9 +92,9 @@ int32_t* CAdvanceHalf::Field(MarqueeRecord* marquee, bool contrast) const {
   if (!marquee) return nullptr;
   MarqueeAdjustments& a = marquee->Adjustments;
   switch (ImageTypeKindOf(*settings_)) {
-    case kKindHalftone:
+    case kImageTypeHalftone:
       return contrast ? &a.halftoneContrast : &a.halftoneBrightness;
-    case kKindBlackWhite:
+    case kImageTypeBlackWhite:
       return contrast ? &a.aasContrast : &a.aasBrightness;
     default:
       return nullptr;
@@ -114,10 +114,10 @@ void CAdvanceHalf::ShowSettings(CMarqCtl* frame) {
   (void)frame;
   if (!window_) return;
   const uint32_t kind = ImageTypeKindOf(*settings_);
-  if (kind != kKindHalftone && kind != kKindBlackWhite) return;
+  if (kind != kImageTypeHalftone && kind != kImageTypeBlackWhite) return;
   PutValues();
   bool enable = calls_->PreviewItemCount() <= 1 && !IcmIsOff() && !PresetApplied(calls_);
-  if (kind == kKindBlackWhite) enable = enable && !IsFilmDocument(*settings_);
+  if (kind == kImageTypeBlackWhite) enable = enable && !IsFilmDocument(*settings_);
   for (const SectionRow& row : TableRows(rows_)) {
     EnableWindow(GetDlgItem(window_, row.control), enable);
   }
@@ -126,8 +126,8 @@ void CAdvanceHalf::ShowSettings(CMarqCtl* frame) {
 void CAdvanceHalf::Show(BOOL show) {
   if (show) {
     const uint32_t kind = ImageTypeKindOf(*settings_);
-    if (kind == kKindHalftone ||
-        (kind == kKindBlackWhite && ImageOptionIdOf(*settings_) == kOptionAas)) {
+    if (kind == kImageTypeHalftone ||
+        (kind == kImageTypeBlackWhite && ImageOptionIdOf(*settings_) == kOptionAas)) {
       PutValues();
     }
     ShowSettings(calls_->CurrentFrame());

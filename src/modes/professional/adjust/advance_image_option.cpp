@@ -233,9 +233,9 @@ bool CAdvanceImageOption::UpdateControls() {
   if (!window_) return false;
   const uint32_t kind = ImageTypeKindOf(*settings_);
   const bool usable = !IcmIsOff() && DocumentTypeIdOf(*settings_) == 0 &&
-                      (kind == kKindGray || kind == kKindBlackWhite) &&
+                      (kind == kImageTypeGray8 || kind == kImageTypeBlackWhite) &&
                       ImageOptionIdOf(*settings_) == kOptionNone &&
-                      (kind != kKindGray || calls_->DigitalIceAll() == 0);
+                      (kind != kImageTypeGray8 || calls_->DigitalIceAll() == 0);
   auto enable = [this](int id, bool on) { EnableWindow(GetDlgItem(window_, id), on); };
   if (usable) {
     if (dialogOpen_) {

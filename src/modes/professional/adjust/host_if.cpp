@@ -348,8 +348,8 @@ uint32_t CHostIF::GetValue(uint32_t id, void* buffer) {
   switch (id) {
     case kValueColorKind: {
       uint32_t kind = ImageTypeKind();
-      if (kind == kKindHalftone || kind == kKindBlackWhite) return kHostDone;
-      *static_cast<uint32_t*>(buffer) = (kind == 3 || kind == kKindGray) ? 1 : 0;
+      if (kind == kImageTypeHalftone || kind == kImageTypeBlackWhite) return kHostDone;
+      *static_cast<uint32_t*>(buffer) = (kind == 3 || kind == kImageTypeGray8) ? 1 : 0;
       return kHostDone;
     }
     case kValueMachineKey:
@@ -518,7 +518,8 @@ uint32_t CHostIF::SetValue(uint32_t id, const void* buffer) {
     case kValueLevels: {
       std::memcpy(LevelsOf(a), buffer, sizeof(LevelBlock));
       uint32_t kind = ImageTypeKind();
-      if (kind <= kKindColorHigh || kind == kKindColorOther) ApplyGrayBalance(marquee);
+      if (kind <= kImageTypeColorDocument || kind == kImageTypeColorOther)
+        ApplyGrayBalance(marquee);
       ClearAutoExposureMark(marquee);
       RefreshA(marquee);
       return kHostDone;

@@ -8,25 +8,8 @@
 
 #include "modes/common/scan_parameters.h"
 #include "records/mode_settings.h"
+#include "records/option_ids.h"
 #include "scanning/scan_base.h"
-
-/// Image-type kinds: 0, 1, 2 and 7 colour, 3 and 4 grey, 5 halftone, 6 black and white.
-enum ImageTypeKind : uint32_t {
-  kKindColorFirst = 0,
-  kKindColorHigh = 2,  // colour restoration, unsharp mask and dust removal do not apply
-  kKindGrayLast = 4,
-  kKindGray = 4,
-  kKindHalftone = 5,
-  kKindBlackWhite = 6,
-  kKindColorOther = 7,
-};
-
-/// Image-option ids that the black-and-white panes tell apart.
-enum ImageOptionId : uint32_t {
-  kOptionNone = 0,
-  kOptionTet = 7,
-  kOptionAas = 8,
-};
 
 template <typename Item>
 uint32_t ListItemId(const OptionList<Item>& list, uint32_t position) {
@@ -53,9 +36,6 @@ inline uint32_t FilmTypeIdOf(const ModeScanSettings& s) {
 inline uint32_t AutoExposureIdOf(const ModeScanSettings& s) {
   return g_ScanInf ? ListItemId(g_ScanInf->autoExposureList, s.autoExposure) : 0;
 }
-inline bool IsFilmDocument(const ModeScanSettings& s) {
-  uint32_t type = DocumentTypeIdOf(s);
-  return type >= 1 && type <= 3;
-}
+inline bool IsFilmDocument(const ModeScanSettings& s) { return IsFilm(DocumentTypeIdOf(s)); }
 /// Neither display gamma nor colour profiles apply.
-inline bool IcmIsOff() { return g_ScanInf && g_ScanInf->configuration.icm == 2; }
+inline bool IcmIsOff() { return g_ScanInf && g_ScanInf->configuration.icm == kIcmNone; }
