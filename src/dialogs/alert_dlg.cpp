@@ -70,6 +70,45 @@ void DrawWarningIcon(const DRAWITEMSTRUCT* draw) {
   DrawIconAtOrigin(draw, LoadIconA(nullptr, IDI_WARNING));
 }
 
+namespace {
+
+/// The keys and the help topic of a warning alert.
+struct WarningAlertKeys {
+  int closing;  // ends the dialog with its own id
+  int ignored;  // does nothing
+  uint32_t helpContext;
+};
+
+/// The procedure both warning alerts share: the warning icon, a Help button that shows the topic
+/// and closes, one key that closes and one that is ignored.
+INT_PTR WarningAlertProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                         const WarningAlertKeys& keys) {
+  if (auto answer = CBaseDlg::HandleCommon(window, message, wParam, lParam)) return *answer;
+  switch (message) {
+    case WM_DRAWITEM:
+      if (wParam != IDC_ALERT_ICON) return FALSE;
+      DrawWarningIcon(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      if (id == keys.closing) {
+        EndDialog(window, id);
+        return TRUE;
+      }
+      if (id == IDC_HELP_BUTTON) {
+        ShowHelp(keys.helpContext);
+        EndDialog(window, IDC_HELP_BUTTON);
+        return TRUE;
+      }
+      return id == keys.ignored ? TRUE : FALSE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
 CAlertDlg::CAlertDlg(HWND parent, uint32_t messageId, uint32_t checkTextId, uint32_t iconFlags)
     : CBaseDlg(parent), messageId_(messageId), iconFlags_(iconFlags) {
   LoadResString(messageId, message_, sizeof message_);
@@ -167,29 +206,8 @@ BOOL CAlertDtrDlg::OnInitDialog() {
 }
 
 INT_PTR CALLBACK CAlertDtrDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (auto answer = HandleCommon(window, message, wParam, lParam)) return *answer;
-  switch (message) {
-    case WM_DRAWITEM:
-      if (wParam != IDC_ALERT_ICON) return FALSE;
-      DrawWarningIcon(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
-      return TRUE;
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case IDCANCEL:
-          EndDialog(window, LOWORD(wParam));
-          return TRUE;
-        case IDC_HELP_BUTTON:
-          ShowHelp(HELP_DETECTION_ALERT);
-          EndDialog(window, IDC_HELP_BUTTON);
-          return TRUE;
-        case IDOK:
-          return TRUE;  // Enter does not close the explanation
-        default:
-          return FALSE;
-      }
-    default:
-      return FALSE;
-  }
+  // Enter does not close the explanation.
+  return WarningAlertProc(window, message, wParam, lParam, {IDCANCEL, IDOK, HELP_DETECTION_ALERT});
 }
 
 CAlertFFmtDlg::CAlertFFmtDlg(HWND parent, int16_t status) : CBaseDlg(parent), status_(status) {}
@@ -237,27 +255,7 @@ BOOL CAlertFFmtDlg::OnInitDialog() {
 
 INT_PTR CALLBACK CAlertFFmtDlg::DialogProc(HWND window, UINT message, WPARAM wParam,
                                            LPARAM lParam) {
-  if (auto answer = HandleCommon(window, message, wParam, lParam)) return *answer;
-  switch (message) {
-    case WM_DRAWITEM:
-      if (wParam != IDC_ALERT_ICON) return FALSE;
-      DrawWarningIcon(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
-      return TRUE;
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case IDOK:
-          EndDialog(window, LOWORD(wParam));
-          return TRUE;
-        case IDC_HELP_BUTTON:
-          ShowHelp(HELP_FILE_FORMAT_ALERT);
-          EndDialog(window, IDC_HELP_BUTTON);
-          return TRUE;
-        case IDCANCEL:
-          return TRUE;  // Escape does not close the report
-        default:
-          return FALSE;
-      }
-    default:
-      return FALSE;
-  }
+  // Escape does not close the report.
+  return WarningAlertProc(window, message, wParam, lParam,
+                          {IDOK, IDCANCEL, HELP_FILE_FORMAT_ALERT});
 }

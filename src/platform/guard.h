@@ -57,6 +57,38 @@ Result CatchFaults(Result failure, Body&& body) noexcept {
   }
 }
 
+/// The same for a layer whose result codes tell the two faults apart: noMemory when memory ran
+/// out, other for any other exception, after undo has put the object back in a state it can be
+/// used or freed in.
+template <typename Result, typename Body, typename Undo>
+Result CatchFaults(Result noMemory, Result other, Body&& body, Undo&& undo) noexcept {
+  try {
+    return std::forward<Body>(body)();
+  } catch (const std::bad_alloc&) {
+    undo();
+    return noMemory;
+  } catch (...) {
+    undo();
+    return other;
+  }
+}
+
+template <typename Result, typename Body>
+Result CatchFaults(Result noMemory, Result other, Body&& body) noexcept {
+  return CatchFaults(noMemory, other, std::forward<Body>(body), [] {});
+}
+
+/// Runs body and answers its result, or noMemory when memory ran out; any other exception goes
+/// on to the guard of the entry. For code whose only fault is an allocation it can do without.
+template <typename Result, typename Body>
+Result CatchNoMemory(Result noMemory, Body&& body) {
+  try {
+    return std::forward<Body>(body)();
+  } catch (const std::bad_alloc&) {
+    return noMemory;
+  }
+}
+
 /// A procedure of the system's calling convention (a window, dialog, timer or browse procedure,
 /// a scan or progress callback) run under the guard: &GuardedCallback<&Procedure>::Call is handed
 /// out in place of &Procedure. A fault answers 0: not handled, or stop.

@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "records/codes.h"
 #include "records/color_filter.h"
@@ -23,6 +25,13 @@ struct OptionList {
   int32_t count = 0;
   Item* items = nullptr;
 };
+
+/// The items of a list as a span; empty for a list without items.
+template <typename Item>
+std::span<const Item> ItemsOf(const OptionList<Item>& list) {
+  if (!list.items || list.count <= 0) return {};
+  return {list.items, static_cast<size_t>(list.count)};
+}
 
 /// Built-in colour-filter choices: the items, whether the scanner takes a filter by its ranges.
 struct ColorChoiceList {

@@ -7,6 +7,8 @@
 #include "shell/ui.h"
 #include "shell/util/globals.h"
 
+// The loader's notifications run under its lock, where no box may be shown: DllMain calls only
+// what cannot throw (the user-interface object's DeleteThis guards itself), so it has no guard.
 extern "C" __declspec(dllexport) BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (!instance) return FALSE;
   switch (reason) {

@@ -12,6 +12,7 @@
 #include "dialogs/message_dlg.h"
 #include "modes/common/config/config_dlg.h"
 #include "platform/bounded_text.h"
+#include "platform/guard.h"
 #include "platform/module.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
@@ -114,7 +115,9 @@ class ShellOutputHost final : public OutputHost {
     return static_cast<int>(answer);
   }
   void ShowHelp(HWND, uint32_t context) override { ::ShowHelp(context); }
-  PFNPROPSHEETCALLBACK SheetCallback() override { return &CConfigDlg::PropSheetCallback; }
+  PFNPROPSHEETCALLBACK SheetCallback() override {
+    return &GuardedCallback<&CConfigDlg::PropSheetCallback>::Call;
+  }
   bool BrowseFolder(HWND owner, std::string* folder) override {
     CBrowseExDlg* browser = new (std::nothrow) CBrowseExDlg(owner);
     if (!browser) return false;

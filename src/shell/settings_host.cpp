@@ -22,12 +22,6 @@
 #include "shell/util/text.h"
 
 namespace {
-template <typename Item>
-std::span<const Item> Items(const OptionList<Item>& list) {
-  if (!list.items || list.count <= 0) return {};
-  return std::span<const Item>(list.items, static_cast<size_t>(list.count));
-}
-
 class ShellSettingsHost final : public SettingsHost {
  public:
   bool HasScanOptions() const override { return g_ScanInf != nullptr; }
@@ -36,33 +30,33 @@ class ShellSettingsHost final : public SettingsHost {
     const CScanBase& options = *g_ScanInf;
     switch (list) {
       case SettingsList::DocumentType:
-        return Items(options.documentTypeList);
+        return ItemsOf(options.documentTypeList);
       case SettingsList::DocumentSource:
-        return Items(options.documentSourceList);
+        return ItemsOf(options.documentSourceList);
       case SettingsList::FilmType:
-        return Items(options.filmTypeList);
+        return ItemsOf(options.filmTypeList);
       case SettingsList::AutoExposure:
-        return Items(options.autoExposureList);
+        return ItemsOf(options.autoExposureList);
       case SettingsList::Halftone:
-        return Items(options.halftoneList);
+        return ItemsOf(options.halftoneList);
       case SettingsList::ImageOption:
-        return Items(options.imageOptionList);
+        return ItemsOf(options.imageOptionList);
       case SettingsList::Preference:
-        return Items(options.preferenceList);
+        return ItemsOf(options.preferenceList);
       case SettingsList::TextEnhanceLevel:
-        return Items(options.textEnhanceList);
+        return ItemsOf(options.textEnhanceList);
       case SettingsList::BlankPageSkipLevel:
-        return Items(options.blankPageSkipList);
+        return ItemsOf(options.blankPageSkipList);
       case SettingsList::Modes:
-        return Items(options.modeList);
+        return ItemsOf(options.modeList);
     }
     return {};
   }
   std::span<const ImageTypeItem> ImageTypes() const override {
-    return g_ScanInf ? Items(g_ScanInf->imageTypeList) : std::span<const ImageTypeItem>{};
+    return g_ScanInf ? ItemsOf(g_ScanInf->imageTypeList) : std::span<const ImageTypeItem>{};
   }
   std::span<const ValueItem> Units() const override {
-    return g_ScanInf ? Items(g_ScanInf->unitsList) : std::span<const ValueItem>{};
+    return g_ScanInf ? ItemsOf(g_ScanInf->unitsList) : std::span<const ValueItem>{};
   }
   std::span<const ColorChoiceItem> BuiltInFilters(FilterKind kind) const override {
     if (!g_ScanInf) return {};
@@ -165,7 +159,7 @@ class ShellSettingsHost final : public SettingsHost {
 
   // The scan options' remaining answers.
   std::span<const ValueItem> QuietModes() const override {
-    return g_ScanInf ? Items(g_ScanInf->list5402) : std::span<const ValueItem>{};
+    return g_ScanInf ? ItemsOf(g_ScanInf->list5402) : std::span<const ValueItem>{};
   }
   bool SetUserFilters(FilterKind kind, std::span<const UserColorFilter> filters) override {
     if (!g_ScanInf) return false;

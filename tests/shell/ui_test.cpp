@@ -6,9 +6,13 @@
 #include <string>
 
 #include "end_to_end/dist.h"
+#include "modes/common/config/config_dlg.h"
+#include "output/upward_calls.h"
 #include "platform/bounded_text.h"
+#include "platform/guard.h"
 #include "platform/handles.h"
 #include "shell/fakes.h"
+#include "shell/shared_objects.h"
 #include "shell/ui.h"
 #include "shell/util/files.h"
 #include "shell/util/globals.h"
@@ -355,5 +359,16 @@ TEST_F(UserInterface, AnEmptyEventGoesToTheDataSourceOrTheScannerLibrary) {
   ASSERT_TRUE(ui_->Open(nullptr, &keys_, &dataSource_, &application_, nullptr, &host_, 0));
   EXPECT_EQ(ui_->PollHostEvent(), MSG_CLOSEDSREQ);
   EXPECT_TRUE(world_.log.Has("dialog end code -1"));
+}
+}  // namespace
+
+namespace {
+// The system calls the file-save sheet's callback, so what the shell hands out for it must be
+// the guarded procedure: an exception from the bare one would end the host.
+TEST(OutputHostCallbacks, TheSheetCallbackIsTheGuardedOne) {
+  ConnectOutputHost(true);
+  ASSERT_NE(g_OutputHost, nullptr);
+  EXPECT_EQ(g_OutputHost->SheetCallback(), &GuardedCallback<&CConfigDlg::PropSheetCallback>::Call);
+  ConnectOutputHost(false);
 }
 }  // namespace

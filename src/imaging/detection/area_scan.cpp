@@ -20,6 +20,24 @@ constexpr uint32_t kDetectionThreshold = 110;
 constexpr int32_t kFilmFocus = 25;
 constexpr uint32_t kMinimumOptionResolution = 26;
 constexpr int32_t kOrientationFailed = -2;
+constexpr uint32_t kBitsPerPixel = 24;
+constexpr uint16_t kPixelOrderBgr = 1;  // the order of a bitmap's own bytes
+constexpr uint32_t kScanOptionDustRemoval = 1;
+
+/// The area kinds of the scanner's maximum-area and colour-matrix queries.
+constexpr uint32_t kAreaKindReflective = 0;
+constexpr uint32_t kAreaKindFilm = 1;
+constexpr uint32_t kAreaKindFilmBothUnits = 3;  // a scanner with both film capabilities
+/// The extra area selector of a film strip.
+constexpr uint32_t kFilmStripSelector = 3;
+/// The reflective source id on a scanner that offers the fourth source.
+constexpr uint32_t kFourthSourceId = 4;
+
+
+/// The document keys whose area image is made grey or black and white (rows of g_DocumentTypes).
+constexpr uint32_t kKeyMonoPhoto = 1;
+constexpr uint32_t kKeyText = 3;
+constexpr uint32_t kKeyMonoDocument = 5;
 
 uint32_t AreaRowBytes(uint32_t width) { return ((width * 24 + 31) / 8) & ~3u; }
 
@@ -43,6 +61,24 @@ uint32_t PixelFormatOfImageType(uint32_t imageType) {
   }
 }
 
+/// The preview bitmap, locked, as the tables and the area image read it: the whole image.
+ImageInfo54 DescribePreview(uint8_t* bitmap) {
+  const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(bitmap);
+  ImageInfo54 preview{};
+  preview.Pixels = bitmap + sizeof(BITMAPINFOHEADER);
+  preview.Width = header->biWidth;
+  preview.Height = std::abs(header->biHeight);
+  preview.Stride = AreaRowBytes(static_cast<uint32_t>(preview.Width));
+  preview.BitCount = kBitsPerPixel;
+  preview.X1 = preview.X1b = preview.Width - 1;
+  preview.Y1 = preview.Y1b = preview.Height - 1;
+  preview.Kind = kPixelOrderBgr;
+  return preview;
+}
+
+/// The source id of a reflective scan.
+uint32_t ReflectiveSourceId() { return g_ImagingHost->HasSource40000() ? kFourthSourceId : 0; }
+
 }  // namespace
 
 bool CDTR::PrepareScanBlock() {
@@ -54,12 +90,12 @@ bool CDTR::PrepareScanBlock() {
     source_ = kDetectionSourceFilm;
   bool film = source_ == kDetectionSourceFilm || source_ == kDetectionSourceFilmStrip;
   if (!film) {
-    block_.documentTypeId = 0;
-    block_.documentSourceId = g_ImagingHost->HasSource40000() ? 4 : 0;
+    block_.documentTypeId = kAreaKindReflective;
+    block_.documentSourceId = ReflectiveSourceId();
     block_.capability46Choice = 1;
   } else {
     block_.capability46Choice = 0;
-    block_.documentTypeId = (capability97_ && capability101_) ? 3 : 1;
+    block_.documentTypeId = FilmAreaKind();
     block_.filmTypeId = 0;
   }
   block_.resolution = UpdatePreviewResolution();
@@ -175,36 +211,76 @@ bool CDTR::ScanArea(HWND owner, HGLOBAL previewDib, int32_t index, int32_t resto
   ScopeExit restore([config, keptIcm] { config->icm = keptIcm; });
 
   const DocumentTypeEntry& entry = g_DocumentTypes[area->key];
+  SetAreaImageType(entry);
+  SetAreaSource();
+  SetAreaImageOption(entry);
+  const double factor = SetAreaResolution(entry, *area);
+  SetAreaColourMatrix(*area, restoration);
+
+  LockedGlobal<uint8_t> previewBytes(previewDib);
+  if (!previewBytes) {
+    g_ImagingHost->ShowError(owner, kErrorGeneral);
+    return false;
+  }
+  ImageInfo54 preview = DescribePreview(previewBytes.Data());
+  if (!MakeScanAreaImage(owner, preview, index)) return false;
+  area = GetArea(index);
+
+  LutSet tables = MakeAreaTables(entry, *area, restoration);
+  if (entry.imageType == kImageTypeColorDocument &&
+      !ProcessPreviewForArea(owner, previewDib, area->area, tables, &preview))
+    return false;
+  SetAreaGeometry(area->area, factor);
+  SetAreaOptions(area->rotation);
+  if (!g_ImagingHost->ApplyScanSettings(&block_)) {
+    g_ImagingHost->ShowError(owner, kErrorReported);
+    return false;
+  }
+  return FinishAreaImage(*area, entry, tables);
+}
+
+uint32_t CDTR::FilmAreaKind() const {
+  return capability97_ && capability101_ ? kAreaKindFilmBothUnits : kAreaKindFilm;
+}
+
+void CDTR::SetAreaImageType(const DocumentTypeEntry& entry) {
   block_ = {};
   block_.imageTypeId = entry.imageType;
   block_.imageTypeCode = PixelFormatOfImageType(entry.imageType);
   block_.imageOptionId = static_cast<uint32_t>(entry.imageOptionId);
   block_.capability46Choice = entry.weightSet;
   block_.threshold = kDetectionThreshold;
+}
+
+void CDTR::SetAreaImageOption(const DocumentTypeEntry& entry) {
+  if (entry.imageOptionId >= 0)
+    CopyBounded(block_.imageOptionName,
+                g_ImagingHost->ImageOptionName(static_cast<uint32_t>(entry.imageOptionId)));
+}
+
+void CDTR::SetAreaSource() {
   capability97_ = g_ImagingHost->CapabilityFlag97();
   capability101_ = g_ImagingHost->CapabilityFlag101();
-  bool bothFilm = capability97_ && capability101_;
   switch (source_) {
     case kDetectionSourceFilm:
-      block_.documentTypeId = bothFilm ? 3 : 1;
+      block_.documentTypeId = FilmAreaKind();
       block_.filmTypeId = 0;
       block_.focus = kFilmFocus;
       break;
     case kDetectionSourceFilmStrip:
-      block_.documentTypeId = bothFilm ? 3 : 1;
-      block_.filmTypeId = 3;
+      block_.documentTypeId = FilmAreaKind();
+      block_.filmTypeId = kFilmStripSelector;
       block_.focus = kFilmFocus;
       break;
     default:
-      block_.documentTypeId = 0;
-      block_.documentSourceId = g_ImagingHost->HasSource40000() ? 4 : 0;
+      block_.documentTypeId = kAreaKindReflective;
+      block_.documentSourceId = ReflectiveSourceId();
       block_.focus = 0;
       break;
   }
-  if (entry.imageOptionId >= 0)
-    CopyBounded(block_.imageOptionName,
-                g_ImagingHost->ImageOptionName(static_cast<uint32_t>(entry.imageOptionId)));
+}
 
+double CDTR::SetAreaResolution(const DocumentTypeEntry& entry, const DetectedArea& area) {
   bool film = source_ == kDetectionSourceFilm || source_ == kDetectionSourceFilmStrip;
   int32_t scanResolution = static_cast<int32_t>(film ? filmResolution_ : reflectiveResolution_);
   if (scanResolution < 1) scanResolution = static_cast<int32_t>(entry.resolution);
@@ -212,79 +288,75 @@ bool CDTR::ScanArea(HWND owner, HGLOBAL previewDib, int32_t index, int32_t resto
   if (film) {
     int32_t target =
         CalcFilmScanResolution(static_cast<int32_t>(previewResolution_), scanResolution,
-                               static_cast<int32_t>(area->area.imageWidth), area->area.imageHeight);
+                               static_cast<int32_t>(area.area.imageWidth), area.area.imageHeight);
     factor = static_cast<double>(target) / scanResolution;
   }
   scanResolution_ = scanResolution;
   block_.resolution = static_cast<uint32_t>(scanResolution);
   block_.scale = factor * 100.0;
+  return factor;
+}
 
+void CDTR::SetAreaColourMatrix(const DetectedArea& area, int32_t restoration) {
   double matrix[9];
   g_ImagingHost->GetColorMatrix(block_.documentTypeId, block_.documentSourceId, block_.filmTypeId,
                                 matrix);
-  g_FIT->ConvertAreaColorMatrix(static_cast<uint32_t>(source_), area, matrix, restoration);
+  g_FIT->ConvertAreaColorMatrix(static_cast<uint32_t>(source_), &area, matrix, restoration);
   MakeSaturationMatrix(0, matrix, block_.colorMatrix);
+}
 
-  LockedGlobal<uint8_t> previewBytes(previewDib);
-  if (!previewBytes) {
-    g_ImagingHost->ShowError(owner, kErrorGeneral);
-    return false;
-  }
-  const auto* previewHeader = reinterpret_cast<const BITMAPINFOHEADER*>(previewBytes.Data());
-  ImageInfo54 preview{};
-  preview.Pixels = previewBytes.Data() + sizeof(BITMAPINFOHEADER);
-  preview.Width = previewHeader->biWidth;
-  preview.Height = std::abs(previewHeader->biHeight);
-  preview.Stride = AreaRowBytes(static_cast<uint32_t>(preview.Width));
-  preview.BitCount = 24;
-  preview.X1 = preview.X1b = preview.Width - 1;
-  preview.Y1 = preview.Y1b = preview.Height - 1;
-  preview.Kind = 1;
-
+bool CDTR::MakeScanAreaImage(HWND owner, const ImageInfo54& preview, int32_t index) {
   areaImage_.Reset();
   areaImage_.Reset(MakeAreaImage(&preview, static_cast<uint32_t>(index)));
   if (!areaImage_) {
     g_ImagingHost->ShowError(owner, kErrorGeneral);
     return false;
   }
-  area = GetArea(index);
   if (orientationStatus_ == kOrientationFailed && !memoryWarningShown_) {
     memoryWarningShown_ = true;
     g_ImagingHost->ShowMessage(owner, kOrientationWarningId, MB_ICONEXCLAMATION);
   }
+  return true;
+}
 
+LutSet CDTR::MakeAreaTables(const DocumentTypeEntry& entry, const DetectedArea& area,
+                            int32_t restoration) {
   LutSet tables = IdentityTables();
   uint32_t saturation = 0;
-  if (entry.imageType <= 5 || entry.imageType == 7) {
+  if (entry.imageType <= kImageTypeHalftone || entry.imageType == kImageTypeColorOther) {
     LockedGlobal<uint8_t> areaBytes(areaImage_.Get());
     // The area image has the preview's resolution, so its margins are counted at that one.
     if (areaBytes)
-      g_FIT->MakeAreaLut(static_cast<uint32_t>(source_), area, areaBytes.Data(), &tables,
+      g_FIT->MakeAreaLut(static_cast<uint32_t>(source_), &area, areaBytes.Data(), &tables,
                          restoration, &saturation, static_cast<int32_t>(previewResolution_));
-  } else if (entry.imageType == 6) {
+  } else if (entry.imageType == kImageTypeBlackWhite) {
     block_.threshold = kDetectionThreshold;
   }
   block_.toneTables = tables;
+  return tables;
+}
 
-  const DetectionArea& geometry = area->area;
-  if (entry.imageType == 2) {
-    CPreviewImage* processor = new (std::nothrow) CPreviewImage(nullptr);
-    if (!processor) {
-      g_ImagingHost->ShowError(owner, kErrorGeneral);
-      return false;
-    }
-    processor->ApplyLut(&tables, &preview);
-    processor->ApplyColorMatrix(block_.colorMatrix, 0, 0, &preview);
-    processor->DeleteThis();
-    int32_t left = static_cast<int32_t>(geometry.left);
-    int32_t top = static_cast<int32_t>(geometry.top);
-    int32_t right = left + static_cast<int32_t>(geometry.width) - 1;
-    int32_t bottom = top + static_cast<int32_t>(geometry.height) - 1;
-    block_.capability87Data.image = previewDib;
-    const int32_t corners[8] = {left, top, left, top, right, bottom, right, bottom};
-    std::memcpy(block_.capability87Data.corners, corners, sizeof(corners));
+bool CDTR::ProcessPreviewForArea(HWND owner, HGLOBAL previewDib, const DetectionArea& geometry,
+                                 const LutSet& tables, ImageInfo54* preview) {
+  CPreviewImage* processor = new (std::nothrow) CPreviewImage(nullptr);
+  if (!processor) {
+    g_ImagingHost->ShowError(owner, kErrorGeneral);
+    return false;
   }
+  processor->ApplyLut(&tables, preview);
+  processor->ApplyColorMatrix(block_.colorMatrix, 0, 0, preview);
+  processor->DeleteThis();
+  int32_t left = static_cast<int32_t>(geometry.left);
+  int32_t top = static_cast<int32_t>(geometry.top);
+  int32_t right = left + static_cast<int32_t>(geometry.width) - 1;
+  int32_t bottom = top + static_cast<int32_t>(geometry.height) - 1;
+  block_.capability87Data.image = previewDib;
+  const int32_t corners[8] = {left, top, left, top, right, bottom, right, bottom};
+  std::memcpy(block_.capability87Data.corners, corners, sizeof(corners));
+  return true;
+}
 
+void CDTR::SetAreaGeometry(const DetectionArea& geometry, double factor) {
   double resolution = previewResolution_ ? previewResolution_ : 1;
   block_.area[0] = geometry.left / resolution;
   block_.area[1] = geometry.top / resolution;
@@ -301,34 +373,38 @@ bool CDTR::ScanArea(HWND owner, HGLOBAL previewDib, int32_t index, int32_t resto
   scaled.furtherSize2 = static_cast<uint32_t>(geometry.furtherSize2 * f);
   scaled.skewAngle = geometry.skewAngle;
   block_.capability84Flag = geometry.skewAngle != 0.0 ? 1 : 0;
+}
 
-  block_.dustRemoval = scanOption_ == 1 ? 1 : 0;
-  block_.dustRemovalLevel = scanOption_ == 1 ? 1 : 0;
-  block_.rotationDegrees = area->rotation;
+void CDTR::SetAreaOptions(uint32_t rotation) {
+  const bool dustRemoval = scanOption_ == kScanOptionDustRemoval;
+  block_.dustRemoval = dustRemoval ? 1 : 0;
+  block_.dustRemovalLevel = dustRemoval ? 1 : 0;
+  block_.rotationDegrees = rotation;
   g_ImagingHost->ResetParameters();
+  // Dust removal needs a resolution the scanner can clean at.
   double effective = std::trunc(block_.scale) * block_.resolution / 100.0;
   if (effective < kMinimumOptionResolution) {
     block_.dustRemoval = 0;
     block_.dustRemovalLevel = 0;
   }
-  if (!g_ImagingHost->ApplyScanSettings(&block_)) {
-    g_ImagingHost->ShowError(owner, kErrorReported);
-    return false;
-  }
+}
 
-  uint32_t key = area->key;
-  if (key == 1 || key == 3 || key == 5) {
+bool CDTR::FinishAreaImage(const DetectedArea& area, const DocumentTypeEntry& entry,
+                           const LutSet& tables) {
+  const uint32_t key = area.key;
+  const bool grey = key == kKeyMonoPhoto || key == kKeyMonoDocument;
+  if (grey || key == kKeyText) {
     if (!g_ImagingHost->GetGreyWeights(entry.weightSet, greyWeights_)) return false;
   }
-  if (key == 1 || key == 5)
+  if (grey)
     GreyDibThroughTables(areaImage_.Get(), &tables);
-  else if (key == 3)
+  else if (key == kKeyText)
     ThresholdDib(areaImage_.Get());
   else
     ApplyTablesToDib(areaImage_.Get(), &tables);
 
-  if (area->rotation != 0) {
-    HGLOBAL rotated = RotateDib(areaImage_.Release(), static_cast<int32_t>(area->rotation));
+  if (area.rotation != 0) {
+    HGLOBAL rotated = RotateDib(areaImage_.Release(), static_cast<int32_t>(area.rotation));
     if (!rotated) return false;
     areaImage_.Reset(rotated);
   }

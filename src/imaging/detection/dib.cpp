@@ -83,7 +83,12 @@ HGLOBAL CDTR::CopyDibFlipped(const ImageInfo54* image) {
   return CopyRowsFlipped(image->Pixels, image->Stride, static_cast<uint32_t>(image->Height));
 }
 
-void ApplyTablesToDib(HGLOBAL dib, const LutSet* tables) {
+namespace {
+
+/// Walks the pixels of a bitmap, handing each with its channels through the red, green and blue
+/// tables.
+template <typename Put>
+void PutPixelsThroughTables(HGLOBAL dib, const LutSet* tables, Put put) {
   LockedDib locked(dib);
   if (!locked || !tables) return;
   const DibView& view = locked.View();
@@ -92,28 +97,25 @@ void ApplyTablesToDib(HGLOBAL dib, const LutSet* tables) {
   const uint8_t* blue = tables->blue;
   for (int32_t y = 0; y < view.height; ++y) {
     uint8_t* p = view.pixels + static_cast<size_t>(y) * view.rowBytes;
-    for (int32_t x = 0; x < view.width; ++x, p += 3) {
-      p[0] = blue[p[0]];
-      p[1] = green[p[1]];
-      p[2] = red[p[2]];
-    }
+    for (int32_t x = 0; x < view.width; ++x, p += 3) put(p, red[p[2]], green[p[1]], blue[p[0]]);
   }
 }
 
+}  // namespace
+
+void ApplyTablesToDib(HGLOBAL dib, const LutSet* tables) {
+  PutPixelsThroughTables(dib, tables, [](uint8_t* p, uint8_t red, uint8_t green, uint8_t blue) {
+    p[0] = blue;
+    p[1] = green;
+    p[2] = red;
+  });
+}
+
 void CDTR::GreyDibThroughTables(HGLOBAL dib, const LutSet* tables) {
-  LockedDib locked(dib);
-  if (!locked || !tables) return;
-  const DibView& view = locked.View();
-  const uint8_t* red = tables->red;
-  const uint8_t* green = tables->green;
-  const uint8_t* blue = tables->blue;
-  for (int32_t y = 0; y < view.height; ++y) {
-    uint8_t* p = view.pixels + static_cast<size_t>(y) * view.rowBytes;
-    for (int32_t x = 0; x < view.width; ++x, p += 3) {
-      uint32_t grey = ChannelSum(red[p[2]], green[p[1]], blue[p[0]], greyWeights_);
-      p[0] = p[1] = p[2] = static_cast<uint8_t>(std::min<uint32_t>(grey, 255));
-    }
-  }
+  PutPixelsThroughTables(dib, tables, [this](uint8_t* p, uint8_t red, uint8_t green, uint8_t blue) {
+    uint32_t grey = ChannelSum(red, green, blue, greyWeights_);
+    p[0] = p[1] = p[2] = static_cast<uint8_t>(std::min<uint32_t>(grey, 255));
+  });
 }
 
 void CDTR::ThresholdDib(HGLOBAL dib) {

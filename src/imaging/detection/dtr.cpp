@@ -8,6 +8,7 @@
 #include "imaging/imaging_host.h"
 #include "platform/bounded_text.h"
 #include "vkres/imaging_strings.h"
+#include "platform/guard.h"
 
 namespace {
 
@@ -271,11 +272,11 @@ ErrorCode CDTR::Analyze(DetectionRecord* record) {
   size_t available = (result.Size() - sizeof(uint32_t)) / sizeof(DetectionEntry);
   if (count > available) return kErrorReported;
   std::vector<DetectedArea> areas;
-  try {
-    areas.resize(count);
-  } catch (const std::bad_alloc&) {
+  if (!CatchNoMemory(false, [&] {
+        areas.resize(count);
+        return true;
+      }))
     return kErrorGeneral;
-  }
   const uint8_t* entries = locked.Data() + sizeof(uint32_t);
   for (uint32_t i = 0; i < count; ++i) {
     DetectionEntry entry{};

@@ -98,6 +98,28 @@ class CDTR {
   bool ConvertArea(AreaConversionBlock* block, uint32_t width, uint32_t height, size_t index);
   void SourceFromFilmKind();
   bool IsFullAuto() const;
+  /// The area kind of a film scan, by the scanner's film capabilities.
+  uint32_t FilmAreaKind() const;
+
+  // The steps of ScanArea; those that answer false have shown the error where one is shown.
+  void SetAreaImageType(const DocumentTypeEntry& entry);
+  void SetAreaSource();
+  void SetAreaImageOption(const DocumentTypeEntry& entry);
+  /// Sets the resolution and scale; answers the scale factor of a film scan (1 otherwise).
+  double SetAreaResolution(const DocumentTypeEntry& entry, const DetectedArea& area);
+  void SetAreaColourMatrix(const DetectedArea& area, int32_t restoration);
+  bool MakeScanAreaImage(HWND owner, const ImageInfo54& preview, int32_t index);
+  /// The area's tone tables, also kept in the detection block for the scan.
+  LutSet MakeAreaTables(const DocumentTypeEntry& entry, const DetectedArea& area,
+                        int32_t restoration);
+  /// Puts the tables and colour matrix into the preview itself and hands it to the scanner.
+  bool ProcessPreviewForArea(HWND owner, HGLOBAL previewDib, const DetectionArea& geometry,
+                             const LutSet& tables, ImageInfo54* preview);
+  void SetAreaGeometry(const DetectionArea& geometry, double factor);
+  void SetAreaOptions(uint32_t rotation);
+  /// The area image as the scan will show it: greyed, thresholded or through the tables, turned.
+  bool FinishAreaImage(const DetectedArea& area, const DocumentTypeEntry& entry,
+                       const LutSet& tables);
 
   uint16_t filmKind_ = 0;
   GlobalBlock areaImage_;

@@ -36,20 +36,14 @@ constexpr int32_t kReflectiveOpticalResolution = 1200;
 constexpr uint32_t kFrameCounterFormatId = IDS_FRAME_COUNTER;
 
 template <typename Item>
-std::span<const Item> Span(const OptionList<Item>& list) {
-  if (!list.items || list.count <= 0) return {};
-  return {list.items, static_cast<size_t>(list.count)};
-}
-
-template <typename Item>
-std::span<const Item> Span(const OptionList<Item>& list, int32_t count) {
+std::span<const Item> ItemsOf(const OptionList<Item>& list, int32_t count) {
   if (!list.items || count <= 0) return {};
   return {list.items, static_cast<size_t>(std::min(count, list.count))};
 }
 
 // The whole room, not only the stored filters: the last record is the colour-filter window's
 // working copy, which the modes choose while it is being edited.
-std::span<const UserColorFilter> Span(const UserFilterTable& table) {
+std::span<const UserColorFilter> ItemsOf(const UserFilterTable& table) {
   if (!table.records) return {};
   return {table.records, static_cast<size_t>(kUserFilterRoom)};
 }
@@ -115,21 +109,21 @@ uint32_t CMainDlg::CanScanArea(uint32_t* value, uint32_t* kind) {
   if (!g_ScannerIF || !g_ScanInf) return 0;
   uint32_t r = GetOrientationFlag(0, 0, value) != 0 ? 1 : 0;
   if (!g_ScanInf->CheckAreaAndType(value, kind)) return 0;
-  uint32_t type = IdAt(Span(g_ScanInf->documentTypeList), current_.documentType);
-  uint32_t source = IdAt(Span(g_ScanInf->documentSourceList), current_.documentSource);
+  uint32_t type = IdAt(ItemsOf(g_ScanInf->documentTypeList), current_.documentType);
+  uint32_t source = IdAt(ItemsOf(g_ScanInf->documentSourceList), current_.documentSource);
   bool feeder = source == kSourceIdFeederDuplex || source == kSourceIdFeederOfficeDuplex;
   return type == 0 && feeder ? r : 0;
 }
 
 uint32_t CMainDlg::DocumentTypeId() {
-  return g_ScanInf ? IdAt(Span(g_ScanInf->documentTypeList), current_.documentType) : 0;
+  return g_ScanInf ? IdAt(ItemsOf(g_ScanInf->documentTypeList), current_.documentType) : 0;
 }
 
 bool CMainDlg::FastPreview() { return g_ScanInf && g_ScanInf->configuration.fastPreview == 1; }
 
 uint32_t CMainDlg::ImageKind() {
   if (!g_ScanInf) return 0;
-  const ImageTypeItem* item = ItemAt(Span(g_ScanInf->imageTypeList), current_.imageType);
+  const ImageTypeItem* item = ItemAt(ItemsOf(g_ScanInf->imageTypeList), current_.imageType);
   return item ? item->id : 0;
 }
 
@@ -256,24 +250,24 @@ bool CMainDlg::IsThumbnailAvailable() {
   if (type == 1 || type == 3) return true;
   if (type == 2) return false;
   bool feederKinds = false;
-  for (const OptionItem& item : Span(g_ScanInf->documentSourceList)) {
+  for (const OptionItem& item : ItemsOf(g_ScanInf->documentSourceList)) {
     if (item.id == kSourceIdPhotoFeeder) return false;
     if (item.id != kSourceIdFlatbed && item.id != kAutomaticSourceId) feederKinds = true;
   }
   if (!feederKinds) return true;
   return thumbnailCapability_ == 1 &&
-         IdAt(Span(g_ScanInf->documentSourceList), current_.documentSource) == kSourceIdFlatbed;
+         IdAt(ItemsOf(g_ScanInf->documentSourceList), current_.documentSource) == kSourceIdFlatbed;
 }
 
 bool CMainDlg::SkipsColorMatching() {
   if (!g_ScanInf) return false;
-  uint32_t film = IdAt(Span(g_ScanInf->filmTypeList), current_.filmType);
+  uint32_t film = IdAt(ItemsOf(g_ScanInf->filmTypeList), current_.filmType);
   uint32_t image = ImageKind();
   if (film == 4 || image == kImageTypeColorDocument || image == kImageTypeGray16 ||
       image == kImageTypeGray8)
     return true;
   return DocumentTypeId() == 0 &&
-         IdAt(Span(g_ScanInf->autoExposureList), current_.autoExposure) == 1;
+         IdAt(ItemsOf(g_ScanInf->autoExposureList), current_.autoExposure) == 1;
 }
 
 uint32_t CMainDlg::SetFrameCounterText(int32_t number) {
@@ -312,14 +306,14 @@ void CMainDlg::BuildScanParameters(uint32_t kind) {
   in.modeCode = static_cast<int32_t>(modeCode_);
   in.settings = &current_;
   in.secondSettings = &second_;
-  in.lists.documentTypes = Span(engine.documentTypeList);
-  in.lists.documentSources = Span(engine.documentSourceList);
-  in.lists.filmTypes = Span(engine.filmTypeList);
-  in.lists.imageTypes = Span(engine.imageTypeList);
-  in.lists.halftones = Span(engine.halftoneList);
-  in.lists.imageOptions = Span(engine.imageOptionList);
-  in.lists.userDropOuts = Span(engine.userDropOuts);
-  in.lists.userColorEnhances = Span(engine.userColorEnhances);
+  in.lists.documentTypes = ItemsOf(engine.documentTypeList);
+  in.lists.documentSources = ItemsOf(engine.documentSourceList);
+  in.lists.filmTypes = ItemsOf(engine.filmTypeList);
+  in.lists.imageTypes = ItemsOf(engine.imageTypeList);
+  in.lists.halftones = ItemsOf(engine.halftoneList);
+  in.lists.imageOptions = ItemsOf(engine.imageOptionList);
+  in.lists.userDropOuts = ItemsOf(engine.userDropOuts);
+  in.lists.userColorEnhances = ItemsOf(engine.userColorEnhances);
   in.lists.builtInDropOuts = engine.dropOutChoices.count;
   in.lists.builtInColorEnhances = engine.colorEnhanceChoices.count;
   in.configuration = &engine.configuration;
@@ -626,7 +620,7 @@ MarqueeCheckContext CMainDlg::CheckContext(const std::vector<CMarqCtl*>& frames)
   context.frames = frames;
   context.modeResolution = static_cast<int32_t>(current_.resolution);
   if (g_ScanInf) {
-    context.units = Span(g_ScanInf->unitsList);
+    context.units = ItemsOf(g_ScanInf->unitsList);
     context.highestResolution = g_ScanInf->maxResolution;
     context.limits = [](int32_t resolution) {
       ScaleLimits limits;
@@ -662,14 +656,14 @@ int32_t CMainDlg::FindMaxResolution() {
   if (!g_ScanInf) return 0;
   auto frames = CollectCheckFrames();
   MarqueeCheckContext context = CheckContext(frames);
-  return MaxResolutionFor(Span(g_ScanInf->resolutionList), g_ScanInf->maxResolution,
+  return MaxResolutionFor(ItemsOf(g_ScanInf->resolutionList), g_ScanInf->maxResolution,
                           [&](int32_t r) { return ScaleLimitsAllow(context, r); });
 }
 
 uint32_t CMainDlg::ApplyResolutionToMarquees() {
   if (!g_ScanInf) return 1;
   auto frames = CollectCheckFrames();
-  auto units = Span(g_ScanInf->unitsList);
+  auto units = ItemsOf(g_ScanInf->unitsList);
   uint32_t resolution = current_.resolution;
   // A trial on copies first: any refusal leaves every marquee as it was.
   uint32_t result = 1;
@@ -744,8 +738,8 @@ uint32_t CMainDlg::ApplyTargetNameToMarquees() {
   char* fields[4] = {};
   LoadResStringFields(kDefaultTargetFieldsId, 4, buffer, sizeof buffer, fields);
   std::string defaultName = fields[0] ? fields[0] : "";
-  auto builtIn = Span(g_ScanInf->targetSizes);
-  auto user = Span(g_ScanInf->userTargetSizes);
+  auto builtIn = ItemsOf(g_ScanInf->targetSizes);
+  auto user = ItemsOf(g_ScanInf->userTargetSizes);
   auto frames = CollectCheckFrames();
   uint32_t result = 0;
   WalkMarquees(frames, false, [&](CMarqCtl*, MarqueeRecord& m) {
@@ -874,7 +868,7 @@ bool CMainDlg::UpdateBookSpineCheckState() {
     if (!allowed) home->bookSpineCorrection = 0;
     flag = home->bookSpineCorrection;
   } else if (modeCode_ == kModeOffice) {
-    uint32_t source = IdAt(Span(g_ScanInf->documentSourceList), current_.documentSource);
+    uint32_t source = IdAt(ItemsOf(g_ScanInf->documentSourceList), current_.documentSource);
     uint32_t image = ImageKind();
     allowed = source == kSourceIdFlatbed &&
               (image == kImageTypeColor24 || image == kImageTypeGray8) && tab != 1 &&
@@ -954,6 +948,14 @@ uint32_t CMainDlg::PrepareScan() {
     block_.centeringOffset[1] = offset[1];
   }
   return preview_->PreparePreviewScan(&block_, 1);
+}
+
+bool CMainDlg::RunPreviewScan() {
+  EnableUI(FALSE);
+  if (Scan(1, 1)) return true;
+  EnableUI(TRUE);
+  busy_ = 0;
+  return false;
 }
 
 uint32_t CMainDlg::Scan(uint32_t kind, uint32_t writerFlag) {

@@ -140,6 +140,9 @@ class CMainDlg : public CBaseDlg, public ModeDialog, public PreviewOwner {
   uint32_t StartPreview(uint32_t previewType);
   uint32_t PrepareScan();
   uint32_t Scan(uint32_t kind, uint32_t writerFlag);
+  /// The preview scan of the block, with the window disabled while it runs; false when it does
+  /// not start, the window then enabled again and no longer busy.
+  bool RunPreviewScan();
   bool StartTransfer(uint32_t kind);
   /// The host ended the transfers of the pass: a "transfer ready" that is still on its way finds
   /// no image to take.

@@ -24,11 +24,6 @@ namespace {
 constexpr uint32_t kAlertWarningStyle = 0x30;
 constexpr uint32_t kPickKeepsValues = 2;
 
-template <typename Item>
-std::span<const Item> Span(const OptionList<Item>& list) {
-  if (!list.items || list.count <= 0) return {};
-  return {list.items, static_cast<size_t>(list.count)};
-}
 
 /// Image types whose colour the scanner renders itself; the host must have acknowledged them.
 bool NeedsHifiAcknowledgement(uint32_t imageTypeId) {
@@ -79,7 +74,7 @@ uint32_t CMainDlg::ScanMarquees(uint32_t index, uint32_t* count, MarqueeRecord* 
   uint32_t r = preview_->ScanAll(index, &marquees, &block_, fileSaving_);
   if (count) *count = static_cast<uint32_t>(marquees);
   if (fileSaving_ && r == 1 && g_FormatMgr) {
-    uint32_t source = IdAt(Span(g_ScanInf->documentSourceList), current_.documentSource);
+    uint32_t source = IdAt(ItemsOf(g_ScanInf->documentSourceList), current_.documentSource);
     uint32_t documentMode = DocumentTypeId() == 0 && source >= 1 && source <= 7 ? 1 : 0;
     double width = 0, height = 0;
     if (marquee && marquee->Target.unit == kUnitPixels) {

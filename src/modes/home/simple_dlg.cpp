@@ -6,6 +6,7 @@
 #include <new>
 
 #include "imaging/tables/fit.h"
+#include "modes/common/combo_tracking.h"
 #include "modes/home/adjustment_dlg.h"
 #include "modes/home/simple_mpf.h"
 #include "preview/marquee/marq_ctl.h"
@@ -35,12 +36,6 @@ constexpr int kNoIcon = 0;  // MeasureIconComboItem then measures the text and t
 // Stored versions from before the film document type moved, and the numbering of the test builds.
 bool IsOldStoredVersion(uint32_t version) {
   return version < 300 || (version >= 10001 && version <= 29999);
-}
-
-template <typename Item>
-std::span<const Item> Span(const OptionList<Item>& list) {
-  if (!list.items || list.count <= 0) return {};
-  return {list.items, static_cast<size_t>(list.count)};
 }
 
 double NumberOfString(int32_t id, double fallback) {
@@ -138,7 +133,7 @@ BOOL CSimpleDlg::OnInitDialog() {
 
   bool filmSource = false;
   bool photoFeeder = false;
-  for (const OptionItem& source : Span(engine->documentSourceList)) {
+  for (const OptionItem& source : ItemsOf(engine->documentSourceList)) {
     if (source.id >= 1 && source.id <= 3) filmSource = true;
     if (source.id == kSourceIdPhotoFeeder) photoFeeder = true;
   }
@@ -148,7 +143,7 @@ BOOL CSimpleDlg::OnInitDialog() {
   }
   photoThumbnails_ = photoFeeder ? 0 : (filmSource ? (thumbnailCapability_ == 1 ? 1 : 0) : 1);
 
-  auto types = Span(engine->documentTypeList);
+  auto types = ItemsOf(engine->documentTypeList);
   auto film = std::find_if(types.begin(), types.end(),
                            [](const OptionItem& i) { return i.id == kDocumentFilm; });
   filmSupported_ = film != types.end() && film->enabled;
@@ -170,7 +165,7 @@ BOOL CSimpleDlg::OnInitDialog() {
     // The registry is outside input: a stored resolution above the scanner's largest gives the
     // kind's own, or the preview would ask for more memory than there is.
     if (g_ScanInf && g_ScanInf->resolutionList.count > 0 &&
-        record.resolution > Span(g_ScanInf->resolutionList).back().id)
+        record.resolution > ItemsOf(g_ScanInf->resolutionList).back().id)
       record.resolution = DefaultKindRecord(record.kind).resolution;
     if (record.kind == kKindPhoto && photoThumbnails_ == 0) {
       record.thumbnailAvailable = 0;
@@ -246,10 +241,10 @@ void CSimpleDlg::ApplyKindRecord() {
   HomePhotoSettings* kind = current();
   if (!kind || !g_ScanInf) return;
   CScanBase& engine = *g_ScanInf;
-  KindLists lists{Span(engine.documentTypeList), Span(engine.documentSourceList),
-                  Span(engine.filmTypeList),     Span(engine.autoExposureList),
-                  Span(engine.imageTypeList),    Span(engine.halftoneList),
-                  Span(engine.imageOptionList),  engine.feederState};
+  KindLists lists{ItemsOf(engine.documentTypeList), ItemsOf(engine.documentSourceList),
+                  ItemsOf(engine.filmTypeList),     ItemsOf(engine.autoExposureList),
+                  ItemsOf(engine.imageTypeList),    ItemsOf(engine.halftoneList),
+                  ItemsOf(engine.imageOptionList),  engine.feederState};
   ApplyKindToSettings(kind, lists, &current_);
 }
 
@@ -501,26 +496,12 @@ void CSimpleDlg::OnCommand(int id, int notification, LPARAM control) {
       break;
     case IDC_SIMPLE_RESOLUTION:
       if (filling_) break;
-      if (notification == CBN_SELCHANGE || notification == CBN_KILLFOCUS ||
-          notification == CBN_SELENDCANCEL) {
-        OnResolutionChanged(notification);
-      } else if (notification == CBN_SETFOCUS || notification == CBN_EDITUPDATE) {
-        FilterIntegerEdit(window, id, notification);
-      } else if (notification == CBN_DROPDOWN) {
-        dropDownOpen_ = 1;
-      } else if (notification == CBN_CLOSEUP) {
-        dropDownOpen_ = 0;
-      }
+      TrackResolutionCombo(window, id, notification, dropDownOpen_,
+                           [&] { OnResolutionChanged(notification); });
       break;
     case IDC_SIMPLE_TARGET_SIZE:
       if (filling_) break;
-      if (notification == CBN_SELCHANGE || notification == CBN_SELENDOK ||
-          notification == CBN_CLOSEUP) {
-        OnTargetSizeSelected(notification);
-        if (notification != CBN_SELENDOK) dropDownOpen_ = 0;
-      } else if (notification == CBN_DROPDOWN) {
-        dropDownOpen_ = 1;
-      }
+      TrackSizeCombo(notification, dropDownOpen_, [&] { OnTargetSizeSelected(notification); });
       break;
     case IDC_HEADER_MODE:
       if (notification == CBN_SELCHANGE || notification == CBN_SELENDOK ||

@@ -28,12 +28,6 @@ constexpr uint32_t kRedrawAll = 0;
 constexpr uint32_t kTablesCurrent = 2;
 constexpr uint32_t kLandscape = 1;
 
-template <typename Item>
-std::span<const Item> Span(const OptionList<Item>& list) {
-  if (!list.items || list.count <= 0) return {};
-  return {list.items, static_cast<size_t>(list.count)};
-}
-
 double RoundTwo(double value) { return std::round(value * 100.0) / 100.0; }
 
 // A target turned to an orientation: landscape has the width at least the height.
@@ -139,7 +133,7 @@ void CSimpleDlg::ApplyKindChange() {
 int32_t CSimpleDlg::TargetEntryForKind() {
   HomePhotoSettings* kind = current();
   if (!g_ScanInf || !kind || kind->targetWidth == -1.0 || kind->targetHeight == -1.0) return 0;
-  auto sizes = Span(g_ScanInf->targetSizes);
+  auto sizes = ItemsOf(g_ScanInf->targetSizes);
   for (size_t i = 0; i < sizes.size(); ++i) {
     const TargetSizeEntry& e = sizes[i];
     if (e.unit == kUnitPixels) continue;
@@ -286,7 +280,7 @@ void CSimpleDlg::ShowResolution(uint32_t value) {
 
 int32_t CSimpleDlg::AllowedMaximumResolution() {
   if (!g_ScanInf || g_ScanInf->resolutionList.count <= 0) return 0;
-  auto list = Span(g_ScanInf->resolutionList);
+  auto list = ItemsOf(g_ScanInf->resolutionList);
   int32_t maximum = static_cast<int32_t>(list.back().id);
   if (int32_t found = FindMaxResolution(); found > 0) maximum = std::min(maximum, found);
   double scale = GetMaxMarqueeScale();
@@ -301,7 +295,7 @@ uint32_t CSimpleDlg::OnResolutionChanged(int notification) {
   HomePhotoSettings* kind = current();
   if (!kind || !g_ScanInf || g_ScanInf->resolutionList.count <= 0) return 0;
   HWND window = Window();
-  auto list = Span(g_ScanInf->resolutionList);
+  auto list = ItemsOf(g_ScanInf->resolutionList);
   int32_t lower = static_cast<int32_t>(g_ScanInf->resolutionList.items[0].id);
   int32_t upper = AllowedMaximumResolution();
   uint32_t value = kind->resolution;
@@ -383,10 +377,10 @@ void CSimpleDlg::FillTargetSizes() {
   HWND combo = GetDlgItem(Window(), IDC_SIMPLE_TARGET_SIZE);
   filling_ = true;
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  for (const TargetSizeEntry& e : Span(g_ScanInf->targetSizes)) {
+  for (const TargetSizeEntry& e : ItemsOf(g_ScanInf->targetSizes)) {
     SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.name));
   }
-  for (const TargetSizeEntry& e : Span(g_ScanInf->userTargetSizes)) {
+  for (const TargetSizeEntry& e : ItemsOf(g_ScanInf->userTargetSizes)) {
     SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.name));
   }
   char text[128] = {};

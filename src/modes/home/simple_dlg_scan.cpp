@@ -137,10 +137,7 @@ uint32_t CSimpleDlg::StartPreviewScan() {
     busy_ = 0;
     return 0;
   }
-  EnableUI(FALSE);
-  if (Scan(1, 1)) return 1;
-  EnableUI(TRUE);
-  busy_ = 0;
+  if (RunPreviewScan()) return 1;
   UpdateScanButton();
   return 0;
 }
@@ -158,11 +155,7 @@ uint32_t CSimpleDlg::StartZoomScan() {
     busy_ = 0;
     return 0;
   }
-  EnableUI(FALSE);
-  if (Scan(1, 1)) return 1;
-  EnableUI(TRUE);
-  busy_ = 0;
-  return 0;
+  return RunPreviewScan() ? 1 : 0;
 }
 
 void CSimpleDlg::CloseAfterFailedScan() {

@@ -30,12 +30,6 @@ constexpr uint32_t kMaxPaletteEntries = 256;
 constexpr int32_t kFilmFocus = 25;  // the focus of film holders, in the scanner's steps
 constexpr size_t kHeaderBytes = sizeof(BITMAPINFOHEADER);
 
-template <typename Item>
-std::span<const Item> Span(const OptionList<Item>& list) {
-  if (!list.items || list.count <= 0) return {};
-  return {list.items, static_cast<size_t>(list.count)};
-}
-
 CScanInf* Engine() { return static_cast<CScanInf*>(g_ScanInf); }
 
 // The 24-bit pixels of an area image, whole, after its header.
@@ -148,9 +142,9 @@ void CSimpleMPF::Destroy() {
 void CSimpleMPF::ApplyFeederSource() {
   ApplyKindRecord();
   if (!g_ScanInf) return;
-  int32_t type = PositionOfId(Span(g_ScanInf->documentTypeList), 0);
+  int32_t type = PositionOfId(ItemsOf(g_ScanInf->documentTypeList), 0);
   if (type >= 0) current_.documentType = static_cast<uint32_t>(type);
-  int32_t source = PositionOfId(Span(g_ScanInf->documentSourceList), kSourceIdPhotoFeeder);
+  int32_t source = PositionOfId(ItemsOf(g_ScanInf->documentSourceList), kSourceIdPhotoFeeder);
   if (source >= 0) {
     current_.documentSource = static_cast<uint32_t>(source);
     current_.previewDocumentSource = kSourceIdPhotoFeeder;
@@ -282,7 +276,7 @@ uint32_t CSimpleMPF::PreparePreScan() {
   block_.resolution = detector_.UpdatePreviewResolution();
   block_.scale = 100.0;
   const ImageTypeItem* type = nullptr;
-  for (const ImageTypeItem& item : Span(engine->imageTypeList)) {
+  for (const ImageTypeItem& item : ItemsOf(engine->imageTypeList)) {
     if (item.id == 1) type = &item;
   }
   if (type) {

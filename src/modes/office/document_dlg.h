@@ -21,6 +21,7 @@
 #include "records/setting_info.h"
 
 class CPDFDialog;
+class CScanInf;
 class CColorFilterDlg;
 
 /// A named setting as the setting combo shows it.
@@ -194,6 +195,28 @@ class CDocumentDlg final : public CMainDlg, public OfficeControlsHost {
   void RefreshPages();
   /// Puts the dialog's records back from the applied setting after a refusal.
   void ReadAppliedSetting();
+
+  // The steps of ApplySelectedSetting.
+  struct KeptSetting;
+  /// What choosing a setting does to the preview window.
+  enum class SettingPreview { kKept, kBlank, kCancelled, kFailed };
+  /// The id of the combo's selection, moved past the separator; false without one.
+  bool TakeSettingSelection(uint16_t* id);
+  void TakeNamedSetting(uint16_t id, const KeptSetting& kept, CScanInf* inf);
+  /// A setting of the list that the scanner cannot use, in a window that shows settings only.
+  bool IsUnusableSetting(uint16_t id) const;
+  void RestoreNamedSetting(uint16_t id);
+  /// Says why a setting was refused (kSettingOk: the store's own code) and goes back to the one
+  /// in use.
+  void RefuseNamedSetting(int32_t kind, uint16_t previousId);
+  /// Reads the applied setting into the window; false when it cannot be shown.
+  bool ShowNamedSetting(const KeptSetting& kept, CScanInf* inf);
+  SettingPreview KeepPreviewForSetting(const KeptSetting& kept, uint32_t marquees, CScanInf* inf);
+  SettingPreview OpenPreviewForSetting(uint32_t marquees);
+  bool MakeSettingBlankPreview();
+  /// The area in inches that a blank preview of the setting's document size covers.
+  bool SettingPreviewArea(double area[4]);
+  void RefreshSourcePageForSetting(const KeptSetting& kept, bool keptPreview);
   void OnWriterSetupRefused() override;
 
   // Parts of OnScanButton.

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+/// The page of the two office feeder sources, whatever the scanner reports: A4 wide.
+constexpr double kOfficeFeederWidth = 8.27;
+constexpr double kOfficeFeederHeight = 12.2;
+
 namespace document_geometry {
 
 /// The scanner's alignment of a page on the feeder (IIF slot 73).

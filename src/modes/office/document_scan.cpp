@@ -32,9 +32,6 @@ constexpr uint16_t kNoFixedSizeId = 100;
 constexpr uint16_t kWholeAreaSizeId = 65534;
 constexpr uint16_t kCardSizeId = 34;
 constexpr uint16_t kCardSizeTurnedId = 134;
-// Sources 6 and 7 always take an A4-wide page of this size.
-constexpr double kOfficeFeederWidth = 8.27;
-constexpr double kOfficeFeederHeight = 12.2;
 constexpr double kMillimetreTolerance = 0.05;
 constexpr double kInchTolerance = 0.005;
 constexpr int32_t kSecondImageAasLimit = 600;
@@ -186,11 +183,7 @@ uint32_t CDocumentDlg::RescanPreview() {
     busy_ = 0;
     return 0;
   }
-  EnableUI(FALSE);
-  if (Scan(1, 1)) return 1;
-  EnableUI(TRUE);
-  busy_ = 0;
-  return 0;
+  return RunPreviewScan() ? 1 : 0;
 }
 
 void CDocumentDlg::SetFixedPageSize() {

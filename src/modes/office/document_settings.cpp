@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "modes/office/document_dlg.h"
+#include "modes/office/document_geometry.h"
 #include "modes/office/shell_calls.h"
 #include "platform/bounded_text.h"
 #include "platform/handles.h"
@@ -35,6 +36,7 @@ constexpr int kNameSearchChars = 1024;
 constexpr char kPdfWriter[] = "zqpdf.dll";
 constexpr uint32_t kAutomaticRotationItem = 4;  // the last of the rotation list's names
 constexpr size_t kRotationNameSize = 34;        // as long as the list keeps its names
+constexpr int32_t kLocationAcross = 1;          // the page lies across: width and height exchanged
 
 bool IsPreset(uint32_t id) { return id >= kPresetFirstId && id < kPresetEndId; }
 
@@ -191,181 +193,189 @@ void CDocumentDlg::ReadAppliedSetting() {
   g_Settings->GetDualScanSettings(&second_, nullptr, nullptr, GetCurrentMarquee(), nullptr);
 }
 
+/// What the office window showed before a named setting was chosen, to go back to.
+struct CDocumentDlg::KeptSetting {
+  uint16_t id;
+  ModeScanSettings current;
+  ModeScanSettings second;
+  SourceSizeEntry size;
+};
+
 void CDocumentDlg::ApplySelectedSetting(int code) {
   CScanInf* inf = ScanInf();
   if (!window_ || !g_Settings || !inf) return;
-  ModeScanSettings keptCurrent = current_;
-  ModeScanSettings keptSecond = second_;
-  SourceSizeEntry keptSize = documentSize_;
+  uint16_t id = 0;
+  if (!TakeSettingSelection(&id) || code != CBN_SELENDOK) return;
+  SettingInfo previous{};
+  g_Settings->GetCurrentSettingInfo(&previous);
+  if (id != previous.id) TakeNamedSetting(id, {previous.id, current_, second_, documentSize_}, inf);
+  FillSettingCombo(false);
+}
 
+bool CDocumentDlg::TakeSettingSelection(uint16_t* id) {
   HWND combo = Combo(window_);
   int item = static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0));
-  if (item < 0) return;
+  if (item < 0) return false;
+  // The separator is never chosen: the selection moves on past it the way it was going.
   if (ItemValue(window_, item) == 0 && ItemText(window_, item) == kSeparator) {
     item += item < lastSettingItem_ ? -1 : 1;
     SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
   }
   lastSettingItem_ = item;
-  auto id = static_cast<uint16_t>(ItemValue(window_, item));
-  if (code != CBN_SELENDOK) return;
+  *id = static_cast<uint16_t>(ItemValue(window_, item));
+  return true;
+}
 
-  SettingInfo previous{};
-  g_Settings->GetCurrentSettingInfo(&previous);
-  auto restorePrevious = [&] {
-    g_Settings->ApplySetting(previous.id, 0);
-    ReadAppliedSetting();
-  };
-  auto errorPath = [&](int32_t kind) {
-    if (kind == kSettingOk) kind = g_Settings->GetLastSettingError();
-    ShowSettingError(kind);
-    restorePrevious();
-    FillSettingCombo(false);
-  };
-
-  if (id == previous.id) {
-    FillSettingCombo(false);
-    return;
-  }
+void CDocumentDlg::TakeNamedSetting(uint16_t id, const KeptSetting& kept, CScanInf* inf) {
   bool applied = g_Settings->ApplySetting(id, 0);
   if (!applied && id != 0) {
     // A setting whose values cannot be taken says why and leaves the one in use chosen.
-    errorPath(kSettingOk);
+    RefuseNamedSetting(kSettingOk, kept.id);
     return;
   }
-  if (!applied || id == 0) {
-    FillSettingCombo(false);
+  if (!applied || id == 0) return;
+  if (IsUnusableSetting(id)) {
+    RestoreNamedSetting(kept.id);
+    g_Settings->GetConfiguration(nullptr, &inf->configuration);
     return;
-  }
-  if (IsSettingsOnly()) {
-    for (uint16_t i = 0; i < settingCount_; ++i) {
-      if (settings_[i].info.id == id && settings_[i].unusable) {
-        restorePrevious();
-        g_Settings->GetConfiguration(nullptr, &inf->configuration);
-        FillSettingCombo(false);
-        return;
-      }
-    }
   }
   int32_t kind = CheckStoredSettings();
   if (kind != kSettingOk) {
-    errorPath(kind);
+    RefuseNamedSetting(kind, kept.id);
     return;
   }
-
+  // The controls that the setting fills are not taken as the user's changes until it is shown.
   settingTracking_ = 0;
+  const bool shown = ShowNamedSetting(kept, inf);
+  settingTracking_ = 1;
+  if (!shown) RefuseNamedSetting(kSettingOk, kept.id);
+}
+
+bool CDocumentDlg::IsUnusableSetting(uint16_t id) const {
+  if (!IsSettingsOnly()) return false;
+  for (uint16_t i = 0; i < settingCount_; ++i) {
+    if (settings_[i].info.id == id && settings_[i].unusable) return true;
+  }
+  return false;
+}
+
+void CDocumentDlg::RestoreNamedSetting(uint16_t id) {
+  g_Settings->ApplySetting(id, 0);
+  ReadAppliedSetting();
+}
+
+void CDocumentDlg::RefuseNamedSetting(int32_t kind, uint16_t previousId) {
+  ShowSettingError(kind == kSettingOk ? g_Settings->GetLastSettingError() : kind);
+  RestoreNamedSetting(previousId);
+}
+
+bool CDocumentDlg::ShowNamedSetting(const KeptSetting& kept, CScanInf* inf) {
   int16_t scratchTab = 0;
   uint32_t marquees = 0;
   if (!g_Settings->GetSettingScanSettings(&current_, &documentSize_, &scratchTab,
-                                          GetCurrentMarquee(), &marquees, nullptr)) {
-    settingTracking_ = 1;
-    errorPath(kSettingOk);
-    return;
-  }
+                                          GetCurrentMarquee(), &marquees, nullptr))
+    return false;
   g_Settings->GetDualScanSettings(&second_, nullptr, nullptr, GetCurrentMarquee(), nullptr);
   g_Settings->GetConfiguration(nullptr, &inf->configuration);
 
-  bool blank = false;
-  bool hadWindow = HasPreviewWindow() != 0;
-  if (hadWindow) {
-    bool sourceChanged = current_.documentSource != keptCurrent.documentSource;
-    bool sizeChanged = documentSize_.sizeId != keptSize.sizeId &&
-                       (documentSize_.sizeId != kUserSizeId ||
-                        std::strcmp(documentSize_.name, keptSize.name) != 0);
-    if (sourceChanged || sizeChanged) {
-      if (ShowMessageBox(IDS_OFFICE_SETTING_NEW_PREVIEW, 0, MB_OKCANCEL | MB_ICONINFORMATION) !=
-          IDOK) {
-        g_Settings->ApplySetting(previous.id, 0);
-        current_ = keptCurrent;
-        second_ = keptSecond;
-        documentSize_ = keptSize;
-        g_Settings->GetConfiguration(nullptr, &inf->configuration);
-        settingTracking_ = 1;
-        FillSettingCombo(false);
-        return;
-      }
-      if (marquees == 0) {
-        ClosePreviewForMode(1);
-      } else {
-        blank = true;
-      }
-    }
-  } else if (marquees > 0 && preview_) {
-    if (!preview_->Create(1)) {
-      settingTracking_ = 1;
-      errorPath(kSettingOk);
-      return;
-    }
-    // Tracking is still off here, so what the enable brings up is not taken as the user's change.
-    preview_->Enable(1);
-    current_.automaticSize = 0;
-    blank = true;
-  }
-
-  if (blank) {
-    CMarqCtl* frame = GetCurrentFrame();
-    if (!frame) {
-      settingTracking_ = 1;
-      errorPath(kSettingOk);
-      return;
-    }
-    frame->Rotation = 0;
-    double width = Decimal(documentSize_.widthInch);
-    double height = Decimal(documentSize_.heightInch);
-    if (documentSize_.location == 1) std::swap(width, height);
-    double area[4] = {0, 0, width, height};
-    if (width <= 0 || height <= 0) {
-      uint32_t source = SourceId();
-      if (source == kSourceIdFeederOffice || source == kSourceIdFeederOfficeDuplex) {
-        area[2] = 8.27;
-        area[3] = 12.2;
-      } else {
-        AreaRecord scanner{};
-        if (!g_ScannerIF || !g_ScannerIF->ScanArea(kIifGet, &scanner, 0)) {
-          settingTracking_ = 1;
-          errorPath(kSettingOk);
-          return;
-        }
-        area[2] = scanner.right;
-        area[3] = scanner.bottom;
-      }
-    }
-    block_.area[0] = area[0];
-    block_.area[1] = area[1];
-    block_.area[2] = area[2];
-    block_.area[3] = area[3];
-    if (!MakeBlankPreview(area)) {
-      settingTracking_ = 1;
-      errorPath(kSettingOk);
-      return;
-    }
-  }
+  const bool hadWindow = HasPreviewWindow() != 0;
+  const SettingPreview preview =
+      hadWindow ? KeepPreviewForSetting(kept, marquees, inf) : OpenPreviewForSetting(marquees);
+  if (preview == SettingPreview::kFailed) return false;
+  if (preview == SettingPreview::kCancelled) return true;
+  const bool blank = preview == SettingPreview::kBlank;
+  if (blank && !MakeSettingBlankPreview()) return false;
   if (HasPreviewWindow()) LoadSettingMarquees(static_cast<int32_t>(marquees));
-
-  if (sourcePage_) {
-    sourcePage_->SelectDocumentSource();
-    sourcePage_->RefreshControls();
-    // A setting made where pages are turned by their content keeps that only on a scanner
-    // whose rotation list offers it.
-    char automatic[kRotationNameSize] = {};
-    LoadResString(IDS_ROTATION_FIRST + kAutomaticRotationItem, automatic, sizeof automatic);
-    if (FindComboString(sourcePage_->Window(), IDC_OFFICE_ROTATION, 0, automatic) < 0)
-      current_.autoRotation = 0;
-    if (!blank && hadWindow && preview_) {
-      // The kept preview turns with its marquees, and the record and the page with it.
-      int32_t turn = current_.rotation - keptCurrent.rotation;
-      if (turn < 0) turn += 360;
-      current_.rotation = keptCurrent.rotation;
-      preview_->SetRotation(turn);
-    } else {
-      sourcePage_->RefreshRotation(0);
-    }
-    UpdatePreviewButton();
-    SelectResolution();
-  }
+  if (sourcePage_) RefreshSourcePageForSetting(kept, !blank && hadWindow);
   if (adjustPage_) RefreshAdjustControls(GetCurrentFrame(), 1);
   g_Settings->CopySettingToCurrent();
-  settingTracking_ = 1;
-  FillSettingCombo(false);
+  return true;
+}
+
+CDocumentDlg::SettingPreview CDocumentDlg::KeepPreviewForSetting(const KeptSetting& kept,
+                                                                 uint32_t marquees, CScanInf* inf) {
+  bool sourceChanged = current_.documentSource != kept.current.documentSource;
+  bool sizeChanged =
+      documentSize_.sizeId != kept.size.sizeId &&
+      (documentSize_.sizeId != kUserSizeId || std::strcmp(documentSize_.name, kept.size.name) != 0);
+  if (!sourceChanged && !sizeChanged) return SettingPreview::kKept;
+  if (ShowMessageBox(IDS_OFFICE_SETTING_NEW_PREVIEW, 0, MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) {
+    // The user keeps the preview, and with it the setting that was in use.
+    g_Settings->ApplySetting(kept.id, 0);
+    current_ = kept.current;
+    second_ = kept.second;
+    documentSize_ = kept.size;
+    g_Settings->GetConfiguration(nullptr, &inf->configuration);
+    return SettingPreview::kCancelled;
+  }
+  if (marquees > 0) return SettingPreview::kBlank;
+  ClosePreviewForMode(1);
+  return SettingPreview::kKept;
+}
+
+CDocumentDlg::SettingPreview CDocumentDlg::OpenPreviewForSetting(uint32_t marquees) {
+  if (marquees == 0 || !preview_) return SettingPreview::kKept;
+  if (!preview_->Create(1)) return SettingPreview::kFailed;
+  // Tracking is still off here, so what the enable brings up is not taken as the user's change.
+  preview_->Enable(1);
+  current_.automaticSize = 0;
+  return SettingPreview::kBlank;
+}
+
+bool CDocumentDlg::MakeSettingBlankPreview() {
+  CMarqCtl* frame = GetCurrentFrame();
+  if (!frame) return false;
+  frame->Rotation = 0;
+  double area[4] = {};
+  if (!SettingPreviewArea(area)) return false;
+  for (int i = 0; i < 4; ++i) block_.area[i] = area[i];
+  return MakeBlankPreview(area);
+}
+
+bool CDocumentDlg::SettingPreviewArea(double area[4]) {
+  double width = Decimal(documentSize_.widthInch);
+  double height = Decimal(documentSize_.heightInch);
+  if (documentSize_.location == kLocationAcross) std::swap(width, height);
+  area[0] = 0;
+  area[1] = 0;
+  area[2] = width;
+  area[3] = height;
+  if (width <= 0 || height <= 0) {
+    // A size that is not fixed takes the whole area of the source.
+    uint32_t source = SourceId();
+    if (source == kSourceIdFeederOffice || source == kSourceIdFeederOfficeDuplex) {
+      area[2] = kOfficeFeederWidth;
+      area[3] = kOfficeFeederHeight;
+    } else {
+      AreaRecord scanner{};
+      if (!g_ScannerIF || !g_ScannerIF->ScanArea(kIifGet, &scanner, 0)) return false;
+      area[2] = scanner.right;
+      area[3] = scanner.bottom;
+    }
+  }
+  return true;
+}
+
+void CDocumentDlg::RefreshSourcePageForSetting(const KeptSetting& kept, bool keptPreview) {
+  sourcePage_->SelectDocumentSource();
+  sourcePage_->RefreshControls();
+  // A setting made where pages are turned by their content keeps that only on a scanner
+  // whose rotation list offers it.
+  char automatic[kRotationNameSize] = {};
+  LoadResString(IDS_ROTATION_FIRST + kAutomaticRotationItem, automatic, sizeof automatic);
+  if (FindComboString(sourcePage_->Window(), IDC_OFFICE_ROTATION, 0, automatic) < 0)
+    current_.autoRotation = 0;
+  if (keptPreview && preview_) {
+    // The kept preview turns with its marquees, and the record and the page with it.
+    int32_t turn = current_.rotation - kept.current.rotation;
+    if (turn < 0) turn += 360;
+    current_.rotation = kept.current.rotation;
+    preview_->SetRotation(turn);
+  } else {
+    sourcePage_->RefreshRotation(0);
+  }
+  UpdatePreviewButton();
+  SelectResolution();
 }
 
 int32_t CDocumentDlg::CheckStoredSettings() {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "imaging/tables/fit.h"
+#include "modes/common/combo_tracking.h"
 #include "modes/professional/advance_menu.h"
 #include "modes/professional/section_slots.h"
 #include "preview/marquee/marq_ctl.h"
@@ -65,12 +66,6 @@ SectionRow g_DestinationRows[] = {
 };
 bool g_HighSpeedRowRemoved = false;
 
-template <typename Item>
-std::span<const Item> Items(const OptionList<Item>& list) {
-  if (!list.items || list.count <= 0) return {};
-  return {list.items, static_cast<size_t>(list.count)};
-}
-
 int Decimals(uint32_t unit) { return unit == kUnitPixels ? 0 : unit == kUnitMillimetres ? 1 : 2; }
 
 double Thousandths(double value) { return std::trunc(value * 1000.0); }
@@ -112,7 +107,7 @@ bool CAdvanceDest::FixedPreset() const { return groupState_ && groupState_->pres
 
 uint32_t CAdvanceDest::DisplayUnit() const {
   MarqueeRecord* marquee = Marquee();
-  auto units = Items(g_ScanInf->unitsList);
+  auto units = ItemsOf(g_ScanInf->unitsList);
   if (!marquee || marquee->Target.unitIndex >= units.size()) return kUnitInches;
   return units[marquee->Target.unitIndex].secondValue;
 }
@@ -144,27 +139,27 @@ BOOL CAdvanceDest::OnInitDialog() {
   HWND dialog = Window();
   MarqueeRecord* marquee = Marquee();
   if (!marquee || !g_ScanInf) return FALSE;
-  auto types = Items(g_ScanInf->imageTypeList);
+  auto types = ItemsOf(g_ScanInf->imageTypeList);
   for (const ImageTypeItem& item : types)
     SendDlgItemMessageA(dialog, IDC_DEST_TYPE, CB_ADDSTRING, 0,
                         reinterpret_cast<LPARAM>(item.name));
   SendDlgItemMessageA(dialog, IDC_DEST_TYPE, CB_SETCURSEL, settings_->imageType, 0);
-  auto options = Items(g_ScanInf->imageOptionList);
+  auto options = ItemsOf(g_ScanInf->imageOptionList);
   CBaseDlg::FillComboBox(dialog, IDC_DEST_OPTION, static_cast<int>(options.size()), options.data(),
                          static_cast<int>(settings_->imageOption));
-  auto halftones = Items(g_ScanInf->halftoneList);
+  auto halftones = ItemsOf(g_ScanInf->halftoneList);
   CBaseDlg::FillComboBox(dialog, IDC_DEST_HALFTONE, static_cast<int>(halftones.size()),
                          halftones.data(), static_cast<int>(settings_->halftone));
 
   SendDlgItemMessageA(dialog, IDC_DEST_RESOLUTION, CB_LIMITTEXT, kResolutionChars, 0);
-  for (const OptionItem& item : Items(g_ScanInf->resolutionList))
+  for (const OptionItem& item : ItemsOf(g_ScanInf->resolutionList))
     SendDlgItemMessageA(dialog, IDC_DEST_RESOLUTION, CB_ADDSTRING, 0,
                         reinterpret_cast<LPARAM>(item.name));
   std::string resolution = std::to_string(settings_->resolution);
   if (CBaseDlg::SelectComboString(dialog, IDC_DEST_RESOLUTION, -1, resolution.c_str()) < 0)
     SetText(IDC_DEST_RESOLUTION, resolution);
 
-  auto units = Items(g_ScanInf->unitsList);
+  auto units = ItemsOf(g_ScanInf->unitsList);
   if (g_ScanInf->targetSizes.count > 0) {
     for (size_t i = 0; i < units.size(); ++i) {
       if (units[i].firstValue != 1) continue;
@@ -226,10 +221,10 @@ BOOL CAdvanceDest::OnInitDialog() {
 void CAdvanceDest::FillTargetSizes() {
   HWND dialog = Window();
   SendDlgItemMessageA(dialog, IDC_DEST_TARGET, CB_RESETCONTENT, 0, 0);
-  for (const TargetSizeEntry& entry : Items(g_ScanInf->targetSizes))
+  for (const TargetSizeEntry& entry : ItemsOf(g_ScanInf->targetSizes))
     SendDlgItemMessageA(dialog, IDC_DEST_TARGET, CB_ADDSTRING, 0,
                         reinterpret_cast<LPARAM>(entry.name));
-  for (const TargetSizeEntry& entry : Items(g_ScanInf->userTargetSizes))
+  for (const TargetSizeEntry& entry : ItemsOf(g_ScanInf->userTargetSizes))
     SendDlgItemMessageA(dialog, IDC_DEST_TARGET, CB_ADDSTRING, 0,
                         reinterpret_cast<LPARAM>(entry.name));
   char text[128] = {};
@@ -262,8 +257,8 @@ void CAdvanceDest::LayoutForImageType() {
   bool showHalftone = false;
   if (kind == kImageTypeGray8 || kind == kImageTypeBlackWhite) {
     if (kind == kImageTypeGray8 &&
-        (IdAt(Items(g_ScanInf->imageOptionList), settings_->imageOption) == kOptionTet ||
-         IdAt(Items(g_ScanInf->imageOptionList), settings_->imageOption) == kOptionAas)) {
+        (IdAt(ItemsOf(g_ScanInf->imageOptionList), settings_->imageOption) == kOptionTet ||
+         IdAt(ItemsOf(g_ScanInf->imageOptionList), settings_->imageOption) == kOptionAas)) {
       settings_->imageOption = 0;
       SendDlgItemMessageA(dialog, IDC_DEST_OPTION, CB_SETCURSEL, 0, 0);
     }
@@ -468,7 +463,7 @@ void CAdvanceDest::ShowSourceSize() {
 void CAdvanceDest::UpdateOutputUnits() {
   MarqueeRecord* marquee = Marquee();
   if (!marquee) return;
-  auto units = Items(g_ScanInf->unitsList);
+  auto units = ItemsOf(g_ScanInf->unitsList);
   bool pixels = DisplayUnit() == kUnitPixels;
   for (size_t i = 0; i < units.size(); ++i) {
     bool samePixels = (units[i].secondValue == kUnitPixels) == pixels;
@@ -513,7 +508,7 @@ void CAdvanceDest::UpdateResolutionChoices() {
 void CAdvanceDest::OnImageTypeChanged(bool force, int code) {
   HWND dialog = Window();
   int s = ComboSelection(dialog, IDC_DEST_TYPE);
-  auto types = Items(g_ScanInf->imageTypeList);
+  auto types = ItemsOf(g_ScanInf->imageTypeList);
   bool valid = s >= 0 && static_cast<size_t>(s) < types.size();
   if ((code == CBN_SELENDOK || force) && valid && types[static_cast<size_t>(s)].enabled) {
     settings_->imageType = static_cast<uint32_t>(s);
@@ -540,7 +535,7 @@ void CAdvanceDest::OnImageOptionChanged() {
   int s = ComboSelection(Window(), IDC_DEST_OPTION);
   if (s < 0) return;
   uint32_t kind = pane_->ImageKind();
-  uint32_t id = IdAt(Items(g_ScanInf->imageOptionList), static_cast<uint32_t>(s));
+  uint32_t id = IdAt(ItemsOf(g_ScanInf->imageOptionList), static_cast<uint32_t>(s));
   uint32_t value = 0;
   if (kind == kImageTypeGray8) {
     value = id == kOptionTet || id == kOptionAas ? 0 : static_cast<uint32_t>(s);
@@ -581,9 +576,9 @@ void CAdvanceDest::OnHighSpeedClicked() {
 void CAdvanceDest::UpdateForDocumentType() {
   HWND dialog = Window();
   uint32_t kind = pane_->ImageKind();
-  auto options = Items(g_ScanInf->imageOptionList);
+  auto options = ItemsOf(g_ScanInf->imageOptionList);
   bool film = FilmDocument();
-  uint32_t filmId = IdAt(Items(g_ScanInf->filmTypeList), settings_->filmType);
+  uint32_t filmId = IdAt(ItemsOf(g_ScanInf->filmTypeList), settings_->filmType);
   bool patternKinds = !(film && (filmId == 3 || filmId == 4));
   if (film && (kind == kImageTypeColor24 || kind == kImageTypeBlackWhite ||
                (kind == kImageTypeGray8 && options.size() >= 2))) {
@@ -617,7 +612,7 @@ void CAdvanceDest::UpdateForDocumentType() {
 
 void CAdvanceDest::OnResolutionChanged(int code) {
   HWND dialog = Window();
-  auto resolutions = Items(g_ScanInf->resolutionList);
+  auto resolutions = ItemsOf(g_ScanInf->resolutionList);
   int32_t oldValue = static_cast<int32_t>(settings_->resolution);
   int32_t value = oldValue;
   if (code == CBN_KILLFOCUS) {
@@ -1109,7 +1104,7 @@ void CAdvanceDest::OnOutputUnitChanged(int code) {
   MarqueeRecord* marquee = Marquee();
   if (!marquee) return;
   int s = ComboSelection(Window(), IDC_DEST_UNIT);
-  auto units = Items(g_ScanInf->unitsList);
+  auto units = ItemsOf(g_ScanInf->unitsList);
   if (code == CBN_SELENDOK && s >= 0 && static_cast<size_t>(s) < units.size() &&
       units[static_cast<size_t>(s)].enabled) {
     marquee->Target.unitIndex = static_cast<uint32_t>(s);
@@ -1151,19 +1146,19 @@ INT_PTR CALLBACK CAdvanceDest::DlgProc(HWND window, UINT message, WPARAM wParam,
               16);
           return TRUE;
         case IDC_DEST_TYPE: {
-          auto types = Items(g_ScanInf->imageTypeList);
+          auto types = ItemsOf(g_ScanInf->imageTypeList);
           BOOL on = draw->itemID < types.size() ? types[draw->itemID].enabled : TRUE;
           CBaseDlg::DrawComboItem(draw, on);
           return TRUE;
         }
         case IDC_DEST_RESOLUTION: {
-          auto list = Items(g_ScanInf->resolutionList);
+          auto list = ItemsOf(g_ScanInf->resolutionList);
           BOOL on = draw->itemID < list.size() ? list[draw->itemID].enabled : TRUE;
           CBaseDlg::DrawComboItem(draw, on);
           return TRUE;
         }
         case IDC_DEST_UNIT: {
-          auto list = Items(g_ScanInf->unitsList);
+          auto list = ItemsOf(g_ScanInf->unitsList);
           BOOL on = draw->itemID < list.size() ? list[draw->itemID].enabled : TRUE;
           CBaseDlg::DrawComboItem(draw, on);
           return TRUE;
@@ -1214,22 +1209,11 @@ INT_PTR CALLBACK CAdvanceDest::DlgProc(HWND window, UINT message, WPARAM wParam,
           self->OnHighSpeedClicked();
           return TRUE;
         case IDC_DEST_RESOLUTION:
-          if (code == CBN_SELCHANGE || code == CBN_KILLFOCUS || code == CBN_SELENDCANCEL)
-            self->OnResolutionChanged(code);
-          else if (code == CBN_SETFOCUS || code == CBN_EDITUPDATE)
-            CBaseDlg::FilterIntegerEdit(window, id, code);
-          else if (code == CBN_DROPDOWN)
-            self->dropDownOpen_ = 1;
-          else if (code == CBN_CLOSEUP)
-            self->dropDownOpen_ = 0;
+          TrackResolutionCombo(window, id, code, self->dropDownOpen_,
+                               [&] { self->OnResolutionChanged(code); });
           return TRUE;
         case IDC_DEST_TARGET:
-          if (selection) {
-            self->OnTargetSizeChanged(code);
-            if (code != CBN_SELENDOK) self->dropDownOpen_ = 0;
-          } else if (code == CBN_DROPDOWN) {
-            self->dropDownOpen_ = 1;
-          }
+          TrackSizeCombo(code, self->dropDownOpen_, [&] { self->OnTargetSizeChanged(code); });
           return TRUE;
         case IDC_DEST_UNIT:
           if (selection) self->OnOutputUnitChanged(code);

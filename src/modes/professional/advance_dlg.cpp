@@ -32,19 +32,13 @@ constexpr uint32_t kCloseRequested = 258;
 constexpr uint32_t kHelpProfessional = 256;
 constexpr UINT kModeChangeStyle = MB_OKCANCEL | MB_ICONEXCLAMATION;
 
-template <typename Item>
-std::span<const Item> Items(const OptionList<Item>& list) {
-  if (!list.items || list.count <= 0) return {};
-  return {list.items, static_cast<size_t>(list.count)};
-}
-
 CScanInf* ScanInf() { return static_cast<CScanInf*>(g_ScanInf); }
 
 void SetCursorWait(bool wait) { SetCursor(LoadCursorA(nullptr, wait ? IDC_WAIT : IDC_ARROW)); }
 
 int ModeItemPosition(uint32_t id) {
   if (!g_ScanInf) return -1;
-  auto modes = Items(g_ScanInf->modeList);
+  auto modes = ItemsOf(g_ScanInf->modeList);
   for (size_t i = 0; i < modes.size(); ++i) {
     if (modes[i].id == id) return static_cast<int>(i);
   }
@@ -90,7 +84,7 @@ bool CAdvanceDlg::Create() {
 
   filmSources_ = 0;
   if (g_ScanInf) {
-    for (const OptionItem& item : Items(g_ScanInf->documentSourceList)) {
+    for (const OptionItem& item : ItemsOf(g_ScanInf->documentSourceList)) {
       if (item.id >= 1 && item.id <= 3) filmSources_ = 1;
     }
   }
@@ -158,7 +152,7 @@ BOOL CAdvanceDlg::OnInitDialog() {
   SetWindowPos(GetDlgItem(window, IDC_MODE_LOGO), nullptr, 0, 0, client.right, bannerHeight,
                SWP_NOZORDER | SWP_NOACTIVATE);
 
-  auto modes = Items(g_ScanInf->modeList);
+  auto modes = ItemsOf(g_ScanInf->modeList);
   CBaseDlg::FillComboBox(window, IDC_PRO_MODE, static_cast<int>(modes.size()), modes.data(),
                          std::max(0, ModeItemPosition(kModeItemProfessional)));
   ShowWindow(GetDlgItem(window, IDC_PRO_FILE_SAVE), standAlone_ ? SW_SHOW : SW_HIDE);
@@ -531,7 +525,7 @@ uint32_t CAdvanceDlg::GetPreviewType() {
   uint32_t typeId = pane_->DocumentTypeId();
   if (typeId == 2) return kPreviewNormal;
   if (typeId != 0) return record_->tpuPreviewMode;
-  uint32_t source = g_ScanInf ? IdAt(Items(g_ScanInf->documentSourceList),
+  uint32_t source = g_ScanInf ? IdAt(ItemsOf(g_ScanInf->documentSourceList),
                                      pane_->CurrentSettings().documentSource)
                               : 0;
   return source == kSourceIdFlatbed ? record_->reflectivePreviewMode : kPreviewNormal;
@@ -544,7 +538,7 @@ void CAdvanceDlg::SetPreviewType(uint32_t value) {
     record_->tpuPreviewMode = value;
     return;
   }
-  uint32_t source = g_ScanInf ? IdAt(Items(g_ScanInf->documentSourceList),
+  uint32_t source = g_ScanInf ? IdAt(ItemsOf(g_ScanInf->documentSourceList),
                                      pane_->CurrentSettings().documentSource)
                               : 0;
   if (typeId == 0 && source == kSourceIdFlatbed) record_->reflectivePreviewMode = value;
@@ -586,7 +580,7 @@ void CAdvanceDlg::OnModeChange(int notification) {
   }
   if (modeChangeRequested_) return;
   int selected = static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0));
-  auto modes = g_ScanInf ? Items(g_ScanInf->modeList) : std::span<const OptionItem>{};
+  auto modes = g_ScanInf ? ItemsOf(g_ScanInf->modeList) : std::span<const OptionItem>{};
   if (selected >= 0 && static_cast<size_t>(selected) < modes.size()) {
     uint32_t id = modes[static_cast<size_t>(selected)].id;
     uint32_t code = id == kModeItemFullAuto ? kModeFullAuto

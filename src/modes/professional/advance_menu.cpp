@@ -26,14 +26,8 @@ constexpr int32_t kPageStep = 20;
 constexpr uint32_t kPaletteGrey = 192;
 constexpr uint32_t kPaletteColours = 9;
 
-template <typename Item>
-std::span<const Item> Items(const OptionList<Item>& list) {
-  if (!list.items || list.count <= 0) return {};
-  return {list.items, static_cast<size_t>(list.count)};
-}
-
 uint32_t CurrentId(const OptionList<OptionItem>& list, uint32_t position) {
-  return IdAt(Items(list), position);
+  return IdAt(ItemsOf(list), position);
 }
 
 }  // namespace
@@ -105,7 +99,7 @@ bool CAdvanceMenu::Create() {
       if (!same) restorePreview_ = 0;
     }
   } else {
-    auto sources = Items(inf->documentSourceList);
+    auto sources = ItemsOf(inf->documentSourceList);
     const OptionItem* item = ItemAt(sources, current_.documentSource);
     if (item && !item->enabled) {
       for (size_t i = 0; i < sources.size(); ++i) {

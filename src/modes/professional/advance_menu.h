@@ -78,6 +78,8 @@ class CAdvanceMenu final : public CMainDlg {
   // Scans.
   uint32_t PreparePreviewBlock();
   uint32_t PrepareScanBlock();
+  /// Gives the block the whole area the scanner offers for its source; false when it offers none.
+  bool TakeWholeScanArea();
   uint32_t PrepareFinalScan(uint32_t index, uint32_t* count, uint32_t* started);
   uint32_t EndOfScan(uint32_t kind);
   uint32_t StartScan();

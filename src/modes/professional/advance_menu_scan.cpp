@@ -20,12 +20,6 @@ namespace {
 constexpr double kSmallestMarquee = 0.1;  // inches
 constexpr uint32_t kFilmTypeIdNone = 4;
 
-template <typename Item>
-std::span<const Item> Items(const OptionList<Item>& list) {
-  if (!list.items || list.count <= 0) return {};
-  return {list.items, static_cast<size_t>(list.count)};
-}
-
 void SetCursorWait(bool wait) { SetCursor(LoadCursorA(nullptr, wait ? IDC_WAIT : IDC_ARROW)); }
 
 // The offset from the left that the scanner's alignment puts a narrower area at: centred (2) or
@@ -60,17 +54,22 @@ uint32_t CAdvanceMenu::PreparePreviewBlock() {
     previewType = IsThumbnailAvailable() ? record_.reflectivePreviewMode : kPreviewNormal;
   }
   current_.previewDocumentSource = block_.documentSourceId;
-  const double* area =
-      g_ScanInf->GetMaxScanArea(block_.documentTypeId, block_.documentSourceId, block_.filmTypeId);
-  if (!area) return 0;
-  block_.area[0] = 0;
-  block_.area[1] = 0;
-  block_.area[2] = area[0];
-  block_.area[3] = area[1];
+  if (!TakeWholeScanArea()) return 0;
   block_.capability73Value = 0;
   uint32_t r = StartPreview(previewType);
   if (r == 1 && original_) original_->RememberScanIds();
   return r;
+}
+
+bool CAdvanceMenu::TakeWholeScanArea() {
+  const double* area =
+      g_ScanInf->GetMaxScanArea(block_.documentTypeId, block_.documentSourceId, block_.filmTypeId);
+  if (!area) return false;
+  block_.area[0] = 0;
+  block_.area[1] = 0;
+  block_.area[2] = area[0];
+  block_.area[3] = area[1];
+  return true;
 }
 
 uint32_t CAdvanceMenu::PrepareScanBlock() {
@@ -78,13 +77,7 @@ uint32_t CAdvanceMenu::PrepareScanBlock() {
   std::memset(&block_, 0, sizeof block_);
   BuildScanParameters(0);
   block_.documentSourceId = current_.previewDocumentSource;
-  const double* area =
-      g_ScanInf->GetMaxScanArea(block_.documentTypeId, block_.documentSourceId, block_.filmTypeId);
-  if (!area) return 0;
-  block_.area[0] = 0;
-  block_.area[1] = 0;
-  block_.area[2] = area[0];
-  block_.area[3] = area[1];
+  if (!TakeWholeScanArea()) return 0;
   uint32_t r = PrepareScan();
   if (r == 1 && original_) original_->RememberScanIds();
   return r;

@@ -27,23 +27,17 @@ SectionRow g_OriginalRows[] = {
     {kNoGroup, kEndOfTable, 0, 0, 0, 0, 0},
 };
 
-template <typename Item>
-std::span<const Item> Items(const OptionList<Item>& list) {
-  if (!list.items || list.count <= 0) return {};
-  return {list.items, static_cast<size_t>(list.count)};
-}
-
 std::span<const OptionItem> DocumentTypes() {
-  return g_ScanInf ? Items(g_ScanInf->documentTypeList) : std::span<const OptionItem>{};
+  return g_ScanInf ? ItemsOf(g_ScanInf->documentTypeList) : std::span<const OptionItem>{};
 }
 std::span<const OptionItem> DocumentSources() {
-  return g_ScanInf ? Items(g_ScanInf->documentSourceList) : std::span<const OptionItem>{};
+  return g_ScanInf ? ItemsOf(g_ScanInf->documentSourceList) : std::span<const OptionItem>{};
 }
 std::span<const OptionItem> FilmTypes() {
-  return g_ScanInf ? Items(g_ScanInf->filmTypeList) : std::span<const OptionItem>{};
+  return g_ScanInf ? ItemsOf(g_ScanInf->filmTypeList) : std::span<const OptionItem>{};
 }
 std::span<const OptionItem> ExposureChoices() {
-  return g_ScanInf ? Items(g_ScanInf->autoExposureList) : std::span<const OptionItem>{};
+  return g_ScanInf ? ItemsOf(g_ScanInf->autoExposureList) : std::span<const OptionItem>{};
 }
 
 bool IsOldVersion(uint32_t version) {

@@ -27,13 +27,7 @@ constexpr UINT kAskStyle = MB_OKCANCEL | MB_ICONEXCLAMATION;
 constexpr UINT kAskInfoStyle = MB_OKCANCEL | MB_ICONINFORMATION;
 constexpr uint32_t kSourceIdFourth = 4;
 
-template <typename Item>
-std::span<const Item> Items(const OptionList<Item>& list) {
-  if (!list.items || list.count <= 0) return {};
-  return {list.items, static_cast<size_t>(list.count)};
-}
-
-std::span<const OptionItem> DocumentTypes() { return Items(g_ScanInf->documentTypeList); }
+std::span<const OptionItem> DocumentTypes() { return ItemsOf(g_ScanInf->documentTypeList); }
 
 std::string MarqueeName(uint32_t number) { return std::to_string(number); }
 
@@ -91,6 +85,12 @@ std::string CAdvanceSetting::CustomText() const {
   char text[128] = {};
   LoadResString(IDS_SET_CUSTOM, text, sizeof text);
   return text;
+}
+
+void CAdvanceSetting::TakeCustomSetting() {
+  current_->presetSettings = 0;
+  current_->presetMarqueeSettings = 0;
+  SafeStrCopy(CustomText().c_str(), current_->settingName, sizeof current_->settingName);
 }
 
 std::string CAdvanceSetting::TypedName() const {
@@ -215,7 +215,7 @@ void CAdvanceSetting::Renumber(int32_t place) {
 
 void CAdvanceSetting::FilterGroups() {
   auto types = DocumentTypes();
-  auto sources = Items(g_ScanInf->documentSourceList);
+  auto sources = ItemsOf(g_ScanInf->documentSourceList);
   bool film = false;
   for (const OptionItem& item : types) {
     if (item.id >= 1 && item.id <= 3) {
@@ -346,8 +346,8 @@ void CAdvanceSetting::LoadMarquees(const UserSettingEntry& entry, Group group) {
           entry.marqueeCount == 0 && pane_->HasPreviewWindow()
               ? g_ScanInf->GetMaxScanArea(
                     pane_->DocumentTypeId(),
-                    IdAt(Items(g_ScanInf->documentSourceList), settings_->documentSource),
-                    IdAt(Items(g_ScanInf->filmTypeList), settings_->filmType))
+                    IdAt(ItemsOf(g_ScanInf->documentSourceList), settings_->documentSource),
+                    IdAt(ItemsOf(g_ScanInf->filmTypeList), settings_->filmType))
               : nullptr;
       if (maximum) {
         keptArea = image;
@@ -427,7 +427,7 @@ bool CAdvanceSetting::ApplySetting(uint32_t presetFlag, uint32_t presetMarqueeFl
     *settings_ = entry.scan;
   }
   uint32_t typeId = pane_->DocumentTypeId();
-  uint32_t sourceId = IdAt(Items(g_ScanInf->documentSourceList), settings_->documentSource);
+  uint32_t sourceId = IdAt(ItemsOf(g_ScanInf->documentSourceList), settings_->documentSource);
   if (typeId == 1 || typeId == 3 || (typeId == 0 && sourceId == kSourceIdFlatbed))
     pane_->Owner()->SetPreviewType(entry.previewMode);
   pane_->UpdateMainScanButton();
@@ -454,9 +454,7 @@ void CAdvanceSetting::OnSelect() {
     SendMessageA(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
   if (std::strcmp(text, current_->settingName) == 0 && index == lastIndex_) return;
   if (index == 0) {
-    current_->presetSettings = 0;
-    current_->presetMarqueeSettings = 0;
-    SafeStrCopy(CustomText().c_str(), current_->settingName, sizeof current_->settingName);
+    TakeCustomSetting();
     lastIndex_ = 0;
     pane_->RefreshSections(0, 0, 1);
     UpdateSaveButton(true);
@@ -575,9 +573,7 @@ void CAdvanceSetting::CheckSelection(uint32_t changed) {
     SelectIndex(index);
   } else {
     if (current_->presetSettings == 1) pane_->RefreshSections(0, 0, 1);
-    current_->presetSettings = 0;
-    current_->presetMarqueeSettings = 0;
-    SafeStrCopy(CustomText().c_str(), current_->settingName, sizeof current_->settingName);
+    TakeCustomSetting();
     SelectIndex(0);
   }
   UpdateSaveButton(true);
@@ -729,9 +725,7 @@ void CAdvanceSetting::OnDelete() {
     return;
   RemoveUser(static_cast<size_t>(found - users_.begin()));
   FillList();
-  current_->presetSettings = 0;
-  current_->presetMarqueeSettings = 0;
-  SafeStrCopy(CustomText().c_str(), current_->settingName, sizeof current_->settingName);
+  TakeCustomSetting();
   SelectIndex(0);
   UpdateSaveButton(true);
   UpdateDeleteButton(true);

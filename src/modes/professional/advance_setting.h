@@ -64,6 +64,8 @@ class CAdvanceSetting final : public CAdvanceBase {
   /// entry's settings stand in for the mode's.
   void MakeBlankPreviewFor(const UserSettingEntry& entry);
   std::string CustomText() const;
+  /// The settings become the user's own, under the name of the custom entry.
+  void TakeCustomSetting();
   std::string TypedName() const;
   int PresetEnd() const;
   int PresetMarqueeEnd() const;

@@ -12,6 +12,7 @@
 
 #include "platform/bounded_text.h"
 #include "records/codes.h"
+#include "platform/guard.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ int32_t CSSFManager::MakeFolder() {
 
 int32_t CSSFManager::Open(const char* text, uint32_t length) {
   Close();
-  try {
+  return CatchNoMemory<int32_t>(kSsfNoMemory, [&]() -> int32_t {
     auto setting = std::make_unique<CSSFSetting>();
     int32_t code = setting->OpenText(productId_, languageId_, text, length);
     if (code != kSsfOk) return code;
@@ -94,14 +95,12 @@ int32_t CSSFManager::Open(const char* text, uint32_t length) {
     current_ = entry_.get();
     singleFile_ = true;
     return kSsfOk;
-  } catch (const std::bad_alloc&) {
-    return kSsfNoMemory;
-  }
+  });
 }
 
 int32_t CSSFManager::OpenFile(int32_t mode, const char* path) {
   Close();
-  try {
+  return CatchNoMemory<int32_t>(kSsfNoMemory, [&]() -> int32_t {
     if (mode == 0) {
       if (!path) return kSsfBadArgument;
       auto setting = std::make_unique<CSSFSetting>();
@@ -118,13 +117,11 @@ int32_t CSSFManager::OpenFile(int32_t mode, const char* path) {
     int32_t code = EnumFiles(0, path);
     current_ = entry_.get();
     return code;
-  } catch (const std::bad_alloc&) {
-    return kSsfNoMemory;
-  }
+  });
 }
 
 int32_t CSSFManager::EnumFiles(int32_t skip, const char* presetFolder) {
-  try {
+  return CatchNoMemory<int32_t>(kSsfNoMemory, [&]() -> int32_t {
     auto take = [&](const std::string& folder, bool presets) -> int32_t {
       WIN32_FIND_DATAA found{};
       HANDLE search = FindFirstFileA((folder + "*.ssf").c_str(), &found);
@@ -169,9 +166,7 @@ int32_t CSSFManager::EnumFiles(int32_t skip, const char* presetFolder) {
       entry_ = std::move(setting);
     }
     return kSsfOk;
-  } catch (const std::bad_alloc&) {
-    return kSsfNoMemory;
-  }
+  });
 }
 
 int32_t CSSFManager::CreateCurrentSetting() {
@@ -196,7 +191,7 @@ int32_t CSSFManager::SelectSettingById(uint16_t id, int32_t clear) {
     pending_.reset();
     return kSsfOk;
   }
-  if (id == 0xFFFF) {
+  if (id == kNewSettingId) {
     if (settings_.size() >= static_cast<size_t>(kMaxSettings)) return kSsfListFull;
     int32_t number = 0;
     for (int32_t n = 1; n <= 10000; ++n) {
@@ -292,7 +287,7 @@ int32_t CSSFManager::DeleteCurrentSetting() {
 }
 
 bool CSSFManager::CanWriteSetting(uint16_t id) {
-  if (id == 0xFFFF) return true;
+  if (id == kNewSettingId) return true;
   CSSFSetting* previous = current_;
   bool result = false;
   if (!pending_ || current_ != pending_.get()) {

@@ -14,6 +14,9 @@
 #include "settings/files/section_images.h"
 #include "settings/files/ssf_setting.h"
 
+/// The id that SelectSettingById takes for a setting that has no file yet.
+constexpr uint16_t kNewSettingId = 0xFFFF;
+
 class CSSFManager {
  public:
   CSSFManager(const char* productId, uint16_t languageId, const ModelDefaults* defaults);

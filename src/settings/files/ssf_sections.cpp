@@ -14,6 +14,7 @@
 
 #include "platform/bounded_text.h"
 #include "records/codes.h"
+#include "platform/guard.h"
 #include "settings/files/ssf_manager.h"
 #include "settings/store_host.h"
 
@@ -1011,7 +1012,7 @@ int32_t CSSFManager::CopyToCurrentSetting() {
 bool ReadDefaultSettingFile(const char* path, DefaultSettingBlock* block, const char* productId,
                             uint16_t languageId, const ModelDefaults* defaults) {
   if (!path || !block || !productId || !defaults) return false;
-  try {
+  return CatchFaults(false, [&] {
     auto manager = std::make_unique<CSSFManager>(productId, languageId, defaults);
     if (manager->OpenFile(0, path) != kSsfOk) return false;
     DefaultSettingBlock b{};
@@ -1046,7 +1047,5 @@ bool ReadDefaultSettingFile(const char* path, DefaultSettingBlock* block, const 
     }
     *block = b;
     return true;
-  } catch (...) {
-    return false;
-  }
+  });
 }

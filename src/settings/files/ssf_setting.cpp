@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/guard.h"
+
 namespace {
 
 class AnsiCodec final : public SsfCodec {
@@ -113,7 +115,7 @@ CSSFSetting::~CSSFSetting() { FreeAll(); }
 int32_t CSSFSetting::Open(const char* productId, uint16_t languageId, const char* path,
                           int32_t mode) {
   if (!productId || !path) return kSsfBadArgument;
-  try {
+  auto open = [&]() -> int32_t {
     FreeAll();
     productId_.assign(productId, strnlen(productId, 7));
     languageId_ = languageId;
@@ -145,26 +147,16 @@ int32_t CSSFSetting::Open(const char* productId, uint16_t languageId, const char
       }
       return kSsfOk;
     }
-    if (code != kSsfOk) {
-      FreeAll();
-      return code;
-    }
-    open_ = true;
-    return kSsfOk;
-  } catch (const std::bad_alloc&) {
-    FreeAll();
-    return kSsfNoMemory;
-  } catch (...) {
-    FreeAll();
-    return kSsfOther;
-  }
+    return TakeReadResult(code);
+  };
+  return CatchFaults<int32_t>(kSsfNoMemory, kSsfOther, open, [this] { FreeAll(); });
 }
 
 int32_t CSSFSetting::OpenText(const char* productId, uint16_t languageId, const char* text,
                               uint32_t length) {
   if (!productId || !text) return kSsfBadArgument;
   if (length >= 16383) return kSsfOther;
-  try {
+  auto open = [&]() -> int32_t {
     FreeAll();
     productId_.assign(productId, strnlen(productId, 7));
     languageId_ = languageId;
@@ -173,32 +165,27 @@ int32_t CSSFSetting::OpenText(const char* productId, uint16_t languageId, const 
     if (!SystemCodec().ToUtf16(std::string_view(text, strnlen(text, length)), wide))
       return kSsfOther;
     SsfCode code = document_.ReadText(wide, SsfIdentity{productId_, languageId_}, SystemCodec());
-    if (code != kSsfOk) {
-      FreeAll();
-      return code;
-    }
-    open_ = true;
-    return kSsfOk;
-  } catch (const std::bad_alloc&) {
+    return TakeReadResult(code);
+  };
+  return CatchFaults<int32_t>(kSsfNoMemory, kSsfOther, open, [this] { FreeAll(); });
+}
+
+int32_t CSSFSetting::TakeReadResult(int32_t code) {
+  if (code != kSsfOk) {
     FreeAll();
-    return kSsfNoMemory;
-  } catch (...) {
-    FreeAll();
-    return kSsfOther;
+    return code;
   }
+  open_ = true;
+  return kSsfOk;
 }
 
 int32_t CSSFSetting::Save() {
   if (!open_) return kSsfOther;
-  try {
+  return CatchFaults<int32_t>(kSsfNoMemory, kSsfOther, [&]() -> int32_t {
     std::string bytes;
     if (!document_.WriteFile(bytes, SystemCodec())) return kSsfWriteFailed;
     return WriteReplacing(path_, bytes) ? kSsfOk : kSsfWriteFailed;
-  } catch (const std::bad_alloc&) {
-    return kSsfNoMemory;
-  } catch (...) {
-    return kSsfOther;
-  }
+  });
 }
 
 int32_t CSSFSetting::Reload() {
@@ -210,15 +197,13 @@ int32_t CSSFSetting::Reload() {
 int32_t CSSFSetting::GetString(int32_t key, int32_t side, int32_t index, char* buffer,
                                uint32_t size) {
   if (!buffer || !open_) return kSsfBadArgument;
-  try {
+  return CatchFaults<int32_t>(kSsfOther, [&]() -> int32_t {
     std::string value;
     SsfCode code = document_.GetString(key, side, index, value, size);
     if (code != kSsfOk) return code;
     std::memcpy(buffer, value.c_str(), value.size() + 1);
     return kSsfOk;
-  } catch (...) {
-    return kSsfOther;
-  }
+  });
 }
 
 int32_t CSSFSetting::GetInt(int32_t key, int32_t side, int32_t index, int32_t* value) {
@@ -231,20 +216,14 @@ int32_t CSSFSetting::GetInt(int32_t key, int32_t side, int32_t index, int32_t* v
 
 int32_t CSSFSetting::SetString(int32_t key, int32_t side, int32_t index, const char* value) {
   if (!value || !open_) return kSsfBadArgument;
-  try {
-    return document_.SetString(key, side, index, value);
-  } catch (const std::bad_alloc&) {
-    return kSsfNoMemory;
-  }
+  return CatchNoMemory<int32_t>(kSsfNoMemory,
+                                [&] { return document_.SetString(key, side, index, value); });
 }
 
 int32_t CSSFSetting::SetInt(int32_t key, int32_t side, int32_t index, int32_t value) {
   if (!open_) return kSsfBadArgument;
-  try {
-    return document_.SetInt(key, side, index, value);
-  } catch (const std::bad_alloc&) {
-    return kSsfNoMemory;
-  }
+  return CatchNoMemory<int32_t>(kSsfNoMemory,
+                                [&] { return document_.SetInt(key, side, index, value); });
 }
 
 void CSSFSetting::ClearSection(int32_t section) {
@@ -275,14 +254,12 @@ void CSSFSetting::FreeAll() {
 }
 
 bool CSSFSetting::WriteHeader() {
-  try {
+  return CatchFaults(false, [&] {
     return document_.SetString(kKeyType, 0, 0, "VKUSF") == kSsfOk &&
            document_.SetInt(kKeyVersion, 0, 0, 220) == kSsfOk &&
            document_.SetString(kKeyProductId, 0, 0, productId_) == kSsfOk &&
            document_.SetInt(kKeyLanguageId, 0, 0, languageId_) == kSsfOk;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 int32_t CSSFSetting::GetSettingNumber(int32_t* number) const {

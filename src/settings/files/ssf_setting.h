@@ -48,6 +48,9 @@ class CSSFSetting {
   int32_t Reload();
 
  private:
+  /// The end of reading a file or text: open on success, emptied otherwise; answers the code.
+  int32_t TakeReadResult(int32_t code);
+
   SsfDocument document_;
   bool open_ = false;
   int32_t number_ = 0;

@@ -128,6 +128,19 @@ constexpr LanguageRow kLanguagesWrite[] = {{0x40C, "French"},
                                            {0xFFFF, "JAMixed"},
                                            {0x412, "Korean"}};
 
+/// A section's brightness and contrast belong to the image option's pair when the option's own
+/// setting is on, else to the colour pair.
+void TakeToneValues(MarqueeAdjustments& a, int32_t optionSetting, int32_t brightness,
+                    int32_t contrast) {
+  if (optionSetting == 1) {
+    a.aasBrightness = brightness;
+    a.aasContrast = contrast;
+  } else {
+    a.colorBrightness = brightness;
+    a.colorContrast = contrast;
+  }
+}
+
 }  // namespace
 
 int32_t CSSFRegWrapper::SettingUnit(int32_t unit) {
@@ -292,13 +305,7 @@ bool CSSFRegWrapper::ScanSectionToRecords(const ScanSectionImage* s, ModeScanSet
   }
   if (marquee) {
     MarqueeAdjustments& a = output == 0 ? marquee->Adjustments : marquee->SecondAdjustments;
-    if (s->imageOptionSetting == 1) {
-      a.aasBrightness = s->brightness;
-      a.aasContrast = s->contrast;
-    } else {
-      a.colorBrightness = s->brightness;
-      a.colorContrast = s->contrast;
-    }
+    TakeToneValues(a, s->imageOptionSetting, s->brightness, s->contrast);
     a.noneThreshold = static_cast<uint32_t>(s->threshold);
     a.descreening = s->moireRemoval == 1;
     a.unsharpnessMask = s->unsharpMask == 1;
@@ -437,13 +444,7 @@ bool CSSFRegWrapper::MarqueeSectionToRecord(const MarqueeSectionImage* m, Marque
   ScanSectionImage scan{};
   status_ = manager_->ReadScanSection(&scan, output);
   if (status_ != 0) return false;
-  if (scan.imageOptionSetting == 1) {
-    a.aasBrightness = m->brightness;
-    a.aasContrast = m->contrast;
-  } else {
-    a.colorBrightness = m->brightness;
-    a.colorContrast = m->contrast;
-  }
+  TakeToneValues(a, scan.imageOptionSetting, m->brightness, m->contrast);
   a.noneThreshold = static_cast<uint32_t>(m->threshold);
   a.ade = scan.imageOption == 1 && scan.imageOptionSetting == 0;
   if (output == 0) {

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "platform/bounded_text.h"
+#include "platform/guard.h"
+#include "platform/scope_exit.h"
 #include "records/codes.h"
 #include "settings/files/ssf_manager.h"
 #include "settings/named/ssf_reg_wrapper.h"
@@ -285,19 +287,19 @@ bool CSSFRegWrapper::SetPrintMatchJpegOptions(const PrintMatchJpegOptions* optio
 bool CSSFRegWrapper::GetPdfOptions(PdfOptions* options) {
   if (!options || !manager_) return false;
   status_ = 0;
-  try {
-    PdfOptions record = pdf_;
-    if (HasFormatSection(*manager_, kSsfPdf)) {
-      PdfSectionImage image{};
-      status_ = manager_->ReadPdfSection(&image);
-      if (status_ != 0 || !PdfSectionToRecord(&image, &record)) return false;
-    }
-    *options = pdf_ = record;
-    return true;
-  } catch (...) {
-    status_ = -1;
-    return false;
-  }
+  return CatchFaults(
+      false, false,
+      [&] {
+        PdfOptions record = pdf_;
+        if (HasFormatSection(*manager_, kSsfPdf)) {
+          PdfSectionImage image{};
+          status_ = manager_->ReadPdfSection(&image);
+          if (status_ != 0 || !PdfSectionToRecord(&image, &record)) return false;
+        }
+        *options = pdf_ = record;
+        return true;
+      },
+      [this] { status_ = kSsfOther; });
 }
 
 bool CSSFRegWrapper::SetPdfOptions(const PdfOptions* options, int32_t output) {
@@ -528,145 +530,224 @@ int32_t StoreUserFilterSections(CSSFManager& manager, const UserFilterSections& 
 
 }  // namespace
 
+/// Everything that goes into a stored setting, gathered before its target is chosen.
+struct StoredSettingSections {
+  int32_t unit = 0;
+  uint32_t marqueeCount = 0;
+  ConfigSectionImage config{};
+  FileSaveSectionImage saves[2]{};
+  JpegSectionImage jpeg{};
+  TiffSectionImage tiff{};
+  MultiTiffSectionImage multiTiff{};
+  PrintMatchJpegSectionImage printMatch{};
+  PdfSectionImage pdf{};
+  ScanSectionImage mainScan{};
+};
+
+namespace {
+
+/// The option section that goes with a format number; formats without options take the TIFF
+/// image, which their put step passes over.
+const void* FormatSectionImage(const StoredSettingSections& sections, int32_t format) {
+  switch (format) {
+    case kFormatJpeg:
+      return &sections.jpeg;
+    case kFormatMultiTiff:
+      return &sections.multiTiff;
+    case kFormatPdf:
+      return &sections.pdf;
+    case kFormatPrintMatchJpeg:
+      return &sections.printMatch;
+    default:
+      return &sections.tiff;
+  }
+}
+
+}  // namespace
+
 bool CSSFRegWrapper::StoreSetting(SettingInfo* info, ModeScanSettings* main, ModeScanSettings* dual,
                                   SourceSizeEntry* size, MarqueeRecord* wholeImage,
                                   CMarqCtl* marquees, uint32_t flags) {
   status_ = 0;
   if (!manager_ || !info || !main || !dual || !size || !wholeImage) return false;
-  SettingsHost& host = GetSettingsHost();
   bool selected = false;
-  try {
+  // Once a target is chosen, a setting that could not be written whole is read back as it was.
+  ScopeExit undo([&] {
+    if (selected) UndoFailedStore(flags);
+  });
+  const bool stored = CatchFaults(false, [&] {
     if (!(flags & kStoreCommandLineFile)) {
       status_ = manager_->SelectSettingById(0, 0);
       if (status_ != 0) return false;
     }
-    int32_t unit = 0;
-    SettingInfo current{};
-    if (info->id == 0 && manager_->GetSettingInfo(-1, &current) == kSsfOk)
-      unit = current.unit == 1 ? 1 : 0;
-    else
-      GetPreviewUnits(&unit);
-    // Everything that goes into the setting is gathered first. The configuration and the main
-    // output come from the registry, which their setters always write: the selected entry may
-    // hold older copies when a named setting was current while they changed.
-    ConfigurationRecord config{};
-    CRegistory::GetConfiguration(nullptr, &config);
-    ConfigSectionImage configImage{};
-    ConfigRecordToSection(&config, &configImage, unit);
-    FileSaveRecord saves[2]{};
-    CRegistory::GetFileSaveSettings(&saves[0]);
-    if (!GetSettingFileSaveSettings(&saves[1])) saves[1] = saves[0];
-    FileSaveSectionImage saveImages[2]{};
-    JpegSectionImage jpeg{};
-    TiffSectionImage tiff{};
-    MultiTiffSectionImage multiTiff{};
-    PrintMatchJpegSectionImage printMatch{};
-    PdfSectionImage pdf{};
-    for (int i = 0; i < 2; ++i) {
-      FileSaveRecordToSection(&saves[i], &saveImages[i]);
-      switch (saveImages[i].format) {
-        case 2:
-          JpegRecordToSection(&jpeg_, &jpeg);
-          break;
-        case 3:
-          MultiTiffRecordToSection(&multiTiff_, &multiTiff);
-          break;
-        case 4:
-          PdfRecordToSection(&pdf_, &pdf, unit);
-          break;
-        case 6:
-          PrintMatchJpegRecordToSection(&printMatchJpeg_, &printMatch);
-          break;
-        case 8:
-          TiffRecordToSection(&tiff_, &tiff);
-          break;
-        default:
-          break;
-      }
-    }
-    const uint32_t marqueeCount = host.MarqueeCount(marquees);
-    ScanSectionImage mainImage{};
-    RecordsToScanSection(main, size, wholeImage, &mainImage, 0, marqueeCount, unit);
-    int32_t v = 0;
-    if ((flags & kStorePreviewExists) && mainImage.documentSource == 0 &&
-        LookupIdByValue(SourceIdTable, static_cast<int32_t>(main->previewDocumentSource), v))
-      mainImage.documentSource = static_cast<int16_t>(v);
-    // The target.
-    if (flags & kStoreCommandLineFile) {
-      status_ = manager_->ClearSettingSections(1);
-    } else if (info->id == 0 && !(flags & kStoreMakeCurrent)) {
-      if (!manager_->CanWriteSetting(0)) return false;
-      status_ = manager_->SelectSettingById(0, 0);
-      if (status_ == 0) {
-        manager_->GetSettingInfo(-1, info);
-        manager_->ClearSettingSections(1);
-      }
-    } else if (flags & kStoreOverwrite) {
-      if (!manager_->CanWriteSetting(info->id)) return false;
-      status_ = manager_->SelectSettingById(info->id, 1);
-    } else {
-      status_ = manager_->SelectSettingById(0xFFFF, 0);
-    }
-    if (status_ != 0) return false;
+    StoredSettingSections sections;
+    sections.unit = StoredSettingUnit(*info);
+    GatherStoredSections(*main, *size, *wholeImage, marquees, flags, sections);
+    if (!SelectStoreTarget(info, flags)) return false;
     selected = true;
-    auto fail = [&]() { throw status_; };
-    if ((status_ = manager_->SetSettingHeader(info->name, static_cast<uint16_t>(unit))) != 0)
-      fail();
-    ModeScanSettings* records[2] = {main, dual};
-    for (int32_t output = 0; output < 2; ++output) {
-      ScanSectionImage image = mainImage;
-      if (output == 1) RecordsToScanSection(dual, size, wholeImage, &image, 1, marqueeCount, unit);
-      const UserFilterSections filters = ResolveUserFilters(host, image, *records[output]);
-      if (marquees) image.marqueeCount = static_cast<int16_t>(marqueeCount);
-      if ((status_ = manager_->WriteScanSection(&image, output)) != 0) fail();
-      if ((status_ = StoreUserFilterSections(*manager_, filters, output)) != 0) fail();
-    }
-    if (marquees && marqueeCount > 0) {
-      const MarqueeRecord* working = host.WorkingMarquee(marquees);
-      const int32_t rotation = host.PreviewRotation(marquees);
-      for (uint32_t i = 0; i < marqueeCount && i < kSsfMarqueeSections; ++i) {
-        const MarqueeRecord* marquee = host.MarqueeAt(marquees, i);
-        if (!marquee) break;
-        for (int32_t output = 0; output < 2; ++output) {
-          MarqueeSectionImage image{};
-          RecordToMarqueeSection(marquee, working, &image, rotation, output, unit);
-          if ((status_ = manager_->WriteMarqueeSection(&image, output, static_cast<int32_t>(i))) !=
-              0)
-            fail();
-        }
-      }
-    }
-    // The plain put step: this setting is new or emptied, so nothing is compared.
-    if ((status_ = manager_->PutConfigSection(&configImage)) != 0) fail();
-    for (int32_t output = 0; output < 2; ++output) {
-      if ((status_ = manager_->PutFileSaveSection(&saveImages[output], output)) != 0) fail();
-    }
-    for (int i = 0; i < 2; ++i) {
-      const int32_t format = saveImages[i].format;
-      if (i == 1 && format == saveImages[0].format) break;
-      const void* image = format == 2   ? static_cast<const void*>(&jpeg)
-                          : format == 3 ? static_cast<const void*>(&multiTiff)
-                          : format == 4 ? static_cast<const void*>(&pdf)
-                          : format == 6 ? static_cast<const void*>(&printMatch)
-                                        : static_cast<const void*>(&tiff);
-      if ((status_ = manager_->PutFormatSection(format, image)) != 0) fail();
-    }
-    if ((status_ = manager_->SaveCurrentSetting()) != 0) fail();
+    status_ = WriteStoredSetting(*info, sections, main, dual, *size, *wholeImage, marquees);
+    if (status_ != 0) return false;
     manager_->GetSettingInfo(-1, info);
-    if (flags & kStoreMakeCurrent) {
-      SettingInfo stored{};
-      if (manager_->GetSettingInfo(-1, &stored) == kSsfOk) settingId_ = stored.id;
-    }
+    TakeStoredSettingId(flags);
     return true;
-  } catch (...) {
-    if (selected) {
-      manager_->ReloadCurrentSetting();
-      if (flags & kStoreMakeCurrent) {
-        SettingInfo stored{};
-        if (manager_->GetSettingInfo(-1, &stored) == kSsfOk) settingId_ = stored.id;
-      }
-      if (!(flags & kStoreCommandLineFile)) manager_->SelectSettingById(0, 0);
+  });
+  if (stored) undo.Release();
+  return stored;
+}
+
+int32_t CSSFRegWrapper::StoredSettingUnit(const SettingInfo& info) {
+  int32_t unit = 0;
+  SettingInfo current{};
+  if (info.id == 0 && manager_->GetSettingInfo(-1, &current) == kSsfOk)
+    unit = current.unit == 1 ? 1 : 0;
+  else
+    GetPreviewUnits(&unit);
+  return unit;
+}
+
+void CSSFRegWrapper::GatherStoredSections(const ModeScanSettings& main, const SourceSizeEntry& size,
+                                          const MarqueeRecord& wholeImage, CMarqCtl* marquees,
+                                          uint32_t flags, StoredSettingSections& sections) {
+  // The configuration and the main output come from the registry, which their setters always
+  // write: the selected entry may hold older copies when a named setting was current while they
+  // changed.
+  ConfigurationRecord config{};
+  CRegistory::GetConfiguration(nullptr, &config);
+  ConfigRecordToSection(&config, &sections.config, sections.unit);
+  FileSaveRecord saves[2]{};
+  CRegistory::GetFileSaveSettings(&saves[0]);
+  if (!GetSettingFileSaveSettings(&saves[1])) saves[1] = saves[0];
+  for (int i = 0; i < 2; ++i) {
+    FileSaveRecordToSection(&saves[i], &sections.saves[i]);
+    switch (sections.saves[i].format) {
+      case kFormatJpeg:
+        JpegRecordToSection(&jpeg_, &sections.jpeg);
+        break;
+      case kFormatMultiTiff:
+        MultiTiffRecordToSection(&multiTiff_, &sections.multiTiff);
+        break;
+      case kFormatPdf:
+        PdfRecordToSection(&pdf_, &sections.pdf, sections.unit);
+        break;
+      case kFormatPrintMatchJpeg:
+        PrintMatchJpegRecordToSection(&printMatchJpeg_, &sections.printMatch);
+        break;
+      case kFormatTiff:
+        TiffRecordToSection(&tiff_, &sections.tiff);
+        break;
+      default:
+        break;
     }
-    return false;
   }
+  sections.marqueeCount = GetSettingsHost().MarqueeCount(marquees);
+  ScanSectionImage& scan = sections.mainScan;
+  RecordsToScanSection(&main, &size, &wholeImage, &scan, 0, sections.marqueeCount, sections.unit);
+  // With a preview on screen, source id 0 is stored as the source the preview was scanned from.
+  int32_t source = 0;
+  if ((flags & kStorePreviewExists) && scan.documentSource == 0 &&
+      LookupIdByValue(SourceIdTable, static_cast<int32_t>(main.previewDocumentSource), source))
+    scan.documentSource = static_cast<int16_t>(source);
+}
+
+bool CSSFRegWrapper::SelectStoreTarget(SettingInfo* info, uint32_t flags) {
+  if (flags & kStoreCommandLineFile) {
+    status_ = manager_->ClearSettingSections(1);
+  } else if (info->id == 0 && !(flags & kStoreMakeCurrent)) {
+    if (!manager_->CanWriteSetting(0)) return false;
+    status_ = manager_->SelectSettingById(0, 0);
+    if (status_ == 0) {
+      manager_->GetSettingInfo(-1, info);
+      manager_->ClearSettingSections(1);
+    }
+  } else if (flags & kStoreOverwrite) {
+    if (!manager_->CanWriteSetting(info->id)) return false;
+    status_ = manager_->SelectSettingById(info->id, 1);
+  } else {
+    status_ = manager_->SelectSettingById(kNewSettingId, 0);
+  }
+  return status_ == 0;
+}
+
+int32_t CSSFRegWrapper::WriteStoredSetting(const SettingInfo& info,
+                                           const StoredSettingSections& sections,
+                                           const ModeScanSettings* main,
+                                           const ModeScanSettings* dual,
+                                           const SourceSizeEntry& size,
+                                           const MarqueeRecord& wholeImage, CMarqCtl* marquees) {
+  if (int32_t code = manager_->SetSettingHeader(info.name, static_cast<uint16_t>(sections.unit)))
+    return code;
+  if (int32_t code = WriteStoredScanSections(sections, main, dual, size, wholeImage, marquees))
+    return code;
+  if (marquees && sections.marqueeCount > 0) {
+    if (int32_t code = WriteStoredMarqueeSections(marquees, sections.marqueeCount, sections.unit))
+      return code;
+  }
+  if (int32_t code = PutStoredSections(sections)) return code;
+  return manager_->SaveCurrentSetting();
+}
+
+int32_t CSSFRegWrapper::WriteStoredScanSections(const StoredSettingSections& sections,
+                                                const ModeScanSettings* main,
+                                                const ModeScanSettings* dual,
+                                                const SourceSizeEntry& size,
+                                                const MarqueeRecord& wholeImage,
+                                                CMarqCtl* marquees) {
+  SettingsHost& host = GetSettingsHost();
+  const ModeScanSettings* records[2] = {main, dual};
+  for (int32_t output = 0; output < 2; ++output) {
+    ScanSectionImage image = sections.mainScan;
+    if (output == 1)
+      RecordsToScanSection(dual, &size, &wholeImage, &image, 1, sections.marqueeCount,
+                           sections.unit);
+    const UserFilterSections filters = ResolveUserFilters(host, image, *records[output]);
+    if (marquees) image.marqueeCount = static_cast<int16_t>(sections.marqueeCount);
+    if (int32_t code = manager_->WriteScanSection(&image, output)) return code;
+    if (int32_t code = StoreUserFilterSections(*manager_, filters, output)) return code;
+  }
+  return 0;
+}
+
+int32_t CSSFRegWrapper::WriteStoredMarqueeSections(CMarqCtl* marquees, uint32_t count,
+                                                   int32_t unit) {
+  SettingsHost& host = GetSettingsHost();
+  const MarqueeRecord* working = host.WorkingMarquee(marquees);
+  const int32_t rotation = host.PreviewRotation(marquees);
+  for (uint32_t i = 0; i < count && i < kSsfMarqueeSections; ++i) {
+    const MarqueeRecord* marquee = host.MarqueeAt(marquees, i);
+    if (!marquee) break;
+    for (int32_t output = 0; output < 2; ++output) {
+      MarqueeSectionImage image{};
+      RecordToMarqueeSection(marquee, working, &image, rotation, output, unit);
+      if (int32_t code = manager_->WriteMarqueeSection(&image, output, static_cast<int32_t>(i)))
+        return code;
+    }
+  }
+  return 0;
+}
+
+int32_t CSSFRegWrapper::PutStoredSections(const StoredSettingSections& sections) {
+  // The plain put step: this setting is new or emptied, so nothing is compared.
+  if (int32_t code = manager_->PutConfigSection(&sections.config)) return code;
+  for (int32_t output = 0; output < 2; ++output) {
+    if (int32_t code = manager_->PutFileSaveSection(&sections.saves[output], output)) return code;
+  }
+  for (int i = 0; i < 2; ++i) {
+    const int32_t format = sections.saves[i].format;
+    if (i == 1 && format == sections.saves[0].format) break;
+    if (int32_t code = manager_->PutFormatSection(format, FormatSectionImage(sections, format)))
+      return code;
+  }
+  return 0;
+}
+
+void CSSFRegWrapper::TakeStoredSettingId(uint32_t flags) {
+  if (!(flags & kStoreMakeCurrent)) return;
+  SettingInfo stored{};
+  if (manager_->GetSettingInfo(-1, &stored) == kSsfOk) settingId_ = stored.id;
+}
+
+void CSSFRegWrapper::UndoFailedStore(uint32_t flags) {
+  manager_->ReloadCurrentSetting();
+  TakeStoredSettingId(flags);
+  if (!(flags & kStoreCommandLineFile)) manager_->SelectSettingById(0, 0);
 }

@@ -12,6 +12,7 @@
 #include "settings/registry/registory.h"
 
 class CSSFManager;
+struct StoredSettingSections;
 
 /// StoreSetting flags.
 enum StoreSettingFlags : uint32_t {
@@ -102,6 +103,28 @@ class CSSFRegWrapper : public CRegistory {
   /// The section of an output record's format, stored with the record; it never resets the
   /// Setting ID.
   bool StoreFormatSection(const FileSaveRecord& record, int32_t output);
+
+  // The steps of StoreSetting; each write step answers the first failing code, or 0.
+  int32_t StoredSettingUnit(const SettingInfo& info);
+  void GatherStoredSections(const ModeScanSettings& main, const SourceSizeEntry& size,
+                            const MarqueeRecord& wholeImage, CMarqCtl* marquees, uint32_t flags,
+                            StoredSettingSections& sections);
+  /// Selects the entry the setting goes to; false when it cannot be written.
+  bool SelectStoreTarget(SettingInfo* info, uint32_t flags);
+  int32_t WriteStoredSetting(const SettingInfo& info, const StoredSettingSections& sections,
+                             const ModeScanSettings* main, const ModeScanSettings* dual,
+                             const SourceSizeEntry& size, const MarqueeRecord& wholeImage,
+                             CMarqCtl* marquees);
+  int32_t WriteStoredScanSections(const StoredSettingSections& sections,
+                                  const ModeScanSettings* main, const ModeScanSettings* dual,
+                                  const SourceSizeEntry& size, const MarqueeRecord& wholeImage,
+                                  CMarqCtl* marquees);
+  int32_t WriteStoredMarqueeSections(CMarqCtl* marquees, uint32_t count, int32_t unit);
+  int32_t PutStoredSections(const StoredSettingSections& sections);
+  /// With kStoreMakeCurrent, the stored setting becomes the applied one.
+  void TakeStoredSettingId(uint32_t flags);
+  /// Reads the selected entry back as it was before a store that failed part way.
+  void UndoFailedStore(uint32_t flags);
 
   // Conversions between section images and records.
   bool ScanSectionToRecords(const ScanSectionImage* section, ModeScanSettings* record,

@@ -58,6 +58,6 @@ double SafeAtof(const char* text);
 /// enough: prefer SafeStrCopy.
 void SafeStrCpy(char* destination, const char* source);
 
-/// 1 when condition is not 0; otherwise throws code as an int32_t. The setting-file code's error
-/// path: its public operations catch the code.
+/// 1 when condition is not 0; otherwise throws code as an int32_t. No road of the program uses it:
+/// its failures travel as results (docs/architecture.md).
 int CheckOrThrow(uint32_t condition, int32_t code);

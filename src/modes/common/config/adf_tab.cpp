@@ -369,13 +369,7 @@ bool CADFTab::Apply() {
     ReadEdgeFill();
     ReadOverScanMargin();
   }
-  double edges[4];
-  sheet->GetEdgeFill(edges);
-  record->edgeFillTop = edges[0];
-  record->edgeFillBottom = edges[1];
-  record->edgeFillLeft = edges[2];
-  record->edgeFillRight = edges[3];
-  record->overScanMargin = sheet->GetOverScanMargin();
+  sheet->StoreEdges(record);
   if (features_ & kFeaturePunchHoles)
     record->punchHoleRemoval = IsDlgButtonChecked(window, IDC_CFG_PUNCH_HOLES) == BST_CHECKED;
   return true;

@@ -120,6 +120,14 @@ void CConfigDlg::SetEdgeFill(const double values[4]) {
   for (int i = 0; i < 4; ++i) edgeFill_[i] = values[i];
 }
 
+void CConfigDlg::StoreEdges(ConfigurationRecord* record) const {
+  record->edgeFillTop = edgeFill_[0];
+  record->edgeFillBottom = edgeFill_[1];
+  record->edgeFillLeft = edgeFill_[2];
+  record->edgeFillRight = edgeFill_[3];
+  record->overScanMargin = overScanMargin_;
+}
+
 void CConfigDlg::ClampOverScanMargin(uint32_t unit, double* value) const {
   if (!value) return;
   double scale = unit == 2 ? 100.0 : 10.0;

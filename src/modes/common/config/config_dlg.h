@@ -72,6 +72,8 @@ class CConfigDlg final {
   uint32_t Unit() const { return unit_; }
   void GetEdgeFill(double values[4]) const;
   void SetEdgeFill(const double values[4]);
+  /// Puts the edge fill and the over-scan margin, as the pages hold them, into the record.
+  void StoreEdges(ConfigurationRecord* record) const;
   double GetOverScanMargin() const { return overScanMargin_; }
   void SetOverScanMargin(double value) { overScanMargin_ = value; }
   void ClampOverScanMargin(uint32_t unit, double* value) const;

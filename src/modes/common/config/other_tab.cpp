@@ -303,13 +303,7 @@ bool COtherTab::Apply() {
     record->useCompressionTransfer = Checked(window, IDC_CFG_COMPRESSION) ? 1 : 0;
   else
     record->useCompressionTransfer = 1;
-  double edges[4];
-  sheet->GetEdgeFill(edges);
-  record->edgeFillTop = edges[0];
-  record->edgeFillBottom = edges[1];
-  record->edgeFillLeft = edges[2];
-  record->edgeFillRight = edges[3];
-  record->overScanMargin = sheet->GetOverScanMargin();
+  sheet->StoreEdges(record);
   int quiet = Selection(window, IDC_CFG_QUIET);
   if (quietOffered_ && quiet >= 0 && quiet < g_ScanInf->list5402.count)
     record->quietMode = static_cast<int16_t>(g_ScanInf->list5402.items[quiet].secondValue);

@@ -80,16 +80,7 @@ BOOL CSourceDlg::OnInitDialog() {
   }
   SendDlgItemMessageA(window_, IDC_USER_SIZE_NAME, EM_LIMITTEXT, 32, 0);
   SetText(IDC_USER_SIZE_NAME, work_.name);
-  for (int id : {IDC_USER_SIZE_WIDTH, IDC_USER_SIZE_HEIGHT}) {
-    SendDlgItemMessageA(window_, id, EM_LIMITTEXT, 8, 0);
-    SetText(id, "");
-  }
-  UpdateSaveButton();
-  UpdateListButtons();
-  int32_t x = 0, y = 0;
-  if (g_Settings && g_Settings->GetSourceSizePosition(&x, &y))
-    SetWindowPos(window_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  FocusName();
+  FinishInit();
   LoadSizeLimits();
   return TRUE;
 }
@@ -135,6 +126,10 @@ void CSourceDlg::ShowTexts() {
   SetText(IDC_USER_SIZE_HEIGHT, TextOf(work_, false, work_.units));
 }
 
+bool CSourceDlg::StoredPosition(int32_t* x, int32_t* y) {
+  return g_Settings && g_Settings->GetSourceSizePosition(x, y);
+}
+
 void CSourceDlg::StorePosition() {
   if (g_Settings) g_Settings->SetSourceSizePosition(window_);
 }
@@ -165,10 +160,9 @@ void CSourceDlg::OnUnitChanged() {
 }
 
 void CSourceDlg::ShowSelectedSize() {
-  OptionList<SourceSizeEntry>* list = UserList();
-  int32_t selection = Selection();
-  if (!list || selection < 0 || selection >= list->count) return;
-  work_ = list->items[selection];
+  const SourceSizeEntry* selected = SelectedEntry(UserList());
+  if (!selected) return;
+  work_ = *selected;
   SetText(IDC_USER_SIZE_NAME, work_.name);
   SelectUnit(work_.units);
   ShowTexts();
@@ -210,18 +204,9 @@ void CSourceDlg::OnSave() {
     UpdateListButtons();
     return;
   }
-  int32_t at = -1;
-  for (int32_t i = 0; i < list->count; ++i) {
-    if (std::strcmp(work_.name, list->items[i].name) == 0) at = i;
-  }
   bool added = false;
-  if (at >= 0) {
-    if (!Confirm(IDS_USER_ENTRY_REPLACE, work_.name)) return;
-  } else {
-    if (list->count >= CScanBase::kUserSizeRoom) return;
-    at = list->count++;
-    added = true;
-  }
+  const int32_t at = PlaceForName(list, work_.name, &added);
+  if (at < 0) return;
   SourceSizeEntry& entry = list->items[at];
   entry = work_;
   entry.sizeId = 0xFFFF;
@@ -230,35 +215,18 @@ void CSourceDlg::OnSave() {
   if (added)
     SendDlgItemMessageA(window_, IDC_USER_SIZE_LIST, LB_ADDSTRING, 0,
                         reinterpret_cast<LPARAM>(entry.name));
-  UpdateSaveButton();
-  SendDlgItemMessageA(window_, IDC_USER_SIZE_LIST, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
-  UpdateListButtons();
+  ShowSaved(at);
 }
 
 void CSourceDlg::OnDelete() {
   OptionList<SourceSizeEntry>* list = UserList();
-  int32_t selection = Selection();
-  if (!list || selection < 0 || selection >= list->count) return;
-  if (!Confirm(IDS_USER_ENTRY_DELETE, list->items[selection].name)) return;
-  SendDlgItemMessageA(window_, IDC_USER_SIZE_LIST, LB_DELETESTRING, static_cast<WPARAM>(selection),
-                      0);
-  SendDlgItemMessageA(window_, IDC_USER_SIZE_LIST, LB_SETCURSEL,
-                      static_cast<WPARAM>(selection > 0 ? selection - 1 : 0), 0);
-  std::memmove(list->items + selection, list->items + selection + 1,
-               sizeof(SourceSizeEntry) * static_cast<size_t>(list->count - selection - 1));
-  --list->count;
-  if (list->count == 0) {
+  if (!RemoveSelected(list)) return;
+  const bool empty = list->count == 0;
+  if (empty) {
     char name[64] = {};
     LoadResString(IDS_USER_SIZE_NEW_NAME, name, sizeof name);
     CopyBounded(work_.name, name);
     work_.widthMm[0] = work_.widthInch[0] = work_.heightMm[0] = work_.heightInch[0] = 0;
-    SetText(IDC_USER_SIZE_NAME, work_.name);
-    SetText(IDC_USER_SIZE_WIDTH, "");
-    SetText(IDC_USER_SIZE_HEIGHT, "");
-    FocusName();
-  } else {
-    ShowSelectedSize();
   }
-  UpdateSaveButton();
-  UpdateListButtons();
+  ShowAfterRemoval(empty, work_.name);
 }

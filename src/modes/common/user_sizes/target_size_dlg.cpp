@@ -75,16 +75,7 @@ BOOL CTargetDlg::OnInitDialog() {
     SendDlgItemMessageA(window_, IDC_USER_SIZE_UNIT, CB_ADDSTRING, 0,
                         reinterpret_cast<LPARAM>(g_ScanInf->unitsList.items[u].name));
   SendDlgItemMessageA(window_, IDC_USER_SIZE_UNIT, CB_SETCURSEL, work_.unitIndex, 0);
-  for (int id : {IDC_USER_SIZE_WIDTH, IDC_USER_SIZE_HEIGHT}) {
-    SendDlgItemMessageA(window_, id, EM_LIMITTEXT, 8, 0);
-    SetText(id, "");
-  }
-  UpdateSaveButton();
-  UpdateListButtons();
-  int32_t x = 0, y = 0;
-  if (g_Settings && g_Settings->GetTargetSizePosition(&x, &y))
-    SetWindowPos(window_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  FocusName();
+  FinishInit();
   return TRUE;
 }
 
@@ -95,6 +86,10 @@ void CTargetDlg::StartNewSize() {
   work_.width = kUnset;
   work_.height = kUnset;
   editing_ = true;
+}
+
+bool CTargetDlg::StoredPosition(int32_t* x, int32_t* y) {
+  return g_Settings && g_Settings->GetTargetSizePosition(x, y);
 }
 
 void CTargetDlg::StorePosition() {
@@ -150,10 +145,9 @@ void CTargetDlg::OnUnitChanged() {
 }
 
 void CTargetDlg::ShowSelectedSize() {
-  OptionList<TargetSizeEntry>* list = UserList();
-  int32_t selection = Selection();
-  if (!list || selection < 0 || selection >= list->count) return;
-  work_ = list->items[selection];
+  const TargetSizeEntry* selected = SelectedEntry(UserList());
+  if (!selected) return;
+  work_ = *selected;
   SetText(IDC_USER_SIZE_NAME, work_.name);
   for (int32_t u = 0; u < UnitCount(); ++u) {
     if (UnitOfIndex(static_cast<uint32_t>(u)) == work_.unit) {
@@ -206,17 +200,10 @@ void CTargetDlg::OnSave() {
     UpdateListButtons();
     return;
   }
-  int32_t at = -1;
-  for (int32_t i = 0; i < list->count; ++i) {
-    if (name == list->items[i].name) at = i;
-  }
-  if (at >= 0) {
-    if (!Confirm(IDS_USER_ENTRY_REPLACE, name.c_str())) return;
-  } else {
-    // The room is fixed; Save is disabled for a new name at the limit, but a stale press must
-    // not write past it.
-    if (list->count >= CScanBase::kUserSizeRoom) return;
-    at = list->count++;
+  bool added = false;
+  const int32_t at = PlaceForName(list, name.c_str(), &added);
+  if (at < 0) return;
+  if (added) {
     list->items[at] = TargetSizeEntry{};
     list->items[at].enabled = 1;
   }
@@ -231,32 +218,13 @@ void CTargetDlg::OnSave() {
       SendDlgItemMessageA(window_, IDC_USER_SIZE_LIST, LB_GETCOUNT, 0, 0) < list->count)
     SendDlgItemMessageA(window_, IDC_USER_SIZE_LIST, LB_ADDSTRING, 0,
                         reinterpret_cast<LPARAM>(entry.name));
-  UpdateSaveButton();
-  SendDlgItemMessageA(window_, IDC_USER_SIZE_LIST, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
-  UpdateListButtons();
+  ShowSaved(at);
 }
 
 void CTargetDlg::OnDelete() {
   OptionList<TargetSizeEntry>* list = UserList();
-  int32_t selection = Selection();
-  if (!list || selection < 0 || selection >= list->count) return;
-  if (!Confirm(IDS_USER_ENTRY_DELETE, list->items[selection].name)) return;
-  SendDlgItemMessageA(window_, IDC_USER_SIZE_LIST, LB_DELETESTRING, static_cast<WPARAM>(selection),
-                      0);
-  SendDlgItemMessageA(window_, IDC_USER_SIZE_LIST, LB_SETCURSEL,
-                      static_cast<WPARAM>(selection > 0 ? selection - 1 : 0), 0);
-  std::memmove(list->items + selection, list->items + selection + 1,
-               sizeof(TargetSizeEntry) * static_cast<size_t>(list->count - selection - 1));
-  --list->count;
-  if (list->count == 0) {
-    StartNewSize();
-    SetText(IDC_USER_SIZE_NAME, work_.name);
-    SetText(IDC_USER_SIZE_WIDTH, "");
-    SetText(IDC_USER_SIZE_HEIGHT, "");
-    FocusName();
-  } else {
-    ShowSelectedSize();
-  }
-  UpdateSaveButton();
-  UpdateListButtons();
+  if (!RemoveSelected(list)) return;
+  const bool empty = list->count == 0;
+  if (empty) StartNewSize();
+  ShowAfterRemoval(empty, work_.name);
 }

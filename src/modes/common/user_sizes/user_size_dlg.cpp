@@ -1,12 +1,17 @@
 #include "modes/common/user_sizes/user_size_dlg.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "scanning/scan_base.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/util/error_box.h"
 #include "shell/util/text.h"
 #include "vkres/user_size_ids.h"
+
+namespace {
+constexpr int kSizeTextLimit = 8;  // characters of a size edit
+}  // namespace
 
 int UnitPrecision(uint32_t unit) {
   if (unit == 1) return 1;
@@ -159,6 +164,81 @@ bool CUserSizeDlg::Confirm(uint32_t stringId, const char* name) {
   return MessageBoxById(window_, stringId, reinterpret_cast<uintptr_t>(name),
                         MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
 }
+
+void CUserSizeDlg::FinishInit() {
+  for (int id : {IDC_USER_SIZE_WIDTH, IDC_USER_SIZE_HEIGHT}) {
+    SendDlgItemMessageA(window_, id, EM_LIMITTEXT, kSizeTextLimit, 0);
+    SetText(id, "");
+  }
+  UpdateSaveButton();
+  UpdateListButtons();
+  int32_t x = 0, y = 0;
+  if (StoredPosition(&x, &y)) SetWindowPos(window_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  FocusName();
+}
+
+template <typename Entry>
+Entry* CUserSizeDlg::SelectedEntry(OptionList<Entry>* list) const {
+  int32_t selection = Selection();
+  if (!list || selection < 0 || selection >= list->count) return nullptr;
+  return &list->items[selection];
+}
+
+template <typename Entry>
+int32_t CUserSizeDlg::PlaceForName(OptionList<Entry>* list, const char* name, bool* added) {
+  *added = false;
+  int32_t at = -1;
+  for (int32_t i = 0; i < list->count; ++i) {
+    if (std::strcmp(name, list->items[i].name) == 0) at = i;
+  }
+  if (at >= 0) return Confirm(IDS_USER_ENTRY_REPLACE, name) ? at : -1;
+  // The room is fixed; Save is disabled for a new name at the limit, but a stale press must not
+  // write past it.
+  if (list->count >= CScanBase::kUserSizeRoom) return -1;
+  *added = true;
+  return list->count++;
+}
+
+void CUserSizeDlg::ShowSaved(int32_t at) {
+  UpdateSaveButton();
+  SendDlgItemMessageA(window_, IDC_USER_SIZE_LIST, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  UpdateListButtons();
+}
+
+template <typename Entry>
+bool CUserSizeDlg::RemoveSelected(OptionList<Entry>* list) {
+  const int32_t selection = Selection();
+  if (!SelectedEntry(list)) return false;
+  if (!Confirm(IDS_USER_ENTRY_DELETE, list->items[selection].name)) return false;
+  SendDlgItemMessageA(window_, IDC_USER_SIZE_LIST, LB_DELETESTRING, static_cast<WPARAM>(selection),
+                      0);
+  SendDlgItemMessageA(window_, IDC_USER_SIZE_LIST, LB_SETCURSEL,
+                      static_cast<WPARAM>(selection > 0 ? selection - 1 : 0), 0);
+  std::memmove(list->items + selection, list->items + selection + 1,
+               sizeof(Entry) * static_cast<size_t>(list->count - selection - 1));
+  --list->count;
+  return true;
+}
+
+void CUserSizeDlg::ShowAfterRemoval(bool empty, const char* newName) {
+  if (empty) {
+    SetText(IDC_USER_SIZE_NAME, newName);
+    SetText(IDC_USER_SIZE_WIDTH, "");
+    SetText(IDC_USER_SIZE_HEIGHT, "");
+    FocusName();
+  } else {
+    ShowSelectedSize();
+  }
+  UpdateSaveButton();
+  UpdateListButtons();
+}
+
+template TargetSizeEntry* CUserSizeDlg::SelectedEntry(OptionList<TargetSizeEntry>*) const;
+template SourceSizeEntry* CUserSizeDlg::SelectedEntry(OptionList<SourceSizeEntry>*) const;
+template int32_t CUserSizeDlg::PlaceForName(OptionList<TargetSizeEntry>*, const char*, bool*);
+template int32_t CUserSizeDlg::PlaceForName(OptionList<SourceSizeEntry>*, const char*, bool*);
+template bool CUserSizeDlg::RemoveSelected(OptionList<TargetSizeEntry>*);
+template bool CUserSizeDlg::RemoveSelected(OptionList<SourceSizeEntry>*);
 
 namespace {
 

@@ -22,6 +22,9 @@
 #include "records/mode_settings.h"
 #include "records/size_entries.h"
 
+template <typename Item>
+struct OptionList;
+
 /// Decimals shown for a LengthUnit: none for pixels, one for millimetres, two for inches.
 int UnitPrecision(uint32_t unit);
 /// The value as the dialogs show it in the unit.
@@ -53,6 +56,8 @@ class CUserSizeDlg : public CBaseDlg {
   virtual ~CUserSizeDlg() = default;
 
   virtual const char* TemplateName() const = 0;
+  /// The place where the dialog was last closed; false when none is stored.
+  virtual bool StoredPosition(int32_t* x, int32_t* y) = 0;
   virtual void StorePosition() = 0;
   virtual void ShowSelectedSize() = 0;
   virtual void CommitSizeEdit(int id) = 0;
@@ -75,6 +80,27 @@ class CUserSizeDlg : public CBaseDlg {
   void FocusName();
   /// Asks question 4050 or 4051 about the name; true for OK.
   bool Confirm(uint32_t stringId, const char* name);
+  /// The end of both initialisations: empty size edits, the buttons, the stored place and the
+  /// focus on the name.
+  void FinishInit();
+
+  // The list operations both dialogs share, for either kind of user list.
+  /// The selected entry of the list, or null.
+  template <typename Entry>
+  Entry* SelectedEntry(OptionList<Entry>* list) const;
+  /// The place of a save under the name: the entry of that name, after the user agreed to
+  /// replace it, or a new one at the end; -1 when the user keeps the old one or there is no room.
+  template <typename Entry>
+  int32_t PlaceForName(OptionList<Entry>* list, const char* name, bool* added);
+  /// Shows the entry just saved at the place, selected.
+  void ShowSaved(int32_t at);
+  /// Removes the selected entry, after asking, from the list and the list box; false when
+  /// nothing was removed.
+  template <typename Entry>
+  bool RemoveSelected(OptionList<Entry>* list);
+  /// After a removal: the work entry's name and empty sizes when the list is empty (with the
+  /// focus on the name), else the newly selected entry.
+  void ShowAfterRemoval(bool empty, const char* newName);
 
   int32_t result_ = -1;
   bool editing_ = true;
@@ -87,6 +113,7 @@ class CTargetDlg final : public CUserSizeDlg {
 
  private:
   const char* TemplateName() const override { return "UI_TARGET_SIZE"; }
+  bool StoredPosition(int32_t* x, int32_t* y) override;
   void StorePosition() override;
   void ShowSelectedSize() override;
   void CommitSizeEdit(int id) override;
@@ -120,6 +147,7 @@ class CSourceDlg final : public CUserSizeDlg {
   };
 
   const char* TemplateName() const override { return "UI_SOURCE_SIZE"; }
+  bool StoredPosition(int32_t* x, int32_t* y) override;
   void StorePosition() override;
   void ShowSelectedSize() override;
   void CommitSizeEdit(int id) override;

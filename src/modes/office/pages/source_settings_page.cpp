@@ -9,6 +9,7 @@
 #include "dialogs/alert_dlg.h"
 #include "dialogs/ux_theme.h"
 #include "modes/common/main_dlg.h"
+#include "modes/office/document_geometry.h"
 #include "modes/office/office_controls.h"
 #include "modes/office/second_image_dlg.h"
 #include "output/format_mgr.h"
@@ -104,9 +105,8 @@ bool CDocumentSrcSettings::MaxArea(double* width, double* height) {
   *width = *height = 0;
   const uint32_t source = SourceId();
   if (source == kSourceIdFeederOffice || source == kSourceIdFeederOfficeDuplex) {
-    // The manual-feed sources take sheets up to this size, whatever the scanner reports.
-    *width = 8.27;
-    *height = 12.2;
+    *width = kOfficeFeederWidth;
+    *height = kOfficeFeederHeight;
     return true;
   }
   if (!g_ScanInf) return false;
