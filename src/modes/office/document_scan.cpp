@@ -136,7 +136,7 @@ uint32_t CDocumentDlg::RunPreview() {
   if (!CheckMinimumSize(!HasPreviewWindow())) return fail(false);
   if (IsAutomaticSize()) {
     block_.autoDocumentSize = 1;
-  } else if (!HasPreviewWindow() && !ComputeDocumentArea()) {
+  } else if (!ComputeDocumentArea()) {
     return fail(false);
   }
   current_.previewDocumentSource = block_.documentSourceId;
