@@ -9,6 +9,7 @@
 #include "output/format_mgr.h"
 #include "output/upward_calls.h"
 #include "platform/bounded_text.h"
+#include "platform/handles.h"
 
 namespace {
 
@@ -19,10 +20,10 @@ bool FolderWritable(const std::string& folder) {
   std::string probe = folder;
   if (!probe.empty() && probe.back() != '\\') probe += '\\';
   probe += "1.~tm";
-  HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(file);
+  UniqueFile file(CreateFileA(probe.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  file.Reset();
   DeleteFileA(probe.c_str());
   return true;
 }
