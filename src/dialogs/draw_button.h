@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "dialogs/ux_theme.h"
+#include "platform/delete_this.h"
 
 /// Destroys an object of its own type for DeleteThis: runs the destructor, and frees the memory
 /// when bit 0 of flags is set.
@@ -15,14 +16,6 @@ void DestroyAs(T* object, uint32_t flags) {
   object->~T();
   if (flags & 1) ::operator delete(object);
 }
-
-/// Deletes through DeleteThis, for std::unique_ptr.
-struct DeleteThisDeleter {
-  template <typename T>
-  void operator()(T* object) const {
-    if (object) object->DeleteThis(1);
-  }
-};
 
 class CDrawButton {
  public:

@@ -11,6 +11,7 @@
 #include "output/upward_calls.h"
 #include "platform/bounded_text.h"
 #include "platform/guard.h"
+#include "platform/handles.h"
 #include "platform/module.h"
 #include "records/codes.h"
 #include "vkres/file_save_ids.h"
@@ -245,9 +246,9 @@ int32_t CBSCWin::RunUnguarded(HINSTANCE resources, HINSTANCE commandResources,
   std::string help = folder + kBookSpineHelpFile;
   if (localHelp.empty()) localHelp = help;
   std::string companion = folder + kBookSpineCompanionName;
-  module_ = LoadLibraryByPath(folder + kBookSpineLibraryName);
-  if (!module_) return 5;
-  auto start = FindExport<BSCWinStartFunction>(module_, kBookSpineEntryName);
+  UniqueModule library(LoadLibraryByPath(folder + kBookSpineLibraryName));
+  if (!library) return 5;
+  auto start = FindExport<BSCWinStartFunction>(library.Get(), kBookSpineEntryName);
   uint32_t answer = 5;
   if (start) {
     ScanButtonPause pause;
@@ -256,8 +257,6 @@ int32_t CBSCWin::RunUnguarded(HINSTANCE resources, HINSTANCE commandResources,
              0xFFFF;
     answer = answer == 0 ? 0 : 30;
   }
-  FreeLibrary(module_);
-  module_ = nullptr;
   return static_cast<int32_t>(answer);
 }
 

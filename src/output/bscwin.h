@@ -57,7 +57,6 @@ class CBSCWin {
                                 HWND owner);
   int32_t ReadBackPagesUnguarded(BookSpineResultPaths* results, uint32_t n, uint32_t count);
 
-  HMODULE module_ = nullptr;
   HWND owner_ = nullptr;
   HWND waitWindow_ = nullptr;
 };

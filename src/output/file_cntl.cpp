@@ -13,7 +13,7 @@ uint16_t CFileCntl::Create(const char* path) {
   HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return kStatusCreateFailed;
-  handle_ = file;
+  handle_.Reset(file);
   CopyBounded(path_, path ? path : "");
   return kStatusOk;
 }
@@ -23,20 +23,20 @@ uint16_t CFileCntl::Open(const char* path, DWORD access) {
   HANDLE file = CreateFileA(path, access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return kStatusOpenFailed;
-  handle_ = file;
+  handle_.Reset(file);
   return kStatusOk;
 }
 
 uint16_t CFileCntl::Write(DWORD count, const void* bytes) {
   DWORD written = 0;
-  if (!handle_ || !WriteFile(handle_, bytes, count, &written, nullptr) || written != count)
+  if (!handle_ || !WriteFile(handle_.Get(), bytes, count, &written, nullptr) || written != count)
     return kStatusWriteFailed;
   return kStatusOk;
 }
 
 uint16_t CFileCntl::Read(DWORD count, void* bytes) {
   DWORD read = 0;
-  if (!handle_ || !ReadFile(handle_, bytes, count, &read, nullptr) || read != count)
+  if (!handle_ || !ReadFile(handle_.Get(), bytes, count, &read, nullptr) || read != count)
     return kStatusReadFailed;
   return kStatusOk;
 }
@@ -45,18 +45,17 @@ uint16_t CFileCntl::Seek(LONG low, LONG high, DWORD method) {
   if (!handle_) return kStatusSeekFailed;
   LONG highPart = high;
   SetLastError(NO_ERROR);
-  DWORD position = SetFilePointer(handle_, low, &highPart, method);
+  DWORD position = SetFilePointer(handle_.Get(), low, &highPart, method);
   if (position == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return kStatusSeekFailed;
   return kStatusOk;
 }
 
-uint32_t CFileCntl::GetSize() const { return handle_ ? GetFileSize(handle_, nullptr) : 0; }
+uint32_t CFileCntl::GetSize() const { return handle_ ? GetFileSize(handle_.Get(), nullptr) : 0; }
 
 uint16_t CFileCntl::Close() {
   if (!handle_) return kStatusOk;
-  HANDLE file = handle_;
-  handle_ = nullptr;
-  return CloseHandle(file) ? kStatusOk : kStatusCloseFailed;
+  // Closing is where a full disk may show, so its answer is the caller's.
+  return CloseHandle(handle_.Release()) ? kStatusOk : kStatusCloseFailed;
 }
 
 uint16_t CFileCntl::Delete(const char* path) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/handles.h"
+
 class CFileCntl {
  public:
   CFileCntl() = default;
@@ -28,6 +30,6 @@ class CFileCntl {
   static bool VolumeRoot(const char* path, char* root, size_t size);
 
  private:
-  HANDLE handle_ = nullptr;
+  UniqueHandle handle_;  // null while no file is open
   char path_[260] = {};
 };

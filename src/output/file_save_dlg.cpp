@@ -16,6 +16,7 @@
 #include "output/upward_calls.h"
 #include "platform/bounded_text.h"
 #include "platform/guard.h"
+#include "platform/handles.h"
 #include "records/codes.h"
 #include "vkres/file_save_ids.h"
 
@@ -308,10 +309,10 @@ int32_t CFileSaveDlg::CheckFolder(const char* folder, const char* sampleName,
   size_t length = path.size() + (addSlash ? 1 : 0) + std::strlen(sampleName ? sampleName : "");
   if (length > 255) return kErrorFolderPathTooLong;
   std::string probe = path + (addSlash ? "\\" : "") + probeName;
-  HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return kErrorFolderNotWritable;
-  CloseHandle(file);
+  UniqueFile file(CreateFileA(probe.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return kErrorFolderNotWritable;
+  file.Reset();
   DeleteFileA(probe.c_str());
   return 0;
 }

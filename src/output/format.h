@@ -11,17 +11,18 @@
 #include <string>
 
 #include "output/mltpg_save.h"
+#include "platform/handles.h"
 #include "records/file_save.h"
 #include "vkui/scan_event.h"
 #include "vkui/writer.h"
 
 /// One row of the writer table.
 struct WriterEntry {
-  char libraryPath[260];
-  WriterInfoBlock info;
-  WriterOptionPart options;
-  uint8_t scannerValue;
-  HMODULE module;
+  char libraryPath[260] = {};
+  WriterInfoBlock info = {};
+  WriterOptionPart options = {};
+  uint8_t scannerValue = 0;
+  UniqueModule module;  // the row's own load of the library
 };
 
 /// Save-mode bits of a channel.
@@ -160,10 +161,9 @@ class CFormat {
   uint16_t CheckSpaceOnce(const WriterSizeRecord& size, bool* moved);
 
   uint8_t errorPending_ = 0;
-  HMODULE writerModule_ = nullptr;
   HWND ownerWindow_ = nullptr;
-  HGLOBAL writerTableMemory_ = nullptr;
-  WriterEntry* writerTable_ = nullptr;
+  std::unique_ptr<WriterEntry[]> writerTable_;  // one row for each writer counted at start
+  int32_t writerCapacity_ = 0;
   WriterEntry* currentEntry_ = nullptr;
   int32_t writerCount_ = 0;
   uint32_t documentMode_ = 0;

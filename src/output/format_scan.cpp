@@ -11,6 +11,7 @@
 #include "platform/bounded_text.h"
 #include "vkres/file_save_ids.h"
 #include "vkres/message_ids.h"
+#include "platform/handles.h"
 
 namespace {
 
@@ -69,11 +70,11 @@ void CFormat::FillImageInfo(const ScanImageRecord& image, WriterImageInfo* info)
 
 void CFormat::CreatePlaceholder() {
   if (!currentEntry_) return;
-  HANDLE file = CreateFileA(currentEntry_->options.outputPath, GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  CloseHandle(file);
+  UniqueFile file(CreateFileA(currentEntry_->options.outputPath, GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return;
+  file.Reset();
   placeholderCreated_ = 1;
 }
 

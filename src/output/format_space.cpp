@@ -10,6 +10,7 @@
 #include "output/upward_calls.h"
 #include "platform/bounded_text.h"
 #include "vkres/front_end_ids.h"
+#include "platform/handles.h"
 
 namespace {
 
@@ -20,10 +21,10 @@ bool FolderWritable(const std::string& folder) {
   std::string probe = folder;
   if (!probe.empty() && probe.back() != '\\') probe += '\\';
   probe += "1.~tm";
-  HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(file);
+  UniqueFile file(CreateFileA(probe.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  file.Reset();
   DeleteFileA(probe.c_str());
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -40,13 +41,13 @@ std::vector<std::string> WriterFiles() {
   std::vector<std::string> files;
   std::string folder = LibraryFolder() + "FFmt\\";
   WIN32_FIND_DATAA found;
-  HANDLE find = FindFirstFileA((folder + "*.dll").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return files;
+  UniqueFind find(FindFirstFileA((folder + "*.dll").c_str(), &found));
+  if (!find) return files;
   do {
     if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
       files.push_back(folder + found.cFileName);
-  } while (FindNextFileA(find, &found));
-  FindClose(find);
+  } while (FindNextFileA(find.Get(), &found));
+  find.Reset();
   std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
     return lstrcmpiA(a.c_str(), b.c_str()) < 0;
   });
@@ -130,10 +131,10 @@ WriterEntry* CFormat::GetEntry(int32_t index) const {
 }
 
 uint16_t CFormat::Command(uint32_t command, void* record, void* extra) {
-  if (!currentEntry_ || !writerModule_) return kStatusMissing;
+  if (!currentEntry_ || !currentEntry_->module) return kStatusMissing;
   block_.options = &currentEntry_->options;
   block_.options->record = record;
-  uint16_t status = CallWriter(writerModule_, command, &block_, extra);
+  uint16_t status = CallWriter(currentEntry_->module.Get(), command, &block_, extra);
   block_.options->record = nullptr;
   return status;
 }
@@ -145,20 +146,16 @@ int32_t CFormat::CountWriters() {
 
 bool CFormat::LoadWriters() {
   if (!writerTable_) return false;
-  int32_t capacity = static_cast<int32_t>(GlobalSize(writerTableMemory_) / sizeof(WriterEntry));
-  for (int32_t i = 0; i < writerCount_; ++i)
-    if (writerTable_[i].module) FreeLibrary(writerTable_[i].module);
-  std::memset(writerTable_, 0, sizeof(WriterEntry) * capacity);
+  for (int32_t i = 0; i < writerCapacity_; ++i) writerTable_[i] = WriterEntry{};
   writerCount_ = 0;
   currentEntry_ = nullptr;
-  writerModule_ = nullptr;
   bool stopped = false;
   for (const std::string& file : WriterFiles()) {
-    if (writerCount_ >= capacity) break;
+    if (writerCount_ >= writerCapacity_) break;
     WriterEntry& row = writerTable_[writerCount_];
-    std::memset(&row, 0, sizeof row);
+    row = WriterEntry{};
     if (!CopyBounded(row.libraryPath, file)) continue;
-    row.module = LoadLibraryByPath(file);
+    row.module.Reset(LoadLibraryByPath(file));
     if (!row.module) continue;
     row.info = block_.info;
     row.info.programVersion = g_OutputHost ? g_OutputHost->GetProgramVersion() : 0;
@@ -167,7 +164,7 @@ bool CFormat::LoadWriters() {
     WriterBlock call = {row.info, &row.options};
     pendingSplitDisabled_ = splitDisabled_;
     pendingPagesPerFile_ = pagesPerFile_;
-    uint16_t status = CallWriter(row.module, kWriterQuery, &call, nullptr);
+    uint16_t status = CallWriter(row.module.Get(), kWriterQuery, &call, nullptr);
     if (status == kStatusOk) {
       row.info = call.info;
       if (row.info.hasOptions != 1) row.info.optionSummary[0] = 0;
@@ -176,8 +173,7 @@ bool CFormat::LoadWriters() {
       ++writerCount_;
       continue;
     }
-    FreeLibrary(row.module);
-    std::memset(&row, 0, sizeof row);
+    row = WriterEntry{};  // unloads the writer that refused
     if (status == kStatusStopLoading) {
       stopped = true;
       break;
@@ -198,7 +194,7 @@ bool CFormat::RequeryWriters() {
     // page split that comes with this answer is the one to keep, as at loading.
     pendingSplitDisabled_ = splitDisabled_;
     pendingPagesPerFile_ = pagesPerFile_;
-    if (CallWriter(row.module, kWriterQuery, &call, nullptr) != kStatusOk) continue;
+    if (CallWriter(row.module.Get(), kWriterQuery, &call, nullptr) != kStatusOk) continue;
     row.info = call.info;
     if (row.info.hasOptions != 1) row.info.optionSummary[0] = 0;
     splitDisabled_ = pendingSplitDisabled_;
@@ -209,27 +205,19 @@ bool CFormat::RequeryWriters() {
 }
 
 void CFormat::FreeWriters() {
-  if (writerTable_) {
-    for (int32_t i = 0; i < writerCount_; ++i)
-      if (writerTable_[i].module) FreeLibrary(writerTable_[i].module);
-    GlobalUnlock(writerTableMemory_);
-    writerTable_ = nullptr;
-  }
-  if (writerTableMemory_) GlobalFree(writerTableMemory_);
-  writerTableMemory_ = nullptr;
-  writerCount_ = 0;
   currentEntry_ = nullptr;
-  writerModule_ = nullptr;
+  writerTable_.reset();
+  writerCapacity_ = 0;
+  writerCount_ = 0;
 }
 
 void CFormat::CopyTableFrom(const CFormat& other) {
   if (!writerTable_ || !other.writerTable_) return;
   int32_t rows = std::min(writerCount_, other.writerCount_);
+  // Each channel keeps its own load of the libraries.
   for (int32_t i = 0; i < rows; ++i) {
-    HMODULE module = writerTable_[i].module;
     writerTable_[i].info = other.writerTable_[i].info;
     writerTable_[i].options = other.writerTable_[i].options;
-    writerTable_[i].module = module;
   }
   if (currentEntry_) SelectWriterEntry(currentEntry_);
 }
@@ -248,7 +236,6 @@ void CFormat::SelectWriterEntry(WriterEntry* entry) {
   block_.info.settingsContext = this;
   block_.options = &entry->options;
   currentEntry_ = entry;
-  writerModule_ = entry->module;
 }
 
 int32_t CFormat::ShowWriterOptions(HWND owner, WriterEntry* entry) {
@@ -393,14 +380,9 @@ uint16_t CFormat::Initialize(HWND owner) {
   std::vector<UniqueModule> counted = LoadWriterModules();
   auto count = static_cast<int32_t>(counted.size());
   if (count <= 0) return 2;
-  writerTableMemory_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(WriterEntry) * count);
-  if (!writerTableMemory_) return 5;
-  writerTable_ = static_cast<WriterEntry*>(GlobalLock(writerTableMemory_));
-  if (!writerTable_) {
-    GlobalFree(writerTableMemory_);
-    writerTableMemory_ = nullptr;
-    return 5;
-  }
+  writerTable_.reset(new (std::nothrow) WriterEntry[count]);
+  if (!writerTable_) return 5;
+  writerCapacity_ = count;
   if (g_OutputHost) g_OutputHost->ScannerCapability(kSlotWriterValue, 0, &scannerValue_, 1);
   if (!LoadWriters()) {
     FreeWriters();
@@ -411,9 +393,8 @@ uint16_t CFormat::Initialize(HWND owner) {
   if (!ChooseRow(true)) SelectWriterEntry(&writerTable_[0]);
   ApplyIcmLock();
   saveWindow_->Reset();
-  HMODULE mps = LoadLibraryByPath(LibraryFolder() + kMultiPageLibraryName);
-  if (!mps) return 2;
-  FreeLibrary(mps);
+  // Only whether the multi-page library can be loaded matters here.
+  if (!UniqueModule(LoadLibraryByPath(LibraryFolder() + kMultiPageLibraryName))) return 2;
   return 0;
 }
 
@@ -544,8 +525,8 @@ bool CFormat::OpenResultFolder(HWND owner) {
     if (!CreateProcessA(application.c_str(), line.data(), nullptr, nullptr, FALSE,
                         CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &process))
       return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    UniqueHandle thread(process.hThread);
+    UniqueHandle started(process.hProcess);
     return true;
   }
   return reinterpret_cast<INT_PTR>(

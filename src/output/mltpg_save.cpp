@@ -303,15 +303,14 @@ uint16_t CMltPgSaveWin::DeleteFolderTree(const char* path, bool deleteFiles) {
   std::string folder = path;
   if (deleteFiles) {
     WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
+    UniqueFind find(FindFirstFileA((folder + "\\*").c_str(), &found));
+    if (find) {
       do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         std::string file = folder + "\\" + found.cFileName;
         SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileA(file.c_str());
-      } while (FindNextFileA(find, &found));
-      FindClose(find);
+      } while (FindNextFileA(find.Get(), &found));
     }
   }
   SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
@@ -321,13 +320,12 @@ uint16_t CMltPgSaveWin::DeleteFolderTree(const char* path, bool deleteFiles) {
 uint16_t CMltPgSaveWin::LoadMpsLibrary() {
   if (mps_) return 0;
   if (!g_OutputHost) return kStatusLibraryMissing;
-  mps_ = LoadLibraryByPath(g_OutputHost->LibraryFolder() + kMultiPageLibraryName);
+  mps_.Reset(LoadLibraryByPath(g_OutputHost->LibraryFolder() + kMultiPageLibraryName));
   return mps_ ? 0 : kStatusLibraryMissing;
 }
 
 uint16_t CMltPgSaveWin::FreeMpsLibrary() {
-  if (mps_) FreeLibrary(mps_);
-  mps_ = nullptr;
+  mps_.Reset();
   return 0;
 }
 
@@ -338,7 +336,7 @@ uint16_t CMltPgSaveWin::CreateMltPgFile(const char* caption, FFmtKeyRecord* key,
                                         MltPgHelpCallback help, uint32_t reserved, HWND owner,
                                         const char** filterPath, const uint8_t* scannerValue,
                                         MltPgDestinationCallback destination) {
-  auto entry = FindExport<CreateMltPgFileFunction>(mps_, kMultiPageEntryName);
+  auto entry = FindExport<CreateMltPgFileFunction>(mps_.Get(), kMultiPageEntryName);
   if (!key || !firstPage || !workFolder || !target || !help || !owner || !filterPath ||
       !scannerValue || !destination || !entry)
     return kStatusMissing;

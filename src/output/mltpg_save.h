@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/handles.h"
 #include "vkui/multipage.h"
 
 class CFormat;
@@ -139,5 +140,5 @@ class CMltPgSaveWin : public CMltPgSaveMgr {
 
  private:
   CFormat* channel_;
-  HMODULE mps_ = nullptr;
+  UniqueModule mps_;
 };

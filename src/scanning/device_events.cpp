@@ -97,13 +97,13 @@ bool CStiEvent::Init(LaunchBlock* block) {
     UINT length = GetSystemDirectoryA(folder, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return false;
     std::string path = std::string(folder) + "\\STI.DLL";
-    sti_ = LoadLibraryA(path.c_str());
+    sti_.Reset(LoadLibraryA(path.c_str()));
     if (!sti_) return false;
   }
   createInstance_ = reinterpret_cast<CreateInstance>(
-      reinterpret_cast<void*>(GetProcAddress(sti_, "StiCreateInstanceW")));
+      reinterpret_cast<void*>(GetProcAddress(sti_.Get(), "StiCreateInstanceW")));
   if (!createInstance_) return false;
-  if (FAILED(createInstance_(block->instance, STI_VERSION_REAL, &stillImage_, nullptr)) ||
+  if (FAILED(createInstance_(block->instance, STI_VERSION_REAL, stillImage_.Receive(), nullptr)) ||
       !stillImage_)
     return false;
   if (!block->commandLine || std::strcmp(block->commandLine, "-x") != 0) return true;
@@ -113,14 +113,9 @@ bool CStiEvent::Init(LaunchBlock* block) {
 }
 
 void CStiEvent::Term() {
-  if (stillImage_) {
-    stillImage_->Release();
-    stillImage_ = nullptr;
-  }
-  if (sti_) {
-    FreeLibrary(sti_);
-    sti_ = nullptr;
-  }
+  // The service's object goes before the library that made it.
+  stillImage_.Reset();
+  sti_.Reset();
   createInstance_ = nullptr;
 }
 
@@ -171,20 +166,17 @@ CGeneralEvent* CMonitorEvent::DeleteThis(uint32_t flags) {
 bool CMonitorEvent::Init(LaunchBlock* block) {
   if (!block || !block->commandLine || !block->commandLine[0]) return false;
   size_t length = std::strlen(block->commandLine);
-  commandLine_ = new (std::nothrow) char[length + 1];
+  commandLine_.reset(new (std::nothrow) char[length + 1]);
   if (!commandLine_) return false;
-  std::memcpy(commandLine_, block->commandLine, length + 1);
+  std::memcpy(commandLine_.get(), block->commandLine, length + 1);
   return true;
 }
 
-void CMonitorEvent::Term() {
-  delete[] commandLine_;
-  commandLine_ = nullptr;
-}
+void CMonitorEvent::Term() { commandLine_.reset(); }
 
 bool CMonitorEvent::Read() {
   if (!commandLine_) return false;
-  std::string text = commandLine_;
+  std::string text = commandLine_.get();
   size_t at = text.find('-');
   while (at != std::string::npos) {
     size_t letter = text.find_first_of("lmst", at);
@@ -237,9 +229,9 @@ bool CPushEvent::Create(LaunchBlock* block) {
   uint32_t version = GetWindowsVersionClass();
   if (version == 0) return false;
   if (version >= 5 && !source_)
-    source_ = new (std::nothrow) CStiEvent;
+    source_.reset(new (std::nothrow) CStiEvent);
   else
-    source_ = new (std::nothrow) CMonitorEvent;
+    source_.reset(new (std::nothrow) CMonitorEvent);
   if (!source_) return false;
   return source_->Init(block);
 }
@@ -255,6 +247,5 @@ uint32_t CPushEvent::GetCode() { return source_ ? source_->GetCode() : kButtonNo
 void CPushEvent::Destroy() {
   if (!source_) return;
   source_->Term();
-  source_->DeleteThis(1);
-  source_ = nullptr;
+  source_.reset();
 }

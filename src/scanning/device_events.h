@@ -7,7 +7,11 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
+#include "platform/com_ptr.h"
+#include "platform/delete_this.h"
+#include "platform/handles.h"
 #include "records/codes.h"
 
 struct IStillImageW;
@@ -56,8 +60,8 @@ class CStiEvent final : public CGeneralEvent {
   ~CStiEvent() override;
   using CreateInstance = HRESULT(WINAPI*)(HINSTANCE, DWORD, IStillImageW**, IUnknown*);
   CreateInstance createInstance_ = nullptr;
-  HMODULE sti_ = nullptr;
-  IStillImageW* stillImage_ = nullptr;
+  UniqueModule sti_;
+  ComPtr<IStillImageW> stillImage_;
   char dataSourceName_[34] = {};
 };
 
@@ -75,7 +79,7 @@ class CMonitorEvent final : public CGeneralEvent {
   char monitorName_[64] = {};
   char modelName_[34] = {};
   char dataSourceName_[34] = {};
-  char* commandLine_ = nullptr;
+  std::unique_ptr<char[]> commandLine_;
 };
 
 /// Chooses and owns one event source for one question of the front end.
@@ -96,5 +100,5 @@ class CPushEvent {
   virtual ~CPushEvent() { Destroy(); }
 
  private:
-  CGeneralEvent* source_ = nullptr;
+  DeleteThisPtr<CGeneralEvent> source_;
 };

@@ -75,9 +75,14 @@ CScanBase::~CScanBase() {
   FreeList(&digitalIceLevels);
   FreeList(&grainReductionLevels);
   FreeList(&list5402);
-  if (modeListAnswer.block) GlobalFree(modeListAnswer.block);
+  ForgetModeListAnswer();
   FreeUserFilters(&userDropOuts);
   FreeUserFilters(&userColorEnhances);
+}
+
+void CScanBase::ForgetModeListAnswer() {
+  GlobalBlock owned(modeListAnswer.block);
+  modeListAnswer = ModeListAnswer{};
 }
 
 void CScanBase::ForgetProcessValues() {
@@ -139,6 +144,7 @@ bool CScanBase::Init() {
 
 void CScanBase::SetLastError(uint32_t scannerError) {
   if (scannerError == 0) scannerError = g_ScannerIF ? g_ScannerIF->GetLastError() : 0;
+  // The scanner's own errors run from 101 to 125; 107 and 108 it has reported itself.
   ErrorCode code = kErrorReported;
   if (scannerError == kIifErrorOutOfMemory) {
     code = kErrorGeneral;
@@ -407,6 +413,15 @@ bool CScanBase::IsFeederError() {
 }
 
 namespace {
+// Whether the scanner lists the infrared levels of the selected source; the list itself is not
+// needed and goes at once.
+bool AnswersLevelList(CScannerIF* scanner) {
+  HGLOBAL levels = nullptr;
+  bool listed = scanner->DigitalIceLevel(kIifList, &levels);
+  GlobalBlock answer(levels);
+  return listed;
+}
+
 std::optional<ListAnswer> CompressionList() {
   HGLOBAL block = nullptr;
   if (!g_ScannerIF || !g_ScannerIF->CompressionTransfer(kIifList, &block)) return std::nullopt;
@@ -456,17 +471,13 @@ bool CScanBase::CanSetDigitalIceLevel(uint32_t documentTypeId) {
     bool film = false;
     CScannerIF* scanner = g_ScannerIF;
     if (digitalIceLevels.count > 0 && scanner) {
-      HGLOBAL block = nullptr;
       scanner->DocumentSource(kIifSet, kSourceFlatbed);
-      reflective = scanner->DigitalIceLevel(kIifList, &block);
-      if (block) GlobalFree(block);
+      reflective = AnswersLevelList(scanner);
       uint8_t filmAvailable = 0;
       GetSourceKinds(nullptr, &filmAvailable);
       if (filmAvailable == 1) {
-        block = nullptr;
         scanner->DocumentSource(kIifSet, kSourceFilm | 4);
-        film = scanner->DigitalIceLevel(kIifList, &block);
-        if (block) GlobalFree(block);
+        film = AnswersLevelList(scanner);
       }
     }
     g_digitalIceLevel = std::make_pair(reflective, film);

@@ -49,6 +49,8 @@ struct UserFilterTable {
 /// A 3 x 3 matrix of reals, row by row.
 using Matrix3 = double[9];
 
+class ScanSettingsSender;
+
 class CScanBase {
  public:
   CScanBase();
@@ -203,7 +205,10 @@ class CScanBase {
   static constexpr int kUserSizeRoom = 50;
 
  protected:
+  friend class ScanSettingsSender;  // the steps of ApplyScanSettings
   virtual ~CScanBase();
+  /// Frees the kept mode block and empties the answer.
+  void ForgetModeListAnswer();
   /// The option mask from slot 149.
   void ReadOptionMask();
   uint32_t ScanStepFail();

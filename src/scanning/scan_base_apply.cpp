@@ -5,6 +5,7 @@
 
 #include "platform/bounded_text.h"
 #include "platform/handles.h"
+#include "records/option_ids.h"
 #include "scanning/host_calls.h"
 #include "scanning/scan_base.h"
 #include "scanning/scan_inf.h"
@@ -15,6 +16,24 @@ constexpr uint32_t kNoFilter = 3;
 constexpr uint32_t kUserFilter = 0xFFFF;
 constexpr uint32_t kUserFilterByKind = 0x7FFF;
 
+/// Black-and-white image options that send the fixed threshold in place of the user's.
+constexpr uint32_t kImageOptionFixedThreshold = 7;
+constexpr uint32_t kImageOptionFixedWithTables = 8;  // these two also send the tone tables
+constexpr uint32_t kImageOptionFixedWithTables2 = 10;
+constexpr double kFixedThreshold = 110.0;
+
+constexpr uint32_t kDocumentTypeReflective = 0;  // every other document type is film
+constexpr uint32_t kIcmProfiles = 1;             // configuration "ICM": the profiles apply
+constexpr uint32_t kIcmNone = 2;                 // neither profiles nor display gamma
+constexpr uint8_t kProxyStandAlone = 1;          // the proxy's mode byte under the front end
+// The device error with which the two-sided question may go unanswered.
+constexpr uint32_t kDuplexUnanswered = 106;
+constexpr IifValue kCorrectionNone = 1;
+constexpr IifValue kCorrectionByMatrix = 2;
+constexpr uint32_t kAreaUnitInches = 0;
+constexpr uint32_t kAreaUnitOutputPixels = 5;
+constexpr uint32_t kRotationAuto = 0x10;
+
 RangeRecord Value(double value) {
   RangeRecord range{};
   range.defaultValue = value;
@@ -23,36 +42,42 @@ RangeRecord Value(double value) {
 
 bool IsFeederId(uint32_t id) { return IsFeederSourceId(id); }
 
+bool IsTwoSidedFeeder(uint32_t id) {
+  return id == kSourceIdFeederDuplex || id == kSourceIdFeederOfficeDuplex;
+}
+
+// The office feeder's value of slot 165: 1 one-sided, 2 two-sided, 0 for other sources.
+uint32_t OfficeFeederValue(uint32_t sourceId) {
+  return sourceId == kSourceIdFeederOffice ? 1 : sourceId == kSourceIdFeederOfficeDuplex ? 2 : 0;
+}
+
+bool IsColorOrGrey(uint32_t imageTypeId) {
+  return imageTypeId <= kImageTypeGray8 || imageTypeId == kImageTypeColorOther;
+}
+
+bool IsBiLevel(uint32_t imageTypeId) {
+  return imageTypeId == kImageTypeHalftone || imageTypeId == kImageTypeBlackWhite;
+}
+
+// Ids 1 to 3 of the drop-out and enhance lists choose a colour channel (0 to 2).
+bool IsChannelChoice(uint32_t id) { return id >= 1 && id <= 3; }
+
 uint32_t UserFilterCode(uint32_t kind) { return kind != 0 ? kUserFilterByKind : kUserFilter; }
 
-// Drop-out list ids to the scanner's filter values; image type 6 sends id 6 as 1.
+// Drop-out list ids to the scanner's filter values; black and white sends id 6 as 1.
 uint32_t MapDropOut(uint32_t id, uint32_t userFilterKind, bool biLevel) {
-  switch (id) {
-    case 4:
-      return 0;
-    case 5:
-      return 1;
-    case 6:
-      return biLevel ? 1 : 2;
-    case 7:
-      return 4;
-    case 8:
-      return 5;
-    case 9:
-      return 6;
-    case 10:
-      return 7;
-    case 11:
-      return 8;
-    case kUserFilter:
-      return UserFilterCode(userFilterKind);
-    default:
-      return kNoFilter;
-  }
+  constexpr struct {
+    uint32_t id, value;
+  } kDropOutValues[] = {{4, 0}, {5, 1}, {6, 2}, {7, 4}, {8, 5}, {9, 6}, {10, 7}, {11, 8}};
+  if (id == kUserFilter) return UserFilterCode(userFilterKind);
+  if (id == 6 && biLevel) return 1;
+  for (const auto& row : kDropOutValues)
+    if (row.id == id) return row.value;
+  return kNoFilter;
 }
 
 uint32_t MapEnhance(uint32_t id, uint32_t userFilterKind) {
-  if (id >= 1 && id <= 3) return id - 1;
+  if (IsChannelChoice(id)) return id - 1;
   if (id >= 4 && id <= 8) return id;
   if (id == kUserFilter) return UserFilterCode(userFilterKind);
   return kNoFilter;
@@ -83,7 +108,7 @@ bool IsUserFilterCode(uint32_t code) { return code == kUserFilter || code == kUs
 uint32_t CScanBase::SourceCode(uint32_t documentTypeId, uint32_t documentSourceId,
                                uint32_t filmTypeId, bool preview, bool* feeder) const {
   *feeder = false;
-  if (documentTypeId != 0) {
+  if (documentTypeId != kDocumentTypeReflective) {
     uint32_t code = documentTypeId == 3 ? kSourceFilmHolder : kSourceFilm;
     if (filmTypeId == 0) code |= 3;
     if (filmTypeId == 3) code |= 4;
@@ -113,12 +138,13 @@ bool CScanBase::SelectSource(const ScanBlock& block, bool preview, bool* feeder)
   CScannerIF* scanner = g_ScannerIF;
   uint32_t code =
       SourceCode(block.documentTypeId, block.documentSourceId, block.filmTypeId, preview, feeder);
-  if (block.documentTypeId == 0 && block.documentSourceId == kSourceIdAutomatic) {
+  if (block.documentTypeId == kDocumentTypeReflective &&
+      block.documentSourceId == kSourceIdAutomatic) {
     bool front = false;
     bool single = false;
     for (int32_t i = 0; i < documentSourceList.count; ++i) {
-      front = front || documentSourceList.items[i].id == 2;
-      single = single || documentSourceList.items[i].id == 1;
+      front = front || documentSourceList.items[i].id == kSourceIdFeederFront;
+      single = single || documentSourceList.items[i].id == kSourceIdFeeder;
     }
     code = front || single ? kSourceFeeder : kSourceFlatbed;
     uint8_t loaded = 0;
@@ -140,10 +166,12 @@ bool CScanBase::SendDoubleFeed(const ScanBlock& block) {
   CScannerIF* scanner = g_ScannerIF;
   HGLOBAL list = nullptr;
   if (scanner->DoubleFeedDetection(kIifList, &list)) {
-    if (list) GlobalFree(list);
+    GlobalBlock answer(list);  // only whether the scanner answers matters
     uint32_t level = 0;
     uint32_t source = block.documentSourceId;
-    if (block.sizeOption == 1 && (source == 1 || source == 2 || source == 3) &&
+    if (block.sizeOption == 1 &&
+        (source == kSourceIdFeeder || source == kSourceIdFeederFront ||
+         source == kSourceIdFeederDuplex) &&
         block.doubleFeedDetection == 1) {
       if (block.doubleFeedDetectionLevel == 0) level = 2;
       if (block.doubleFeedDetectionLevel == 1) level = 1;
@@ -174,337 +202,442 @@ bool AcceptUnsupported(CScanBase* base, bool answer) {
   base->SetLastError(error);
   return false;
 }
-}  // namespace
 
-bool CScanBase::ApplyScanSettings(const ScanBlock* blockPointer) {
-  CScannerIF* scanner = g_ScannerIF;
-  if (!scanner || !blockPointer) return false;
-  const ScanBlock& block = *blockPointer;
-  auto fail = [this]() {
-    SetLastError(0);
-    return false;
-  };
-  const ConfigurationRecord& config = configuration;
-  const uint32_t imageType = block.imageTypeId;
-  const bool filtersPresent = static_cast<CScanInf*>(this)->CheckDdeLibrary();
-  uint8_t zero = 0;
-  uint8_t one = 1;
+// The 16.16 fixed point in which the scanner keeps scales rounds a value just past the middle of
+// a step either way; the scale is nudged so that the resolution it produces stays in the limits.
+double ScaleWithinLimits(double scale, uint32_t resolution, int32_t minResolution,
+                         int32_t maxResolution) {
+  float asFloat = static_cast<float>(scale);
+  int32_t n = static_cast<int32_t>(std::floor(asFloat * 65536.0f + 0.5f));
+  float fixedScale =
+      static_cast<float>(static_cast<int16_t>(n >> 16)) + static_cast<float>(n & 0xFFFF) / 65536.0f;
+  float produced = fixedScale * static_cast<float>(resolution);
+  int32_t lower = minResolution * 50 / 100;
+  int32_t upper = maxResolution * 2;
+  if (produced < static_cast<float>(lower)) return (n + 0.5 + scale / 100.0) / 65536.0;
+  if (produced > static_cast<float>(upper)) return (n - 0.5 - scale / 100.0) / 65536.0;
+  return scale;
+}
 
-  scanner->DustRemoval(kIifSet, &zero);
-  scanner->DigitalIce(kIifSet, &zero);
-  if (g_ScanHost && g_ScanHost->IsStandAlone()) {
-    uint8_t high = block.passMarker;
-    if (!scanner->HighSpeedScanning(kIifSet, &high)) return fail();
-  }
-  if (!scanner->Capability16(kIifSet, capability16Value)) return fail();
-  if (!scanner->PreScan(kIifSet, 0)) return fail();
-  if (scanner->GetMode() == 1 && !scanner->Capability29(kIifReset, nullptr)) return fail();
-
-  bool feeder = false;
-  bool sourceSet = SelectSource(block, false, &feeder);
-  if (officeFeederFlag) {
-    uint32_t office = block.documentSourceId == 6 ? 1 : block.documentSourceId == 7 ? 2 : 0;
-    if (!scanner->Capability165(kIifSet, &office)) return fail();
-  }
-  if (block.documentSourceId == 3 || block.documentSourceId == 7) {
-    uint8_t duplex = 0;
-    if (!scanner->Capability127(kIifList, &duplex)) {
-      if (scanner->GetLastDeviceError() != 106) return fail();
-    } else if (duplex == 1 && feeder) {
-      uint32_t value = 0;
-      if (block.documentTypeId == 0)
-        value = block.capability167Value == 1 ? 1 : block.capability167Value == 2 ? 3 : 0;
-      if (!scanner->Capability167(kIifSet, &value)) return fail();
-    }
-  }
-  rotationCapability = GetRotationCapability(block.documentTypeId, block.documentSourceId) == 1;
-  if (!sourceSet) return fail();
-
-  // Resolution, then the scale nudged into the scanner's limits: the scanner keeps scales in
-  // 16.16 fixed point, so a value just past the middle of a step rounds the way that fits.
-  RangeRecord resolution = Value(static_cast<double>(block.resolution));
-  if (!scanner->XResolution(kIifSet, &resolution)) return fail();
-  if (!scanner->YResolution(kIifSet, &resolution)) return fail();
-  double scale = block.scale / 100.0;
-  {
-    float asFloat = static_cast<float>(scale);
-    int32_t n = static_cast<int32_t>(std::floor(asFloat * 65536.0f + 0.5f));
-    float fixedScale = static_cast<float>(static_cast<int16_t>(n >> 16)) +
-                       static_cast<float>(n & 0xFFFF) / 65536.0f;
-    float produced = fixedScale * static_cast<float>(block.resolution);
-    int32_t lower = minResolution * 50 / 100;
-    int32_t upper = maxResolution * 2;
-    if (produced < static_cast<float>(lower))
-      scale = (n + 0.5 + scale / 100.0) / 65536.0;
-    else if (produced > static_cast<float>(upper))
-      scale = (n - 0.5 - scale / 100.0) / 65536.0;
-  }
-  RangeRecord scaling = Value(scale);
-  if (!scanner->XScaling(kIifSet, &scaling)) return fail();
-  if (!scanner->YScaling(kIifSet, &scaling)) return fail();
-
-  if (!scanner->ImageType(kIifSet, ImageTypeCode(imageType, block.imageTypeCode))) return fail();
-  uint32_t capability24 = capability24Value;
-  if (!scanner->Capability24(kIifSet, &capability24)) return fail();
-  if (!scanner->DropOutChannel(kIifSet, kNoFilter)) return fail();
-  uint32_t none = kNoFilter;
-  if (!scanner->EnhanceChannel(kIifSet, &none)) return fail();
-  if (!scanner->DropOut(kIifSet, &none)) return fail();
-  if (!scanner->ColorEnhance(kIifSet, &none)) return fail();
-  if (!scanner->ColorFilterEntries(kIifReset, nullptr)) return fail();
-
-  uint32_t areaImage = imageType == 2 ? 1 : 0;
-  if (!scanner->Capability86(kIifSet, &areaImage)) return fail();
-  if (imageType == 2) {
-    AreaImageRecord record = block.capability87Data;
-    if (!scanner->Capability87(kIifSet, &record)) return fail();
-  }
-
-  ColorFilterEntryList userFilter = block.userFilter;
-  LutSet tables = block.toneTables;
-  const bool forceNone = config.icm == 2 || block.aas != 0 || block.textEnhance != 0;
-  // Sends the drop-out and colour-enhance choices; bi-level scans repeat the threshold after each.
-  auto sendFilters = [&](bool biLevel) -> bool {
-    RangeRecord threshold = Value(static_cast<double>(block.threshold));
-    auto afterChoice = [&]() { return !biLevel || scanner->Threshold(kIifSet, &threshold); };
-    if (block.dropOutId >= 1 && block.dropOutId <= 3) {
-      if (!scanner->DropOutChannel(kIifSet, block.dropOutId - 1) || !afterChoice()) return false;
-    }
-    uint32_t dropOut =
-        forceNone ? kNoFilter : MapDropOut(block.dropOutId, block.userFilterKind, biLevel);
-    if (dropOut != kNoFilter) {
-      if (!scanner->DropOut(kIifSet, &dropOut)) return false;
-      if (IsUserFilterCode(dropOut) && !scanner->ColorFilterEntries(kIifSet, &userFilter))
-        return false;
-      if (!afterChoice()) return false;
-    }
-    if (filtersPresent) {
-      uint32_t enhance =
-          forceNone ? kNoFilter : MapEnhance(block.colorEnhanceId, block.userFilterKind);
-      if (enhance != kNoFilter) {
-        if (!scanner->ColorEnhance(kIifSet, &enhance)) return false;
-        if (IsUserFilterCode(enhance) && !scanner->ColorFilterEntries(kIifSet, &userFilter))
-          return false;
-        if (!afterChoice()) return false;
-      }
-    } else if (block.colorEnhanceId >= 1 && block.colorEnhanceId <= 3) {
-      uint32_t channel = block.colorEnhanceId - 1;
-      if (!scanner->EnhanceChannel(kIifSet, &channel) || !afterChoice()) return false;
-    }
-    return true;
-  };
-  auto sendTables = [&]() { return scanner->ToneTables(kIifSet, &tables); };
-
-  if (imageType <= 4 || imageType == 7) {
-    if (imageType == 4 && !sendFilters(false)) return fail();
-    uint8_t unsharp = config.icm == 2 || imageType == 2 ? 0 : block.unsharpMask == 1;
-    if (!scanner->UnsharpMask(kIifSet, &unsharp)) return fail();
-    if (unsharp == 1) {
-      uint32_t level = block.unsharpMaskLevel == 0 ? 1 : block.unsharpMaskLevel == 2 ? 3 : 2;
-      if (!scanner->UnsharpMaskLevel(kIifSet, &level)) return fail();
-    } else if (!scanner->UnsharpMaskLevel(kIifReset, nullptr)) {
-      return fail();
-    }
-    scanner->Descreening(kIifSet, &zero);
-    scanner->GrainReduction(kIifSet, &zero);
-    if (block.documentTypeId == 0) {
-      uint8_t flag = config.icm == 2 ? 0 : block.descreening;
-      if (!scanner->Descreening(kIifSet, &flag)) return fail();
-      if (flag == 1) {
-        uint32_t l = block.descreeningLevel;
-        uint32_t level = l == 0 ? 1 : l == 1 ? 2 : l == 3 ? 4 : 3;
-        if (!scanner->DescreeningLevel(kIifSet, &level)) return fail();
-      } else if (!scanner->DescreeningLevel(kIifReset, nullptr)) {
-        return fail();
-      }
-    } else {
-      uint8_t flag = config.icm == 2 ? 0 : block.grainReduction;
-      if (!scanner->GrainReduction(kIifSet, &flag)) return fail();
-      if (flag == 1) {
-        uint32_t l = block.grainReductionLevel;
-        uint32_t level = l == 0 ? 1 : l == 1 ? 2 : l == 2 ? 3 : 2;
-        if (!scanner->GrainReductionLevel(kIifSet, &level)) return fail();
-      } else if (!scanner->GrainReductionLevel(kIifReset, nullptr)) {
-        return fail();
-      }
-    }
-    uint8_t dust = block.dustRemoval;
-    if (scanner->DustRemoval(kIifSet, &dust)) {
-      if (dust == 1) {
-        uint32_t level = block.dustRemovalLevel <= 2 ? block.dustRemovalLevel : 3;
-        if (!scanner->DustRemovalLevel(kIifSet, &level)) return fail();
-      } else if (!scanner->DustRemovalLevel(kIifReset, nullptr)) {
-        return fail();
-      }
-    }
-    uint8_t ice = block.digitalIce;
-    if (scanner->DigitalIce(kIifSet, &ice)) {
-      if (ice == 1 && CanSetDigitalIceLevel(block.documentTypeId)) {
-        uint32_t level = block.digitalIceLevel == 1 ? 1 : 0;
-        if (!scanner->DigitalIceLevel(kIifSet, &level)) return fail();
-      } else if (!scanner->DigitalIceLevel(kIifReset, nullptr)) {
-        return fail();
-      }
-    }
-    if (config.icm == 1) {
-      if (!scanner->ColorManagement(kIifSet, &one)) return fail();
-      char source[256];
-      char target[256];
-      CopyBounded(source, FieldText(config.sourceProfile));
-      CopyBounded(target, FieldText(config.targetProfile));
-      bool sent = source[0] ? scanner->ColorProfileName(kIifSet, source)
-                            : scanner->ColorProfileName(kIifReset, nullptr);
-      if (!sent) return fail();
-      sent = target[0] ? scanner->TargetProfileName(kIifSet, target)
-                       : scanner->TargetProfileName(kIifReset, nullptr);
-      if (!sent) return fail();
-    } else if (!scanner->ColorManagement(kIifSet, &zero)) {
-      return fail();
-    }
-    if (!scanner->Capability49(kIifSet, 1)) return fail();
-    ColorMatrixRecord matrix{};
-    std::memcpy(matrix.values, block.colorMatrix, sizeof matrix.values);
-    if (config.icm != 2) {
-      if (!scanner->ColorCorrection(kIifSet, 2)) return fail();
-      if (!scanner->ColorMatrix(kIifSet, &matrix)) return fail();
-    } else if (!scanner->ColorCorrection(kIifSet, 1)) {
-      return fail();
-    }
-    if (!scanner->Capability50(kIifSet, 2) || !sendTables()) return fail();
-  } else if (imageType == 5 || imageType == 6) {
-    if (!scanner->UnsharpMask(kIifSet, &zero) || !scanner->Descreening(kIifSet, &zero) ||
-        !scanner->GrainReduction(kIifSet, &zero))
-      return fail();
-    char name[34];
-    std::memcpy(name, imageType == 5 ? block.halftoneName : block.imageOptionName, sizeof name);
-    name[33] = 0;
-    if (!scanner->HalftonePattern(kIifSet, name)) return fail();
-    if (imageType == 5) {
-      if (!scanner->Capability49(kIifSet, 1) || !scanner->Capability50(kIifSet, 2) || !sendTables())
-        return fail();
-    } else {
-      RangeRecord fixed = Value(110.0);
-      RangeRecord threshold = Value(static_cast<double>(block.threshold));
-      uint32_t option = block.imageOptionId;
-      if (option == 7) {
-        if (!scanner->Threshold(kIifSet, &fixed)) return fail();
-      } else if (option == 8 || option == 10) {
-        if (!scanner->Threshold(kIifSet, &fixed) || !scanner->Capability49(kIifSet, 1) ||
-            !scanner->Capability50(kIifSet, 2) || !sendTables())
-          return fail();
-      } else if (!scanner->Threshold(kIifSet, &threshold)) {
-        return fail();
-      }
-      uint32_t exposure = static_cast<uint32_t>(static_cast<int32_t>(config.exposureLevel));
-      if (!scanner->ExposureLevel(kIifSet, &exposure) || !sendTables() ||
-          !scanner->Capability50(kIifSet, 2))
-        return fail();
-      if (!sendFilters(true)) return fail();
-    }
-  }
-
-  if (feederState != 0) {
-    uint32_t fast = block.capability46Choice != 0 ? 1 : 0;
-    if (!scanner->Capability46(kIifSet, &fast)) return fail();
-  }
-  uint8_t frame = block.capability13Flag;
-  if (!scanner->Capability13(kIifSet, &frame)) return fail();
+uint32_t RotationCode(const ScanBlock& block) {
   uint32_t rotation = block.rotationDegrees == 90    ? 1
                       : block.rotationDegrees == 180 ? 2
                       : block.rotationDegrees == 270 ? 3
                                                      : 0;
-  if (block.rotationFlag != 0) rotation |= 0x10;
-  if (!scanner->Rotation(kIifSet, rotation)) return fail();
-  uint8_t autoRotation = block.autoRotation;
-  if (!AcceptUnsupported(this, scanner->AutoRotation(kIifSet, &autoRotation))) return false;
-  uint8_t skewed = block.capability84Flag;
-  if (!scanner->Capability84(kIifSet, &skewed)) return fail();
-  if (skewed == 1) {
-    DetectionArea skew = block.capability85Value;
-    if (!scanner->Capability85(kIifSet, &skew)) return fail();
-  }
-  RangeRecord gamma = Value(config.gamma / 10.0);
-  if (!scanner->Gamma(kIifSet, &gamma)) return fail();
+  if (block.rotationFlag != 0) rotation |= kRotationAuto;
+  return rotation;
+}
+}  // namespace
 
-  AreaRecord area{block.area[0], block.area[1], block.area[2], block.area[3]};
-  if (block.autoDocumentSize == 1) {
-    if (!scanner->ScanArea(kIifReset, nullptr, 0)) return fail();
-  } else if (block.secondAreaFlag == 1 && block.capability84Flag == 0) {
-    AreaRecord output{block.secondArea[0], block.secondArea[1], block.secondArea[2],
-                      block.secondArea[3]};
-    bool first = scanner->ScanArea(kIifSet, &area, 0);
-    bool second = scanner->ScanArea(kIifSet, &output, 5);
-    if (!first || !second) return fail();
-  } else if (!scanner->ScanArea(kIifSet, &area, 0)) {
-    return fail();
+/// Sends the parameters of one final scan in the scanner's fixed order. Every step answers whether
+/// the sequence goes on; a step that stops it has stored the error already.
+class ScanSettingsSender {
+ public:
+  ScanSettingsSender(CScanBase& base, CScannerIF& scanner, const ScanBlock& block)
+      : base_(base),
+        scanner_(scanner),
+        block_(block),
+        config_(base.configuration),
+        imageType_(block.imageTypeId),
+        filtersPresent_(static_cast<CScanInf&>(base).CheckDdeLibrary()),
+        forceNoFilter_(config_.icm == kIcmNone || block.aas != 0 || block.textEnhance != 0),
+        userFilter_(block.userFilter),
+        tables_(block.toneTables) {}
+
+  bool Send() {
+    return SendPassStart() && SendSource() && SendResolutionAndScale() && SendImageType() &&
+           SendImageTypeOptions() && SendOrientation() && SendArea() && SendEnhancements() &&
+           SendBrightnessAndAas() && SendSourceFlags() && SendFeederOptions() && SendTransfer() &&
+           SendSecondImage() && SendQuietAndColorSlip();
   }
-  if (feeder) {
-    uint32_t alignment = block.capability73Value;
-    if (!scanner->Capability73(kIifSet, &alignment)) return fail();
-  } else if (block.documentTypeId == 0) {
-    uint32_t centring = block.capability129Value;
-    if (!scanner->Capability129(kIifSet, &centring)) return fail();
+
+ private:
+  bool Fail() {
+    base_.SetLastError(0);
+    return false;
   }
-  if (scanner->Focus(kIifReset, nullptr) == 1 && block.focus >= 0) {
-    RangeRecord focus = Value(block.focus);
-    if (!scanner->Focus(kIifSet, &focus)) return fail();
+
+  bool SendPassStart() {
+    scanner_.DustRemoval(kIifSet, &zero_);
+    scanner_.DigitalIce(kIifSet, &zero_);
+    if (g_ScanHost && g_ScanHost->IsStandAlone()) {
+      uint8_t high = block_.passMarker;
+      if (!scanner_.HighSpeedScanning(kIifSet, &high)) return Fail();
+    }
+    if (!scanner_.Capability16(kIifSet, base_.capability16Value)) return Fail();
+    if (!scanner_.PreScan(kIifSet, 0)) return Fail();
+    if (scanner_.GetMode() == kProxyStandAlone && !scanner_.Capability29(kIifReset, nullptr))
+      return Fail();
+    return true;
   }
-  if (scanner->Capability54(kIifReset, nullptr) == 1) {
-    uint8_t orientation = block.capability54Value;
-    if (!scanner->Capability54(kIifSet, &orientation)) return fail();
+
+  // A source that the scanner refused stops the sequence only once the office and two-sided
+  // feeder values have gone.
+  bool SendSource() {
+    bool sourceSet = base_.SelectSource(block_, false, &feeder_);
+    if (base_.officeFeederFlag) {
+      uint32_t office = OfficeFeederValue(block_.documentSourceId);
+      if (!scanner_.Capability165(kIifSet, &office)) return Fail();
+    }
+    if (IsTwoSidedFeeder(block_.documentSourceId)) {
+      uint8_t duplex = 0;
+      if (!scanner_.Capability127(kIifList, &duplex)) {
+        if (scanner_.GetLastDeviceError() != kDuplexUnanswered) return Fail();
+      } else if (duplex == 1 && feeder_) {
+        uint32_t value = 0;
+        if (block_.documentTypeId == kDocumentTypeReflective)
+          value = block_.capability167Value == 1 ? 1 : block_.capability167Value == 2 ? 3 : 0;
+        if (!scanner_.Capability167(kIifSet, &value)) return Fail();
+      }
+    }
+    base_.rotationCapability =
+        base_.GetRotationCapability(block_.documentTypeId, block_.documentSourceId) == 1;
+    if (!sourceSet) return Fail();
+    return true;
   }
-  uint32_t text = block.textEnhance;
-  if (!scanner->TextEnhance(kIifSet, &text)) return fail();
-  if (text == 1) {
-    uint32_t level = block.textEnhanceLevel;
-    if (!scanner->TextEnhanceLevel(kIifSet, &level)) return fail();
+
+  bool SendResolutionAndScale() {
+    RangeRecord resolution = Value(static_cast<double>(block_.resolution));
+    if (!scanner_.XResolution(kIifSet, &resolution)) return Fail();
+    if (!scanner_.YResolution(kIifSet, &resolution)) return Fail();
+    RangeRecord scaling = Value(ScaleWithinLimits(block_.scale / 100.0, block_.resolution,
+                                                  base_.minResolution, base_.maxResolution));
+    if (!scanner_.XScaling(kIifSet, &scaling)) return Fail();
+    if (!scanner_.YScaling(kIifSet, &scaling)) return Fail();
+    return true;
   }
-  uint32_t backlight = block.backlightCorrection ? block.backlightCorrectionLevel + 1 : 0;
-  if (imageType == 5 || imageType == 6) backlight = 0;
-  if (!scanner->BacklightCorrection(kIifSet, &backlight)) return fail();
-  uint8_t skew = block.documentSkew;
-  if (!scanner->DocumentSkew(kIifSet, &skew)) return fail();
-  uint32_t skewKind = block.capability163Value != 0 ? block.capability163Value : 1;
-  if (!scanner->Capability163(kIifSet, &skewKind)) return fail();
-  uint8_t autoSize = 0;
-  if (scanner->AutoDocumentSize(kIifList, &autoSize)) {
-    uint8_t send = block.autoDocumentSize;
-    if (!scanner->AutoDocumentSize(kIifSet, &send)) return fail();
+
+  // The image type, every filter cleared, and the area image of the colour type that has one.
+  bool SendImageType() {
+    if (!scanner_.ImageType(kIifSet, ImageTypeCode(imageType_, block_.imageTypeCode)))
+      return Fail();
+    uint32_t capability24 = base_.capability24Value;
+    if (!scanner_.Capability24(kIifSet, &capability24)) return Fail();
+    if (!scanner_.DropOutChannel(kIifSet, kNoFilter)) return Fail();
+    uint32_t none = kNoFilter;
+    if (!scanner_.EnhanceChannel(kIifSet, &none)) return Fail();
+    if (!scanner_.DropOut(kIifSet, &none)) return Fail();
+    if (!scanner_.ColorEnhance(kIifSet, &none)) return Fail();
+    if (!scanner_.ColorFilterEntries(kIifReset, nullptr)) return Fail();
+    uint32_t areaImage = imageType_ == kImageTypeColorDocument ? 1 : 0;
+    if (!scanner_.Capability86(kIifSet, &areaImage)) return Fail();
+    if (imageType_ == kImageTypeColorDocument) {
+      AreaImageRecord record = block_.capability87Data;
+      if (!scanner_.Capability87(kIifSet, &record)) return Fail();
+    }
+    return true;
   }
-  if (!scanner->Brightness(kIifReset, nullptr) || !scanner->Contrast(kIifReset, nullptr))
-    return fail();
-  RangeRecord brightness = Value(block.brightness);
-  RangeRecord contrast = Value(block.contrast);
-  if (imageType == 1 || imageType == 4 || imageType == 7) {
-    uint32_t exposure = static_cast<uint32_t>(static_cast<int32_t>(config.exposureLevel));
-    if (!scanner->Brightness(kIifSet, &brightness) || !scanner->Contrast(kIifSet, &contrast) ||
-        !scanner->ExposureLevel(kIifSet, &exposure))
-      return fail();
+
+  bool SendImageTypeOptions() {
+    if (IsColorOrGrey(imageType_)) return SendColorOrGreyOptions();
+    if (IsBiLevel(imageType_)) return SendBiLevelOptions();
+    return true;
   }
-  uint8_t banding = config.verticalBandingImprovement;
-  if (modeCode == kModeFullAuto || (modeCode == kModeOffice && block.secondImage)) banding = 0;
-  scanner->VerticalBandingImprovement(kIifSet, &banding);
-  if (block.aas == 1) {
-    scanner->Brightness(kIifSet, &brightness);
-    scanner->Contrast(kIifSet, &contrast);
-    uint8_t aas = modeCode == kModeOffice || modeCode == kModeHome ? 1 : 0;
-    scanner->AasEnabled(kIifSet, &aas);
-  } else {
-    scanner->AasEnabled(kIifSet, &zero);
+
+  bool SendColorOrGreyOptions() {
+    if (imageType_ == kImageTypeGray8 && !SendFilterChoices(false)) return Fail();
+    return SendUnsharpMask() && SendDescreeningOrGrain() && SendDustRemoval() &&
+           SendInfraredCleaning() && SendColorManagement() && SendCorrectionAndTables();
   }
-  if (scanner->GetMode() == 1) {
-    uint8_t feederSource = IsFeederId(block.documentSourceId) ? 1 : 0;
-    if (!AcceptUnsupported(this, scanner->Capability135(kIifSet, &feederSource))) return false;
+
+  using SwitchSlot = bool (CScannerIF::*)(uint32_t, uint8_t*);
+  using LevelSlot = bool (CScannerIF::*)(uint32_t, void*);
+
+  // Sends a correction's switch, then its level while the switch is on; an off switch resets
+  // the level.
+  bool SendSwitchAndLevel(SwitchSlot sendSwitch, LevelSlot sendLevel, uint8_t on, uint32_t level) {
+    if (!(scanner_.*sendSwitch)(kIifSet, &on)) return Fail();
+    if (on == 1) {
+      if (!(scanner_.*sendLevel)(kIifSet, &level)) return Fail();
+    } else if (!(scanner_.*sendLevel)(kIifReset, nullptr)) {
+      return Fail();
+    }
+    return true;
   }
-  uint8_t lamp = modeCode != kModeFullAuto && block.documentTypeId == 0 && config.lampSelection;
-  scanner->LampSelection(kIifSet, &lamp);
-  if (imageType == 7) {
-    RangeRecord threshold = Value(static_cast<double>(block.threshold));
-    if (!scanner->Threshold(kIifSet, &threshold)) return fail();
+
+  bool SendUnsharpMask() {
+    uint8_t on = config_.icm == kIcmNone || imageType_ == kImageTypeColorDocument
+                     ? 0
+                     : block_.unsharpMask == 1;
+    uint32_t l = block_.unsharpMaskLevel;
+    uint32_t level = l == 0 ? 1 : l == 2 ? 3 : 2;
+    return SendSwitchAndLevel(&CScannerIF::UnsharpMask, &CScannerIF::UnsharpMaskLevel, on, level);
   }
-  uint8_t biLevelText = imageType == 7 ? 1 : 0;
-  if (!scanner->Capability140(kIifSet, &biLevelText)) return fail();
-  {
+
+  // Descreening applies to reflective documents, grain reduction to film.
+  bool SendDescreeningOrGrain() {
+    scanner_.Descreening(kIifSet, &zero_);
+    scanner_.GrainReduction(kIifSet, &zero_);
+    if (block_.documentTypeId == kDocumentTypeReflective) {
+      uint8_t on = config_.icm == kIcmNone ? 0 : block_.descreening;
+      uint32_t l = block_.descreeningLevel;
+      uint32_t level = l == 0 ? 1 : l == 1 ? 2 : l == 3 ? 4 : 3;
+      return SendSwitchAndLevel(&CScannerIF::Descreening, &CScannerIF::DescreeningLevel, on, level);
+    }
+    uint8_t on = config_.icm == kIcmNone ? 0 : block_.grainReduction;
+    uint32_t l = block_.grainReductionLevel;
+    uint32_t level = l == 0 ? 1 : l == 1 ? 2 : l == 2 ? 3 : 2;
+    return SendSwitchAndLevel(&CScannerIF::GrainReduction, &CScannerIF::GrainReductionLevel, on,
+                              level);
+  }
+
+  // A scanner without dust removal refuses the switch; its level is then left alone.
+  bool SendDustRemoval() {
+    uint8_t dust = block_.dustRemoval;
+    if (!scanner_.DustRemoval(kIifSet, &dust)) return true;
+    if (dust == 1) {
+      uint32_t level = block_.dustRemovalLevel <= 2 ? block_.dustRemovalLevel : 3;
+      if (!scanner_.DustRemovalLevel(kIifSet, &level)) return Fail();
+    } else if (!scanner_.DustRemovalLevel(kIifReset, nullptr)) {
+      return Fail();
+    }
+    return true;
+  }
+
+  bool SendInfraredCleaning() {
+    uint8_t ice = block_.digitalIce;
+    if (!scanner_.DigitalIce(kIifSet, &ice)) return true;
+    if (ice == 1 && base_.CanSetDigitalIceLevel(block_.documentTypeId)) {
+      uint32_t level = block_.digitalIceLevel == 1 ? 1 : 0;
+      if (!scanner_.DigitalIceLevel(kIifSet, &level)) return Fail();
+    } else if (!scanner_.DigitalIceLevel(kIifReset, nullptr)) {
+      return Fail();
+    }
+    return true;
+  }
+
+  // With profiles on, each empty profile name is reset rather than sent.
+  bool SendColorManagement() {
+    if (config_.icm != kIcmProfiles) {
+      if (!scanner_.ColorManagement(kIifSet, &zero_)) return Fail();
+      return true;
+    }
+    if (!scanner_.ColorManagement(kIifSet, &one_)) return Fail();
+    char source[256];
+    char target[256];
+    CopyBounded(source, FieldText(config_.sourceProfile));
+    CopyBounded(target, FieldText(config_.targetProfile));
+    bool sent = source[0] ? scanner_.ColorProfileName(kIifSet, source)
+                          : scanner_.ColorProfileName(kIifReset, nullptr);
+    if (!sent) return Fail();
+    sent = target[0] ? scanner_.TargetProfileName(kIifSet, target)
+                     : scanner_.TargetProfileName(kIifReset, nullptr);
+    if (!sent) return Fail();
+    return true;
+  }
+
+  bool SendCorrectionAndTables() {
+    if (!scanner_.Capability49(kIifSet, 1)) return Fail();
+    if (!SendColorCorrection()) return Fail();
+    if (!scanner_.Capability50(kIifSet, 2) || !SendToneTables()) return Fail();
+    return true;
+  }
+
+  // The colour matrix applies unless colour handling is off; the second image shares it.
+  bool SendColorCorrection() {
+    if (config_.icm == kIcmNone) return scanner_.ColorCorrection(kIifSet, kCorrectionNone);
+    ColorMatrixRecord matrix{};
+    std::memcpy(matrix.values, block_.colorMatrix, sizeof matrix.values);
+    return scanner_.ColorCorrection(kIifSet, kCorrectionByMatrix) &&
+           scanner_.ColorMatrix(kIifSet, &matrix);
+  }
+
+  bool SendToneTables() { return scanner_.ToneTables(kIifSet, &tables_); }
+
+  // Sends the drop-out and colour-enhance choices; black and white repeats the threshold after
+  // each. Answers false without storing an error, for the caller to fail.
+  bool SendFilterChoices(bool biLevel) {
+    RangeRecord threshold = Value(static_cast<double>(block_.threshold));
+    auto afterChoice = [&]() { return !biLevel || scanner_.Threshold(kIifSet, &threshold); };
+    if (IsChannelChoice(block_.dropOutId)) {
+      if (!scanner_.DropOutChannel(kIifSet, block_.dropOutId - 1) || !afterChoice()) return false;
+    }
+    uint32_t dropOut =
+        forceNoFilter_ ? kNoFilter : MapDropOut(block_.dropOutId, block_.userFilterKind, biLevel);
+    if (dropOut != kNoFilter) {
+      if (!scanner_.DropOut(kIifSet, &dropOut)) return false;
+      if (IsUserFilterCode(dropOut) && !scanner_.ColorFilterEntries(kIifSet, &userFilter_))
+        return false;
+      if (!afterChoice()) return false;
+    }
+    if (filtersPresent_) {
+      uint32_t enhance =
+          forceNoFilter_ ? kNoFilter : MapEnhance(block_.colorEnhanceId, block_.userFilterKind);
+      if (enhance != kNoFilter) {
+        if (!scanner_.ColorEnhance(kIifSet, &enhance)) return false;
+        if (IsUserFilterCode(enhance) && !scanner_.ColorFilterEntries(kIifSet, &userFilter_))
+          return false;
+        if (!afterChoice()) return false;
+      }
+    } else if (IsChannelChoice(block_.colorEnhanceId)) {
+      uint32_t channel = block_.colorEnhanceId - 1;
+      if (!scanner_.EnhanceChannel(kIifSet, &channel) || !afterChoice()) return false;
+    }
+    return true;
+  }
+
+  bool SendBiLevelOptions() {
+    if (!scanner_.UnsharpMask(kIifSet, &zero_) || !scanner_.Descreening(kIifSet, &zero_) ||
+        !scanner_.GrainReduction(kIifSet, &zero_))
+      return Fail();
+    char name[34];
+    const char* pattern =
+        imageType_ == kImageTypeHalftone ? block_.halftoneName : block_.imageOptionName;
+    std::memcpy(name, pattern, sizeof name);
+    name[33] = 0;
+    if (!scanner_.HalftonePattern(kIifSet, name)) return Fail();
+    if (imageType_ != kImageTypeHalftone) return SendBlackWhiteOptions();
+    if (!scanner_.Capability49(kIifSet, 1) || !scanner_.Capability50(kIifSet, 2) ||
+        !SendToneTables())
+      return Fail();
+    return true;
+  }
+
+  // Three image options fix the threshold; two of them also send the tone tables.
+  bool SendBlackWhiteOptions() {
+    RangeRecord fixed = Value(kFixedThreshold);
+    RangeRecord threshold = Value(static_cast<double>(block_.threshold));
+    uint32_t option = block_.imageOptionId;
+    if (option == kImageOptionFixedThreshold) {
+      if (!scanner_.Threshold(kIifSet, &fixed)) return Fail();
+    } else if (option == kImageOptionFixedWithTables || option == kImageOptionFixedWithTables2) {
+      if (!scanner_.Threshold(kIifSet, &fixed) || !scanner_.Capability49(kIifSet, 1) ||
+          !scanner_.Capability50(kIifSet, 2) || !SendToneTables())
+        return Fail();
+    } else if (!scanner_.Threshold(kIifSet, &threshold)) {
+      return Fail();
+    }
+    uint32_t exposure = static_cast<uint32_t>(static_cast<int32_t>(config_.exposureLevel));
+    if (!scanner_.ExposureLevel(kIifSet, &exposure) || !SendToneTables() ||
+        !scanner_.Capability50(kIifSet, 2))
+      return Fail();
+    if (!SendFilterChoices(true)) return Fail();
+    return true;
+  }
+
+  // Fast feeding, frame, rotation, skew detection and gamma.
+  bool SendOrientation() {
+    if (base_.feederState != 0) {
+      uint32_t fast = block_.capability46Choice != 0 ? 1 : 0;
+      if (!scanner_.Capability46(kIifSet, &fast)) return Fail();
+    }
+    uint8_t frame = block_.capability13Flag;
+    if (!scanner_.Capability13(kIifSet, &frame)) return Fail();
+    if (!scanner_.Rotation(kIifSet, RotationCode(block_))) return Fail();
+    uint8_t autoRotation = block_.autoRotation;
+    if (!AcceptUnsupported(&base_, scanner_.AutoRotation(kIifSet, &autoRotation))) return false;
+    uint8_t skewed = block_.capability84Flag;
+    if (!scanner_.Capability84(kIifSet, &skewed)) return Fail();
+    if (skewed == 1) {
+      DetectionArea skew = block_.capability85Value;
+      if (!scanner_.Capability85(kIifSet, &skew)) return Fail();
+    }
+    RangeRecord gamma = Value(config_.gamma / 10.0);
+    if (!scanner_.Gamma(kIifSet, &gamma)) return Fail();
+    return true;
+  }
+
+  // The area (none when the scanner finds the document's size), the feeder's alignment or the
+  // flatbed's centring, the focus and the slot-54 orientation.
+  bool SendArea() {
+    AreaRecord area{block_.area[0], block_.area[1], block_.area[2], block_.area[3]};
+    if (block_.autoDocumentSize == 1) {
+      if (!scanner_.ScanArea(kIifReset, nullptr, kAreaUnitInches)) return Fail();
+    } else if (block_.secondAreaFlag == 1 && block_.capability84Flag == 0) {
+      AreaRecord output{block_.secondArea[0], block_.secondArea[1], block_.secondArea[2],
+                        block_.secondArea[3]};
+      bool first = scanner_.ScanArea(kIifSet, &area, kAreaUnitInches);
+      bool second = scanner_.ScanArea(kIifSet, &output, kAreaUnitOutputPixels);
+      if (!first || !second) return Fail();
+    } else if (!scanner_.ScanArea(kIifSet, &area, kAreaUnitInches)) {
+      return Fail();
+    }
+    if (feeder_) {
+      uint32_t alignment = block_.capability73Value;
+      if (!scanner_.Capability73(kIifSet, &alignment)) return Fail();
+    } else if (block_.documentTypeId == kDocumentTypeReflective) {
+      uint32_t centring = block_.capability129Value;
+      if (!scanner_.Capability129(kIifSet, &centring)) return Fail();
+    }
+    if (scanner_.Focus(kIifReset, nullptr) == 1 && block_.focus >= 0) {
+      RangeRecord focus = Value(block_.focus);
+      if (!scanner_.Focus(kIifSet, &focus)) return Fail();
+    }
+    if (scanner_.Capability54(kIifReset, nullptr) == 1) {
+      uint8_t orientation = block_.capability54Value;
+      if (!scanner_.Capability54(kIifSet, &orientation)) return Fail();
+    }
+    return true;
+  }
+
+  // Text enhancement, backlight correction, skew correction and automatic document size.
+  bool SendEnhancements() {
+    uint32_t text = block_.textEnhance;
+    if (!scanner_.TextEnhance(kIifSet, &text)) return Fail();
+    if (text == 1) {
+      uint32_t level = block_.textEnhanceLevel;
+      if (!scanner_.TextEnhanceLevel(kIifSet, &level)) return Fail();
+    }
+    uint32_t backlight = block_.backlightCorrection ? block_.backlightCorrectionLevel + 1 : 0;
+    if (IsBiLevel(imageType_)) backlight = 0;
+    if (!scanner_.BacklightCorrection(kIifSet, &backlight)) return Fail();
+    uint8_t skew = block_.documentSkew;
+    if (!scanner_.DocumentSkew(kIifSet, &skew)) return Fail();
+    uint32_t skewKind = block_.capability163Value != 0 ? block_.capability163Value : 1;
+    if (!scanner_.Capability163(kIifSet, &skewKind)) return Fail();
+    uint8_t autoSize = 0;
+    if (scanner_.AutoDocumentSize(kIifList, &autoSize)) {
+      uint8_t send = block_.autoDocumentSize;
+      if (!scanner_.AutoDocumentSize(kIifSet, &send)) return Fail();
+    }
+    return true;
+  }
+
+  // Brightness and contrast apply to three image types and again with automatic area
+  // segmentation; banding improvement and segmentation are offered, never required.
+  bool SendBrightnessAndAas() {
+    if (!scanner_.Brightness(kIifReset, nullptr) || !scanner_.Contrast(kIifReset, nullptr))
+      return Fail();
+    RangeRecord brightness = Value(block_.brightness);
+    RangeRecord contrast = Value(block_.contrast);
+    if (imageType_ == kImageTypeColor24 || imageType_ == kImageTypeGray8 ||
+        imageType_ == kImageTypeColorOther) {
+      uint32_t exposure = static_cast<uint32_t>(static_cast<int32_t>(config_.exposureLevel));
+      if (!scanner_.Brightness(kIifSet, &brightness) || !scanner_.Contrast(kIifSet, &contrast) ||
+          !scanner_.ExposureLevel(kIifSet, &exposure))
+        return Fail();
+    }
+    uint8_t banding = config_.verticalBandingImprovement;
+    if (base_.modeCode == kModeFullAuto || (base_.modeCode == kModeOffice && block_.secondImage))
+      banding = 0;
+    scanner_.VerticalBandingImprovement(kIifSet, &banding);
+    if (block_.aas == 1) {
+      scanner_.Brightness(kIifSet, &brightness);
+      scanner_.Contrast(kIifSet, &contrast);
+      uint8_t aas = base_.modeCode == kModeOffice || base_.modeCode == kModeHome ? 1 : 0;
+      scanner_.AasEnabled(kIifSet, &aas);
+    } else {
+      scanner_.AasEnabled(kIifSet, &zero_);
+    }
+    return true;
+  }
+
+  // The feeder flag of the stand-alone proxy, the lamp, the text threshold and slot 137.
+  bool SendSourceFlags() {
+    if (scanner_.GetMode() == kProxyStandAlone) {
+      uint8_t feederSource = IsFeederId(block_.documentSourceId) ? 1 : 0;
+      if (!AcceptUnsupported(&base_, scanner_.Capability135(kIifSet, &feederSource))) return false;
+    }
+    uint8_t lamp = base_.modeCode != kModeFullAuto &&
+                   block_.documentTypeId == kDocumentTypeReflective && config_.lampSelection;
+    scanner_.LampSelection(kIifSet, &lamp);
+    if (imageType_ == kImageTypeColorOther) {
+      RangeRecord threshold = Value(static_cast<double>(block_.threshold));
+      if (!scanner_.Threshold(kIifSet, &threshold)) return Fail();
+    }
+    uint8_t biLevelText = imageType_ == kImageTypeColorOther ? 1 : 0;
+    if (!scanner_.Capability140(kIifSet, &biLevelText)) return Fail();
+    // A block that cannot be had skips the step.
     GlobalBlock shortArray = GlobalBlock::Allocate(9);
     LockedGlobal<ShortArrayBlock> data(shortArray.Get());
     if (data) {
@@ -512,80 +645,112 @@ bool CScanBase::ApplyScanSettings(const ScanBlock* blockPointer) {
       array->itemType = 4;
       array->count = 1;
       array->values[0] = 0x8021;
-      if (!scanner->Capability137(kIifSet, array)) return fail();
+      if (!scanner_.Capability137(kIifSet, array)) return Fail();
     }
+    return true;
   }
-  uint32_t blank = 0;
-  if (block.blankPageSkip == 1 && IsFeederId(block.documentSourceId))
-    blank = block.blankPageSkipLevel >= 1 && block.blankPageSkipLevel <= 4
-                ? block.blankPageSkipLevel
-                : 0;
-  if (!AcceptUnsupported(this, scanner->BlankPageSkipLevel(kIifSet, &blank))) return false;
-  uint8_t edgeFill = block.edgeFill;
-  EdgeFillMargins margins = block.edgeMargins;
-  if (!scanner->EdgeFill(kIifSet, &edgeFill) || !scanner->EdgeFillValue(kIifSet, &margins))
-    return fail();
-  if (!SendDoubleFeed(block)) return false;
-  uint8_t punch = block.punchHoleRemoval;
-  if (!scanner->PunchHoleRemoval(kIifSet, &punch)) return fail();
-  SendOverScan(block);
 
-  uint8_t compressed = block.useCompressionTransfer == 1;
-  uint32_t kind = block.compressionKind;
-  if (!HasCompressionTransfer()) {
-    compressed = 0;
-    kind = 0;
-  } else if (!HasUncompressedTransfer()) {
-    compressed = 1;
+  // Blank pages, edge fill, double feeds, punch holes and over-scan.
+  bool SendFeederOptions() {
+    uint32_t blank = 0;
+    if (block_.blankPageSkip == 1 && IsFeederId(block_.documentSourceId))
+      blank = block_.blankPageSkipLevel >= 1 && block_.blankPageSkipLevel <= 4
+                  ? block_.blankPageSkipLevel
+                  : 0;
+    if (!AcceptUnsupported(&base_, scanner_.BlankPageSkipLevel(kIifSet, &blank))) return false;
+    uint8_t edgeFill = block_.edgeFill;
+    EdgeFillMargins margins = block_.edgeMargins;
+    if (!scanner_.EdgeFill(kIifSet, &edgeFill) || !scanner_.EdgeFillValue(kIifSet, &margins))
+      return Fail();
+    if (!base_.SendDoubleFeed(block_)) return false;
+    uint8_t punch = block_.punchHoleRemoval;
+    if (!scanner_.PunchHoleRemoval(kIifSet, &punch)) return Fail();
+    base_.SendOverScan(block_);
+    return true;
   }
-  if (block.secondImage == 1) kind = 0;
-  uint32_t quality = block.compressionQuality;
-  if (!scanner->CompressionTransfer(kIifSet, &compressed) ||
-      !scanner->CompressionKind(kIifSet, &kind) || !scanner->CompressionQuality(kIifSet, &quality))
-    return fail();
 
-  uint8_t second = block.secondImage;
-  if (!scanner->SecondImage(kIifSet, &second)) return fail();
-  if (second) {
-    SecondImageRecord record = block.secondImageBlock;
-    const SecondImageRecord& in = block.secondImageBlock;
+  // Compressed transfer where the scanner offers it; the second image needs the plain kind.
+  bool SendTransfer() {
+    uint8_t compressed = block_.useCompressionTransfer == 1;
+    uint32_t kind = block_.compressionKind;
+    if (!base_.HasCompressionTransfer()) {
+      compressed = 0;
+      kind = 0;
+    } else if (!base_.HasUncompressedTransfer()) {
+      compressed = 1;
+    }
+    if (block_.secondImage == 1) kind = 0;
+    uint32_t quality = block_.compressionQuality;
+    if (!scanner_.CompressionTransfer(kIifSet, &compressed) ||
+        !scanner_.CompressionKind(kIifSet, &kind) ||
+        !scanner_.CompressionQuality(kIifSet, &quality))
+      return Fail();
+    return true;
+  }
+
+  bool SendSecondImage() {
+    uint8_t second = block_.secondImage;
+    if (!scanner_.SecondImage(kIifSet, &second)) return Fail();
+    if (!second) return true;
+    SecondImageRecord record = SecondImageParameters();
+    if (IsColorOrGrey(block_.secondImageBlock.imageTypeId) && !SendColorCorrection()) return Fail();
+    if (!scanner_.SecondImageParameters(kIifSet, &record)) return Fail();
+    return true;
+  }
+
+  // The block's second-image record with its choices turned into the scanner's values.
+  SecondImageRecord SecondImageParameters() const {
+    const SecondImageRecord& in = block_.secondImageBlock;
+    SecondImageRecord record = in;
     uint32_t type = in.imageTypeId;
-    bool grey = type == 4 || type == 6;
-    bool force = config.icm == 2 || in.ade != 0 || in.aas != 0;
+    bool grey = type == kImageTypeGray8 || type == kImageTypeBlackWhite;
+    bool force = config_.icm == kIcmNone || in.ade != 0 || in.aas != 0;
     record.header = 1;
-    record.imageTypeId = ImageTypeCode(type, block.imageTypeCode);
-    record.dropOutChannel =
-        grey && in.dropOutId >= 1 && in.dropOutId <= 3 ? in.dropOutId - 1 : kNoFilter;
-    record.dropOutId = grey && filtersPresent && !force
-                           ? MapDropOut(in.dropOutId, block.secondUserFilterKind, false)
+    record.imageTypeId = ImageTypeCode(type, block_.imageTypeCode);
+    record.dropOutChannel = grey && IsChannelChoice(in.dropOutId) ? in.dropOutId - 1 : kNoFilter;
+    record.dropOutId = grey && filtersPresent_ && !force
+                           ? MapDropOut(in.dropOutId, block_.secondUserFilterKind, false)
                            : kNoFilter;
     if (!grey)
       record.colorEnhanceId = kNoFilter;
-    else if (filtersPresent)
+    else if (filtersPresent_)
       record.colorEnhanceId =
-          force ? kNoFilter : MapEnhance(in.colorEnhanceId, block.secondUserFilterKind);
+          force ? kNoFilter : MapEnhance(in.colorEnhanceId, block_.secondUserFilterKind);
     else
       record.colorEnhanceId =
-          in.colorEnhanceId >= 1 && in.colorEnhanceId <= 3 ? in.colorEnhanceId - 1 : kNoFilter;
-    record.descreening = config.icm == 2 || type == 5 || type == 6 ? 0 : in.descreening;
-    record.unsharpMask =
-        config.icm == 2 || type == 2 || type == 5 || type == 6 ? 0 : in.unsharpMask == 1;
-    if (type <= 4 || type == 7) {
-      ColorMatrixRecord matrix{};
-      std::memcpy(matrix.values, block.colorMatrix, sizeof matrix.values);
-      if (config.icm != 2) {
-        if (!scanner->ColorCorrection(kIifSet, 2) || !scanner->ColorMatrix(kIifSet, &matrix))
-          return fail();
-      } else if (!scanner->ColorCorrection(kIifSet, 1)) {
-        return fail();
-      }
-    }
-    if (!scanner->SecondImageParameters(kIifSet, &record)) return fail();
+          IsChannelChoice(in.colorEnhanceId) ? in.colorEnhanceId - 1 : kNoFilter;
+    record.descreening = config_.icm == kIcmNone || IsBiLevel(type) ? 0 : in.descreening;
+    record.unsharpMask = config_.icm == kIcmNone || type == kImageTypeColorDocument || IsBiLevel(type)
+                             ? 0
+                             : in.unsharpMask == 1;
+    return record;
   }
-  uint32_t quiet = static_cast<uint32_t>(static_cast<int32_t>(config.quietMode));
-  scanner->QuietMode(kIifSet, &quiet);
-  uint8_t slip = config.colorSlipReduction;
-  return AcceptUnsupported(this, scanner->ColorSlipReduction(kIifSet, &slip));
+
+  bool SendQuietAndColorSlip() {
+    uint32_t quiet = static_cast<uint32_t>(static_cast<int32_t>(config_.quietMode));
+    scanner_.QuietMode(kIifSet, &quiet);
+    uint8_t slip = config_.colorSlipReduction;
+    return AcceptUnsupported(&base_, scanner_.ColorSlipReduction(kIifSet, &slip));
+  }
+
+  CScanBase& base_;
+  CScannerIF& scanner_;
+  const ScanBlock& block_;
+  const ConfigurationRecord& config_;
+  const uint32_t imageType_;
+  const bool filtersPresent_;
+  const bool forceNoFilter_;  // colour handling off, area segmentation or text enhancement
+  ColorFilterEntryList userFilter_;
+  LutSet tables_;
+  bool feeder_ = false;  // the source is a feeder, known once the source is sent
+  // The off and on bytes that several sends take by pointer.
+  uint8_t zero_ = 0;
+  uint8_t one_ = 1;
+};
+
+bool CScanBase::ApplyScanSettings(const ScanBlock* block) {
+  if (!g_ScannerIF || !block) return false;
+  return ScanSettingsSender(*this, *g_ScannerIF, *block).Send();
 }
 
 bool CScanBase::ApplyPreviewSettings(const ScanBlock* blockPointer) {
@@ -607,9 +772,7 @@ bool CScanBase::ApplyPreviewSettings(const ScanBlock* blockPointer) {
   bool feeder = false;
   if (!SelectSource(block, true, &feeder)) return fail();
   if (officeFeederFlag) {
-    uint32_t office = block.documentSourceId == kSourceIdFeederOffice         ? 1
-                      : block.documentSourceId == kSourceIdFeederOfficeDuplex ? 2
-                                                                              : 0;
+    uint32_t office = OfficeFeederValue(block.documentSourceId);
     if (!scanner->Capability165(kIifSet, &office)) return fail();
   }
   if (!scanner->PreScan(kIifSet, 1)) return fail();
@@ -662,7 +825,7 @@ bool CScanBase::ApplyPreviewSettings(const ScanBlock* blockPointer) {
   if (feeder) {
     uint32_t alignment = block.capability73Value;
     if (!scanner->Capability73(kIifSet, &alignment)) return fail();
-  } else if (block.documentTypeId == 0) {
+  } else if (block.documentTypeId == kDocumentTypeReflective) {
     uint32_t centring = block.capability129Value;
     if (!scanner->Capability129(kIifSet, &centring)) return fail();
   }
@@ -670,8 +833,8 @@ bool CScanBase::ApplyPreviewSettings(const ScanBlock* blockPointer) {
     return fail();
   scanner->VerticalBandingImprovement(kIifSet, &zero);
   scanner->AasEnabled(kIifSet, &zero);
-  uint8_t lamp =
-      modeCode != kModeFullAuto && block.documentTypeId == 0 && configuration.lampSelection;
+  uint8_t lamp = modeCode != kModeFullAuto && block.documentTypeId == kDocumentTypeReflective &&
+                 configuration.lampSelection;
   scanner->LampSelection(kIifSet, &lamp);
   if (!AcceptUnsupported(this, scanner->BlankPageSkipLevel(kIifSet, &zero32))) return false;
   if (!scanner->Capability140(kIifSet, &zero)) return fail();

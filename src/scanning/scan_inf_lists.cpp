@@ -122,8 +122,7 @@ bool CScanInf::BuildModeList() {
   auto fieldSet = [&](size_t number) {
     return static_cast<int>(std::strtol(fields[number - 1].c_str(), nullptr, 10)) != 0;
   };
-  if (modeListAnswer.block) GlobalFree(modeListAnswer.block);
-  modeListAnswer = ModeListAnswer{};
+  ForgetModeListAnswer();
   ModeListAnswer answer{};
   if (!scanner->ModeList(kIifList, &answer)) {
     Release(&modeList);

@@ -337,11 +337,10 @@ bool CScanInf::GetOptionTexts(uint32_t docTypeId, uint8_t* applies, uint8_t* ava
   value = 0;
   if (scanner->Capability63(kIifList, &value) && value > 0.0) {
     *available = 1;
-    HGLOBAL block = nullptr;
-    if (scanner->DigitalIceLevel(kIifList, &block) && block) {
-      *levelsPresent = 1;
-      GlobalFree(block);
-    }
+    HGLOBAL levels = nullptr;
+    bool listed = scanner->DigitalIceLevel(kIifList, &levels);
+    GlobalBlock answer(levels);
+    if (listed && answer) *levelsPresent = 1;
   }
   return true;
 }

@@ -41,18 +41,16 @@ bool CScannerIF::LoadAndConnect() {
   if (path.empty()) return false;
   size_t slash = path.find_last_of('\\');
   path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "VkUtwb.dll";
-  library_ = nullptr;
-  library_ = LoadLibraryByPath(path);
+  library_.Reset(LoadLibraryByPath(path));
   if (!library_) return false;
-  auto connect = FindExport<IFConnectIFProc>(library_, "IFConnectIF");
+  auto connect = FindExport<IFConnectIFProc>(library_.Get(), "IFConnectIF");
   if (!connect) return false;  // the library stays loaded until Unload
   return connect(mode_, &inner_) != FALSE;
 }
 
 bool CScannerIF::Unload() {
   if (library_) {
-    FreeLibrary(library_);
-    library_ = nullptr;
+    library_.Reset();
     // Answers kept for the life of the library belong to the scanner it talked to.
     CScanBase::ForgetProcessValues();
   }

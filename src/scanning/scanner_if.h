@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/handles.h"
 #include "vkui/iif.h"
 
 class CScannerIF final : public IIF {
@@ -211,7 +212,7 @@ class CScannerIF final : public IIF {
 
   IIFObject* inner_ = nullptr;  // owned by the library, never destroyed here
   uint8_t mode_;
-  HMODULE library_ = nullptr;
+  UniqueModule library_;
   uint8_t feedActive_ = 0;  // from a successful BeginDocumentFeed to a successful EndDocumentFeed
   uint8_t continue_ = 1;
 };

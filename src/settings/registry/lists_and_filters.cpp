@@ -43,22 +43,19 @@ constexpr FilterNames kColorEnhance{"Color Filter\\Color Enhance", "User Color E
 
 }  // namespace
 
-#define VK_COUNT(Getter, Setter, GroupOf, List, Name)                                              \
-  bool CRegistory::Getter(uint32_t mode, uint32_t* count) {                                        \
-    const char* group = GroupOf(mode);                                                             \
-    if (!group || !count) return false;                                                            \
-    *count = 0;                                                                                    \
-    UniqueHKey key;                                                                                \
-    if (!OpenKey(mainKey_, (std::string(group) + "\\" List).c_str(), key.Receive())) return false; \
-    DWORD v = 0;                                                                                   \
-    if (ReadDword(key.Get(), Name, &v)) *count = v;                                                \
-    return true;                                                                                   \
-  }                                                                                                \
-  bool CRegistory::Setter(uint32_t mode, uint32_t count) {                                         \
-    const char* group = GroupOf(mode);                                                             \
-    UniqueHKey key;                                                                                \
-    if (!group || !OpenOrCreateKey2(mainKey_, group, List, key.Receive())) return false;           \
-    return WriteDword(key.Get(), Name, count);                                                     \
+#define VK_COUNT(Getter, Setter, GroupOf, List, Name)                                    \
+  bool CRegistory::Getter(uint32_t mode, uint32_t* count) {                              \
+    const char* group = GroupOf(mode);                                                   \
+    if (!group || !count) return false;                                                  \
+    *count = 0;                                                                          \
+    return ReadOneDword(mainKey_, std::string(group) + "\\" List, Name, count) !=        \
+           OneValue::kNoKey;                                                             \
+  }                                                                                      \
+  bool CRegistory::Setter(uint32_t mode, uint32_t count) {                               \
+    const char* group = GroupOf(mode);                                                   \
+    UniqueHKey key;                                                                      \
+    if (!group || !OpenOrCreateKey2(mainKey_, group, List, key.Receive())) return false; \
+    return WriteDword(key.Get(), Name, count);                                           \
   }
 
 VK_COUNT(GetTargetSizeCount, SetTargetSizeCount, ModeGroupName, "User Target Size",
@@ -149,7 +146,6 @@ namespace {
 
 bool ReadUserSettings(CRegistory& store, bool opened, HKEY list, int32_t count,
                       UserSettingEntry* entries, uint32_t* versions) {
-  UniqueHKey owner(opened ? list : nullptr);
   if (!opened) return true;
   for (int32_t i = 0; i < count; ++i) {
     UniqueHKey key;
@@ -178,10 +174,9 @@ bool ReadUserSettings(CRegistory& store, bool opened, HKEY list, int32_t count,
 bool CRegistory::GetUserSettingCount(uint32_t* count) {
   if (!count) return false;
   *count = 0;
-  UniqueHKey key;
-  if (!OpenKey(mainKey_, "User Setting", key.Receive())) return false;
-  DWORD v = 0;
-  if (ReadDword(key.Get(), "Setting Num", &v)) *count = v > kMaxUserSettings ? kMaxUserSettings : v;
+  if (ReadOneDword(mainKey_, "User Setting", "Setting Num", count) == OneValue::kNoKey)
+    return false;
+  if (*count > kMaxUserSettings) *count = kMaxUserSettings;
   return true;
 }
 
@@ -195,9 +190,9 @@ bool CRegistory::GetUserSetting(int32_t count, UserSettingEntry* entries, uint32
   if (count < 1) return true;
   if (!entries) return false;
   if (count > static_cast<int32_t>(kMaxUserSettings)) count = kMaxUserSettings;
-  HKEY list = nullptr;
-  bool opened = OpenKey(mainKey_, "User Setting", &list);
-  return ReadUserSettings(*this, opened, list, count, entries, versions);
+  UniqueHKey list;
+  bool opened = OpenKey(mainKey_, "User Setting", list.Receive());
+  return ReadUserSettings(*this, opened, list.Get(), count, entries, versions);
 }
 
 bool CRegistory::SetUserSetting(int32_t first, int32_t end, const UserSettingEntry* entries,
@@ -226,11 +221,7 @@ bool CRegistory::SetUserSetting(int32_t first, int32_t end, const UserSettingEnt
 bool CRegistory::GetPresetMarqueeCount(uint32_t* count) {
   if (!count) return false;
   *count = 0;
-  UniqueHKey key;
-  if (!OpenKey(secondKey_, "User Setting", key.Receive())) return false;
-  DWORD v = 0;
-  if (ReadDword(key.Get(), "Preset Marquee Num", &v)) *count = v;
-  return true;
+  return ReadOneDword(secondKey_, "User Setting", "Preset Marquee Num", count) != OneValue::kNoKey;
 }
 
 bool CRegistory::GetPresetMarquee(int32_t count, UserSettingEntry* entries, uint32_t) {
@@ -255,19 +246,15 @@ bool CRegistory::GetPresetMarquee(int32_t count, UserSettingEntry* entries, uint
 bool CRegistory::GetPresetSettingCount(uint32_t* count) {
   if (!count) return false;
   *count = 0;
-  UniqueHKey key;
-  if (!OpenKey(secondKey_, "User Setting", key.Receive())) return false;
-  DWORD v = 0;
-  if (ReadDword(key.Get(), "Setting Num", &v)) *count = v;
-  return true;
+  return ReadOneDword(secondKey_, "User Setting", "Setting Num", count) != OneValue::kNoKey;
 }
 
 bool CRegistory::GetPresetSetting(int32_t count, UserSettingEntry* entries, uint32_t* versions) {
   if (count < 1) return true;
   if (!entries) return false;
-  HKEY list = nullptr;
-  bool opened = OpenKey(secondKey_, "User Setting", &list);
-  return ReadUserSettings(*this, opened, list, count, entries, versions);
+  UniqueHKey list;
+  bool opened = OpenKey(secondKey_, "User Setting", list.Receive());
+  return ReadUserSettings(*this, opened, list.Get(), count, entries, versions);
 }
 
 namespace {
@@ -427,29 +414,24 @@ uint32_t CRegistory::FindColorEnhanceIndex(int32_t id, const char* name) {
   return FindFilterIndex(FilterKind::ColorEnhance, id, name);
 }
 
-#define VK_FILTERS(CountGet, CountSet, TableGet, TableSet, Names)                           \
-  bool CRegistory::CountGet(uint32_t* count) {                                              \
-    if (!count) return false;                                                               \
-    *count = 0;                                                                             \
-    UniqueHKey key;                                                                         \
-    if (!OpenKey(mainKey_, (std::string((Names).kindKey) + "\\" + (Names).listKey).c_str(), \
-                 key.Receive()))                                                            \
-      return false;                                                                         \
-    DWORD v = 0;                                                                            \
-    if (ReadDword(key.Get(), (Names).countName, &v)) *count = v;                            \
-    return true;                                                                            \
-  }                                                                                         \
-  bool CRegistory::CountSet(uint32_t count) {                                               \
-    UniqueHKey key;                                                                         \
-    if (!OpenOrCreateKey2(mainKey_, (Names).kindKey, (Names).listKey, key.Receive()))       \
-      return false;                                                                         \
-    return WriteDword(key.Get(), (Names).countName, count);                                 \
-  }                                                                                         \
-  bool CRegistory::TableGet(int32_t count, UserColorFilter* table) {                        \
-    return ReadFilters(mainKey_, Names, count, table);                                      \
-  }                                                                                         \
-  bool CRegistory::TableSet(int32_t count, const UserColorFilter* table) {                  \
-    return WriteFilters(mainKey_, Names, count, table);                                     \
+#define VK_FILTERS(CountGet, CountSet, TableGet, TableSet, Names)                        \
+  bool CRegistory::CountGet(uint32_t* count) {                                           \
+    if (!count) return false;                                                            \
+    *count = 0;                                                                          \
+    return ReadOneDword(mainKey_, std::string((Names).kindKey) + "\\" + (Names).listKey, \
+                        (Names).countName, count) != OneValue::kNoKey;                   \
+  }                                                                                      \
+  bool CRegistory::CountSet(uint32_t count) {                                            \
+    UniqueHKey key;                                                                      \
+    if (!OpenOrCreateKey2(mainKey_, (Names).kindKey, (Names).listKey, key.Receive()))    \
+      return false;                                                                      \
+    return WriteDword(key.Get(), (Names).countName, count);                              \
+  }                                                                                      \
+  bool CRegistory::TableGet(int32_t count, UserColorFilter* table) {                     \
+    return ReadFilters(mainKey_, Names, count, table);                                   \
+  }                                                                                      \
+  bool CRegistory::TableSet(int32_t count, const UserColorFilter* table) {               \
+    return WriteFilters(mainKey_, Names, count, table);                                  \
   }
 
 VK_FILTERS(GetUserDropOutCount, SetUserDropOutCount, GetUserDropOut, SetUserDropOut, kDropOut)
@@ -460,11 +442,7 @@ VK_FILTERS(GetUserColorEnhanceCount, SetUserColorEnhanceCount, GetUserColorEnhan
 bool CRegistory::GetDropOutShowPreview(uint32_t* flag) {
   if (!flag) return false;
   *flag = 1;
-  UniqueHKey key;
-  if (!OpenKey(mainKey_, kDropOut.kindKey, key.Receive())) return false;
-  DWORD v = 0;
-  if (ReadDword(key.Get(), "Show Preview", &v)) *flag = v;
-  return true;
+  return ReadOneDword(mainKey_, kDropOut.kindKey, "Show Preview", flag) != OneValue::kNoKey;
 }
 
 bool CRegistory::SetDropOutShowPreview(const uint32_t* flag) {
@@ -476,11 +454,7 @@ bool CRegistory::SetDropOutShowPreview(const uint32_t* flag) {
 bool CRegistory::GetColorEnhanceShowPreview(uint32_t* flag) {
   if (!flag) return false;
   *flag = 1;
-  UniqueHKey key;
-  if (!OpenKey(mainKey_, kColorEnhance.kindKey, key.Receive())) return false;
-  DWORD v = 0;
-  if (ReadDword(key.Get(), "Show Preview", &v)) *flag = v;
-  return true;
+  return ReadOneDword(mainKey_, kColorEnhance.kindKey, "Show Preview", flag) != OneValue::kNoKey;
 }
 
 bool CRegistory::SetColorEnhanceShowPreview(const uint32_t* flag) {

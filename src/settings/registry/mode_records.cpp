@@ -354,7 +354,7 @@ bool CRegistory::SetOfficeSettings(ModeScanSettings* record, ModeScanSettings*,
     SetModeScanSettings(key.Get(), record);
     WriteOfficeValues(key.Get(), record, size, true);
   }
-  return RegCloseKey(key.Release()) == ERROR_SUCCESS;
+  return CloseKey(key);
 }
 
 bool CRegistory::GetPdfNaviSettings(ModeScanSettings* record, SourceSizeEntry* size, int16_t* tab) {
@@ -379,7 +379,7 @@ bool CRegistory::SetPdfNaviSettings(ModeScanSettings* record, SourceSizeEntry* s
     SetModeScanSettings(key.Get(), record);
     WriteOfficeValues(key.Get(), record, size, false);
   }
-  return RegCloseKey(key.Release()) == ERROR_SUCCESS;
+  return CloseKey(key);
 }
 
 // Professional.
@@ -437,7 +437,7 @@ bool CRegistory::SetProfessionalSettings(ModeScanSettings* record, ProfessionalS
   SetModeScanSettings(k, record);
   WriteFields(k, values, kProfessionalFields);
   WriteDword(k, "Document Skew", record->documentSkew != 0);
-  return RegCloseKey(key.Release()) == ERROR_SUCCESS;
+  return CloseKey(key);
 }
 
 // Full auto and home.
@@ -474,11 +474,8 @@ bool CRegistory::GetFullAutoWaitDefault(uint32_t* state) {
 
 bool CRegistory::GetFullAutoWait(uint32_t* state) {
   if (!GetFullAutoWaitDefault(state)) return false;
-  UniqueHKey key;
-  if (!OpenKey(mainKey_, "Full Auto\\FullAuto Wait", key.Receive())) return false;
-  DWORD v = 0;
-  if (ReadDword(key.Get(), "FullAuto Start State", &v)) *state = v;
-  return true;
+  return ReadOneDword(mainKey_, "Full Auto\\FullAuto Wait", "FullAuto Start State", state) !=
+         OneValue::kNoKey;
 }
 
 bool CRegistory::SetFullAutoWait(uint32_t* state) {
@@ -535,35 +532,21 @@ bool CRegistory::SetHomePhotoSettings(HomePhotoSettings* settings) {
 bool CRegistory::GetDefaultHistogram(uint32_t* value) {
   if (!value) return false;
   *value = 0;
-  UniqueHKey key;
-  if (!OpenKey(mainKey_, "Professional", key.Receive())) return false;
-  DWORD v = 0;
-  if (ReadDword(key.Get(), "Default Histogram", &v)) *value = v;
-  return true;
+  return ReadOneDword(mainKey_, "Professional", "Default Histogram", value) != OneValue::kNoKey;
 }
 
 bool CRegistory::SetDefaultHistogram(uint32_t value) {
-  UniqueHKey key;
-  if (!OpenOrCreateKey(mainKey_, "Professional", key.Receive())) return false;
-  WriteDword(key.Get(), "Default Histogram", value);
-  return RegCloseKey(key.Release()) == ERROR_SUCCESS;
+  return WriteOneDword(mainKey_, "Professional", "Default Histogram", value);
 }
 
 bool CRegistory::GetDefaultColorPalette(uint32_t* value) {
   if (!value) return false;
   *value = 0;
-  UniqueHKey key;
-  if (!OpenKey(mainKey_, "Professional", key.Receive())) return false;
-  DWORD v = 0;
-  if (ReadDword(key.Get(), "Default ColorPalette", &v)) *value = v;
-  return true;
+  return ReadOneDword(mainKey_, "Professional", "Default ColorPalette", value) != OneValue::kNoKey;
 }
 
 bool CRegistory::SetDefaultColorPalette(uint32_t value) {
-  UniqueHKey key;
-  if (!OpenOrCreateKey(mainKey_, "Professional", key.Receive())) return false;
-  WriteDword(key.Get(), "Default ColorPalette", value);
-  return RegCloseKey(key.Release()) == ERROR_SUCCESS;
+  return WriteOneDword(mainKey_, "Professional", "Default ColorPalette", value);
 }
 
 bool CRegistory::GetUserColorPalette(UserColorPalette* palette) {

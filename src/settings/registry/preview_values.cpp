@@ -298,32 +298,15 @@ bool CRegistory::SetPreviewSettings(PreviewSettings* s) {
   return true;
 }
 
-namespace {
-
-bool GetPreviewDword(const CRegistory&, bool opened, HKEY key, const char* name, uint32_t* out) {
-  UniqueHKey owner(opened ? key : nullptr);
-  DWORD v = 0;
-  if (!opened || !ReadDword(key, name, &v)) return false;
-  *out = v;
-  return true;
-}
-
-}  // namespace
-
-#define VK_PREVIEW_VALUE(Getter, Setter, Name, Preset, AlwaysTrue)          \
-  bool CRegistory::Getter(uint32_t* out) {                                  \
-    if (!out) return false;                                                 \
-    if (Preset) *out = 0;                                                   \
-    HKEY key = nullptr;                                                     \
-    bool opened = OpenOrCreateKey(mainKey_, "Preview", &key);               \
-    bool read = GetPreviewDword(*this, opened, key, Name, out);             \
-    return (AlwaysTrue) ? true : read;                                      \
-  }                                                                         \
-  bool CRegistory::Setter(uint32_t value) {                                 \
-    UniqueHKey key;                                                         \
-    if (!OpenOrCreateKey(mainKey_, "Preview", key.Receive())) return false; \
-    WriteDword(key.Get(), Name, value);                                     \
-    return RegCloseKey(key.Release()) == ERROR_SUCCESS;                     \
+#define VK_PREVIEW_VALUE(Getter, Setter, Name, Preset, AlwaysTrue)                     \
+  bool CRegistory::Getter(uint32_t* out) {                                             \
+    if (!out) return false;                                                            \
+    if (Preset) *out = 0;                                                              \
+    bool read = ReadOneDword(mainKey_, "Preview", Name, out, true) == OneValue::kRead; \
+    return (AlwaysTrue) ? true : read;                                                 \
+  }                                                                                    \
+  bool CRegistory::Setter(uint32_t value) {                                            \
+    return WriteOneDword(mainKey_, "Preview", Name, value);                            \
   }
 
 VK_PREVIEW_VALUE(GetSaveThumbnailAtNormal, SetSaveThumbnailAtNormal, "Save Thumbnail At Normal",

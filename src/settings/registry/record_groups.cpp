@@ -298,7 +298,7 @@ bool CRegistory::GetConfiguration(uint32_t* activeTab, ConfigurationRecord* reco
   if (ReadDword(k, "Use Compression Transfer", &v)) record->useCompressionTransfer = v != 0;
   if (ReadDword(k, "Punch Hole Removal", &v)) record->punchHoleRemoval = v != 0;
   if (ReadDword(k, "Color Slip Reduction", &v)) record->colorSlipReduction = v != 0;
-  return RegCloseKey(key.Release()) == ERROR_SUCCESS;
+  return CloseKey(key);
 }
 
 bool CRegistory::SetConfiguration(uint32_t activeTab, ConfigurationRecord* record) {
@@ -359,7 +359,7 @@ bool CRegistory::GetFileSaveSettings(FileSaveRecord* record) {
   bool complete = ReadFields(key.Get(), record, kFileSaveFields) == 0;
   fileSaveCache_ = *record;
   fileSaveCacheValid_ = true;
-  return RegCloseKey(key.Release()) == ERROR_SUCCESS && complete;
+  return CloseKey(key) && complete;
 }
 
 bool CRegistory::HasStoredFileSave() const {
@@ -381,7 +381,7 @@ bool CRegistory::SetFileSaveSettings(FileSaveRecord* record, uint32_t, uint8_t w
   UniqueHKey key;
   if (!OpenOrCreateKey(mainKey_, kFileSave, key.Receive())) return false;
   bool all = WriteFields(key.Get(), &fileSaveCache_, kFileSaveFields);
-  return RegCloseKey(key.Release()) == ERROR_SUCCESS && all;
+  return CloseKey(key) && all;
 }
 
 // File-format options.
@@ -534,12 +534,7 @@ void CRegistory::WritePdfOptions(const PdfOptions* options) {
 bool CRegistory::GetFormatVersion(uint32_t* number) {
   if (!number) return false;
   *number = 0;
-  UniqueHKey key;
-  if (!OpenOrCreateKey(mainKey_, kFormats, key.Receive())) return false;
-  DWORD v = 0;
-  if (!ReadDword(key.Get(), "Version number", &v)) return false;
-  *number = v;
-  return true;
+  return ReadOneDword(mainKey_, kFormats, "Version number", number, true) == OneValue::kRead;
 }
 
 bool CRegistory::SetFormatVersion(uint32_t number) {
@@ -550,10 +545,10 @@ bool CRegistory::SetFormatVersion(uint32_t number) {
 
 bool CRegistory::GetFormatShowUI(uint32_t kind, uint32_t* show) {
   if (!show || kind > 1) return false;
-  UniqueHKey key;
-  if (!OpenKey(mainKey_, kind == 0 ? "FFmt\\PDF" : "FFmt\\MULTI-TIFF", key.Receive())) return false;
-  DWORD v = 0;
-  if (!ReadDword(key.Get(), "ShowUI", &v)) return false;
-  *show = v != 0;
+  uint32_t value = 0;
+  if (ReadOneDword(mainKey_, kind == 0 ? "FFmt\\PDF" : "FFmt\\MULTI-TIFF", "ShowUI", &value) !=
+      OneValue::kRead)
+    return false;
+  *show = value != 0;
   return true;
 }

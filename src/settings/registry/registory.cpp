@@ -116,17 +116,17 @@ bool CRegistory::OpenOrCreateKey(const RegistryKeyPath& key, const char* subkey,
 
 bool CRegistory::OpenOrCreateKey2(const RegistryKeyPath& key, const char* group, const char* subkey,
                                   HKEY* out) const {
-  HKEY groupKey = nullptr;
-  if (!OpenOrCreateKey(key, group, &groupKey)) return false;
-  RegCloseKey(groupKey);
+  UniqueHKey groupKey;
+  if (!OpenOrCreateKey(key, group, groupKey.Receive())) return false;
+  groupKey.Reset();  // made only so that its subkey can be
   return OpenOrCreateKey(key, JoinPath(group, subkey).c_str(), out);
 }
 
 bool CRegistory::OpenOrCreateKey3(const RegistryKeyPath& key, const char* group, const char* subkey,
                                   const char* subsubkey, HKEY* out) const {
-  HKEY levelKey = nullptr;
-  if (!OpenOrCreateKey2(key, group, subkey, &levelKey)) return false;
-  RegCloseKey(levelKey);
+  UniqueHKey levelKey;
+  if (!OpenOrCreateKey2(key, group, subkey, levelKey.Receive())) return false;
+  levelKey.Reset();
   return OpenOrCreateKey(key, JoinPath(JoinPath(group, subkey).c_str(), subsubkey).c_str(), out);
 }
 
@@ -153,6 +153,27 @@ bool CRegistory::DeleteKeyTree(HKEY root, const char* parent, const char* name) 
   if (RegOpenKeyExA(root, parent, 0, KEY_ALL_ACCESS, parentKey.Receive()) != ERROR_SUCCESS)
     return false;
   return RegDeleteKeyA(parentKey.Get(), name) == ERROR_SUCCESS;
+}
+
+CRegistory::OneValue CRegistory::ReadOneDword(const RegistryKeyPath& key, const std::string& subkey,
+                                              const char* name, uint32_t* value,
+                                              bool create) const {
+  UniqueHKey opened;
+  bool open = create ? OpenOrCreateKey(key, subkey.c_str(), opened.Receive())
+                     : OpenKey(key, subkey.c_str(), opened.Receive());
+  if (!open) return OneValue::kNoKey;
+  DWORD read = 0;
+  if (!ReadDword(opened.Get(), name, &read)) return OneValue::kMissing;
+  *value = read;
+  return OneValue::kRead;
+}
+
+bool CRegistory::WriteOneDword(const RegistryKeyPath& key, const std::string& subkey,
+                               const char* name, uint32_t value) const {
+  UniqueHKey opened;
+  if (!OpenOrCreateKey(key, subkey.c_str(), opened.Receive())) return false;
+  WriteDword(opened.Get(), name, value);
+  return CloseKey(opened);
 }
 
 uint32_t CRegistory::FindListIndex(int32_t count, const OptionItem* list, uint32_t id) {
@@ -289,7 +310,6 @@ bool WritePositionValues(HKEY key, const PositionRow& row, LONG left, LONG top, 
 static bool WritePositionImpl(bool opened, HKEY key, const PositionRow& row, RECT rect,
                               HWND window) {
   if (!opened) return false;
-  UniqueHKey owner(key);
   if (&row == &kImageAdjustment) {
     int width = GetSystemMetrics(SM_CXSCREEN);
     int height = GetSystemMetrics(SM_CYSCREEN);
@@ -312,27 +332,27 @@ static bool WritePositionImpl(bool opened, HKEY key, const PositionRow& row, REC
   return Decide(row.set, true, wx, wy);
 }
 
-#define VK_POSITION(Getter, Setter, Row)                                 \
-  bool CRegistory::Getter(int32_t* x, int32_t* y) {                      \
-    if (!x || !y) return false;                                          \
-    *x = (Row).x;                                                        \
-    *y = (Row).y;                                                        \
-    UniqueHKey key;                                                      \
-    if (!OpenKey(mainKey_, kEnvironment, key.Receive())) return false;   \
-    DWORD vx = 0, vy = 0;                                                \
-    bool gx = ReadDword(key.Get(), Name((Row).base, " X").c_str(), &vx); \
-    bool gy = ((Row).get != Rule::XOnly || gx) &&                        \
-              ReadDword(key.Get(), Name((Row).base, " Y").c_str(), &vy); \
-    if (gx) *x = static_cast<int32_t>(vx);                               \
-    if (gy) *y = static_cast<int32_t>(vy);                               \
-    return Decide((Row).get, true, gx, gy);                              \
-  }                                                                      \
-  bool CRegistory::Setter(HWND window) {                                 \
-    RECT rect{};                                                         \
-    if (!window || !GetWindowRect(window, &rect)) return false;          \
-    HKEY key = nullptr;                                                  \
-    bool opened = OpenOrCreateKey(mainKey_, kEnvironment, &key);         \
-    return WritePositionImpl(opened, key, Row, rect, window);            \
+#define VK_POSITION(Getter, Setter, Row)                                  \
+  bool CRegistory::Getter(int32_t* x, int32_t* y) {                       \
+    if (!x || !y) return false;                                           \
+    *x = (Row).x;                                                         \
+    *y = (Row).y;                                                         \
+    UniqueHKey key;                                                       \
+    if (!OpenKey(mainKey_, kEnvironment, key.Receive())) return false;    \
+    DWORD vx = 0, vy = 0;                                                 \
+    bool gx = ReadDword(key.Get(), Name((Row).base, " X").c_str(), &vx);  \
+    bool gy = ((Row).get != Rule::XOnly || gx) &&                         \
+              ReadDword(key.Get(), Name((Row).base, " Y").c_str(), &vy);  \
+    if (gx) *x = static_cast<int32_t>(vx);                                \
+    if (gy) *y = static_cast<int32_t>(vy);                                \
+    return Decide((Row).get, true, gx, gy);                               \
+  }                                                                       \
+  bool CRegistory::Setter(HWND window) {                                  \
+    RECT rect{};                                                          \
+    if (!window || !GetWindowRect(window, &rect)) return false;           \
+    UniqueHKey key;                                                       \
+    bool opened = OpenOrCreateKey(mainKey_, kEnvironment, key.Receive()); \
+    return WritePositionImpl(opened, key.Get(), Row, rect, window);       \
   }
 
 VK_POSITION(GetFullAutoPosition, SetFullAutoPosition, kFullAuto)
@@ -452,13 +472,13 @@ bool CRegistory::GetSelectDSPosition(int32_t* x, int32_t* y) {
 bool CRegistory::SetSelectDSPosition(HWND window) {
   RECT r{};
   if (!window || !GetWindowRect(window, &r)) return false;
-  HKEY raw = nullptr;
+  UniqueHKey key;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, kStandAloneKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                      &raw, nullptr) != ERROR_SUCCESS)
+                      key.Receive(), nullptr) != ERROR_SUCCESS)
     return false;
-  bool a = WriteDword(raw, "Select DS Position X", static_cast<DWORD>(r.left));
-  bool b = WriteDword(raw, "Select DS Position Y", static_cast<DWORD>(r.top));
-  return RegCloseKey(raw) == ERROR_SUCCESS && a && b;
+  bool a = WriteDword(key.Get(), "Select DS Position X", static_cast<DWORD>(r.left));
+  bool b = WriteDword(key.Get(), "Select DS Position Y", static_cast<DWORD>(r.top));
+  return CloseKey(key) && a && b;
 }
 
 bool CRegistory::GetProductName(char* name) {
@@ -472,12 +492,12 @@ bool CRegistory::GetProductName(char* name) {
 
 bool CRegistory::SetProductName(const char* name) {
   if (!name) return false;
-  HKEY raw = nullptr;
+  UniqueHKey key;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, kStandAloneKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                      &raw, nullptr) != ERROR_SUCCESS)
+                      key.Receive(), nullptr) != ERROR_SUCCESS)
     return false;
-  bool ok = WriteText(raw, "Product Name", name);
-  return RegCloseKey(raw) == ERROR_SUCCESS && ok;
+  bool ok = WriteText(key.Get(), "Product Name", name);
+  return CloseKey(key) && ok;
 }
 
 // Modes.
@@ -597,12 +617,7 @@ bool CRegistory::GetLumoraDeskPath(char* path) {
 bool CRegistory::GetVersionNumber(uint32_t* number) {
   if (!number) return false;
   *number = 0;
-  UniqueHKey key;
-  if (!OpenOrCreateKey(mainKey_, nullptr, key.Receive())) return false;
-  DWORD v = 0;
-  if (!ReadDword(key.Get(), "Version number", &v)) return false;
-  *number = v;
-  return true;
+  return ReadOneDword(mainKey_, "", "Version number", number, true) == OneValue::kRead;
 }
 
 bool CRegistory::SetVersionNumber(uint32_t number) {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "records/color_filter.h"
 #include "records/configuration.h"
@@ -317,6 +318,20 @@ class CRegistory {
   bool OpenOrCreateKey3(const RegistryKeyPath& key, const char* group, const char* subkey,
                         const char* subsubkey, HKEY* out) const;
   static bool DeleteKeyTree(HKEY root, const char* parent, const char* name);
+
+  /// How a one-value getter found its number.
+  enum class OneValue : uint8_t {
+    kNoKey,    // the key could not be opened (or, with create, made)
+    kMissing,  // the key is there but not the number; value is left as it was
+    kRead,
+  };
+  /// Opens a subkey (creating it when create is set) and reads one number from it.
+  OneValue ReadOneDword(const RegistryKeyPath& key, const std::string& subkey, const char* name,
+                        uint32_t* value, bool create = false) const;
+  /// Opens or creates a subkey and writes one number. The answer is whether the key opened and
+  /// closed again; the write's own answer is not part of it.
+  bool WriteOneDword(const RegistryKeyPath& key, const std::string& subkey, const char* name,
+                     uint32_t value) const;
   /// Whether the user's model key holds a "File Save" key, i.e. output settings were stored.
   bool HasStoredFileSave() const;
 

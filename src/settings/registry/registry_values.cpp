@@ -129,6 +129,8 @@ bool ValueExists(HKEY key, const char* name) {
   return RegQueryValueExA(key, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
+bool CloseKey(UniqueHKey& key) { return RegCloseKey(key.Release()) == ERROR_SUCCESS; }
+
 void ApplyDefaults(void* record, std::span<const RegField> fields) {
   for (const RegField& f : fields) {
     switch (f.kind) {

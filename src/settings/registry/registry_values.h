@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 
+#include "platform/handles.h"
+
 /// How a record field is stored.
 enum class RegKind : uint8_t {
   U32,    // DWORD
@@ -61,6 +63,8 @@ bool WriteReal(HKEY key, const char* name, double value);
 bool ReadBinary(HKEY key, const char* name, void* buffer, DWORD size);
 bool WriteBinary(HKEY key, const char* name, const void* buffer, DWORD size);
 bool ValueExists(HKEY key, const char* name);
+/// Closes an owned key at once; true when the close succeeded, for the setters that answer it.
+bool CloseKey(UniqueHKey& key);
 
 /// Real numbers as decimal text with a point, whatever the C locale says.
 std::string FormatReal(double value, int decimals);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "records/codes.h"
 #include "settings/fake_host.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "support/private_registry.h"
@@ -410,4 +411,52 @@ TEST(PrivateRegistryTest, KeysLeftByAnEarlierRunUnderTheSameNameAreNotSeen) {
   PrivateRegistry second;
   ASSERT_EQ(second.KeyPath(), next);
   EXPECT_FALSE(PrivateRegistry::KeyExists(HKEY_CURRENT_USER, "Stale"));
+}
+
+TEST_F(RegistryStore, OneValueGettersAnswerByTheirOwnRule) {
+  // Each getter's answer and value with no key, with the key but not the number, and with the
+  // number 5 stored; 77 stands for a value the getter leaves as it was.
+  struct Row {
+    HKEY root;
+    const char* key;
+    const char* name;
+    bool (*get)(CSSFRegWrapper& store, uint32_t* value);
+    bool noKey, missing;
+    uint32_t unread, read;
+  };
+  const Row rows[] = {
+      {HKEY_CURRENT_USER, "Professional", "Default Histogram",
+       [](CSSFRegWrapper& s, uint32_t* v) { return s.GetDefaultHistogram(v); }, false, true, 0, 5},
+      {HKEY_CURRENT_USER, "Professional\\User Target Size", "Target Size Num",
+       [](CSSFRegWrapper& s, uint32_t* v) { return s.GetTargetSizeCount(kModeProfessional, v); },
+       false, true, 0, 5},
+      {HKEY_CURRENT_USER, "Color Filter\\Drop Out", "Show Preview",
+       [](CSSFRegWrapper& s, uint32_t* v) { return s.GetDropOutShowPreview(v); }, false, true, 1,
+       5},
+      {HKEY_LOCAL_MACHINE, "User Setting", "Preset Marquee Num",
+       [](CSSFRegWrapper& s, uint32_t* v) { return s.GetPresetMarqueeCount(v); }, false, true, 0,
+       5},
+      // The preview values make their key when they read.
+      {HKEY_CURRENT_USER, "Preview", "View Num",
+       [](CSSFRegWrapper& s, uint32_t* v) { return s.GetViewNum(v); }, false, false, 0, 5},
+      {HKEY_CURRENT_USER, "Preview", "Active View",
+       [](CSSFRegWrapper& s, uint32_t* v) { return s.GetActiveView(v); }, true, true, 0, 5},
+      {HKEY_CURRENT_USER, "FFmt\\PDF", "ShowUI",
+       [](CSSFRegWrapper& s, uint32_t* v) { return s.GetFormatShowUI(0, v); }, false, false, 77, 1},
+  };
+  auto store = Store();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    uint32_t value = 77;
+    EXPECT_EQ(row.get(*store, &value), row.noKey);
+    EXPECT_EQ(value, row.unread);
+    PrivateRegistry::SetDword(row.root, Key(row.key), "Another Value", 1);
+    value = 77;
+    EXPECT_EQ(row.get(*store, &value), row.missing);
+    EXPECT_EQ(value, row.unread);
+    PrivateRegistry::SetDword(row.root, Key(row.key), row.name, 5);
+    value = 77;
+    EXPECT_TRUE(row.get(*store, &value));
+    EXPECT_EQ(value, row.read);
+  }
 }
