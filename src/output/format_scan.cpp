@@ -9,9 +9,9 @@
 #include "output/format_mgr.h"
 #include "output/upward_calls.h"
 #include "platform/bounded_text.h"
+#include "platform/handles.h"
 #include "vkres/file_save_ids.h"
 #include "vkres/message_ids.h"
-#include "platform/handles.h"
 
 namespace {
 

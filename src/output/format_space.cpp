@@ -9,8 +9,8 @@
 #include "output/format_mgr.h"
 #include "output/upward_calls.h"
 #include "platform/bounded_text.h"
-#include "vkres/front_end_ids.h"
 #include "platform/handles.h"
+#include "vkres/front_end_ids.h"
 
 namespace {
 

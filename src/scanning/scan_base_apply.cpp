@@ -23,8 +23,6 @@ constexpr uint32_t kImageOptionFixedWithTables2 = 10;
 constexpr double kFixedThreshold = 110.0;
 
 constexpr uint32_t kDocumentTypeReflective = 0;  // every other document type is film
-constexpr uint32_t kIcmProfiles = 1;             // configuration "ICM": the profiles apply
-constexpr uint32_t kIcmNone = 2;                 // neither profiles nor display gamma
 constexpr uint8_t kProxyStandAlone = 1;          // the proxy's mode byte under the front end
 // The device error with which the two-sided question may go unanswered.
 constexpr uint32_t kDuplexUnanswered = 106;
@@ -720,9 +718,10 @@ class ScanSettingsSender {
       record.colorEnhanceId =
           IsChannelChoice(in.colorEnhanceId) ? in.colorEnhanceId - 1 : kNoFilter;
     record.descreening = config_.icm == kIcmNone || IsBiLevel(type) ? 0 : in.descreening;
-    record.unsharpMask = config_.icm == kIcmNone || type == kImageTypeColorDocument || IsBiLevel(type)
-                             ? 0
-                             : in.unsharpMask == 1;
+    record.unsharpMask =
+        config_.icm == kIcmNone || type == kImageTypeColorDocument || IsBiLevel(type)
+            ? 0
+            : in.unsharpMask == 1;
     return record;
   }
 

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <algorithm>
-#include <cmath>
 #include <map>
 #include <sstream>
 
@@ -69,8 +69,8 @@ struct Session {
 /// sent of it at the scan (slot 0: nothing the scanner learns).
 struct StoredValue {
   StoredValue(const char* value, std::function<void(Session&)> setter,
-              std::function<std::string(Session&)> reader, std::string expectation, int scanSlot = 0,
-              std::string scanValue = {})
+              std::function<std::string(Session&)> reader, std::string expectation,
+              int scanSlot = 0, std::string scanValue = {})
       : name(value),
         set(std::move(setter)),
         shown(std::move(reader)),
@@ -272,7 +272,8 @@ HWND OpenDialog(Session& session, int button, int mark) {
 
 void CloseDialog(Session& session, HWND dialog, int button) {
   Program::Click(dialog, button);
-  for (Clock::time_point begin = Clock::now(); IsWindow(dialog) && Clock::now() - begin < seconds(10);)
+  for (Clock::time_point begin = Clock::now();
+       IsWindow(dialog) && Clock::now() - begin < seconds(10);)
     Sleep(100);
   Settle(session, seconds(15), milliseconds(800));
 }
@@ -314,17 +315,17 @@ std::function<std::string(Session&)> FromOptions(std::function<std::string(HWND)
 StoredValue DialogCheckBox(const char* name, int button, int mark, int id, const char* expected) {
   auto inside = [id](HWND dialog) { return Program::ShownInside(dialog, id); };
   return {name, InDialog(button, mark, [=](HWND dialog) { Press(inside(dialog)); }),
-          FromDialog(button, mark, [=](HWND dialog) { return Checked(inside(dialog)); }),
-          expected};
+          FromDialog(button, mark, [=](HWND dialog) { return Checked(inside(dialog)); }), expected};
 }
 
 /// Where a dialog of the mode opens, once it was moved there and confirmed.
 StoredValue DialogPosition(const char* name, int button, int mark, int x, int y) {
-  return {name, InDialog(button, mark,
-                         [=](HWND dialog) {
-                           SetWindowPos(dialog, nullptr, x, y, 0, 0,
-                                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-                         }),
+  return {name,
+          InDialog(button, mark,
+                   [=](HWND dialog) {
+                     SetWindowPos(dialog, nullptr, x, y, 0, 0,
+                                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                   }),
           FromDialog(button, mark, [](HWND dialog) { return Position(dialog); }),
           std::to_string(x) + "," + std::to_string(y)};
 }
@@ -397,7 +398,8 @@ std::function<std::string(Session&)> Disclosed(int id) {
 HWND PreviewWindow(Session& session) {
   auto find = [&]() -> HWND {
     for (HWND window : session.program.Windows())
-      if (GetDlgItem(window, IDC_PREVIEW_TAB) && GetDlgItem(window, IDC_PREVIEW_VIEW)) return window;
+      if (GetDlgItem(window, IDC_PREVIEW_TAB) && GetDlgItem(window, IDC_PREVIEW_VIEW))
+        return window;
     return nullptr;
   };
   if (HWND shown = find()) return shown;
@@ -434,8 +436,8 @@ std::vector<ModeTable> Tables() {
       {{"home", kHomeMode, kDrillModel, "flatbed", IDC_SIMPLE_KIND},
        {
            {"Destination Type", Click(IDC_SIMPLE_DEST_OTHER), HomeDestination, "other"},
-           {"Resolution", ChooseResolution(IDC_SIMPLE_RESOLUTION, "200"), ComboOf(IDC_SIMPLE_RESOLUTION),
-            "200", kSlotXResolution, "200"},
+           {"Resolution", ChooseResolution(IDC_SIMPLE_RESOLUTION, "200"),
+            ComboOf(IDC_SIMPLE_RESOLUTION), "200", kSlotXResolution, "200"},
            {"Image Type", Click(IDC_SIMPLE_GREY), HomeImageType, "grey", kSlotImageType, grey},
            {"Main Window Position", MoveTo(137, 61), PositionOf(), "137,61"},
            PreviewPosition(211, 83),
@@ -449,18 +451,18 @@ std::vector<ModeTable> Tables() {
        {
            {"Document", Choose(IDC_SIMPLE_KIND, "Magazine"), ComboOf(IDC_SIMPLE_KIND), "Magazine"},
            {"Destination Type", Click(IDC_SIMPLE_DEST_OTHER), HomeDestination, "other"},
-           {"Resolution", ChooseResolution(IDC_SIMPLE_RESOLUTION, "400"), ComboOf(IDC_SIMPLE_RESOLUTION),
-            "400", kSlotXResolution, "400"},
+           {"Resolution", ChooseResolution(IDC_SIMPLE_RESOLUTION, "400"),
+            ComboOf(IDC_SIMPLE_RESOLUTION), "400", kSlotXResolution, "400"},
            {"Descreening", Click(IDC_SIMPLE_DESCREENING), CheckOf(IDC_SIMPLE_DESCREENING),
             kToggled},
-           {"Image Option Status", Click(IDC_SIMPLE_IMAGE_OPTION),
-            CheckOf(IDC_SIMPLE_IMAGE_OPTION), kToggled},
+           {"Image Option Status", Click(IDC_SIMPLE_IMAGE_OPTION), CheckOf(IDC_SIMPLE_IMAGE_OPTION),
+            kToggled},
        },
        0},
       {{"office", kOfficeMode, kFeederModel, "feeder", IDC_OFFICE_SETTING},
        {
-           {"Resolution", ChooseResolution(IDC_OFFICE_RESOLUTION, "150"), ComboOf(IDC_OFFICE_RESOLUTION),
-            "150", kSlotXResolution, "150"},
+           {"Resolution", ChooseResolution(IDC_OFFICE_RESOLUTION, "150"),
+            ComboOf(IDC_OFFICE_RESOLUTION), "150", kSlotXResolution, "150"},
            {"Image Type", Choose(IDC_OFFICE_IMAGE_TYPE, "Greyscale"),
             ComboOf(IDC_OFFICE_IMAGE_TYPE), "Greyscale", kSlotImageType, grey},
            {"Main Window Position", MoveTo(129, 53), PositionOf(), "129,53"},
@@ -472,14 +474,14 @@ std::vector<ModeTable> Tables() {
        1},
       {{"professional", kProfessionalMode, kDrillModel, "flatbed", IDC_PRO_SEPARATOR},
        {
-           {"Resolution", ChooseResolution(IDC_DEST_RESOLUTION, "240"), ComboOf(IDC_DEST_RESOLUTION), "240",
-            kSlotXResolution, "240"},
+           {"Resolution", ChooseResolution(IDC_DEST_RESOLUTION, "240"),
+            ComboOf(IDC_DEST_RESOLUTION), "240", kSlotXResolution, "240"},
            {"Image Type", Choose(IDC_DEST_TYPE, "8-bit greyscale"), ComboOf(IDC_DEST_TYPE),
             "8-bit greyscale", kSlotImageType, grey},
            {"Professional Placement", Resize(91, 47, 700), PositionAndHeightOf(), "91,47 700 high"},
            PreviewPosition(233, 97),
            DialogCheckBox("Fast Preview", IDC_PRO_CONFIGURATION, IDC_CFG_HIGH_QUALITY,
-                     IDC_CFG_HIGH_QUALITY, kToggled),
+                          IDC_CFG_HIGH_QUALITY, kToggled),
            DialogPosition("Configuration Position", IDC_PRO_CONFIGURATION, IDC_CFG_HIGH_QUALITY,
                           151, 67),
            {"Image Type Disclosure", Click(IDC_DEST_TYPE_GROUP), Disclosed(IDC_DEST_OPTION),
@@ -493,8 +495,7 @@ std::vector<ModeTable> Tables() {
            {"FullAuto Position", MoveTo(113, 71), PositionOf(), "113,71"},
            OptionBox("AutoRotate Checked", IDC_AUTO_AUTO_ROTATE, kToggled),
            OptionBox("ColorRestoration Checked", IDC_AUTO_COLOR_RESTORATION, kToggled),
-           {"Reflective Resolution",
-            InOptions([](HWND options) {
+           {"Reflective Resolution", InOptions([](HWND options) {
               if (Checked(GetDlgItem(options, IDC_AUTO_FIXED_RESOLUTION)) != "on")
                 Press(GetDlgItem(options, IDC_AUTO_FIXED_RESOLUTION));
               Sleep(300);
@@ -629,7 +630,8 @@ TableResult RunTable(const ModeTable& table, const std::vector<StoredValue>& val
   }
   if (wantsScan) {
     result.scanned = PreviewAndScan(session, mode.code);
-    if (!result.scanned) fail("the scan did not come back to rest; boxes: " + Joined(session.boxes));
+    if (!result.scanned)
+      fail("the scan did not come back to rest; boxes: " + Joined(session.boxes));
     std::map<int, std::string> after = SentParameters(LogLines(scanner));
     for (size_t i = 0; i < values.size(); ++i) {
       if (!verdicts[i].empty() || values[i].slot == 0) continue;
@@ -662,8 +664,7 @@ std::map<std::string, std::string> SettingFileValues(const std::string& path) {
   std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   std::string text;
   // Two bytes a character after the byte-order mark; the drill's values are plain ASCII.
-  for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-    text += bytes[i + 1] ? '?' : bytes[i];
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) text += bytes[i + 1] ? '?' : bytes[i];
   std::map<std::string, std::string> values;
   std::string section;
   std::istringstream lines(text);

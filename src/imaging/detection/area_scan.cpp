@@ -33,7 +33,6 @@ constexpr uint32_t kFilmStripSelector = 3;
 /// The reflective source id on a scanner that offers the fourth source.
 constexpr uint32_t kFourthSourceId = 4;
 
-
 /// The document keys whose area image is made grey or black and white (rows of g_DocumentTypes).
 constexpr uint32_t kKeyMonoPhoto = 1;
 constexpr uint32_t kKeyText = 3;

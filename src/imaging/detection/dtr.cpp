@@ -7,8 +7,8 @@
 
 #include "imaging/imaging_host.h"
 #include "platform/bounded_text.h"
-#include "vkres/imaging_strings.h"
 #include "platform/guard.h"
+#include "vkres/imaging_strings.h"
 
 namespace {
 

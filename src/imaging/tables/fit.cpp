@@ -7,9 +7,9 @@
 #include "imaging/imaging_host.h"
 #include "platform/bounded_text.h"
 #include "platform/module.h"
-#include "vkui/imagecontrol.h"  // kNoGrayBalance, which the plug-in reads too
 #include "records/option_ids.h"
 #include "vkres/imaging_strings.h"
+#include "vkui/imagecontrol.h"  // kNoGrayBalance, which the plug-in reads too
 
 CFIT* g_FIT = nullptr;
 

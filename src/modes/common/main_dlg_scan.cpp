@@ -24,7 +24,6 @@ namespace {
 constexpr uint32_t kAlertWarningStyle = 0x30;
 constexpr uint32_t kPickKeepsValues = 2;
 
-
 /// Image types whose colour the scanner renders itself; the host must have acknowledged them.
 bool NeedsHifiAcknowledgement(uint32_t imageTypeId) {
   return imageTypeId == kImageTypeColor48 || imageTypeId == kImageTypeGray16;

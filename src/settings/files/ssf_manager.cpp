@@ -11,8 +11,8 @@
 #include <new>
 
 #include "platform/bounded_text.h"
-#include "records/codes.h"
 #include "platform/guard.h"
+#include "records/codes.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <type_traits>
 
 #include "platform/bounded_text.h"
-#include "records/codes.h"
 #include "platform/guard.h"
+#include "records/codes.h"
 #include "settings/files/ssf_manager.h"
 #include "settings/store_host.h"
 
