@@ -462,7 +462,10 @@ bool VirtualScanner::ColorFilterEntries(uint32_t message, ColorFilterEntryList* 
   if (!Check(147)) return false;
   filterEntries_.clear();
   if (message == kIifSet && list) {
-    uint32_t count = std::min<uint32_t>(list->count, 5);
+    // The list is packed to two bytes, so its count is read by value: std::min would bind a
+    // reference to a field that need not lie on a four-byte boundary.
+    const uint32_t listed = list->count;
+    uint32_t count = std::min<uint32_t>(listed, 5);
     const ColorFilterEntry* entries = list->entries;
     if (entries) filterEntries_.assign(entries, entries + count);
     Log(147, message, std::to_string(count) + " entries");
