@@ -15,6 +15,7 @@
 #include "imaging/colour/icm.h"
 #include "imaging/preview/preview_image.h"
 #include "imaging/tables/fit.h"
+#include "platform/handles.h"
 #include "preview/densitometer_dlg.h"
 #include "preview/filter_codes.h"
 #include "preview/marquee/marq_ctl.h"
@@ -227,41 +228,37 @@ int CPreviewDlg::CreateDisplayColorSpace(const char* profile, ImageInfo54* image
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biSizeImage = image->Stride * static_cast<uint32_t>(image->Height);
 
-  HDC screen = GetDC(nullptr);
-  if (!screen) return 0;
   char screenProfile[MAX_PATH] = {};
-  DWORD profileLength = sizeof screenProfile;
-  bool hasScreenProfile = GetICMProfileA(screen, &profileLength, screenProfile) != 0;
-  HCOLORSPACE colourSpace = CreateColorSpaceA(&space);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, image->Width, image->Height);
-  ReleaseDC(nullptr, screen);
-  int rows = 0;
-  if (hasScreenProfile && colourSpace && memory && bitmap) {
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    if (SetColorSpace(memory, colourSpace) && SetICMProfileA(memory, screenProfile) &&
-        SetICMMode(memory, ICM_ON)) {
-      int drawn = StretchDIBits(memory, 0, 0, image->Width, image->Height, 0, 0, image->Width,
-                                image->Height, image->Pixels, &info, DIB_RGB_COLORS, SRCCOPY);
-      SelectObject(memory, old);
-      if (drawn > 0) {
-        // Read into a copy, so that a failed read leaves the picture as it was.
-        std::vector<uint8_t> pixels(info.bmiHeader.biSizeImage);
-        int read = GetDIBits(memory, bitmap, 0, static_cast<UINT>(image->Height), pixels.data(),
-                             &info, DIB_RGB_COLORS);
-        if (read == image->Height) {
-          std::memcpy(image->Pixels, pixels.data(), pixels.size());
-          rows = read;
-        }
-      }
-    } else {
-      SelectObject(memory, old);
-    }
+  bool hasScreenProfile = false;
+  UniqueColorSpace colourSpace;
+  UniqueMemoryDc memory;
+  UniqueBitmap bitmap;
+  {
+    WindowDc screen(nullptr);
+    if (!screen.Get()) return 0;
+    DWORD profileLength = sizeof screenProfile;
+    hasScreenProfile = GetICMProfileA(screen.Get(), &profileLength, screenProfile) != 0;
+    colourSpace.Reset(CreateColorSpaceA(&space));
+    memory.Reset(CreateCompatibleDC(screen.Get()));
+    bitmap.Reset(CreateCompatibleBitmap(screen.Get(), image->Width, image->Height));
   }
-  if (memory) DeleteDC(memory);
-  if (bitmap) DeleteObject(bitmap);
-  if (colourSpace) DeleteColorSpace(colourSpace);
-  return rows;
+  if (!hasScreenProfile || !colourSpace || !memory || !bitmap) return 0;
+  bool drawn = false;
+  {
+    SelectedObject canvas(memory.Get(), bitmap.Get());
+    drawn = SetColorSpace(memory.Get(), colourSpace.Get()) &&
+            SetICMProfileA(memory.Get(), screenProfile) && SetICMMode(memory.Get(), ICM_ON) &&
+            StretchDIBits(memory.Get(), 0, 0, image->Width, image->Height, 0, 0, image->Width,
+                          image->Height, image->Pixels, &info, DIB_RGB_COLORS, SRCCOPY) > 0;
+  }
+  if (!drawn) return 0;
+  // Read into a copy, so that a failed read leaves the picture as it was.
+  std::vector<uint8_t> pixels(info.bmiHeader.biSizeImage);
+  int read = GetDIBits(memory.Get(), bitmap.Get(), 0, static_cast<UINT>(image->Height),
+                       pixels.data(), &info, DIB_RGB_COLORS);
+  if (read != image->Height) return 0;
+  std::memcpy(image->Pixels, pixels.data(), pixels.size());
+  return read;
 }
 
 void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {
@@ -277,7 +274,7 @@ void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {
   const ImageInfo54& source = frame->ViewImage2Info;
   const ImageInfo54& shown = frame->DefaultRecord.ImageArea;
   if (!shown.Pixels || source.Width != shown.Width || source.Height != shown.Height) return;
-  if (source.BitCount != 24 || !DisplayInfo.Pixels || !DisplayHandle) return;
+  if (source.BitCount != 24 || !DisplayInfo.Pixels || !DisplayBlock) return;
 
   // The marquee's rectangle, rows counted from the bottom, on the unprocessed copy.
   ImageInfo54 area = source;
@@ -292,7 +289,7 @@ void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {
   area.X0b = area.X0, area.X1b = area.X1, area.Y0b = area.Y0, area.Y1b = area.Y1;
   size_t needed = 40 + static_cast<size_t>((area.X1 - area.X0 + 1) * 3 + 3) / 4 * 4 *
                            static_cast<size_t>(area.Y1 - area.Y0 + 1);
-  if (GlobalSize(DisplayHandle) < needed) return;
+  if (DisplayBlock.Size() < needed) return;
 
   Imaging.CopyImage(&area, &area);
   ImageInfo54* work = &DisplayInfo;
@@ -862,6 +859,8 @@ uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
   if (!m) return 0;
   FillMarqueeScanBlock(frameOf(item), m, item, block);
   if (item == 0 && !(Owner && Owner->FileSaving()) && !ConfirmResolution(block)) {
+    // The area image attached for the set goes back unsent.
+    ReleaseAreaImage(block);
     if (Owner) Owner->UpdateScanButton();
     return 0;
   }
@@ -1123,15 +1122,15 @@ uint32_t CPreviewDlg::AttachAreaImage(CMarqCtl* frame, MarqueeRecord* marquee, u
   ImageInfo54* image = &DisplayInfo;
   if (tile) {
     // The tile's own picture, whole, with the marquee's corners in it.
-    PrescanHandle = CurrentView->GetFrameRect(item, marquee, &tileArea);
-    if (!PrescanHandle) return 0;
+    PrescanBlock = CurrentView->GetFrameRect(item, marquee, &tileArea);
+    if (!PrescanBlock) return 0;
     if (!tileArea.Pixels || tileArea.BitCount != 24) {
       FreePrescanImage();
       return 0;
     }
     image = &tileArea;
   } else {
-    if (!DisplayHandle || !DisplayData) return 0;
+    if (!DisplayBlock.Data()) return 0;
     const ImageInfo54& full = frame->GetImageInfo(1);
     if (!full.Pixels || full.BitCount != 24) return 0;
     MarqueeRecord copy = *marquee;
@@ -1140,8 +1139,8 @@ uint32_t CPreviewDlg::AttachAreaImage(CMarqCtl* frame, MarqueeRecord* marquee, u
     int32_t width = area.X1 - area.X0 + 1, height = area.Y1b - area.Y0b + 1;
     if (width <= 0 || height <= 0) return 0;
     size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
-    if (GlobalSize(DisplayHandle) < 40 + stride * static_cast<size_t>(height)) return 0;
-    DisplayInfo.Pixels = DisplayData + 40;
+    if (DisplayBlock.Size() < 40 + stride * static_cast<size_t>(height)) return 0;
+    DisplayInfo.Pixels = DisplayBlock.Data() + 40;
     Imaging.CopyImage(&full, &area);
   }
   uint32_t documentType = block->documentTypeId, filmType = block->filmTypeId;
@@ -1163,16 +1162,16 @@ uint32_t CPreviewDlg::AttachAreaImage(CMarqCtl* frame, MarqueeRecord* marquee, u
   std::memcpy(image->Pixels - 40, &header, sizeof header);
   // The scanner copies the bitmap while the parameters are sent.
   if (tile) {
-    GlobalUnlock(PrescanHandle);
-    block->capability87Data.image = PrescanHandle;
+    PrescanBlock.Unlock();
+    block->capability87Data.image = PrescanBlock.Get();
     const int32_t corners[8] = {tileArea.X0, tileArea.Y0, tileArea.X0b, tileArea.Y0b,
                                 tileArea.X1, tileArea.Y1, tileArea.X1b, tileArea.Y1b};
     std::memcpy(block->capability87Data.corners, corners, sizeof corners);
     return 1;
   }
   // The display buffer is locked again once the parameters are out.
-  GlobalUnlock(DisplayHandle);
-  block->capability87Data.image = DisplayHandle;
+  DisplayBlock.Unlock();
+  block->capability87Data.image = DisplayBlock.Get();
   int32_t right = DisplayInfo.Width - 1, bottom = DisplayInfo.Height - 1;
   const int32_t corners[8] = {0, 0, 0, 0, right, bottom, right, bottom};
   std::memcpy(block->capability87Data.corners, corners, sizeof corners);
@@ -1183,12 +1182,10 @@ void CPreviewDlg::ReleaseAreaImage(ScanBlock* block) {
   HGLOBAL image = block->capability87Data.image;
   if (!image) return;
   block->capability87Data.image = nullptr;
-  if (image == PrescanHandle) {
-    GlobalFree(PrescanHandle);
-    PrescanHandle = nullptr;
+  if (image == PrescanBlock.Get()) {
+    PrescanBlock.Reset();
     return;
   }
-  if (image != DisplayHandle) return;
-  DisplayData = static_cast<uint8_t*>(GlobalLock(DisplayHandle));
-  DisplayInfo.Pixels = DisplayData ? DisplayData + 40 : nullptr;
+  if (image != DisplayBlock.Get()) return;
+  DisplayInfo.Pixels = DisplayBlock.Lock() ? DisplayBlock.Data() + 40 : nullptr;
 }
