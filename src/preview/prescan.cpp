@@ -465,7 +465,7 @@ bool CPreviewDlg::RestoreDisplayFromFrame() {
   SIZE_T header = 40 + 4 * static_cast<SIZE_T>(colours);
   SIZE_T wanted =
       header + static_cast<SIZE_T>(info.Stride) * static_cast<SIZE_T>(std::max(0, info.Height));
-  SIZE_T bytes = std::min({wanted, GlobalSize(image), DisplayBlock.Size()});
+  SIZE_T bytes = std::min({wanted, GlobalSize(image), static_cast<SIZE_T>(DisplayBlock.Size())});
   if (bytes < header || info.Stride == 0) return false;
   std::memcpy(DisplayBlock.Data(), source, bytes);
   DisplayInfo = info;
