@@ -558,7 +558,8 @@ int CMarqCtl::Track(const POINT* offset, POINT p, HDC dc, const uint32_t* resolu
       }
       // The scale that shaped the drawn rectangle stays, unless the largest area cut that
       // rectangle: a fixed target then takes the scale of the marquee as it was cut.
-      bool cut = std::memcmp(&drawn, &in, sizeof in) != 0;
+      bool cut = drawn.left != in.left || drawn.top != in.top || drawn.right != in.right ||
+                 drawn.bottom != in.bottom;
       double kept = m->Scale;
       AfterResize(m, dpi);
       if (!(cut && m->TargetLock == 1)) m->Scale = kept;
