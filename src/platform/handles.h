@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 /// Owns one Win32 handle of a kind described by Traits (its null value and how to close it).
@@ -64,10 +65,18 @@ struct ModuleTraits {
   static Handle Null() { return nullptr; }
   static void Close(Handle h) { FreeLibrary(h); }
 };
-struct GdiObjectTraits {
-  using Handle = HGDIOBJ;
+/// Any GDI object freed with DeleteObject; Object names its own type (a pen, a brush, ...).
+template <typename Object>
+struct GdiTraits {
+  using Handle = Object;
   static Handle Null() { return nullptr; }
   static void Close(Handle h) { DeleteObject(h); }
+};
+using GdiObjectTraits = GdiTraits<HGDIOBJ>;
+struct ColorSpaceTraits {
+  using Handle = HCOLORSPACE;
+  static Handle Null() { return nullptr; }
+  static void Close(Handle h) { DeleteColorSpace(h); }
 };
 struct IconTraits {
   using Handle = HICON;
@@ -91,6 +100,12 @@ using UniqueFind = UniqueHandleOf<FindHandleTraits>;
 using UniqueHKey = UniqueHandleOf<HKeyTraits>;
 using UniqueModule = UniqueHandleOf<ModuleTraits>;
 using UniqueGdiObject = UniqueHandleOf<GdiObjectTraits>;
+using UniquePen = UniqueHandleOf<GdiTraits<HPEN>>;
+using UniqueBrush = UniqueHandleOf<GdiTraits<HBRUSH>>;
+using UniqueBitmap = UniqueHandleOf<GdiTraits<HBITMAP>>;
+using UniqueFont = UniqueHandleOf<GdiTraits<HFONT>>;
+using UniqueRegion = UniqueHandleOf<GdiTraits<HRGN>>;
+using UniqueColorSpace = UniqueHandleOf<ColorSpaceTraits>;
 using UniqueIcon = UniqueHandleOf<IconTraits>;
 using UniqueMemoryDc = UniqueHandleOf<MemoryDcTraits>;
 using UniqueWindow = UniqueHandleOf<WindowTraits>;
@@ -176,4 +191,79 @@ class LockedGlobal {
  private:
   HGLOBAL handle_;
   T* data_;
+};
+
+/// Movable global memory held locked for as long as it is owned: a buffer read and written
+/// through one pointer over many calls. Unlock() lends the block to a library that locks it
+/// itself, and Lock() takes the pointer back; Release() hands the block on unlocked.
+class LockedBlock {
+ public:
+  LockedBlock() = default;
+  /// Takes over a block and locks it; a block that cannot be locked is owned all the same.
+  explicit LockedBlock(HGLOBAL handle) : block_(handle) { Lock(); }
+  /// Allocates a zeroed block and locks it; empty when either fails.
+  static LockedBlock Allocate(size_t bytes) {
+    LockedBlock block(GlobalBlock::Allocate(bytes).Release());
+    if (!block.Data()) block.Reset();
+    return block;
+  }
+  LockedBlock(const LockedBlock&) = delete;
+  LockedBlock& operator=(const LockedBlock&) = delete;
+  LockedBlock(LockedBlock&& other) noexcept
+      : block_(std::move(other.block_)), data_(std::exchange(other.data_, nullptr)) {}
+  LockedBlock& operator=(LockedBlock&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      block_ = std::move(other.block_);
+      data_ = std::exchange(other.data_, nullptr);
+    }
+    return *this;
+  }
+  ~LockedBlock() { Reset(); }
+
+  HGLOBAL Get() const { return block_.Get(); }
+  /// The locked bytes; null while the block is lent out or when there is none.
+  uint8_t* Data() const { return data_; }
+  size_t Size() const { return block_.Size(); }
+  explicit operator bool() const { return static_cast<bool>(block_); }
+
+  /// Locks the block again after Unlock(); true when it is locked.
+  bool Lock() {
+    if (!data_ && block_) data_ = static_cast<uint8_t*>(GlobalLock(block_.Get()));
+    return data_ != nullptr;
+  }
+  /// Unlocks the block while keeping it, for a library that locks it itself.
+  void Unlock() {
+    if (data_) GlobalUnlock(block_.Get());
+    data_ = nullptr;
+  }
+  /// Grows the block to at least bytes, zeroing what is added, and locks it; the contents move
+  /// with it. When it cannot grow, or not be locked again, the block is freed and false answered.
+  bool Grow(size_t bytes) {
+    if (!block_) return false;
+    if (Size() >= bytes) return Lock();
+    Unlock();
+    HGLOBAL grown = GlobalReAlloc(block_.Get(), bytes, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    if (grown) {
+      block_.Release();
+      block_.Reset(grown);
+    }
+    if (grown && Lock()) return true;
+    Reset();
+    return false;
+  }
+  /// Hands the block on unlocked; the owner keeps nothing.
+  HGLOBAL Release() {
+    Unlock();
+    return block_.Release();
+  }
+  void Reset(HGLOBAL handle = nullptr) {
+    Unlock();
+    block_.Reset(handle);
+    if (handle) Lock();
+  }
+
+ private:
+  GlobalBlock block_;
+  uint8_t* data_ = nullptr;
 };

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/handles.h"
 #include "records/marquee_record.h"
 #include "records/size_entries.h"
 #include "vkui/iif.h"
@@ -93,7 +94,7 @@ class CBasePreview {
   virtual void EnableView(uint32_t) {}
   /// The frame image of a checked frame read again, locked, with the record's corners; the
   /// caller unlocks and frees it. Only the thumbnail view keeps frame images.
-  virtual HGLOBAL GetFrameRect(uint32_t, const MarqueeRecord*, ImageInfo54*) { return nullptr; }
+  virtual LockedBlock GetFrameRect(uint32_t, const MarqueeRecord*, ImageInfo54*) { return {}; }
   virtual void SetStoredRect(const PreviewRectRecord* rect) = 0;
   virtual int ClearStoredRect() = 0;
   // 45

@@ -82,7 +82,7 @@ uint32_t CPreviewDlg::MakeBlankPreview(const double* area, uint32_t writeFile) {
   int height = RoundUp(size[1] * resolution);
   uint32_t stride = RowBytes(width);
   if (width <= 0 || height <= 0 ||
-      GlobalSize(DisplayHandle) < sizeof(BITMAPINFOHEADER) + static_cast<SIZE_T>(stride) * height)
+      DisplayBlock.Size() < sizeof(BITMAPINFOHEADER) + static_cast<SIZE_T>(stride) * height)
     return 0;
   BITMAPINFOHEADER header{};
   header.biSize = sizeof header;
@@ -91,8 +91,8 @@ uint32_t CPreviewDlg::MakeBlankPreview(const double* area, uint32_t writeFile) {
   header.biPlanes = 1;
   header.biBitCount = 24;
   header.biSizeImage = stride * static_cast<uint32_t>(height);
-  std::memcpy(DisplayData, &header, sizeof header);
-  uint8_t* pixels = DisplayData + sizeof header;
+  std::memcpy(DisplayBlock.Data(), &header, sizeof header);
+  uint8_t* pixels = DisplayBlock.Data() + sizeof header;
   std::memset(pixels, 255, static_cast<size_t>(stride) * height);
   DisplayInfo = ImageInfo54{};
   DisplayInfo.Pixels = pixels;
@@ -107,10 +107,10 @@ uint32_t CPreviewDlg::MakeBlankPreview(const double* area, uint32_t writeFile) {
   if (writeFile == 1 && WorkFolder[0]) {
     std::string file = std::string(WorkFolder) + "FULL.bmp";
     DeleteFileA(file.c_str());
-    WriteDibToBmpFile(DisplayHandle, file.c_str());
+    WriteDibToBmpFile(DisplayBlock.Get(), file.c_str());
   }
 
-  int r = CurrentView->BuildPreview(DisplayHandle, &DisplayInfo, MultiMarqueeBuild(), 1, 1);
+  int r = CurrentView->BuildPreview(DisplayBlock.Get(), &DisplayInfo, MultiMarqueeBuild(), 1, 1);
   if (r == 0) {
     // The earlier preview comes back, as after a cancelled pre-scan.
     if (!RestoreDisplayFromFrame()) return 0;

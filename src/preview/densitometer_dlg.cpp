@@ -25,6 +25,8 @@ namespace {
 
 constexpr int kMagnifierSide = 84;
 constexpr int kMagnifierStride = kMagnifierSide * 3;
+constexpr DWORD kMagnifierPixelBytes = kMagnifierStride * kMagnifierSide;
+constexpr size_t kMagnifierBytes = sizeof(BITMAPINFOHEADER) + kMagnifierPixelBytes;
 constexpr uint8_t kOutsideGrey = 128;  // the magnifier beyond the image's edges
 constexpr double kSwatchShare = 0.7;   // of the output value's smaller side
 constexpr int kInputIds[] = {IDC_DENS_IN_RED, IDC_DENS_IN_GREEN, IDC_DENS_IN_BLUE,
@@ -56,11 +58,6 @@ CDensitometerDlg::CDensitometerDlg(HWND parent, ModeScanSettings* settings, CPre
 
 CDensitometerDlg::~CDensitometerDlg() {
   if (Window()) DestroyWindow(Window());
-  if (magnifierHandle_) {
-    GlobalUnlock(magnifierHandle_);
-    GlobalFree(magnifierHandle_);
-  }
-  if (warningFont_) DeleteObject(warningFont_);
 }
 
 bool CDensitometerDlg::Create() {
@@ -88,17 +85,16 @@ BOOL CDensitometerDlg::OnInitDialog() {
   SetWindowPos(GetDlgItem(w, IDC_DENS_MAGNIFIER), nullptr, left, top, 86, 86,
                SWP_NOZORDER | SWP_NOACTIVATE);
   PlaceSwatch();
-  magnifierHandle_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 21208);
-  magnifier_ = magnifierHandle_ ? static_cast<uint8_t*>(GlobalLock(magnifierHandle_)) : nullptr;
-  if (!magnifier_) return FALSE;
+  magnifier_ = LockedBlock::Allocate(kMagnifierBytes);
+  if (!magnifier_.Data()) return FALSE;
   BITMAPINFOHEADER header{};
   header.biSize = sizeof(header);
   header.biWidth = kMagnifierSide;
   header.biHeight = kMagnifierSide;
   header.biPlanes = 1;
   header.biBitCount = 24;
-  header.biSizeImage = 21168;
-  std::memcpy(magnifier_, &header, sizeof(header));
+  header.biSizeImage = kMagnifierPixelBytes;
+  std::memcpy(magnifier_.Data(), &header, sizeof(header));
   FillMagnifier(nullptr, nullptr, -1, nullptr);
   int32_t x = 0, y = 0;
   if (g_Settings && g_Settings->GetDensitometerPosition(&x, &y)) {
@@ -299,7 +295,7 @@ void CDensitometerDlg::FillMagnifier(const ImageInfo54* image, const POINT* p, i
     film = tone == kToneNegativeType4 || tone == kToneNegativeType3;
     if (film) CDTR::MakeGammaTable(tables_);
   }
-  uint8_t* pixels = magnifier_ + 40;
+  uint8_t* pixels = magnifier_.Data() + 40;
   for (int j = 0; j < kMagnifierSide; ++j) {
     for (int i = 0; i < kMagnifierSide; ++i) {
       uint8_t* out = pixels + j * kMagnifierStride + i * 3;
@@ -414,10 +410,10 @@ bool CDensitometerDlg::Update(const POINT* point, const double* matrix, const Im
 }
 
 void CDensitometerDlg::DrawMagnifier(HDC dc) {
-  if (!magnifier_) return;
-  auto* info = reinterpret_cast<BITMAPINFO*>(magnifier_);
+  if (!magnifier_.Data()) return;
+  auto* info = reinterpret_cast<BITMAPINFO*>(magnifier_.Data());
   SetDIBitsToDevice(dc, 1, 1, kMagnifierSide, kMagnifierSide, 0, 0, 0, kMagnifierSide,
-                    magnifier_ + 40, info, DIB_RGB_COLORS);
+                    magnifier_.Data() + 40, info, DIB_RGB_COLORS);
   int n = SampleArea() == 1 ? 3 : SampleArea() == 2 ? 5 : 1;
   int k = ((21 - n) * 4) / 2, e = k + n * 4 + 1;
   POINT square[] = {{k, k}, {e, k}, {e, e}, {k, e}, {k, k}};
@@ -439,6 +435,18 @@ bool CDensitometerDlg::IsWarned(int channel, const char* text) const {
   return value < low || value > high;
 }
 
+void CDensitometerDlg::DrawSwatch(const DRAWITEMSTRUCT* draw) {
+  char text[16] = {};
+  GetDlgItemTextA(Window(), IDC_DENS_OUT_RED, text, sizeof(text));
+  if (!*text) return;
+  // Drawn with the black pen around it, so that white stands out from the dialog's face.
+  int brush = std::strcmp(text, "255") == 0 ? WHITE_BRUSH : BLACK_BRUSH;
+  SelectedObject fill(draw->hDC, GetStockObject(brush));
+  SelectedObject pen(draw->hDC, GetStockObject(BLACK_PEN));
+  const RECT& r = draw->rcItem;
+  Rectangle(draw->hDC, r.left, r.top, r.right, r.bottom);
+}
+
 HFONT CDensitometerDlg::WarningFont() {
   if (!warningFont_) {
     LOGFONTA font{};
@@ -448,9 +456,9 @@ HFONT CDensitometerDlg::WarningFont() {
     char faceText[64], *fields[1];
     LoadResStringFields(IDS_DENS_WARNING_FONT, 1, faceText, sizeof(faceText), fields);
     if (fields[0] && *fields[0]) std::snprintf(font.lfFaceName, LF_FACESIZE, "%s", fields[0]);
-    warningFont_ = CreateFontIndirectA(&font);
+    warningFont_.Reset(CreateFontIndirectA(&font));
   }
-  return warningFont_;
+  return warningFont_.Get();
 }
 
 void CDensitometerDlg::ShowOutput(int channel, uint32_t value) {
@@ -516,18 +524,7 @@ INT_PTR CALLBACK CDensitometerDlg::DialogProc(HWND window, UINT message, WPARAM 
       if (draw->CtlID == IDC_DENS_MAGNIFIER) {
         self->DrawMagnifier(draw->hDC);
       } else if (draw->CtlID == IDC_DENS_SWATCH) {
-        char text[16] = {};
-        GetDlgItemTextA(window, IDC_DENS_OUT_RED, text, sizeof(text));
-        if (*text) {
-          // Drawn with the black pen around it, so that white stands out from the dialog's face.
-          int brush = std::strcmp(text, "255") == 0 ? WHITE_BRUSH : BLACK_BRUSH;
-          HGDIOBJ old = SelectObject(draw->hDC, GetStockObject(brush));
-          HGDIOBJ oldPen = SelectObject(draw->hDC, GetStockObject(BLACK_PEN));
-          const RECT& r = draw->rcItem;
-          Rectangle(draw->hDC, r.left, r.top, r.right, r.bottom);
-          SelectObject(draw->hDC, oldPen);
-          SelectObject(draw->hDC, old);
-        }
+        self->DrawSwatch(draw);
       }
       return TRUE;
     }

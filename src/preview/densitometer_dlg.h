@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "dialogs/base_dlg.h"
+#include "platform/handles.h"
 #include "records/marquee_record.h"
 
 class CPreviewDlg;
@@ -66,7 +67,9 @@ class CDensitometerDlg final : public CBaseDlg {
   /// Fills the 84 x 84 magnifier from an image around a point of an image kind; grey without
   /// a point. Black and white shows the grey of the weights, and is left as it was without them.
   void FillMagnifier(const ImageInfo54* image, const POINT* p, int kind, const uint16_t* weights);
-  const uint8_t* MagnifierPixels() const { return magnifier_ ? magnifier_ + 40 : nullptr; }
+  const uint8_t* MagnifierPixels() const {
+    return magnifier_.Data() ? magnifier_.Data() + 40 : nullptr;
+  }
 
  protected:
   ~CDensitometerDlg();
@@ -83,17 +86,18 @@ class CDensitometerDlg final : public CBaseDlg {
   bool IsWarned(int channel, const char* text) const;
   /// The bold font of a warned value, made once.
   HFONT WarningFont();
+  /// The swatch of the red output: white for 255, else black, inside a black pen.
+  void DrawSwatch(const DRAWITEMSTRUCT* draw);
   /// Shows an output value in the font its levels call for.
   void ShowOutput(int channel, uint32_t value);
 
   ModeScanSettings* settings_;
-  HGLOBAL magnifierHandle_ = nullptr;
-  uint8_t* magnifier_ = nullptr;
+  LockedBlock magnifier_;  // the magnifier's bitmap, header and pixels
   int shownKind_ = -1;
   uint32_t autoExposureId_ = 0;  // the warning colour shows only while exposure is by hand (0)
   uint32_t highlight_[3] = {255, 255, 255};
   uint32_t shadow_[3] = {0, 0, 0};
   uint8_t tables_[768] = {};  // red, green, blue film gamma of the black-and-white magnifier
   CPreviewDlg* owner_;
-  HFONT warningFont_ = nullptr;
+  UniqueFont warningFont_;
 };

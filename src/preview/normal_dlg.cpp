@@ -238,7 +238,7 @@ bool CNormalDlg::MakeDetection() {
 bool CNormalDlg::EdgeFillShown() const {
   const ModeScanSettings* settings = Owner->ScanSettings;
   return settings && settings->edgeFillColor != 0 && Owner->GetPreviewType() == kPreviewNormal &&
-         MarqCtl && MarqCtl->ZoomImage;
+         MarqCtl && MarqCtl->ZoomImage.Data();
 }
 
 int CNormalDlg::Release() {
@@ -255,17 +255,17 @@ int CNormalDlg::Release() {
 }
 
 void CNormalDlg::DrawView() {
-  if (!MarqCtl || !MarqCtl->ViewImage || !ViewWindowHandle) return;
+  if (!MarqCtl || !MarqCtl->ViewImage.Data() || !ViewWindowHandle) return;
   RECT client;
   GetClientRect(ViewWindowHandle, &client);
   WindowDc window(ViewWindowHandle);
   UniqueMemoryDc memory(CreateCompatibleDC(window.Get()));
-  UniqueGdiObject bitmap(CreateCompatibleBitmap(window.Get(), client.right, client.bottom));
+  UniqueBitmap bitmap(CreateCompatibleBitmap(window.Get(), client.right, client.bottom));
   SelectedObject selected(memory.Get(), bitmap.Get());
   FillRect(memory.Get(), &client, GetSysColorBrush(COLOR_BTNFACE));
   SetStretchBltMode(memory.Get(), COLORONCOLOR);
   SetBkMode(memory.Get(), TRANSPARENT);
-  auto* info = reinterpret_cast<BITMAPINFO*>(MarqCtl->ViewImage);
+  auto* info = reinterpret_cast<BITMAPINFO*>(MarqCtl->ViewImage.Data());
   const ImageInfo54& a = MarqCtl->DefaultRecord.ImageArea;
   int bx = GetSystemMetrics(SM_CXBORDER), by = GetSystemMetrics(SM_CYBORDER);
   StretchDIBits(memory.Get(), bx, by, client.right - 2 - bx, client.bottom - 2 - by, 0, 0, a.Width,
@@ -276,11 +276,9 @@ void CNormalDlg::DrawView() {
     MarqCtl->DrawFrames(memory.Get());
   }
   BitBlt(window.Get(), 0, 0, client.right, client.bottom, memory.Get(), 0, 0, SRCCOPY);
-  HGDIOBJ pen = SelectObject(window.Get(), GetStockObject(BLACK_PEN));
-  HGDIOBJ brush = SelectObject(window.Get(), GetStockObject(NULL_BRUSH));
+  SelectedObject pen(window.Get(), GetStockObject(BLACK_PEN));
+  SelectedObject brush(window.Get(), GetStockObject(NULL_BRUSH));
   Rectangle(window.Get(), 0, 0, client.right - 1, client.bottom - 1);
-  SelectObject(window.Get(), pen);
-  SelectObject(window.Get(), brush);
 }
 
 void CNormalDlg::Paint(uint32_t hideFirst) {
@@ -699,7 +697,7 @@ void CNormalDlg::ShowView(uint32_t zoom) {
 void CNormalDlg::ZoomIn() {
   if (!MarqCtl || !MarqCtl->GetMarqueeCount()) return;
   MarqueeRecord* m = MarqCtl->GetCurrentMarquee();
-  if (m->ZoomFlag == 1 && MarqCtl->ZoomImage) {
+  if (m->ZoomFlag == 1 && MarqCtl->ZoomImage.Data()) {
     ShowView(1);
     return;
   }
@@ -1031,7 +1029,7 @@ void CNormalDlg::RefreshAfterEdit() {
 }
 
 void CNormalDlg::ZoomCheck() {
-  if (!MarqCtl || ViewMode != 0 || !MarqCtl->ZoomImage) return;
+  if (!MarqCtl || ViewMode != 0 || !MarqCtl->ZoomImage.Data()) return;
   MarqueeRecord* m = MarqCtl->GetCurrentMarquee();
   const bool zoomed = m && m->ZoomFlag == 1;
   if (zoomed && m->OffsetX == ZoomOffsetX && m->OffsetY == ZoomOffsetY && m->SizeX == ZoomSizeX &&

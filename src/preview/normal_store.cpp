@@ -80,7 +80,7 @@ double WholeResolution(const ImageInfo54& pixels, const MarqueeRecord& area) {
 }  // namespace
 
 bool CNormalDlg::FitsDisplayBuffer(HGLOBAL image) {
-  if (FitsDisplay(image, Owner->DisplayHandle)) return true;
+  if (FitsDisplay(image, Owner->DisplayBlock.Get())) return true;
   // The buffer holds the scanner's largest area at 300 dpi before a pre-scan; a preview kept
   // from an earlier start is measured against that size too.
   const double* largest = Owner->CurrentMaxScanArea();
@@ -88,7 +88,7 @@ bool CNormalDlg::FitsDisplayBuffer(HGLOBAL image) {
   ScanBlock block{};
   block.area[2] = largest[0];
   block.area[3] = largest[1];
-  return Owner->ResizeDisplayBuffer(&block) && FitsDisplay(image, Owner->DisplayHandle);
+  return Owner->ResizeDisplayBuffer(&block) && FitsDisplay(image, Owner->DisplayBlock.Get());
 }
 
 void CNormalDlg::CopyControlSettings(const CMarqCtl& from, CMarqCtl* to) {
@@ -225,10 +225,10 @@ int CNormalDlg::LoadPreview(const char* folder, uint32_t wantZoom, uint32_t mult
                                     ? ctl->ImageResolution
                                     : WholeResolution(ctl->ImageRecord.ImageArea, fullRecord);
   const double zoomResolution = viewMode == 1 ? ctl->ImageResolution
-                                : ctl->ZoomImage
+                                : ctl->ZoomImage.Data()
                                     ? WholeResolution(ctl->ZoomRecord.ImageArea, ctl->ZoomRecord)
                                     : 0.0;
-  if (fullResolution <= 0 || (ctl->ZoomImage && zoomResolution <= 0)) return 0;
+  if (fullResolution <= 0 || (ctl->ZoomImage.Data() && zoomResolution <= 0)) return 0;
 
   MarqueeRecord zero{};
   if (g_Settings->GetViewMarquee(kStoredView, "0", &zero)) {
@@ -315,12 +315,12 @@ int CNormalDlg::SavePreview(const char* folder, uint32_t save) {
     if (kept) RotatePreview(0, kept, 0);
     Owner->Settings.NormalRotation = static_cast<uint16_t>(kept);
   };
-  if (!WriteDibToBmpFile(MarqCtl->FullImageHandle, full.c_str())) {
+  if (!WriteDibToBmpFile(MarqCtl->FullImage.Get(), full.c_str())) {
     turnBack();
     return 0;
   }
-  const bool zoomWritten = (zoomKept || ViewMode == 1) && MarqCtl->ZoomImageHandle;
-  if (zoomWritten && !WriteDibToBmpFile(MarqCtl->ZoomImageHandle, zoom.c_str())) {
+  const bool zoomWritten = (zoomKept || ViewMode == 1) && MarqCtl->ZoomImage.Get();
+  if (zoomWritten && !WriteDibToBmpFile(MarqCtl->ZoomImage.Get(), zoom.c_str())) {
     DeleteFileA(full.c_str());
     turnBack();
     return 0;

@@ -61,47 +61,37 @@ void SetCorners(ImageInfo54* info) {
 
 namespace {
 
-/// Unlocks and frees one of the dialog's locked images and forgets it.
-void FreeLockedImage(HGLOBAL* handle, uint8_t** data, ImageInfo54* info) {
-  if (*handle) {
-    GlobalUnlock(*handle);
-    GlobalFree(*handle);
-  }
-  *handle = nullptr;
-  *data = nullptr;
+/// Frees one of the dialog's locked images and forgets it.
+void FreeLockedImage(LockedBlock* block, ImageInfo54* info) {
+  block->Reset();
   *info = ImageInfo54{};
 }
 
 }  // namespace
 
 uint32_t CPreviewDlg::AllocDisplayBuffer() {
-  if (DisplayHandle) return 1;
+  if (DisplayBlock) return 1;
   int width = std::max(1, GetSystemMetrics(SM_CXSCREEN));
   int height = std::max(1, GetSystemMetrics(SM_CYSCREEN));
   uint32_t stride = Stride(width, 24);
-  DisplayHandle = GlobalAlloc(GHND, 40 + static_cast<SIZE_T>(stride) * height);
-  DisplayData = DisplayHandle ? static_cast<uint8_t*>(GlobalLock(DisplayHandle)) : nullptr;
-  if (!DisplayData) {
-    if (DisplayHandle) GlobalFree(DisplayHandle);
-    DisplayHandle = nullptr;
+  DisplayBlock = LockedBlock::Allocate(40 + static_cast<SIZE_T>(stride) * height);
+  if (!DisplayBlock) {
     ShowError(kErrorGeneral);
     return 0;
   }
   DisplayInfo = ImageInfo54{};
-  DisplayInfo.Pixels = DisplayData + 40;
+  DisplayInfo.Pixels = DisplayBlock.Data() + 40;
   DisplayInfo.Height = height;
   DisplayInfo.Stride = stride;
   DisplayInfo.BitCount = 24;
   return 1;
 }
 
-void CPreviewDlg::FreeDisplayBuffer() {
-  FreeLockedImage(&DisplayHandle, &DisplayData, &DisplayInfo);
-}
+void CPreviewDlg::FreeDisplayBuffer() { FreeLockedImage(&DisplayBlock, &DisplayInfo); }
 
 uint32_t CPreviewDlg::ResizeDisplayBuffer(const ScanBlock* block) {
   // Every failure is told here, once: the callers only stop.
-  if (!DisplayHandle || !block) {
+  if (!DisplayBlock || !block) {
     ShowError(kErrorGeneral);
     return 0;
   }
@@ -116,20 +106,12 @@ uint32_t CPreviewDlg::ResizeDisplayBuffer(const ScanBlock* block) {
     return 0;
   }
   SIZE_T wanted = static_cast<SIZE_T>(bytes);
-  if (GlobalSize(DisplayHandle) < wanted) {
-    GlobalUnlock(DisplayHandle);
-    HGLOBAL grown = GlobalReAlloc(DisplayHandle, wanted, GMEM_MOVEABLE | GMEM_ZEROINIT);
-    DisplayData = grown ? static_cast<uint8_t*>(GlobalLock(grown)) : nullptr;
-    if (!DisplayData) {
-      GlobalFree(grown ? grown : DisplayHandle);
-      DisplayHandle = nullptr;
-      DisplayInfo = ImageInfo54{};
-      ShowError(kErrorGeneral);
-      return 0;
-    }
-    DisplayHandle = grown;
+  if (!DisplayBlock.Grow(wanted)) {
+    DisplayInfo = ImageInfo54{};
+    ShowError(kErrorGeneral);
+    return 0;
   }
-  DisplayInfo.Pixels = DisplayData + 40;
+  DisplayInfo.Pixels = DisplayBlock.Data() + 40;
   DisplayInfo.Height = height;
   DisplayInfo.Stride = Stride(width, 24);
   DisplayInfo.BitCount = 24;
@@ -325,11 +307,9 @@ void CPreviewDlg::EndTransfer() {
   SetPendingCode(kEndOfTransfer);
 }
 
-void CPreviewDlg::FreePrescanImage() {
-  FreeLockedImage(&PrescanHandle, &PrescanData, &PrescanInfo);
-}
+void CPreviewDlg::FreePrescanImage() { FreeLockedImage(&PrescanBlock, &PrescanInfo); }
 
-void CPreviewDlg::FreeKeptImage() { FreeLockedImage(&KeptHandle, &KeptData, &KeptInfo); }
+void CPreviewDlg::FreeKeptImage() { FreeLockedImage(&KeptBlock, &KeptInfo); }
 
 bool CPreviewDlg::OnImageHeader(const ScanImageRecord* header, const WriterPalette* palette) {
   if (CurrentView) CurrentView->SetImageShown(0);
@@ -354,11 +334,9 @@ bool CPreviewDlg::OnImageHeader(const ScanImageRecord* header, const WriterPalet
     ShowError(kErrorGeneral);
     return false;
   }
-  PrescanHandle = GlobalAlloc(GHND, static_cast<SIZE_T>(size));
-  PrescanData = PrescanHandle ? static_cast<uint8_t*>(GlobalLock(PrescanHandle)) : nullptr;
-  if (!PrescanData) {
-    if (PrescanHandle) GlobalFree(PrescanHandle);
-    PrescanHandle = nullptr;
+  PrescanBlock = LockedBlock::Allocate(static_cast<SIZE_T>(size));
+  uint8_t* data = PrescanBlock.Data();
+  if (!data) {
     ShowError(kErrorGeneral);
     return false;
   }
@@ -371,17 +349,17 @@ bool CPreviewDlg::OnImageHeader(const ScanImageRecord* header, const WriterPalet
   info.biCompression = BI_RGB;
   info.biSizeImage = stride * height;
   info.biClrUsed = entries;
-  std::memcpy(PrescanData, &info, 40);
+  std::memcpy(data, &info, 40);
   for (uint32_t i = 0; i < entries; ++i) {
     const WriterPaletteEntry& entry = palette->entries[i];
-    uint8_t* out = PrescanData + 40 + 4 * i;
+    uint8_t* out = data + 40 + 4 * i;
     out[0] = entry.blue;
     out[1] = entry.green;
     out[2] = entry.red;
     out[3] = 0;
   }
   PrescanInfo = ImageInfo54{};
-  PrescanInfo.Pixels = PrescanData + 40 + 4 * entries;
+  PrescanInfo.Pixels = data + 40 + 4 * entries;
   PrescanInfo.Width = width;
   PrescanInfo.Height = height;
   PrescanInfo.Stride = stride;
@@ -391,7 +369,7 @@ bool CPreviewDlg::OnImageHeader(const ScanImageRecord* header, const WriterPalet
 }
 
 bool CPreviewDlg::CopyBand(const uint8_t* data, const ScanBandRecord* band) {
-  if (!PrescanData || !data || !band) return false;
+  if (!PrescanBlock.Data() || !data || !band) return false;
   const uint32_t rowBytes = band->bytesPerRow;
   const uint32_t rows = band->rows;
   const uint32_t firstRow = band->yOffset;
@@ -423,17 +401,14 @@ uint32_t CPreviewDlg::KeepPrescanImage(const uint8_t* bitmap, const ImageInfo54*
   uint32_t colours = reinterpret_cast<const BITMAPINFOHEADER*>(bitmap)->biClrUsed;
   SIZE_T size = 40 + 4 * static_cast<SIZE_T>(colours) +
                 static_cast<SIZE_T>(info->Stride) * static_cast<SIZE_T>(info->Height);
-  KeptHandle = GlobalAlloc(GHND, size);
-  KeptData = KeptHandle ? static_cast<uint8_t*>(GlobalLock(KeptHandle)) : nullptr;
-  if (!KeptData) {
-    if (KeptHandle) GlobalFree(KeptHandle);
-    KeptHandle = nullptr;
+  KeptBlock = LockedBlock::Allocate(size);
+  if (!KeptBlock) {
     ShowError(kErrorGeneral);
     return 0;
   }
-  std::memcpy(KeptData, bitmap, size);
+  std::memcpy(KeptBlock.Data(), bitmap, size);
   KeptInfo = *info;
-  KeptInfo.Pixels = KeptData + 40 + 4 * colours;
+  KeptInfo.Pixels = KeptBlock.Data() + 40 + 4 * colours;
   return 1;
 }
 
@@ -441,20 +416,14 @@ uint32_t CPreviewDlg::LoadFullImageFile(const char* folder) {
   FreeKeptImage();
   if (!folder || !*folder) return 0;
   std::string path = std::string(folder) + "FULL.bmp";
-  HGLOBAL image = ReadBmpFile(path.c_str());
-  if (!image) return 0;
-  uint8_t* data = static_cast<uint8_t*>(GlobalLock(image));
+  LockedBlock image(ReadBmpFile(path.c_str()));
+  uint8_t* data = image.Data();
   const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(data);
   bool fits = data && header->biWidth > 0 && header->biHeight > 0 && header->biBitCount == 24 &&
               static_cast<uint64_t>(Stride(header->biWidth, 24)) * header->biHeight <=
                   static_cast<uint64_t>(DisplayInfo.Stride) * std::max(0, DisplayInfo.Height);
-  if (!fits) {
-    if (data) GlobalUnlock(image);
-    GlobalFree(image);
-    return 0;
-  }
-  KeptHandle = image;
-  KeptData = data;
+  if (!fits) return 0;
+  KeptBlock = std::move(image);
   KeptInfo = ImageInfo54{};
   KeptInfo.Pixels = data + 40 + 4 * header->biClrUsed;
   KeptInfo.Width = header->biWidth;
@@ -478,9 +447,10 @@ void CPreviewDlg::ShowViewControl() {
 bool CPreviewDlg::RestoreDisplayFromFrame() {
   CMarqCtl* frame = GetCurrentFrame();
   HGLOBAL image = frame ? frame->GetImage(0) : nullptr;
-  if (!image || !DisplayHandle || !DisplayData) return false;
+  if (!image || !DisplayBlock.Data()) return false;
   const ImageInfo54& info = frame->GetImageInfo(0);
-  const auto* source = static_cast<const uint8_t*>(GlobalLock(image));
+  LockedGlobal<const uint8_t> locked(image);
+  const uint8_t* source = locked.Data();
   if (!source) return false;
   // Header, colour table and pixels; never more than the image holds or the buffer takes.
   uint32_t colours =
@@ -488,15 +458,11 @@ bool CPreviewDlg::RestoreDisplayFromFrame() {
   SIZE_T header = 40 + 4 * static_cast<SIZE_T>(colours);
   SIZE_T wanted =
       header + static_cast<SIZE_T>(info.Stride) * static_cast<SIZE_T>(std::max(0, info.Height));
-  SIZE_T bytes = std::min({wanted, GlobalSize(image), GlobalSize(DisplayHandle)});
-  if (bytes < header || info.Stride == 0) {
-    GlobalUnlock(image);
-    return false;
-  }
-  std::memcpy(DisplayData, source, bytes);
-  GlobalUnlock(image);
+  SIZE_T bytes = std::min({wanted, GlobalSize(image), static_cast<SIZE_T>(DisplayBlock.Size())});
+  if (bytes < header || info.Stride == 0) return false;
+  std::memcpy(DisplayBlock.Data(), source, bytes);
   DisplayInfo = info;
-  DisplayInfo.Pixels = DisplayData + header;
+  DisplayInfo.Pixels = DisplayBlock.Data() + header;
   // Only the rows that came across are described.
   DisplayInfo.Height = static_cast<int32_t>(
       std::min<SIZE_T>(std::max(0, info.Height), (bytes - header) / info.Stride));
@@ -589,7 +555,7 @@ uint32_t CPreviewDlg::EndPreviewScan() {
     if (g_ScanInf) g_ScanInf->SetIcmMode(savedIcm);
   });
 
-  bool newPreview = PrescanData != nullptr;
+  bool newPreview = PrescanBlock.Data() != nullptr;
   if (!newPreview) {
     FocusSet = 0;
     UiForwardPreviewStateChange();
@@ -641,7 +607,7 @@ uint32_t CPreviewDlg::EndPreviewScan() {
     if (Owner && Owner->IsColorImage() && g_ScanInf && g_ScanInf->GetIcmMode() == 1)
       g_ScanInf->SetIcmMode(0);
     bool zoomView = normal && NormalView && NormalView->ViewMode == 1;
-    if (!zoomView && !KeepPrescanImage(PrescanData, &PrescanInfo)) {
+    if (!zoomView && !KeepPrescanImage(PrescanBlock.Data(), &PrescanInfo)) {
       FreePrescanImage();
       return 0;
     }
@@ -649,7 +615,7 @@ uint32_t CPreviewDlg::EndPreviewScan() {
                       Settings.NormalZoom, 0);
     RefreshLayout(nullptr, nullptr);
     uint32_t multiMarquee = MultiMarqueeBuild();
-    int built = CurrentView->BuildPreview(PrescanHandle, &PrescanInfo, multiMarquee, 1, 1);
+    int built = CurrentView->BuildPreview(PrescanBlock.Get(), &PrescanInfo, multiMarquee, 1, 1);
     if (!normal && built == 0) {
       // Nothing to make a tile of: the picture is shown whole in the normal view instead.
       SwitchToOtherTab();
@@ -657,7 +623,7 @@ uint32_t CPreviewDlg::EndPreviewScan() {
       EnableTools(0, 1);
       closePreparing();
       if (HWND view = GetDlgItem(Window(), IDC_PREVIEW_VIEW)) EnableWindow(view, FALSE);
-      built = CurrentView->BuildPreview(PrescanHandle, &PrescanInfo, multiMarquee, 0, 1);
+      built = CurrentView->BuildPreview(PrescanBlock.Get(), &PrescanInfo, multiMarquee, 0, 1);
     }
     normal = Settings.ActiveMode == kPreviewNormal;
     if (normal && ThumbnailView) ThumbnailView->SetForceDetection(1);

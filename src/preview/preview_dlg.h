@@ -489,12 +489,10 @@ class CPreviewDlg final : public CBaseDlg {
   int32_t PickX = 0;
   int32_t PickY = 0;
   uint32_t PickedColor[3] = {};  // the three values picked there
-  HGLOBAL DisplayHandle = nullptr;
-  uint8_t* DisplayData = nullptr;
+  LockedBlock DisplayBlock;      // header and pixels of the display buffer; lent to the scanner
   ImageInfo54 DisplayInfo{};
   CPreviewImage Imaging{&DisplayInfo};  // the pixel operations, working in the display buffer
-  HGLOBAL PrescanHandle = nullptr;
-  uint8_t* PrescanData = nullptr;
+  LockedBlock PrescanBlock;  // the image a pre-scan brings, or a tile's picture being sent
   ImageInfo54 PrescanInfo{};
   uint32_t PlacementStored = 1;
   RECT ResizeRect{};
@@ -504,8 +502,7 @@ class CPreviewDlg final : public CBaseDlg {
   WNDPROC TabProcedure = nullptr;  // the tab control's own procedure
   CNormalDlg* NormalView = nullptr;
   CThumbnailDlg* ThumbnailView = nullptr;
-  HGLOBAL KeptHandle = nullptr;
-  uint8_t* KeptData = nullptr;
+  LockedBlock KeptBlock;  // the unprocessed preview kept for a change of kind
   ImageInfo54 KeptInfo{};
   uint32_t RebuildRequest = 0;
   uint32_t ConfigChangeA = 0;

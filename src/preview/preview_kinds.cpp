@@ -183,9 +183,9 @@ bool CPreviewDlg::SaveFullImageFile() {
   if (!NormalView) return false;
   CMarqCtl* frame = NormalView->GetCurrentFrame();
   if (!frame) {
-    if (!KeptData) return false;
+    if (!KeptBlock.Data()) return false;
     uint32_t multi = ScanSettings && DocumentSourceId(ScanSettings) == kSourceIdFlatbed ? 1 : 0;
-    NormalView->BuildPreview(static_cast<HGLOBAL>(KeptHandle), &KeptInfo, multi, 1, 0);
+    NormalView->BuildPreview(KeptBlock.Get(), &KeptInfo, multi, 1, 0);
     frame = NormalView->GetCurrentFrame();
     if (!frame) return false;
     if (g_Settings) {
@@ -498,17 +498,15 @@ uint32_t CPreviewDlg::ActivatePreviewKind(uint32_t tab, uint8_t rebuild) {
   }
   if (rebuild == 1) {
     uint32_t build = ScanSettings && DocumentSourceId(ScanSettings) == kSourceIdFlatbed ? 1 : 0;
-    if (!KeptData) return 0;
+    if (!KeptBlock.Data()) return 0;
     if (tab == 1) {
       // The tiles are laid out in the whole room, not in the picture's shape.
       SetPreviewRectFromSize(Placement[0], Placement[1], Placement[2], Placement[3]);
       RefreshLayout(nullptr, nullptr);
     }
-    if (!CurrentView->BuildPreview(static_cast<HGLOBAL>(KeptHandle), &KeptInfo, build, 0, 1) &&
-        tab == 1) {
+    if (!CurrentView->BuildPreview(KeptBlock.Get(), &KeptInfo, build, 0, 1) && tab == 1) {
       SwitchToOtherTab();
-      if (CurrentView)
-        CurrentView->BuildPreview(static_cast<HGLOBAL>(KeptHandle), &KeptInfo, build, 0, 1);
+      if (CurrentView) CurrentView->BuildPreview(KeptBlock.Get(), &KeptInfo, build, 0, 1);
     }
   }
   if (home && CurrentView && DefaultMarqCtl && DefaultMarqCtl->GetCurrentMarquee()) {

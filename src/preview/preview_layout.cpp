@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 
+#include "platform/handles.h"
 #include "preview/base_preview.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/owner_calls.h"
@@ -154,14 +155,12 @@ void CPreviewDlg::InvalidateAroundControl(int control, BOOL erase) {
   GetClientRect(dialog, &client);
   RECT view = ChildRect(dialog, control);
   InflateRect(&view, -2 * GetSystemMetrics(SM_CXBORDER), -2 * GetSystemMetrics(SM_CYBORDER));
-  HRGN around = CreateRectRgnIndirect(&client);
-  HRGN inside = CreateRectRgnIndirect(&view);
+  UniqueRegion around(CreateRectRgnIndirect(&client));
+  UniqueRegion inside(CreateRectRgnIndirect(&view));
   if (around && inside) {
-    CombineRgn(around, around, inside, RGN_DIFF);
-    InvalidateRgn(dialog, around, erase);
+    CombineRgn(around.Get(), around.Get(), inside.Get(), RGN_DIFF);
+    InvalidateRgn(dialog, around.Get(), erase);
   }
-  if (around) DeleteObject(around);
-  if (inside) DeleteObject(inside);
 }
 
 uint32_t CPreviewDlg::PlaceNormalView() {

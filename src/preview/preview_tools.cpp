@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/guard.h"
+#include "platform/handles.h"
 #include "preview/densitometer_dlg.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/owner_calls.h"
@@ -266,6 +267,32 @@ void CPreviewDlg::SubclassTabControl() {
       tab, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&GuardedCallback<&TabControlProc>::Call)));
 }
 
+namespace {
+
+/// The thumbnail tab's dark pixels take the grey of disabled text.
+void GreyThumbnailTab(HWND tabs) {
+  RECT item{};
+  if (!SendMessageA(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item))) return;
+  WindowDc window(tabs);
+  HDC dc = window.Get();
+  if (!dc) return;
+  int w = item.right - item.left, h = item.bottom - item.top;
+  UniqueMemoryDc mask(CreateCompatibleDC(dc));
+  UniqueBitmap bits(CreateBitmap(w, h, 1, 1, nullptr));
+  SelectedObject maskBits(mask.Get(), bits.Get());
+  // The tab's own background, which is lighter while the tab is selected, marks what is not text.
+  SetBkColor(dc, GetPixel(dc, item.left + 4, (item.top + item.bottom) / 2));
+  BitBlt(mask.Get(), 0, 0, w, h, dc, item.left, item.top, SRCCOPY);
+  SelectedObject grey(dc, GetSysColorBrush(COLOR_GRAYTEXT));
+  SetBkColor(dc, RGB(255, 255, 255));
+  SetTextColor(dc, RGB(0, 0, 0));
+  // Where the mask is black (text), paint the brush; keep the rest.
+  constexpr DWORD kBrushWhereMaskBlack = 0x00B8074A;
+  BitBlt(dc, item.left, item.top, w, h, mask.Get(), 0, 0, kBrushWhereMaskBlack);
+}
+
+}  // namespace
+
 LRESULT CALLBACK CPreviewDlg::TabControlProc(HWND window, UINT message, WPARAM wParam,
                                              LPARAM lParam) {
   CPreviewDlg* self = g_PreviewDlg;
@@ -273,35 +300,7 @@ LRESULT CALLBACK CPreviewDlg::TabControlProc(HWND window, UINT message, WPARAM w
   LRESULT result = previous ? CallWindowProcA(previous, window, message, wParam, lParam)
                             : DefWindowProcA(window, message, wParam, lParam);
   if (message != WM_PAINT || !self) return result;
-  if (self->ThumbnailAvailable == 0) {
-    RECT item{};
-    if (SendMessageA(window, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item))) {
-      HDC dc = GetDC(window);
-      if (dc) {
-        // The thumbnail tab's dark pixels take the grey of disabled text.
-        int w = item.right - item.left, h = item.bottom - item.top;
-        HDC mask = CreateCompatibleDC(dc);
-        HBITMAP bits = CreateBitmap(w, h, 1, 1, nullptr);
-        HGDIOBJ old = SelectObject(mask, bits);
-        // The tab's own background, which is lighter while the tab is selected, marks what is
-        // not text.
-        SetBkColor(dc, GetPixel(dc, item.left + 4, (item.top + item.bottom) / 2));
-        BitBlt(mask, 0, 0, w, h, dc, item.left, item.top, SRCCOPY);
-        HBRUSH grey = GetSysColorBrush(COLOR_GRAYTEXT);
-        HGDIOBJ oldBrush = SelectObject(dc, grey);
-        SetBkColor(dc, RGB(255, 255, 255));
-        SetTextColor(dc, RGB(0, 0, 0));
-        // Where the mask is black (text), paint the brush; keep the rest.
-        constexpr DWORD kBrushWhereMaskBlack = 0x00B8074A;
-        BitBlt(dc, item.left, item.top, w, h, mask, 0, 0, kBrushWhereMaskBlack);
-        SelectObject(dc, oldBrush);
-        SelectObject(mask, old);
-        DeleteObject(bits);
-        DeleteDC(mask);
-        ReleaseDC(window, dc);
-      }
-    }
-  }
+  if (self->ThumbnailAvailable == 0) GreyThumbnailTab(window);
   if (self->PickActive && self->CurrentView)
     self->CurrentView->DrawPickMark(self->PickX, self->PickY);
   return result;

@@ -9,12 +9,15 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "dialogs/alert_dlg.h"
 #include "dialogs/message_dlg.h"
 #include "imaging/colour/icm.h"
 #include "imaging/preview/preview_image.h"
 #include "imaging/tables/fit.h"
+#include "platform/handles.h"
+#include "platform/scope_exit.h"
 #include "preview/densitometer_dlg.h"
 #include "preview/filter_codes.h"
 #include "preview/marquee/marq_ctl.h"
@@ -228,200 +231,327 @@ int CPreviewDlg::CreateDisplayColorSpace(const char* profile, ImageInfo54* image
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biSizeImage = image->Stride * static_cast<uint32_t>(image->Height);
 
-  HDC screen = GetDC(nullptr);
-  if (!screen) return 0;
   char screenProfile[MAX_PATH] = {};
-  DWORD profileLength = sizeof screenProfile;
-  bool hasScreenProfile = GetICMProfileA(screen, &profileLength, screenProfile) != 0;
-  HCOLORSPACE colourSpace = CreateColorSpaceA(&space);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, image->Width, image->Height);
-  ReleaseDC(nullptr, screen);
-  int rows = 0;
-  if (hasScreenProfile && colourSpace && memory && bitmap) {
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    if (SetColorSpace(memory, colourSpace) && SetICMProfileA(memory, screenProfile) &&
-        SetICMMode(memory, ICM_ON)) {
-      int drawn = StretchDIBits(memory, 0, 0, image->Width, image->Height, 0, 0, image->Width,
-                                image->Height, image->Pixels, &info, DIB_RGB_COLORS, SRCCOPY);
-      SelectObject(memory, old);
-      if (drawn > 0) {
-        // Read into a copy, so that a failed read leaves the picture as it was.
-        std::vector<uint8_t> pixels(info.bmiHeader.biSizeImage);
-        int read = GetDIBits(memory, bitmap, 0, static_cast<UINT>(image->Height), pixels.data(),
-                             &info, DIB_RGB_COLORS);
-        if (read == image->Height) {
-          std::memcpy(image->Pixels, pixels.data(), pixels.size());
-          rows = read;
-        }
-      }
-    } else {
-      SelectObject(memory, old);
-    }
+  bool hasScreenProfile = false;
+  UniqueColorSpace colourSpace;
+  UniqueMemoryDc memory;
+  UniqueBitmap bitmap;
+  {
+    WindowDc screen(nullptr);
+    if (!screen.Get()) return 0;
+    DWORD profileLength = sizeof screenProfile;
+    hasScreenProfile = GetICMProfileA(screen.Get(), &profileLength, screenProfile) != 0;
+    colourSpace.Reset(CreateColorSpaceA(&space));
+    memory.Reset(CreateCompatibleDC(screen.Get()));
+    bitmap.Reset(CreateCompatibleBitmap(screen.Get(), image->Width, image->Height));
   }
-  if (memory) DeleteDC(memory);
-  if (bitmap) DeleteObject(bitmap);
-  if (colourSpace) DeleteColorSpace(colourSpace);
-  return rows;
+  if (!hasScreenProfile || !colourSpace || !memory || !bitmap) return 0;
+  bool drawn = false;
+  {
+    SelectedObject canvas(memory.Get(), bitmap.Get());
+    drawn = SetColorSpace(memory.Get(), colourSpace.Get()) &&
+            SetICMProfileA(memory.Get(), screenProfile) && SetICMMode(memory.Get(), ICM_ON) &&
+            StretchDIBits(memory.Get(), 0, 0, image->Width, image->Height, 0, 0, image->Width,
+                          image->Height, image->Pixels, &info, DIB_RGB_COLORS, SRCCOPY) > 0;
+  }
+  if (!drawn) return 0;
+  // Read into a copy, so that a failed read leaves the picture as it was.
+  std::vector<uint8_t> pixels(info.bmiHeader.biSizeImage);
+  int read = GetDIBits(memory.Get(), bitmap.Get(), 0, static_cast<UINT>(image->Height),
+                       pixels.data(), &info, DIB_RGB_COLORS);
+  if (read != image->Height) return 0;
+  std::memcpy(image->Pixels, pixels.data(), pixels.size());
+  return read;
 }
 
-void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {
-  if (!frame || !marquee || !frame->ViewImage2Info.Pixels || !ScanSettings) return;
-  uint32_t imageType = Owner ? Owner->ImageKind() : 0;
-  if (imageType >= 3 && imageType <= 6) {
-    // Grey and black and white are made with the scanner's own weights, or not shown at all.
-    uint16_t weights[4];
-    if (!Owner || !Owner->GreyWeights(weights)) return;
-    Imaging.SetGreyWeights(weights[0], weights[1], weights[2], weights[3]);
-  }
-  if (BlankPreview == 1) return;
-  const ImageInfo54& source = frame->ViewImage2Info;
-  const ImageInfo54& shown = frame->DefaultRecord.ImageArea;
-  if (!shown.Pixels || source.Width != shown.Width || source.Height != shown.Height) return;
-  if (source.BitCount != 24 || !DisplayInfo.Pixels || !DisplayHandle) return;
+namespace {
 
-  // The marquee's rectangle, rows counted from the bottom, on the unprocessed copy.
+
+/// Image types that the scanner's image processing works on.
+bool IsProcessedType(uint32_t type) { return type <= kImageTypeGray8 || type == kImageTypeColorOther; }
+/// Grey, halftone and black and white are made with the scanner's own weights.
+bool IsGreyWeighted(uint32_t type) { return type >= kImageTypeGray16 && type <= kImageTypeBlackWhite; }
+
+/// The film types that the preview treats apart.
+constexpr uint32_t kFilmColourNegative = 3;
+constexpr uint32_t kFilmMonochrome = 4;
+/// The configuration's "ICM": with 2 a reflective document is shown as scanned.
+constexpr uint32_t kIcmNone = 2;
+/// Image options of black and white that draw without the library's filters.
+constexpr uint32_t kOptionNone = 0;
+constexpr uint32_t kOptionTet = 7;
+constexpr uint32_t kOptionAas = 8;
+/// The fixed level that the AAS option draws at, as does radio 1 of the image options without an
+/// option chosen.
+constexpr uint32_t kAasThreshold = 160;
+constexpr uint32_t kFixedLevelRadio = 1;
+/// Halftone patterns: the first three diffuse the error, the next four dither.
+constexpr uint32_t kLastDiffusionHalftone = 2;
+constexpr uint32_t kLastDitherHalftone = 6;
+constexpr uint32_t kHalftoneMidLevel = 128;
+
+/// A negative (colour or monochrome) film.
+bool IsNegativeFilm(uint32_t filmType) {
+  return filmType == kFilmColourNegative || filmType == kFilmMonochrome;
+}
+
+/// The unprocessed copy and the shown image describe the same 24-bit picture.
+bool ShownMatchesSource(const CMarqCtl& frame) {
+  const ImageInfo54& source = frame.ViewImage2Info;
+  const ImageInfo54& shown = frame.DefaultRecord.ImageArea;
+  return shown.Pixels && source.Width == shown.Width && source.Height == shown.Height &&
+         source.BitCount == 24;
+}
+
+/// The marquee's rectangle, rows counted from the bottom, on the unprocessed copy: all of it for a
+/// control's default record. None when the marquee has no pixels or no area on the copy.
+std::optional<ImageInfo54> MarqueeSourceArea(const CMarqCtl& frame, const MarqueeRecord& marquee) {
+  const ImageInfo54& source = frame.ViewImage2Info;
   ImageInfo54 area = source;
   area.X0 = 0, area.X1 = source.Width - 1, area.Y0 = 0, area.Y1 = source.Height - 1;
-  if (marquee != &frame->DefaultRecord) {
-    const ImageInfo54& a = marquee->ImageArea;
-    if (!a.Pixels) return;
+  if (&marquee != &frame.DefaultRecord) {
+    const ImageInfo54& a = marquee.ImageArea;
+    if (!a.Pixels) return std::nullopt;
     area.X0 = std::max(0, +a.X0), area.X1 = std::min(source.Width - 1, +a.X1);
     area.Y0 = std::max(0, +a.Y0), area.Y1 = std::min(source.Height - 1, +a.Y1);
   }
-  if (area.X1 < area.X0 || area.Y1 < area.Y0) return;
+  if (area.X1 < area.X0 || area.Y1 < area.Y0) return std::nullopt;
   area.X0b = area.X0, area.X1b = area.X1, area.Y0b = area.Y0, area.Y1b = area.Y1;
-  size_t needed = 40 + static_cast<size_t>((area.X1 - area.X0 + 1) * 3 + 3) / 4 * 4 *
-                           static_cast<size_t>(area.Y1 - area.Y0 + 1);
-  if (GlobalSize(DisplayHandle) < needed) return;
+  return area;
+}
 
-  Imaging.CopyImage(&area, &area);
-  ImageInfo54* work = &DisplayInfo;
-  IcmScope icm(Owner && Owner->IsColorImage());
-  uint32_t documentType = Owner ? Owner->DocumentTypeId() : 0;
-  uint32_t filmType = g_ScanInf ? IdAt(g_ScanInf->filmTypeList, ScanSettings->filmType) : 0;
-  uint32_t icmMode = g_ScanInf ? g_ScanInf->GetIcmMode() : 0;
-  bool film = IsFilmType(documentType);
-  bool adjust = icmMode != 2 || (film && (filmType == 3 || filmType == 4));
-  bool grey = film && filmType == 4;
-  SetGreyDisplay(grey ? 1 : 0);
-  const LutSet& luts = marquee->Luts;
-  const MarqueeAdjustments& adjustments = marquee->Adjustments;
+/// The bytes of a 24-bit bitmap of the area with its header.
+size_t AreaBitmapBytes(const ImageInfo54& area) {
+  size_t stride = static_cast<size_t>((area.X1 - area.X0 + 1) * 3 + 3) / 4 * 4;
+  return sizeof(BITMAPINFOHEADER) + stride * static_cast<size_t>(area.Y1 - area.Y0 + 1);
+}
+
+/// Hands the imaging the scanner's grey weights for the image types made with them; false when
+/// such a type has none, and is then not shown at all.
+bool TakeGreyWeights(PreviewOwner* owner, CPreviewImage& imaging, uint32_t imageType) {
+  if (!IsGreyWeighted(imageType)) return true;
+  uint16_t weights[4];
+  if (!owner || !owner->GreyWeights(weights)) return false;
+  imaging.SetGreyWeights(weights[0], weights[1], weights[2], weights[3]);
+  return true;
+}
+
+/// What the drawing of one marquee depends on, read once before it starts.
+struct RenderPlan {
+  uint32_t imageType = 0;
+  uint32_t documentType = 0;
+  uint32_t filmType = 0;
+  bool adjust = false;  // the tables, the matrix and the filters apply
+  bool grey = false;    // monochrome film, shown in grey
+  bool slip = false;    // the configuration's colour slip reduction
+  uint32_t resolution = 0;
+  uint32_t library = 0, standard = 0, dde = 0;  // the colour filter, as GetFilterMode tells it
+  uint8_t enhanceColour = 0;
+  uint32_t gamma = 0;
+  bool sharpen = false;
+  CPreviewDlg::FocusParameters focus{};
+};
+
+/// Reads the plan of a marquee's drawing; sets the grey display and the scanner's backlight level
+/// on the way, as the drawing needs them.
+RenderPlan PlanRendering(CPreviewDlg& preview, CMarqCtl& frame, const MarqueeRecord& marquee,
+                         uint32_t imageType) {
   static const ConfigurationRecord kNoConfiguration{};
   const ConfigurationRecord& config = g_ScanInf ? g_ScanInf->configuration : kNoConfiguration;
-  uint32_t resolution = static_cast<uint32_t>(frame->ImageResolution);
-  bool slip = config.colorSlipReduction != 0;
+  const ModeScanSettings& settings = *preview.ScanSettings;
+  const MarqueeAdjustments& adjustments = marquee.Adjustments;
+  RenderPlan plan;
+  plan.imageType = imageType;
+  plan.documentType = preview.Owner ? preview.Owner->DocumentTypeId() : 0;
+  plan.filmType = g_ScanInf ? IdAt(g_ScanInf->filmTypeList, settings.filmType) : 0;
+  uint32_t icmMode = g_ScanInf ? g_ScanInf->GetIcmMode() : 0;
+  bool film = IsFilmType(plan.documentType);
+  plan.adjust = icmMode != kIcmNone || (film && IsNegativeFilm(plan.filmType));
+  plan.grey = film && plan.filmType == kFilmMonochrome;
+  SetGreyDisplay(plan.grey ? 1 : 0);
+  plan.resolution = static_cast<uint32_t>(frame.ImageResolution);
+  plan.slip = config.colorSlipReduction != 0;
+  plan.gamma = config.gamma;
   if (adjustments.backlightCorrection == 1 && g_ScanInf) {
     uint32_t level = adjustments.backlightCorrectionLevel + 1;
     static_cast<CScanInf*>(g_ScanInf)->SetCapability117(&level);
   }
-  FocusParameters focus{};
-  bool sharpen = adjustments.unsharpnessMask == 1 && (imageType <= 4 || imageType == 7) &&
-                 MakeFocusLevels(adjustments.unsharpnessMaskLevel, documentType, filmType,
-                                 static_cast<int32_t>(config.gamma), imageType,
-                                 static_cast<uint32_t>(std::floor(frame->ImageResolution + 0.5)),
-                                 &luts, &focus);
-  auto sharpenStep = [&]() {
-    if (sharpen) Imaging.ApplyFocusFilter(&focus.levels, focus.block, &luts, focus.settings, work);
-  };
-  auto aberrationStep = [&]() {
-    if (slip) Imaging.CorrectAberration(work);
-  };
-  auto enhanceStep = [&]() {
-    Imaging.ApplyEnhance(resolution, 0, ScanSettings->textEnhanceLevel, work, 0,
-                         static_cast<uint32_t>(adjustments.colorBrightness),
-                         static_cast<uint32_t>(adjustments.colorContrast), config.gamma);
-  };
-  uint32_t library = 0, standard = 0, dde = 0;
-  GetFilterMode(&library, &standard, &dde);
-  uint8_t enhanceColour = static_cast<uint8_t>(ScanSettings->colorEnhance & 0xFF);
+  plan.sharpen =
+      adjustments.unsharpnessMask == 1 && IsProcessedType(imageType) &&
+      preview.MakeFocusLevels(adjustments.unsharpnessMaskLevel, plan.documentType, plan.filmType,
+                              static_cast<int32_t>(config.gamma), imageType,
+                              static_cast<uint32_t>(std::floor(frame.ImageResolution + 0.5)),
+                              &marquee.Luts, &plan.focus);
+  preview.GetFilterMode(&plan.library, &plan.standard, &plan.dde);
+  plan.enhanceColour = static_cast<uint8_t>(settings.colorEnhance & 0xFF);
+  return plan;
+}
 
-  // Without adjustments ("ICM" 2 on a reflective document) the picture is shown as scanned.
-  auto colourStep = [&](bool tables, bool aberration) {
-    if (!adjust) return;
-    if (tables) Imaging.ApplyLut(&luts, work);
-    ApplyMarqueeMatrix(Imaging, marquee, documentType, DocumentSourceId(ScanSettings), filmType,
-                       work);
-    if (aberration) aberrationStep();
-    if (!grey) TransformForDisplay(work, 1);
-    sharpenStep();
-  };
+/// Draws a marquee's part of the work buffer by its image type, after the plan.
+class MarqueeRenderer {
+ public:
+  MarqueeRenderer(CPreviewDlg& preview, CMarqCtl* frame, MarqueeRecord* marquee,
+                  const RenderPlan& plan, ImageInfo54* work)
+      : preview_(preview),
+        imaging_(preview.Imaging),
+        frame_(frame),
+        marquee_(marquee),
+        luts_(marquee->Luts),
+        adjustments_(marquee->Adjustments),
+        plan_(plan),
+        work_(work) {}
 
-  switch (imageType) {
-    case 0:
-    case 2:
-      colourStep(true, false);
-      break;
-    case 1:
-    case 7:
-      if (!adjust) break;
-      colourStep(adjustments.ade != 1, true);
-      if (adjustments.ade == 1) enhanceStep();
-      break;
-    case 3:
-      if (adjust) Imaging.ApplyToneTables(&luts, work, documentType, filmType, imageType);
-      Imaging.ToGrey(work);
-      if (adjust) sharpenStep();
-      break;
-    case 4:
-      if (adjustments.ade == 1) {
-        Imaging.ToGrey(work);
-        if (adjust) sharpenStep();
-        enhanceStep();
-        break;
-      }
-      if (dde) {
-        if (adjust) Imaging.ApplyToneTables(&luts, work, documentType, filmType, imageType);
-        aberrationStep();
-        Imaging.ApplyDDEColor(4, enhanceColour, resolution, 0, work);
-      } else {
-        if (adjust && !library)
-          Imaging.ApplyToneTables(&luts, work, documentType, filmType, imageType);
-        if (library) aberrationStep();
-        if (standard || library) {
-          ApplyColorFilterPreview(frame, marquee);
-        } else {
-          Imaging.ToGrey(work);
-        }
-      }
-      if (adjust) sharpenStep();
-      break;
-    case 5: {
-      Imaging.ApplyToneTables(&luts, work, documentType, filmType, imageType);
-      uint32_t mode = ScanSettings->halftone;
-      if (mode <= 2) {
-        Imaging.HalftoneErrorDiffusion(128, mode, work);
-      } else if (mode <= 6) {
-        Imaging.HalftoneDither(128, mode, work);
-      }
-      break;
+  void Draw() {
+    switch (plan_.imageType) {
+      case kImageTypeColor48:
+      case kImageTypeColorDocument:
+        Colour(true, false);
+        return;
+      case kImageTypeColor24:
+      case kImageTypeColorOther:
+        EnhancedColour();
+        return;
+      case kImageTypeGray16:
+        Grey();
+        return;
+      case kImageTypeGray8:
+        FilteredGrey();
+        return;
+      case kImageTypeHalftone:
+        Halftone();
+        return;
+      case kImageTypeBlackWhite:
+        BlackAndWhite();
+        return;
+      default:
+        return;
     }
-    case 6: {
-      if (!library) Imaging.ApplyToneTables(&luts, work, documentType, filmType, imageType);
-      if (dde) {
-        aberrationStep();
-        Imaging.ApplyDDEColor(6, enhanceColour, resolution, adjustments.noneThreshold, work);
-        break;
-      }
-      if (library) aberrationStep();
-      if (library || standard) {
-        ApplyColorFilterPreview(frame, marquee);
-        break;
-      }
-      uint32_t option = g_ScanInf ? IdAt(g_ScanInf->imageOptionList, ScanSettings->imageOption) : 0;
-      if (option == 8 || (option == 0 && ScanSettings->imageOptionStatus == 1 &&
-                          ScanSettings->imageOptionRadio == 1)) {
-        Imaging.ThresholdGrey(160, work);
-      } else if (option == 0 || option == 7) {
-        uint32_t level = option == 7 ? adjustments.tetThreshold : adjustments.noneThreshold;
-        Imaging.ThresholdGrey(ScreenThreshold(level, 0.5), work);
-      }
-      break;
-    }
-    default:
-      break;
   }
-  ImageInfo54 target = area;
+
+ private:
+  void Sharpen() {
+    if (plan_.sharpen)
+      imaging_.ApplyFocusFilter(&plan_.focus.levels, plan_.focus.block, &luts_,
+                                plan_.focus.settings, work_);
+  }
+  void CorrectAberration() {
+    if (plan_.slip) imaging_.CorrectAberration(work_);
+  }
+  void Enhance() {
+    imaging_.ApplyEnhance(plan_.resolution, 0, preview_.ScanSettings->textEnhanceLevel, work_, 0,
+                          static_cast<uint32_t>(adjustments_.colorBrightness),
+                          static_cast<uint32_t>(adjustments_.colorContrast), plan_.gamma);
+  }
+  void ToneTables() {
+    imaging_.ApplyToneTables(&luts_, work_, plan_.documentType, plan_.filmType, plan_.imageType);
+  }
+  /// The marquee's tables (when asked), its colour matrix and the screen's colour space.
+  void Colour(bool tables, bool aberration) {
+    if (!plan_.adjust) return;
+    if (tables) imaging_.ApplyLut(&luts_, work_);
+    ApplyMarqueeMatrix(imaging_, marquee_, plan_.documentType,
+                       CPreviewDlg::DocumentSourceId(preview_.ScanSettings), plan_.filmType, work_);
+    if (aberration) CorrectAberration();
+    if (!plan_.grey) preview_.TransformForDisplay(work_, 1);
+    Sharpen();
+  }
+  /// Colour whose text enhancement replaces the tables.
+  void EnhancedColour() {
+    if (!plan_.adjust) return;
+    bool enhanced = adjustments_.ade == 1;
+    Colour(!enhanced, true);
+    if (enhanced) Enhance();
+  }
+  void Grey() {
+    if (plan_.adjust) ToneTables();
+    imaging_.ToGrey(work_);
+    if (plan_.adjust) Sharpen();
+  }
+  /// Grey with text enhancement, or with the drop-out or enhancement filter the mode chose.
+  void FilteredGrey() {
+    if (adjustments_.ade == 1) {
+      imaging_.ToGrey(work_);
+      if (plan_.adjust) Sharpen();
+      Enhance();
+      return;
+    }
+    if (plan_.dde) {
+      if (plan_.adjust) ToneTables();
+      CorrectAberration();
+      imaging_.ApplyDDEColor(kImageTypeGray8, plan_.enhanceColour, plan_.resolution, 0, work_);
+    } else {
+      if (plan_.adjust && !plan_.library) ToneTables();
+      if (plan_.library) CorrectAberration();
+      if (plan_.standard || plan_.library) {
+        preview_.ApplyColorFilterPreview(frame_, marquee_);
+      } else {
+        imaging_.ToGrey(work_);
+      }
+    }
+    if (plan_.adjust) Sharpen();
+  }
+  void Halftone() {
+    ToneTables();
+    uint32_t pattern = preview_.ScanSettings->halftone;
+    if (pattern <= kLastDiffusionHalftone) {
+      imaging_.HalftoneErrorDiffusion(kHalftoneMidLevel, pattern, work_);
+    } else if (pattern <= kLastDitherHalftone) {
+      imaging_.HalftoneDither(kHalftoneMidLevel, pattern, work_);
+    }
+  }
+  /// Black and white through a colour filter, or at the threshold of the image option.
+  void BlackAndWhite() {
+    if (!plan_.library) ToneTables();
+    if (plan_.dde) {
+      CorrectAberration();
+      imaging_.ApplyDDEColor(kImageTypeBlackWhite, plan_.enhanceColour, plan_.resolution,
+                             adjustments_.noneThreshold, work_);
+      return;
+    }
+    if (plan_.library) CorrectAberration();
+    if (plan_.library || plan_.standard) {
+      preview_.ApplyColorFilterPreview(frame_, marquee_);
+      return;
+    }
+    const ModeScanSettings& settings = *preview_.ScanSettings;
+    uint32_t option = g_ScanInf ? IdAt(g_ScanInf->imageOptionList, settings.imageOption) : 0;
+    if (option == kOptionAas || (option == kOptionNone && settings.imageOptionStatus == 1 &&
+                                 settings.imageOptionRadio == kFixedLevelRadio)) {
+      imaging_.ThresholdGrey(kAasThreshold, work_);
+    } else if (option == kOptionNone || option == kOptionTet) {
+      uint32_t level =
+          option == kOptionTet ? adjustments_.tetThreshold : adjustments_.noneThreshold;
+      imaging_.ThresholdGrey(ScreenThreshold(level, 0.5), work_);
+    }
+  }
+
+  CPreviewDlg& preview_;
+  CPreviewImage& imaging_;
+  CMarqCtl* frame_;
+  MarqueeRecord* marquee_;
+  const LutSet& luts_;
+  const MarqueeAdjustments& adjustments_;
+  const RenderPlan& plan_;
+  ImageInfo54* work_;
+};
+
+}  // namespace
+
+void CPreviewDlg::RenderMarqueeImage(CMarqCtl* frame, MarqueeRecord* marquee) {
+  if (!frame || !marquee || !frame->ViewImage2Info.Pixels || !ScanSettings) return;
+  uint32_t imageType = Owner ? Owner->ImageKind() : 0;
+  if (!TakeGreyWeights(Owner, Imaging, imageType)) return;
+  if (BlankPreview == 1) return;
+  if (!ShownMatchesSource(*frame) || !DisplayInfo.Pixels || !DisplayBlock) return;
+  std::optional<ImageInfo54> area = MarqueeSourceArea(*frame, *marquee);
+  if (!area || DisplayBlock.Size() < AreaBitmapBytes(*area)) return;
+
+  Imaging.CopyImage(&*area, &*area);
+  IcmScope icm(Owner && Owner->IsColorImage());
+  const RenderPlan plan = PlanRendering(*this, *frame, *marquee, imageType);
+  MarqueeRenderer(*this, frame, marquee, plan, &DisplayInfo).Draw();
+  const ImageInfo54& shown = frame->DefaultRecord.ImageArea;
+  ImageInfo54 target = *area;
   target.Pixels = shown.Pixels;
   target.Stride = shown.Stride;
   Imaging.CopyRegion(&target);
@@ -545,9 +675,6 @@ constexpr ErrorCode kErrorLineArtEnhanceResolution = kErrorSecondImageResolution
 constexpr ErrorCode kErrorFeederResolution = kErrorOfficeScan;
 /// Text enhancement, line-art enhancement and the feeder's two outputs go no higher.
 constexpr double kLargestTextEnhanced = 600;
-
-/// Image types that the scanner's image processing works on.
-bool IsProcessedType(uint32_t type) { return type <= 4 || type == 7; }
 
 /// Film of some holders can use only part of the film area: false when the scan area is larger.
 bool FitsFilmArea(const ScanBlock* block) {
@@ -704,185 +831,247 @@ uint32_t CPreviewDlg::ClearAreaNumber() {
   return g_ScannerIF ? CounterSent(g_ScannerIF->Capability89(kIifReset, nullptr)) : 0;
 }
 
+namespace {
+
+/// Nothing selected to scan.
+/// The film source whose infrared limit is read before a film scan.
+constexpr IifValue kInfraredFilmSource = kSourceFilm | 3;
+
+/// One run of ScanAll: the parameter sets of the selected marquees, sent the last item last.
+class MarqueeScan {
+ public:
+  MarqueeScan(CPreviewDlg& preview, uint32_t item, ScanBlock* block, uint32_t fileSaving)
+      : preview_(preview),
+        scanner_(*g_ScannerIF),
+        item_(item),
+        block_(block),
+        fileSaving_(fileSaving),
+        iceLevels_(g_ScanInf->digitalIceLevels.count > 0) {}
+
+  /// Sends the run's parameter sets; the result of the last set sent, or 0 when the scan must not
+  /// start. count gets the number of items.
+  uint32_t Run(int32_t* count) {
+    if (item_ == 0 && !StartCounting()) return 0;
+    home_ = g_ScanInf->modeCode == kModeHome;
+    infrared_ = InfraredOffered();
+    items_ = preview_.CurrentView ? preview_.CurrentView->GetScanItemCount() : 1;
+    if (items_ <= 0) {
+      preview_.ShowError(kErrorNothingToScan);
+      return 0;
+    }
+    if (count) *count = items_;
+    reflective_ = !IsFilmType(block_->documentTypeId);
+    scanner_.Capability45(kIifList, &processingLimit_);
+    if (item_ == 0 && !ItemsWithinLimits()) return 0;
+    KeepWholeArea();
+    if (item_ == 0 && fileSaving_ == 0 && !preview_.ConfirmHostImages(items_, block_)) return 0;
+    if (item_ == 0 && items_ > 1 && !SendEarlierItems()) return 0;
+    return SendLastItem();
+  }
+
+ private:
+  /// The counters of an earlier scan go, and a scanner with infrared levels tells its limit for
+  /// the document's source; false when it cannot.
+  bool StartCounting() {
+    preview_.ClearFrameCounterText();
+    preview_.ClearAreaNumber();
+    if (!iceLevels_) return true;
+    IifValue source = block_->documentTypeId != 0 ? kInfraredFilmSource : 0;
+    return scanner_.DocumentSource(kIifSet, source) && scanner_.Capability63(kIifList, &iceLimit_);
+  }
+
+  /// The document type's infrared option: home mode shows it in place of dust removal.
+  bool InfraredOffered() const {
+    uint8_t applies = 0, available = 0, levels = 0;
+    char text1[64], text2[64], text3[64];
+    return static_cast<CScanInf*>(g_ScanInf)->GetOptionTexts(
+               block_->documentTypeId, &applies, &available, &levels, text1, text2, text3, nullptr,
+               block_->imageTypeId, UINT32_MAX) &&
+           available != 0;
+  }
+
+  MarqueeRecord* MarqueeOf(uint32_t k) const {
+    CBasePreview* view = preview_.CurrentView;
+    if (!view)
+      return preview_.DefaultMarqCtl ? preview_.DefaultMarqCtl->GetCurrentMarquee() : nullptr;
+    return view->GetSelectedMarquee(k);
+  }
+
+  CMarqCtl* FrameOf(uint32_t k) const {
+    CBasePreview* view = preview_.CurrentView;
+    if (!view) return preview_.DefaultMarqCtl;
+    return preview_.Settings.ActiveMode == kPreviewNormal ? view->GetFirstCheckedFrame()
+                                                          : view->GetCheckedFrame(k);
+  }
+
+  /// Shows the error and answers false, for the checks below.
+  bool Refuse(ErrorCode error) const {
+    preview_.ShowError(static_cast<uint32_t>(error));
+    return false;
+  }
+
+  /// The resolutions of every item against the scanner's limits, before anything is sent; false
+  /// after showing the first limit passed. Notes whether any item is descreened: the second image's
+  /// limits are checked against it, whichever item is set up last. Items after the first of a
+  /// one-by-one scan skip the checks and leave it clear.
+  bool ItemsWithinLimits() {
+    for (int32_t k = 0; k < items_; ++k) {
+      MarqueeRecord* m = MarqueeOf(static_cast<uint32_t>(k));
+      if (m && !ItemWithinLimits(*m)) return false;
+    }
+    return true;
+  }
+
+  bool ItemWithinLimits(const MarqueeRecord& m) {
+    double res = EffectiveResolution(block_->resolution, m.Scale);
+    double res2 = EffectiveResolution(block_->secondImageBlock.resolution, m.Scale);
+    double last = 0;
+    if (IsProcessedType(block_->imageTypeId)) {
+      last = res;
+      if (reflective_ && m.Adjustments.descreening == 1) {
+        descreened_ = true;
+        if (res > processingLimit_) return Refuse(kErrorAreaDetection);
+      }
+      if (m.Adjustments.digitalIce == 1 && iceLevels_ && !(home_ && infrared_) && res > iceLimit_)
+        return Refuse(kErrorIceResolution);
+    }
+    if (block_->secondImage) {
+      last = res2;
+      const MarqueeAdjustments& second = m.SecondAdjustments;
+      if (IsProcessedType(block_->secondImageBlock.imageTypeId) && reflective_ &&
+          second.descreening == 1) {
+        descreened_ = true;
+        if (res2 > processingLimit_) return Refuse(kErrorAreaDetection);
+      }
+      if (reflective_ && second.ade == 1 && res2 > kLargestTextEnhanced)
+        return Refuse(kErrorTextEnhanceResolution);
+    }
+    int32_t mode = static_cast<int32_t>(g_ScanInf->modeCode);
+    if (fileSaving_ && (mode == kModeHome || mode == kModeOffice) && last > processingLimit_ &&
+        UiBookSpineCorrection())
+      return Refuse(kErrorBookSpineResolution);
+    if (!preview_.CurrentView && !FitsFilmArea(block_)) return Refuse(kErrorFilmArea);
+    return true;
+  }
+
+  /// The mode filled the block with the source's whole area. An area measured in preview pixels
+  /// can reach past it by part of a pixel (a frame that fills the pre-scan's width), and the
+  /// scanner refuses an area beyond its own.
+  void KeepWholeArea() {
+    std::memcpy(whole_, block_->area, sizeof whole_);
+    bounded_ = whole_[2] > whole_[0] && whole_[3] > whole_[1];
+  }
+
+  /// The item's area from the view, kept inside the whole area, with its detection entry.
+  void TakeArea(uint32_t k) {
+    if (!preview_.CurrentView) return;
+    DetectionArea record{};
+    double area[4] = {};
+    preview_.CurrentView->GetMarqueeArea(k, block_->resolution, area, &record);
+    if (bounded_) {
+      area[0] = std::max(area[0], whole_[0]);
+      area[1] = std::max(area[1], whole_[1]);
+      area[2] = std::min(area[2], whole_[2]);
+      area[3] = std::min(area[3], whole_[3]);
+    }
+    std::memcpy(block_->area, area, sizeof area);
+    block_->capability85Value = record;
+    const double skew = record.skewAngle;  // packed: read by value
+    block_->capability84Flag = skew != 0 ? 1 : 0;
+  }
+
+  /// The parameter set of one item, cleaned of what the scanner cannot combine.
+  void PrepareItem(CMarqCtl* frame, MarqueeRecord* m, uint32_t index) {
+    preview_.FillMarqueeScanBlock(frame, m, index, block_);
+  }
+  void ResetForSending() {
+    block_->passMarker = 1;
+    scanner_.ResetParameters();
+    CPreviewDlg::CleanUpOptions(block_, home_, infrared_);
+  }
+
+  /// Every item but the first, from the last down, each with its number of the total; false after
+  /// showing why one was refused.
+  bool SendEarlierItems() {
+    for (int32_t k = items_ - 1; k >= 1; --k) {
+      uint32_t index = static_cast<uint32_t>(k);
+      TakeArea(index);
+      MarqueeRecord* m = MarqueeOf(index);
+      if (!m) return false;
+      PrepareItem(FrameOf(index), m, index);
+      ResetForSending();
+      bool applied = g_ScanInf->ApplyScanSettings(block_);
+      preview_.ReleaseAreaImage(block_);
+      if (!applied) return Refuse(g_ScanInf->GetLastErrorCode());
+      if (!preview_.SetAreaNumber(static_cast<uint16_t>(items_), static_cast<uint16_t>(index + 1)))
+        return false;
+    }
+    return true;
+  }
+
+  /// The run's own item, sent last; its result.
+  uint32_t SendLastItem() {
+    TakeArea(item_);
+    if (preview_.CurrentView && !FitsFilmArea(block_)) return Refuse(kErrorFilmArea);
+    MarqueeRecord* m = MarqueeOf(item_);
+    if (!m) return 0;
+    PrepareItem(FrameOf(item_), m, item_);
+    // The area image attached for the set goes back on every way out.
+    ScopeExit releaseAreaImage([this] { preview_.ReleaseAreaImage(block_); });
+    PreviewOwner* owner = preview_.Owner;
+    if (item_ == 0 && !(owner && owner->FileSaving()) && !preview_.ConfirmResolution(block_)) {
+      if (owner) owner->UpdateScanButton();
+      return 0;
+    }
+    ResetForSending();
+    ApplyCenteringOffset();
+    if (UiExists()) {
+      // The multi-page writers take no sharpened images.
+      if (UiIsMultiPageSave(0) || (block_->secondImage && UiIsMultiPageSave(1)))
+        block_->unsharpMask = 0;
+    }
+    uint32_t result = g_ScanInf->ApplyScanSettings(block_) ? 1 : 0;
+    if (!result) preview_.ShowError(g_ScanInf->GetLastErrorCode());
+    preview_.ReleaseAreaImage(block_);
+    if (!g_ScanInf->HasSource40000() && items_ > 1 &&
+        !preview_.SetFrameCounterText(items_, static_cast<int32_t>(item_ + 1)))
+      return 0;
+    if (block_->secondImage &&
+        !preview_.SecondImageFits(*block_, *m, reflective_, descreened_, processingLimit_))
+      return 0;
+    return result;
+  }
+
+  void ApplyCenteringOffset() {
+    block_->area[0] += block_->centeringOffset[0];
+    block_->area[2] += block_->centeringOffset[0];
+    block_->area[1] += block_->centeringOffset[1];
+    block_->area[3] += block_->centeringOffset[1];
+  }
+
+  CPreviewDlg& preview_;
+  CScannerIF& scanner_;
+  const uint32_t item_;
+  ScanBlock* const block_;
+  const uint32_t fileSaving_;
+  const bool iceLevels_;
+  double iceLimit_ = 0;
+  double processingLimit_ = 0;
+  bool home_ = false;
+  bool infrared_ = false;
+  bool reflective_ = true;
+  bool descreened_ = false;
+  int32_t items_ = 0;
+  double whole_[4] = {};
+  bool bounded_ = false;
+};
+
+}  // namespace
+
 uint32_t CPreviewDlg::ScanAll(uint32_t item, int32_t* count, ScanBlock* block,
                               uint32_t fileSaving) {
   if (!g_ScanInf || !g_ScannerIF || !block) return 0;
-  CScannerIF& scanner = *g_ScannerIF;
-  double iceLimit = 0;
-  bool iceLevels = g_ScanInf->digitalIceLevels.count > 0;
-  if (item == 0) {
-    ClearFrameCounterText();
-    ClearAreaNumber();
-    if (iceLevels) {
-      IifValue source = block->documentTypeId != 0 ? 0x20003 : 0;
-      if (!scanner.DocumentSource(kIifSet, source) || !scanner.Capability63(kIifList, &iceLimit))
-        return 0;
-    }
-  }
-  // The document type's infrared option: home mode shows it in place of dust removal.
-  bool home = g_ScanInf->modeCode == kModeHome;
-  bool infrared = false;
-  {
-    uint8_t applies = 0, available = 0, levels = 0;
-    char text1[64], text2[64], text3[64];
-    infrared = static_cast<CScanInf*>(g_ScanInf)->GetOptionTexts(
-                   block->documentTypeId, &applies, &available, &levels, text1, text2, text3,
-                   nullptr, block->imageTypeId, UINT32_MAX) &&
-               available != 0;
-  }
-  int32_t items = CurrentView ? CurrentView->GetScanItemCount() : 1;
-  if (items <= 0) {
-    ShowError(24);
-    return 0;
-  }
-  if (count) *count = items;
-  bool reflective = block->documentTypeId < 1 || block->documentTypeId > 3;
-  auto marqueeOf = [&](uint32_t k) -> MarqueeRecord* {
-    if (!CurrentView) return DefaultMarqCtl ? DefaultMarqCtl->GetCurrentMarquee() : nullptr;
-    return CurrentView->GetSelectedMarquee(k);
-  };
-
-  double processingLimit = 0;
-  scanner.Capability45(kIifList, &processingLimit);
-  // Whether any item of the scan is descreened: the second image's limits below are checked
-  // against it, whichever item is set up last. Items after the first of a one-by-one scan skip
-  // the checks and leave it clear.
-  bool descreened = false;
-  if (item == 0) {
-    int32_t mode = static_cast<int32_t>(g_ScanInf->modeCode);
-    for (int32_t k = 0; k < items; ++k) {
-      MarqueeRecord* m = marqueeOf(static_cast<uint32_t>(k));
-      if (!m) continue;
-      double res = EffectiveResolution(block->resolution, m->Scale);
-      double res2 = EffectiveResolution(block->secondImageBlock.resolution, m->Scale);
-      uint32_t type = block->imageTypeId;
-      double last = 0;
-      if (IsProcessedType(type)) {
-        last = res;
-        if (reflective && m->Adjustments.descreening == 1) {
-          descreened = true;
-          if (res > processingLimit) {
-            ShowError(kErrorAreaDetection);
-            return 0;
-          }
-        }
-        if (m->Adjustments.digitalIce == 1 && iceLevels && !(home && infrared) && res > iceLimit) {
-          ShowError(kErrorIceResolution);
-          return 0;
-        }
-      }
-      if (block->secondImage) {
-        last = res2;
-        const MarqueeAdjustments& second = m->SecondAdjustments;
-        if (IsProcessedType(block->secondImageBlock.imageTypeId) && reflective &&
-            second.descreening == 1) {
-          descreened = true;
-          if (res2 > processingLimit) {
-            ShowError(kErrorAreaDetection);
-            return 0;
-          }
-        }
-        if (reflective && second.ade == 1 && res2 > kLargestTextEnhanced) {
-          ShowError(kErrorTextEnhanceResolution);
-          return 0;
-        }
-      }
-      if (fileSaving && (mode == kModeHome || mode == kModeOffice) && last > processingLimit &&
-          UiBookSpineCorrection()) {
-        ShowError(kErrorBookSpineResolution);
-        return 0;
-      }
-      if (!CurrentView && !FitsFilmArea(block)) {
-        ShowError(kErrorFilmArea);
-        return 0;
-      }
-    }
-  }
-
-  // The mode filled the block with the source's whole area. An area measured in preview pixels
-  // can reach past it by part of a pixel (a frame that fills the pre-scan's width), and the
-  // scanner refuses an area beyond its own.
-  double whole[4];
-  std::memcpy(whole, block->area, sizeof whole);
-  const bool bounded = whole[2] > whole[0] && whole[3] > whole[1];
-  auto areaOf = [&](uint32_t k) {
-    if (!CurrentView) return;
-    DetectionArea record{};
-    double area[4] = {};
-    CurrentView->GetMarqueeArea(k, block->resolution, area, &record);
-    if (bounded) {
-      area[0] = std::max(area[0], whole[0]);
-      area[1] = std::max(area[1], whole[1]);
-      area[2] = std::min(area[2], whole[2]);
-      area[3] = std::min(area[3], whole[3]);
-    }
-    std::memcpy(block->area, area, sizeof area);
-    block->capability85Value = record;
-    const double skew = record.skewAngle;  // packed: read by value
-    block->capability84Flag = skew != 0 ? 1 : 0;
-  };
-  auto frameOf = [&](uint32_t k) -> CMarqCtl* {
-    if (!CurrentView) return DefaultMarqCtl;
-    return Settings.ActiveMode == kPreviewNormal ? CurrentView->GetFirstCheckedFrame()
-                                                 : CurrentView->GetCheckedFrame(k);
-  };
-
-  if (item == 0 && fileSaving == 0 && !ConfirmHostImages(items, block)) return 0;
-
-  if (item == 0 && items > 1) {
-    for (int32_t k = items - 1; k >= 1; --k) {
-      uint32_t index = static_cast<uint32_t>(k);
-      areaOf(index);
-      MarqueeRecord* m = marqueeOf(index);
-      if (!m) return 0;
-      FillMarqueeScanBlock(frameOf(index), m, index, block);
-      block->passMarker = 1;
-      scanner.ResetParameters();
-      CleanUpOptions(block, home, infrared);
-      bool applied = g_ScanInf->ApplyScanSettings(block);
-      ReleaseAreaImage(block);
-      if (!applied) {
-        ShowError(g_ScanInf->GetLastErrorCode());
-        return 0;
-      }
-      if (!SetAreaNumber(static_cast<uint16_t>(items), static_cast<uint16_t>(index + 1))) return 0;
-    }
-  }
-
-  areaOf(item);
-  if (CurrentView && !FitsFilmArea(block)) {
-    ShowError(kErrorFilmArea);
-    return 0;
-  }
-  MarqueeRecord* m = marqueeOf(item);
-  if (!m) return 0;
-  FillMarqueeScanBlock(frameOf(item), m, item, block);
-  if (item == 0 && !(Owner && Owner->FileSaving()) && !ConfirmResolution(block)) {
-    if (Owner) Owner->UpdateScanButton();
-    return 0;
-  }
-  block->passMarker = 1;
-  scanner.ResetParameters();
-  CleanUpOptions(block, home, infrared);
-  block->area[0] += block->centeringOffset[0];
-  block->area[2] += block->centeringOffset[0];
-  block->area[1] += block->centeringOffset[1];
-  block->area[3] += block->centeringOffset[1];
-  if (UiExists()) {
-    // The multi-page writers take no sharpened images.
-    if (UiIsMultiPageSave(0) || (block->secondImage && UiIsMultiPageSave(1)))
-      block->unsharpMask = 0;
-  }
-  uint32_t result = g_ScanInf->ApplyScanSettings(block) ? 1 : 0;
-  if (!result) ShowError(g_ScanInf->GetLastErrorCode());
-  ReleaseAreaImage(block);
-  if (!g_ScanInf->HasSource40000() && items > 1 &&
-      !SetFrameCounterText(items, static_cast<int32_t>(item + 1)))
-    return 0;
-  if (block->secondImage && !SecondImageFits(*block, *m, reflective, descreened, processingLimit))
-    return 0;
-  (void)fileSaving;
-  return result;
+  return MarqueeScan(*this, item, block, fileSaving).Run(count);
 }
 
 bool CPreviewDlg::ConfirmHostImages(int32_t items, const ScanBlock* block) {
@@ -1119,15 +1308,15 @@ uint32_t CPreviewDlg::AttachAreaImage(CMarqCtl* frame, MarqueeRecord* marquee, u
   ImageInfo54* image = &DisplayInfo;
   if (tile) {
     // The tile's own picture, whole, with the marquee's corners in it.
-    PrescanHandle = CurrentView->GetFrameRect(item, marquee, &tileArea);
-    if (!PrescanHandle) return 0;
+    PrescanBlock = CurrentView->GetFrameRect(item, marquee, &tileArea);
+    if (!PrescanBlock) return 0;
     if (!tileArea.Pixels || tileArea.BitCount != 24) {
       FreePrescanImage();
       return 0;
     }
     image = &tileArea;
   } else {
-    if (!DisplayHandle || !DisplayData) return 0;
+    if (!DisplayBlock.Data()) return 0;
     const ImageInfo54& full = frame->GetImageInfo(1);
     if (!full.Pixels || full.BitCount != 24) return 0;
     MarqueeRecord copy = *marquee;
@@ -1136,8 +1325,8 @@ uint32_t CPreviewDlg::AttachAreaImage(CMarqCtl* frame, MarqueeRecord* marquee, u
     int32_t width = area.X1 - area.X0 + 1, height = area.Y1b - area.Y0b + 1;
     if (width <= 0 || height <= 0) return 0;
     size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
-    if (GlobalSize(DisplayHandle) < 40 + stride * static_cast<size_t>(height)) return 0;
-    DisplayInfo.Pixels = DisplayData + 40;
+    if (DisplayBlock.Size() < 40 + stride * static_cast<size_t>(height)) return 0;
+    DisplayInfo.Pixels = DisplayBlock.Data() + 40;
     Imaging.CopyImage(&full, &area);
   }
   uint32_t documentType = block->documentTypeId, filmType = block->filmTypeId;
@@ -1159,16 +1348,16 @@ uint32_t CPreviewDlg::AttachAreaImage(CMarqCtl* frame, MarqueeRecord* marquee, u
   std::memcpy(image->Pixels - 40, &header, sizeof header);
   // The scanner copies the bitmap while the parameters are sent.
   if (tile) {
-    GlobalUnlock(PrescanHandle);
-    block->capability87Data.image = PrescanHandle;
+    PrescanBlock.Unlock();
+    block->capability87Data.image = PrescanBlock.Get();
     const int32_t corners[8] = {tileArea.X0, tileArea.Y0, tileArea.X0b, tileArea.Y0b,
                                 tileArea.X1, tileArea.Y1, tileArea.X1b, tileArea.Y1b};
     std::memcpy(block->capability87Data.corners, corners, sizeof corners);
     return 1;
   }
   // The display buffer is locked again once the parameters are out.
-  GlobalUnlock(DisplayHandle);
-  block->capability87Data.image = DisplayHandle;
+  DisplayBlock.Unlock();
+  block->capability87Data.image = DisplayBlock.Get();
   int32_t right = DisplayInfo.Width - 1, bottom = DisplayInfo.Height - 1;
   const int32_t corners[8] = {0, 0, 0, 0, right, bottom, right, bottom};
   std::memcpy(block->capability87Data.corners, corners, sizeof corners);
@@ -1179,12 +1368,10 @@ void CPreviewDlg::ReleaseAreaImage(ScanBlock* block) {
   HGLOBAL image = block->capability87Data.image;
   if (!image) return;
   block->capability87Data.image = nullptr;
-  if (image == PrescanHandle) {
-    GlobalFree(PrescanHandle);
-    PrescanHandle = nullptr;
+  if (image == PrescanBlock.Get()) {
+    PrescanBlock.Reset();
     return;
   }
-  if (image != DisplayHandle) return;
-  DisplayData = static_cast<uint8_t*>(GlobalLock(DisplayHandle));
-  DisplayInfo.Pixels = DisplayData ? DisplayData + 40 : nullptr;
+  if (image != DisplayBlock.Get()) return;
+  DisplayInfo.Pixels = DisplayBlock.Lock() ? DisplayBlock.Data() + 40 : nullptr;
 }

@@ -37,3 +37,32 @@ TEST(Handles, OwnersCloseOnEveryPath) {
   }
   EXPECT_EQ(runs, 1);
 }
+
+TEST(Handles, ALockedBlockLendsItselfGrowsAndHandsItselfOnUnlocked) {
+  auto lockCount = [](HGLOBAL handle) { return GlobalFlags(handle) & GMEM_LOCKCOUNT; };
+  LockedBlock block = LockedBlock::Allocate(16);
+  ASSERT_TRUE(block);
+  ASSERT_NE(block.Data(), nullptr);
+  EXPECT_EQ(lockCount(block.Get()), 1u);
+  block.Data()[15] = 7;
+  ASSERT_TRUE(block.Grow(4096));
+  EXPECT_GE(block.Size(), 4096u);
+  EXPECT_EQ(block.Data()[15], 7) << "the contents move with the block";
+  EXPECT_EQ(block.Data()[4095], 0) << "what is added starts zeroed";
+  EXPECT_EQ(lockCount(block.Get()), 1u);
+
+  block.Unlock();
+  EXPECT_EQ(block.Data(), nullptr);
+  EXPECT_EQ(lockCount(block.Get()), 0u) << "lent out unlocked";
+  ASSERT_TRUE(block.Lock());
+  ASSERT_TRUE(block.Lock());
+  EXPECT_EQ(lockCount(block.Get()), 1u) << "locked once however often it is asked";
+
+  LockedBlock moved(std::move(block));
+  EXPECT_FALSE(block);
+  EXPECT_EQ(block.Data(), nullptr);
+  HGLOBAL handedOn = moved.Release();
+  EXPECT_FALSE(moved);
+  EXPECT_EQ(lockCount(handedOn), 0u) << "handed on unlocked";
+  EXPECT_EQ(GlobalFree(handedOn), nullptr);
+}

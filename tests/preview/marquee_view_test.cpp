@@ -385,7 +385,7 @@ TEST(MarqueeImages, BitmapsThatAreNotWhole24BitImagesAreRefused) {
   header->biHeight = 4000;  // more rows than the block holds
   GlobalUnlock(good);
   EXPECT_EQ(ctl.Init(good, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0), 0);
-  EXPECT_EQ(+ctl.FullImageHandle, nullptr);
+  EXPECT_EQ(ctl.FullImage.Get(), nullptr);
   GlobalFree(good);
 }
 

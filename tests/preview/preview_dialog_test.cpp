@@ -1111,7 +1111,7 @@ TEST_F(PreviewDialog, ZoomScansOnceAndAgainOnlyAfterTheMarqueeMoved) {
   PumpMessages(50ms);
   DragWithPointer(ScreenPoint(2.5, 4), ScreenPoint(3.5, 5));
   EXPECT_NEAR(ctl->GetCurrentMarquee()->OffsetX, 2, 0.1) << "the marquee moved";
-  EXPECT_EQ(ctl->ZoomImage, nullptr) << "a moved marquee drops its zoom image";
+  EXPECT_EQ(ctl->ZoomImage.Data(), nullptr) << "a moved marquee drops its zoom image";
   PressButton(dlg_->Window(), IDC_PREVIEW_ZOOM);
   PumpMessages(50ms);
   EXPECT_EQ(owner_.zoomScans, 2);
@@ -1679,7 +1679,7 @@ TEST_F(PreviewDialog, AKeptPreviewWhoseStoreIsDamagedIsNotShown) {
       {"a picture larger than the display buffer",
        [&] {
          const int width = 1000, stride = 3 * width;
-         const int height = static_cast<int>(GlobalSize(dlg_->DisplayHandle) / stride) + 1;
+         const int height = static_cast<int>(GlobalSize(dlg_->DisplayBlock.Get()) / stride) + 1;
          TempFolder::WriteFile(work / "FULL.bmp", BitmapFileBytes(width, height, [](int, int) {
                                  return RGB(255, 255, 255);
                                }));
@@ -1763,7 +1763,7 @@ TEST_F(PreviewDialog, AZoomLeftUnmovedIsKeptWithThePreviewAndComesBackEitherWay)
   ASSERT_EQ(reopen(0), 1);
   ctl = dlg_->NormalView->MarqCtl;
   EXPECT_EQ(ctl->ZoomShown, 0u);
-  EXPECT_NE(ctl->ZoomImage, nullptr) << "the full view keeps the zoom for the next zoom in";
+  EXPECT_NE(ctl->ZoomImage.Data(), nullptr) << "the full view keeps the zoom for the next zoom in";
   EXPECT_FALSE(dlg_->NormalView->IsZoomMarqueeMoved(*ctl->GetCurrentMarquee()));
   PressButton(dlg_->Window(), IDC_PREVIEW_ZOOM);
   PumpMessages(50ms);
@@ -1774,7 +1774,7 @@ TEST_F(PreviewDialog, AZoomLeftUnmovedIsKeptWithThePreviewAndComesBackEitherWay)
   // A zoom marquee moved since its zoom scan leaves no zoom to keep.
   ASSERT_EQ(reopen(0), 1);
   ctl = dlg_->NormalView->MarqCtl;
-  ASSERT_NE(ctl->ZoomImage, nullptr);
+  ASSERT_NE(ctl->ZoomImage.Data(), nullptr);
   ctl->GetCurrentMarquee()->OffsetX += 0.5;
   dlg_->Close(0, 0);
   EXPECT_TRUE(TempFolder::Exists(work / "FULL.bmp"));
@@ -1784,7 +1784,7 @@ TEST_F(PreviewDialog, AZoomLeftUnmovedIsKeptWithThePreviewAndComesBackEitherWay)
   EXPECT_EQ(reopen(1), 0);
   EXPECT_EQ(dlg_->NormalView->MarqCtl, nullptr);
   EXPECT_EQ(dlg_->NormalView->LoadPreview(dlg_->WorkFolder, 0, 1), 1);
-  EXPECT_EQ(dlg_->NormalView->MarqCtl->ZoomImage, nullptr);
+  EXPECT_EQ(dlg_->NormalView->MarqCtl->ZoomImage.Data(), nullptr);
 }
 
 TEST_F(PreviewDialog, TheViewsBorderIsNoPartOfThePicture) {
@@ -1904,8 +1904,8 @@ TEST_F(PreviewDialog, APrescanOfTheFlatbedShowsThePictureOnTheGlass) {
   ASSERT_EQ(dlg_->EndPreviewScan(), 1u);
   EXPECT_TRUE(IsWindowEnabled(dlg_->Window()));
   EXPECT_EQ(dlg_->ImageShown, 1u);
-  EXPECT_EQ(dlg_->PrescanData, nullptr) << "the received image is freed once handed over";
-  ASSERT_NE(dlg_->KeptData, nullptr);
+  EXPECT_EQ(dlg_->PrescanBlock.Data(), nullptr) << "the received image is freed once handed over";
+  ASSERT_NE(dlg_->KeptBlock.Data(), nullptr);
   EXPECT_EQ(dlg_->KeptInfo.Width, 1275);
   EXPECT_EQ(dlg_->KeptInfo.Height, 1755);
   // The sunset photo's orange sky sits a third of the way into its top-left print: in the
@@ -1996,7 +1996,7 @@ TEST_F(PreviewDialog, ReceivedBandsLandBottomUpAndStrayBandsAreRefused) {
   put(header, 16, 4), put(header, 20, 20), put(header, 60, 8), put(palette, 0, 2);
   palette[8 + 4] = 1, palette[8 + 5] = 10, palette[8 + 6] = 20, palette[8 + 7] = 30;
   ASSERT_EQ(CPreviewDlg::PreviewScanCallback(0, header, palette), 1);
-  const uint8_t* table = dlg_->PrescanData + 40;
+  const uint8_t* table = dlg_->PrescanBlock.Data() + 40;
   EXPECT_EQ(table[4], 30);
   EXPECT_EQ(table[5], 20);
   EXPECT_EQ(table[6], 10);
@@ -2023,7 +2023,7 @@ TEST_F(PreviewDialog, ReceivedBandsLandBottomUpAndStrayBandsAreRefused) {
 
   // A cancel frees the half-received image.
   EXPECT_EQ(CPreviewDlg::PreviewScanCallback(3, nullptr, nullptr), 1);
-  EXPECT_EQ(dlg_->PrescanData, nullptr);
+  EXPECT_EQ(dlg_->PrescanBlock.Data(), nullptr);
   EXPECT_EQ(dlg_->EndCode, 256u);
 }
 
@@ -2704,7 +2704,7 @@ TEST_F(PreviewDialog, ACancelledPrescanOfTheTilesKeepsThemAndANewOneReplacesEver
   ASSERT_EQ(dlg_->BeginPreviewScan(), 1u);
   ASSERT_TRUE(RunTransfer(dlg_));
   ASSERT_TRUE(g_ScannerIF->SetProgressCallback(kIifReset, nullptr));
-  EXPECT_EQ(dlg_->PrescanData, nullptr) << "no image came";
+  EXPECT_EQ(dlg_->PrescanBlock.Data(), nullptr) << "no image came";
   EXPECT_EQ(dlg_->EndPreviewScan(), 1u) << "the preview goes on";
   EXPECT_EQ(dlg_->CurrentView, view);
   ASSERT_EQ(view->GetFrameCount(), 2);
@@ -2799,7 +2799,7 @@ TEST_F(PreviewDialog, APrescanOfTheTilesSaysSoWhileTheyAreMadeAndShowsAGlassWith
   EXPECT_EQ(dlg_->EndPreviewScan(), 0u);
   EXPECT_TRUE(boxes_.Done());
   EXPECT_EQ(PreparingWindow(), nullptr) << "after a failure";
-  EXPECT_EQ(dlg_->PrescanData, nullptr);
+  EXPECT_EQ(dlg_->PrescanBlock.Data(), nullptr);
 }
 
 namespace {
@@ -3401,12 +3401,12 @@ TEST_F(PreviewDialog, ImageTypeTwoHandsTheScannerTheMarqueeAsShown) {
   dlg_->NormalView->MarqCtl->AddMarquee(&r);
   ScanAsShown(dlg_, 300);
   EXPECT_NE(scanner.Log().find("87 3"), std::string::npos) << scanner.Log();
-  ASSERT_NE(dlg_->DisplayData, nullptr) << "the display buffer is locked again";
+  ASSERT_NE(dlg_->DisplayBlock.Data(), nullptr) << "the display buffer is locked again";
   BITMAPINFOHEADER header;
-  std::memcpy(&header, dlg_->DisplayData, sizeof header);
+  std::memcpy(&header, dlg_->DisplayBlock.Data(), sizeof header);
   EXPECT_NEAR(header.biWidth, 40, 1);
   EXPECT_NEAR(header.biHeight, 60, 1);
-  const uint8_t* pixel = dlg_->DisplayData + 40 + 3 * 10;
+  const uint8_t* pixel = dlg_->DisplayBlock.Data() + 40 + 3 * 10;
   EXPECT_GT(pixel[2], 200) << "red, as shown";
   EXPECT_LT(pixel[0], 60);
 }
@@ -3615,7 +3615,7 @@ TEST_F(PreviewDialog, AScannedTileIsItsPictureAsShownAtEveryTurnAndMirrored) {
   std::string log = glass.scanner.Log();
   EXPECT_TRUE(log.find("87 3 bitmap ") != std::string::npos) << log.substr(log.size() - 400);
   EXPECT_TRUE(block.capability87Data.image == nullptr);
-  EXPECT_TRUE(dlg_->PrescanHandle == nullptr) << "the tile's picture is freed once it is sent";
+  EXPECT_TRUE(dlg_->PrescanBlock.Get() == nullptr) << "the tile's picture is freed once it is sent";
 }
 
 TEST_F(PreviewDialog, APickedPointIsMarkedOnThePictureOfEitherView) {
@@ -4398,12 +4398,12 @@ TEST_F(PreviewDialog, AClosedPreviewHoldsNoPictureAndAnOpenDensitometerFollowsIt
   GlobalUnlock(kept);
   GlobalFree(kept);
   dlg_->Close(1, 1);
-  EXPECT_EQ(dlg_->DisplayHandle, nullptr);
+  EXPECT_EQ(dlg_->DisplayBlock.Get(), nullptr);
   EXPECT_EQ(dlg_->DisplayInfo.Pixels, nullptr);
-  EXPECT_EQ(dlg_->KeptHandle, nullptr);
+  EXPECT_EQ(dlg_->KeptBlock.Get(), nullptr);
   ASSERT_EQ(dlg_->Create(kPreviewNormal), 1u);
   ShowPicture();
-  EXPECT_NE(dlg_->DisplayHandle, nullptr) << "the next opening brings its own buffer";
+  EXPECT_NE(dlg_->DisplayBlock.Get(), nullptr) << "the next opening brings its own buffer";
 }
 
 TEST_F(PreviewDialog, TheWholeAreasUnitAndFocusComeBackAfterAStartWithoutAPreview) {

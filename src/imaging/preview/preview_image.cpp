@@ -9,6 +9,7 @@
 #include "imaging/filters/dde_manager.h"
 #include "imaging/filters/vkimfl.h"
 #include "records/option_ids.h"
+#include "platform/handles.h"
 
 namespace {
 
@@ -359,13 +360,9 @@ uint32_t CPreviewImage::HalftoneErrorDiffusion(uint32_t level, uint32_t modeId,
   SetChannelOrder(image);
   // Element x + 2 holds the error of pixel x; the last pixel reads element width + 2.
   size_t length = static_cast<size_t>(image->Width) + 3;
-  HGLOBAL work = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 3 * length * sizeof(int32_t));
+  LockedBlock work = LockedBlock::Allocate(3 * length * sizeof(int32_t));
   if (!work) return 0;
-  auto* rows = static_cast<int32_t*>(GlobalLock(work));
-  if (!rows) {
-    GlobalFree(work);
-    return 0;
-  }
+  auto* rows = reinterpret_cast<int32_t*>(work.Data());
   int32_t* e2 = rows;
   int32_t* e1 = rows + length;
   int32_t* e0 = rows + 2 * length;
@@ -398,8 +395,6 @@ uint32_t CPreviewImage::HalftoneErrorDiffusion(uint32_t level, uint32_t modeId,
     e0 = oldest;
     std::memset(e0, 0, length * sizeof(int32_t));
   }
-  GlobalUnlock(work);
-  GlobalFree(work);
   return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -65,17 +66,14 @@ void ExpandBitsToGrey(ImageInfo54* image) {
   auto width = static_cast<uint32_t>(image->Width);
   uint32_t bitRow = FilterRowBytes(1, width);
   uint32_t greyRow = (width * 8 + 31) / 32 * 4;
-  std::vector<uint8_t> work;
-  try {
-    work.resize(static_cast<size_t>(bitRow) * 8);
-  } catch (const std::bad_alloc&) {
-    return;
-  }
+  // Without memory for the row the image stays as it is.
+  std::unique_ptr<uint8_t[]> work(new (std::nothrow) uint8_t[static_cast<size_t>(bitRow) * 8]());
+  if (!work) return;
   for (int32_t y = image->Height - 1; y >= 0; --y) {
     const uint8_t* bits = image->Pixels + static_cast<size_t>(y) * bitRow;
     for (uint32_t x = 0; x < bitRow * 8; ++x)
       work[x] = (bits[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-    std::memcpy(image->Pixels + static_cast<size_t>(y) * greyRow, work.data(), greyRow);
+    std::memcpy(image->Pixels + static_cast<size_t>(y) * greyRow, work.get(), greyRow);
   }
 }
 
@@ -340,17 +338,16 @@ bool CPreviewImage::RunAberration(const FilterFormat* format, uint32_t a, uint32
         k = static_cast<int32_t>(
             std::min<uint32_t>(static_cast<uint32_t>(k), rowsTotal - consumed));
       if (k > 0) {
-        std::vector<uint8_t> chunk;
-        try {
-          chunk.assign(static_cast<size_t>(k + 1) * inputStride, 0);
-        } catch (const std::bad_alloc&) {
+        std::unique_ptr<uint8_t[]> chunk(new (std::nothrow)
+                                             uint8_t[static_cast<size_t>(k + 1) * inputStride]());
+        if (!chunk) {
           ok = false;
           break;
         }
-        std::memcpy(chunk.data(), sourceStart + static_cast<size_t>(consumed) * inputStride,
+        std::memcpy(chunk.get(), sourceStart + static_cast<size_t>(consumed) * inputStride,
                     static_cast<size_t>(k) * inputStride);
         consumed += static_cast<uint32_t>(k);
-        source->pixels = chunk.data();
+        source->pixels = chunk.get();
         source->height = static_cast<uint32_t>(k);
         destination->pixels = work.data();
         destination->height = n;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/handles.h"
 #include "records/marquee_record.h"
 #include "records/size_entries.h"
 
@@ -186,17 +187,14 @@ class CMarqCtl {
 
   // The fields, in the order the preview parts name them. The views and the preview dialog read
   // and set several of them directly.
-  HGLOBAL FullImageHandle = nullptr;
-  uint8_t* FullImage = nullptr;
+  LockedBlock FullImage;
   MarqueeRecord ImageRecord{};
-  HGLOBAL ZoomImageHandle = nullptr;
-  uint8_t* ZoomImage = nullptr;
+  LockedBlock ZoomImage;
   MarqueeRecord ZoomRecord{};
-  HGLOBAL ViewImageHandle = nullptr;
-  uint8_t* ViewImage = nullptr;
+  LockedBlock ViewImage;
   MarqueeRecord DefaultRecord{};
-  // The view block's second copy: made from the first, then the rendering's image without the
-  // screen's second colour stage.
+  // The view block's second copy, in the second half of ViewImage: made from the first, then the
+  // rendering's image without the screen's second colour stage.
   uint8_t* ViewImage2 = nullptr;
   ImageInfo54 ViewImage2Info{};
   uint32_t ZoomShown = 0;
@@ -224,7 +222,7 @@ class CMarqCtl {
   RECT ImageRectInView{};
   InchRect ViewInches{};
   InchRect AreaInches{};
-  HBITMAP FramePatterns[8] = {};
+  UniqueBitmap FramePatterns[8];
   double MaxAreaWidth = 0;
   double MaxAreaHeight = 0;
   double MaxAreaWidthTol = 0;
@@ -256,7 +254,9 @@ class CMarqCtl {
   int OnResolution(MarqueeRecord* record, double tw, double th, double resolution);
   int SetSourceSize(MarqueeRecord* record, const TargetSizeEntry& edited, double resolution);
   int FitToFrameArea(MarqueeRecord* record);
-  int CopyImage(HGLOBAL source, HGLOBAL* handle, uint8_t** data, ImageInfo54* info);
+  /// A locked copy of a packed 24-bit bitmap with room for a quarter turn; 0 when the source is
+  /// no such bitmap or there is no memory.
+  int CopyImage(HGLOBAL source, LockedBlock* copy, ImageInfo54* info);
   int TurnLoadedPixels(ImageInfo54* image, uint8_t* block) const;
   const ImageInfo54* ShownImageInfo() const;
   bool InsideRectStrict(const RECT& r, POINT p) const;

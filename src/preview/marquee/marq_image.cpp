@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
-#include <vector>
 
 #include "platform/handles.h"
 #include "preview/marquee/marq_ctl.h"
@@ -54,32 +55,19 @@ void Describe(uint8_t* block, ImageInfo54* info) {
   info->Kind = 1;
 }
 
-void FreeBlock(HGLOBAL* handle, uint8_t** data) {
-  if (*handle) {
-    if (*data) GlobalUnlock(*handle);
-    GlobalFree(*handle);
-  }
-  *handle = nullptr;
-  *data = nullptr;
-}
-
 }  // namespace
 
-int CMarqCtl::CopyImage(HGLOBAL source, HGLOBAL* handle, uint8_t** data, ImageInfo54* info) {
+int CMarqCtl::CopyImage(HGLOBAL source, LockedBlock* copy, ImageInfo54* info) {
   LockedGlobal<uint8_t> in(source);
   BITMAPINFOHEADER header;
   size_t palette = 0, pixels = 0;
   if (!ReadPacked(source, in.Data(), &header, &palette, &pixels)) return 0;
-  size_t size = sizeof(header) + palette + PixelRoom(header);
-  *handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-  *data = *handle ? static_cast<uint8_t*>(GlobalLock(*handle)) : nullptr;
-  if (!*data) {
-    FreeBlock(handle, data);
-    return 0;
-  }
-  std::memcpy(*data, &header, sizeof(header));
-  std::memcpy(*data + sizeof(header), in.Data() + sizeof(header), palette + pixels);
-  Describe(*data, info);
+  *copy = LockedBlock::Allocate(sizeof(header) + palette + PixelRoom(header));
+  uint8_t* data = copy->Data();
+  if (!data) return 0;
+  std::memcpy(data, &header, sizeof(header));
+  std::memcpy(data + sizeof(header), in.Data() + sizeof(header), palette + pixels);
+  Describe(data, info);
   return 1;
 }
 
@@ -132,7 +120,7 @@ int CMarqCtl::Init(HGLOBAL image, uint32_t multiMarquee, double width, double he
 int CMarqCtl::LoadFullImage(HGLOBAL image, double width, double height) {
   ReleaseImages();
   ReleaseZoomImage();
-  if (!CopyImage(image, &FullImageHandle, &FullImage, &ImageRecord.ImageArea)) return 0;
+  if (!CopyImage(image, &FullImage, &ImageRecord.ImageArea)) return 0;
   SetWholeArea(width, height);
   const ImageInfo54& a = ImageRecord.ImageArea;
   bool quarter = marq::QuarterTurn(Rotation);
@@ -141,7 +129,7 @@ int CMarqCtl::LoadFullImage(HGLOBAL image, double width, double height) {
   double sx = quarter ? height : width, sy = quarter ? width : height;
   AreaInches = {0, 0, sx, sy};
   InitTarget(&ImageRecord, 1);
-  if (!TurnLoadedPixels(&ImageRecord.ImageArea, FullImage)) return 0;
+  if (!TurnLoadedPixels(&ImageRecord.ImageArea, FullImage.Data())) return 0;
   if (Rotation != 0) RotateRecordRect(Rotation, &ImageRecord);
   return 1;
 }
@@ -152,9 +140,9 @@ int CMarqCtl::RestoreImage(HGLOBAL image) {
   ReleaseZoomImage();
   ImageRecord = keptImage;
   DefaultRecord = keptDefault;
-  if (!CopyImage(image, &FullImageHandle, &FullImage, &ImageRecord.ImageArea)) return 0;
+  if (!CopyImage(image, &FullImage, &ImageRecord.ImageArea)) return 0;
   PutOriginalBlock(&ImageRecord, GetSizeBlock(ImageRecord));
-  return TurnLoadedPixels(&ImageRecord.ImageArea, FullImage);
+  return TurnLoadedPixels(&ImageRecord.ImageArea, FullImage.Data());
 }
 
 int CMarqCtl::TurnLoadedPixels(ImageInfo54* image, uint8_t* block) const {
@@ -170,12 +158,12 @@ int CMarqCtl::SetPreviewImage(HGLOBAL image, double offsetX, double offsetY,
                               const MarqueeSizeBlock& size) {
   ReleaseZoomImage();
   ZoomRecord = ImageRecord;
-  if (!CopyImage(image, &ZoomImageHandle, &ZoomImage, &ZoomRecord.ImageArea)) return 0;
+  if (!CopyImage(image, &ZoomImage, &ZoomRecord.ImageArea)) return 0;
   ZoomRecord.OffsetX = offsetX;
   ZoomRecord.OffsetY = offsetY;
   PutSizeBlock(&ZoomRecord, size);
   PutOriginalBlock(&ZoomRecord, size);
-  if (!TurnLoadedPixels(&ZoomRecord.ImageArea, ZoomImage)) return 0;
+  if (!TurnLoadedPixels(&ZoomRecord.ImageArea, ZoomImage.Data())) return 0;
   ZoomRecord.FrameSize = ImageRecord.FrameSize;
   ZoomRecord.FrameMarginLeft = ImageRecord.FrameMarginLeft;
   ZoomRecord.FrameMarginTop = ImageRecord.FrameMarginTop;
@@ -185,11 +173,9 @@ int CMarqCtl::SetPreviewImage(HGLOBAL image, double offsetX, double offsetY,
 }
 
 int CMarqCtl::SetZoomImage(uint32_t zoom, double resolution, uint32_t integral) {
-  if (ViewImageHandle) {
-    GlobalUnlock(ViewImageHandle);
-    GlobalFree(ViewImageHandle);
-    ViewImageHandle = nullptr;
-    ViewImage = ViewImage2 = nullptr;
+  if (ViewImage) {
+    ViewImage.Reset();
+    ViewImage2 = nullptr;
     DefaultRecord.ImageArea.Pixels = nullptr;
     ViewImage2Info.Pixels = nullptr;
   } else {
@@ -201,19 +187,16 @@ int CMarqCtl::SetZoomImage(uint32_t zoom, double resolution, uint32_t integral) 
   }
   ImageResolution = resolution;
   ZoomShown = zoom;
-  uint8_t* source = zoom == 1 ? ZoomImage : FullImage;
+  uint8_t* source = zoom == 1 ? ZoomImage.Data() : FullImage.Data();
   const MarqueeRecord& record = zoom == 1 ? ZoomRecord : ImageRecord;
   if (!source) return 0;
   auto* header = reinterpret_cast<BITMAPINFOHEADER*>(source);
   size_t palette = header->biClrUsed * 4u;
   size_t half = sizeof(BITMAPINFOHEADER) + palette + PixelRoom(*header);
-  ViewImageHandle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, half * 2);
-  ViewImage = ViewImageHandle ? static_cast<uint8_t*>(GlobalLock(ViewImageHandle)) : nullptr;
-  if (!ViewImage) {
-    FreeBlock(&ViewImageHandle, &ViewImage);
-    return 0;
-  }
-  ViewImage2 = ViewImage + half;
+  ViewImage = LockedBlock::Allocate(half * 2);
+  uint8_t* view = ViewImage.Data();
+  if (!view) return 0;
+  ViewImage2 = view + half;
   const ImageInfo54& a = record.ImageArea;
   if (zoom == 1) {
     ViewInches = {ZoomRecord.OffsetX, ZoomRecord.OffsetY, ZoomRecord.OffsetX + ZoomRecord.SizeX,
@@ -239,15 +222,15 @@ int CMarqCtl::SetZoomImage(uint32_t zoom, double resolution, uint32_t integral) 
     ViewPpiY = h > 0 ? a.Height / h : 0;
     ImageResolution = (ViewPpiX + ViewPpiY) / 2;
   }
-  std::memcpy(ViewImage, source, sizeof(BITMAPINFOHEADER) + palette + header->biSizeImage);
+  std::memcpy(view, source, sizeof(BITMAPINFOHEADER) + palette + header->biSizeImage);
   DefaultRecord.ImageArea = a;
-  DefaultRecord.ImageArea.Pixels = ViewImage + (a.Pixels - source);
+  DefaultRecord.ImageArea.Pixels = view + (a.Pixels - source);
   if (integral == 1) {
     ViewPpiX = Trunc(ViewPpiX);
     ViewPpiY = Trunc(ViewPpiY);
     ImageResolution = Trunc(ImageResolution + 0.5);
   }
-  std::memcpy(ViewImage2, ViewImage, half);
+  std::memcpy(ViewImage2, view, half);
   ViewImage2Info = DefaultRecord.ImageArea;
   ViewImage2Info.Pixels = ViewImage2 + (a.Pixels - source);
   DefaultRecord.Index = 0;
@@ -262,8 +245,8 @@ int CMarqCtl::SetZoomImage(uint32_t zoom, double resolution, uint32_t integral) 
 }
 
 void CMarqCtl::ReleaseImages() {
-  FreeBlock(&FullImageHandle, &FullImage);
-  FreeBlock(&ViewImageHandle, &ViewImage);
+  FullImage.Reset();
+  ViewImage.Reset();
   ViewImage2 = nullptr;
   ImageRecord.ImageArea.Pixels = nullptr;
   DefaultRecord.ImageArea.Pixels = nullptr;
@@ -275,12 +258,12 @@ void CMarqCtl::ReleaseImages() {
 }
 
 void CMarqCtl::ReleaseZoomImage() {
-  FreeBlock(&ZoomImageHandle, &ZoomImage);
+  ZoomImage.Reset();
   std::memset(&ZoomRecord, 0, sizeof(ZoomRecord));
 }
 
 HGLOBAL CMarqCtl::GetImage(uint32_t kind) const {
-  return kind == 1 || !ZoomShown ? FullImageHandle : ZoomImageHandle;
+  return kind == 1 || !ZoomShown ? FullImage.Get() : ZoomImage.Get();
 }
 
 const ImageInfo54& CMarqCtl::GetImageInfo(uint32_t kind) const {
@@ -310,7 +293,7 @@ void CMarqCtl::GetMarqueeImageInfo(const MarqueeRecord* r, ImageInfo54* out) con
 }
 
 int CMarqCtl::LayoutView(uint32_t zoom, double, int, int, int right, int bottom) {
-  if (!(zoom ? ZoomImage : FullImage)) return 1;
+  if (!(zoom ? ZoomImage.Data() : FullImage.Data())) return 1;
   int b = 2 * GetSystemMetrics(SM_CXBORDER) + 1;
   ViewRect = RECT{0, 0, right - b, bottom - b};
   const MarqueeRecord& r = ZoomShown ? ZoomRecord : ImageRecord;
@@ -465,12 +448,10 @@ bool CMarqCtl::RotateImage(ImageInfo54* image, BITMAPINFOHEADER* header, uint32_
   if (angle != 90 && angle != 180 && angle != 270) return true;
   int w = image->Width, h = image->Height;
   uint32_t stride = image->Stride;
-  std::vector<uint8_t> copy;
-  try {
-    copy.assign(image->Pixels, image->Pixels + static_cast<size_t>(stride) * h);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  const size_t bytes = static_cast<size_t>(stride) * h;
+  std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[bytes]);
+  if (!copy) return false;
+  std::memcpy(copy.get(), image->Pixels, bytes);
   // Rows are stored bottom-up; (x, y) below counts y from the top as seen on the screen.
   auto source = [&](int x, int y) {
     return &copy[static_cast<size_t>(h - 1 - y) * stride + x * 3];
@@ -525,8 +506,9 @@ int CMarqCtl::RotateAll(uint32_t angle, uint32_t quarterTurn) {
   auto turn = [angle](ImageInfo54* info, uint8_t* block) {
     return !info->Pixels || RotateImage(info, reinterpret_cast<BITMAPINFOHEADER*>(block), angle);
   };
-  if (!turn(&ImageRecord.ImageArea, FullImage) || !turn(&DefaultRecord.ImageArea, ViewImage) ||
-      !turn(&ViewImage2Info, ViewImage2) || !turn(&ZoomRecord.ImageArea, ZoomImage)) {
+  if (!turn(&ImageRecord.ImageArea, FullImage.Data()) ||
+      !turn(&DefaultRecord.ImageArea, ViewImage.Data()) || !turn(&ViewImage2Info, ViewImage2) ||
+      !turn(&ZoomRecord.ImageArea, ZoomImage.Data())) {
     return 0;
   }
   auto turnRecord = [this, angle](MarqueeRecord* r) { RotateRecordRect(angle, r); };

@@ -45,15 +45,12 @@ void CMarqCtl::CreatePatternBrushBitmap() {
   for (int k = 0; k < 8; ++k) {
     uint16_t rows[8];
     for (int i = 0; i < 8; ++i) rows[i] = kPattern0[((i - k) % 8 + 8) % 8];
-    FramePatterns[k] = CreateBitmap(8, 8, 1, 1, rows);
+    FramePatterns[k].Reset(CreateBitmap(8, 8, 1, 1, rows));
   }
 }
 
 void CMarqCtl::DeleteFramePatterns() {
-  for (HBITMAP& pattern : FramePatterns) {
-    if (pattern) DeleteObject(pattern);
-    pattern = nullptr;
-  }
+  for (UniqueBitmap& pattern : FramePatterns) pattern.Reset();
 }
 
 void CMarqCtl::DrawXorRect(HDC dc, const POINT* offset, const RECT& rect, int operation) const {
@@ -80,9 +77,9 @@ void CMarqCtl::DrawXorRect(HDC dc, const POINT* offset, const RECT& rect, int op
 }
 
 void CMarqCtl::DrawFrames(HDC dc) {
-  HPEN solid = CreatePen(PS_SOLID, 0, RGB(0, 0, 0));
-  HPEN dotted = CreatePen(PS_DOT, 0, RGB(0, 0, 0));
-  HGDIOBJ old = SelectObject(dc, solid);
+  UniquePen solid(CreatePen(PS_SOLID, 0, RGB(0, 0, 0)));
+  UniquePen dotted(CreatePen(PS_DOT, 0, RGB(0, 0, 0)));
+  SelectedObject kept(dc, solid.Get());
   for (MarqueeRecord* r = Head; r; r = r->Next) {
     if (r == Current) {
       AnimateCurrent(dc);
@@ -90,46 +87,38 @@ void CMarqCtl::DrawFrames(HDC dc) {
     }
     RECT p;
     GetPixelRect(r, &p, 0);
-    SelectObject(dc, r->ActiveFlag == 1 ? dotted : solid);
+    SelectObject(dc, r->ActiveFlag == 1 ? dotted.Get() : solid.Get());
     DrawXorRect(dc, nullptr, p, R2_NOTXORPEN);
   }
-  SelectObject(dc, old);
-  DeleteObject(solid);
-  DeleteObject(dotted);
 }
 
 void CMarqCtl::DrawFramesChosen(HDC dc, int k) {
-  HPEN solid = CreatePen(PS_SOLID, 0, RGB(0, 0, 0));
-  HPEN dotted = CreatePen(PS_DOT, 0, RGB(0, 0, 0));
-  HGDIOBJ old = SelectObject(dc, solid);
+  UniquePen solid(CreatePen(PS_SOLID, 0, RGB(0, 0, 0)));
+  UniquePen dotted(CreatePen(PS_DOT, 0, RGB(0, 0, 0)));
+  SelectedObject kept(dc, solid.Get());
   for (MarqueeRecord* r = Head; r; r = r->Next) {
     RECT p;
     GetPixelRect(r, &p, 0);
-    SelectObject(dc, r->ActiveFlag == 1 ? dotted : solid);
+    SelectObject(dc, r->ActiveFlag == 1 ? dotted.Get() : solid.Get());
     DrawXorRect(dc, nullptr, p, R2_NOTXORPEN);
     AnimateChosen(dc, k);
   }
-  SelectObject(dc, old);
-  DeleteObject(solid);
-  DeleteObject(dotted);
 }
 
 namespace {
 
 /// Fills the edges of r that lie inside the view with the frame pattern, `thick` pixels wide.
 void FillEdges(HDC dc, HBITMAP pattern, int phase, RECT r, RECT v, int thick) {
-  HBRUSH brush = CreatePatternBrush(pattern);
+  UniqueBrush brush(CreatePatternBrush(pattern));
   if (!brush) return;
   SetBrushOrgEx(dc, phase, 0, nullptr);
-  HGDIOBJ old = SelectObject(dc, brush);
+  SelectedObject kept(dc, brush.Get());
   int l = std::max(r.left, v.left), rt = std::min(r.right, v.right);
   int t = std::max(r.top, v.top), b = std::min(r.bottom, v.bottom);
   if (v.top <= r.top) PatBlt(dc, l, r.top, rt - l + 1, thick, PATCOPY);
   if (v.right >= r.right) PatBlt(dc, r.right - thick + 1, t, thick, b - t + 1, PATCOPY);
   if (v.bottom >= r.bottom) PatBlt(dc, l, r.bottom - thick + 1, rt - l + 1, thick, PATCOPY);
   if (v.left <= r.left) PatBlt(dc, r.left, t, thick, b - t + 1, PATCOPY);
-  SelectObject(dc, old);
-  DeleteObject(brush);
 }
 
 }  // namespace
@@ -144,7 +133,7 @@ bool CMarqCtl::AnimateCurrent(HDC dc) {
   RECT v = ViewRect;
   OffsetRect(&r, 1, 1);
   OffsetRect(&v, 1, 1);
-  HBITMAP pattern = FramePatterns[g_current.phase];
+  HBITMAP pattern = FramePatterns[g_current.phase].Get();
   g_current.phase = (g_current.phase + 1) % 8;
   if (pattern) FillEdges(dc, pattern, g_current.phase, r, v, 1);
   return true;
@@ -167,7 +156,7 @@ bool CMarqCtl::AnimateChosen(HDC dc, int k) {
   RECT v = ViewRect;
   OffsetRect(&r, 1, 1);
   OffsetRect(&v, 1, 1);
-  HBITMAP pattern = FramePatterns[g_chosen.phase];
+  HBITMAP pattern = FramePatterns[g_chosen.phase].Get();
   g_chosen.phase = (g_chosen.phase + 1) % 8;
   if (pattern) FillEdges(dc, pattern, g_chosen.phase, r, v, 2);
   return true;
@@ -569,7 +558,8 @@ int CMarqCtl::Track(const POINT* offset, POINT p, HDC dc, const uint32_t* resolu
       }
       // The scale that shaped the drawn rectangle stays, unless the largest area cut that
       // rectangle: a fixed target then takes the scale of the marquee as it was cut.
-      bool cut = std::memcmp(&drawn, &in, sizeof in) != 0;
+      bool cut = drawn.left != in.left || drawn.top != in.top || drawn.right != in.right ||
+                 drawn.bottom != in.bottom;
       double kept = m->Scale;
       AfterResize(m, dpi);
       if (!(cut && m->TargetLock == 1)) m->Scale = kept;

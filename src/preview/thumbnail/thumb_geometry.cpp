@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/handles.h"
+
 namespace thumb {
 namespace {
 
@@ -111,13 +113,9 @@ HGLOBAL ShrinkImage(const BITMAPINFOHEADER* source, int side) {
   int nw = n.cx, nh = n.cy;
   size_t imageBytes = static_cast<size_t>(Stride24(nw)) * nh;
   size_t bytes = 40 + std::max(imageBytes, static_cast<size_t>(Stride24(nh)) * nw);
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+  LockedBlock block = LockedBlock::Allocate(bytes);
   if (!block) return nullptr;
-  auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(block));
-  if (!header) {
-    GlobalFree(block);
-    return nullptr;
-  }
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(block.Data());
   header->biSize = 40;
   header->biWidth = nw;
   header->biHeight = nh;
@@ -151,8 +149,7 @@ HGLOBAL ShrinkImage(const BITMAPINFOHEADER* source, int side) {
       }
     }
   }
-  GlobalUnlock(block);
-  return block;
+  return block.Release();
 }
 
 InchBox UnturnRect(double x, double y, double w, double h, double iw, double ih, uint32_t rotation,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/handles.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
 #include "preview/thumbnail/thumb_geometry.h"
@@ -135,13 +136,13 @@ HGLOBAL CThumbZoomDlg::EnlargeImage(const BITMAPINFOHEADER* header) {
 bool CThumbZoomDlg::LoadImage() {
   if (!shownTile_) return false;
   bool ok = false;
-  HGLOBAL file = ReadBmpFile(shownTile_->GetWorkPath());
-  auto* header = file ? static_cast<BITMAPINFOHEADER*>(GlobalLock(file)) : nullptr;
-  HGLOBAL enlarged = header ? EnlargeImage(header) : nullptr;
+  LockedBlock file(ReadBmpFile(shownTile_->GetWorkPath()));
+  const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(file.Data());
+  GlobalBlock enlarged(header ? EnlargeImage(header) : nullptr);
   MarqCtl = shownTile_->GetMarqCtl();
-  if (enlarged && MarqCtl && GlobalLock(enlarged)) {
-    ok = AttachImage(&MarqCtl->ImageRecord, enlarged);
-    GlobalUnlock(enlarged);
+  if (enlarged && MarqCtl) {
+    LockedGlobal<> held(enlarged.Get());
+    if (held) ok = AttachImage(&MarqCtl->ImageRecord, enlarged.Get());
   }
   if (ok) {
     const ImageInfo54& image = MarqCtl->GetImageInfo(0);
@@ -149,11 +150,6 @@ bool CThumbZoomDlg::LoadImage() {
     InvalidateAround();
   } else {
     ReportError(kErrorGeneral);
-  }
-  if (enlarged) GlobalFree(enlarged);
-  if (file) {
-    GlobalUnlock(file);
-    GlobalFree(file);
   }
   return ok;
 }

@@ -66,12 +66,6 @@ uint32_t FilmTypeKind(const ModeScanSettings* settings) {
   return list.items[settings->filmType].id;
 }
 
-void FreeLocked(HGLOBAL block) {
-  if (!block) return;
-  GlobalUnlock(block);
-  GlobalFree(block);
-}
-
 /// A marquee list's records in order, for walks that must not follow a list being changed.
 template <typename F>
 void ForEachMarquee(CMarqCtl* ctl, F&& f) {
@@ -100,7 +94,6 @@ CThumbnailDlg::~CThumbnailDlg() {
     Zoom->DeleteThis();
     Zoom = nullptr;
   }
-  if (LabelFont) DeleteObject(LabelFont);
 }
 
 void CThumbnailDlg::FreeTiles() {
@@ -161,17 +154,19 @@ bool CThumbnailDlg::CreateLabelFont() {
   LoadResString(IDS_THUMB_LABEL_SIZE, size, sizeof(size));
   int points = static_cast<int>(std::strtol(size, nullptr, 10));
   if (points <= 0) points = 8;
-  HDC screen = GetDC(nullptr);
-  int height = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
-  ReleaseDC(nullptr, screen);
-  if (LabelFont) DeleteObject(LabelFont);
-  LabelFont = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                          DEFAULT_PITCH | FF_DONTCARE, face);
+  int height = 0;
+  {
+    WindowDc screen(nullptr);
+    height = -MulDiv(points, GetDeviceCaps(screen.Get(), LOGPIXELSY), 72);
+  }
+  LabelFont.Reset();
+  LabelFont.Reset(CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                              DEFAULT_PITCH | FF_DONTCARE, face));
   if (!LabelFont) return false;
   for (int i = 0; i < TileCount && i < thumb::kMaxTiles; ++i) {
     HWND box = GetDlgItem(Window(), static_cast<int>(kTileCheckBase) + i);
-    if (box) SendMessageA(box, WM_SETFONT, reinterpret_cast<WPARAM>(LabelFont), FALSE);
+    if (box) SendMessageA(box, WM_SETFONT, reinterpret_cast<WPARAM>(LabelFont.Get()), FALSE);
   }
   return true;
 }
@@ -299,19 +294,21 @@ bool CThumbnailDlg::Layout() {
 namespace {
 
 /// The shape of a static control's text: every black pixel of the text drawn in black on white.
-HRGN TextShape(HWND control, const RECT& placed) {
+UniqueRegion TextShape(HWND control, const RECT& placed) {
   char text[128] = {};
   GetWindowTextA(control, text, sizeof(text));
   int w = placed.right - placed.left, h = placed.bottom - placed.top;
-  HRGN shape = CreateRectRgn(0, 0, 0, 0);
+  UniqueRegion shape(CreateRectRgn(0, 0, 0, 0));
   if (w <= 0 || h <= 0 || !text[0]) return shape;
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  ReleaseDC(nullptr, screen);
-  HBITMAP bitmap = CreateBitmap(w, h, 1, 1, nullptr);
-  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-  HGDIOBJ oldFont =
-      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+  UniqueMemoryDc memory;
+  {
+    WindowDc screen(nullptr);
+    memory.Reset(CreateCompatibleDC(screen.Get()));
+  }
+  HDC dc = memory.Get();
+  UniqueBitmap bitmap(CreateBitmap(w, h, 1, 1, nullptr));
+  SelectedObject canvas(dc, bitmap.Get());
+  SelectedObject font(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
   RECT r{0, 0, w, h};
   FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   SetTextColor(dc, RGB(0, 0, 0));
@@ -329,61 +326,55 @@ HRGN TextShape(HWND control, const RECT& placed) {
       }
       int start = x;
       while (x < w && GetPixel(dc, x, y) == 0) ++x;
-      HRGN run =
-          CreateRectRgn(placed.left + start, placed.top + y, placed.left + x, placed.top + y + 1);
-      CombineRgn(shape, shape, run, RGN_OR);
-      DeleteObject(run);
+      UniqueRegion run(
+          CreateRectRgn(placed.left + start, placed.top + y, placed.left + x, placed.top + y + 1));
+      CombineRgn(shape.Get(), shape.Get(), run.Get(), RGN_OR);
     }
   }
-  SelectObject(dc, oldFont);
-  SelectObject(dc, oldBitmap);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
   return shape;
 }
 
 /// The outline of a 32 x 32 icon: the first opaque pixel of each mask row top to bottom, then the
 /// last one of each row bottom to top; added twice, the second time one pixel right and down.
-HRGN IconShape(int iconId, const RECT& placed) {
-  HRGN shape = CreateRectRgn(0, 0, 0, 0);
-  HICON icon = static_cast<HICON>(
-      LoadImageA(g_CmdResInstance, MAKEINTRESOURCEA(iconId), IMAGE_ICON, 32, 32, 0));
+UniqueRegion IconShape(int iconId, const RECT& placed) {
+  UniqueRegion shape(CreateRectRgn(0, 0, 0, 0));
+  UniqueIcon icon(static_cast<HICON>(
+      LoadImageA(g_CmdResInstance, MAKEINTRESOURCEA(iconId), IMAGE_ICON, 32, 32, 0)));
   if (!icon) return shape;
   ICONINFO info{};
-  GetIconInfo(icon, &info);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, info.hbmMask);
+  GetIconInfo(icon.Get(), &info);
+  UniqueBitmap mask(info.hbmMask);
+  UniqueBitmap colour(info.hbmColor);
   POINT points[64];
   int n = 0;
   int lastPixel[32];
   int rows[32];
   int rowCount = 0;
-  for (int y = 0; y < 32; ++y) {
-    int first = -1, last = -1;
-    for (int x = 0; x < 32; ++x) {
-      if (GetPixel(dc, x, y) == 0) {
-        if (first < 0) first = x;
-        last = x;
+  {
+    UniqueMemoryDc memory(CreateCompatibleDC(nullptr));
+    HDC dc = memory.Get();
+    SelectedObject maskSelected(dc, mask.Get());
+    for (int y = 0; y < 32; ++y) {
+      int first = -1, last = -1;
+      for (int x = 0; x < 32; ++x) {
+        if (GetPixel(dc, x, y) == 0) {
+          if (first < 0) first = x;
+          last = x;
+        }
       }
+      if (first < 0) continue;
+      points[n++] = POINT{placed.left + first, placed.top + y};
+      lastPixel[rowCount] = last;
+      rows[rowCount++] = y;
     }
-    if (first < 0) continue;
-    points[n++] = POINT{placed.left + first, placed.top + y};
-    lastPixel[rowCount] = last;
-    rows[rowCount++] = y;
   }
   for (int k = rowCount - 1; k >= 0; --k)
     points[n++] = POINT{placed.left + lastPixel[k], placed.top + rows[k]};
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  if (info.hbmMask) DeleteObject(info.hbmMask);
-  if (info.hbmColor) DeleteObject(info.hbmColor);
-  DestroyIcon(icon);
   if (n >= 3) {
-    HRGN outline = CreatePolygonRgn(points, n, WINDING);
-    CombineRgn(shape, shape, outline, RGN_OR);
-    OffsetRgn(outline, 1, 1);
-    CombineRgn(shape, shape, outline, RGN_OR);
-    DeleteObject(outline);
+    UniqueRegion outline(CreatePolygonRgn(points, n, WINDING));
+    CombineRgn(shape.Get(), shape.Get(), outline.Get(), RGN_OR);
+    OffsetRgn(outline.Get(), 1, 1);
+    CombineRgn(shape.Get(), shape.Get(), outline.Get(), RGN_OR);
   }
   return shape;
 }
@@ -392,21 +383,18 @@ HRGN IconShape(int iconId, const RECT& placed) {
 
 void CThumbnailDlg::UpdateWindowRegion() {
   if (!previewArea_) return;
-  HRGN region = CreateRectRgn(0, 0, 0, 0);
-  auto add = [&](HRGN part) {
-    CombineRgn(region, region, part, RGN_OR);
-    DeleteObject(part);
-  };
+  UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
+  auto add = [&](UniqueRegion part) { CombineRgn(region.Get(), region.Get(), part.Get(), RGN_OR); };
   RECT cell{};
   if (ZoomShown()) {
     cell = Zoom->Cell;
   } else if (First) {
     cell = cells_[0];
   }
-  add(CreateRectRgnIndirect(&cell));
+  add(UniqueRegion(CreateRectRgnIndirect(&cell)));
   RECT client{};
   GetClientRect(previewArea_, &client);
-  add(CreateRectRgnIndirect(&client));
+  add(UniqueRegion(CreateRectRgnIndirect(&client)));
   if (ZoomShown()) {
     struct Shaped {
       int id;
@@ -429,13 +417,13 @@ void CThumbnailDlg::UpdateWindowRegion() {
       } else if (lstrcmpiA(className, "Button") == 0 && s.icon) {
         add(IconShape(s.icon, placed));
       } else {
-        add(CreateRectRgnIndirect(&placed));
+        add(UniqueRegion(CreateRectRgnIndirect(&placed)));
       }
     }
   }
   if (Owner) Owner->RefreshLayout(nullptr, nullptr);
   // The window owns the region from here on.
-  if (!SetWindowRgn(previewArea_, region, FALSE)) DeleteObject(region);
+  if (SetWindowRgn(previewArea_, region.Get(), FALSE)) region.Release();
 }
 
 void CThumbnailDlg::EraseArea(HDC dc, const RECT& rect) {
@@ -456,11 +444,11 @@ int CThumbnailDlg::BuildPreview(HGLOBAL, const ImageInfo54* info, uint32_t, uint
     Detection->Initialize();
   }
   ImageInfo54 copy = *info;
-  HGLOBAL flipped = CDTR::CopyDibFlipped(info);
-  auto* rows = flipped ? static_cast<uint8_t*>(GlobalLock(flipped)) : nullptr;
+  LockedBlock flipped(CDTR::CopyDibFlipped(info));
+  uint8_t* rows = flipped.Data();
   if (!rows) {
     Owner->ShowError(kErrorGeneral);
-    if (flipped) GlobalFree(flipped);
+    flipped.Reset();
     Detection->FreeAreas();
     Detection->DeleteThis();
     Detection = nullptr;
@@ -473,7 +461,7 @@ int CThumbnailDlg::BuildPreview(HGLOBAL, const ImageInfo54* info, uint32_t, uint
     ForceDetection = 0;
   }
   bool built = BuildTiles(&copy, Detection);
-  FreeLocked(flipped);
+  flipped.Reset();
   if (built) {
     Owner->UpdateToolButtons(static_cast<uint32_t>(TileCount),
                              static_cast<uint32_t>(SelectedCount));
@@ -572,7 +560,7 @@ bool CThumbnailDlg::BuildTiles(ImageInfo54* image, CDTR* detection) {
   bool correction = CFIT::IsCorrectionOn();
   CThumbnailView* tile = First;
   for (int32_t k = 0; k < count && tile; ++k, tile = tile->Next) {
-    HGLOBAL areaImage = detection->MakeAreaImage(image, static_cast<uint32_t>(k));
+    GlobalBlock areaImage(detection->MakeAreaImage(image, static_cast<uint32_t>(k)));
     if (!areaImage) {
       Owner->ShowError(kErrorGeneral);
       break;
@@ -583,9 +571,8 @@ bool CThumbnailDlg::BuildTiles(ImageInfo54* image, CDTR* detection) {
     }
     const DetectedArea* area = detection->GetArea(k);
     double margins[4] = {area->marginTop, area->marginBottom, area->marginLeft, area->marginRight};
-    if (!tile->Init(areaImage, static_cast<uint32_t>(k) + 1, area->area, r0, area->width,
+    if (!tile->Init(areaImage.Get(), static_cast<uint32_t>(k) + 1, area->area, r0, area->width,
                     area->height, margins)) {
-      GlobalFree(areaImage);
       return false;
     }
     CMarqCtl* ctl = tile->GetMarqCtl();
@@ -596,7 +583,7 @@ bool CThumbnailDlg::BuildTiles(ImageInfo54* image, CDTR* detection) {
     }
     const ImageInfo54& shown = ctl->GetImageInfo(0);
     tile->FitPicture(shown.Width, shown.Height);
-    GlobalFree(areaImage);
+    areaImage.Reset();
     if (MarqueeRecord* m = ctl->GetCurrentMarquee()) {
       m->AutoExposureFlag = correction ? 1 : 0;
       m->ResetFlag = correction ? 1 : 0;
@@ -629,15 +616,13 @@ int CThumbnailDlg::Release() {
   }
   ViewMode = 0;
   if (!Window()) return 1;
-  if (LabelFont) {
-    DeleteObject(LabelFont);
-    LabelFont = nullptr;
-  }
+  LabelFont.Reset();
   RECT client{};
   GetClientRect(Window(), &client);
-  HDC dc = GetDC(Window());
-  EraseArea(dc, client);
-  ReleaseDC(Window(), dc);
+  {
+    WindowDc dc(Window());
+    EraseArea(dc.Get(), client);
+  }
   DestroyTileControls(TileCount);
   Destroy();
   TileCount = 0;
@@ -681,10 +666,9 @@ int CThumbnailDlg::SaveThumbnails(const char* folder, uint32_t save) {
     return 1;
   }
   for (CThumbnailView* tile = First; tile; tile = tile->Next) {
-    HGLOBAL image = ReadBmpFile(tile->GetWorkPath());
+    GlobalBlock image(ReadBmpFile(tile->GetWorkPath()));
     if (!image) continue;
-    if (!GlobalLock(image)) {
-      GlobalFree(image);
+    if (!LockedGlobal<>(image.Get())) {
       Owner->ShowError(kErrorGeneral);
       return 0;
     }
@@ -692,10 +676,7 @@ int CThumbnailDlg::SaveThumbnails(const char* folder, uint32_t save) {
     char name[24];
     std::snprintf(name, sizeof(name), "\\THUMB%02u.bmp", tile->FrameNumber);
     bool fits = CopyBounded(path, folder) && AppendBounded(path, name);
-    GlobalUnlock(image);
-    bool written = fits && WriteDibToBmpFile(image, path);
-    GlobalFree(image);
-    if (!written) {
+    if (!fits || !WriteDibToBmpFile(image.Get(), path)) {
       Owner->ShowError(kDiskError);
       return 0;
     }
@@ -741,14 +722,14 @@ bool CThumbnailDlg::RestoreTile(CThumbnailView* tile, const char* folder, int r0
   char name[24];
   std::snprintf(name, sizeof(name), "\\THUMB%02u.bmp", n);
   if (!CopyBounded(path, folder) || !AppendBounded(path, name)) return false;
-  HGLOBAL image = ReadBmpFile(path);
+  GlobalBlock image(ReadBmpFile(path));
   if (!image) return false;
   ThumbnailFrameLocation location{};
   double width = 0, height = 0, margins[4] = {};
   auto view = static_cast<int32_t>(n);
   g_Settings->GetViewLocation(view, &location, &width, &height, margins);
-  bool initialised = tile->Init(image, n, FromLocation(location), r0, width, height, margins);
-  GlobalFree(image);
+  bool initialised = tile->Init(image.Get(), n, FromLocation(location), r0, width, height, margins);
+  image.Reset();
   if (!initialised) return false;
   CMarqCtl* ctl = tile->GetMarqCtl();
 
@@ -914,9 +895,8 @@ void CThumbnailDlg::Paint(uint32_t hideFirst) {
   if (hideFirst == 1 || !ImageShown) {
     RECT client{};
     GetClientRect(Window(), &client);
-    HDC dc = GetDC(Window());
-    EraseArea(dc, client);
-    ReleaseDC(Window(), dc);
+    WindowDc dc(Window());
+    EraseArea(dc.Get(), client);
   }
   if (ImageShown) {
     if (ZoomShown()) {
@@ -954,10 +934,9 @@ int CThumbnailDlg::DrawPickMark(int x, int y) {
   if (!view || !view->Holder()) return 0;
   HWND picture = GetDlgItem(view->Holder(), static_cast<int>(view->PictureId));
   if (!picture) return 0;
-  HDC dc = GetDC(picture);
-  if (!dc) return 0;
-  DrawPickIcon(dc, x + view->Picture.left, y + view->Picture.top);
-  ReleaseDC(picture, dc);
+  WindowDc dc(picture);
+  if (!dc.Get()) return 0;
+  DrawPickIcon(dc.Get(), x + view->Picture.left, y + view->Picture.top);
   return 1;
 }
 
@@ -1192,10 +1171,11 @@ int CThumbnailDlg::GetImageInfo(MarqueeRecord* record, ImageInfo54* out) {
   return 1;
 }
 
-HGLOBAL CThumbnailDlg::GetFrameRect(uint32_t index, const MarqueeRecord* record, ImageInfo54* out) {
+LockedBlock CThumbnailDlg::GetFrameRect(uint32_t index, const MarqueeRecord* record,
+                                        ImageInfo54* out) {
   CThumbnailView* tile = FindCheckedTile(index);
-  if (!tile || !out) return nullptr;
-  HGLOBAL image = tile->LoadWorkImage(out);
+  if (!tile || !out) return {};
+  LockedBlock image = tile->LoadWorkImage(out);
   if (image) tile->MarqueeImageInfo(record, TruncatedResolution(), out);
   return image;
 }

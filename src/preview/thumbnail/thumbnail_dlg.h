@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "dialogs/base_dlg.h"
+#include "platform/handles.h"
 #include "preview/base_preview.h"
 #include "preview/thumbnail/thumb_geometry.h"
 
@@ -98,7 +99,7 @@ class CThumbnailDlg : public CBasePreview, public CBaseDlg {
 
   /// The frame image of the index-th checked tile read again from its work file, locked (the
   /// caller unlocks and frees it), with the record's corners; null without such a tile.
-  HGLOBAL GetFrameRect(uint32_t index, const MarqueeRecord* record, ImageInfo54* out) override;
+  LockedBlock GetFrameRect(uint32_t index, const MarqueeRecord* record, ImageInfo54* out) override;
 
   // Building, layout and work files.
   bool CreateWindows();
@@ -153,7 +154,7 @@ class CThumbnailDlg : public CBasePreview, public CBaseDlg {
   int32_t ScrollPosition = 0;
   int32_t PageHeight = 0;
   thumb::TileSize Size{};
-  HFONT LabelFont = nullptr;
+  UniqueFont LabelFont;
   int32_t Rows = 0, Columns = 0;
   uint32_t LayoutChanged = 0;
   CThumbnailView* First = nullptr;

@@ -270,10 +270,12 @@ void CThumbnailDlg::TrackDrag(HWND) {
   POINT client{cursor.x - drawn.left, cursor.y - drawn.top};
   POINT origin;
   tile->GetPictureOrigin(&origin);
-  HDC dc = GetDC(picture);
   uint32_t resolution = Settings ? Settings->resolution : 0;
-  int changed = tile->GetMarqCtl()->Track(&origin, client, dc, &resolution);
-  ReleaseDC(picture, dc);
+  int changed = 0;
+  {
+    WindowDc dc(picture);
+    changed = tile->GetMarqCtl()->Track(&origin, client, dc.Get(), &resolution);
+  }
   if (changed) {
     Owner->NotifyMarqueeChanged(tile->GetMarqCtl());
     Owner->UpdateStatusBar();
@@ -499,12 +501,8 @@ void CThumbnailDlg::RotateSelected() {
   if (ZoomShown()) {
     Zoom->Rotate90(1, 1);
     if (Current && Current->GetMarqCtl()) {
-      HGLOBAL image = Current->GetMarqCtl()->GetImage(1);
-      auto* header = image ? static_cast<BITMAPINFOHEADER*>(GlobalLock(image)) : nullptr;
-      if (header) {
-        Current->FitPicture(header->biWidth, header->biHeight);
-        GlobalUnlock(image);
-      }
+      LockedGlobal<BITMAPINFOHEADER> header(Current->GetMarqCtl()->GetImage(1));
+      if (header) Current->FitPicture(header.Data()->biWidth, header.Data()->biHeight);
     }
     UpdateLuts(3, 0);
     Owner->UpdateStatusBar();

@@ -38,11 +38,6 @@ CThumbnailView::CThumbnailView(CPreviewDlg* owner)
 CThumbnailView::~CThumbnailView() {
   delete MarqCtl;
   MarqCtl = nullptr;
-  if (FrameImage) {
-    GlobalUnlock(FrameImage);
-    GlobalFree(FrameImage);
-    FrameImage = nullptr;
-  }
 }
 
 void CThumbnailView::ReportError(uint32_t code) {
@@ -55,7 +50,7 @@ bool CThumbnailView::Init(HGLOBAL frameImage, uint32_t frameNumber, const Detect
   FrameNumber = frameNumber;
   Area = area;
   AreaPresent = 1;
-  auto* header = frameImage ? static_cast<BITMAPINFOHEADER*>(GlobalLock(frameImage)) : nullptr;
+  LockedGlobal<BITMAPINFOHEADER> header(frameImage);
   if (!header) {
     ReportError(kErrorGeneral);
     return false;
@@ -63,17 +58,12 @@ bool CThumbnailView::Init(HGLOBAL frameImage, uint32_t frameNumber, const Detect
   FrameWidth = frameWidth;
   FrameHeight = frameHeight;
   std::memcpy(Margins, margins, sizeof(Margins));
-  auto unlock = [&] { GlobalUnlock(frameImage); };
-  if (!Holder() || resolution <= 0) {
-    unlock();
-    return false;
-  }
+  if (!Holder() || resolution <= 0) return false;
   RECT client{};
   GetClientRect(GetDlgItem(Holder(), static_cast<int>(PictureId)), &client);
-  HGLOBAL thumbnail = thumb::ShrinkImage(header, client.bottom);
+  GlobalBlock thumbnail(thumb::ShrinkImage(header.Data(), client.bottom));
   if (!thumbnail) {
     ReportError(kErrorGeneral);
-    unlock();
     return false;
   }
   delete MarqCtl;
@@ -81,11 +71,9 @@ bool CThumbnailView::Init(HGLOBAL frameImage, uint32_t frameNumber, const Detect
   double areaWidth = static_cast<double>(area.imageWidth) / resolution;
   double areaHeight = static_cast<double>(area.imageHeight) / resolution;
   // Margins are handed over top, bottom, left, right; the control takes left, top, right, bottom.
-  if (!MarqCtl || !MarqCtl->Init(thumbnail, 0, areaWidth, areaHeight, frameWidth, frameHeight,
+  if (!MarqCtl || !MarqCtl->Init(thumbnail.Get(), 0, areaWidth, areaHeight, frameWidth, frameHeight,
                                  margins[2], margins[0], margins[3], margins[1], 1)) {
     ReportError(kErrorGeneral);
-    GlobalFree(thumbnail);
-    unlock();
     return false;
   }
   MarqCtl->SetZoomImage(0, 0.0, 0);
@@ -93,17 +81,12 @@ bool CThumbnailView::Init(HGLOBAL frameImage, uint32_t frameNumber, const Detect
     if (g_FIT) g_FIT->ResetAdjustment(current);
     current->TargetLock = 0;
   }
-  GlobalFree(thumbnail);
+  thumbnail.Reset();
   // A work file that cannot be written must not let an older file of the same name be read back.
-  bool written = PrepareWorkFolder(frameImage);
-  unlock();
-  if (!written) return false;
-  if (FrameImage) {
-    GlobalUnlock(FrameImage);
-    GlobalFree(FrameImage);
-  }
+  if (!PrepareWorkFolder(frameImage)) return false;
+  FrameImage.Reset();
   FrameImage = LoadWorkImage(&FrameInfo);
-  return FrameImage != nullptr;
+  return static_cast<bool>(FrameImage);
 }
 
 bool CThumbnailView::SetControls(HWND holder, uint32_t pictureId, uint32_t checkId,
@@ -141,18 +124,17 @@ void CThumbnailView::GetFrameGeometry(double* width, double* height, double* mar
   if (margins) std::memcpy(margins, Margins, sizeof(Margins));
 }
 
-HGLOBAL CThumbnailView::LoadWorkImage(ImageInfo54* out) {
+LockedBlock CThumbnailView::LoadWorkImage(ImageInfo54* out) {
   *out = ImageInfo54{};
-  HGLOBAL file = ReadBmpFile(WorkPath);
+  LockedBlock file(ReadBmpFile(WorkPath));
   if (!file) {
     ReportError(kErrorGeneral);
-    return nullptr;
+    return {};
   }
-  auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(file));
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(file.Data());
   if (!header) {
     ReportError(kErrorGeneral);
-    GlobalFree(file);
-    return nullptr;
+    return {};
   }
   out->Pixels = reinterpret_cast<uint8_t*>(header) + 40;
   out->Width = header->biWidth;
@@ -236,28 +218,13 @@ void CThumbnailView::FitPicture(int imageWidth, int imageHeight) {
 
 bool CThumbnailView::RefitImage(int) {
   if (!AreaPresent || !MarqCtl) return false;
-  HGLOBAL file = ReadBmpFile(WorkPath);
-  if (!file) return false;
-  auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(file));
-  if (!header) {
+  GlobalBlock thumbnail = ShrunkWorkImage();
+  if (!thumbnail) return false;
+  if (!LockedGlobal<>(thumbnail.Get())) {
     ReportError(kErrorGeneral);
-    GlobalFree(file);
     return false;
   }
-  RECT client{};
-  GetClientRect(GetDlgItem(Holder(), static_cast<int>(PictureId)), &client);
-  HGLOBAL thumbnail = thumb::ShrinkImage(header, client.bottom);
-  GlobalUnlock(file);
-  GlobalFree(file);
-  if (!thumbnail || !GlobalLock(thumbnail)) {
-    ReportError(kErrorGeneral);
-    if (thumbnail) GlobalFree(thumbnail);
-    return false;
-  }
-  GlobalUnlock(thumbnail);
-  bool restored = MarqCtl->RestoreImage(thumbnail) != 0;
-  GlobalFree(thumbnail);
-  if (!restored) return false;
+  if (!MarqCtl->RestoreImage(thumbnail.Get())) return false;
   MarqCtl->SetZoomImage(0, 0.0, 0);
   const ImageInfo54& image = MarqCtl->GetImageInfo(0);
   FitPicture(image.Width, image.Height);
@@ -265,19 +232,32 @@ bool CThumbnailView::RefitImage(int) {
   return true;
 }
 
+GlobalBlock CThumbnailView::ShrunkWorkImage() {
+  GlobalBlock file(ReadBmpFile(WorkPath));
+  if (!file) return {};
+  LockedGlobal<BITMAPINFOHEADER> header(file.Get());
+  if (!header) {
+    ReportError(kErrorGeneral);
+    return {};
+  }
+  RECT client{};
+  GetClientRect(GetDlgItem(Holder(), static_cast<int>(PictureId)), &client);
+  GlobalBlock thumbnail(thumb::ShrinkImage(header.Data(), client.bottom));
+  if (!thumbnail) ReportError(kErrorGeneral);
+  return thumbnail;
+}
+
 void CThumbnailView::Redraw() {
   if (!Holder()) return;
   HWND picture = GetDlgItem(Holder(), static_cast<int>(PictureId));
   if (picture) {
-    HDC dc = GetDC(picture);
-    DrawImage(dc);
-    ReleaseDC(picture, dc);
+    WindowDc dc(picture);
+    DrawImage(dc.Get());
   }
   HWND target = PaintIntoDialog ? Holder() : GetDlgItem(Holder(), static_cast<int>(FrameId));
   if (target) {
-    HDC dc = GetDC(target);
-    DrawFrame(dc);
-    ReleaseDC(target, dc);
+    WindowDc dc(target);
+    DrawFrame(dc.Get());
   }
 }
 
@@ -298,32 +278,41 @@ bool CThumbnailView::DrawImage(HDC dc) {
   if (!MarqCtl) return false;
   // The view image is a packed bitmap; its pixels are those the default record describes.
   const ImageInfo54& view = MarqCtl->DefaultRecord.ImageArea;
-  if (!MarqCtl->ViewImage || !view.Pixels || view.Width <= 0 || view.Height <= 0) return true;
+  if (!MarqCtl->ViewImage.Data() || !view.Pixels || view.Width <= 0 || view.Height <= 0)
+    return true;
   HWND picture = GetDlgItem(Holder(), static_cast<int>(PictureId));
   RECT client{};
   GetClientRect(picture, &client);
-  HDC memory = CreateCompatibleDC(dc);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
-  HGDIOBJ kept = SelectObject(memory, bitmap);
+  UniqueMemoryDc memoryDc(CreateCompatibleDC(dc));
+  HDC memory = memoryDc.Get();
+  UniqueBitmap bitmap(CreateCompatibleBitmap(dc, client.right, client.bottom));
+  SelectedObject canvas(memory, bitmap.Get());
   FillRect(memory, &client, GetSysColorBrush(COLOR_BTNFACE));
-  const auto* info = reinterpret_cast<const BITMAPINFO*>(MarqCtl->ViewImage);
+  const auto* info = reinterpret_cast<const BITMAPINFO*>(MarqCtl->ViewImage.Data());
   SetStretchBltMode(memory, HALFTONE);
   SetBrushOrgEx(memory, 0, 0, nullptr);
   SetBkMode(memory, TRANSPARENT);
   StretchDIBits(memory, Picture.left, Picture.top, Picture.right - Picture.left,
                 Picture.bottom - Picture.top, 0, 0, view.Width, view.Height, view.Pixels, info,
                 DIB_RGB_COLORS, SRCCOPY);
+  DrawPictureOutlines(memory);
+  BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+  ShowTileControls();
+  return true;
+}
+
+void CThumbnailView::DrawPictureOutlines(HDC memory) {
   // A black square around the picture's longer side.
-  HGDIOBJ pen = SelectObject(memory, GetStockObject(BLACK_PEN));
-  HGDIOBJ brush = SelectObject(memory, GetStockObject(NULL_BRUSH));
+  SelectedObject blackPen(memory, GetStockObject(BLACK_PEN));
+  SelectedObject hollow(memory, GetStockObject(NULL_BRUSH));
   int w = Picture.right - Picture.left, h = Picture.bottom - Picture.top;
   if (h < w)
     Rectangle(memory, Picture.left - 1, Picture.left - 1, Picture.right + 1, Picture.right + 1);
   else
     Rectangle(memory, Picture.top - 1, Picture.top - 1, Picture.bottom + 1, Picture.bottom + 1);
   // Marquee outlines.
-  HPEN dotted = CreatePen(PS_DOT, 0, RGB(0, 0, 0));
-  SelectObject(memory, dotted);
+  UniquePen dotted(CreatePen(PS_DOT, 0, RGB(0, 0, 0)));
+  SelectedObject dottedPen(memory, dotted.Get());
   int rop = SetROP2(memory, R2_NOTXORPEN);
   for (MarqueeRecord* m = MarqCtl->GetFirstMarquee(); m; m = MarqCtl->GetNextMarquee(m)) {
     RECT r{};
@@ -341,14 +330,9 @@ bool CThumbnailView::DrawImage(HDC dc) {
     Polyline(memory, sides, 5);
   }
   SetROP2(memory, rop);
-  SelectObject(memory, brush);
-  SelectObject(memory, pen);
-  DeleteObject(dotted);
-  BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-  SelectObject(memory, kept);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
+}
 
+void CThumbnailView::ShowTileControls() {
   char number[16];
   std::snprintf(number, sizeof(number), "%u", FrameNumber);
   if (CheckId) {
@@ -363,34 +347,29 @@ bool CThumbnailView::DrawImage(HDC dc) {
     ShowWindow(marker, MarqCtl->Mirrored == 1 ? SW_SHOW : SW_HIDE);
     InvalidateRect(marker, nullptr, TRUE);
   }
-  return true;
 }
 
 void CThumbnailView::DrawFrame(HDC dc) {
   RECT r = Cell;
   if (!PaintIntoDialog) GetClientRect(GetDlgItem(Holder(), static_cast<int>(FrameId)), &r);
   RECT outer = r;
-  HBRUSH blue = Selected ? CreateSolidBrush(RGB(0, 0, 255)) : nullptr;
-  HBRUSH brush = blue ? blue : GetSysColorBrush(COLOR_BTNFACE);
+  UniqueBrush blue(Selected ? CreateSolidBrush(RGB(0, 0, 255)) : nullptr);
+  HBRUSH brush = blue ? blue.Get() : GetSysColorBrush(COLOR_BTNFACE);
   for (int i = 0; i < 4; ++i) {
     FrameRect(dc, &r, brush);
     InflateRect(&r, -1, -1);
   }
-  if (blue) {
-    DeleteObject(blue);
-    return;
-  }
-  HGDIOBJ kept = SelectObject(dc, GetStockObject(BLACK_PEN));
+  if (blue) return;
+  SelectedObject kept(dc, GetStockObject(BLACK_PEN));
   MoveToEx(dc, outer.right - 1, outer.top + 1, nullptr);
   LineTo(dc, outer.right - 1, outer.bottom);
   MoveToEx(dc, outer.left, outer.bottom - 1, nullptr);
   LineTo(dc, outer.right, outer.bottom - 1);
-  SelectObject(dc, GetStockObject(WHITE_PEN));
+  SelectedObject whitePen(dc, GetStockObject(WHITE_PEN));
   MoveToEx(dc, outer.left, outer.top + 1, nullptr);
   LineTo(dc, outer.left, outer.bottom - 1);
   MoveToEx(dc, outer.left, outer.top + 1, nullptr);
   LineTo(dc, outer.right - 1, outer.top + 1);
-  SelectObject(dc, kept);
 }
 
 bool CThumbnailView::DrawMarker(const DRAWITEMSTRUCT* draw) {
@@ -435,12 +414,10 @@ void CThumbnailView::InvalidateAroundSize(int w, int h, int cutWidth, int cutHei
   keep.bottom = keep.top + cutHeight;
   RECT client{};
   GetClientRect(Holder(), &client);
-  HRGN all = CreateRectRgnIndirect(&client);
-  HRGN cut = CreateRectRgnIndirect(&keep);
-  CombineRgn(all, all, cut, RGN_DIFF);
-  InvalidateRgn(Holder(), all, TRUE);
-  DeleteObject(cut);
-  DeleteObject(all);
+  UniqueRegion all(CreateRectRgnIndirect(&client));
+  UniqueRegion cut(CreateRectRgnIndirect(&keep));
+  CombineRgn(all.Get(), all.Get(), cut.Get(), RGN_DIFF);
+  InvalidateRgn(Holder(), all.Get(), TRUE);
 }
 
 void CThumbnailView::InvalidateAround() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "dialogs/base_dlg.h"
+#include "platform/handles.h"
 #include "vkui/detection.h"
 #include "vkui/fit.h"
 
@@ -47,7 +48,7 @@ class CThumbnailView : public CBaseDlg {
   const char* GetWorkPath() const { return WorkPath; }
   void GetFrameGeometry(double* width, double* height, double* margins) const;
   void GetImageInfo(ImageInfo54* out) const { *out = FrameInfo; }
-  HGLOBAL LoadWorkImage(ImageInfo54* out);
+  LockedBlock LoadWorkImage(ImageInfo54* out);
   bool PrepareWorkFolder(HGLOBAL image);
   void GetPictureScreenRect(RECT* out) const;
   void GetPictureOrigin(POINT* out) const;
@@ -56,6 +57,13 @@ class CThumbnailView : public CBaseDlg {
   void Redraw();
   void Paint(HDC dc, uint32_t paintIntoDialog);
   bool DrawImage(HDC dc);
+  /// The square around the picture and the outlines of its marquees, on the drawing's canvas.
+  void DrawPictureOutlines(HDC memory);
+  /// The tile's number on its check box (or label) and its mirror marker.
+  void ShowTileControls();
+  /// The work file shrunk to the picture control's height; empty, after telling the user when
+  /// it was read, when either step fails.
+  GlobalBlock ShrunkWorkImage();
   void DrawFrame(HDC dc);
   bool DrawMarker(const DRAWITEMSTRUCT* draw);
   void ToggleMirror(uint32_t redraw);
@@ -86,7 +94,7 @@ class CThumbnailView : public CBaseDlg {
   char WorkPath[MAX_PATH] = {};
   DetectionArea Area{};
   uint32_t AreaPresent = 0;
-  HGLOBAL FrameImage = nullptr;
+  LockedBlock FrameImage;
   ImageInfo54 FrameInfo{};
   double FrameWidth = 0.0, FrameHeight = 0.0;
   double Margins[4] = {};  // top, bottom, left, right
