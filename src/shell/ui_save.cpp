@@ -253,12 +253,15 @@ ErrorCode CUI::RunPostScanSave(HWND window, uint8_t flag, uint8_t* openFolder) {
         char bitmap[MAX_PATH] = {};
         uint32_t count = 1;
         basicScan_->ShowWaitWindow();
-        if (basicScan_->PageToBmp(bitmap, sizeof bitmap, page) != kErrorNone ||
-            basicScan_->Run(g_ResInstance, g_CmdResInstance, &results, bitmap, &count) !=
-                kErrorNone) {
+        bool bitmapMade = basicScan_->PageToBmp(bitmap, sizeof bitmap, page) == kErrorNone;
+        if (!bitmapMade || basicScan_->Run(g_ResInstance, g_CmdResInstance, &results, bitmap,
+                                           &count) != kErrorNone) {
+          // The session's pages are all the user has: a page that the window could not take is
+          // saved with the others as it was scanned, and the failure stays the save's answer.
+          if (bitmapMade) DeleteFileA(bitmap);
           basicScan_->CloseWaitWindow();
-          *openFolder = 0;
-          return kErrorReported;
+          if (basicScanCode == kErrorNone) basicScanCode = kErrorReported;
+          continue;
         }
         // A page that could not be brought back is saved as it was scanned; the first such
         // failure is the save's answer, and a later page that came back well does not hide it.
