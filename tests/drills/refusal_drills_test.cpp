@@ -10,6 +10,7 @@
 
 #include "drills/drill_support.h"
 #include "end_to_end/dist.h"
+#include "support/screenshot.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -113,6 +114,8 @@ const std::vector<Refusal> kRefusals = {
      nullptr, Left::kPicture},
     {"colour: pixels", "TransformBits", "", kHome, kFormatBmp, Stored::kColourManagement, nullptr,
      Left::kPicture},
+    {"tone: screen gamma of the levels", "ValueOfScreenGammaConv", "", kHome, kFormatBmp,
+     Stored::kNothing, nullptr, Left::kPicture},
     {"scanner: transfer", "", "3=102,102", kHome, kFormatBmp, Stored::kNothing, kNoMemory,
      Left::kNothing},
     {"scanner: scan area", "", "76=102,122", kHome, kFormatBmp, Stored::kNothing, kNoMemory,
@@ -232,7 +235,8 @@ std::string Verdict(const Refusal& refusal, const RunResult& run, const RunPlan&
 TEST(RefusalDrills, EachSiblingCallRefusedInTurn) {
   std::vector<Refusal> rows = DrillRows(kRefusals, kShortRows);
   size_t failures = 0;
-  for (const Refusal& refusal : rows) {
+  for (size_t row = 0; row < rows.size(); ++row) {
+    const Refusal& refusal = rows[row];
     TempFolder temp;
     std::string output = temp / "out\\";
     TempFolder::MakeFolder(output);
@@ -259,6 +263,12 @@ TEST(RefusalDrills, EachSiblingCallRefusedInTurn) {
     SetEnvironmentVariableA("ORVEX_REFUSE",
                             refusal.calls.empty() ? nullptr : refusal.calls.c_str());
     SetEnvironmentVariableA("ORVEX_REFUSED", noted.c_str());
+    // The box that tells of the refusal, as the user sees it.
+    std::string shot;
+    plan.atBox = [&](HWND box, const std::string& text) {
+      if (shot.empty() && refusal.said && text.find(refusal.said) != std::string::npos)
+        shot = SaveScreenshot(box, "drill-refusal-" + std::to_string(row + 1));
+    };
     RunResult run = DriveRun(plan);
     SetEnvironmentVariableA("ORVEX_REFUSE", nullptr);
     SetEnvironmentVariableA("ORVEX_REFUSED", nullptr);
