@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialog_template.h"
+#include "refusal_switch.h"
 #include "vkui/bookspine.h"
 
 namespace {
@@ -183,6 +184,7 @@ extern "C" __declspec(dllexport) uint32_t
     __cdecl BSCWin_Start(HINSTANCE, HINSTANCE, const char*, const char*,
                          BookSpineResultPaths* results, const char* inputBmp,
                          const char* companionPath, uint32_t* resultCount, HWND owner) {
+  if (uint32_t refused = 3; refusal::Asked("BSCWin_Start", &refused)) return refused;
   try {
     return RunWindow(results, inputBmp, companionPath, resultCount, owner);
   } catch (...) {

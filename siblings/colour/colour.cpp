@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "refusal_switch.h"
 #include "vkui/icm.h"
 
 #define VK_ICM_EXPORT extern "C" __declspec(dllexport)
@@ -199,6 +200,7 @@ VK_ICM_EXPORT uint32_t VK_ICM_CALL GetScreenProfileName(char* buffer) {
 VK_ICM_EXPORT uint32_t VK_ICM_CALL InitTransform(const char* source, const char* destination,
                                                  int32_t, uint32_t intent) {
   FreeCurrent();
+  if (refusal::Asked("InitTransform")) return 0;
   g_transform.source = OpenProfile(source);
   g_transform.destination = OpenProfile(destination);
   if (!g_transform.source || !g_transform.destination) {
@@ -217,7 +219,9 @@ VK_ICM_EXPORT uint32_t VK_ICM_CALL InitTransform(const char* source, const char*
 }
 
 VK_ICM_EXPORT uint32_t VK_ICM_CALL TransformBits(uint8_t* pixels, int32_t width, uint32_t height) {
-  if (!g_transform.transform || !pixels || width <= 0 || height == 0) return 0;
+  if (!g_transform.transform || !pixels || width <= 0 || height == 0 ||
+      refusal::Asked("TransformBits"))
+    return 0;
   // A stride of 0 means rows padded to four bytes, as device-independent bitmaps keep them.
   return TranslateBitmapBits(g_transform.transform, pixels, BM_RGBTRIPLETS,
                              static_cast<DWORD>(width), height, 0, pixels, BM_RGBTRIPLETS, 0,

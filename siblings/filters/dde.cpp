@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "refusal_switch.h"
 #include "vkui/imagefilters.h"
 
 #define VK_DDE_EXPORT extern "C" __declspec(dllexport)
@@ -19,6 +20,7 @@ namespace {
 constexpr uint32_t kStatusOk = 0;
 constexpr uint32_t kStatusBadArgument = 4;
 constexpr uint32_t kStatusNotPrepared = 7;
+constexpr uint32_t kStatusRefused = 6;  // what the drills' refusal switch answers
 [[maybe_unused]] constexpr uint32_t kUserFilterId = 65535;
 // A user filter that keeps the subject colour; its ranges are read the same way.
 [[maybe_unused]] constexpr uint32_t kSubjectUserFilterId = 32767;
@@ -97,6 +99,7 @@ bool g_aasPrepared = false;
 }  // namespace
 
 VK_DDE_EXPORT uint32_t VK_FILTER_CALL DDEADENew(const DdeEnhanceParam* param, uint32_t) {
+  if (refusal::Asked("DDEADENew")) return kStatusRefused;
   if (!param) return kStatusBadArgument;
   g_ade.param = *param;
   g_ade.prepared = true;
@@ -108,6 +111,7 @@ VK_DDE_EXPORT uint32_t VK_FILTER_CALL DDEADENew(const DdeEnhanceParam* param, ui
 VK_DDE_EXPORT uint32_t VK_FILTER_CALL DDEADEDo(uint8_t* source, uint8_t* destination,
                                                const DdeFormat* format, uint32_t brightness,
                                                uint32_t contrast, uint32_t flag) {
+  if (refusal::Asked("DDEADEDo")) return kStatusRefused;
   if (!g_ade.prepared) return kStatusNotPrepared;
   if (!source || !destination || !format || format->inputBits < 24) return kStatusBadArgument;
   uint32_t bytes = format->inputBits / 8;
@@ -160,6 +164,7 @@ VK_DDE_EXPORT uint32_t VK_FILTER_CALL DDEAASDelete() {
 VK_DDE_EXPORT uint32_t VK_FILTER_CALL DDEColorFilterNew(const ColorFilterOptions* options,
                                                         const ColorFilterBlock* block,
                                                         const LutSet* tables, uint32_t) {
+  if (refusal::Asked("DDEColorFilterNew")) return kStatusRefused;
   if (!options || !block || !tables) return kStatusBadArgument;
   g_color.options = *options;
   g_color.block = *block;
@@ -172,6 +177,7 @@ VK_DDE_EXPORT uint32_t VK_FILTER_CALL DDEColorFilterNew(const ColorFilterOptions
 /// tone tables, as an 8-bit grey or a 1-bit image at the output's depth.
 VK_DDE_EXPORT uint32_t VK_FILTER_CALL DDEColorFilterDo(const uint8_t* source, uint8_t* destination,
                                                        const DdeFormat* format, uint16_t value) {
+  if (refusal::Asked("DDEColorFilterDo")) return kStatusRefused;
   if (!g_color.prepared) return kStatusNotPrepared;
   if (!source || !destination || !format || format->inputBits < 24 ||
       (format->outputBits != 8 && format->outputBits != 1))

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "refusal_switch.h"
 #include "vkui/imagefilters.h"
 
 #define VK_FILTER_EXPORT extern "C" __declspec(dllexport)
@@ -20,6 +21,7 @@ constexpr uint16_t kLibraryVersion = 0x0300;
 constexpr uint32_t kStatusOk = 0;
 constexpr uint32_t kStatusBadArgument = 4;
 constexpr uint32_t kStatusNoMemory = 5;
+constexpr uint32_t kStatusRefused = 6;  // what the drills' refusal switch answers
 
 uint8_t Clamp(double value) {
   return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
@@ -365,42 +367,50 @@ uint32_t ChannelOfCode(uint8_t code) {
 VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_InitFocus(const FilterFormat* format,
                                                           const uint32_t settings[3], uint32_t,
                                                           IImageFilter** out) {
+  if (refusal::Asked("IMGFLT_InitFocus")) return kStatusRefused;
   if (!format) return kStatusBadArgument;
   return Hand<FocusFilter>(out, settings ? settings[0] : 0u);
 }
 VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_InitMoire(const void*, const void*, uint32_t,
                                                           uint32_t, uint32_t, IImageFilter** out) {
+  if (refusal::Asked("IMGFLT_InitMoire")) return kStatusRefused;
   return Hand<MoireFilter>(out);
 }
 VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_InitResize(const void*, const void*,
                                                            IImageFilter** out) {
+  if (refusal::Asked("IMGFLT_InitResize")) return kStatusRefused;
   return Hand<ResizeFilter>(out);
 }
 VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_InitDDEEnhance(const FilterFormat* format,
                                                                const DdeEnhanceParam* param,
                                                                IImageFilter** out) {
+  if (refusal::Asked("IMGFLT_InitDDEEnhance")) return kStatusRefused;
   if (!format || !param) return kStatusBadArgument;
   return Hand<EnhanceFilter>(out);
 }
 VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_InitDDEColor(const FilterFormat* format,
                                                              const DdeColorParam* param,
                                                              IImageFilter** out) {
+  if (refusal::Asked("IMGFLT_InitDDEColor")) return kStatusRefused;
   if (!format || !param) return kStatusBadArgument;
   // The destination's depth decides between the grey and the one-bit result.
   return Hand<DropOutFilter>(out, ChannelOfCode(param->dropOutCode), param->level);
 }
 VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_InitDDEBin(const FilterFormat* format, const void*,
                                                            IImageFilter** out) {
+  if (refusal::Asked("IMGFLT_InitDDEBin")) return kStatusRefused;
   if (!format) return kStatusBadArgument;
   return Hand<ThresholdFilter>(out, false);
 }
 VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_InitDDEAas(const FilterFormat* format, const void*,
                                                            IImageFilter** out) {
+  if (refusal::Asked("IMGFLT_InitDDEAas")) return kStatusRefused;
   if (!format) return kStatusBadArgument;
   return Hand<ThresholdFilter>(out, true);
 }
 VK_FILTER_EXPORT uint32_t VK_FILTER_CALL IMGFLT_InitAberration(const FilterFormat* format, uint32_t,
                                                                uint32_t, IImageFilter** out) {
+  if (refusal::Asked("IMGFLT_InitAberration")) return kStatusRefused;
   if (!format) return kStatusBadArgument;
   return Hand<AberrationFilter>(out);
 }

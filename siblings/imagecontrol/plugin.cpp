@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <type_traits>
 
+#include "refusal_switch.h"
 #include "tool_windows.h"
 #include "vkui/imagecontrol.h"
 
@@ -117,6 +118,8 @@ VK_PLUGIN_EXPORT uint32_t __cdecl InitializePlugIn(CHostInterface* host,
   (void)one;
   if (!host || !plugIn) return kPlugInBadArgument;
   if (g_StartupResult != kPlugInOk) return g_StartupResult;
+  if (uint32_t refused = kPlugInNoMemory; refusal::Asked("InitializePlugIn", &refused))
+    return refused;
   if (!RegisterToolClass(g_Module)) return kPlugInNoResource;
   delete g_PlugIn;
   g_PlugIn = new PlugIn(host);

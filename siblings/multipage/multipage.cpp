@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "page_list.h"
+#include "refusal_switch.h"
 #include "vkui/format_options.h"
 #include "vkui/multipage.h"
 #include "vkui/writer.h"
@@ -285,6 +286,8 @@ extern "C" __declspec(dllexport) uint32_t
                             uint32_t, HWND owner, const char** filterPath, const uint8_t*,
                             const uint8_t* scannerValue, uint32_t,
                             MltPgDestinationCallback destination) {
+  if (uint32_t refused = kStatusWriteFailed; refusal::Asked("CreateMltPgFile", &refused))
+    return refused;
   if (!key || !firstPage || !writerPath || !*writerPath || !workFolder || !target || !help ||
       !owner || !filterPath || !scannerValue || !destination)
     return kStatusMissing;

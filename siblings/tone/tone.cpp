@@ -9,6 +9,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "refusal_switch.h"
 #include "vkui/fit.h"
 
 #define VK_FIT_EXPORT extern "C" __declspec(dllexport)
@@ -246,7 +247,7 @@ int ExposeEachChannel(const Analysis& a, FitParam& param) {
 }  // namespace
 
 VK_FIT_EXPORT uint8_t VK_FIT_CALL FIT3(ImageInfo54* image, FitParam* param, const double[9]) {
-  if (!param) return 0;
+  if (!param || refusal::Asked("FIT3")) return 0;
   if (!image || !image->Pixels) return 1;
   int offsets[3], bytes;
   ChannelOffsets(image->Kind, &offsets[0], &offsets[1], &offsets[2], &bytes);
@@ -298,7 +299,7 @@ VK_FIT_EXPORT uint8_t VK_FIT_CALL FIT3(ImageInfo54* image, FitParam* param, cons
 }
 
 VK_FIT_EXPORT uint8_t VK_FIT_CALL MakeFIT3LUTEx(FitParam* param, const double*, LutSet* out) {
-  if (!param || !out) return 0;
+  if (!param || !out || refusal::Asked("MakeFIT3LUTEx")) return 0;
   uint8_t* tables[3] = {out->red, out->green, out->blue};
   bool negative = IsNegative(*param);
   double contrast = 1.0 + param->contrast / 100.0;
@@ -320,7 +321,7 @@ VK_FIT_EXPORT uint8_t VK_FIT_CALL MakeFIT3LUTEx(FitParam* param, const double*, 
 
 VK_FIT_EXPORT uint8_t VK_FIT_CALL ColorMatrixConv(FitParam* param, const double in[9],
                                                   double out[9]) {
-  if (!param || !in || !out) return 0;
+  if (!param || !in || !out || refusal::Asked("ColorMatrixConv")) return 0;
   double saturation[9];
   SaturationMatrix(param->saturation, saturation);
   Multiply(saturation, in, out);
@@ -328,6 +329,7 @@ VK_FIT_EXPORT uint8_t VK_FIT_CALL ColorMatrixConv(FitParam* param, const double 
 }
 
 VK_FIT_EXPORT uint32_t VK_FIT_CALL ValueOfScreenGammaConv(uint32_t level, FitParam* param) {
+  if (refusal::Asked("ValueOfScreenGammaConv")) return 0;
   uint32_t code = param ? param->screenGamma : 0;
   if (code == 0 || code == kScreenGammaBase) return std::min(level, kMaxLevel);
   double t = std::min<double>(level, kMaxLevel) / kMaxLevel;
@@ -335,7 +337,7 @@ VK_FIT_EXPORT uint32_t VK_FIT_CALL ValueOfScreenGammaConv(uint32_t level, FitPar
 }
 
 VK_FIT_EXPORT uint8_t VK_FIT_CALL GetGamma(uint32_t gammaBlock[3], FitParam* param) {
-  if (!param || !gammaBlock) return 0;
+  if (!param || !gammaBlock || refusal::Asked("GetGamma")) return 0;
   // Each value scales the channel's gamma in hundredths; 0 leaves it.
   for (int c = 0; c < 3; ++c) {
     if (gammaBlock[c] == 0) continue;
@@ -347,7 +349,7 @@ VK_FIT_EXPORT uint8_t VK_FIT_CALL GetGamma(uint32_t gammaBlock[3], FitParam* par
 
 VK_FIT_EXPORT uint8_t VK_FIT_CALL GetGrayBalance(uint32_t red, uint32_t green, uint32_t blue,
                                                  uint32_t gray, FitParam* param) {
-  if (!param) return 0;
+  if (!param || refusal::Asked("GetGrayBalance")) return 0;
   if (gray == kNoGrayBalance || gray == 0 || gray > 255) return 1;
   const uint32_t values[3] = {red, green, blue};
   for (int c = 0; c < 3; ++c) {
@@ -363,7 +365,7 @@ VK_FIT_EXPORT uint8_t VK_FIT_CALL GetGrayBalance(uint32_t red, uint32_t green, u
 
 VK_FIT_EXPORT uint8_t VK_FIT_CALL AdjustSpecifiedColor(FitParam* param, uint32_t a, int32_t,
                                                        uint32_t c, int32_t) {
-  if (!param) return 0;
+  if (!param || refusal::Asked("AdjustSpecifiedColor")) return 0;
   // a is the picked colour and c the target, both 0x00BBGGRR.
   for (int channel = 0; channel < 3; ++channel) {
     double picked = ((a >> (8 * channel)) & 0xFF) / 255.0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "encoding.h"
+#include "refusal_switch.h"
 #include "vkui/writer.h"
 #include "writer_options.h"
 
@@ -242,6 +243,18 @@ extern "C" __declspec(dllexport) uint32_t
   if (!block || !block->options) return kStatusMissing;
   try {
     Channel& channel = g_channels[block];
+    uint32_t refused = kStatusWriterFailed;
+    if (refusal::Asked("OVScanEntry/" + std::to_string(command), &refused)) {
+      // A close that fails lets go of the channel, and the document it was to finish is lost:
+      // a single image was whole at its end, a document only when it is closed.
+      if (command == kWriterClose) {
+        std::string unfinished = channel.encoder ? channel.path : std::string();
+        if (channel.encoder) channel.encoder->Abort();
+        if (!unfinished.empty()) DeleteFileA(unfinished.c_str());
+        g_channels.erase(block);
+      }
+      return refused;
+    }
     switch (command) {
       case kWriterQuery:
         return Query(block);

@@ -185,8 +185,13 @@ uint32_t CFormat::OnScanEventSingle(uint32_t event, void* data1, void* data2) {
                                         static_cast<const ScanBandRecord*>(data2)));
     case kScanImageEnd:
       return ReportIfFailed(OnImageEnd(static_cast<const uint16_t*>(data1)));
-    case kScanEnd:
-      return OnScanEnd(static_cast<const uint8_t*>(data1));
+    case kScanEnd: {
+      const auto* completed = static_cast<const uint8_t*>(data1);
+      bool closed = OnScanEnd(completed);
+      // A scan that ended well and a writer that could not finish its file: nobody but the
+      // writer knows, and the scan is over, so the user is told here.
+      return completed && *completed == 1 ? ReportIfFailed(closed) : closed;
+    }
     case kScanPageSetup:
     case kScanPageSetupBoth:
       return OnPageSetup(static_cast<const ScanImageRecord*>(data1));
@@ -339,6 +344,9 @@ bool CFormat::OnScanEnd(const uint8_t* completed) {
   block_.info.closeKind = normal ? 0 : 1;
   uint16_t status = Command(kWriterClose, nullptr, nullptr);
   block_.info.closeKind = 0;
+  // After a normal end the close's failure is the one to report; after a failure the status of
+  // that failure stays, for it is the one the user is told of.
+  if (status != 0 && normal) lastStatus_ = status;
   int32_t n = documentMode_ ? documentPages_ : runImageIndex_ + 1;
   if (AppendsRunToDocument() && n >= 1 && currentEntry_ &&
       GetFileAttributesA(currentEntry_->options.outputPath) != INVALID_FILE_ATTRIBUTES) {

@@ -259,13 +259,13 @@ ErrorCode CUI::RunPostScanSave(HWND window, uint8_t flag, uint8_t* openFolder) {
         char bitmap[MAX_PATH] = {};
         uint32_t count = 1;
         basicScan_->ShowWaitWindow();
-        if (basicScan_->PageToBmp(bitmap, sizeof bitmap, page) != kErrorNone ||
-            basicScan_->Run(g_ResInstance, g_CmdResInstance, &results, bitmap, &count) !=
-                kErrorNone) {
-          // The page stays as it was scanned and goes into the file with the others: kept back,
-          // it would only meet the same window again and end with the program.
+        bool bitmapMade = basicScan_->PageToBmp(bitmap, sizeof bitmap, page) == kErrorNone;
+        if (!bitmapMade || basicScan_->Run(g_ResInstance, g_CmdResInstance, &results, bitmap,
+                                           &count) != kErrorNone) {
+          // The session's pages are all the user has: a page that the window could not take is
+          // saved with the others as it was scanned, and the failure stays the save's answer.
+          if (bitmapMade) DeleteFileA(bitmap);
           basicScan_->CloseWaitWindow();
-          if (bitmap[0]) DeleteFileA(bitmap);
           if (basicScanCode == kErrorNone) basicScanCode = kErrorReported;
           continue;
         }

@@ -338,6 +338,23 @@ TEST_F(SaveDecisions, AnUnknownAnswerFailsAndOpensNoFolder) {
   }
 }
 
+// A marked page of a session that the correction window could not take stays as it was scanned:
+// the file is built with every page, and the window's failure is the save's answer.
+TEST_F(SaveDecisions, AfterAPageTheWindowCouldNotTakeTheLaterMarkedPagesStillMeetIt) {
+  g_FormatState.saveMode = kSaveModeAddPage;
+  g_FormatState.active = true;
+  g_FormatState.bookSpineMarked = true;
+  g_FormatState.saveFlags.clear();
+  g_BasicScanBehaviour.runCode = kErrorReported;
+  world_.log.calls.clear();
+  EXPECT_EQ(Action(103), kErrorReported);
+  g_BasicScanBehaviour.runCode = kErrorNone;
+  EXPECT_TRUE(world_.log.Has("basic scan page 3")) << "every marked page goes to the window";
+  EXPECT_FALSE(world_.log.Has("basic scan read back 1")) << "nothing came back to read";
+  EXPECT_EQ(g_FormatState.saveFlags.size(), 1u) << "the pages are saved all the same";
+  EXPECT_EQ(openFolder_, 0);
+}
+
 TEST_F(SaveDecisions, BookSpineCorrectionStartsASessionForTheBasicScanWindow) {
   g_FormatState.active = false;
   g_FormatState.saveMode = 0;

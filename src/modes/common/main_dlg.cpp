@@ -981,6 +981,9 @@ uint32_t CMainDlg::Scan(uint32_t kind, uint32_t writerFlag) {
       imageAwaited_ = true;
       return 1;
     }
+    // The outputs were made ready for this scan: a scan that never started leaves no empty file
+    // under the name they reserved.
+    if (g_FormatMgr) g_FormatMgr->AbandonScan();
     if (g_FormatMgr && block_.autoDocumentSize == 1) g_FormatMgr->SetWriterFlag(true);
   } else if (g_ScannerIF && g_ScannerIF->StartScan(owner_, nullptr)) {
     imageAwaited_ = true;
