@@ -266,11 +266,14 @@ int CPreviewDlg::CreateDisplayColorSpace(const char* profile, ImageInfo54* image
 
 namespace {
 
-
 /// Image types that the scanner's image processing works on.
-bool IsProcessedType(uint32_t type) { return type <= kImageTypeGray8 || type == kImageTypeColorOther; }
+bool IsProcessedType(uint32_t type) {
+  return type <= kImageTypeGray8 || type == kImageTypeColorOther;
+}
 /// Grey, halftone and black and white are made with the scanner's own weights.
-bool IsGreyWeighted(uint32_t type) { return type >= kImageTypeGray16 && type <= kImageTypeBlackWhite; }
+bool IsGreyWeighted(uint32_t type) {
+  return type >= kImageTypeGray16 && type <= kImageTypeBlackWhite;
+}
 
 /// The film types that the preview treats apart.
 constexpr uint32_t kFilmColourNegative = 3;

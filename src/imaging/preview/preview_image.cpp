@@ -8,8 +8,8 @@
 
 #include "imaging/filters/dde_manager.h"
 #include "imaging/filters/vkimfl.h"
-#include "records/option_ids.h"
 #include "platform/handles.h"
+#include "records/option_ids.h"
 
 namespace {
 
