@@ -9,9 +9,9 @@
 #include "dialogs/neighbours.h"
 #include "platform/handles.h"
 #include "platform/module.h"
-#include "shell/util/globals.h"
-#include "shell/util/text.h"
-#include "shell/util/version_file.h"
+#include "util/globals.h"
+#include "util/text.h"
+#include "util/version_file.h"
 #include "vkres/about_ids.h"
 
 namespace {

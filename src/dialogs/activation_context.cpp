@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/module.h"
-#include "shell/util/globals.h"
+#include "util/globals.h"
 
 namespace {
 constexpr WORD kManifestResource = 2;  // ISOLATIONAWARE_MANIFEST_RESOURCE_ID

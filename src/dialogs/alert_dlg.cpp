@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "dialogs/error_box.h"
 #include "dialogs/neighbours.h"
-#include "shell/util/error_box.h"
-#include "shell/util/help.h"
-#include "shell/util/text.h"
+#include "util/help.h"
+#include "util/text.h"
 #include "vkres/alert_ids.h"
 #include "vkres/shell_pictures.h"
 #include "vkres/shell_strings.h"

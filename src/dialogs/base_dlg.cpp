@@ -2,7 +2,7 @@
 
 #include "dialogs/activation_context.h"
 #include "platform/guard.h"
-#include "shell/util/globals.h"
+#include "util/globals.h"
 
 namespace {
 // The window keeps its class's procedure here from its first message on.

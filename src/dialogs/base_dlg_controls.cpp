@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/bounded_text.h"
-#include "shell/util/globals.h"
-#include "shell/util/text.h"
+#include "util/globals.h"
+#include "util/text.h"
 
 namespace {
 // The text an edit had when it got the focus or last passed its filter, one per kind of edit.

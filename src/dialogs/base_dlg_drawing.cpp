@@ -7,7 +7,7 @@
 
 #include "platform/bounded_text.h"
 #include "platform/handles.h"
-#include "shell/util/globals.h"
+#include "util/globals.h"
 #include "vkres/shell_pictures.h"
 
 namespace {

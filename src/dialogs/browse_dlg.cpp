@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/error_box.h"
 #include "platform/guard.h"
 #include "platform/handles.h"
 #include "platform/module.h"
-#include "shell/util/error_box.h"
-#include "shell/util/files.h"
-#include "shell/util/globals.h"
-#include "shell/util/text.h"
+#include "util/files.h"
+#include "util/globals.h"
+#include "util/text.h"
 #include "vkres/shell_strings.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "dialogs/alert_dlg.h"
-#include "shell/util/help.h"
-#include "shell/util/text.h"
+#include "util/help.h"
+#include "util/text.h"
 #include "vkres/alert_ids.h"
 #include "vkres/message_ids.h"
 

@@ -11,7 +11,7 @@
 #include "output/file_dialogs.h"
 #include "output/upward_calls.h"
 #include "platform/bounded_text.h"
-#include "shell/util/files.h"
+#include "util/files.h"
 #include "vkres/file_naming_ids.h"
 
 namespace {

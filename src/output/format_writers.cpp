@@ -19,7 +19,7 @@
 #include "platform/handles.h"
 #include "platform/module.h"
 #include "records/format_options.h"
-#include "shell/util/files.h"
+#include "util/files.h"
 #include "vkres/shell_strings.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "preview/base_preview.h"
 
-#include "shell/util/globals.h"
+#include "util/globals.h"
 #include "vkres/preview_ids.h"
 
 CBasePreview::CBasePreview(CPreviewDlg* owner, ModeScanSettings* settings)

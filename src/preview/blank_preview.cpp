@@ -13,7 +13,7 @@
 #include "records/mode_settings.h"
 #include "records/scan_block.h"
 #include "scanning/scan_base.h"
-#include "shell/util/files.h"
+#include "util/files.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "records/option_ids.h"
 #include "scanning/scan_inf.h"
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/util/globals.h"
-#include "shell/util/text.h"
-#include "shell/util/units.h"
+#include "util/globals.h"
+#include "util/text.h"
+#include "util/units.h"
 #include "vkres/densitometer_ids.h"
 #include "vkres/preview_ids.h"
 

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/util/help.h"
-#include "shell/util/text.h"
+#include "util/help.h"
+#include "util/text.h"
 #include "vkres/focus_ids.h"
 
 CFocusDlg::CFocusDlg(HWND parent, const double* range, int32_t* value)

@@ -20,9 +20,9 @@
 #include "records/mode_settings.h"
 #include "records/scan_block.h"
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/util/files.h"
-#include "shell/util/globals.h"
-#include "shell/util/text.h"
+#include "util/files.h"
+#include "util/globals.h"
+#include "util/text.h"
 #include "vkres/imaging_strings.h"
 
 namespace {

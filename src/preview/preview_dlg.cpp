@@ -16,6 +16,7 @@
 #include <string>
 
 #include "dialogs/browse_dlg.h"
+#include "dialogs/error_box.h"
 #include "dialogs/ux_theme.h"
 #include "imaging/detection/dtr.h"
 #include "imaging/tables/fit.h"
@@ -36,12 +37,11 @@
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/util/error_box.h"
-#include "shell/util/files.h"
-#include "shell/util/globals.h"
-#include "shell/util/help.h"
-#include "shell/util/text.h"
-#include "shell/util/units.h"
+#include "util/files.h"
+#include "util/globals.h"
+#include "util/help.h"
+#include "util/text.h"
+#include "util/units.h"
 #include "vkres/preview_ids.h"
 #include "vkres/shell_pictures.h"
 

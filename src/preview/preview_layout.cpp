@@ -17,7 +17,7 @@
 #include "preview/thumbnail/thumbnail_dlg.h"
 #include "scanning/scan_inf.h"
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/util/globals.h"
+#include "util/globals.h"
 #include "vkres/preview_ids.h"
 
 namespace {

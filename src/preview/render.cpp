@@ -34,8 +34,8 @@
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/util/globals.h"
-#include "shell/util/units.h"
+#include "util/globals.h"
+#include "util/units.h"
 #include "vkres/message_ids.h"
 #include "vkres/shell_strings.h"
 

@@ -7,7 +7,7 @@
 #include "records/codes.h"
 #include "records/marquee_record.h"
 #include "records/scan_block.h"
-#include "shell/util/units.h"
+#include "util/units.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/handles.h"
 #include "shell/dialog_calls.h"
 #include "shell/upward_calls.h"
-#include "shell/util/files.h"
+#include "util/files.h"
 
 StandAloneOptions* g_StandAloneOptions = nullptr;
 

@@ -5,7 +5,7 @@
 #include "shell/entry_points.h"
 #include "shell/resource_libraries.h"
 #include "shell/ui.h"
-#include "shell/util/globals.h"
+#include "util/globals.h"
 
 // The loader's notifications run under its lock, where no box may be shown: DllMain calls only
 // what cannot throw (the user-interface object's DeleteThis guards itself), so it has no guard.

@@ -4,14 +4,14 @@
 
 #include <new>
 
+#include "dialogs/error_box.h"
 #include "platform/guard.h"
 #include "platform/random_provider.h"
 #include "shell/command_line.h"
 #include "shell/resource_libraries.h"
 #include "shell/stand_alone.h"
 #include "shell/ui.h"
-#include "shell/util/error_box.h"
-#include "shell/util/globals.h"
+#include "util/globals.h"
 
 namespace {
 uintptr_t ConnectUserInterfaceUnguarded(IUI** out) {

@@ -1,10 +1,10 @@
 // The stand-alone message loop: scanner events first, then the user interface; the transfer
 // cycle, the idle timer and the end of the run.
+#include "dialogs/error_box.h"
 #include "platform/guard.h"
 #include "shell/command_line.h"
 #include "shell/stand_alone.h"
 #include "shell/ui.h"
-#include "shell/util/error_box.h"
 
 namespace {
 constexpr UINT kIdlePeriod = 1000;

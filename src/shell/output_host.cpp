@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dialogs/browse_dlg.h"
+#include "dialogs/error_box.h"
 #include "dialogs/message_dlg.h"
 #include "modes/common/config/config_dlg.h"
 #include "platform/bounded_text.h"
@@ -19,11 +20,10 @@
 #include "shell/command_line.h"
 #include "shell/shared_objects.h"
 #include "shell/ui.h"
-#include "shell/util/error_box.h"
-#include "shell/util/files.h"
-#include "shell/util/globals.h"
-#include "shell/util/help.h"
-#include "shell/util/text.h"
+#include "util/files.h"
+#include "util/globals.h"
+#include "util/help.h"
+#include "util/text.h"
 
 namespace {
 ShellSettings* Settings() { return g_UI ? g_UI->Settings() : nullptr; }

@@ -6,8 +6,8 @@
 #include "platform/bounded_text.h"
 #include "platform/handles.h"
 #include "platform/module.h"
-#include "shell/util/globals.h"
-#include "shell/util/language_folder.h"
+#include "util/globals.h"
+#include "util/language_folder.h"
 
 namespace {
 constexpr ErrorCode kErrorCommandResources = 2;  // shown with the texts of VkRes.dll

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/error_box.h"
 #include "imaging/colour/icm.h"
 #include "platform/bounded_text.h"
 #include "platform/handles.h"
@@ -17,9 +18,8 @@
 #include "shell/command_line.h"
 #include "shell/shared_objects.h"
 #include "shell/ui.h"
-#include "shell/util/error_box.h"
-#include "shell/util/files.h"
-#include "shell/util/text.h"
+#include "util/files.h"
+#include "util/text.h"
 
 namespace {
 class ShellSettingsHost final : public SettingsHost {

@@ -9,7 +9,7 @@
 #include "scanning/scanner_if.h"
 #include "shell/shared_objects.h"
 #include "shell/ui.h"
-#include "shell/util/globals.h"
+#include "util/globals.h"
 
 namespace {
 class ScannerProxy final : public ShellScanner {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "dialogs/error_box.h"
 #include "platform/bounded_text.h"
 #include "platform/guard.h"
 #include "platform/module.h"
@@ -15,11 +16,10 @@
 #include "shell/shared_objects.h"
 #include "shell/ui.h"
 #include "shell/upward_calls.h"
-#include "shell/util/error_box.h"
-#include "shell/util/files.h"
-#include "shell/util/globals.h"
-#include "shell/util/text.h"
-#include "shell/util/units.h"
+#include "util/files.h"
+#include "util/globals.h"
+#include "util/text.h"
+#include "util/units.h"
 #include "vkres/front_end_ids.h"
 #include "vkres/shell_pictures.h"
 #include "vkres/shell_strings.h"

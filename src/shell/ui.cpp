@@ -5,16 +5,16 @@
 #include <new>
 #include <string>
 
+#include "dialogs/error_box.h"
 #include "platform/bounded_text.h"
 #include "platform/handles.h"
 #include "shell/command_line.h"
 #include "shell/dialog_calls.h"
 #include "shell/hosts/hosts.h"
 #include "shell/shared_objects.h"
-#include "shell/util/error_box.h"
-#include "shell/util/files.h"
-#include "shell/util/globals.h"
-#include "shell/util/help.h"
+#include "util/files.h"
+#include "util/globals.h"
+#include "util/help.h"
 #include "vkres/front_end_ids.h"
 
 CUI* g_UI = nullptr;

@@ -1,11 +1,11 @@
 // CUI: the dialog of the current mode, and the dispatch of every host call to it.
 #include <cstring>
 
+#include "dialogs/error_box.h"
 #include "shell/ui.h"
-#include "shell/util/error_box.h"
-#include "shell/util/files.h"
-#include "shell/util/globals.h"
-#include "shell/util/help.h"
+#include "util/files.h"
+#include "util/globals.h"
+#include "util/help.h"
 #include "vkui/iif.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // CUI: the operations a host calls, each behind the guard, so that no exception reaches the host.
+#include "dialogs/error_box.h"
 #include "platform/guard.h"
 #include "shell/ui.h"
-#include "shell/util/error_box.h"
 
 namespace {
 // Whatever stopped an entry is told as the general failure, which also stands for exhausted

@@ -2,14 +2,14 @@
 // end of the run: ask, finish the multi-page file, run the basic-scan window, or go on scanning.
 #include <string>
 
+#include "dialogs/error_box.h"
 #include "platform/bounded_text.h"
 #include "platform/guard.h"
 #include "shell/command_line.h"
 #include "shell/ui.h"
-#include "shell/util/error_box.h"
-#include "shell/util/files.h"
-#include "shell/util/globals.h"
-#include "shell/util/help.h"
+#include "util/files.h"
+#include "util/globals.h"
+#include "util/help.h"
 #include "vkres/front_end_ids.h"
 
 namespace {

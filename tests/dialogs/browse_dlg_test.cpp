@@ -9,9 +9,9 @@
 
 #include "dialogs/browse_dlg.h"
 #include "dialogs/resource_fixture.h"
-#include "shell/util/text.h"
 #include "support/screenshot.h"
 #include "support/windows_under_test.h"
+#include "util/text.h"
 
 namespace {
 std::string Res(uint32_t id) {

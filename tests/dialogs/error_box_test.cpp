@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/error_box.h"
 #include "dialogs/resource_fixture.h"
-#include "shell/util/error_box.h"
-#include "shell/util/text.h"
 #include "support/windows_under_test.h"
+#include "util/text.h"
 
 namespace {
 std::vector<UINT> styles;

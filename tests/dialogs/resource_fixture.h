@@ -12,8 +12,8 @@
 
 #include "end_to_end/dist.h"
 #include "platform/handles.h"
-#include "shell/util/globals.h"
 #include "support/temp_folder.h"
+#include "util/globals.h"
 
 class ShippedResources : public ::testing::Test {
  protected:

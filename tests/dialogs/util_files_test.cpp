@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/handles.h"
-#include "shell/util/files.h"
 #include "support/temp_folder.h"
+#include "util/files.h"
 
 namespace {
 // A packed 24-bit image with a recognisable pattern.

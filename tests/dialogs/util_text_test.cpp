@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dialogs/resource_fixture.h"
-#include "shell/util/text.h"
 #include "support/windows_under_test.h"
+#include "util/text.h"
 
 namespace {
 std::vector<std::string> Split(const char* text, uint32_t count) {

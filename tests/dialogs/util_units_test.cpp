@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "shell/util/units.h"
+#include "util/units.h"
 
 TEST(Units, LengthsConvertBetweenPixelsMillimetresAndInches) {
   EXPECT_NEAR(ConvertLength(kUnitMillimetres, kUnitPixels, 254, 300), 3000, 1e-9);

@@ -9,9 +9,9 @@
 
 #include "dialogs/about_dlg.h"
 #include "dialogs/resource_fixture.h"
-#include "shell/util/help.h"
-#include "shell/util/language_folder.h"
-#include "shell/util/version_file.h"
+#include "util/help.h"
+#include "util/language_folder.h"
+#include "util/version_file.h"
 
 namespace {
 LCID testLocale = 0x0409;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialogs/base_dlg.h"
+#include "dialogs/error_box.h"
 #include "drills/allocation_switch.h"
 #include "drills/drill_support.h"
 #include "end_to_end/dist.h"
@@ -22,8 +23,7 @@
 #include "shell/fakes.h"
 #include "shell/resource_libraries.h"
 #include "shell/ui.h"
-#include "shell/util/error_box.h"
-#include "shell/util/globals.h"
+#include "util/globals.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "modes/common/config/config_dlg.h"
 #include "platform/bounded_text.h"
 #include "records/format_options.h"
-#include "shell/util/files.h"
-#include "shell/util/globals.h"
+#include "util/files.h"
+#include "util/globals.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "end_to_end/dist.h"
 #include "preview/focus_dlg.h"
-#include "shell/util/globals.h"
 #include "support/screenshot.h"
 #include "support/windows_under_test.h"
+#include "util/globals.h"
 #include "vkres/focus_ids.h"
 
 namespace {

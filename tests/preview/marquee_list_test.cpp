@@ -7,7 +7,7 @@
 #include "preview/marquee/marq_ctl.h"
 #include "preview/marquee/marquee_services.h"
 #include "services_scope.h"
-#include "shell/util/units.h"
+#include "util/units.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "dialogs/error_box.h"
 #include "end_to_end/dist.h"
 #include "imaging/colour/icm.h"
 #include "imaging/detection/scan_engine_host.h"
@@ -38,11 +39,10 @@
 #include "shell/hosts/hosts.h"
 #include "shell/shared_objects.h"
 #include "shell/ui.h"
-#include "shell/util/error_box.h"
-#include "shell/util/files.h"
-#include "shell/util/text.h"
 #include "support/bitmap_file.h"
 #include "support/private_registry.h"
+#include "util/files.h"
+#include "util/text.h"
 #include "vkres/thumbnail_zoom_ids.h"
 #include "vkui/scan_event.h"
 
@@ -54,11 +54,11 @@
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_fixture.h"
 #include "scanning/scanner_if.h"
-#include "shell/util/globals.h"
 #include "support/screenshot.h"
 #include "support/temp_folder.h"
 #include "support/windows_under_test.h"
 #include "test_images.h"
+#include "util/globals.h"
 #include "vkres/densitometer_ids.h"
 #include "vkres/focus_ids.h"
 #include "vkres/message_ids.h"

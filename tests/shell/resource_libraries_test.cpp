@@ -7,9 +7,9 @@
 #include "end_to_end/dist.h"
 #include "platform/module.h"
 #include "shell/resource_libraries.h"
-#include "shell/util/globals.h"
-#include "shell/util/language_folder.h"
 #include "support/temp_folder.h"
+#include "util/globals.h"
+#include "util/language_folder.h"
 
 namespace {
 LCID g_Locale = 0x0409;

@@ -3,15 +3,15 @@
 // refused save keeps the pages.
 #include <gtest/gtest.h>
 
+#include "dialogs/error_box.h"
 #include "end_to_end/dist.h"
 #include "platform/bounded_text.h"
 #include "shell/fakes.h"
 #include "shell/ui.h"
-#include "shell/util/error_box.h"
-#include "shell/util/globals.h"
 #include "support/screenshot.h"
 #include "support/temp_folder.h"
 #include "support/windows_under_test.h"
+#include "util/globals.h"
 #include "vkres/front_end_ids.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include "shell/fakes.h"
 #include "shell/stand_alone.h"
 #include "shell/ui.h"
-#include "shell/util/globals.h"
 #include "support/screenshot.h"
 #include "support/temp_folder.h"
 #include "support/windows_under_test.h"
+#include "util/globals.h"
 #include "vkres/front_end_ids.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include "shell/fakes.h"
 #include "shell/shared_objects.h"
 #include "shell/ui.h"
-#include "shell/util/files.h"
-#include "shell/util/globals.h"
 #include "support/temp_folder.h"
 #include "support/windows_under_test.h"
+#include "util/files.h"
+#include "util/globals.h"
 
 namespace {
 class UserInterface : public ::testing::Test {

@@ -12,9 +12,9 @@
 #include "platform/handles.h"
 #include "shell/fakes.h"
 #include "shell/ui.h"
-#include "shell/util/globals.h"
 #include "support/temp_folder.h"
 #include "support/windows_under_test.h"
+#include "util/globals.h"
 
 namespace {
 class OverTheVirtualScanner : public ::testing::Test {

@@ -16,8 +16,8 @@
 #include "records/codes.h"
 #include "records/mode_settings.h"
 #include "records/scan_block.h"
-#include "shell/util/globals.h"
 #include "support/windows_under_test.h"
+#include "util/globals.h"
 
 namespace {
 

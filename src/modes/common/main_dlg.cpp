@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dialogs/alert_dlg.h"
+#include "dialogs/error_box.h"
 #include "output/bscwin.h"
 #include "output/format_mgr.h"
 #include "platform/bounded_text.h"
@@ -18,9 +19,8 @@
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/mode_calls.h"
-#include "shell/util/error_box.h"
-#include "shell/util/globals.h"
-#include "shell/util/text.h"
+#include "util/globals.h"
+#include "util/text.h"
 #include "vkres/modes_common_ids.h"
 #include "vkres/scanning_strings.h"
 #include "vkres/shell_strings.h"

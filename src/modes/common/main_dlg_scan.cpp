@@ -4,6 +4,7 @@
 #include <new>
 
 #include "dialogs/alert_dlg.h"
+#include "dialogs/error_box.h"
 #include "imaging/tables/fit.h"
 #include "modes/common/main_dlg.h"
 #include "output/file_dialogs.h"
@@ -15,8 +16,7 @@
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/mode_calls.h"
-#include "shell/util/error_box.h"
-#include "shell/util/units.h"
+#include "util/units.h"
 #include "vkres/shell_strings.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "preview/marquee/marq_ctl.h"
 #include "records/codes.h"
-#include "shell/util/units.h"
+#include "util/units.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dialogs/error_box.h"
 #include "imaging/detection/dtr.h"
 #include "modes/fullauto/fullauto_dlg.h"
 #include "modes/fullauto/fullauto_steps.h"
@@ -15,7 +16,6 @@
 #include "scanning/progress.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
-#include "shell/util/error_box.h"
 #include "vkres/fullauto_ids.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "dialogs/error_box.h"
 #include "modes/fullauto/fullauto_no_window.h"
 #include "modes/fullauto/fullauto_options.h"
 #include "modes/fullauto/fullauto_steps.h"
@@ -18,12 +19,11 @@
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/util/error_box.h"
-#include "shell/util/files.h"
-#include "shell/util/globals.h"
-#include "shell/util/help.h"
-#include "shell/util/text.h"
-#include "shell/util/units.h"
+#include "util/files.h"
+#include "util/globals.h"
+#include "util/help.h"
+#include "util/text.h"
+#include "util/units.h"
 #include "vkres/fullauto_ids.h"
 #include "vkres/shell_pictures.h"
 

@@ -3,13 +3,13 @@
 
 #include <cstring>
 
+#include "dialogs/error_box.h"
 #include "imaging/detection/dtr.h"
 #include "modes/fullauto/fullauto_dlg.h"
 #include "platform/guard.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/util/error_box.h"
 
 namespace {
 /// The run the pre-scan's events go to.

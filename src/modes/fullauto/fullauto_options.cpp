@@ -8,12 +8,12 @@
 #include <string>
 
 #include "dialogs/alert_dlg.h"
+#include "dialogs/error_box.h"
 #include "modes/fullauto/fullauto_dlg.h"
 #include "output/file_dialogs.h"
 #include "output/format_mgr.h"
 #include "scanning/scan_inf.h"
-#include "shell/util/error_box.h"
-#include "shell/util/help.h"
+#include "util/help.h"
 #include "vkres/fullauto_ids.h"
 
 int HeldResolutionChoice(const OptionItem* items, int count, int choice, int32_t maximum,

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dialogs/error_box.h"
 #include "imaging/detection/dtr.h"
 #include "modes/fullauto/fullauto_dlg.h"
 #include "modes/fullauto/fullauto_steps.h"
@@ -18,8 +19,7 @@
 #include "scanning/progress.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
-#include "shell/util/error_box.h"
-#include "shell/util/globals.h"
+#include "util/globals.h"
 #include "vkres/fullauto_ids.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "modes/fullauto/fullauto_steps.h"
 #include "platform/handles.h"
 #include "scanning/progress.h"
-#include "shell/util/globals.h"
-#include "shell/util/text.h"
+#include "util/globals.h"
+#include "util/text.h"
 #include "vkres/fullauto_ids.h"
 #include "vkres/modes_common_ids.h"
 

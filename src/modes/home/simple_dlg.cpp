@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "dialogs/error_box.h"
 #include "imaging/tables/fit.h"
 #include "modes/common/combo_tracking.h"
 #include "modes/home/adjustment_dlg.h"
@@ -16,11 +17,10 @@
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/dialog_calls.h"
-#include "shell/util/error_box.h"
-#include "shell/util/files.h"
-#include "shell/util/globals.h"
-#include "shell/util/help.h"
-#include "shell/util/text.h"
+#include "util/files.h"
+#include "util/globals.h"
+#include "util/help.h"
+#include "util/text.h"
 #include "vkres/modes_common_ids.h"
 #include "vkres/shell_pictures.h"
 #include "vkres/simple_main_ids.h"

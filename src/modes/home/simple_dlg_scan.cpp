@@ -3,6 +3,7 @@
 #include <new>
 
 #include "dialogs/about_dlg.h"
+#include "dialogs/error_box.h"
 #include "imaging/tables/fit.h"
 #include "modes/common/config/config_dlg.h"
 #include "modes/home/adjustment_dlg.h"
@@ -15,7 +16,6 @@
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/ui.h"
-#include "shell/util/error_box.h"
 #include "vkres/shell_pictures.h"
 #include "vkres/simple_main_ids.h"
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "dialogs/error_box.h"
 #include "imaging/preview/preview_image.h"
 #include "imaging/tables/fit.h"
 #include "output/format_mgr.h"
@@ -15,8 +16,7 @@
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "shell/ui.h"
-#include "shell/util/error_box.h"
-#include "shell/util/units.h"
+#include "util/units.h"
 #include "vkres/simple_main_ids.h"
 #include "vkui/writer.h"
 

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "dialogs/about_dlg.h"
+#include "dialogs/error_box.h"
 #include "dialogs/ux_theme.h"
 #include "imaging/tables/fit.h"
 #include "modes/common/colour_filters/color_filter_dlg.h"
@@ -22,10 +23,9 @@
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/util/error_box.h"
-#include "shell/util/globals.h"
-#include "shell/util/help.h"
-#include "shell/util/text.h"
+#include "util/globals.h"
+#include "util/help.h"
+#include "util/text.h"
 #include "vkres/office_main_ids.h"
 
 DocumentPageFactories g_DocumentPageFactories = {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dialogs/alert_dlg.h"
+#include "dialogs/error_box.h"
 #include "modes/common/scan_parameters.h"
 #include "modes/office/document_dlg.h"
 #include "modes/office/document_geometry.h"
@@ -17,9 +18,8 @@
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/util/error_box.h"
-#include "shell/util/text.h"
-#include "shell/util/units.h"
+#include "util/text.h"
+#include "util/units.h"
 #include "vkres/office_main_ids.h"
 #include "vkres/scanning_strings.h"
 #include "vkres/shell_strings.h"

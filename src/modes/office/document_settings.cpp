@@ -18,7 +18,7 @@
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/util/text.h"
+#include "util/text.h"
 #include "vkres/office_main_ids.h"
 #include "vkres/office_pages_ids.h"
 #include "vkres/scanning_strings.h"

@@ -14,7 +14,7 @@
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
 #include "scanning/scan_inf.h"
-#include "shell/util/text.h"
+#include "util/text.h"
 #include "vkres/office_pages_ids.h"
 #include "vkres/scanning_strings.h"
 

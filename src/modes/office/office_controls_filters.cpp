@@ -13,7 +13,7 @@
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
 #include "scanning/scan_inf.h"
-#include "shell/util/text.h"
+#include "util/text.h"
 #include "vkres/office_main_ids.h"
 #include "vkres/office_pages_ids.h"
 

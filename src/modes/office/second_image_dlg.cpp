@@ -10,9 +10,9 @@
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
 #include "scanning/scan_inf.h"
-#include "shell/util/globals.h"
-#include "shell/util/help.h"
-#include "shell/util/units.h"
+#include "util/globals.h"
+#include "util/help.h"
+#include "util/units.h"
 #include "vkres/office_pages_ids.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "shell/command_line.h"
 #include "shell/ui.h"
-#include "shell/util/files.h"
+#include "util/files.h"
 
 namespace office_shell {
 namespace {

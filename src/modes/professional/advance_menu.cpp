@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "dialogs/error_box.h"
 #include "imaging/tables/fit.h"
 #include "modes/professional/advance_dest.h"
 #include "modes/professional/advance_dlg.h"
@@ -14,9 +15,8 @@
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/util/error_box.h"
-#include "shell/util/globals.h"
-#include "shell/util/text.h"
+#include "util/globals.h"
+#include "util/text.h"
 #include "vkres/professional_ids.h"
 
 namespace {

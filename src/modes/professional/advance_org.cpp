@@ -6,7 +6,7 @@
 #include "preview/preview_dlg.h"
 #include "scanning/scan_base.h"
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/util/units.h"
+#include "util/units.h"
 #include "vkres/professional_ids.h"
 
 namespace {

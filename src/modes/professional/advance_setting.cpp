@@ -6,14 +6,14 @@
 #include <optional>
 
 #include "dialogs/about_dlg.h"
+#include "dialogs/error_box.h"
 #include "modes/professional/advance_dlg.h"
 #include "modes/professional/advance_menu.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
 #include "scanning/scan_inf.h"
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/util/error_box.h"
-#include "shell/util/text.h"
+#include "util/text.h"
 #include "vkres/professional_ids.h"
 
 namespace {

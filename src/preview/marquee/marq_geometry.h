@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "records/marquee_record.h"
-#include "shell/util/units.h"
+#include "util/units.h"
 
 namespace marq {
 

@@ -7,7 +7,7 @@
 #include "preview/marquee/marq_ctl.h"
 #include "preview/marquee/marq_geometry.h"
 #include "preview/marquee/marquee_services.h"
-#include "shell/util/units.h"
+#include "util/units.h"
 
 using marq::Thousandths;
 using marq::Trunc;

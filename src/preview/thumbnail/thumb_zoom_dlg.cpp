@@ -8,7 +8,7 @@
 #include "preview/thumbnail/thumb_geometry.h"
 #include "preview/thumbnail/thumbnail_dlg.h"
 #include "records/codes.h"
-#include "shell/util/files.h"
+#include "util/files.h"
 #include "vkres/thumbnail_ids.h"
 #include "vkres/thumbnail_zoom_ids.h"
 

@@ -14,7 +14,7 @@
 #include "preview/thumbnail/thumbnail_dlg.h"
 #include "preview/thumbnail/thumbnail_view.h"
 #include "records/mode_settings.h"
-#include "shell/util/globals.h"
+#include "util/globals.h"
 #include "vkres/preview_ids.h"
 
 namespace {

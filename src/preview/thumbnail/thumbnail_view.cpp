@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialogs/error_box.h"
 #include "imaging/tables/fit.h"
 #include "platform/bounded_text.h"
 #include "preview/marquee/marq_ctl.h"
@@ -12,8 +13,7 @@
 #include "records/configuration.h"
 #include "scanning/scan_base.h"
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/util/error_box.h"
-#include "shell/util/files.h"
+#include "util/files.h"
 #include "vkres/front_end_ids.h"
 #include "vkres/shell_strings.h"
 

@@ -1,12 +1,12 @@
 // Image processing's view of the program: the scan engine answers its half; the user-interface
 // object, the settings store, the strings and boxes and the preview's marquee control the rest.
+#include "dialogs/error_box.h"
 #include "imaging/detection/scan_engine_host.h"
 #include "preview/marquee/marq_ctl.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/hosts/hosts.h"
 #include "shell/ui.h"
-#include "shell/util/error_box.h"
-#include "shell/util/text.h"
+#include "util/text.h"
 
 namespace {
 class ShellImagingHost final : public ScanEngineImagingHost {

@@ -12,7 +12,7 @@
 #include "scanning/scan_inf.h"
 #include "shell/hosts/hosts.h"
 #include "shell/ui.h"
-#include "shell/util/text.h"
+#include "util/text.h"
 #include "vkres/preview_ids.h"
 #include "vkres/scanning_strings.h"
 

@@ -21,10 +21,10 @@
 #include "scanning/host_calls.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
-#include "shell/util/globals.h"
 #include "support/bitmap_file.h"
 #include "support/screenshot.h"
 #include "support/windows_under_test.h"
+#include "util/globals.h"
 
 namespace {
 

@@ -27,12 +27,12 @@
 #include "shell/resource_libraries.h"
 #include "shell/stand_alone.h"
 #include "shell/ui.h"
-#include "shell/util/globals.h"
 #include "support/bitmap_file.h"
 #include "support/private_registry.h"
 #include "support/screenshot.h"
 #include "support/temp_folder.h"
 #include "support/windows_under_test.h"
+#include "util/globals.h"
 #include "vkres/fullauto_ids.h"
 #include "vkres/shell_pictures.h"
 

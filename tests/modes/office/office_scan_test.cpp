@@ -12,8 +12,8 @@
 #include "modes/professional/professional_fixture.h"
 #include "scanning/scan_inf.h"
 #include "shell/ui.h"
-#include "shell/util/text.h"
 #include "support/screenshot.h"
+#include "util/text.h"
 #include "vkres/office_main_ids.h"
 #include "vkres/scanning_strings.h"
 

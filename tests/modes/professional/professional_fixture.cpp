@@ -8,7 +8,7 @@
 #include "platform/bounded_text.h"
 #include "shell/ui.h"
 #include "shell/upward_calls.h"
-#include "shell/util/globals.h"
+#include "util/globals.h"
 
 ProfessionalFixture::ProfessionalFixture(const std::string& model, const std::string& extra,
                                          bool withFiles, const std::string& glass)

@@ -1,8 +1,8 @@
 #include "modes/shared_dialogs/dialogs_fixture.h"
 
+#include "dialogs/error_box.h"
 #include "end_to_end/dist.h"
-#include "shell/util/error_box.h"
-#include "shell/util/globals.h"
+#include "util/globals.h"
 
 void DialogsTest::SetUp() {
   resources_ =

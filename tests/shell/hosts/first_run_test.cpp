@@ -8,8 +8,8 @@
 #include "scanning/scan_base.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/hosts/real_shell.h"
-#include "shell/util/files.h"
 #include "support/windows_under_test.h"
+#include "util/files.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include "shell/fakes.h"
 #include "shell/hosts/real_shell.h"
 #include "shell/ui.h"
-#include "shell/util/globals.h"
-#include "shell/util/text.h"
 #include "support/temp_folder.h"
 #include "support/windows_under_test.h"
+#include "util/globals.h"
+#include "util/text.h"
 
 namespace {
 TEST(Hosts, AnswerFromTheOpenUserInterfaceOverTheVirtualScanner) {

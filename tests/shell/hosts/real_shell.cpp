@@ -2,7 +2,7 @@
 
 #include "end_to_end/dist.h"
 #include "platform/bounded_text.h"
-#include "shell/util/globals.h"
+#include "util/globals.h"
 
 RealShell::RealShell(const std::string& slot40) : real_(g_ShellFactory) {
   g_ShellFactory.createScanner = real_.createScanner;

@@ -11,9 +11,9 @@
 #include "output/upward_calls.h"
 #include "platform/bounded_text.h"
 #include "shell/hosts/real_shell.h"
-#include "shell/util/globals.h"
 #include "support/screenshot.h"
 #include "support/windows_under_test.h"
+#include "util/globals.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dialogs/error_box.h"
 #include "modes/common/colour_filters/hue.h"
 #include "platform/bounded_text.h"
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/util/error_box.h"
-#include "shell/util/globals.h"
-#include "shell/util/help.h"
-#include "shell/util/text.h"
+#include "util/globals.h"
+#include "util/help.h"
+#include "util/text.h"
 #include "vkres/color_filter_ids.h"
 #include "vkres/user_size_ids.h"
 

@@ -15,7 +15,7 @@
 #include "platform/handles.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
-#include "shell/util/globals.h"
+#include "util/globals.h"
 #include "vkres/color_filter_ids.h"
 
 namespace {

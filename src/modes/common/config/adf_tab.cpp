@@ -9,9 +9,9 @@
 #include "platform/handles.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
-#include "shell/util/globals.h"
-#include "shell/util/text.h"
-#include "shell/util/units.h"
+#include "util/globals.h"
+#include "util/text.h"
+#include "util/units.h"
 #include "vkres/config_ids.h"
 #include "vkres/user_size_ids.h"
 

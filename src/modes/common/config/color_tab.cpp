@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialogs/error_box.h"
 #include "imaging/colour/icm.h"
 #include "modes/common/config/config_dlg.h"
 #include "platform/bounded_text.h"
@@ -13,9 +14,8 @@
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/util/error_box.h"
-#include "shell/util/text.h"
-#include "shell/util/units.h"
+#include "util/text.h"
+#include "util/units.h"
 #include "vkres/config_ids.h"
 
 namespace {

@@ -7,16 +7,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "dialogs/error_box.h"
 #include "modes/common/main_dlg.h"
 #include "platform/guard.h"
 #include "preview/preview_dlg.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/util/error_box.h"
-#include "shell/util/globals.h"
-#include "shell/util/help.h"
-#include "shell/util/text.h"
+#include "util/globals.h"
+#include "util/help.h"
+#include "util/text.h"
 #include "vkres/config_ids.h"
 
 namespace {

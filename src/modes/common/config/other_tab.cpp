@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "dialogs/browse_dlg.h"
+#include "dialogs/error_box.h"
 #include "modes/common/config/config_dlg.h"
 #include "modes/common/main_dlg.h"
 #include "output/format_mgr.h"
@@ -15,11 +16,10 @@
 #include "platform/handles.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
-#include "shell/util/error_box.h"
-#include "shell/util/files.h"
-#include "shell/util/globals.h"
-#include "shell/util/text.h"
-#include "shell/util/units.h"
+#include "util/files.h"
+#include "util/globals.h"
+#include "util/text.h"
+#include "util/units.h"
 #include "vkres/config_ids.h"
 #include "vkres/user_size_ids.h"
 

@@ -11,7 +11,7 @@
 #include "platform/handles.h"
 #include "preview/preview_dlg.h"
 #include "scanning/scan_inf.h"
-#include "shell/util/text.h"
+#include "util/text.h"
 #include "vkres/config_ids.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "platform/bounded_text.h"
 #include "scanning/scan_base.h"
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/util/text.h"
-#include "shell/util/units.h"
+#include "util/text.h"
+#include "util/units.h"
 #include "vkres/user_size_ids.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dialogs/error_box.h"
 #include "scanning/scan_base.h"
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/util/error_box.h"
-#include "shell/util/text.h"
+#include "util/text.h"
 #include "vkres/user_size_ids.h"
 
 namespace {

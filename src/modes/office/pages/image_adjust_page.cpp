@@ -7,8 +7,8 @@
 #include "modes/common/main_dlg.h"
 #include "modes/office/office_controls.h"
 #include "scanning/scan_inf.h"
-#include "shell/util/globals.h"
-#include "shell/util/units.h"
+#include "util/globals.h"
+#include "util/units.h"
 #include "vkres/modes_common_ids.h"
 #include "vkres/office_pages_ids.h"
 

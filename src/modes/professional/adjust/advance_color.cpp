@@ -12,7 +12,7 @@
 #include "modes/professional/adjust/settings_ids.h"
 #include "platform/bounded_text.h"
 #include "scanning/scan_inf.h"
-#include "shell/util/text.h"
+#include "util/text.h"
 #include "vkres/advance_adjust_ids.h"
 
 namespace {

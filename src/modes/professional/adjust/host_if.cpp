@@ -14,8 +14,8 @@
 #include "preview/marquee/marq_ctl.h"
 #include "scanning/scan_base.h"
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/util/globals.h"
-#include "shell/util/help.h"
+#include "util/globals.h"
+#include "util/help.h"
 
 namespace {
 

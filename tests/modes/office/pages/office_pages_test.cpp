@@ -26,10 +26,10 @@
 #include "records/scan_block.h"
 #include "scanning/scanner_fixture.h"
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/util/globals.h"
 #include "support/private_registry.h"
 #include "support/screenshot.h"
 #include "support/windows_under_test.h"
+#include "util/globals.h"
 #include "vkres/office_pages_ids.h"
 
 namespace {

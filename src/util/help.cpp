@@ -1,11 +1,11 @@
-#include "shell/util/help.h"
+#include "util/help.h"
 
 #include <string>
 
 #include "platform/handles.h"
 #include "platform/module.h"
-#include "shell/util/globals.h"
-#include "shell/util/language_folder.h"
+#include "util/globals.h"
+#include "util/language_folder.h"
 
 namespace {
 constexpr UINT kHelpContext = 15;  // HH_HELP_CONTEXT

@@ -1,4 +1,4 @@
-#include "shell/util/error_box.h"
+#include "dialogs/error_box.h"
 
 #include <shlwapi.h>
 
@@ -7,9 +7,9 @@
 
 #include "dialogs/activation_context.h"
 #include "dialogs/alert_dlg.h"
-#include "shell/util/globals.h"
-#include "shell/util/text.h"
-#include "shell/vkui_strings.h"
+#include "util/globals.h"
+#include "util/text.h"
+#include "util/vkui_strings.h"
 #include "vkres/shell_strings.h"
 #include "vkui/writer.h"
 

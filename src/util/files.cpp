@@ -1,4 +1,4 @@
-#include "shell/util/files.h"
+#include "util/files.h"
 
 #include <shlobj.h>
 
@@ -10,7 +10,7 @@
 #include "platform/handles.h"
 #include "platform/module.h"
 #include "platform/process_id.h"
-#include "shell/util/text.h"
+#include "util/text.h"
 
 void(WINAPI* g_GetLocalTime)(SYSTEMTIME* time) = GetLocalTime;
 

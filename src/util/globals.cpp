@@ -1,4 +1,4 @@
-#include "shell/util/globals.h"
+#include "util/globals.h"
 
 HINSTANCE g_Instance = nullptr;
 HINSTANCE g_ResInstance = nullptr;

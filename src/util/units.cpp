@@ -1,4 +1,4 @@
-#include "shell/util/units.h"
+#include "util/units.h"
 
 #include <cmath>
 #include <utility>

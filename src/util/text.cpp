@@ -1,4 +1,4 @@
-#include "shell/util/text.h"
+#include "util/text.h"
 
 #include <strsafe.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/bounded_text.h"
-#include "shell/util/globals.h"
+#include "util/globals.h"
 #include "vkres/shell_strings.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "shell/util/version_file.h"
+#include "util/version_file.h"
 
-#include "shell/util/text.h"
+#include "util/text.h"
 
 CFileIoBase::CFileIoBase(const char* path) {
   // A path cut to fit would name another file: one that does not fit names none.

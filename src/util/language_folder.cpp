@@ -1,11 +1,11 @@
-#include "shell/util/language_folder.h"
+#include "util/language_folder.h"
 
 #include <cctype>
 #include <cstdio>
 #include <string>
 
 #include "platform/handles.h"
-#include "shell/util/text.h"
+#include "util/text.h"
 
 LCID(WINAPI* g_GetUserDefaultLcid)() = GetUserDefaultLCID;
 
