@@ -41,7 +41,7 @@ constexpr uint32_t kKeyMonoDocument = 5;
 uint32_t AreaRowBytes(uint32_t width) { return ((width * 24 + 31) / 8) & ~3u; }
 
 LutSet IdentityTables() {
-  LutSet tables;
+  LutSet tables{};
   for (int i = 0; i < 256; ++i)
     tables.red[i] = tables.green[i] = tables.blue[i] = static_cast<uint8_t>(i);
   return tables;

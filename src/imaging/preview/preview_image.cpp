@@ -264,7 +264,7 @@ void CPreviewImage::ApplyToneTables(const LutSet* tables, const ImageInfo54* ima
   if (!tables) return;
   bool negative = IsFilm(documentType) && filmType >= 3 && filmType <= 4;
   if (imageType >= 3 && imageType <= 6 && !negative) {
-    LutSet grey;
+    LutSet grey{};
     std::memcpy(grey.red, tables->green, sizeof grey.red);
     std::memcpy(grey.green, tables->green, sizeof grey.green);
     std::memcpy(grey.blue, tables->green, sizeof grey.blue);
