@@ -11,11 +11,12 @@
 #include "output/format_mgr.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
+#include "preview/ui_calls.h"
 #include "records/option_ids.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
-#include "shell/ui.h"
+#include "shell/mode_calls.h"
 #include "vkres/shell_pictures.h"
 #include "vkres/simple_main_ids.h"
 
@@ -159,10 +160,10 @@ uint32_t CSimpleDlg::StartZoomScan() {
 }
 
 void CSimpleDlg::CloseAfterFailedScan() {
-  if (!g_FormatMgr || !fileSaving_ || !g_FormatMgr->IsMultiPageFormat() || !g_UI) return;
+  if (!g_FormatMgr || !fileSaving_ || !g_FormatMgr->IsMultiPageFormat() || !UiExists()) return;
   uint8_t openFolder = 0;
-  g_UI->FileSaveAction(kActionAfterTransfer, &openFolder, g_FormatMgr->IsAddPageDialogOn() ? 1 : 0,
-                       nullptr);
+  UiFileSaveAction(kActionAfterTransfer, &openFolder, g_FormatMgr->IsAddPageDialogOn() ? 1 : 0,
+                   nullptr);
   if (openFolder) g_FormatMgr->OpenResultFolders(Window());
 }
 

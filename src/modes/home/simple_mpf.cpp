@@ -13,9 +13,10 @@
 #include "platform/scope_exit.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
+#include "preview/ui_calls.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
-#include "shell/ui.h"
+#include "shell/mode_calls.h"
 #include "util/units.h"
 #include "vkres/simple_main_ids.h"
 #include "vkui/writer.h"
@@ -157,10 +158,10 @@ uint32_t CSimpleMPF::OnScanButton(uint32_t) {
   uint32_t r = RunAreaScan(1);
   if (g_FormatMgr) {
     g_FormatMgr->ResetSizeCounters();
-    if (r == 0 && fileSaving_ && g_FormatMgr->IsMultiPageFormat() && g_UI) {
+    if (r == 0 && fileSaving_ && g_FormatMgr->IsMultiPageFormat() && UiExists()) {
       uint8_t openFolder = 0;
-      g_UI->FileSaveAction(kActionAfterTransfer, &openFolder,
-                           g_FormatMgr->IsAddPageDialogOn() ? 1 : 0, nullptr);
+      UiFileSaveAction(kActionAfterTransfer, &openFolder, g_FormatMgr->IsAddPageDialogOn() ? 1 : 0,
+                       nullptr);
       if (openFolder) g_FormatMgr->OpenResultFolders(Window());
     }
   }
@@ -664,9 +665,9 @@ void CSimpleMPF::EndTransfer(int32_t imagesToCome, uint32_t failed) {
   if (!fileSaving_ || imageIndex_ == 0 || failed != 0 || !g_FormatMgr) return;
   bool session = g_FormatMgr->IsMultiPageActive();
   uint8_t openFolder = 0;
-  if (session && g_UI) {
-    g_UI->FileSaveAction(kActionAfterLastImage, &openFolder,
-                         g_FormatMgr->IsAddPageDialogOn() ? 1 : 0, nullptr);
+  if (session && UiExists()) {
+    UiFileSaveAction(kActionAfterLastImage, &openFolder, g_FormatMgr->IsAddPageDialogOn() ? 1 : 0,
+                     nullptr);
     if (!openFolder) return;
   }
   g_FormatMgr->OpenResultFolders(Window());

@@ -10,7 +10,6 @@
 
 #include "modes/office/document_dlg.h"
 #include "modes/office/document_geometry.h"
-#include "modes/office/shell_calls.h"
 #include "platform/bounded_text.h"
 #include "platform/handles.h"
 #include "preview/marquee/marq_ctl.h"
@@ -18,6 +17,7 @@
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
+#include "shell/office_calls.h"
 #include "util/text.h"
 #include "vkres/office_main_ids.h"
 #include "vkres/office_pages_ids.h"

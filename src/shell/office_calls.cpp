@@ -1,4 +1,4 @@
-#include "modes/office/shell_calls.h"
+#include "shell/office_calls.h"
 
 #include "shell/command_line.h"
 #include "shell/ui.h"
