@@ -54,6 +54,9 @@ enum ImageOptionId : uint32_t {
   kOptionNone = 0,
   kOptionTet = 7,  // text enhancement
   kOptionAas = 8,  // automatic area segmentation
+  // Automatic area segmentation chosen by the image-option switch ("Image Option Status" on with
+  // "Image Option Radio" 1) in place of an item of the list.
+  kOptionAasBySwitch = 10,
 };
 
 /// The configuration's "ICM": what adjusts the colours of a scan.

@@ -16,14 +16,10 @@ constexpr uint32_t kNoFilter = 3;
 constexpr uint32_t kUserFilter = 0xFFFF;
 constexpr uint32_t kUserFilterByKind = 0x7FFF;
 
-/// Black-and-white image options that send the fixed threshold in place of the user's.
-constexpr uint32_t kImageOptionFixedThreshold = 7;
-constexpr uint32_t kImageOptionFixedWithTables = 8;  // these two also send the tone tables
-constexpr uint32_t kImageOptionFixedWithTables2 = 10;
+/// The threshold that text enhancement and automatic area segmentation send in place of the user's.
 constexpr double kFixedThreshold = 110.0;
 
-constexpr uint32_t kDocumentTypeReflective = 0;  // every other document type is film
-constexpr uint8_t kProxyStandAlone = 1;          // the proxy's mode byte under the front end
+constexpr uint8_t kProxyStandAlone = 1;  // the proxy's mode byte under the front end
 // The device error with which the two-sided question may go unanswered.
 constexpr uint32_t kDuplexUnanswered = 106;
 constexpr IifValue kCorrectionNone = 1;
@@ -106,8 +102,8 @@ bool IsUserFilterCode(uint32_t code) { return code == kUserFilter || code == kUs
 uint32_t CScanBase::SourceCode(uint32_t documentTypeId, uint32_t documentSourceId,
                                uint32_t filmTypeId, bool preview, bool* feeder) const {
   *feeder = false;
-  if (documentTypeId != kDocumentTypeReflective) {
-    uint32_t code = documentTypeId == 3 ? kSourceFilmHolder : kSourceFilm;
+  if (documentTypeId != kDocumentReflective) {
+    uint32_t code = documentTypeId == kDocumentFilmHolder ? kSourceFilmHolder : kSourceFilm;
     if (filmTypeId == 0) code |= 3;
     if (filmTypeId == 3) code |= 4;
     if (filmTypeId == 4) code |= 5;
@@ -136,8 +132,7 @@ bool CScanBase::SelectSource(const ScanBlock& block, bool preview, bool* feeder)
   CScannerIF* scanner = g_ScannerIF;
   uint32_t code =
       SourceCode(block.documentTypeId, block.documentSourceId, block.filmTypeId, preview, feeder);
-  if (block.documentTypeId == kDocumentTypeReflective &&
-      block.documentSourceId == kSourceIdAutomatic) {
+  if (block.documentTypeId == kDocumentReflective && block.documentSourceId == kSourceIdAutomatic) {
     bool front = false;
     bool single = false;
     for (int32_t i = 0; i < documentSourceList.count; ++i) {
@@ -283,7 +278,7 @@ class ScanSettingsSender {
         if (scanner_.GetLastDeviceError() != kDuplexUnanswered) return Fail();
       } else if (duplex == 1 && feeder_) {
         uint32_t value = 0;
-        if (block_.documentTypeId == kDocumentTypeReflective)
+        if (block_.documentTypeId == kDocumentReflective)
           value = block_.capability167Value == 1 ? 1 : block_.capability167Value == 2 ? 3 : 0;
         if (!scanner_.Capability167(kIifSet, &value)) return Fail();
       }
@@ -366,7 +361,7 @@ class ScanSettingsSender {
   bool SendDescreeningOrGrain() {
     scanner_.Descreening(kIifSet, &zero_);
     scanner_.GrainReduction(kIifSet, &zero_);
-    if (block_.documentTypeId == kDocumentTypeReflective) {
+    if (block_.documentTypeId == kDocumentReflective) {
       uint8_t on = config_.icm == kIcmNone ? 0 : block_.descreening;
       uint32_t l = block_.descreeningLevel;
       uint32_t level = l == 0 ? 1 : l == 1 ? 2 : l == 3 ? 4 : 3;
@@ -491,14 +486,15 @@ class ScanSettingsSender {
     return true;
   }
 
-  // Three image options fix the threshold; two of them also send the tone tables.
+  // Text enhancement and automatic area segmentation send the fixed threshold;
+  // segmentation also sends the tone tables.
   bool SendBlackWhiteOptions() {
     RangeRecord fixed = Value(kFixedThreshold);
     RangeRecord threshold = Value(static_cast<double>(block_.threshold));
     uint32_t option = block_.imageOptionId;
-    if (option == kImageOptionFixedThreshold) {
+    if (option == kOptionTet) {
       if (!scanner_.Threshold(kIifSet, &fixed)) return Fail();
-    } else if (option == kImageOptionFixedWithTables || option == kImageOptionFixedWithTables2) {
+    } else if (option == kOptionAas || option == kOptionAasBySwitch) {
       if (!scanner_.Threshold(kIifSet, &fixed) || !scanner_.Capability49(kIifSet, 1) ||
           !scanner_.Capability50(kIifSet, 2) || !SendToneTables())
         return Fail();
@@ -553,7 +549,7 @@ class ScanSettingsSender {
     if (feeder_) {
       uint32_t alignment = block_.capability73Value;
       if (!scanner_.Capability73(kIifSet, &alignment)) return Fail();
-    } else if (block_.documentTypeId == kDocumentTypeReflective) {
+    } else if (block_.documentTypeId == kDocumentReflective) {
       uint32_t centring = block_.capability129Value;
       if (!scanner_.Capability129(kIifSet, &centring)) return Fail();
     }
@@ -627,7 +623,7 @@ class ScanSettingsSender {
       if (!AcceptUnsupported(&base_, scanner_.Capability135(kIifSet, &feederSource))) return false;
     }
     uint8_t lamp = base_.modeCode != kModeFullAuto &&
-                   block_.documentTypeId == kDocumentTypeReflective && config_.lampSelection;
+                   block_.documentTypeId == kDocumentReflective && config_.lampSelection;
     scanner_.LampSelection(kIifSet, &lamp);
     if (imageType_ == kImageTypeColorOther) {
       RangeRecord threshold = Value(static_cast<double>(block_.threshold));
@@ -824,7 +820,7 @@ bool CScanBase::ApplyPreviewSettings(const ScanBlock* blockPointer) {
   if (feeder) {
     uint32_t alignment = block.capability73Value;
     if (!scanner->Capability73(kIifSet, &alignment)) return fail();
-  } else if (block.documentTypeId == kDocumentTypeReflective) {
+  } else if (block.documentTypeId == kDocumentReflective) {
     uint32_t centring = block.capability129Value;
     if (!scanner->Capability129(kIifSet, &centring)) return fail();
   }
@@ -832,7 +828,7 @@ bool CScanBase::ApplyPreviewSettings(const ScanBlock* blockPointer) {
     return fail();
   scanner->VerticalBandingImprovement(kIifSet, &zero);
   scanner->AasEnabled(kIifSet, &zero);
-  uint8_t lamp = modeCode != kModeFullAuto && block.documentTypeId == kDocumentTypeReflective &&
+  uint8_t lamp = modeCode != kModeFullAuto && block.documentTypeId == kDocumentReflective &&
                  configuration.lampSelection;
   scanner->LampSelection(kIifSet, &lamp);
   if (!AcceptUnsupported(this, scanner->BlankPageSkipLevel(kIifSet, &zero32))) return false;
