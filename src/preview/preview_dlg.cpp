@@ -362,135 +362,38 @@ INT_PTR CALLBACK CPreviewDlg::DialogProc(HWND window, UINT message, WPARAM wPara
   auto* self = CBaseDlg::FromWindow<CPreviewDlg>(window);
   if (!self) return 0;
   if (self->Closing && !self->CurrentView) return 0;
-  CBasePreview* view = self->CurrentView;
   switch (message) {
     case WM_SIZE:
       if (wParam != SIZE_MINIMIZED) self->OnResize();
       return 1;
-    case WM_WINDOWPOSCHANGED: {
-      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
-      if (pos && (pos->flags & SWP_SHOWWINDOW) && self->Owner) {
-        self->Owner->ShowMarqueeSettings(self->GetCurrentFrame(), 0);
-        HWND mode = self->ModeWindow();
-        if (mode && IsWindowEnabled(mode) && self->IsOwnerBusy() != 1) EnableWindow(window, TRUE);
-      }
-      // The place is kept as the user leaves it, so that the next opening finds it and a new
-      // picture is laid out where the window stands.
-      if (IsWindowVisible(window) && !IsIconic(window)) {
-        RECT placed{};
-        GetWindowRect(window, &placed);
-        const int32_t placement[4] = {placed.left, placed.top, placed.right - placed.left,
-                                      placed.bottom - placed.top};
-        std::copy(placement, placement + 4, self->Placement);
-        if (g_Settings) g_Settings->SetPreviewPlacement(window);
-      }
+    case WM_WINDOWPOSCHANGED:
+      self->OnWindowPosChanged(window, reinterpret_cast<const WINDOWPOS*>(lParam));
       return 0;
-    }
     case WM_ENABLE:
-      // An open densitometer takes input exactly while the preview does.
-      if (self->Densitometer && self->Settings.DensitometerOpen == 1 &&
-          self->Densitometer->Window())
-        EnableWindow(self->Densitometer->Window(), wParam ? TRUE : FALSE);
+      self->OnEnable(wParam != 0);
       return 0;
-    case WM_GETMINMAXINFO: {
-      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-      info->ptMinTrackSize.x = self->MinWidth;
-      info->ptMinTrackSize.y = self->MinHeight;
+    case WM_GETMINMAXINFO:
+      self->OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
       return 0;
-    }
     case WM_CLOSE:
-      if (self->MessageBoxById(IDS_PREVIEW_CLOSE_ASK, 0, MB_OKCANCEL | MB_ICONEXCLAMATION, 1) ==
-          IDOK) {
-        self->Close(1, 1);
-        if (self->Owner) self->Owner->ShowMarqueeSettings(self->DefaultMarqCtl, 1);
-        self->UpdateBookSpineCheck();
-        UiForwardPreviewStateChange();
-        // The mode's window takes the keyboard back, on its mode list.
-        if (HWND mode = self->ModeWindow()) {
-          SetActiveWindow(mode);
-          SetFocus(GetDlgItem(mode, IDC_HEADER_MODE));
-          InvalidateRect(mode, nullptr, FALSE);
-        }
-      }
+      self->OnClose();
       return 0;
-    case WM_DRAWITEM: {
-      auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
-      if (draw->CtlID == IDC_PREVIEW_VIEW) {
-        SetBkMode(draw->hDC, TRANSPARENT);
-        self->PaintView(0);
-        return 1;
-      }
-      if (draw->CtlID == IDC_PREVIEW_STATUS) {
-        self->DrawStatusBar(draw);
-        return 1;
-      }
-      return self->DrawToolButton(draw) ? 1 : 0;
-    }
-    case WM_NOTIFY: {
-      auto* header = reinterpret_cast<NMHDR*>(lParam);
-      if (header->idFrom == IDC_PREVIEW_TAB && header->code == TCN_SELCHANGE)
-        self->OnTabSelChange();
+    case WM_DRAWITEM:
+      return self->OnDrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+    case WM_NOTIFY:
+      self->OnNotify(reinterpret_cast<const NMHDR*>(lParam));
       return 0;
-    }
     case WM_CTLCOLORBTN:
-      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(window, IDC_PREVIEW_VIEW)) {
-        return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
-      }
-      return 0;
+      return self->OnCtlColorButton(window, reinterpret_cast<HWND>(lParam));
     case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case IDC_PREVIEW_HELP:
-          ShowHelp(2048);
-          return 0;
-        case IDC_PREVIEW_FOCUS_DIALOG:
-          self->ShowFocusDialog();
-          return 0;
-        case IDC_PREVIEW_DENSITOMETER:
-          self->ToggleDensitometer(lParam);
-          return 0;
-        case IDC_PREVIEW_FOCUS_AUTO:
-          self->AutoFocus();
-          return 0;
-        case IDC_PREVIEW_FOCUS_TOGGLE:
-          self->ToggleFocusPosition();
-          return 0;
-        default:
-          return view ? view->HandleMessage(window, message, wParam, lParam) : 0;
-      }
+      return self->OnCommand(window, message, wParam, lParam);
     case WM_SETCURSOR:
-      return view && view->HandleMessage(window, message, wParam, lParam) ? 1 : 0;
-    case WM_SIZING: {
-      // The dragged edge stops at the smallest size; the view is drawn again once the drag ends.
-      auto* r = reinterpret_cast<RECT*>(lParam);
-      RECT before{};
-      GetWindowRect(window, &before);
-      if (r && r->bottom - r->top < self->MinHeight) {
-        if (r->top == before.top) {
-          r->bottom = r->top + self->MinHeight;
-        } else {
-          r->top = r->bottom - self->MinHeight;
-        }
-      }
-      if (r && r->right - r->left < self->MinWidth) {
-        if (r->left == before.left) {
-          r->right = r->left + self->MinWidth;
-        } else {
-          r->left = r->right - self->MinWidth;
-        }
-      }
-      if (view) {
-        view->SizingFlag = 1;
-        self->InvalidateAroundControl(IDC_PREVIEW_VIEW, TRUE);
-      }
-      self->ClearPickedPoint();
+      return self->ForwardToView(window, message, wParam, lParam) ? 1 : 0;
+    case WM_SIZING:
+      self->OnSizing(window, reinterpret_cast<RECT*>(lParam));
       return 0;
-    }
     case WM_EXITSIZEMOVE:
-      if (view) {
-        if (view->SizingFlag == 1) self->Redraw(1);
-        view->SizingFlag = 0;
-      }
-      InvalidateRect(window, nullptr, TRUE);
+      self->OnExitSizeMove(window);
       return 0;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
@@ -502,10 +405,135 @@ INT_PTR CALLBACK CPreviewDlg::DialogProc(HWND window, UINT message, WPARAM wPara
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
     case WM_NCMOUSEMOVE:
-      return view ? view->HandleMessage(window, message, wParam, lParam) : 0;
+      return self->ForwardToView(window, message, wParam, lParam);
     default:
       return 0;
   }
+}
+
+INT_PTR CPreviewDlg::ForwardToView(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CurrentView ? CurrentView->HandleMessage(window, message, wParam, lParam) : 0;
+}
+
+void CPreviewDlg::OnWindowPosChanged(HWND window, const WINDOWPOS* pos) {
+  if (pos && (pos->flags & SWP_SHOWWINDOW) && Owner) {
+    Owner->ShowMarqueeSettings(GetCurrentFrame(), 0);
+    HWND mode = ModeWindow();
+    if (mode && IsWindowEnabled(mode) && IsOwnerBusy() != 1) EnableWindow(window, TRUE);
+  }
+  // The place is kept as the user leaves it, so that the next opening finds it and a new
+  // picture is laid out where the window stands.
+  if (IsWindowVisible(window) && !IsIconic(window)) {
+    RECT placed{};
+    GetWindowRect(window, &placed);
+    const int32_t placement[4] = {placed.left, placed.top, placed.right - placed.left,
+                                  placed.bottom - placed.top};
+    std::copy(placement, placement + 4, Placement);
+    if (g_Settings) g_Settings->SetPreviewPlacement(window);
+  }
+}
+
+void CPreviewDlg::OnEnable(bool enabled) {
+  // An open densitometer takes input exactly while the preview does.
+  if (Densitometer && Settings.DensitometerOpen == 1 && Densitometer->Window())
+    EnableWindow(Densitometer->Window(), enabled ? TRUE : FALSE);
+}
+
+void CPreviewDlg::OnGetMinMaxInfo(MINMAXINFO* info) {
+  info->ptMinTrackSize.x = MinWidth;
+  info->ptMinTrackSize.y = MinHeight;
+}
+
+void CPreviewDlg::OnClose() {
+  if (MessageBoxById(IDS_PREVIEW_CLOSE_ASK, 0, MB_OKCANCEL | MB_ICONEXCLAMATION, 1) != IDOK) return;
+  Close(1, 1);
+  if (Owner) Owner->ShowMarqueeSettings(DefaultMarqCtl, 1);
+  UpdateBookSpineCheck();
+  UiForwardPreviewStateChange();
+  // The mode's window takes the keyboard back, on its mode list.
+  if (HWND mode = ModeWindow()) {
+    SetActiveWindow(mode);
+    SetFocus(GetDlgItem(mode, IDC_HEADER_MODE));
+    InvalidateRect(mode, nullptr, FALSE);
+  }
+}
+
+INT_PTR CPreviewDlg::OnDrawItem(DRAWITEMSTRUCT* draw) {
+  if (draw->CtlID == IDC_PREVIEW_VIEW) {
+    SetBkMode(draw->hDC, TRANSPARENT);
+    PaintView(0);
+    return 1;
+  }
+  if (draw->CtlID == IDC_PREVIEW_STATUS) {
+    DrawStatusBar(draw);
+    return 1;
+  }
+  return DrawToolButton(draw) ? 1 : 0;
+}
+
+void CPreviewDlg::OnNotify(const NMHDR* header) {
+  if (header->idFrom == IDC_PREVIEW_TAB && header->code == TCN_SELCHANGE) OnTabSelChange();
+}
+
+INT_PTR CPreviewDlg::OnCtlColorButton(HWND window, HWND control) {
+  if (control == GetDlgItem(window, IDC_PREVIEW_VIEW))
+    return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+  return 0;
+}
+
+INT_PTR CPreviewDlg::OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (LOWORD(wParam)) {
+    case IDC_PREVIEW_HELP:
+      ShowHelp(2048);
+      return 0;
+    case IDC_PREVIEW_FOCUS_DIALOG:
+      ShowFocusDialog();
+      return 0;
+    case IDC_PREVIEW_DENSITOMETER:
+      ToggleDensitometer(lParam);
+      return 0;
+    case IDC_PREVIEW_FOCUS_AUTO:
+      AutoFocus();
+      return 0;
+    case IDC_PREVIEW_FOCUS_TOGGLE:
+      ToggleFocusPosition();
+      return 0;
+    default:
+      return ForwardToView(window, message, wParam, lParam);
+  }
+}
+
+void CPreviewDlg::OnSizing(HWND window, RECT* r) {
+  // The dragged edge stops at the smallest size; the view is drawn again once the drag ends.
+  RECT before{};
+  GetWindowRect(window, &before);
+  if (r && r->bottom - r->top < MinHeight) {
+    if (r->top == before.top) {
+      r->bottom = r->top + MinHeight;
+    } else {
+      r->top = r->bottom - MinHeight;
+    }
+  }
+  if (r && r->right - r->left < MinWidth) {
+    if (r->left == before.left) {
+      r->right = r->left + MinWidth;
+    } else {
+      r->left = r->right - MinWidth;
+    }
+  }
+  if (CurrentView) {
+    CurrentView->SizingFlag = 1;
+    InvalidateAroundControl(IDC_PREVIEW_VIEW, TRUE);
+  }
+  ClearPickedPoint();
+}
+
+void CPreviewDlg::OnExitSizeMove(HWND window) {
+  if (CurrentView) {
+    if (CurrentView->SizingFlag == 1) Redraw(1);
+    CurrentView->SizingFlag = 0;
+  }
+  InvalidateRect(window, nullptr, TRUE);
 }
 
 void CPreviewDlg::PreTranslateMessage(MSG* message, uint32_t* a, uint32_t* b) {

@@ -52,6 +52,19 @@ class CPreviewDlg final : public CBaseDlg {
   const double* CurrentMaxScanArea();
   BOOL OnInitDialog() override;
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // The messages of the window, one handler each.
+  /// Hands a message to the current view; 0 without one.
+  INT_PTR ForwardToView(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void OnWindowPosChanged(HWND window, const WINDOWPOS* pos);
+  void OnEnable(bool enabled);
+  void OnGetMinMaxInfo(MINMAXINFO* info);
+  void OnClose();
+  INT_PTR OnDrawItem(DRAWITEMSTRUCT* draw);
+  void OnNotify(const NMHDR* header);
+  INT_PTR OnCtlColorButton(HWND window, HWND control);
+  INT_PTR OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void OnSizing(HWND window, RECT* r);
+  void OnExitSizeMove(HWND window);
   void PreTranslateMessage(MSG* message, uint32_t* a, uint32_t* b);
   /// Fills Placement: the given place kept inside the work area, or without one a place beside
   /// the owner sized for the scanner's largest area.

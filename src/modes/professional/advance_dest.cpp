@@ -1123,143 +1123,147 @@ INT_PTR CALLBACK CAdvanceDest::DlgProc(HWND window, UINT message, WPARAM wParam,
     case WM_MEASUREITEM:
       CBaseDlg::MeasureComboItem(window, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
       return TRUE;
-    case WM_DRAWITEM: {
-      if (!self) return FALSE;
-      auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
-      MarqueeRecord* marquee = self->Marquee();
-      switch (draw->CtlID) {
-        case IDC_DEST_TYPE_GROUP:
-          self->DrawExpandButton(draw, static_cast<int>(self->groupState_->imageTypeDisclosure));
-          return TRUE;
-        case IDC_DEST_SIZE_GROUP:
-          self->DrawExpandButton(draw, static_cast<int>(self->groupState_->targetSizeDisclosure));
-          return TRUE;
-        case IDC_DEST_LOCK:
-          self->DrawIconTextButton(
-              window, draw, kLayoutPictureLeft,
-              marquee && marquee->TargetLock == 1 ? IDI_SIZE_LOCKED : IDI_SIZE_UNLOCKED, 16, FALSE);
-          return TRUE;
-        case IDC_DEST_ORIENTATION:
-          self->DrawIconButton(
-              draw,
-              marquee && marquee->Target.orientation == 1 ? IDI_SIZE_LANDSCAPE : IDI_SIZE_PORTRAIT,
-              16);
-          return TRUE;
-        case IDC_DEST_TYPE: {
-          auto types = ItemsOf(g_ScanInf->imageTypeList);
-          BOOL on = draw->itemID < types.size() ? types[draw->itemID].enabled : TRUE;
-          CBaseDlg::DrawComboItem(draw, on);
-          return TRUE;
-        }
-        case IDC_DEST_RESOLUTION: {
-          auto list = ItemsOf(g_ScanInf->resolutionList);
-          BOOL on = draw->itemID < list.size() ? list[draw->itemID].enabled : TRUE;
-          CBaseDlg::DrawComboItem(draw, on);
-          return TRUE;
-        }
-        case IDC_DEST_UNIT: {
-          auto list = ItemsOf(g_ScanInf->unitsList);
-          BOOL on = draw->itemID < list.size() ? list[draw->itemID].enabled : TRUE;
-          CBaseDlg::DrawComboItem(draw, on);
-          return TRUE;
-        }
-        case IDC_DEST_OPTION:
-          self->DrawImageOptionItem(draw);
-          return TRUE;
-        default:
-          return FALSE;
-      }
-    }
+    case WM_DRAWITEM:
+      return self ? self->OnDrawItem(window, reinterpret_cast<DRAWITEMSTRUCT*>(lParam)) : FALSE;
     case WM_VSCROLL:
-      if (self && reinterpret_cast<HWND>(lParam) == GetDlgItem(window, IDC_DEST_SCALE_SPIN)) {
-        int position =
-            static_cast<int>(SendDlgItemMessageA(window, IDC_DEST_SCALE_SPIN, UDM_GETPOS32, 0, 0));
-        self->SetText(IDC_DEST_SCALE, std::to_string(position));
-        self->OnScaleEdited();
-        return TRUE;
-      }
-      return FALSE;
-    case WM_COMMAND: {
-      if (!self) return FALSE;
-      int id = LOWORD(wParam);
-      int code = HIWORD(wParam);
-      bool selection = code == CBN_SELCHANGE || code == CBN_SELENDOK || code == CBN_CLOSEUP;
-      switch (id) {
-        case IDC_DEST_TYPE_GROUP:
-        case IDC_DEST_SIZE_GROUP:
-          self->ToggleGroup(id);
-          return TRUE;
-        case IDC_DEST_LOCK:
-          self->OnLockClicked();
-          return TRUE;
-        case IDC_DEST_ORIENTATION:
-          self->OnOrientationClicked();
-          return TRUE;
-        case IDC_DEST_TYPE:
-          if (selection) self->OnImageTypeChanged(false, code);
-          return TRUE;
-        case IDC_DEST_HALFTONE:
-          if (code == CBN_SELCHANGE) self->OnHalftoneChanged();
-          return TRUE;
-        case IDC_DEST_OPTION:
-          if (selection) self->OnImageOptionChanged();
-          return TRUE;
-        case IDC_DEST_HIGH_SPEED:
-          self->ToggleCheck(IDC_DEST_HIGH_SPEED);
-          self->OnHighSpeedClicked();
-          return TRUE;
-        case IDC_DEST_RESOLUTION:
-          TrackResolutionCombo(window, id, code, self->dropDownOpen_,
-                               [&] { self->OnResolutionChanged(code); });
-          return TRUE;
-        case IDC_DEST_TARGET:
-          TrackSizeCombo(code, self->dropDownOpen_, [&] { self->OnTargetSizeChanged(code); });
-          return TRUE;
-        case IDC_DEST_UNIT:
-          if (selection) self->OnOutputUnitChanged(code);
-          return TRUE;
-        case IDC_DEST_SOURCE_UNIT:
-          if (selection) self->OnSourceUnitChanged(code);
-          return TRUE;
-        case IDC_DEST_WIDTH:
-        case IDC_DEST_HEIGHT:
-        case IDC_DEST_SOURCE_WIDTH:
-        case IDC_DEST_SOURCE_HEIGHT: {
-          int32_t& dirty = id == IDC_DEST_WIDTH          ? self->outWidthDirty_
-                           : id == IDC_DEST_HEIGHT       ? self->outHeightDirty_
-                           : id == IDC_DEST_SOURCE_WIDTH ? self->srcWidthDirty_
-                                                         : self->srcHeightDirty_;
-          if (code == EN_CHANGE) {
-            dirty = 1;
-          } else if (code == EN_KILLFOCUS) {
-            if (id == IDC_DEST_WIDTH)
-              self->OnOutputWidthEdited();
-            else if (id == IDC_DEST_HEIGHT)
-              self->OnOutputHeightEdited();
-            else if (id == IDC_DEST_SOURCE_WIDTH)
-              self->OnSourceWidthEdited();
-            else
-              self->OnSourceHeightEdited();
-          } else {
-            CBaseDlg::FilterDecimalEdit(window, id, code);
-          }
-          return TRUE;
-        }
-        case IDC_DEST_SCALE:
-          if (code == EN_KILLFOCUS)
-            self->OnScaleEdited();
-          else
-            CBaseDlg::FilterIntegerEdit(window, id, code);
-          return TRUE;
-        case IDC_DEST_FIT_WHOLE:
-        case IDC_DEST_FIT_TRIM:
-          self->OnSizeModeClicked();
-          return TRUE;
-        default:
-          return FALSE;
-      }
-    }
+      return self ? self->OnVScroll(window, reinterpret_cast<HWND>(lParam)) : FALSE;
+    case WM_COMMAND:
+      return self ? self->OnCommand(window, LOWORD(wParam), HIWORD(wParam)) : FALSE;
     default:
       return FALSE;
+  }
+}
+
+/// An enabled or greyed row of one of the combo boxes filled from the scanner's lists.
+template <typename List>
+static void DrawListedComboItem(DRAWITEMSTRUCT* draw, const List& list) {
+  auto items = ItemsOf(list);
+  BOOL on = draw->itemID < items.size() ? items[draw->itemID].enabled : TRUE;
+  CBaseDlg::DrawComboItem(draw, on);
+}
+
+BOOL CAdvanceDest::OnDrawItem(HWND window, DRAWITEMSTRUCT* draw) {
+  MarqueeRecord* marquee = Marquee();
+  switch (draw->CtlID) {
+    case IDC_DEST_TYPE_GROUP:
+      DrawExpandButton(draw, static_cast<int>(groupState_->imageTypeDisclosure));
+      return TRUE;
+    case IDC_DEST_SIZE_GROUP:
+      DrawExpandButton(draw, static_cast<int>(groupState_->targetSizeDisclosure));
+      return TRUE;
+    case IDC_DEST_LOCK:
+      DrawIconTextButton(window, draw, kLayoutPictureLeft,
+                         marquee && marquee->TargetLock == 1 ? IDI_SIZE_LOCKED : IDI_SIZE_UNLOCKED,
+                         16, FALSE);
+      return TRUE;
+    case IDC_DEST_ORIENTATION:
+      DrawIconButton(
+          draw,
+          marquee && marquee->Target.orientation == 1 ? IDI_SIZE_LANDSCAPE : IDI_SIZE_PORTRAIT, 16);
+      return TRUE;
+    case IDC_DEST_TYPE:
+      DrawListedComboItem(draw, g_ScanInf->imageTypeList);
+      return TRUE;
+    case IDC_DEST_RESOLUTION:
+      DrawListedComboItem(draw, g_ScanInf->resolutionList);
+      return TRUE;
+    case IDC_DEST_UNIT:
+      DrawListedComboItem(draw, g_ScanInf->unitsList);
+      return TRUE;
+    case IDC_DEST_OPTION:
+      DrawImageOptionItem(draw);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+BOOL CAdvanceDest::OnVScroll(HWND window, HWND bar) {
+  if (bar != GetDlgItem(window, IDC_DEST_SCALE_SPIN)) return FALSE;
+  int position =
+      static_cast<int>(SendDlgItemMessageA(window, IDC_DEST_SCALE_SPIN, UDM_GETPOS32, 0, 0));
+  SetText(IDC_DEST_SCALE, std::to_string(position));
+  OnScaleEdited();
+  return TRUE;
+}
+
+BOOL CAdvanceDest::OnCommand(HWND window, int id, int code) {
+  bool selection = code == CBN_SELCHANGE || code == CBN_SELENDOK || code == CBN_CLOSEUP;
+  switch (id) {
+    case IDC_DEST_TYPE_GROUP:
+    case IDC_DEST_SIZE_GROUP:
+      ToggleGroup(id);
+      return TRUE;
+    case IDC_DEST_LOCK:
+      OnLockClicked();
+      return TRUE;
+    case IDC_DEST_ORIENTATION:
+      OnOrientationClicked();
+      return TRUE;
+    case IDC_DEST_TYPE:
+      if (selection) OnImageTypeChanged(false, code);
+      return TRUE;
+    case IDC_DEST_HALFTONE:
+      if (code == CBN_SELCHANGE) OnHalftoneChanged();
+      return TRUE;
+    case IDC_DEST_OPTION:
+      if (selection) OnImageOptionChanged();
+      return TRUE;
+    case IDC_DEST_HIGH_SPEED:
+      ToggleCheck(IDC_DEST_HIGH_SPEED);
+      OnHighSpeedClicked();
+      return TRUE;
+    case IDC_DEST_RESOLUTION:
+      TrackResolutionCombo(window, id, code, dropDownOpen_, [&] { OnResolutionChanged(code); });
+      return TRUE;
+    case IDC_DEST_TARGET:
+      TrackSizeCombo(code, dropDownOpen_, [&] { OnTargetSizeChanged(code); });
+      return TRUE;
+    case IDC_DEST_UNIT:
+      if (selection) OnOutputUnitChanged(code);
+      return TRUE;
+    case IDC_DEST_SOURCE_UNIT:
+      if (selection) OnSourceUnitChanged(code);
+      return TRUE;
+    case IDC_DEST_WIDTH:
+    case IDC_DEST_HEIGHT:
+    case IDC_DEST_SOURCE_WIDTH:
+    case IDC_DEST_SOURCE_HEIGHT:
+      OnSizeEditCommand(window, id, code);
+      return TRUE;
+    case IDC_DEST_SCALE:
+      if (code == EN_KILLFOCUS)
+        OnScaleEdited();
+      else
+        CBaseDlg::FilterIntegerEdit(window, id, code);
+      return TRUE;
+    case IDC_DEST_FIT_WHOLE:
+    case IDC_DEST_FIT_TRIM:
+      OnSizeModeClicked();
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void CAdvanceDest::OnSizeEditCommand(HWND window, int id, int code) {
+  // A typed size is taken when the field loses the focus; until then it is only marked changed.
+  int32_t& dirty = id == IDC_DEST_WIDTH          ? outWidthDirty_
+                   : id == IDC_DEST_HEIGHT       ? outHeightDirty_
+                   : id == IDC_DEST_SOURCE_WIDTH ? srcWidthDirty_
+                                                 : srcHeightDirty_;
+  if (code == EN_CHANGE) {
+    dirty = 1;
+  } else if (code == EN_KILLFOCUS) {
+    if (id == IDC_DEST_WIDTH)
+      OnOutputWidthEdited();
+    else if (id == IDC_DEST_HEIGHT)
+      OnOutputHeightEdited();
+    else if (id == IDC_DEST_SOURCE_WIDTH)
+      OnSourceWidthEdited();
+    else
+      OnSourceHeightEdited();
+  } else {
+    CBaseDlg::FilterDecimalEdit(window, id, code);
   }
 }

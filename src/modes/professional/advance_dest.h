@@ -66,6 +66,12 @@ class CAdvanceDest final : public CAdvanceBase {
 
  private:
   ~CAdvanceDest() override = default;
+  // The messages of the window, one handler each.
+  BOOL OnDrawItem(HWND window, DRAWITEMSTRUCT* draw);
+  BOOL OnVScroll(HWND window, HWND bar);
+  BOOL OnCommand(HWND window, int id, int code);
+  /// A width or height field: marked changed while typed, taken when it loses the focus.
+  void OnSizeEditCommand(HWND window, int id, int code);
   void LayoutForImageType();
   void ApplyGroupStates();
   void UpdateResolutionChoices();

@@ -352,6 +352,25 @@ void CAdvanceColor::ShowSettings(CMarqCtl* frame, uint32_t closeTools) {
   (void)frame;
   if (!window_ || !g_ScanInf) return;
   const bool locked = Locked();
+  EnableTools(locked, closeTools);
+  const ShownKind shown{ImageTypeKindOf(*settings_), Reflective(), AutoExposureIdOf(*settings_)};
+  ClearOptionsTheTypeForbids(shown);
+  MarqueeRecord* marquee = calls_->CurrentMarquee();
+  ShowEnhancementValues(marquee);
+  const IceFlags ice = AskIceFlags();
+  const bool iceUsable = IceUsable();
+  ShowIceValue(ice, iceUsable, locked);
+  EnableAutoExposureAndReset(locked, marquee);
+  ShowIceGroup(ice, shown.reflective);
+  if (!locked) {
+    EnableEnhancements(shown, iceUsable);
+  } else {
+    DisableEnhancements();
+  }
+  EnableBacklight(shown);
+}
+
+void CAdvanceColor::EnableTools(bool locked, uint32_t closeTools) {
   const bool toolsUsable = SingleItem() && !locked;
   for (int id : {IDC_TOOL_LEVELS, IDC_TOOL_TONE_CURVE, IDC_TOOL_IMAGE_CONTROL}) {
     Enable(id, toolsUsable);
@@ -361,18 +380,18 @@ void CAdvanceColor::ShowSettings(CMarqCtl* frame, uint32_t closeTools) {
   Enable(IDC_TOOL_PALETTE, palette);
   if (!palette && host_) host_->CloseToolWindow(kToolColorPalette);
   if (closeTools) CloseAllTools();
+}
 
-  const uint32_t kind = ImageTypeKindOf(*settings_);
-  const bool reflective = Reflective();
-  const uint32_t exposure = AutoExposureIdOf(*settings_);
-  if (kind == kImageTypeColorDocument || (reflective && exposure == 1)) {
+void CAdvanceColor::ClearOptionsTheTypeForbids(const ShownKind& shown) {
+  if (shown.kind == kImageTypeColorDocument || (shown.reflective && shown.exposure == 1)) {
     calls_->SetOptionAll(kRestore, 0);
     calls_->SetOptionAll(kDust, 0);
   }
+}
+
+void CAdvanceColor::ShowEnhancementValues(MarqueeRecord* marquee) {
   ShowDescreenTexts();
   SetCheck(IDC_DESCREEN, calls_->CommonOption(Film() ? kGrain : kDescreen, false));
-
-  MarqueeRecord* marquee = calls_->CurrentMarquee();
   if (IcmIsOff()) {
     SetCheck(IDC_UNSHARP, 0);
     if (marquee) marquee->Adjustments.unsharpnessMask = 0;
@@ -388,9 +407,9 @@ void CAdvanceColor::ShowSettings(CMarqCtl* frame, uint32_t closeTools) {
   SendDlgItemMessageA(window_, IDC_BACKLIGHT_LEVEL, CB_SETCURSEL,
                       calls_->CommonOption(kBacklightLevel, true), 0);
   SetCheck(IDC_COLOR_RESTORE, calls_->CommonOption(kRestore, false));
+}
 
-  IceFlags ice = AskIceFlags();
-  const bool iceUsable = IceUsable();
+void CAdvanceColor::ShowIceValue(const IceFlags& ice, bool iceUsable, bool locked) {
   if (iceUsable) {
     ApplyIceTexts(ice);
     SetCheck(IDC_ICE, calls_->CommonOption(kIce, false));
@@ -414,7 +433,9 @@ void CAdvanceColor::ShowSettings(CMarqCtl* frame, uint32_t closeTools) {
                         0);
     EnableIceControls(false);
   }
+}
 
+void CAdvanceColor::EnableAutoExposureAndReset(bool locked, const MarqueeRecord* marquee) {
   if (!locked) {
     if (host_) host_->NotifyChanged();
     Enable(IDC_AUTO_EXPOSURE, calls_->HasPreview());
@@ -424,85 +445,91 @@ void CAdvanceColor::ShowSettings(CMarqCtl* frame, uint32_t closeTools) {
     Enable(IDC_ADJUST_RESET, false);
   }
   RedrawAutoExposureButton();
+}
 
-  if (IceOffered()) {
-    uint32_t* word = GroupWord(IDC_ICE_GROUP);
-    if (ice.levelShown) {
-      ShowWindow(GetDlgItem(window_, IDC_ICE_GROUP), SW_SHOWNA);
-      if (word && *word == 0) {
-        for (int id : {IDC_ICE_LEVEL, IDC_ICE_LABEL}) {
-          ShowWindow(GetDlgItem(window_, id), SW_SHOWNA);
-          if (!ImageOptionFilterOn()) Enable(id, true);
-        }
-      }
-      const bool dustOn = DustOffered() && calls_->CommonOption(kDust, false) == 1;
-      if (dustOn || (LampFlag() && reflective)) {
-        EnableIceControls(false);
-        SetCheck(IDC_ICE, 0);
-        calls_->SetOption(kIce, 0);
-      }
-      if (reflective && DescreenOffered() && calls_->CommonOption(kDescreen, false) == 1) {
-        // Switched off, so not shown as checked either.
-        EnableIceControls(false);
-        SetCheck(IDC_ICE, 0);
-        calls_->SetOption(kIce, 0);
-      }
-    } else {
-      for (int id : {IDC_ICE_GROUP, IDC_ICE_LEVEL, IDC_ICE_LABEL}) {
-        ShowWindow(GetDlgItem(window_, id), SW_HIDE);
-      }
-      if (word && *word == 0) {
-        *word = 1;
-        ApplyGroup(IDC_ICE_GROUP);
+void CAdvanceColor::ShowIceGroup(const IceFlags& ice, bool reflective) {
+  if (!IceOffered()) return;
+  uint32_t* word = GroupWord(IDC_ICE_GROUP);
+  if (ice.levelShown) {
+    ShowWindow(GetDlgItem(window_, IDC_ICE_GROUP), SW_SHOWNA);
+    if (word && *word == 0) {
+      for (int id : {IDC_ICE_LEVEL, IDC_ICE_LABEL}) {
+        ShowWindow(GetDlgItem(window_, id), SW_SHOWNA);
+        if (!ImageOptionFilterOn()) Enable(id, true);
       }
     }
-  }
-
-  if (!locked) {
-    const bool iceOn = calls_->CommonOption(kIce, false) != 0;
-    const bool descreenUsable = !(reflective && IceOffered() && iceOn);
-    Enable(IDC_DESCREEN, descreenUsable);
-    Enable(IDC_DESCREEN_LABEL, descreenUsable);
-    Enable(IDC_DESCREEN_LEVEL, true);
-    if (kind == kImageTypeColorDocument) {
-      if (Film()) {
-        for (int id : {IDC_DESCREEN, IDC_DESCREEN_LABEL, IDC_DESCREEN_LEVEL}) Enable(id, false);
-        SetCheck(IDC_DESCREEN, 0);
-        calls_->SetOption(kGrain, 0);
-      }
-      for (int id : {IDC_UNSHARP, IDC_UNSHARP_LABEL, IDC_UNSHARP_LEVEL}) Enable(id, false);
-      SetCheck(IDC_UNSHARP, 0);
-      calls_->SetOptionAll(kUnsharp, 0);
-    } else {
-      for (int id : {IDC_UNSHARP, IDC_UNSHARP_LABEL, IDC_UNSHARP_LEVEL}) Enable(id, true);
+    const bool dustOn = DustOffered() && calls_->CommonOption(kDust, false) == 1;
+    if (dustOn || (LampFlag() && reflective)) {
+      EnableIceControls(false);
+      SetCheck(IDC_ICE, 0);
+      calls_->SetOption(kIce, 0);
     }
-    const bool dust = DustUsable() && !(iceUsable && calls_->CommonOption(kIce, false) == 1);
-    for (int id : {IDC_DUST, IDC_DUST_LABEL, IDC_DUST_LEVEL}) Enable(id, dust);
-    Enable(IDC_COLOR_RESTORE, kind != kImageTypeColorDocument && kind <= kImageTypeGray8 &&
-                                  !(reflective && exposure == 1));
+    if (reflective && DescreenOffered() && calls_->CommonOption(kDescreen, false) == 1) {
+      // Switched off, so not shown as checked either.
+      EnableIceControls(false);
+      SetCheck(IDC_ICE, 0);
+      calls_->SetOption(kIce, 0);
+    }
   } else {
-    for (int id : {IDC_DESCREEN, IDC_DESCREEN_LABEL, IDC_DESCREEN_LEVEL, IDC_UNSHARP,
-                   IDC_UNSHARP_LABEL, IDC_UNSHARP_LEVEL, IDC_COLOR_RESTORE}) {
-      Enable(id, false);
+    for (int id : {IDC_ICE_GROUP, IDC_ICE_LEVEL, IDC_ICE_LABEL}) {
+      ShowWindow(GetDlgItem(window_, id), SW_HIDE);
     }
-    if (DustOffered()) {
-      for (int id : {IDC_DUST, IDC_DUST_LABEL, IDC_DUST_LEVEL}) Enable(id, false);
+    if (word && *word == 0) {
+      *word = 1;
+      ApplyGroup(IDC_ICE_GROUP);
     }
-    if (IceOffered()) EnableIceControls(false);
   }
+}
 
-  if (BacklightOffered()) {
-    bool backlight = !IcmIsOff();
-    if (backlight && Film()) backlight = kind != kImageTypeColorDocument;
-    if (backlight && reflective) {
-      backlight = exposure == 0 && kind != kImageTypeColorDocument && kind <= kImageTypeGray8;
+void CAdvanceColor::EnableEnhancements(const ShownKind& shown, bool iceUsable) {
+  const bool iceOn = calls_->CommonOption(kIce, false) != 0;
+  const bool descreenUsable = !(shown.reflective && IceOffered() && iceOn);
+  Enable(IDC_DESCREEN, descreenUsable);
+  Enable(IDC_DESCREEN_LABEL, descreenUsable);
+  Enable(IDC_DESCREEN_LEVEL, true);
+  if (shown.kind == kImageTypeColorDocument) {
+    if (Film()) {
+      for (int id : {IDC_DESCREEN, IDC_DESCREEN_LABEL, IDC_DESCREEN_LEVEL}) Enable(id, false);
+      SetCheck(IDC_DESCREEN, 0);
+      calls_->SetOption(kGrain, 0);
     }
-    if (!backlight) {
-      SetCheck(IDC_BACKLIGHT, 0);
-      calls_->SetOption(kBacklight, 0);
-    }
-    for (int id : {IDC_BACKLIGHT, IDC_BACKLIGHT_LABEL, IDC_BACKLIGHT_LEVEL}) Enable(id, backlight);
+    for (int id : {IDC_UNSHARP, IDC_UNSHARP_LABEL, IDC_UNSHARP_LEVEL}) Enable(id, false);
+    SetCheck(IDC_UNSHARP, 0);
+    calls_->SetOptionAll(kUnsharp, 0);
+  } else {
+    for (int id : {IDC_UNSHARP, IDC_UNSHARP_LABEL, IDC_UNSHARP_LEVEL}) Enable(id, true);
   }
+  const bool dust = DustUsable() && !(iceUsable && calls_->CommonOption(kIce, false) == 1);
+  for (int id : {IDC_DUST, IDC_DUST_LABEL, IDC_DUST_LEVEL}) Enable(id, dust);
+  Enable(IDC_COLOR_RESTORE, shown.kind != kImageTypeColorDocument &&
+                                shown.kind <= kImageTypeGray8 &&
+                                !(shown.reflective && shown.exposure == 1));
+}
+
+void CAdvanceColor::DisableEnhancements() {
+  for (int id : {IDC_DESCREEN, IDC_DESCREEN_LABEL, IDC_DESCREEN_LEVEL, IDC_UNSHARP,
+                 IDC_UNSHARP_LABEL, IDC_UNSHARP_LEVEL, IDC_COLOR_RESTORE}) {
+    Enable(id, false);
+  }
+  if (DustOffered()) {
+    for (int id : {IDC_DUST, IDC_DUST_LABEL, IDC_DUST_LEVEL}) Enable(id, false);
+  }
+  if (IceOffered()) EnableIceControls(false);
+}
+
+void CAdvanceColor::EnableBacklight(const ShownKind& shown) {
+  if (!BacklightOffered()) return;
+  bool backlight = !IcmIsOff();
+  if (backlight && Film()) backlight = shown.kind != kImageTypeColorDocument;
+  if (backlight && shown.reflective) {
+    backlight = shown.exposure == 0 && shown.kind != kImageTypeColorDocument &&
+                shown.kind <= kImageTypeGray8;
+  }
+  if (!backlight) {
+    SetCheck(IDC_BACKLIGHT, 0);
+    calls_->SetOption(kBacklight, 0);
+  }
+  for (int id : {IDC_BACKLIGHT, IDC_BACKLIGHT_LABEL, IDC_BACKLIGHT_LEVEL}) Enable(id, backlight);
 }
 
 void CAdvanceColor::EnableSection(BOOL enable) {

@@ -16,6 +16,7 @@
 
 class AdjustPane;
 class CHostIF;
+struct MarqueeRecord;
 class CMarqCtl;
 
 class CAdvanceColor final : public CAdvanceBase {
@@ -62,6 +63,24 @@ class CAdvanceColor final : public CAdvanceBase {
   bool LampFlag() const;
   bool FirstAutoExposure() const;
   IceFlags AskIceFlags() const;
+
+  // The steps of showing the current marquee's settings.
+  /// What the shown settings depend on: the image-type kind, the document type and the
+  /// automatic-exposure choice.
+  struct ShownKind {
+    uint32_t kind;
+    bool reflective;
+    uint32_t exposure;
+  };
+  void EnableTools(bool locked, uint32_t closeTools);
+  void ClearOptionsTheTypeForbids(const ShownKind& shown);
+  void ShowEnhancementValues(MarqueeRecord* marquee);
+  void ShowIceValue(const IceFlags& ice, bool iceUsable, bool locked);
+  void EnableAutoExposureAndReset(bool locked, const MarqueeRecord* marquee);
+  void ShowIceGroup(const IceFlags& ice, bool reflective);
+  void EnableEnhancements(const ShownKind& shown, bool iceUsable);
+  void DisableEnhancements();
+  void EnableBacklight(const ShownKind& shown);
   uint32_t* GroupWord(int group) const;
 
   void PrepareLayout();
