@@ -4,6 +4,7 @@
 
 #include "dialogs/error_box.h"
 #include "dialogs/neighbours.h"
+#include "platform/handles.h"
 #include "util/help.h"
 #include "util/text.h"
 #include "vkres/alert_ids.h"
@@ -43,6 +44,9 @@ void StoreMarkerOf(uint32_t messageId) {
 void FitIconControl(HWND dialog, HICON icon) {
   ICONINFO info{};
   if (!icon || !GetIconInfo(icon, &info)) return;
+  // GetIconInfo hands over copies of the icon's bitmaps.
+  UniqueBitmap colour(info.hbmColor);
+  UniqueBitmap mask(info.hbmMask);
   BITMAP bitmap{};
   HBITMAP shape = info.hbmColor ? info.hbmColor : info.hbmMask;
   if (GetObjectA(shape, sizeof bitmap, &bitmap)) {
@@ -50,8 +54,6 @@ void FitIconControl(HWND dialog, HICON icon) {
     SetWindowPos(GetDlgItem(dialog, IDC_ALERT_ICON), HWND_TOPMOST, 0, 0, bitmap.bmWidth, height,
                  SWP_NOMOVE);
   }
-  if (info.hbmColor) DeleteObject(info.hbmColor);
-  if (info.hbmMask) DeleteObject(info.hbmMask);
 }
 
 void DrawIconAtOrigin(const DRAWITEMSTRUCT* draw, HICON icon) {

@@ -149,8 +149,8 @@ void CItemIDList::DeleteThis(uint32_t flags) {
 }
 
 int CItemIDList::Init() {
-  if (FAILED(SHGetMalloc(&malloc_)) || !malloc_ || FAILED(SHGetDesktopFolder(&desktop_)) ||
-      !desktop_) {
+  if (FAILED(SHGetMalloc(malloc_.Receive())) || !malloc_ ||
+      FAILED(SHGetDesktopFolder(desktop_.Receive())) || !desktop_) {
     Release();
     return kErrorGeneral;
   }
@@ -163,10 +163,8 @@ void CItemIDList::Release() {
     if (malloc_) malloc_->Free(remembered_);
     remembered_ = next;
   }
-  if (desktop_) desktop_->Release();
-  if (malloc_) malloc_->Release();
-  desktop_ = nullptr;
-  malloc_ = nullptr;
+  desktop_.Reset();
+  malloc_.Reset();
 }
 
 int CItemIDList::GetSpecialFolder(char* path, int* kind) {
@@ -283,12 +281,13 @@ int CItemIDList::FindChildItem(const char* parentPath, const char* name, LPITEMI
           desktop_->ParseDisplayName(nullptr, nullptr, wide.data(), nullptr, &parent, nullptr)) ||
       !parent)
     return kErrorFolderCreate;
-  IShellFolder* folder = nullptr;
-  IEnumIDList* children = nullptr;
+  ComPtr<IShellFolder> folder;
+  ComPtr<IEnumIDList> children;
   int result = 0;
   if (FAILED(desktop_->BindToObject(parent, nullptr, IID_IShellFolder,
-                                    reinterpret_cast<void**>(&folder))) ||
-      !folder || folder->EnumObjects(nullptr, SHCONTF_FOLDERS, &children) != S_OK || !children) {
+                                    reinterpret_cast<void**>(folder.Receive()))) ||
+      !folder || folder->EnumObjects(nullptr, SHCONTF_FOLDERS, children.Receive()) != S_OK ||
+      !children) {
     result = kErrorFolderCreate;
   } else {
     children->Reset();
@@ -323,8 +322,6 @@ int CItemIDList::FindChildItem(const char* parentPath, const char* name, LPITEMI
     }
   }
   malloc_->Free(parent);
-  if (children) children->Release();
-  if (folder) folder->Release();
   return result;
 }
 

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/com_ptr.h"
+
 /// The shell's item lists, and the ones this object handed out.
 class CItemIDList final {
  public:
@@ -39,7 +41,7 @@ class CItemIDList final {
   /// of that name exists.
   int FindChildItem(const char* parentPath, const char* name, LPITEMIDLIST* list);
 
-  IMalloc* Allocator() const { return malloc_; }
+  IMalloc* Allocator() const { return malloc_.Get(); }
 
  public:
   ~CItemIDList();
@@ -49,8 +51,8 @@ class CItemIDList final {
     LPITEMIDLIST list;
     Node* next;
   };
-  IShellFolder* desktop_ = nullptr;
-  IMalloc* malloc_ = nullptr;
+  ComPtr<IShellFolder> desktop_;
+  ComPtr<IMalloc> malloc_;
   Node* remembered_ = nullptr;
 };
 

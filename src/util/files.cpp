@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/bounded_text.h"
+#include "platform/com_ptr.h"
 #include "platform/handles.h"
 #include "platform/module.h"
 #include "platform/process_id.h"
@@ -167,9 +168,8 @@ bool IsRemoteFolder(const char* path) {
 
 bool GetSpecialFolderPath(char* buffer, int csidl) {
   if (!buffer) return false;
-  IMalloc* allocator = nullptr;
-  if (FAILED(SHGetMalloc(&allocator)) || !allocator) return false;
-  allocator->Release();
+  ComPtr<IMalloc> allocator;
+  if (FAILED(SHGetMalloc(allocator.Receive())) || !allocator) return false;
   return SHGetSpecialFolderPathA(nullptr, buffer, csidl, FALSE) != FALSE;
 }
 

@@ -147,6 +147,8 @@ HGLOBAL RotateDib(HGLOBAL dib, int32_t angle) {
   int32_t quarters = angle / 90;
   if (quarters <= 0) return dib;
   quarters %= 4;
+  // The source is taken over: it goes once the rotated copy is made, or the copy failed.
+  GlobalBlock taken(dib);
   HGLOBAL rotated = nullptr;
   {
     LockedDib source(dib);
@@ -200,7 +202,6 @@ HGLOBAL RotateDib(HGLOBAL dib, int32_t angle) {
       if (rotated) block.Release();
     }
   }
-  GlobalFree(dib);
   return rotated;
 }
 

@@ -150,9 +150,10 @@ void InvertMatrix3x3(const double in[9], double out[9]) {
 
 CPreviewImage::CPreviewImage(ImageInfo54* ownerBuffer) : owner_(ownerBuffer) { SetGreyDisplay(0); }
 
+// The libraries' objects go with their owners, the filters first as before.
 CPreviewImage::~CPreviewImage() {
-  if (filters_) filters_->DeleteThis();
-  if (dde_) dde_->DeleteThis();
+  filters_.reset();
+  dde_.reset();
 }
 
 void CPreviewImage::DeleteThis() { delete this; }

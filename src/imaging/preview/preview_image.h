@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/delete_this.h"
 #include "records/color_filter.h"
 #include "vkui/fit.h"
 #include "vkui/imagefilters.h"
@@ -142,9 +143,9 @@ class CPreviewImage {
   uint32_t weightsRG_ = 0;
   uint32_t weightsBD_ = 0;
   ImageInfo54* owner_ = nullptr;
-  CVkImFl* filters_ = nullptr;
+  DeleteThisPtr<CVkImFl> filters_;
   bool filtersTried_ = false;
-  CExtDDEManager* dde_ = nullptr;
+  DeleteThisPtr<CExtDDEManager> dde_;
   bool ddeTried_ = false;
   HMODULE anchor_ = nullptr;
   Channels channels_;

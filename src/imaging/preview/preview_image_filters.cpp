@@ -117,19 +117,19 @@ void ConvertFocusLevels(uint32_t, double gamma, uint32_t, const uint8_t* red, co
 CVkImFl* CPreviewImage::Filters() {
   if (!filtersTried_) {
     filtersTried_ = true;
-    filters_ = new (std::nothrow) CVkImFl();
+    filters_.reset(new (std::nothrow) CVkImFl());
     if (filters_ && !filters_->Load(anchor_ ? anchor_ : ImagingModule())) return nullptr;
   }
-  return filters_ && filters_->IsLoaded() ? filters_ : nullptr;
+  return filters_ && filters_->IsLoaded() ? filters_.get() : nullptr;
 }
 
 CExtDDEManager* CPreviewImage::Dde() {
   if (!ddeTried_) {
     ddeTried_ = true;
-    dde_ = new (std::nothrow) CExtDDEManager();
+    dde_.reset(new (std::nothrow) CExtDDEManager());
     if (dde_ && !dde_->Attach(anchor_ ? anchor_ : ImagingModule())) return nullptr;
   }
-  return dde_;
+  return dde_.get();
 }
 
 bool CPreviewImage::RunFocusFilter(const FilterFormat* format, const uint32_t settings[3],

@@ -782,12 +782,12 @@ uint32_t CMainDlg::InitSystemMenu(HWND window) {
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(menu, MF_STRING, kAboutCommand, text);
   }
-  HBITMAP logo =
-      g_CmdResInstance ? LoadBitmapA(g_CmdResInstance, MAKEINTRESOURCEA(kLogoBitmapId)) : nullptr;
+  UniqueBitmap logo(
+      g_CmdResInstance ? LoadBitmapA(g_CmdResInstance, MAKEINTRESOURCEA(kLogoBitmapId)) : nullptr);
   if (logo) {
     BITMAP info{};
-    GetObjectA(logo, sizeof info, &info);
-    DeleteObject(logo);
+    GetObjectA(logo.Get(), sizeof info, &info);
+    logo.Reset();
     RECT client{};
     GetClientRect(window, &client);
     if (HWND control = GetDlgItem(window, kLogoControlId)) {

@@ -17,13 +17,11 @@ namespace step_paint {
 namespace {
 /// A bitmap of the command-set library and its size; null when it is missing.
 HBITMAP LoadPicture(int bitmapId, BITMAP* info) {
-  auto bitmap = static_cast<HBITMAP>(
-      LoadImageA(g_CmdResInstance, MAKEINTRESOURCEA(bitmapId), IMAGE_BITMAP, 0, 0, 0));
-  if (bitmap && !GetObjectA(bitmap, sizeof *info, info)) {
-    DeleteObject(bitmap);
-    return nullptr;
-  }
-  return bitmap;
+  UniqueBitmap bitmap(static_cast<HBITMAP>(
+      LoadImageA(g_CmdResInstance, MAKEINTRESOURCEA(bitmapId), IMAGE_BITMAP, 0, 0, 0)));
+  if (bitmap && !GetObjectA(bitmap.Get(), sizeof *info, info)) return nullptr;
+  // The caller takes the picture over.
+  return bitmap.Release();
 }
 }  // namespace
 

@@ -29,9 +29,9 @@ bool PrescanImage::Begin(const ScanImageRecord* header, const void* palette) {
   uint64_t size = sizeof(BITMAPINFOHEADER) + 4ull * entries + pixelBytes;
   if (stride == 0 || size > kLargestImage) return false;
 
-  handle_ = GlobalAlloc(GHND, static_cast<SIZE_T>(size));
-  bits_ = handle_ ? static_cast<uint8_t*>(GlobalLock(handle_)) : nullptr;
-  if (!bits_) {
+  block_ = LockedBlock::Allocate(static_cast<size_t>(size));
+  uint8_t* data = block_.Data();
+  if (!data) {
     Free();
     return false;
   }
@@ -44,11 +44,11 @@ bool PrescanImage::Begin(const ScanImageRecord* header, const void* palette) {
   info.biCompression = BI_RGB;
   info.biSizeImage = static_cast<DWORD>(pixelBytes);
   info.biClrUsed = entries;
-  std::memcpy(bits_, &info, sizeof info);
+  std::memcpy(data, &info, sizeof info);
   const auto* source = static_cast<const uint8_t*>(palette);
   for (uint32_t i = 0; i < entries; ++i) {
     const uint8_t* entry = source + 8 + 4 * i;  // index, red, green, blue
-    uint8_t* out = bits_ + sizeof info + 4 * i;
+    uint8_t* out = data + sizeof info + 4 * i;
     out[0] = entry[3];
     out[1] = entry[2];
     out[2] = entry[1];
@@ -56,7 +56,7 @@ bool PrescanImage::Begin(const ScanImageRecord* header, const void* palette) {
   }
   pixelOffset_ = static_cast<uint32_t>(sizeof info + 4 * entries);
   info_ = ImageInfo54{};
-  info_.Pixels = bits_ + pixelOffset_;
+  info_.Pixels = data + pixelOffset_;
   info_.Width = static_cast<int32_t>(width);
   info_.Height = static_cast<int32_t>(height);
   info_.Stride = stride;
@@ -68,7 +68,7 @@ bool PrescanImage::Begin(const ScanImageRecord* header, const void* palette) {
 }
 
 bool PrescanImage::AddBand(const uint8_t* pixels, const ScanBandRecord* band) {
-  if (!bits_ || !pixels || !band) return false;
+  if (!block_.Data() || !pixels || !band) return false;
   uint32_t rowBytes = band->bytesPerRow;
   uint32_t rows = band->rows;
   uint32_t written = band->yOffset;
@@ -131,26 +131,18 @@ uint8_t PrescanImage::OnScanEvent(uint32_t event, void* first, void* second, Out
 }
 
 void PrescanImage::Free() {
-  if (handle_) {
-    if (bits_) GlobalUnlock(handle_);
-    GlobalFree(handle_);
-  }
-  handle_ = nullptr;
-  bits_ = nullptr;
+  block_.Reset();
   pixelOffset_ = 0;
   info_ = ImageInfo54{};
 }
 
 void PrescanImage::Unlock() {
-  if (handle_ && bits_) GlobalUnlock(handle_);
-  bits_ = nullptr;
+  block_.Unlock();
   info_.Pixels = nullptr;
 }
 
 bool PrescanImage::Lock() {
-  if (!handle_) return false;
-  if (!bits_) bits_ = static_cast<uint8_t*>(GlobalLock(handle_));
-  if (!bits_) return false;
-  info_.Pixels = bits_ + pixelOffset_;
+  if (!block_.Lock()) return false;
+  info_.Pixels = block_.Data() + pixelOffset_;
   return true;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/handles.h"
 #include "vkui/fit.h"
 #include "vkui/scan_event.h"
 
@@ -42,17 +43,16 @@ class PrescanImage {
   void Unlock();
   bool Lock();
 
-  HGLOBAL Handle() const { return handle_; }
-  uint8_t* Bits() const { return bits_; }
+  HGLOBAL Handle() const { return block_.Get(); }
+  uint8_t* Bits() const { return block_.Data(); }
   const ImageInfo54* Info() const { return &info_; }
-  bool Empty() const { return handle_ == nullptr; }
+  bool Empty() const { return !block_; }
 
   /// The row length of a packed bitmap; 0 when it does not fit 32 bits.
   static uint32_t RowBytes(uint32_t width, uint32_t bits);
 
  private:
-  HGLOBAL handle_ = nullptr;
-  uint8_t* bits_ = nullptr;  // the locked block, or null
+  LockedBlock block_;  // Data() is null while the detection has it unlocked
   uint32_t pixelOffset_ = 0;
   ImageInfo54 info_{};
 };

@@ -4,12 +4,15 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "dialogs/error_box.h"
 #include "imaging/preview/preview_image.h"
 #include "imaging/tables/fit.h"
 #include "output/format_mgr.h"
+#include "platform/delete_this.h"
 #include "platform/guard.h"
+#include "platform/handles.h"
 #include "platform/scope_exit.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
@@ -299,15 +302,13 @@ bool CSimpleMPF::BeginImage(const ScanImageRecord* record, const WriterPalette* 
   uint32_t colours = palette ? std::min<uint32_t>(palette->colorCount, kMaxPaletteEntries) : 0;
   uint32_t stride = 0;
   size_t bytes = BitmapBytes(record->width, record->height, record->bitsPerPixel, colours, &stride);
-  HGLOBAL handle = bytes ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes) : nullptr;
-  auto* bits = handle ? static_cast<uint8_t*>(GlobalLock(handle)) : nullptr;
-  if (!bits) {
+  LockedBlock image = bytes ? LockedBlock::Allocate(bytes) : LockedBlock();
+  if (!image.Data()) {
     ::ShowError(Window(), kErrorGeneral);
-    if (handle) GlobalFree(handle);
     return false;
   }
-  imageHandle_ = handle;
-  imageBits_ = bits;
+  image_ = std::move(image);
+  uint8_t* bits = image_.Data();
   auto* header = reinterpret_cast<BITMAPINFOHEADER*>(bits);
   header->biSize = sizeof(BITMAPINFOHEADER);
   header->biWidth = static_cast<LONG>(record->width);
@@ -335,7 +336,7 @@ bool CSimpleMPF::BeginImage(const ScanImageRecord* record, const WriterPalette* 
 }
 
 bool CSimpleMPF::ReceiveBand(const uint8_t* data, const ScanBandRecord* band) {
-  if (!imageBits_ || !band) return false;
+  if (!image_.Data() || !band) return false;
   BandTarget target{imageInfo_.Pixels, static_cast<uint32_t>(imageInfo_.Width),
                     static_cast<uint32_t>(imageInfo_.Height), imageInfo_.Stride,
                     imageInfo_.BitCount};
@@ -347,12 +348,7 @@ bool CSimpleMPF::ReceiveBand(const uint8_t* data, const ScanBandRecord* band) {
 }
 
 void CSimpleMPF::FreeImage() {
-  if (imageHandle_) {
-    GlobalUnlock(imageHandle_);
-    GlobalFree(imageHandle_);
-  }
-  imageHandle_ = nullptr;
-  imageBits_ = nullptr;
+  image_.Reset();
   imageInfo_ = {};
 }
 
@@ -434,10 +430,10 @@ uint32_t CSimpleMPF::ContinueAfterTransfer(uint32_t failed) {
     imageIndex_ += 1;
     return RunAreaScan(0) ? 1 : 0;
   }
-  if (!imageHandle_) return 0;
+  if (!image_) return 0;
   detector_.SetSource(0, 0, 0, 0);
   // Detection takes its pictures top-down; the pre-scan was received bottom-up.
-  if (ErrorCode flipped = CDTR::FlipDibRows(imageHandle_); flipped != kErrorNone) {
+  if (ErrorCode flipped = CDTR::FlipDibRows(image_.Get()); flipped != kErrorNone) {
     ::ShowError(Window(), flipped);
     return 0;
   }
@@ -551,12 +547,11 @@ uint32_t CSimpleMPF::PrepareAreaScan(uint32_t index, uint32_t* count) {
     block_.toneTables.red[i] = block_.toneTables.green[i] = block_.toneTables.blue[i] =
         static_cast<uint8_t>(i);
   }
-  if (icm <= 1 && marquee && g_FIT && imageHandle_) {
+  if (icm <= 1 && marquee && g_FIT && image_) {
     // The tone tables come from the area as the pre-scan shows it.
-    HGLOBAL area = detector_.MakeAreaImage(&imageInfo_, 0);
-    auto* header = area ? static_cast<BITMAPINFOHEADER*>(GlobalLock(area)) : nullptr;
+    LockedBlock area(detector_.MakeAreaImage(&imageInfo_, 0));
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(area.Data());
     if (!header) {
-      if (area) GlobalFree(area);
       ::ShowError(Window(), kErrorGeneral);
       return 0;
     }
@@ -564,8 +559,6 @@ uint32_t CSimpleMPF::PrepareAreaScan(uint32_t index, uint32_t* count) {
       ImageInfo54 image = AreaImageInfo(header);
       g_FIT->MakeScanLut(0, marquee, &image);
     }
-    GlobalUnlock(area);
-    GlobalFree(area);
     FitParam param{};
     g_FIT->MakeFitParam(marquee, &param);
     g_FIT->MakeFit3Lut(&param, &block_.toneTables);
@@ -579,25 +572,21 @@ uint32_t CSimpleMPF::PrepareAreaScan(uint32_t index, uint32_t* count) {
     if (g_FIT) g_FIT->ConvertColorMatrix(marquee, matrix);
     MakeSaturationMatrix(marquee->Adjustments.saturation, matrix, block_.colorMatrix);
   }
-  HGLOBAL areaImage = nullptr;
+  GlobalBlock areaImage;
   if (block_.imageTypeId == kImageTypeColorDocument) {
-    areaImage = MakeAreaImage(marquee, icm);
+    areaImage.Reset(MakeAreaImage(marquee, icm));
     if (!areaImage) return 0;
-    block_.capability87Data.image = areaImage;
+    block_.capability87Data.image = areaImage.Get();
     int32_t right = 0, bottom = 0;
-    if (auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(areaImage))) {
-      right = header->biWidth - 1;
-      bottom = std::abs(header->biHeight) - 1;
-      GlobalUnlock(areaImage);
+    if (LockedGlobal<BITMAPINFOHEADER> header(areaImage.Get()); header) {
+      right = header.Data()->biWidth - 1;
+      bottom = std::abs(header.Data()->biHeight) - 1;
     }
     const int32_t corners[8] = {0, 0, 0, 0, right, bottom, right, bottom};
     std::memcpy(block_.capability87Data.corners, corners, sizeof corners);
   }
   // The scanner copies the area image while the parameters are sent.
-  ScopeExit freeAreaImage([&] {
-    block_.capability87Data.image = nullptr;
-    if (areaImage) GlobalFree(areaImage);
-  });
+  ScopeExit forgetAreaImage([&] { block_.capability87Data.image = nullptr; });
   g_ScannerIF->ResetParameters();
   if (static_cast<int>(scale) * block_.resolution / 100 < 26) {
     block_.dustRemoval = 0;
@@ -612,29 +601,24 @@ uint32_t CSimpleMPF::PrepareAreaScan(uint32_t index, uint32_t* count) {
 }
 
 HGLOBAL CSimpleMPF::MakeAreaImage(MarqueeRecord* marquee, uint32_t icm) {
-  if (!imageBits_ || !marquee) {
+  if (!image_.Data() || !marquee) {
     ::ShowError(Window(), kErrorGeneral);
     return nullptr;
   }
   ImageInfo54 whole = imageInfo_;
   whole.BitCount = 24;
-  HGLOBAL area = detector_.MakeAreaImage(&whole, 0);
+  LockedBlock area(detector_.MakeAreaImage(&whole, 0));
   if (!area) {
     ::ShowError(Window(), kErrorGeneral);
     return nullptr;
   }
-  auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(area));
-  if (!header) {
-    GlobalFree(area);
-    return nullptr;
-  }
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(area.Data());
+  if (!header) return nullptr;
   if (icm == 0) {
     // Without colour management the scanner takes the area as the screen shows it.
-    auto* imaging = new (std::nothrow) CPreviewImage();
+    DeleteThisPtr<CPreviewImage> imaging(new (std::nothrow) CPreviewImage());
     if (!imaging) {
       ::ShowError(Window(), kErrorGeneral);
-      GlobalUnlock(area);
-      GlobalFree(area);
       return nullptr;
     }
     ImageInfo54 image = AreaImageInfo(header);
@@ -646,10 +630,8 @@ HGLOBAL CSimpleMPF::MakeAreaImage(MarqueeRecord* marquee, uint32_t icm) {
       // The configuration keeps no colour-correction flag of the scanner: uncorrected.
       imaging->ApplyColorMatrix(matrix, marquee->Adjustments.saturation, 0, &image);
     }
-    imaging->DeleteThis();
   }
-  GlobalUnlock(area);
-  return area;
+  return area.Release();
 }
 
 void CSimpleMPF::EndTransfer(int32_t imagesToCome, uint32_t failed) {

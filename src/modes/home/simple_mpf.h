@@ -79,8 +79,8 @@ class CSimpleMPF final : public CSimpleDlg {
   void FreeImage();
 
   CDTR detector_;
-  HGLOBAL imageHandle_ = nullptr;
-  uint8_t* imageBits_ = nullptr;
+  // The received picture, held locked while bands arrive and detection reads it.
+  LockedBlock image_;
   ImageInfo54 imageInfo_{};
   UINT_PTR timerRunning_ = 0;
   // Hosted, a pre-scan whose image this dialog takes itself; the host's loop knows nothing of it.

@@ -12,6 +12,7 @@
 #include "modes/professional/advance_menu.h"
 #include "modes/professional/advance_setting.h"
 #include "output/format_mgr.h"
+#include "platform/handles.h"
 #include "preview/preview_dlg.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
@@ -145,10 +146,10 @@ BOOL CAdvanceDlg::OnInitDialog() {
   RECT client{};
   GetClientRect(window, &client);
   BITMAP bitmap{};
-  HBITMAP banner = LoadBitmapA(g_CmdResInstance, MAKEINTRESOURCEA(100));
+  UniqueBitmap banner(LoadBitmapA(g_CmdResInstance, MAKEINTRESOURCEA(100)));
   int bannerHeight = 45;
-  if (banner && GetObjectA(banner, sizeof bitmap, &bitmap)) bannerHeight = bitmap.bmHeight;
-  if (banner) DeleteObject(banner);
+  if (banner && GetObjectA(banner.Get(), sizeof bitmap, &bitmap)) bannerHeight = bitmap.bmHeight;
+  banner.Reset();
   SetWindowPos(GetDlgItem(window, IDC_MODE_LOGO), nullptr, 0, 0, client.right, bannerHeight,
                SWP_NOZORDER | SWP_NOACTIVATE);
 

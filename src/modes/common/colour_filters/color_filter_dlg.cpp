@@ -41,7 +41,6 @@ CColorFilterDlg::~CColorFilterDlg() {
     SetWindowLongPtrA(window_, DWLP_USER, 0);
     DestroyWindow(window_);
   }
-  if (hueBar_) DeleteObject(hueBar_);
 }
 
 UserFilterTable* CColorFilterDlg::Table() const {
@@ -471,9 +470,8 @@ bool CColorFilterDlg::SetDragCursor() {
   dragKind_ = part == 0 ? kDragNone : part == 1 ? kDragMove : part == 2 ? kDragLeft : kDragRight;
   if (frameValid_ && showSample_) {
     UpdateLoupe(point);
-    HDC dc = GetDC(window_);
-    PaintLoupe(dc);
-    ReleaseDC(window_, dc);
+    WindowDc dc(window_);
+    PaintLoupe(dc.Get());
   }
   if (dragKind_ == kDragMove) {
     SetCursor(LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_CURSOR_MOVE_RANGE)));

@@ -22,6 +22,7 @@
 
 #include "dialogs/base_dlg.h"
 #include "dialogs/slider_ex.h"
+#include "platform/handles.h"
 #include "records/color_filter.h"
 #include "scanning/scan_base.h"
 #include "vkui/fit.h"
@@ -156,7 +157,7 @@ class CColorFilterDlg : public CBaseDlg {
   RECT sampleRect_{}, imageRect_{};
   std::vector<uint8_t> loupe_;  // 60 x 60, 24 bits, bottom-up
 
-  HBITMAP hueBar_ = nullptr;
+  UniqueBitmap hueBar_;
   int32_t barLeft_ = 0, barTop_ = 0, barWidth_ = 0, barHeight_ = 0;
   double pixelsPerDegree_ = 1;
   std::vector<Range> ranges_;

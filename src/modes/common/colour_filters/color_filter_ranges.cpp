@@ -240,10 +240,10 @@ RECT CColorFilterDlg::ControlRect(int id) const {
 
 bool CColorFilterDlg::SetupHueBar() {
   if (!hueBar_ && g_CmdResInstance)
-    hueBar_ = LoadBitmapA(g_CmdResInstance, MAKEINTRESOURCEA(IDB_HUE_BAR));
+    hueBar_.Reset(LoadBitmapA(g_CmdResInstance, MAKEINTRESOURCEA(IDB_HUE_BAR)));
   if (!hueBar_) return false;
   BITMAP info{};
-  GetObjectA(hueBar_, sizeof info, &info);
+  GetObjectA(hueBar_.Get(), sizeof info, &info);
   barWidth_ = info.bmWidth;
   barHeight_ = info.bmHeight;
   barLeft_ = ControlRect(IDC_FILTER_SENSITIVITY).left + 4;
@@ -293,11 +293,11 @@ void CColorFilterDlg::RepaintBar() {
 
 void CColorFilterDlg::PaintHueBar(HDC dc) {
   if (!hueBar_) return;
-  HDC memory = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(memory, hueBar_);
-  BitBlt(dc, barLeft_, barTop_, barWidth_, barHeight_, memory, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteDC(memory);
+  {
+    UniqueMemoryDc memory(CreateCompatibleDC(dc));
+    SelectedObject bar(memory.Get(), hueBar_.Get());
+    BitBlt(dc, barLeft_, barTop_, barWidth_, barHeight_, memory.Get(), 0, 0, SRCCOPY);
+  }
   // The current range is drawn last, over the others.
   std::vector<size_t> order;
   for (size_t i = 0; i < ranges_.size(); ++i)
@@ -308,9 +308,10 @@ void CColorFilterDlg::PaintHueBar(HDC dc) {
 }
 
 void CColorFilterDlg::DrawRange(HDC dc, const Range& range, bool current) {
-  HPEN pen = CreatePen(PS_SOLID, current ? 2 : 1, current ? RGB(0, 0, 0) : RGB(0x80, 0x80, 0x80));
-  HGDIOBJ oldPen = SelectObject(dc, pen);
-  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  UniquePen pen(
+      CreatePen(PS_SOLID, current ? 2 : 1, current ? RGB(0, 0, 0) : RGB(0x80, 0x80, 0x80)));
+  SelectedObject penInUse(dc, pen.Get());
+  SelectedObject brushInUse(dc, GetStockObject(NULL_BRUSH));
   RECT pieces[2];
   bool wrapped = false;
   RangePieces(range, pieces, &wrapped);
@@ -326,9 +327,6 @@ void CColorFilterDlg::DrawRange(HDC dc, const Range& range, bool current) {
   int x = barLeft_ + static_cast<int>(middle * pixelsPerDegree_);
   MoveToEx(dc, x, barTop_, nullptr);
   LineTo(dc, x, barTop_ + barHeight_);
-  SelectObject(dc, oldBrush);
-  SelectObject(dc, oldPen);
-  DeleteObject(pen);
 }
 
 void CColorFilterDlg::OnButtonDown(POINT point) {
@@ -443,9 +441,8 @@ POINT CColorFilterDlg::SampleToImage(POINT point) const {
 
 void CColorFilterDlg::PaintSample(HDC dc) {
   if (!frameValid_) TakePreviewFrame();
-  HBRUSH grey = CreateSolidBrush(RGB(128, 128, 128));
-  FillRect(dc, &sampleRect_, grey);
-  DeleteObject(grey);
+  UniqueBrush grey(CreateSolidBrush(RGB(128, 128, 128)));
+  FillRect(dc, &sampleRect_, grey.Get());
   if (frameValid_ && image_.BitCount == 24) {
     SetStretchBltMode(dc, COLORONCOLOR);
     StretchDIBits(dc, imageRect_.left, imageRect_.top, imageRect_.right - imageRect_.left,
@@ -568,9 +565,8 @@ void CColorFilterDlg::PickColor() {
                static_cast<int16_t>(HIWORD(message.lParam))};
       MapWindowPoints(message.hwnd, window_, &at, 1);
       UpdateLoupe(at);
-      HDC dc = GetDC(window_);
-      PaintLoupe(dc);
-      ReleaseDC(window_, dc);
+      WindowDc dc(window_);
+      PaintLoupe(dc.Get());
       continue;
     }
     TranslateMessage(&message);

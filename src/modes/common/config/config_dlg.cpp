@@ -10,6 +10,7 @@
 #include "dialogs/error_box.h"
 #include "modes/common/main_dlg.h"
 #include "platform/guard.h"
+#include "platform/handles.h"
 #include "preview/preview_dlg.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
@@ -192,11 +193,13 @@ bool CConfigDlg::CreatePages() {
   }
   adf_ = new (std::nothrow) CADFTab(this, index++);
   if (!adf_) return false;
-  HGLOBAL films = nullptr;
-  if (static_cast<CScanInf*>(g_ScanInf)->GetCapability94(&films)) {
+  HGLOBAL filmList = nullptr;
+  bool answered = static_cast<CScanInf*>(g_ScanInf)->GetCapability94(&filmList);
+  GlobalBlock films(filmList);
+  if (answered) {
     autoClip_ = new (std::nothrow) CAutoClipTab(this, owner_, index++);
-    bool taken = autoClip_ && autoClip_->TakeScannerValues(films);
-    if (films) GlobalFree(films);
+    bool taken = autoClip_ && autoClip_->TakeScannerValues(films.Get());
+    films.Reset();
     if (!taken || !autoClip_->BuildFilmList()) return false;
   }
   other_ = new (std::nothrow) COtherTab(this, index++, owner_);
