@@ -278,12 +278,6 @@ bool IsGreyWeighted(uint32_t type) {
 /// The film types that the preview treats apart.
 constexpr uint32_t kFilmColourNegative = 3;
 constexpr uint32_t kFilmMonochrome = 4;
-/// The configuration's "ICM": with 2 a reflective document is shown as scanned.
-constexpr uint32_t kIcmNone = 2;
-/// Image options of black and white that draw without the library's filters.
-constexpr uint32_t kOptionNone = 0;
-constexpr uint32_t kOptionTet = 7;
-constexpr uint32_t kOptionAas = 8;
 /// The fixed level that the AAS option draws at, as does radio 1 of the image options without an
 /// option chosen.
 constexpr uint32_t kAasThreshold = 160;
