@@ -40,7 +40,9 @@ class CBasePreview {
   // 1
   virtual int BuildPreview(HGLOBAL image, const ImageInfo54* info, uint32_t multiMarquee,
                            uint32_t redraw, uint32_t rotate) = 0;
-  virtual int Release() = 0;
+  /// Drops the shown image with its marquees, tiles and work files; the view itself stays for the
+  /// next image.
+  virtual int DiscardImage() = 0;
   virtual int LoadPreview(const char* folder, uint32_t wantZoom, uint32_t multiMarquee) = 0;
   virtual int SavePreview(const char* folder, uint32_t save) = 0;
   // 5
@@ -118,6 +120,13 @@ class CBasePreview {
   // 60
   virtual int ScreenToImage(POINT* point) = 0;
   virtual int CanZoom() = 0;
+  /// How RotatePreview turns the view.
+  enum RotationKind : uint32_t {
+    kRotateBy = 0,        // by the angle given
+    kRotateToOwner = 1,   // to the rotation the owning dialog holds
+    kRotateToStored = 2,  // to the rotation kept for the normal view
+    kRotateUpright = 3,   // back to no rotation
+  };
   virtual void RotatePreview(uint32_t, uint32_t, uint32_t) {}
   virtual int SetMarqueeFromArea(const PreviewAreaRecord* area) = 0;
 

@@ -58,7 +58,7 @@ uint32_t CPreviewDlg::MakeBlankPreview(const double* area, uint32_t writeFile) {
   CurrentView->ShowFullView();
   ZoomPrescan = 0;
   SelectTab(0, 0);
-  EnableTools(0, 0);
+  EnableTools(kToolsFullView, 0);
 
   const double* maximum = CurrentMaxScanArea();
   if (!maximum) return 0;

@@ -8,6 +8,7 @@
 #include "imaging/detection/dtr.h"
 #include "imaging/tables/fit.h"
 #include "platform/handles.h"
+#include "preview/drag_cursor.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/marquee/marquee_services.h"
 #include "preview/owner_calls.h"
@@ -49,34 +50,6 @@ void ComputeZoomArea(const CMarqCtl& ctl, const MarqueeRecord& m, double margin,
 
 /// The focus position that a new marquee on film starts at, in tenths.
 constexpr int32_t kFilmFocus = 25;
-
-HCURSOR CursorFor(uint32_t code) {
-  auto system = [](LPCSTR id) { return LoadCursorA(nullptr, id); };
-  switch (code) {
-    case 0:
-      return LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_PREVIEW_CURSOR_DRAW));
-    case kDragNone:
-      return system(IDC_ARROW);
-    case kDragMove: {
-      HCURSOR c = LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_PREVIEW_CURSOR_MOVE));
-      return c ? c : system(IDC_SIZEALL);
-    }
-    case kDragTop:
-    case kDragBottom:
-      return system(IDC_SIZENS);
-    case kDragLeft:
-    case kDragRight:
-      return system(IDC_SIZEWE);
-    case kDragTopLeft:
-    case kDragBottomRight:
-      return system(IDC_SIZENWSE);
-    case kDragBottomLeft:
-    case kDragTopRight:
-      return system(IDC_SIZENESW);
-    default:
-      return system(IDC_CROSS);
-  }
-}
 
 ImageInfo54 g_shownPixel{};
 
@@ -185,7 +158,7 @@ int CNormalDlg::BuildPreview(HGLOBAL image, const ImageInfo54*, uint32_t multiMa
   if (chosen) MarqCtl->DefaultRecord.Target.unitIndex = targetUnits;
   if (!firstBuild) MarqCtl->DefaultRecord.SizeUnits = sizeUnits;
   if (rotate == 1) {
-    RotatePreview(Owner->UseOwnerRotation == 1 ? 1 : 2, 0, 0);
+    RotatePreview(Owner->UseOwnerRotation == 1 ? kRotateToOwner : kRotateToStored, 0, 0);
     Owner->UseOwnerRotation = 2;
   }
   BuildTablesAfterScan(firstBuild, keptAutoExposure, keptReset);
@@ -241,7 +214,7 @@ bool CNormalDlg::EdgeFillShown() const {
          MarqCtl && MarqCtl->ZoomImage.Data();
 }
 
-int CNormalDlg::Release() {
+int CNormalDlg::DiscardImage() {
   if (ViewMode == 1) return 1;
   delete MarqCtl;
   MarqCtl = nullptr;
@@ -453,7 +426,7 @@ void CNormalDlg::ShowFullView() {
     MarqCtl->ReleaseZoomImage();
   }
   // Without its zoom image the view offers no way back to one, and takes the whole image's shape.
-  Owner->EnableTools(0, 0);
+  Owner->EnableTools(CPreviewDlg::kToolsFullView, 0);
   Owner->RelayoutView(0);
   SetScale();
 }
@@ -678,7 +651,7 @@ void CNormalDlg::ShowView(uint32_t zoom) {
     ComputeViewArea(maxSize, nullptr);
     MarqCtl->SetZoomImage(1, GetResolution(0), 1);
     ZoomResolution = MarqCtl->ImageResolution;
-    Owner->EnableTools(2, 1);
+    Owner->EnableTools(CPreviewDlg::kToolsZoomView, 1);
   }
   // The whole image's tables measure the picture now in view.
   MakeScanLuts(0, 2);
@@ -689,7 +662,7 @@ void CNormalDlg::ShowView(uint32_t zoom) {
   if (zoom == 0) {
     Owner->ShowMarqueeSettings(MarqCtl);
     Owner->UpdateStatusBar();
-    Owner->EnableTools(0, MarqCtl->GetMarqueeCount() ? 1 : 0);
+    Owner->EnableTools(CPreviewDlg::kToolsFullView, MarqCtl->GetMarqueeCount() ? 1 : 0);
   }
   Owner->ClearPickedPoint();
 }
@@ -738,22 +711,22 @@ void CNormalDlg::RotatePreview(uint32_t kind, uint32_t angle, uint32_t redraw) {
   uint32_t current = MarqCtl->Rotation, turn = 0, next = current;
   auto reduce = [](int a) { return static_cast<uint32_t>(((a % 360) + 360) % 360); };
   switch (kind) {
-    case 0:
+    case kRotateBy:
       turn = reduce(static_cast<int>(angle));
       next = reduce(static_cast<int>(current + angle));
       break;
-    case 1: {
+    case kRotateToOwner: {
       int32_t owner = 0;
       Owner->GetOwnerRotation(&owner);
       turn = reduce(owner);
       next = turn;
       break;
     }
-    case 2:
+    case kRotateToStored:
       next = reduce(Owner->Settings.NormalRotation);
       turn = reduce(static_cast<int>(next) - static_cast<int>(current));
       break;
-    case 3:
+    case kRotateUpright:
       turn = CMarqCtl::InverseRotation(current);
       next = 0;
       break;
@@ -805,13 +778,17 @@ int CNormalDlg::SetMarqueeFromArea(const PreviewAreaRecord* area) {
   CMarqCtl::InitTarget(m, 0);
   MarqCtl->SelectMarquee(0, 1, 0, 0);
   TakeCorrection(MarqCtl->GetCurrentMarquee(), true);
+  ShowAddedMarquee();
+  return 1;
+}
+
+void CNormalDlg::ShowAddedMarquee() {
   MakeScanLuts(1, 2);
   UpdateLuts(1, 0);
   Owner->ShowMarqueeSettings(MarqCtl);
   Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
   Owner->Redraw(0);
   Owner->UpdateStatusBar();
-  return 1;
 }
 
 bool CNormalDlg::TranslateMousePoint(HWND window, LPARAM lParam, POINT* out) {
@@ -837,7 +814,7 @@ void CNormalDlg::UpdateCursor() {
   bool limited = Owner->CanScanArea(&a, &b) == 1 && UiMode() != kModeProfessional;
   bool feeder = g_ScanInf && Settings && g_ScanInf->IsFeederSource(*Settings);
   if (limited || feeder || (Settings && Settings->automaticSize == 1)) p = POINT{-1, -1};
-  SetCursor(CursorFor(MarqCtl->GetHitMode(p, 1)));
+  SetCursor(DragCursor(MarqCtl->GetHitMode(p, 1)));
 }
 
 LRESULT CNormalDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -1034,14 +1011,14 @@ void CNormalDlg::ZoomCheck() {
   const bool zoomed = m && m->ZoomFlag == 1;
   if (zoomed && m->OffsetX == ZoomOffsetX && m->OffsetY == ZoomOffsetY && m->SizeX == ZoomSizeX &&
       m->SizeY == ZoomSizeY) {
-    Owner->EnableTools(0, 1);
+    Owner->EnableTools(CPreviewDlg::kToolsFullView, 1);
   } else {
     // The zoom picture belongs to the area it was scanned of; any other marquee leaves it kept.
     if (zoomed) {
       MarqCtl->ReleaseZoomImage();
       m->ZoomFlag = 0;
     }
-    Owner->EnableTools(0, 0);
+    Owner->EnableTools(CPreviewDlg::kToolsFullView, 0);
   }
   Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
 }

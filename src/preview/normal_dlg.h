@@ -19,7 +19,7 @@ class CNormalDlg : public CBasePreview {
 
   int BuildPreview(HGLOBAL image, const ImageInfo54* info, uint32_t multiMarquee, uint32_t redraw,
                    uint32_t rotate) override;
-  int Release() override;
+  int DiscardImage() override;
   int LoadPreview(const char* folder, uint32_t wantZoom, uint32_t multiMarquee) override;
   int SavePreview(const char* folder, uint32_t save) override;
   void PreTranslateMessage(MSG*, uint32_t*, uint32_t*) override {}
@@ -119,6 +119,9 @@ class CNormalDlg : public CBasePreview {
   void FitWholeImage(const double area[4], ImageInfo54 image, int resolution);
   /// The new marquee of a whole-image fit becomes current and alone selected.
   void InitFittedMarquee();
+  /// A marquee just added gets its tables, and the settings, tool buttons, view and status bar
+  /// show it.
+  void ShowAddedMarquee();
   /// True when the marquee lies wholly inside the image.
   bool IsInsideImage(const MarqueeRecord& record) const;
   /// The marquee takes the detected area and starts from fresh corrections.

@@ -96,12 +96,7 @@ void CNormalDlg::FitWholeImage(const double area[4], ImageInfo54 image, int reso
   if (!DetectDocumentArea(area, image, resolution, &corners)) return;
   if (!MarqCtl->AddMarqueeFromImageArea(&corners)) return;
   InitFittedMarquee();
-  MakeScanLuts(1, 2);
-  UpdateLuts(1, 0);
-  Owner->ShowMarqueeSettings(MarqCtl);
-  Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
-  Owner->Redraw(0);
-  Owner->UpdateStatusBar();
+  ShowAddedMarquee();
 }
 
 void CNormalDlg::InitFittedMarquee() {

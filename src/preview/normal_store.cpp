@@ -274,7 +274,7 @@ int CNormalDlg::LoadPreview(const char* folder, uint32_t wantZoom, uint32_t mult
   if (viewMode == 0) std::memcpy(ViewArea, FullArea, sizeof(ViewArea));
 
   MarqCtl->SelectMarquee(static_cast<uint32_t>(selected), 1, 0, 0);
-  RotatePreview(2, 0, 0);
+  RotatePreview(kRotateToStored, 0, 0);
   UpdateLuts(0, 0);
   Owner->UseOwnerRotation = 2;
   Owner->UpdateToolButtons(MarqCtl->GetMarqueeCount(), MarqCtl->GetSelectedCount());
@@ -310,9 +310,9 @@ int CNormalDlg::SavePreview(const char* folder, uint32_t save) {
   }
   // The pictures and marquees are kept unturned; the turn is the preview's "Normal Rotation".
   const uint32_t kept = MarqCtl->Rotation;
-  RotatePreview(3, 0, 0);
+  RotatePreview(kRotateUpright, 0, 0);
   auto turnBack = [&] {
-    if (kept) RotatePreview(0, kept, 0);
+    if (kept) RotatePreview(kRotateBy, kept, 0);
     Owner->Settings.NormalRotation = static_cast<uint16_t>(kept);
   };
   if (!WriteDibToBmpFile(MarqCtl->FullImage.Get(), full.c_str())) {

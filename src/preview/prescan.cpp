@@ -127,10 +127,10 @@ uint32_t CPreviewDlg::PreparePreviewScan(ScanBlock* block, uint32_t zoom) {
   if (ThumbnailView) ThumbnailView->ViewMode = 0;
   bool normal = Settings.ActiveMode == kPreviewNormal;
   if (normal) {
-    EnableTools(zoom ? 2 : 0, zoom ? 1 : 0);
+    EnableTools(zoom ? kToolsZoomView : kToolsFullView, zoom ? 1 : 0);
     ZoomPrescan = zoom ? 1 : 0;
   } else {
-    EnableTools(1, 0);
+    EnableTools(kToolsNone, 0);
   }
 
   FullAreaSize[0] = block->area[2];
@@ -242,7 +242,7 @@ bool CPreviewDlg::CheckTileFolder(const ScanBlock& block) {
 uint32_t CPreviewDlg::BeginPreviewScan() {
   if (CurrentView && Settings.ActiveMode == kPreviewNormal && NormalView &&
       NormalView->ViewMode == 0 && ThumbnailView) {
-    ThumbnailView->Release();
+    ThumbnailView->DiscardImage();
   }
   // The new tiles replace every one shown: home mode keeps the image options of the current one
   // in the default control, whence the end of the pre-scan gives them to all. The tiles, with
@@ -576,7 +576,7 @@ uint32_t CPreviewDlg::EndPreviewScan() {
       // A document from the feeder is not zoomed into: its zoom button stays off.
       uint32_t documentType = Owner ? Owner->DocumentTypeId() : 0;
       if (!(documentType == 0 && IsFeederSourceId(DocumentSourceId(ScanSettings))))
-        EnableTools(0, 1);
+        EnableTools(kToolsFullView, 1);
     }
     ShowViewControl();
     OnResize();
@@ -600,8 +600,8 @@ uint32_t CPreviewDlg::EndPreviewScan() {
       }
       // A pre-scan of the thumbnail kind replaces every tile, and the normal view is built anew
       // from it when the kind changes back.
-      if (ThumbnailView) ThumbnailView->Release();
-      if (NormalView) NormalView->Release();
+      if (ThumbnailView) ThumbnailView->DiscardImage();
+      if (NormalView) NormalView->DiscardImage();
     }
     bool firstImage = !CurrentView->GetCurrentFrame();
     if (Owner && Owner->IsColorImage() && g_ScanInf && g_ScanInf->GetIcmMode() == 1)
@@ -620,7 +620,7 @@ uint32_t CPreviewDlg::EndPreviewScan() {
       // Nothing to make a tile of: the picture is shown whole in the normal view instead.
       SwitchToOtherTab();
       ShowToolsForKind(0);
-      EnableTools(0, 1);
+      EnableTools(kToolsFullView, 1);
       closePreparing();
       if (HWND view = GetDlgItem(Window(), IDC_PREVIEW_VIEW)) EnableWindow(view, FALSE);
       built = CurrentView->BuildPreview(PrescanBlock.Get(), &PrescanInfo, multiMarquee, 0, 1);

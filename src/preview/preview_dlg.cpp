@@ -49,6 +49,9 @@ CPreviewDlg* g_PreviewDlg = nullptr;
 
 namespace {
 
+/// The help topic of the preview window.
+constexpr uint32_t kHelpPreview = 2048;
+
 constexpr UINT_PTR kAnimationTimer = 10100;
 /// The status bar's part that shows the values of the pixel under the pointer.
 constexpr WPARAM kPixelInfoPart = 2;
@@ -307,8 +310,8 @@ void CPreviewDlg::Close(uint32_t discard, uint32_t endFeed) {
     Densitometer->DeleteThis();
     Densitometer = nullptr;
   }
-  if (NormalView) NormalView->Release();
-  if (ThumbnailView) ThumbnailView->Release();
+  if (NormalView) NormalView->DiscardImage();
+  if (ThumbnailView) ThumbnailView->DiscardImage();
   delete NormalView;
   NormalView = nullptr;
   delete ThumbnailView;
@@ -484,7 +487,7 @@ INT_PTR CPreviewDlg::OnCtlColorButton(HWND window, HWND control) {
 INT_PTR CPreviewDlg::OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (LOWORD(wParam)) {
     case IDC_PREVIEW_HELP:
-      ShowHelp(2048);
+      ShowHelp(kHelpPreview);
       return 0;
     case IDC_PREVIEW_FOCUS_DIALOG:
       ShowFocusDialog();
@@ -828,7 +831,7 @@ uint32_t CPreviewDlg::SetMarqueeParam(CMarqCtl* frame, TargetSizeEntry* edited, 
 
 bool CPreviewDlg::StartZoomPreview() {
   if (Owner && !Owner->CheckScannerReady()) return false;
-  EnableTools(2, 1);
+  EnableTools(kToolsZoomView, 1);
   if (Owner) Owner->OnScan();
   return true;
 }

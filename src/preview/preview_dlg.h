@@ -381,7 +381,12 @@ class CPreviewDlg final : public CBaseDlg {
   /// A side of the current marquee as the status bar's first part shows it: in millimetres for
   /// "Preview Units" 1, else in inches.
   static std::string MarqueeLengthText(double inches, uint32_t previewUnits);
-  /// The zoom buttons: 0 full view (1 with one marquee selected), 1 none, 2 zoom view.
+  /// Which of the zoom and full-view buttons shows.
+  enum ZoomTools : uint32_t {
+    kToolsFullView = 0,  // the zoom button, enabled by the flag (one marquee selected)
+    kToolsNone = 1,
+    kToolsZoomView = 2,  // the full-view button
+  };
   void EnableTools(uint32_t state, uint32_t flag);
   void UpdateToolButtons(uint32_t marquees, uint32_t selected);
   uint32_t GetActiveTab() const { return ActiveTab; }

@@ -366,7 +366,8 @@ void CPreviewDlg::SetRotation(int32_t angle) {
   DestroyStatusBar();
   RelayoutFromSettings(angle == 0 || angle == 180 ? 0 : 1);
   CreateStatusBar();
-  if (CurrentView) CurrentView->RotatePreview(0, static_cast<uint32_t>(angle), 1);
+  if (CurrentView)
+    CurrentView->RotatePreview(CBasePreview::kRotateBy, static_cast<uint32_t>(angle), 1);
   UpdateWindow(Window());
   RotateOwner(angle);
   ShowPixelInfo(nullptr);

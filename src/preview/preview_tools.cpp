@@ -150,14 +150,14 @@ void CPreviewDlg::EnableTools(uint32_t state, uint32_t flag) {
   HWND w = Window();
   if (!w) return;
   switch (state) {
-    case 0:
+    case kToolsFullView:
       ShowControl(w, IDC_PREVIEW_FULL, false);
       ShowControl(w, IDC_PREVIEW_ZOOM, true);
       EnableControl(w, IDC_PREVIEW_FULL, flag == 1);
       EnableControl(w, IDC_PREVIEW_ZOOM, flag == 1);
       ZoomPrescan = flag == 1 ? 1 : 0;
       break;
-    case 1:
+    case kToolsNone:
       ShowControl(w, IDC_PREVIEW_FULL, false);
       ShowControl(w, IDC_PREVIEW_ZOOM, false);
       EnableControl(w, IDC_PREVIEW_FULL, false);
@@ -213,7 +213,7 @@ void CPreviewDlg::UpdateToolButtons(uint32_t marquees, uint32_t selected) {
   if (sel != 1 || blank) {
     EnableControl(w, IDC_PREVIEW_ZOOM, false);
   } else if (normal && GetViewMode() == 0) {
-    EnableTools(0, 1);
+    EnableTools(kToolsFullView, 1);
   } else if (!normal) {
     EnableControl(w, IDC_PREVIEW_ZOOM, true);
   }

@@ -136,17 +136,17 @@ void CPreviewDlg::ShowRestoredPreview(uint32_t zoom) {
   ImageShown = 1;
   const bool thumbnails = Settings.ActiveMode == kPreviewThumbnail;
   if (thumbnails) {
-    EnableTools(1, 1);
+    EnableTools(kToolsNone, 1);
   } else if (zoom == 1) {
-    EnableTools(2, 1);
+    EnableTools(kToolsZoomView, 1);
   } else {
-    EnableTools(0, 0);
+    EnableTools(kToolsFullView, 0);
   }
   // The zoom button follows the restored selection, as after any change of the marquees.
   CMarqCtl* frame = GetCurrentFrame();
   UpdateToolButtons(frame ? frame->GetMarqueeCount() : 0, static_cast<uint32_t>(GetItemCount()));
   // The normal view comes back turned as it was kept.
-  if (NormalView->MarqCtl) NormalView->RotatePreview(2, 0, 0);
+  if (NormalView->MarqCtl) NormalView->RotatePreview(CBasePreview::kRotateToStored, 0, 0);
   const int32_t none[4] = {};
   LayoutPreviewArea(Placement[0], Placement[1], Placement[2], Placement[3],
                     zoom == 1 ? SavedZoomRect : none, zoom, 0);

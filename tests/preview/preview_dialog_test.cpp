@@ -2621,7 +2621,7 @@ TEST_F(PreviewDialog, TheThumbnailTabShowsEachDetectedPhotoAsATileThatComesBack)
   ASSERT_EQ(view->SavePreview(folder.c_str(), 1), 1);
   EXPECT_TRUE(TempFolder::Exists(kept / "THUMB03.bmp"));
   EXPECT_FALSE(TempFolder::Exists(work / "d21tmp01.bmp")) << "the work files go with the store";
-  view->Release();
+  view->DiscardImage();
   EXPECT_EQ(view->GetFrameCount(), 0);
   ASSERT_EQ(view->LoadPreview(folder.c_str(), 0, 1), 1);
   EXPECT_EQ(view->GetFrameCount(), 3);
@@ -4572,7 +4572,7 @@ TEST_F(PreviewDialog, AMirroredAndTurnedTileComesBackDrawnAndFramedAsItWasStored
   TempFolder kept;
   std::string folder = kept.Path().substr(0, kept.Path().size() - 1);
   ASSERT_EQ(view->SavePreview(folder.c_str(), 1), 1);
-  view->Release();
+  view->DiscardImage();
   ASSERT_EQ(view->LoadPreview(folder.c_str(), 0, 1), 1);
   frame = view->GetFrameAll(0);
   EXPECT_EQ(frame->Rotation, 90u);

@@ -36,6 +36,7 @@ void PutOriginalBlock(MarqueeRecord* record, const MarqueeSizeBlock& block);
 
 /// What a press at a view point means (DragMode).
 enum DragCode : uint32_t {
+  kDragDraw = 0,  // shows the drawing pen
   kDragNone = 1,
   kDragNew = 2,
   kDragMove = 3,

@@ -601,9 +601,9 @@ bool CThumbnailDlg::BuildTiles(ImageInfo54* image, CDTR* detection) {
   return true;
 }
 
-// Release and work files.
+// Discarding the image, and the work files.
 
-int CThumbnailDlg::Release() {
+int CThumbnailDlg::DiscardImage() {
   ImageShown = 0;
   CheckedCount = 0;
   SelectedCount = 0;

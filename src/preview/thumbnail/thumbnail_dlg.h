@@ -37,7 +37,7 @@ class CThumbnailDlg : public CBasePreview, public CBaseDlg {
   // The preview-window protocol.
   int BuildPreview(HGLOBAL image, const ImageInfo54* info, uint32_t multiMarquee, uint32_t redraw,
                    uint32_t rotate) override;
-  int Release() override;
+  int DiscardImage() override;
   int LoadPreview(const char* folder, uint32_t wantZoom, uint32_t multiMarquee) override;
   int SavePreview(const char* folder, uint32_t save) override;
   void PreTranslateMessage(MSG* message, uint32_t* a, uint32_t* b) override;

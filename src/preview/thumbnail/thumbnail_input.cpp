@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "imaging/tables/fit.h"
+#include "preview/drag_cursor.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/marquee/marquee_services.h"
 #include "preview/owner_calls.h"
@@ -18,32 +19,6 @@
 #include "vkres/preview_ids.h"
 
 namespace {
-
-HCURSOR CursorForHit(uint32_t code) {
-  auto system = [](LPCSTR id) { return LoadCursorA(nullptr, id); };
-  switch (code) {
-    case 0:
-      return LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_PREVIEW_CURSOR_DRAW));
-    case kDragNone:
-      return system(IDC_ARROW);
-    case kDragMove:
-      return LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_PREVIEW_CURSOR_MOVE));
-    case kDragTop:
-    case kDragBottom:
-      return system(IDC_SIZENS);
-    case kDragLeft:
-    case kDragRight:
-      return system(IDC_SIZEWE);
-    case kDragTopLeft:
-    case kDragBottomRight:
-      return system(IDC_SIZENWSE);
-    case kDragBottomLeft:
-    case kDragTopRight:
-      return system(IDC_SIZENESW);
-    default:
-      return system(IDC_CROSS);
-  }
-}
 
 bool InRange(uint32_t id, uint32_t base, int count) {
   return id >= base && id < base + static_cast<uint32_t>(std::max(count, 0));
@@ -347,7 +322,7 @@ void CThumbnailDlg::UpdateCursor(POINT client) {
   uint32_t code = tile->GetMarqCtl()->GetHitMode(p, tile->CurrentFlag ? 1 : 0);
   // The picture's own cursor never shows: its dialog answers WM_SETCURSOR first. Its class cursor
   // stays, since every button of the process, the host's too, shares it.
-  SetCursor(CursorForHit(code));
+  SetCursor(DragCursor(code));
 }
 
 // Selection.
