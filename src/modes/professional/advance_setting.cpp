@@ -26,6 +26,10 @@ constexpr char kMovingName[] = "~~temp";
 constexpr UINT kAskStyle = MB_OKCANCEL | MB_ICONEXCLAMATION;
 constexpr UINT kAskInfoStyle = MB_OKCANCEL | MB_ICONINFORMATION;
 constexpr uint32_t kSourceIdFourth = 4;
+// The scanner's transparency-unit kinds that a user setting tells apart, 0 to 3.
+constexpr uint32_t kUnitKindFilmArea = 2;  // stored as kTpuTypeFilmArea with the capability
+constexpr uint32_t kUnitKindSecond = 3;    // the second unit, with its own document types
+constexpr int32_t kTpuTypeFilmArea = 258;
 
 std::span<const OptionItem> DocumentTypes() { return ItemsOf(g_ScanInf->documentTypeList); }
 
@@ -237,7 +241,8 @@ void CAdvanceSetting::FilterGroups() {
       uint32_t typeId =
           entry.scan.documentType < types.size() ? types[entry.scan.documentType].id : 0;
       uint32_t previewSource = entry.scan.previewDocumentSource;
-      if (entry.tpuType == 3 && unitKind != 3 && version >= 261 && entry.scan.documentType == 2)
+      if (entry.tpuType == static_cast<int32_t>(kUnitKindSecond) && unitKind != kUnitKindSecond &&
+          version >= 261 && entry.scan.documentType == 2)
         entry.leading = 0;
       if ((typeId == 1 || typeId == 3) && !film) entry.leading = 0;
       if (typeId == 0) {
@@ -666,17 +671,13 @@ void CAdvanceSetting::OnSave() {
   entry.leading = 1;
   entry.previewMode = pane_->GetPreviewTypeForScan();
   entry.tpuType = -1;
-  switch (g_ScanInf->sourceKind) {
-    case 0:
-    case 1:
-    case 3:
-      entry.tpuType = static_cast<int32_t>(g_ScanInf->sourceKind);
-      break;
-    case 2:
-      entry.tpuType = g_ScanInf->GetCapabilityFlag97() ? 258 : 2;
-      break;
-    default:
-      break;
+  // The entry stores the transparency-unit kind; the film-area kind is marked when the scanner
+  // has the capability. Kinds the program does not know leave no type.
+  const uint32_t unitKind = g_ScanInf->sourceKind;
+  if (unitKind <= kUnitKindSecond) {
+    entry.tpuType = static_cast<int32_t>(unitKind);
+    if (unitKind == kUnitKindFilmArea && g_ScanInf->GetCapabilityFlag97())
+      entry.tpuType = kTpuTypeFilmArea;
   }
   userVersions_[place] = programVersion_;
   if (!overwrite) {
