@@ -8,7 +8,7 @@
 inline constexpr uint16_t kAutomaticSizeId = 0;  // automatic size detection
 inline constexpr uint16_t kCardSizeId = 34;      // a plastic card, fed upright
 inline constexpr uint16_t kNoFixedSizeId = 100;
-inline constexpr uint16_t kCardSizeTurnedId = 134;  // a plastic card, fed turned
+inline constexpr uint16_t kCardSizeTurnedId = 134;   // a plastic card, fed turned
 inline constexpr uint16_t kWholeAreaSizeId = 65534;  // the last built-in entry: the whole area
 inline constexpr uint16_t kUserSizeId = 65535;       // every size the user entered
 

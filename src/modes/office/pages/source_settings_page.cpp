@@ -118,7 +118,7 @@ uint32_t CDocumentSrcSettings::FilmTypeId() {
 
 bool CDocumentSrcSettings::IsFeederDocument() {
   const uint32_t id = SourceId();
-  return settings_->documentType == 0 && (id == 1 || id == 2 || id == 3 || id == 6 || id == 7);
+  return settings_->documentType == 0 && IsFeederSourceId(id);
 }
 
 bool CDocumentSrcSettings::MaxArea(double* width, double* height) {
