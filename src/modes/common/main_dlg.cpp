@@ -862,7 +862,8 @@ bool CMainDlg::UpdateBookSpineCheckState() {
   if (modeCode_ == kModeHome) {
     HomePhotoSettings* home = GetModeSettings();
     if (!home) return true;
-    bool kind = home->imageType == 1 || home->imageType == 2 || home->imageType == 4;
+    bool kind = home->imageType == kImageTypeColor24 ||
+                home->imageType == kImageTypeColorDocument || home->imageType == kImageTypeGray8;
     allowed =
         home->documentSource == 0 && kind && tab != 1 && marquees < 2 && home->previewMode == 1;
     if (!allowed) home->bookSpineCorrection = 0;

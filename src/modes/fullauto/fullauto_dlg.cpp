@@ -222,7 +222,7 @@ BOOL CFullAutoDlg::OnInitDialog() {
 
   for (int32_t i = 0; i < g_ScanInf->documentTypeList.count; ++i) {
     const OptionItem& item = g_ScanInf->documentTypeList.items[i];
-    if (item.id == 1 || item.id == 3) {
+    if (item.id == kDocumentFilm || item.id == kDocumentFilmHolder) {
       hasFilm_ = item.enabled ? 1 : 0;
       break;
     }

@@ -48,7 +48,7 @@ void TurnTo(TargetSizeEntry* entry, uint32_t orientation) {
 uint32_t CSimpleDlg::IcmMode() {
   if (!g_ScanInf) return 0;
   uint32_t icm = g_ScanInf->configuration.icm;
-  return icm == 1 && SkipsColorMatching() ? 0 : icm;
+  return icm == kIcmProfiles && SkipsColorMatching() ? kIcmGamma : icm;
 }
 
 bool CSimpleDlg::IceOffered(bool* altShown) {
@@ -74,7 +74,8 @@ bool CSimpleDlg::IsBitonalOptionActive() {
 
 bool CSimpleDlg::IsThresholdFixed() {
   HomePhotoSettings* kind = current();
-  return kind && IsDocumentKind(kind->kind) && (kind->imageType == 5 || kind->imageType == 6) &&
+  return kind && IsDocumentKind(kind->kind) &&
+         (kind->imageType == kImageTypeHalftone || kind->imageType == kImageTypeBlackWhite) &&
          kind->imageOptionRadio == 0 && Enabled(IDC_SIMPLE_OPTION_ADE);
 }
 
@@ -626,7 +627,7 @@ void CSimpleDlg::SetImageOptionControls(bool checked) {
   HomePhotoSettings* kind = current();
   if (!kind) return;
   Check(IDC_SIMPLE_IMAGE_OPTION, checked);
-  bool textType = kind->imageType == 6;
+  bool textType = kind->imageType == kImageTypeBlackWhite;
   if (textType) {
     Enable(IDC_SIMPLE_OPTION_ADE, checked);
     Enable(IDC_SIMPLE_OPTION_TEXT, checked);
@@ -664,7 +665,7 @@ void CSimpleDlg::OnImageOptionStatus() {
   current_.imageOptionRadio = kind->imageOptionRadio;
   ApplyTextOption();
   if (adjustment_ && GetCurrentMarquee()) {
-    bool color = kind->imageType != 6 || IsBitonalOptionActive();
+    bool color = kind->imageType != kImageTypeBlackWhite || IsBitonalOptionActive();
     adjustment_->ShowPane(color ? kPaneColor : kPaneBlackWhite);
     RefreshAdjustment(GetCurrentFrame());
   }
@@ -682,7 +683,7 @@ void CSimpleDlg::OnOptionRadio(int id) {
   current_.imageOptionStatus = static_cast<uint8_t>(kind->imageOptionStatus);
   current_.imageOptionRadio = radio;
   ApplyTextOption();
-  if (kind->imageType == 6 && adjustment_) {
+  if (kind->imageType == kImageTypeBlackWhite && adjustment_) {
     adjustment_->ShowPane(IsBitonalOptionActive() ? kPaneColor : kPaneBlackWhite);
     RefreshAdjustment(GetCurrentFrame());
   }
@@ -699,7 +700,7 @@ void CSimpleDlg::ApplyTextOption() {
     kind->imageOptionRadio = 0;
     ade = 1;
     if (marquee) {
-      uint32_t flag = kind->imageType == 6 ? 0 : 1;
+      uint32_t flag = kind->imageType == kImageTypeBlackWhite ? 0 : 1;
       marquee->AutoExposureFlag = flag;
       marquee->Adjustments.autoExposureMark = static_cast<uint8_t>(flag);
     }
@@ -728,7 +729,8 @@ void CSimpleDlg::SyncImageOptionStatus() {
     return;
   }
   Enable(IDC_SIMPLE_IMAGE_OPTION, true);
-  if ((kind->imageType == 1 || kind->imageType == 4) && current_.imageOptionRadio == 1) {
+  if ((kind->imageType == kImageTypeColor24 || kind->imageType == kImageTypeGray8) &&
+      current_.imageOptionRadio == 1) {
     ClearImageOption();
   }
   SetImageOptionControls(kind->imageOptionStatus == 1);
@@ -765,7 +767,8 @@ void CSimpleDlg::UpdateImageOptionControls(bool bitonal) {
     ClearImageOption();
   }
 
-  bool restoration = kind->colorRestorationAvailable && icm == 0 && kind->imageType != 2;
+  bool restoration = kind->colorRestorationAvailable && icm == kIcmGamma &&
+                     kind->imageType != kImageTypeColorDocument;
   if (!restoration && icm != kIcmNone) SetColorRestorationAll(0);
   enable(IDC_SIMPLE_COLOR_RESTORATION, restoration);
   checkCommon(IDC_SIMPLE_COLOR_RESTORATION, GetColorRestoration());
@@ -798,7 +801,7 @@ void CSimpleDlg::UpdateImageOptionControls(bool bitonal) {
     Check(IDC_SIMPLE_DIGITAL_ICE, false);
   }
 
-  bool backlight = icm == 0 && filmOrPhoto;
+  bool backlight = icm == kIcmGamma && filmOrPhoto;
   if (!backlight) SetBacklightCorrectionAll(0);
   enable(IDC_SIMPLE_BACKLIGHT, backlight);
   checkCommon(IDC_SIMPLE_BACKLIGHT, GetBacklightCorrection());
@@ -823,9 +826,9 @@ void CSimpleDlg::ResetImageOptions() {
   SetDescreeningAll(descreening);
   SetColorRestorationAll(0);
   Check(IDC_SIMPLE_COLOR_RESTORATION, false);
-  Enable(IDC_SIMPLE_COLOR_RESTORATION, kind->colorRestorationAvailable && icm == 0 &&
+  Enable(IDC_SIMPLE_COLOR_RESTORATION, kind->colorRestorationAvailable && icm == kIcmGamma &&
                                            g_ScanInf->configuration.autoExposure != 0 &&
-                                           kind->imageType != 2);
+                                           kind->imageType != kImageTypeColorDocument);
   if (g_ScanInf->digitalIceLevels.count > 0) {
     SetDigitalIceAll(0);
     Enable(IDC_SIMPLE_DIGITAL_ICE, icm != kIcmNone && kind->iceAvailable && IceOffered(nullptr));
@@ -841,11 +844,12 @@ void CSimpleDlg::ResetImageOptions() {
   if (IsDocumentKind(kind->kind) && icm == kIcmNone) {
     ClearImageOption();
     Enable(IDC_SIMPLE_IMAGE_OPTION, false);
-    if (adjustment_ && (kind->imageType == 1 || kind->imageType == 4)) {
+    if (adjustment_ &&
+        (kind->imageType == kImageTypeColor24 || kind->imageType == kImageTypeGray8)) {
       adjustment_->ShowPane(kPaneColor);
     }
   }
-  if (adjustment_ && kind->imageOptionStatus == 0 && kind->imageType == 6) {
+  if (adjustment_ && kind->imageOptionStatus == 0 && kind->imageType == kImageTypeBlackWhite) {
     adjustment_->ShowPane(kPaneBlackWhite);
   }
 }

@@ -222,13 +222,14 @@ void CAdvanceSetting::FilterGroups() {
   auto sources = ItemsOf(g_ScanInf->documentSourceList);
   bool film = false;
   for (const OptionItem& item : types) {
-    if (item.id >= 1 && item.id <= 3) {
+    if (IsFilm(item.id)) {
       film = item.enabled != 0;
       break;
     }
   }
-  bool optional = std::any_of(sources.begin(), sources.end(),
-                              [](const OptionItem& item) { return item.id >= 1 && item.id <= 3; });
+  bool optional = std::any_of(sources.begin(), sources.end(), [](const OptionItem& item) {
+    return item.id >= kSourceIdFeeder && item.id <= kSourceIdFeederDuplex;
+  });
   bool fourth = std::any_of(sources.begin(), sources.end(),
                             [](const OptionItem& item) { return item.id == kSourceIdFourth; });
   uint32_t unitKind = g_ScanInf->sourceKind;
@@ -244,10 +245,11 @@ void CAdvanceSetting::FilterGroups() {
       if (entry.tpuType == static_cast<int32_t>(kUnitKindSecond) && unitKind != kUnitKindSecond &&
           version >= 261 && entry.scan.documentType == 2)
         entry.leading = 0;
-      if ((typeId == 1 || typeId == 3) && !film) entry.leading = 0;
-      if (typeId == 0) {
+      if ((typeId == kDocumentFilm || typeId == kDocumentFilmHolder) && !film) entry.leading = 0;
+      if (typeId == kDocumentReflective) {
         if ((previewSource == kSourceIdFlatbed && fourth) ||
-            (previewSource >= 1 && previewSource <= 3 && !optional) ||
+            (previewSource >= kSourceIdFeeder && previewSource <= kSourceIdFeederDuplex &&
+             !optional) ||
             (previewSource == kSourceIdFourth && !fourth))
           entry.leading = 0;
       }
@@ -433,7 +435,8 @@ bool CAdvanceSetting::ApplySetting(uint32_t presetFlag, uint32_t presetMarqueeFl
   }
   uint32_t typeId = pane_->DocumentTypeId();
   uint32_t sourceId = IdAt(ItemsOf(g_ScanInf->documentSourceList), settings_->documentSource);
-  if (typeId == 1 || typeId == 3 || (typeId == 0 && sourceId == kSourceIdFlatbed))
+  if (typeId == kDocumentFilm || typeId == kDocumentFilmHolder ||
+      (typeId == kDocumentReflective && sourceId == kSourceIdFlatbed))
     pane_->Owner()->SetPreviewType(entry.previewMode);
   pane_->UpdateMainScanButton();
   // Marquees of the normal view need a preview to lie on: a blank one stands in for a scan.
@@ -495,10 +498,11 @@ void CAdvanceSetting::OnSelect() {
                         ? DocumentTypes()[entry.scan.documentType].id
                         : 0;
   bool compatible = entry.scan.documentType == settings_->documentType;
-  if (compatible && (typeId == 0 || typeId > 3))
+  if (compatible && (typeId == kDocumentReflective || typeId > kDocumentFilmHolder))
     compatible = entry.scan.documentSource == settings_->documentSource;
   if (compatible &&
-      (typeId == 2 || ((typeId == 1 || typeId == 3) && found.group != Group::kPresetMarquee)))
+      (typeId == kDocumentSlides || ((typeId == kDocumentFilm || typeId == kDocumentFilmHolder) &&
+                                     found.group != Group::kPresetMarquee)))
     compatible = entry.scan.filmType == settings_->filmType;
 
   if (pane_->HasPreviewWindow()) {
