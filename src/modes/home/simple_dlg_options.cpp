@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "modes/common/image_option_radio.h"
 #include "modes/common/user_sizes/user_size_dlg.h"
 #include "modes/home/adjustment_dlg.h"
 #include "modes/home/simple_dlg.h"
@@ -69,14 +70,14 @@ bool CSimpleDlg::IceOffered(bool* altShown) {
 bool CSimpleDlg::IsBitonalOptionActive() {
   HomePhotoSettings* kind = current();
   return kind && IsDocumentKind(kind->kind) && ImageKind() == kImageTypeBlackWhite &&
-         kind->imageOptionStatus == 1 && kind->imageOptionRadio == 1;
+         kind->imageOptionStatus == 1 && kind->imageOptionRadio == kRadioAas;
 }
 
 bool CSimpleDlg::IsThresholdFixed() {
   HomePhotoSettings* kind = current();
   return kind && IsDocumentKind(kind->kind) &&
          (kind->imageType == kImageTypeHalftone || kind->imageType == kImageTypeBlackWhite) &&
-         kind->imageOptionRadio == 0 && Enabled(IDC_SIMPLE_OPTION_ADE);
+         kind->imageOptionRadio == kRadioAde && Enabled(IDC_SIMPLE_OPTION_ADE);
 }
 
 bool CSimpleDlg::IsTextOptionActive() {
@@ -631,10 +632,10 @@ void CSimpleDlg::SetImageOptionControls(bool checked) {
   if (textType) {
     Enable(IDC_SIMPLE_OPTION_ADE, checked);
     Enable(IDC_SIMPLE_OPTION_TEXT, checked);
-    Check(IDC_SIMPLE_OPTION_ADE, kind->imageOptionRadio == 0);
-    Check(IDC_SIMPLE_OPTION_TEXT, kind->imageOptionRadio == 1);
+    Check(IDC_SIMPLE_OPTION_ADE, kind->imageOptionRadio == kRadioAde);
+    Check(IDC_SIMPLE_OPTION_TEXT, kind->imageOptionRadio == kRadioAas);
   } else {
-    kind->imageOptionRadio = 0;
+    kind->imageOptionRadio = kRadioAde;
     Check(IDC_SIMPLE_OPTION_ADE, true);
     Check(IDC_SIMPLE_OPTION_TEXT, false);
     Enable(IDC_SIMPLE_OPTION_ADE, checked);
@@ -651,7 +652,7 @@ void CSimpleDlg::ClearImageOption() {
   Enable(IDC_SIMPLE_OPTION_TEXT, false);
   if (kind) {
     kind->imageOptionStatus = 0;
-    kind->imageOptionRadio = 0;
+    kind->imageOptionRadio = kRadioAde;
   }
   SetAdeAll(0);
 }
@@ -697,7 +698,7 @@ void CSimpleDlg::ApplyTextOption() {
   uint32_t ade = 0;
   MarqueeRecord* marquee = GetCurrentMarquee();
   if (Checked(IDC_SIMPLE_OPTION_ADE) && Enabled(IDC_SIMPLE_OPTION_ADE)) {
-    kind->imageOptionRadio = 0;
+    kind->imageOptionRadio = kRadioAde;
     ade = 1;
     if (marquee) {
       uint32_t flag = kind->imageType == kImageTypeBlackWhite ? 0 : 1;
@@ -730,7 +731,7 @@ void CSimpleDlg::SyncImageOptionStatus() {
   }
   Enable(IDC_SIMPLE_IMAGE_OPTION, true);
   if ((kind->imageType == kImageTypeColor24 || kind->imageType == kImageTypeGray8) &&
-      current_.imageOptionRadio == 1) {
+      current_.imageOptionRadio == kRadioAas) {
     ClearImageOption();
   }
   SetImageOptionControls(kind->imageOptionStatus == 1);
@@ -868,7 +869,7 @@ void CSimpleDlg::RefreshAdjustment(CMarqCtl* frame) {
   uint32_t selected = static_cast<uint32_t>(std::max(GetPreviewItemCount(), 0));
   const MarqueeAdjustments* values = marquee ? &marquee->Adjustments : nullptr;
   if (kind->imageType <= 4) {
-    if (kind->imageOptionRadio == 1) ClearImageOption();
+    if (kind->imageOptionRadio == kRadioAas) ClearImageOption();
     if (values) adjustment_->LoadValues(values, selected, kPaneColor);
     UpdateImageOptionControls(false);
   } else {
