@@ -253,7 +253,7 @@ bool CMainDlg::IsThumbnailAvailable() {
   bool feederKinds = false;
   for (const OptionItem& item : ItemsOf(g_ScanInf->documentSourceList)) {
     if (item.id == kSourceIdPhotoFeeder) return false;
-    if (item.id != kSourceIdFlatbed && item.id != kAutomaticSourceId) feederKinds = true;
+    if (item.id != kSourceIdFlatbed && item.id != kSourceIdAutomatic) feederKinds = true;
   }
   if (!feederKinds) return true;
   return thumbnailCapability_ == 1 &&

@@ -25,7 +25,6 @@ constexpr char kSeparator[] = "-";
 constexpr char kMovingName[] = "~~temp";
 constexpr UINT kAskStyle = MB_OKCANCEL | MB_ICONEXCLAMATION;
 constexpr UINT kAskInfoStyle = MB_OKCANCEL | MB_ICONINFORMATION;
-constexpr uint32_t kSourceIdFourth = 4;
 // The scanner's transparency-unit kinds that a user setting tells apart, 0 to 3.
 constexpr uint32_t kUnitKindFilmArea = 2;  // stored as kTpuTypeFilmArea with the capability
 constexpr uint32_t kUnitKindSecond = 3;    // the second unit, with its own document types
@@ -231,7 +230,7 @@ void CAdvanceSetting::FilterGroups() {
     return item.id >= kSourceIdFeeder && item.id <= kSourceIdFeederDuplex;
   });
   bool fourth = std::any_of(sources.begin(), sources.end(),
-                            [](const OptionItem& item) { return item.id == kSourceIdFourth; });
+                            [](const OptionItem& item) { return item.id == kSourceIdPhotoFeeder; });
   uint32_t unitKind = g_ScanInf->sourceKind;
   auto filter = [&](std::vector<UserSettingEntry>& entries, const std::vector<uint32_t>& versions,
                     bool user) {
@@ -250,7 +249,7 @@ void CAdvanceSetting::FilterGroups() {
         if ((previewSource == kSourceIdFlatbed && fourth) ||
             (previewSource >= kSourceIdFeeder && previewSource <= kSourceIdFeederDuplex &&
              !optional) ||
-            (previewSource == kSourceIdFourth && !fourth))
+            (previewSource == kSourceIdPhotoFeeder && !fourth))
           entry.leading = 0;
       }
       if (user && previewSource == kSourceIdFlatbed && optional &&
