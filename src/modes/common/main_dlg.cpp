@@ -7,6 +7,7 @@
 
 #include "dialogs/alert_dlg.h"
 #include "dialogs/error_box.h"
+#include "modes/common/image_option_radio.h"
 #include "output/bscwin.h"
 #include "output/format_mgr.h"
 #include "platform/bounded_text.h"
@@ -252,7 +253,7 @@ bool CMainDlg::IsThumbnailAvailable() {
   bool feederKinds = false;
   for (const OptionItem& item : ItemsOf(g_ScanInf->documentSourceList)) {
     if (item.id == kSourceIdPhotoFeeder) return false;
-    if (item.id != kSourceIdFlatbed && item.id != kAutomaticSourceId) feederKinds = true;
+    if (item.id != kSourceIdFlatbed && item.id != kSourceIdAutomatic) feederKinds = true;
   }
   if (!feederKinds) return true;
   return thumbnailCapability_ == 1 &&
@@ -336,17 +337,17 @@ void CMainDlg::BuildScanParameters(uint32_t kind) {
     ask(&c.position, &c.id);
     return c;
   };
-  if (current_.imageOptionStatus && current_.imageOptionRadio == 2) {
+  if (current_.imageOptionStatus && current_.imageOptionRadio == kRadioDropOut) {
     in.dropOut = choice([this](uint32_t* p, uint32_t* i) { GetDropOutChoice(p, i); });
   }
-  if (current_.imageOptionStatus && current_.imageOptionRadio == 3) {
+  if (current_.imageOptionStatus && current_.imageOptionRadio == kRadioColorEnhance) {
     in.colorEnhance = choice([this](uint32_t* p, uint32_t* i) { GetColorEnhanceChoice(p, i); });
   }
   // The second image has no window of its own to ask: its settings name its filter.
-  if (second_.imageOptionStatus && second_.imageOptionRadio == 2) {
+  if (second_.imageOptionStatus && second_.imageOptionRadio == kRadioDropOut) {
     in.secondDropOut = FilterChoice{second_.dropOutPosition, second_.dropOut};
   }
-  if (second_.imageOptionStatus && second_.imageOptionRadio == 3) {
+  if (second_.imageOptionStatus && second_.imageOptionRadio == kRadioColorEnhance) {
     in.secondColorEnhance = FilterChoice{second_.colorEnhancePosition, second_.colorEnhance};
   }
   in.sizeOption = QuerySizeOption();
@@ -862,7 +863,8 @@ bool CMainDlg::UpdateBookSpineCheckState() {
   if (modeCode_ == kModeHome) {
     HomePhotoSettings* home = GetModeSettings();
     if (!home) return true;
-    bool kind = home->imageType == 1 || home->imageType == 2 || home->imageType == 4;
+    bool kind = home->imageType == kImageTypeColor24 ||
+                home->imageType == kImageTypeColorDocument || home->imageType == kImageTypeGray8;
     allowed =
         home->documentSource == 0 && kind && tab != 1 && marquees < 2 && home->previewMode == 1;
     if (!allowed) home->bookSpineCorrection = 0;

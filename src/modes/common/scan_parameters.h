@@ -17,6 +17,7 @@
 #include "records/configuration.h"
 #include "records/file_save.h"
 #include "records/mode_settings.h"
+#include "records/option_ids.h"
 #include "records/option_item.h"
 #include "records/scan_block.h"
 #include "vkui/format_options.h"
@@ -29,7 +30,7 @@ struct MarqueeRecord;
 inline constexpr uint32_t kUserFilterId = 65535;
 
 /// The document-source id that lets the scanner choose between flatbed and feeder.
-inline constexpr uint32_t kAutomaticSourceId = 5;
+inline constexpr uint32_t kAutomaticSourceId = kSourceIdAutomatic;
 
 /// The compression kinds a writer can take bands in.
 inline constexpr uint16_t kCompressionNone = 0;

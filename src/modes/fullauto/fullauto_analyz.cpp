@@ -22,7 +22,8 @@ namespace {
 
 constexpr UINT kTimerPeriod = 100;
 constexpr int32_t kFinished = 100;
-constexpr DWORD kTicksPerStep = 100;  // the bar moves one step per 100 ms of the clock
+constexpr DWORD kTicksPerStep = 100;    // the bar moves one step per 100 ms of the clock
+constexpr int kDividerBelowStatus = 5;  // the divider's distance below the status text
 
 /// The analysis step the pre-scan's events go to.
 CFullAutoAnalyz* g_FullAutoAnalyz = nullptr;
@@ -239,10 +240,8 @@ void CFullAutoAnalyz::Paint() {
   GetClientRect(Window(), &client);
   POINT picture = step_paint::DrawScannerPicture(dc, client);
   step_paint::DrawBitmapAt(dc, IDB_AUTO_ANALYSIS, picture.x, picture.y);
-  RECT status{};
-  GetWindowRect(GetDlgItem(Window(), IDC_AUTO_ANALYSIS_STATUS), &status);
-  MapWindowPoints(nullptr, Window(), reinterpret_cast<POINT*>(&status), 2);
-  step_paint::DrawDivider(dc, status.bottom + 5, client.left + 20, client.right - 20);
+  const RECT status = step_paint::ControlRect(Window(), IDC_AUTO_ANALYSIS_STATUS);
+  step_paint::DrawDividerAcross(dc, client, status.bottom + kDividerBelowStatus);
   EndPaint(Window(), &paint);
 }
 
@@ -264,8 +263,7 @@ INT_PTR CALLBACK CFullAutoAnalyz::DlgProc(HWND window, UINT message, WPARAM wPar
       return TRUE;
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
-      SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
-      return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
+      return step_paint::WhiteFace(wParam);
     default:
       return FALSE;
   }

@@ -37,7 +37,6 @@ constexpr UINT kPollPeriod = 100;
 constexpr int kCompactShift = 45;  // pixels of the header without the mode selector
 constexpr uint32_t kNoWindowModeValue = 4;
 constexpr uint32_t kSheetFeedingSource = 0x40000;
-constexpr uint32_t kModeIdFullAuto = 0;
 
 bool IsModeCode(uint32_t code) {
   return code == kModeProfessional || code == kModeHome || code == kModeOffice;
@@ -197,7 +196,7 @@ BOOL CFullAutoDlg::OnInitDialog() {
   const OptionList<OptionItem>& modes = g_ScanInf->modeList;
   int selection = 0;
   for (int32_t i = 0; i < modes.count; ++i) {
-    if (modes.items[i].id == kModeIdFullAuto) {
+    if (modes.items[i].id == kModeItemFullAuto) {
       selection = i;
       break;
     }
@@ -222,7 +221,7 @@ BOOL CFullAutoDlg::OnInitDialog() {
 
   for (int32_t i = 0; i < g_ScanInf->documentTypeList.count; ++i) {
     const OptionItem& item = g_ScanInf->documentTypeList.items[i];
-    if (item.id == 1 || item.id == 3) {
+    if (item.id == kDocumentFilm || item.id == kDocumentFilmHolder) {
       hasFilm_ = item.enabled ? 1 : 0;
       break;
     }
@@ -689,7 +688,7 @@ void CFullAutoDlg::OnModeSelected() {
   LRESULT index = SendMessageA(combo, CB_GETCURSEL, 0, 0);
   if (!g_ScanInf || index < 0 || index >= g_ScanInf->modeList.count) return;
   uint32_t id = g_ScanInf->modeList.items[index].id;
-  if (id == kModeIdFullAuto) return;
+  if (id == kModeItemFullAuto) return;
   KillTimer(Window(), kPollTimer);
   if (state_ == kAutoAnalysing || state_ == kAutoScanning) {
     CancelRunningStep();

@@ -269,14 +269,9 @@ void CFullAutoScan::Paint() {
                     header, DIB_RGB_COLORS, SRCCOPY);
     }
   }
-  RECT status{};
-  RECT barTop{};
-  GetWindowRect(GetDlgItem(Window(), IDC_AUTO_SCAN_STATUS), &status);
-  GetWindowRect(GetDlgItem(Window(), IDC_AUTO_SCAN_BAR_TOP), &barTop);
-  MapWindowPoints(nullptr, Window(), reinterpret_cast<POINT*>(&status), 2);
-  MapWindowPoints(nullptr, Window(), reinterpret_cast<POINT*>(&barTop), 2);
-  step_paint::DrawDivider(dc, (status.bottom + barTop.top) / 2, client.left + 20,
-                          client.right - 20);
+  const RECT status = step_paint::ControlRect(Window(), IDC_AUTO_SCAN_STATUS);
+  const RECT barTop = step_paint::ControlRect(Window(), IDC_AUTO_SCAN_BAR_TOP);
+  step_paint::DrawDividerAcross(dc, client, (status.bottom + barTop.top) / 2);
   EndPaint(Window(), &paint);
 }
 
@@ -304,8 +299,7 @@ INT_PTR CALLBACK CFullAutoScan::DlgProc(HWND window, UINT message, WPARAM wParam
       return TRUE;
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
-      SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
-      return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
+      return step_paint::WhiteFace(wParam);
     default:
       return FALSE;
   }

@@ -130,6 +130,12 @@ POINT DrawCentred(HDC dc, const RECT& client, int bitmapId);
 /// The offset of the analysis picture and the area picture from the centred one.
 POINT PictureOffset();
 void DrawDivider(HDC dc, int y, int left, int right);
+/// The divider across the client area at y, inset from both sides.
+void DrawDividerAcross(HDC dc, const RECT& client, int y);
+/// A control's rectangle in the client coordinates of its step.
+RECT ControlRect(HWND step, int id);
+/// The steps' white face under their texts: the answer to WM_CTLCOLOR*.
+INT_PTR WhiteFace(WPARAM dc);
 /// Puts a step at the top-left corner of the main window's placeholder, below its siblings.
 void PlaceStep(HWND step, HWND owner);
 void DrawBitmapAt(HDC dc, int bitmapId, int x, int y);

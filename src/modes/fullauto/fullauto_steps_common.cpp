@@ -15,6 +15,8 @@
 namespace step_paint {
 
 namespace {
+constexpr int kDividerInset = 20;  // the divider's distance from either side
+
 /// A bitmap of the command-set library and its size; null when it is missing.
 HBITMAP LoadPicture(int bitmapId, BITMAP* info) {
   UniqueBitmap bitmap(static_cast<HBITMAP>(
@@ -76,6 +78,22 @@ void DrawDivider(HDC dc, int y, int left, int right) {
   SelectedObject selected(dc, pen.Get());
   MoveToEx(dc, left, y, nullptr);
   LineTo(dc, right, y);
+}
+
+void DrawDividerAcross(HDC dc, const RECT& client, int y) {
+  DrawDivider(dc, y, client.left + kDividerInset, client.right - kDividerInset);
+}
+
+RECT ControlRect(HWND step, int id) {
+  RECT rect{};
+  GetWindowRect(GetDlgItem(step, id), &rect);
+  MapWindowPoints(nullptr, step, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+INT_PTR WhiteFace(WPARAM dc) {
+  SetBkColor(reinterpret_cast<HDC>(dc), RGB(255, 255, 255));
+  return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
 }
 
 void PlaceStep(HWND step, HWND owner) {

@@ -107,8 +107,7 @@ INT_PTR CALLBACK CFullAutoWait::DlgProc(HWND window, UINT message, WPARAM wParam
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-      SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
-      return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
+      return step_paint::WhiteFace(wParam);
     default:
       return FALSE;
   }

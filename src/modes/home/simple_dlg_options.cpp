@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "modes/common/image_option_radio.h"
 #include "modes/common/user_sizes/user_size_dlg.h"
 #include "modes/home/adjustment_dlg.h"
 #include "modes/home/simple_dlg.h"
@@ -48,7 +49,7 @@ void TurnTo(TargetSizeEntry* entry, uint32_t orientation) {
 uint32_t CSimpleDlg::IcmMode() {
   if (!g_ScanInf) return 0;
   uint32_t icm = g_ScanInf->configuration.icm;
-  return icm == 1 && SkipsColorMatching() ? 0 : icm;
+  return icm == kIcmProfiles && SkipsColorMatching() ? kIcmGamma : icm;
 }
 
 bool CSimpleDlg::IceOffered(bool* altShown) {
@@ -69,13 +70,14 @@ bool CSimpleDlg::IceOffered(bool* altShown) {
 bool CSimpleDlg::IsBitonalOptionActive() {
   HomePhotoSettings* kind = current();
   return kind && IsDocumentKind(kind->kind) && ImageKind() == kImageTypeBlackWhite &&
-         kind->imageOptionStatus == 1 && kind->imageOptionRadio == 1;
+         kind->imageOptionStatus == 1 && kind->imageOptionRadio == kRadioAas;
 }
 
 bool CSimpleDlg::IsThresholdFixed() {
   HomePhotoSettings* kind = current();
-  return kind && IsDocumentKind(kind->kind) && (kind->imageType == 5 || kind->imageType == 6) &&
-         kind->imageOptionRadio == 0 && Enabled(IDC_SIMPLE_OPTION_ADE);
+  return kind && IsDocumentKind(kind->kind) &&
+         (kind->imageType == kImageTypeHalftone || kind->imageType == kImageTypeBlackWhite) &&
+         kind->imageOptionRadio == kRadioAde && Enabled(IDC_SIMPLE_OPTION_ADE);
 }
 
 bool CSimpleDlg::IsTextOptionActive() {
@@ -626,14 +628,14 @@ void CSimpleDlg::SetImageOptionControls(bool checked) {
   HomePhotoSettings* kind = current();
   if (!kind) return;
   Check(IDC_SIMPLE_IMAGE_OPTION, checked);
-  bool textType = kind->imageType == 6;
+  bool textType = kind->imageType == kImageTypeBlackWhite;
   if (textType) {
     Enable(IDC_SIMPLE_OPTION_ADE, checked);
     Enable(IDC_SIMPLE_OPTION_TEXT, checked);
-    Check(IDC_SIMPLE_OPTION_ADE, kind->imageOptionRadio == 0);
-    Check(IDC_SIMPLE_OPTION_TEXT, kind->imageOptionRadio == 1);
+    Check(IDC_SIMPLE_OPTION_ADE, kind->imageOptionRadio == kRadioAde);
+    Check(IDC_SIMPLE_OPTION_TEXT, kind->imageOptionRadio == kRadioAas);
   } else {
-    kind->imageOptionRadio = 0;
+    kind->imageOptionRadio = kRadioAde;
     Check(IDC_SIMPLE_OPTION_ADE, true);
     Check(IDC_SIMPLE_OPTION_TEXT, false);
     Enable(IDC_SIMPLE_OPTION_ADE, checked);
@@ -650,7 +652,7 @@ void CSimpleDlg::ClearImageOption() {
   Enable(IDC_SIMPLE_OPTION_TEXT, false);
   if (kind) {
     kind->imageOptionStatus = 0;
-    kind->imageOptionRadio = 0;
+    kind->imageOptionRadio = kRadioAde;
   }
   SetAdeAll(0);
 }
@@ -664,7 +666,7 @@ void CSimpleDlg::OnImageOptionStatus() {
   current_.imageOptionRadio = kind->imageOptionRadio;
   ApplyTextOption();
   if (adjustment_ && GetCurrentMarquee()) {
-    bool color = kind->imageType != 6 || IsBitonalOptionActive();
+    bool color = kind->imageType != kImageTypeBlackWhite || IsBitonalOptionActive();
     adjustment_->ShowPane(color ? kPaneColor : kPaneBlackWhite);
     RefreshAdjustment(GetCurrentFrame());
   }
@@ -682,7 +684,7 @@ void CSimpleDlg::OnOptionRadio(int id) {
   current_.imageOptionStatus = static_cast<uint8_t>(kind->imageOptionStatus);
   current_.imageOptionRadio = radio;
   ApplyTextOption();
-  if (kind->imageType == 6 && adjustment_) {
+  if (kind->imageType == kImageTypeBlackWhite && adjustment_) {
     adjustment_->ShowPane(IsBitonalOptionActive() ? kPaneColor : kPaneBlackWhite);
     RefreshAdjustment(GetCurrentFrame());
   }
@@ -696,10 +698,10 @@ void CSimpleDlg::ApplyTextOption() {
   uint32_t ade = 0;
   MarqueeRecord* marquee = GetCurrentMarquee();
   if (Checked(IDC_SIMPLE_OPTION_ADE) && Enabled(IDC_SIMPLE_OPTION_ADE)) {
-    kind->imageOptionRadio = 0;
+    kind->imageOptionRadio = kRadioAde;
     ade = 1;
     if (marquee) {
-      uint32_t flag = kind->imageType == 6 ? 0 : 1;
+      uint32_t flag = kind->imageType == kImageTypeBlackWhite ? 0 : 1;
       marquee->AutoExposureFlag = flag;
       marquee->Adjustments.autoExposureMark = static_cast<uint8_t>(flag);
     }
@@ -728,7 +730,8 @@ void CSimpleDlg::SyncImageOptionStatus() {
     return;
   }
   Enable(IDC_SIMPLE_IMAGE_OPTION, true);
-  if ((kind->imageType == 1 || kind->imageType == 4) && current_.imageOptionRadio == 1) {
+  if ((kind->imageType == kImageTypeColor24 || kind->imageType == kImageTypeGray8) &&
+      current_.imageOptionRadio == kRadioAas) {
     ClearImageOption();
   }
   SetImageOptionControls(kind->imageOptionStatus == 1);
@@ -765,7 +768,8 @@ void CSimpleDlg::UpdateImageOptionControls(bool bitonal) {
     ClearImageOption();
   }
 
-  bool restoration = kind->colorRestorationAvailable && icm == 0 && kind->imageType != 2;
+  bool restoration = kind->colorRestorationAvailable && icm == kIcmGamma &&
+                     kind->imageType != kImageTypeColorDocument;
   if (!restoration && icm != kIcmNone) SetColorRestorationAll(0);
   enable(IDC_SIMPLE_COLOR_RESTORATION, restoration);
   checkCommon(IDC_SIMPLE_COLOR_RESTORATION, GetColorRestoration());
@@ -798,7 +802,7 @@ void CSimpleDlg::UpdateImageOptionControls(bool bitonal) {
     Check(IDC_SIMPLE_DIGITAL_ICE, false);
   }
 
-  bool backlight = icm == 0 && filmOrPhoto;
+  bool backlight = icm == kIcmGamma && filmOrPhoto;
   if (!backlight) SetBacklightCorrectionAll(0);
   enable(IDC_SIMPLE_BACKLIGHT, backlight);
   checkCommon(IDC_SIMPLE_BACKLIGHT, GetBacklightCorrection());
@@ -823,9 +827,9 @@ void CSimpleDlg::ResetImageOptions() {
   SetDescreeningAll(descreening);
   SetColorRestorationAll(0);
   Check(IDC_SIMPLE_COLOR_RESTORATION, false);
-  Enable(IDC_SIMPLE_COLOR_RESTORATION, kind->colorRestorationAvailable && icm == 0 &&
+  Enable(IDC_SIMPLE_COLOR_RESTORATION, kind->colorRestorationAvailable && icm == kIcmGamma &&
                                            g_ScanInf->configuration.autoExposure != 0 &&
-                                           kind->imageType != 2);
+                                           kind->imageType != kImageTypeColorDocument);
   if (g_ScanInf->digitalIceLevels.count > 0) {
     SetDigitalIceAll(0);
     Enable(IDC_SIMPLE_DIGITAL_ICE, icm != kIcmNone && kind->iceAvailable && IceOffered(nullptr));
@@ -841,11 +845,12 @@ void CSimpleDlg::ResetImageOptions() {
   if (IsDocumentKind(kind->kind) && icm == kIcmNone) {
     ClearImageOption();
     Enable(IDC_SIMPLE_IMAGE_OPTION, false);
-    if (adjustment_ && (kind->imageType == 1 || kind->imageType == 4)) {
+    if (adjustment_ &&
+        (kind->imageType == kImageTypeColor24 || kind->imageType == kImageTypeGray8)) {
       adjustment_->ShowPane(kPaneColor);
     }
   }
-  if (adjustment_ && kind->imageOptionStatus == 0 && kind->imageType == 6) {
+  if (adjustment_ && kind->imageOptionStatus == 0 && kind->imageType == kImageTypeBlackWhite) {
     adjustment_->ShowPane(kPaneBlackWhite);
   }
 }
@@ -864,7 +869,7 @@ void CSimpleDlg::RefreshAdjustment(CMarqCtl* frame) {
   uint32_t selected = static_cast<uint32_t>(std::max(GetPreviewItemCount(), 0));
   const MarqueeAdjustments* values = marquee ? &marquee->Adjustments : nullptr;
   if (kind->imageType <= 4) {
-    if (kind->imageOptionRadio == 1) ClearImageOption();
+    if (kind->imageOptionRadio == kRadioAas) ClearImageOption();
     if (values) adjustment_->LoadValues(values, selected, kPaneColor);
     UpdateImageOptionControls(false);
   } else {

@@ -365,7 +365,9 @@ void CSimpleDlg::OnConfiguration() {
     return;
   }
   // A colour matching that this scanner's images skip counts as none for what follows.
-  auto effective = [this](uint32_t icm) { return icm == 1 && SkipsColorMatching() ? 0u : icm; };
+  auto effective = [this](uint32_t icm) {
+    return icm == kIcmProfiles && SkipsColorMatching() ? kIcmGamma : icm;
+  };
   uint32_t mode = effective(after.icm);
   uint32_t previous = effective(before.icm);
   auto same = [](const char* a, const char* b) { return std::strcmp(a, b) == 0; };

@@ -528,15 +528,15 @@ uint32_t CSimpleMPF::PrepareAreaScan(uint32_t index, uint32_t* count) {
   uint32_t icm = IcmMode();
   if (marquee) {
     const MarqueeAdjustments& m = marquee->Adjustments;
-    block_.unsharpMask = m.unsharpnessMask == 1 && icm != 2;
+    block_.unsharpMask = m.unsharpnessMask == 1 && icm != kIcmNone;
     block_.unsharpMaskLevel = m.unsharpnessMaskLevel;
-    block_.descreening = m.descreening == 1 && icm != 2;
+    block_.descreening = m.descreening == 1 && icm != kIcmNone;
     block_.descreeningLevel = m.descreeningLevel;
     block_.dustRemoval = m.dustRemoval == 1;
     block_.dustRemovalLevel = m.dustRemovalLevel;
     block_.backlightCorrection = m.backlightCorrection == 1;
     block_.backlightCorrectionLevel = m.backlightCorrectionLevel;
-    block_.grainReduction = m.grainReduction == 1 && icm != 2;
+    block_.grainReduction = m.grainReduction == 1 && icm != kIcmNone;
     block_.grainReductionLevel = m.grainReductionLevel;
     block_.digitalIce = m.digitalIce != 0;
     block_.digitalIceLevel = m.digitalIceLevel;
@@ -547,7 +547,7 @@ uint32_t CSimpleMPF::PrepareAreaScan(uint32_t index, uint32_t* count) {
     block_.toneTables.red[i] = block_.toneTables.green[i] = block_.toneTables.blue[i] =
         static_cast<uint8_t>(i);
   }
-  if (icm <= 1 && marquee && g_FIT && image_) {
+  if (icm <= kIcmProfiles && marquee && g_FIT && image_) {
     // The tone tables come from the area as the pre-scan shows it.
     LockedBlock area(detector_.MakeAreaImage(&imageInfo_, 0));
     auto* header = reinterpret_cast<BITMAPINFOHEADER*>(area.Data());
@@ -614,7 +614,7 @@ HGLOBAL CSimpleMPF::MakeAreaImage(MarqueeRecord* marquee, uint32_t icm) {
   }
   auto* header = reinterpret_cast<BITMAPINFOHEADER*>(area.Data());
   if (!header) return nullptr;
-  if (icm == 0) {
+  if (icm == kIcmGamma) {
     // Without colour management the scanner takes the area as the screen shows it.
     DeleteThisPtr<CPreviewImage> imaging(new (std::nothrow) CPreviewImage());
     if (!imaging) {

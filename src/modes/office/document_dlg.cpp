@@ -658,13 +658,13 @@ uint32_t CDocumentDlg::ShowConfiguration() {
     current_.rebuild = 0;
     changed = true;
   };
-  if (after.icm == 0) {
-    bool quiet = before.icm == 0 && after.gamma == before.gamma &&
+  if (after.icm == kIcmGamma) {
+    bool quiet = before.icm == kIcmGamma && after.gamma == before.gamma &&
                  after.exposureLevel == before.exposureLevel &&
                  (after.autoExposure == before.autoExposure || after.autoExposure != 1);
     if (!quiet) rebuild(CFIT::IsCorrectionOn() ? 1 : 0, false, 0);
-  } else if (after.icm == 1) {
-    bool quiet = before.icm == 1 &&
+  } else if (after.icm == kIcmProfiles) {
+    bool quiet = before.icm == kIcmProfiles &&
                  same(after.sourceProfileDescription, before.sourceProfileDescription) &&
                  same(after.sourceProfile, before.sourceProfile) &&
                  same(after.targetProfileDescription, before.targetProfileDescription) &&

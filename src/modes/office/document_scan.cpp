@@ -9,6 +9,7 @@
 #include "modes/common/scan_parameters.h"
 #include "modes/office/document_dlg.h"
 #include "modes/office/document_geometry.h"
+#include "modes/office/document_sizes.h"
 #include "output/format.h"
 #include "output/format_mgr.h"
 #include "platform/bounded_text.h"
@@ -27,11 +28,6 @@
 namespace geometry = document_geometry;
 
 namespace {
-constexpr uint16_t kAutomaticSizeId = 0;
-constexpr uint16_t kNoFixedSizeId = 100;
-constexpr uint16_t kWholeAreaSizeId = 65534;
-constexpr uint16_t kCardSizeId = 34;
-constexpr uint16_t kCardSizeTurnedId = 134;
 constexpr double kMillimetreTolerance = 0.05;
 constexpr double kInchTolerance = 0.005;
 constexpr int32_t kSecondImageAasLimit = 600;
@@ -111,10 +107,11 @@ bool CDocumentDlg::CheckMinimumSize(bool previewMissing) {
   double inches[2] = {};
   double millimetres[2] = {};
   if (!size || !GetMinimumDocumentSize(inches, millimetres)) return true;
-  bool ok = IsSizeAtLeast(*size, size->units, inches, millimetres, size->location == 1);
+  bool ok =
+      IsSizeAtLeast(*size, size->units, inches, millimetres, size->location == kLocationAcross);
   uint8_t cards = 1;
   if (g_ScannerIF && g_ScannerIF->Capability142(kIifList, &cards) && cards == 0 &&
-      (size->sizeId == kCardSizeId || size->sizeId == kCardSizeTurnedId))
+      IsCardSize(size->sizeId))
     ok = false;
   if (!ok) ShowError(parent_, kErrorOfficeNotReady);
   return ok;
@@ -205,7 +202,7 @@ void CDocumentDlg::SetFixedPageSize() {
     }
   }
   bool turnedEntry = (documentSize_.displayFlags & 1) != 0;
-  if (documentSize_.location == 1) {
+  if (documentSize_.location == kLocationAcross) {
     block_.edgeMargins.documentWidth = height;
     block_.edgeMargins.documentHeight = width;
     block_.rotationFlag = turnedEntry ? 0 : 1;
@@ -321,7 +318,7 @@ uint32_t CDocumentDlg::OnScanButton(bool first) {
         UpdateState();
       }
     }
-    if (ok && !SetupWriters(documentSize_.location == 1 ? 1 : 0)) {
+    if (ok && !SetupWriters(documentSize_.location == kLocationAcross ? 1 : 0)) {
       // The refusal already ran the save step and ended the collection.
       buttonOn();
       busy_ = 0;
@@ -420,7 +417,7 @@ bool CDocumentDlg::ComputeDocumentArea() {
   }
   double height = geometry::FitHeight(h, maximumHeight);
   // The block is packed: its doubles are written by value, never through references.
-  const bool turned = documentSize_.location == 1;
+  const bool turned = documentSize_.location == kLocationAcross;
   block_.area[0] = turned ? 0 : span.left;
   block_.area[1] = turned ? span.left : 0;
   block_.area[2] = turned ? height : span.right;
@@ -438,8 +435,8 @@ void CDocumentDlg::ComputeAlignmentOffset(double* x, double* y) {
   const double* area = inf->GetMaxScanArea(block_.documentTypeId, source, block_.filmTypeId);
   if (!area) return;
   double maximum = IsOfficeFeeder(source) ? kOfficeFeederWidth : area[0];
-  double w =
-      Decimal(documentSize_.location == 1 ? documentSize_.heightInch : documentSize_.widthInch);
+  double w = Decimal(documentSize_.location == kLocationAcross ? documentSize_.heightInch
+                                                               : documentSize_.widthInch);
   if (documentSize_.sizeId == kAutomaticSizeId || documentSize_.sizeId == kNoFixedSizeId || w < 0) {
     CMarqCtl* frame = GetCurrentFrame();
     if (HasPreviewWindow() && transferState_ == 0 && frame) w = frame->ImageRecord.OriginalSizeX;
@@ -462,8 +459,8 @@ bool CDocumentDlg::GetCenteringOffset(double offset[2]) {
     return true;
   const double* area = inf->GetMaxScanArea(0, kSourceIdFlatbed, 0);
   if (!area) return false;
-  double width =
-      Decimal(documentSize_.location == 1 ? documentSize_.heightInch : documentSize_.widthInch);
+  double width = Decimal(documentSize_.location == kLocationAcross ? documentSize_.heightInch
+                                                                   : documentSize_.widthInch);
   if (width > 0 && documentSize_.sizeId != kAutomaticSizeId &&
       documentSize_.sizeId != kNoFixedSizeId)
     offset[0] = std::max((area[0] - width) * 0.5, 0.0);
@@ -476,7 +473,7 @@ void CDocumentDlg::GetRotation(int32_t* degrees) {
   if (!inf) return;
   int32_t turn = inf->GetRotationCapability(DocumentTypeId(), SourceId()) ? 270 : 90;
   bool turnedEntry = (documentSize_.displayFlags & 1) != 0;
-  bool across = documentSize_.location == 1;
+  bool across = documentSize_.location == kLocationAcross;
   int32_t add = turnedEntry != across ? turn : 0;
   *degrees = ((current_.rotation + add) % 360 + 360) % 360;
 }
@@ -556,7 +553,7 @@ bool CDocumentDlg::GetMaximumDocumentLength(double inches[2], double millimetres
 
 bool CDocumentDlg::IsSizeAtLeast(const SourceSizeEntry& size, uint32_t unit, const double* inches,
                                  const double* millimetres, bool turned) {
-  if (size.location == -1 || !inches || !millimetres) return true;
+  if (size.location == kLocationNone || !inches || !millimetres) return true;
   double minimum[2] = {};
   bool metric = unit == 1;
   const double* pair = metric ? millimetres : inches;
@@ -571,7 +568,7 @@ bool CDocumentDlg::IsSizeAtLeast(const SourceSizeEntry& size, uint32_t unit, con
 int CDocumentDlg::FindLastUsableSize(int count, const SourceSizeEntry* list) {
   if (!list) return 0;
   for (int i = count - 1; i >= 0; --i) {
-    if (list[i].enabled && list[i].location != -1) return i;
+    if (list[i].enabled && list[i].location != kLocationNone) return i;
   }
   return 0;
 }
@@ -582,7 +579,7 @@ bool CDocumentDlg::CheckFeederLever() {
   uint32_t source = block_.documentSourceId;
   bool plainFeeder = source == kSourceIdFeeder || source == kSourceIdFeederFront ||
                      source == kSourceIdFeederDuplex;
-  bool card = documentSize_.sizeId == kCardSizeId || documentSize_.sizeId == kCardSizeTurnedId;
+  bool card = IsCardSize(documentSize_.sizeId);
   bool needed = (plainFeeder && card && block_.capability167Value == 0) ||
                 (transferState_ == 1 && source != kSourceIdFeederOfficeDuplex &&
                  block_.capability167Value != 0);

@@ -10,6 +10,7 @@
 
 #include "modes/office/document_dlg.h"
 #include "modes/office/document_geometry.h"
+#include "modes/office/document_sizes.h"
 #include "platform/bounded_text.h"
 #include "platform/handles.h"
 #include "preview/marquee/marq_ctl.h"
@@ -26,9 +27,6 @@
 namespace {
 constexpr uint16_t kPresetFirstId = 9001;  // the setting files beside the library
 constexpr uint16_t kPresetEndId = 10000;
-constexpr uint16_t kUserSizeId = 65535;
-constexpr uint16_t kWholeAreaSizeId = 65534;
-constexpr uint16_t kNoFixedSizeId = 100;
 constexpr char kSeparator[] = "-";
 constexpr double kInchTolerance = 0.005;
 constexpr int kUniqueNameLimit = 32767;
@@ -36,7 +34,6 @@ constexpr int kNameSearchChars = 1024;
 constexpr char kPdfWriter[] = "zqpdf.dll";
 constexpr uint32_t kAutomaticRotationItem = 4;  // the last of the rotation list's names
 constexpr size_t kRotationNameSize = 34;        // as long as the list keeps its names
-constexpr int32_t kLocationAcross = 1;          // the page lies across: width and height exchanged
 
 bool IsPreset(uint32_t id) { return id >= kPresetFirstId && id < kPresetEndId; }
 
@@ -396,7 +393,8 @@ int32_t CDocumentDlg::CheckStoredSettings() {
     if (!offered) return kSettingMisfit;
   }
 
-  if (size.sizeId != 0 && size.sizeId != kWholeAreaSizeId && size.sizeId != kNoFixedSizeId) {
+  if (size.sizeId != kAutomaticSizeId && size.sizeId != kWholeAreaSizeId &&
+      size.sizeId != kNoFixedSizeId) {
     auto listId = [](const OptionList<OptionItem>& list, uint32_t position) {
       return static_cast<int32_t>(position) < list.count ? list.items[position].id : 0u;
     };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dialogs/slider_ex.h"
+#include "modes/common/image_option_radio.h"
 #include "modes/office/office_controls_host.h"
 #include "records/mode_settings.h"
 
@@ -29,18 +30,9 @@ struct EdgeFillEntry {
   char name[64];
 };
 
-/// The image-option radio values.
 /// The notify identifiers of the two colour-filter windows, the ids of their combos.
 inline constexpr int kDropOutNotifyId = 1133;
 inline constexpr int kColorEnhanceNotifyId = 1134;
-
-/// The image-option radio values.
-enum ImageOptionRadio : uint32_t {
-  kRadioAde = 0,
-  kRadioAas = 1,
-  kRadioDropOut = 2,
-  kRadioColorEnhance = 3,
-};
 
 class COfficeControls final {
  public:

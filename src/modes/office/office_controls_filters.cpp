@@ -117,22 +117,24 @@ std::string COfficeControls::FilterName(FilterKind kind, uint32_t position) {
 // Checks.
 
 bool COfficeControls::CanUseImageOptions() {
-  return g_ScanInf && g_ScanInf->configuration.icm != 2 && filterWindowOpen_ == 0;
+  return g_ScanInf && g_ScanInf->configuration.icm != kIcmNone && filterWindowOpen_ == 0;
 }
 
 bool COfficeControls::IsImageOptionInvalid() {
-  if (!g_ScanInf || g_ScanInf->configuration.icm == 2) return true;
+  if (!g_ScanInf || g_ScanInf->configuration.icm == kIcmNone) return true;
   const uint32_t id = ImageTypeId();
   const uint32_t radio = Settings().imageOptionRadio;
-  return ((id == 1 || id == 7) && radio != kRadioAde) || (id == 4 && radio == kRadioAas);
+  return ((id == kImageTypeColor24 || id == kImageTypeColorOther) && radio != kRadioAde) ||
+         (id == kImageTypeGray8 && radio == kRadioAas);
 }
 
 bool COfficeControls::MustCloseFilterWindows() {
   if (!g_ScanInf || !main_.Preview()) return false;
   const uint32_t id = ImageTypeId();
-  if (filterWindowOpen_ && (id == 1 || id == 7 || Editing())) return true;
+  if (filterWindowOpen_ && (id == kImageTypeColor24 || id == kImageTypeColorOther || Editing()))
+    return true;
   if (!main_.HasPreviewWindow()) return true;
-  return g_ScanInf->configuration.icm == 2;
+  return g_ScanInf->configuration.icm == kIcmNone;
 }
 
 // The option check box and radios.
@@ -171,11 +173,13 @@ void COfficeControls::InitImageOptionControls() {
   }
   const uint32_t id = ImageTypeId();
   uint32_t radio = s.imageOptionRadio;
-  if ((id == 0 || id == 1 || id == 2 || id == 7) && s.imageOptionStatus == 0) {
+  if ((id == kImageTypeColor48 || id == kImageTypeColor24 || id == kImageTypeColorDocument ||
+       id == kImageTypeColorOther) &&
+      s.imageOptionStatus == 0) {
     radio = kRadioAde;
-  } else if ((id == 3 || id == 4) && s.imageOptionStatus == 0) {
+  } else if ((id == kImageTypeGray16 || id == kImageTypeGray8) && s.imageOptionStatus == 0) {
     if (radio != kRadioDropOut && radio != kRadioColorEnhance) radio = kRadioAde;
-  } else if (id == 5 || id == 6) {
+  } else if (id == kImageTypeHalftone || id == kImageTypeBlackWhite) {
     if (radio > kRadioColorEnhance) radio = kRadioAde;
   } else {
     return;
@@ -195,11 +199,11 @@ bool COfficeControls::RefreshImageOptionChecks() {
     const uint32_t id = ImageTypeId();
     uint32_t radio = s.imageOptionRadio;
     bool known = true;
-    if (id == 1 || id == 7)
+    if (id == kImageTypeColor24 || id == kImageTypeColorOther)
       radio = kRadioAde;
-    else if (id == 4)
+    else if (id == kImageTypeGray8)
       radio = (radio == kRadioDropOut || radio == kRadioColorEnhance) ? radio : kRadioAde;
-    else if (id == 6)
+    else if (id == kImageTypeBlackWhite)
       radio = radio <= kRadioColorEnhance ? radio : kRadioAde;
     else
       known = false;
@@ -230,12 +234,12 @@ bool COfficeControls::UpdateImageOptionEnables() {
     const uint32_t id = ImageTypeId();
     const uint32_t r = s.imageOptionRadio;
     bool on[7] = {};
-    if (id == 1 || id == 7) {
+    if (id == kImageTypeColor24 || id == kImageTypeColorOther) {
       on[0] = true;
       on[4] = r == kRadioAde;
-    } else if (id == 4 || id == 6) {
+    } else if (id == kImageTypeGray8 || id == kImageTypeBlackWhite) {
       on[0] = true;
-      on[1] = id == 6;
+      on[1] = id == kImageTypeBlackWhite;
       on[2] = on[3] = true;
       on[4] = r == kRadioAde;
       on[5] = r == kRadioDropOut;
@@ -321,7 +325,7 @@ bool COfficeControls::ApplyAde() {
   marquee->Adjustments.aasBrightness = aasBrightness;
   marquee->Adjustments.aasContrast = aasContrast;
   UpdatePreview();
-  if (ImageTypeId() == 6) {
+  if (ImageTypeId() == kImageTypeBlackWhite) {
     const bool enable = !ade && main_.GetPreviewItemCount() < 2;
     for (int id : {IDC_OFFICE_THRESHOLD, IDC_OFFICE_THRESHOLD_EDIT, IDC_OFFICE_THRESHOLD_LABEL})
       Enable(ToneWindow(), id, enable);

@@ -13,18 +13,11 @@
 
 namespace {
 
-/// The image-type identifiers of the tone controls.
-constexpr uint32_t kTypeColor = 1;
-constexpr uint32_t kTypeGrey = 4;
-constexpr uint32_t kTypeHalftone = 5;
-constexpr uint32_t kTypeBlackWhite = 6;
-constexpr uint32_t kTypeAutomatic = 7;
-
 /// Every slider has one tick, at the neutral brightness and contrast.
 constexpr LPARAM kTickValue = 0;
 
 bool IsColourKind(uint32_t id) {
-  return id == kTypeColor || id == kTypeGrey || id == kTypeAutomatic;
+  return id == kImageTypeColor24 || id == kImageTypeGray8 || id == kImageTypeColorOther;
 }
 
 void Show(HWND window, int id, bool show) {
@@ -69,8 +62,8 @@ void COfficeControls::InitThresholdSlider() {
 int32_t* COfficeControls::BrightnessField(MarqueeRecord* marquee, uint32_t id, bool contrast) {
   MarqueeAdjustments& a = marquee->Adjustments;
   if (IsColourKind(id)) return contrast ? &a.colorContrast : &a.colorBrightness;
-  if (id == kTypeHalftone) return contrast ? &a.halftoneContrast : &a.halftoneBrightness;
-  if (id == kTypeBlackWhite) return contrast ? &a.aasContrast : &a.aasBrightness;
+  if (id == kImageTypeHalftone) return contrast ? &a.halftoneContrast : &a.halftoneBrightness;
+  if (id == kImageTypeBlackWhite) return contrast ? &a.aasContrast : &a.aasBrightness;
   return nullptr;
 }
 
@@ -79,7 +72,7 @@ bool COfficeControls::ShowTone(CMarqCtl* frame, bool contrast) {
   MarqueeRecord* marquee = frame->GetCurrentMarquee();
   const uint32_t id = ImageTypeId();
   if (!marquee || id < 1 || id > 7) return false;
-  if (!IsColourKind(id) && id != kTypeBlackWhite) return false;
+  if (!IsColourKind(id) && id != kImageTypeBlackWhite) return false;
   HWND window = ToneWindow();
   const int trackbar = contrast ? IDC_OFFICE_CONTRAST : IDC_OFFICE_BRIGHTNESS;
   const int edit = contrast ? IDC_OFFICE_CONTRAST_EDIT : IDC_OFFICE_BRIGHTNESS_EDIT;
@@ -91,9 +84,9 @@ bool COfficeControls::ShowTone(CMarqCtl* frame, bool contrast) {
   WriteInt(window, edit, value);
   const ModeScanSettings& s = Settings();
   const bool aasOn = s.imageOptionStatus == 1 && s.imageOptionRadio == kRadioAas;
-  const bool shown = id != kTypeBlackWhite || aasOn;
+  const bool shown = id != kImageTypeBlackWhite || aasOn;
   const bool enabled =
-      shown && main_.GetPreviewItemCount() < 2 && g_ScanInf->configuration.icm != 2;
+      shown && main_.GetPreviewItemCount() < 2 && g_ScanInf->configuration.icm != kIcmNone;
   for (int control : {label, trackbar, edit}) {
     Show(window, control, shown);
     Enable(window, control, enabled);
@@ -112,12 +105,12 @@ bool COfficeControls::ShowThreshold(CMarqCtl* frame) {
   const uint32_t id = ImageTypeId();
   const ModeScanSettings& s = Settings();
   const int32_t own = static_cast<int32_t>(marquee->Adjustments.noneThreshold);
-  if (id == kTypeBlackWhite) {
+  if (id == kImageTypeBlackWhite) {
     SendDlgItemMessageA(window, IDC_OFFICE_THRESHOLD, TBM_SETPOS, TRUE, own);
     WriteInt(window, IDC_OFFICE_THRESHOLD_EDIT, own);
   }
   const bool shown =
-      id == kTypeBlackWhite && !(s.imageOptionStatus == 1 && s.imageOptionRadio == kRadioAas);
+      id == kImageTypeBlackWhite && !(s.imageOptionStatus == 1 && s.imageOptionRadio == kRadioAas);
   static constexpr int kControls[] = {IDC_OFFICE_THRESHOLD_LABEL, IDC_OFFICE_THRESHOLD,
                                       IDC_OFFICE_THRESHOLD_EDIT};
   if (!shown) {
@@ -303,7 +296,8 @@ bool COfficeControls::OnTextEnhanceCombo(uint32_t) {
 
 void COfficeControls::RefreshUnsharpMask() {
   HWND window = ControlsWindow();
-  if (g_ScanInf && g_ScanInf->configuration.icm != 2 && ImageTypeId() != kTypeBlackWhite) {
+  if (g_ScanInf && g_ScanInf->configuration.icm != kIcmNone &&
+      ImageTypeId() != kImageTypeBlackWhite) {
     Enable(window, IDC_OFFICE_UNSHARP_MASK, true);
     CheckDlgButton(window, IDC_OFFICE_UNSHARP_MASK,
                    main_.GetUnsharpMask() == 1 ? BST_CHECKED : BST_UNCHECKED);
@@ -330,7 +324,8 @@ bool COfficeControls::OnUnsharpMask() {
 
 void COfficeControls::RefreshDescreening() {
   HWND window = ControlsWindow();
-  if (g_ScanInf && g_ScanInf->configuration.icm != 2 && ImageTypeId() != kTypeBlackWhite) {
+  if (g_ScanInf && g_ScanInf->configuration.icm != kIcmNone &&
+      ImageTypeId() != kImageTypeBlackWhite) {
     Enable(window, IDC_OFFICE_DESCREENING, true);
     CheckDlgButton(window, IDC_OFFICE_DESCREENING,
                    main_.GetDescreening() == 1 ? BST_CHECKED : BST_UNCHECKED);

@@ -684,7 +684,7 @@ void CAdvanceDest::RefreshTables(bool withMarquees) {
   if (!withMarquees && marquee) {
     marquee->AutoExposureFlag = CFIT::IsCorrectionOn() ? 1 : 0;
     if (marquee->AutoExposureFlag == 1) pane_->ClearPickedPoint();
-  } else if (config && config->icm == 0 && config->autoExposure != 0) {
+  } else if (config && config->icm == kIcmGamma && config->autoExposure != 0) {
     pane_->ClearPickedPoint();
   }
   pane_->MakeScanLuts(2, 2);
@@ -719,7 +719,7 @@ void CAdvanceDest::OnTargetSizeChanged(int code) {
   ConfigurationRecord* config = pane_->Configuration();
   if (!marquee || !config) return;
   uint32_t keptIcm = config->icm;
-  if (pane_->SkipsColorMatching() && keptIcm == 1) config->icm = 0;
+  if (pane_->SkipsColorMatching() && keptIcm == kIcmProfiles) config->icm = kIcmGamma;
   HWND dialog = Window();
   int builtIn = g_ScanInf->targetSizes.count;
   int users = g_ScanInf->userTargetSizes.count;

@@ -524,8 +524,8 @@ void CAdvanceDlg::UpdateScanButton(uint32_t thumbnailCheck) {
 uint32_t CAdvanceDlg::GetPreviewType() {
   if (!record_ || !pane_) return kPreviewNormal;
   uint32_t typeId = pane_->DocumentTypeId();
-  if (typeId == 2) return kPreviewNormal;
-  if (typeId != 0) return record_->tpuPreviewMode;
+  if (typeId == kDocumentSlides) return kPreviewNormal;
+  if (typeId != kDocumentReflective) return record_->tpuPreviewMode;
   uint32_t source = g_ScanInf ? IdAt(ItemsOf(g_ScanInf->documentSourceList),
                                      pane_->CurrentSettings().documentSource)
                               : 0;
@@ -535,14 +535,15 @@ uint32_t CAdvanceDlg::GetPreviewType() {
 void CAdvanceDlg::SetPreviewType(uint32_t value) {
   if (!record_ || !pane_) return;
   uint32_t typeId = pane_->DocumentTypeId();
-  if (typeId == 1 || typeId == 3) {
+  if (typeId == kDocumentFilm || typeId == kDocumentFilmHolder) {
     record_->tpuPreviewMode = value;
     return;
   }
   uint32_t source = g_ScanInf ? IdAt(ItemsOf(g_ScanInf->documentSourceList),
                                      pane_->CurrentSettings().documentSource)
                               : 0;
-  if (typeId == 0 && source == kSourceIdFlatbed) record_->reflectivePreviewMode = value;
+  if (typeId == kDocumentReflective && source == kSourceIdFlatbed)
+    record_->reflectivePreviewMode = value;
 }
 
 uint32_t CAdvanceDlg::OnPreviewTabChanged() {
@@ -561,9 +562,9 @@ uint32_t CAdvanceDlg::OnPreviewTabChanged() {
 void CAdvanceDlg::OnPreviewStateChanged() {
   if (!pane_ || !record_) return;
   uint32_t typeId = pane_->DocumentTypeId();
-  if (typeId == 1 || typeId == 3) {
+  if (typeId == kDocumentFilm || typeId == kDocumentFilmHolder) {
     record_->tpuPreviewMode = pane_->IsThumbnailAvailable() ? kPreviewThumbnail : kPreviewNormal;
-  } else if (typeId == 0 || typeId == 2) {
+  } else if (typeId == kDocumentReflective || typeId == kDocumentSlides) {
     record_->reflectivePreviewMode = kPreviewNormal;
   }
 }
@@ -643,7 +644,7 @@ void CAdvanceDlg::OnConfiguration() {
     }
   } else if (mode == 1) {
     auto sameText = [](const char* a, const char* b) { return std::strcmp(a, b) == 0; };
-    bool same = before.icm == 1 &&
+    bool same = before.icm == kIcmProfiles &&
                 sameText(before.sourceProfileDescription, after.sourceProfileDescription) &&
                 sameText(before.sourceProfile, after.sourceProfile) &&
                 sameText(before.targetProfileDescription, after.targetProfileDescription) &&

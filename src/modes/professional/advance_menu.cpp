@@ -407,8 +407,8 @@ int CAdvanceMenu::ShowError(uint32_t code) {
 bool CAdvanceMenu::IsColorPaletteAvailable() {
   if (!HasPreviewWindow() || GetPreviewItemCount() > 1) return false;
   uint32_t icm = g_ScanInf ? g_ScanInf->GetIcmMode() : 0;
-  if (icm == 1 && SkipsColorMatching()) icm = 0;
-  if (icm != 0 || record_.presetSettings == 1) return false;
+  if (icm == kIcmProfiles && SkipsColorMatching()) icm = kIcmGamma;
+  if (icm != kIcmGamma || record_.presetSettings == 1) return false;
   uint32_t kind = ImageKind();
   return kind < 2 || kind > 6;
 }

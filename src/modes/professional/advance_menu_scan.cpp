@@ -42,15 +42,16 @@ uint32_t CAdvanceMenu::PreparePreviewBlock() {
   uint8_t film = g_ScannerIF && g_ScannerIF->Capability92(kIifList, reply) ? reply[0] : 0;
   if (block_.filmTypeId == kFilmTypeIdNone) film = 0;
   uint32_t typeId = block_.documentTypeId;
-  if (film == 0 && (typeId == 1 || typeId == 3) && record_.tpuPreviewMode == 0)
+  if (film == 0 && (typeId == kDocumentFilm || typeId == kDocumentFilmHolder) &&
+      record_.tpuPreviewMode == 0)
     block_.filmTypeId = 0;
   uint16_t capability93 = 0;
   static_cast<CScanInf*>(g_ScanInf)->GetCachedCapability93(&capability93, 1);
 
   uint32_t previewType = kPreviewNormal;
-  if (typeId == 1 || typeId == 3) {
+  if (typeId == kDocumentFilm || typeId == kDocumentFilmHolder) {
     previewType = record_.tpuPreviewMode;
-  } else if (typeId == 0) {
+  } else if (typeId == kDocumentReflective) {
     previewType = IsThumbnailAvailable() ? record_.reflectivePreviewMode : kPreviewNormal;
   }
   current_.previewDocumentSource = block_.documentSourceId;
@@ -112,7 +113,7 @@ uint32_t CAdvanceMenu::PrepareFinalScan(uint32_t index, uint32_t* count, uint32_
   uint32_t typeId = block_.documentTypeId;
   uint32_t sourceId = block_.documentSourceId;
   bool optionalSource = sourceId >= 1 && sourceId <= 3;
-  if (!HasPreviewWindow() && typeId == 0) {
+  if (!HasPreviewWindow() && typeId == kDocumentReflective) {
     block_.autoDocumentSize = 0;
     if (optionalSource) block_.capability73Value = alignmentMode_;
     const double* area = g_ScanInf->GetMaxScanArea(typeId, sourceId, block_.filmTypeId);

@@ -25,7 +25,10 @@ constexpr char kSeparator[] = "-";
 constexpr char kMovingName[] = "~~temp";
 constexpr UINT kAskStyle = MB_OKCANCEL | MB_ICONEXCLAMATION;
 constexpr UINT kAskInfoStyle = MB_OKCANCEL | MB_ICONINFORMATION;
-constexpr uint32_t kSourceIdFourth = 4;
+// The scanner's transparency-unit kinds that a user setting tells apart, 0 to 3.
+constexpr uint32_t kUnitKindFilmArea = 2;  // stored as kTpuTypeFilmArea with the capability
+constexpr uint32_t kUnitKindSecond = 3;    // the second unit, with its own document types
+constexpr int32_t kTpuTypeFilmArea = 258;
 
 std::span<const OptionItem> DocumentTypes() { return ItemsOf(g_ScanInf->documentTypeList); }
 
@@ -218,15 +221,16 @@ void CAdvanceSetting::FilterGroups() {
   auto sources = ItemsOf(g_ScanInf->documentSourceList);
   bool film = false;
   for (const OptionItem& item : types) {
-    if (item.id >= 1 && item.id <= 3) {
+    if (IsFilm(item.id)) {
       film = item.enabled != 0;
       break;
     }
   }
-  bool optional = std::any_of(sources.begin(), sources.end(),
-                              [](const OptionItem& item) { return item.id >= 1 && item.id <= 3; });
+  bool optional = std::any_of(sources.begin(), sources.end(), [](const OptionItem& item) {
+    return item.id >= kSourceIdFeeder && item.id <= kSourceIdFeederDuplex;
+  });
   bool fourth = std::any_of(sources.begin(), sources.end(),
-                            [](const OptionItem& item) { return item.id == kSourceIdFourth; });
+                            [](const OptionItem& item) { return item.id == kSourceIdPhotoFeeder; });
   uint32_t unitKind = g_ScanInf->sourceKind;
   auto filter = [&](std::vector<UserSettingEntry>& entries, const std::vector<uint32_t>& versions,
                     bool user) {
@@ -237,13 +241,15 @@ void CAdvanceSetting::FilterGroups() {
       uint32_t typeId =
           entry.scan.documentType < types.size() ? types[entry.scan.documentType].id : 0;
       uint32_t previewSource = entry.scan.previewDocumentSource;
-      if (entry.tpuType == 3 && unitKind != 3 && version >= 261 && entry.scan.documentType == 2)
+      if (entry.tpuType == static_cast<int32_t>(kUnitKindSecond) && unitKind != kUnitKindSecond &&
+          version >= 261 && entry.scan.documentType == 2)
         entry.leading = 0;
-      if ((typeId == 1 || typeId == 3) && !film) entry.leading = 0;
-      if (typeId == 0) {
+      if ((typeId == kDocumentFilm || typeId == kDocumentFilmHolder) && !film) entry.leading = 0;
+      if (typeId == kDocumentReflective) {
         if ((previewSource == kSourceIdFlatbed && fourth) ||
-            (previewSource >= 1 && previewSource <= 3 && !optional) ||
-            (previewSource == kSourceIdFourth && !fourth))
+            (previewSource >= kSourceIdFeeder && previewSource <= kSourceIdFeederDuplex &&
+             !optional) ||
+            (previewSource == kSourceIdPhotoFeeder && !fourth))
           entry.leading = 0;
       }
       if (user && previewSource == kSourceIdFlatbed && optional &&
@@ -428,7 +434,8 @@ bool CAdvanceSetting::ApplySetting(uint32_t presetFlag, uint32_t presetMarqueeFl
   }
   uint32_t typeId = pane_->DocumentTypeId();
   uint32_t sourceId = IdAt(ItemsOf(g_ScanInf->documentSourceList), settings_->documentSource);
-  if (typeId == 1 || typeId == 3 || (typeId == 0 && sourceId == kSourceIdFlatbed))
+  if (typeId == kDocumentFilm || typeId == kDocumentFilmHolder ||
+      (typeId == kDocumentReflective && sourceId == kSourceIdFlatbed))
     pane_->Owner()->SetPreviewType(entry.previewMode);
   pane_->UpdateMainScanButton();
   // Marquees of the normal view need a preview to lie on: a blank one stands in for a scan.
@@ -490,10 +497,11 @@ void CAdvanceSetting::OnSelect() {
                         ? DocumentTypes()[entry.scan.documentType].id
                         : 0;
   bool compatible = entry.scan.documentType == settings_->documentType;
-  if (compatible && (typeId == 0 || typeId > 3))
+  if (compatible && (typeId == kDocumentReflective || typeId > kDocumentFilmHolder))
     compatible = entry.scan.documentSource == settings_->documentSource;
   if (compatible &&
-      (typeId == 2 || ((typeId == 1 || typeId == 3) && found.group != Group::kPresetMarquee)))
+      (typeId == kDocumentSlides || ((typeId == kDocumentFilm || typeId == kDocumentFilmHolder) &&
+                                     found.group != Group::kPresetMarquee)))
     compatible = entry.scan.filmType == settings_->filmType;
 
   if (pane_->HasPreviewWindow()) {
@@ -666,17 +674,13 @@ void CAdvanceSetting::OnSave() {
   entry.leading = 1;
   entry.previewMode = pane_->GetPreviewTypeForScan();
   entry.tpuType = -1;
-  switch (g_ScanInf->sourceKind) {
-    case 0:
-    case 1:
-    case 3:
-      entry.tpuType = static_cast<int32_t>(g_ScanInf->sourceKind);
-      break;
-    case 2:
-      entry.tpuType = g_ScanInf->GetCapabilityFlag97() ? 258 : 2;
-      break;
-    default:
-      break;
+  // The entry stores the transparency-unit kind; the film-area kind is marked when the scanner
+  // has the capability. Kinds the program does not know leave no type.
+  const uint32_t unitKind = g_ScanInf->sourceKind;
+  if (unitKind <= kUnitKindSecond) {
+    entry.tpuType = static_cast<int32_t>(unitKind);
+    if (unitKind == kUnitKindFilmArea && g_ScanInf->GetCapabilityFlag97())
+      entry.tpuType = kTpuTypeFilmArea;
   }
   userVersions_[place] = programVersion_;
   if (!overwrite) {

@@ -39,14 +39,6 @@ constexpr uint32_t kFeatureBinding = 1;
 constexpr uint32_t kFeatureOverScan = 8;
 constexpr uint32_t kFeaturePunchHoles = 16;
 
-int Top(HWND page, int id) {
-  RECT rect{};
-  GetWindowRect(GetDlgItem(page, id), &rect);
-  POINT corner{rect.left, rect.top};
-  ScreenToClient(page, &corner);
-  return corner.y;
-}
-
 template <size_t N>
 void Hide(HWND page, const int (&ids)[N]) {
   for (int id : ids) ShowWindowEx(GetDlgItem(page, id), SW_HIDE);
@@ -123,7 +115,8 @@ bool CADFTab::InitPage() {
 
 void CADFTab::LayoutGroups(uint32_t mask) {
   if (!(mask & kFeaturePunchHoles)) {
-    int offset = Top(window, IDC_CFG_PUNCH_HOLES) - Top(window, IDC_CFG_OVERSCAN_LABEL);
+    int offset =
+        ControlTop(window, IDC_CFG_PUNCH_HOLES) - ControlTop(window, IDC_CFG_OVERSCAN_LABEL);
     Hide(window, kPunchGroup);
     Move(window, kOverScanGroup, offset);
     Move(window, kEdgeGroup, offset);
@@ -132,7 +125,7 @@ void CADFTab::LayoutGroups(uint32_t mask) {
   }
   int d = 0;
   if (!(mask & kFeatureOverScan)) {
-    d = Top(window, IDC_CFG_OVERSCAN_LABEL) - Top(window, IDC_CFG_EDGE_GROUP);
+    d = ControlTop(window, IDC_CFG_OVERSCAN_LABEL) - ControlTop(window, IDC_CFG_EDGE_GROUP);
     Hide(window, kOverScanGroup);
     Move(window, kEdgeGroup, d);
   }
@@ -141,7 +134,7 @@ void CADFTab::LayoutGroups(uint32_t mask) {
     Move(window, kDoubleFeedGroup, d);
   } else {
     Move(window, kDoubleFeedGroup,
-         d + Top(window, IDC_CFG_BINDING_GROUP) - Top(window, IDC_CFG_DOUBLE_FEED));
+         d + ControlTop(window, IDC_CFG_BINDING_GROUP) - ControlTop(window, IDC_CFG_DOUBLE_FEED));
     Hide(window, kBindingGroup);
   }
 }

@@ -64,6 +64,14 @@ std::string FormatLength(uint32_t unit, double value) {
   return buffer;
 }
 
+int ControlTop(HWND page, int id) {
+  RECT rect{};
+  GetWindowRect(GetDlgItem(page, id), &rect);
+  POINT corner{rect.left, rect.top};
+  ScreenToClient(page, &corner);
+  return corner.y;
+}
+
 CConfigDlg::CConfigDlg(HWND parent, CMainDlg* owner, uint32_t documentType)
     : owner_(owner), parent_(parent), documentType_(documentType) {}
 

@@ -45,6 +45,9 @@ bool EdgeFillMarginsDiffer(const ConfigurationRecord& before, const Configuratio
 void FormatToBuffer(char* buffer, int decimals, double value);
 /// The unit's text of a length: one decimal for millimetres, two otherwise.
 std::string FormatLength(uint32_t unit, double value);
+/// The top of a page's control in the page's client coordinates, where the pages move the rows
+/// below an option they hide.
+int ControlTop(HWND page, int id);
 
 class CPreviewTab;
 class CColorTab;

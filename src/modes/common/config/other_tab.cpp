@@ -38,14 +38,6 @@ constexpr int kBelowOptions[] = {IDC_CFG_FOLDER_GROUP, IDC_CFG_FOLDER_LABEL,  ID
                                  IDC_CFG_DRIVE,        IDC_CFG_FREE_LABEL,    IDC_CFG_FREE_SPACE,
                                  IDC_CFG_RESET_GROUP,  IDC_CFG_RESET_TEXT,    IDC_CFG_RESET};
 
-int Top(HWND page, int id) {
-  RECT rect{};
-  GetWindowRect(GetDlgItem(page, id), &rect);
-  POINT corner{rect.left, rect.top};
-  ScreenToClient(page, &corner);
-  return corner.y;
-}
-
 int Selection(HWND page, int id) {
   LRESULT row = SendDlgItemMessageA(page, id, CB_GETCURSEL, 0, 0);
   return row == CB_ERR ? -1 : static_cast<int>(row);
@@ -178,7 +170,7 @@ void COtherTab::LayoutOptions(const bool present[5]) {
       above = ids[0];
       continue;
     }
-    int distance = Top(window, ids[0]) - Top(window, above);
+    int distance = ControlTop(window, ids[0]) - ControlTop(window, above);
     for (int i = 0; i < 2 && ids[i]; ++i) ShowWindowEx(GetDlgItem(window, ids[i]), SW_HIDE);
     for (int later = row + 1; later < 5; ++later)
       for (int i = 0; i < 2 && kOptionRows[later][i]; ++i)

@@ -10,6 +10,7 @@
 #include "dialogs/ux_theme.h"
 #include "modes/common/main_dlg.h"
 #include "modes/office/document_geometry.h"
+#include "modes/office/document_sizes.h"
 #include "modes/office/office_controls.h"
 #include "modes/office/second_image_dlg.h"
 #include "output/format_mgr.h"
@@ -31,8 +32,27 @@
 
 namespace {
 
-/// The sizes the scanner feeds as cards; the feeder tells how they lie.
-bool IsCardSize(uint16_t id) { return id == 34 || id == 134; }
+// How the feeder takes a card (GetFeederSizeValue).
+constexpr uint32_t kFeedUpright = 1;
+constexpr uint32_t kFeedTurned = 2;
+
+// Bits of a size's display flags besides the order of its sides.
+constexpr uint32_t kSizeFlagCard = 0x2;             // left out while a card cannot be fed
+constexpr uint32_t kSizeFlagNotOfficeFeeder = 0x8;  // left out on the two office feeder sources
+
+constexpr uint32_t kSizeKindDefault = 1;       // the scanner's default size
+constexpr uint32_t kUserUnitsMillimetres = 1;  // a user size entered in millimetres
+constexpr double kLongPaperAllowance = 0.5;    // inches beyond the feeder's longest page
+constexpr LPARAM kNoSizeData = -1;             // the item data of a user size
+
+/// The size's four length texts and its flags, which a selected size takes from a list entry.
+void CopyLengths(const SourceSizeEntry& from, SourceSizeEntry* to) {
+  std::memcpy(to->widthMm, from.widthMm, sizeof to->widthMm);
+  std::memcpy(to->widthInch, from.widthInch, sizeof to->widthInch);
+  std::memcpy(to->heightMm, from.heightMm, sizeof to->heightMm);
+  std::memcpy(to->heightInch, from.heightInch, sizeof to->heightInch);
+  to->displayFlags = from.displayFlags;
+}
 
 double InchValue(const char* text) { return std::strtod(text, nullptr); }
 
@@ -98,7 +118,7 @@ uint32_t CDocumentSrcSettings::FilmTypeId() {
 
 bool CDocumentSrcSettings::IsFeederDocument() {
   const uint32_t id = SourceId();
-  return settings_->documentType == 0 && (id == 1 || id == 2 || id == 3 || id == 6 || id == 7);
+  return settings_->documentType == 0 && IsFeederSourceId(id);
 }
 
 bool CDocumentSrcSettings::MaxArea(double* width, double* height) {
@@ -279,143 +299,176 @@ const SourceSizeEntry* CDocumentSrcSettings::GetSelectedSize() {
   return FindSize(text, nullptr);
 }
 
-void CDocumentSrcSettings::FillSizeCombo() {
-  CScanBase* engine = g_ScanInf;
-  if (!engine || !owner_ || !settings_ || !selectedSize_) return;
+CDocumentSrcSettings::SizeLimits CDocumentSrcSettings::ReadSizeLimits() {
   OfficeControlsHost& host = owner_->Host();
-  HWND w = Window();
-  double maxWidth = 0, maxHeight = 0;
-  MaxArea(&maxWidth, &maxHeight);
-  const uint32_t source = SourceId();
-  const bool automatic = OffersAutomaticSize(source);
-  double minInch[2] = {}, minMm[2] = {};
+  SizeLimits limits;
+  MaxArea(&limits.maxWidth, &limits.maxHeight);
+  limits.source = SourceId();
+  limits.automatic = OffersAutomaticSize(limits.source);
+  limits.automaticName = ResText(IDS_SOURCE_SIZE_AUTOMATIC);
   const bool feederDocument = IsFeederDocument();
-  if (feederDocument && !host.MinimumDocumentSize(minInch, minMm)) {
-    minInch[0] = minInch[1] = minMm[0] = minMm[1] = 0;
+  if (feederDocument && !host.MinimumDocumentSize(limits.minInch, limits.minMm)) {
+    limits.minInch[0] = limits.minInch[1] = limits.minMm[0] = limits.minMm[1] = 0;
   }
-  bool card = false;
   if (feederDocument && g_ScannerIF) {
     uint8_t value = 1;
-    if (g_ScannerIF->Capability142(kIifList, &value) && value == 0) card = true;
+    if (g_ScannerIF->Capability142(kIifList, &value) && value == 0) limits.card = true;
   }
-  double maxLength = 0;
-  const bool longPaper =
-      settings_->documentType == 0 &&
-      (source == kSourceIdFeeder || source == kSourceIdFeederFront ||
-       source == kSourceIdFeederDuplex || source == kSourceIdAutomatic ||
-       source == kSourceIdFeederOffice || source == kSourceIdFeederOfficeDuplex) &&
-      host.MaximumDocumentLength(&maxLength) && maxLength > 0;
-  const bool manualFeed = source == kSourceIdFeederOffice || source == kSourceIdFeederOfficeDuplex;
-  SendDlgItemMessageA(w, IDC_OFFICE_SIZE, CB_RESETCONTENT, 0, 0);
-  int match = -1;
-  int defaultPosition = 0;
-  int automaticPosition = engine->sourceSizes.count - 1;
-  bool defaultUsable = true;
-  const std::string automaticName = ResText(IDS_SOURCE_SIZE_AUTOMATIC);
+  const uint32_t source = limits.source;
+  limits.longPaper = settings_->documentType == 0 &&
+                     (source == kSourceIdFeeder || source == kSourceIdFeederFront ||
+                      source == kSourceIdFeederDuplex || source == kSourceIdAutomatic ||
+                      source == kSourceIdFeederOffice || source == kSourceIdFeederOfficeDuplex) &&
+                     host.MaximumDocumentLength(&limits.maxLength) && limits.maxLength > 0;
+  limits.manualFeed = source == kSourceIdFeederOffice || source == kSourceIdFeederOfficeDuplex;
+  limits.feederFlagOn = settings_->feederFlag != 0 &&
+                        (source == kSourceIdFeederDuplex || source == kSourceIdFeederOfficeDuplex);
+  return limits;
+}
+
+bool CDocumentSrcSettings::ReachesMinimum(const SourceSizeEntry& size, uint32_t unit,
+                                          const SizeLimits& limits) {
+  OfficeControlsHost& host = owner_->Host();
+  return host.SizeReaches(size, unit, limits.minInch, limits.minMm, false) ||
+         host.SizeReaches(size, unit, limits.minInch, limits.minMm, true);
+}
+
+bool CDocumentSrcSettings::CardTooLong(const SourceSizeEntry& size, const SizeLimits& limits) {
+  uint32_t feed = 0;
+  if (!GetFeederSizeValue(&feed) || (feed != kFeedUpright && feed != kFeedTurned)) return false;
+  OfficeControlsHost& host = owner_->Host();
+  bool tooLong = false;
+  double length = 0;
+  if (feed == kFeedUpright &&
+      !host.SizeReaches(size, kUnitInches, limits.minInch, limits.minMm, false)) {
+    tooLong = true;
+    length = InchValue(size.widthInch);
+  }
+  if (feed == kFeedTurned &&
+      !host.SizeReaches(size, kUnitInches, limits.minInch, limits.minMm, true)) {
+    tooLong = true;
+    length = InchValue(size.heightInch);
+  }
+  return tooLong || length > limits.maxWidth;
+}
+
+bool CDocumentSrcSettings::ScannerSizeUsable(const SourceSizeEntry& size, SizeLimits& limits) {
+  const bool automaticEntry = Field(size.name, sizeof size.name) == limits.automaticName;
+  bool usable = InchValue(size.widthInch) <= limits.maxWidth &&
+                InchValue(size.heightInch) <= limits.maxHeight;
+  if (automaticEntry) usable = limits.automatic;
+  if (usable && !ReachesMinimum(size, kUnitInches, limits)) usable = false;
+  // Once a card cannot be fed, no later card size can either.
+  if (IsCardSize(size.sizeId) && !limits.card && CardTooLong(size, limits)) limits.card = true;
+  if (usable && limits.card && (size.displayFlags & kSizeFlagCard)) usable = false;
+  if (usable && limits.manualFeed && (size.displayFlags & kSizeFlagNotOfficeFeeder)) usable = false;
+  return usable;
+}
+
+bool CDocumentSrcSettings::UserSizeUsable(const SourceSizeEntry& size, const SizeLimits& limits) {
+  const double width = InchValue(size.widthInch);
+  const double height = InchValue(size.heightInch);
+  bool usable = false;
+  if (width <= limits.maxWidth && height <= limits.maxHeight)
+    usable = Field(size.name, sizeof size.name) != limits.automaticName || limits.automatic;
+  else
+    usable = limits.longPaper && !limits.manualFeed && !limits.feederFlagOn &&
+             width <= limits.maxWidth && height <= limits.maxLength + kLongPaperAllowance;
+  const uint32_t unit = size.units == kUserUnitsMillimetres ? kUnitMillimetres : kUnitInches;
+  return usable && ReachesMinimum(size, unit, limits);
+}
+
+void CDocumentSrcSettings::AddSizeItem(const SourceSizeEntry& size, bool userSize, LPARAM data) {
+  HWND w = Window();
+  char text[64];
+  FormatSizeName(size, text, userSize);
+  LRESULT at =
+      SendDlgItemMessageA(w, IDC_OFFICE_SIZE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  if (at >= 0) SendDlgItemMessageA(w, IDC_OFFICE_SIZE, CB_SETITEMDATA, at, data);
+}
+
+CDocumentSrcSettings::SizePositions CDocumentSrcSettings::ListScannerSizes(SizeLimits& limits) {
+  CScanBase* engine = g_ScanInf;
   const std::string selectedName = Field(selectedSize_->name, sizeof selectedSize_->name);
-  auto take = [&](const SourceSizeEntry& size) {
-    std::memcpy(selectedSize_->widthMm, size.widthMm, 34);
-    std::memcpy(selectedSize_->widthInch, size.widthInch, 34);
-    std::memcpy(selectedSize_->heightMm, size.heightMm, 34);
-    std::memcpy(selectedSize_->heightInch, size.heightInch, 34);
-    selectedSize_->displayFlags = size.displayFlags;
-  };
-  auto add = [&](const SourceSizeEntry& size, bool user, LPARAM data) {
-    char text[64];
-    FormatSizeName(size, text, user);
-    LRESULT at =
-        SendDlgItemMessageA(w, IDC_OFFICE_SIZE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-    if (at >= 0) SendDlgItemMessageA(w, IDC_OFFICE_SIZE, CB_SETITEMDATA, at, data);
-  };
-  auto reaches = [&](const SourceSizeEntry& size, uint32_t unit) {
-    return host.SizeReaches(size, unit, minInch, minMm, false) ||
-           host.SizeReaches(size, unit, minInch, minMm, true);
-  };
+  SizePositions positions;
+  positions.automaticPosition = engine->sourceSizes.count - 1;
+  bool defaultUsable = true;
   for (int32_t i = 0; i < engine->sourceSizes.count; ++i) {
     SourceSizeEntry& size = engine->sourceSizes.items[i];
-    const double width = InchValue(size.widthInch);
-    const double height = InchValue(size.heightInch);
     const std::string name = Field(size.name, sizeof size.name);
-    bool usable = width <= maxWidth && height <= maxHeight;
-    if (name == automaticName) {
-      usable = automatic;
-      if (automatic) automaticPosition = i;
-    }
-    if (usable && !reaches(size, kUnitInches)) usable = false;
-    if (IsCardSize(size.sizeId) && !card) {
-      uint32_t feed = 0;
-      if (GetFeederSizeValue(&feed) && (feed == 1 || feed == 2)) {
-        double length = 0;
-        if (feed == 1 && !host.SizeReaches(size, kUnitInches, minInch, minMm, false)) {
-          card = true;
-          length = width;
-        }
-        if (feed == 2 && !host.SizeReaches(size, kUnitInches, minInch, minMm, true)) {
-          card = true;
-          length = height;
-        }
-        if (length > maxWidth) card = true;
-      }
-    }
-    if (usable && card && (size.displayFlags & 2)) usable = false;
-    if (usable && manualFeed && (size.displayFlags & 8)) usable = false;
+    if (name == limits.automaticName && limits.automatic) positions.automaticPosition = i;
+    const bool usable = ScannerSizeUsable(size, limits);
     size.enabled = usable ? 1 : 0;
-    if (size.kind == 1) {
+    if (size.kind == kSizeKindDefault) {
       if (usable)
-        defaultPosition = i;
+        positions.defaultPosition = i;
       else
         defaultUsable = false;
     }
     if (usable && name == selectedName) {
-      take(size);
-      match = i;
+      CopyLengths(size, selectedSize_);
+      positions.match = i;
     }
-    add(size, false, size.sizeId);
+    AddSizeItem(size, false, size.sizeId);
   }
   if (!defaultUsable)
-    defaultPosition = host.LastUsableSize(engine->sourceSizes.count, engine->sourceSizes.items);
-  const bool feederFlagOn = settings_->feederFlag != 0 && (source == kSourceIdFeederDuplex ||
-                                                           source == kSourceIdFeederOfficeDuplex);
+    positions.defaultPosition =
+        owner_->Host().LastUsableSize(engine->sourceSizes.count, engine->sourceSizes.items);
+  return positions;
+}
+
+int CDocumentSrcSettings::ListUserSizes(const SizeLimits& limits) {
+  CScanBase* engine = g_ScanInf;
+  const std::string selectedName = Field(selectedSize_->name, sizeof selectedSize_->name);
+  int match = -1;
   for (int32_t i = 0; i < engine->userSourceSizes.count; ++i) {
     SourceSizeEntry& size = engine->userSourceSizes.items[i];
-    const double width = InchValue(size.widthInch);
-    const double height = InchValue(size.heightInch);
-    const std::string name = Field(size.name, sizeof size.name);
-    bool usable = false;
-    if (width <= maxWidth && height <= maxHeight)
-      usable = name != automaticName || automatic;
-    else
-      usable = longPaper && !manualFeed && !feederFlagOn && width <= maxWidth &&
-               height <= maxLength + 0.5;
-    if (usable && !reaches(size, size.units == 1 ? kUnitMillimetres : kUnitInches)) usable = false;
+    const bool usable = UserSizeUsable(size, limits);
     size.enabled = usable ? 1 : 0;
-    if (usable && name == selectedName) {
-      take(size);
+    if (usable && Field(size.name, sizeof size.name) == selectedName) {
+      CopyLengths(size, selectedSize_);
       match = engine->sourceSizes.count + i;
     }
-    add(size, true, -1);
+    AddSizeItem(size, true, kNoSizeData);
   }
-  std::string userEntry = ResText(IDS_OFFICE_SIZE_USER);
-  SendDlgItemMessageA(w, IDC_OFFICE_SIZE, CB_ADDSTRING, 0,
-                      reinterpret_cast<LPARAM>(userEntry.c_str()));
-  int selection = match;
-  if (selection < 0) {
-    selection = defaultPosition;
-    bool useAutomatic = false;
-    if (!engine->HasOptionalSource()) {
-      useAutomatic = OffersAutomaticSize(0);
-    } else {
-      useAutomatic = (automatic && OffersAutomaticSize(1) && OffersAutomaticSize(0)) ||
-                     (engine->flatbedFlag == 0 && OffersAutomaticSize(1));
-    }
-    if (useAutomatic) selection = automaticPosition;
+  return match;
+}
+
+int CDocumentSrcSettings::ChooseSizePosition(const SizePositions& positions, bool automatic) {
+  if (positions.match >= 0) return positions.match;
+  bool useAutomatic = false;
+  if (!g_ScanInf->HasOptionalSource()) {
+    useAutomatic = OffersAutomaticSize(kSourceIdFlatbed);
+  } else {
+    useAutomatic = (automatic && OffersAutomaticSize(kSourceIdFeeder) &&
+                    OffersAutomaticSize(kSourceIdFlatbed)) ||
+                   (g_ScanInf->flatbedFlag == 0 && OffersAutomaticSize(kSourceIdFeeder));
   }
-  SendDlgItemMessageA(w, IDC_OFFICE_SIZE, CB_SETCURSEL, static_cast<WPARAM>(selection), 0);
+  return useAutomatic ? positions.automaticPosition : positions.defaultPosition;
+}
+
+void CDocumentSrcSettings::TakeShownSize() {
   if (const SourceSizeEntry* shown = GetSelectedSize()) {
     selectedSize_->sizeId = shown->sizeId;
     std::memcpy(selectedSize_->name, shown->name, sizeof selectedSize_->name);
-    take(*shown);
+    CopyLengths(*shown, selectedSize_);
   }
+}
+
+void CDocumentSrcSettings::FillSizeCombo() {
+  if (!g_ScanInf || !owner_ || !settings_ || !selectedSize_) return;
+  SizeLimits limits = ReadSizeLimits();
+  HWND w = Window();
+  SendDlgItemMessageA(w, IDC_OFFICE_SIZE, CB_RESETCONTENT, 0, 0);
+  SizePositions positions = ListScannerSizes(limits);
+  const int userMatch = ListUserSizes(limits);
+  if (userMatch >= 0) positions.match = userMatch;
+  const std::string userEntry = ResText(IDS_OFFICE_SIZE_USER);
+  SendDlgItemMessageA(w, IDC_OFFICE_SIZE, CB_ADDSTRING, 0,
+                      reinterpret_cast<LPARAM>(userEntry.c_str()));
+  const int selection = ChooseSizePosition(positions, limits.automatic);
+  SendDlgItemMessageA(w, IDC_OFFICE_SIZE, CB_SETCURSEL, static_cast<WPARAM>(selection), 0);
+  TakeShownSize();
 }
 
 void CDocumentSrcSettings::SetOrientationEnables(bool upright, bool across) {
@@ -433,9 +486,9 @@ void CDocumentSrcSettings::UpdateOrientation() {
   CMainDlg& main = owner_->Main();
   auto radios = [&]() {
     CheckDlgButton(w, IDC_OFFICE_ACROSS,
-                   selectedSize_->location == 1 ? BST_CHECKED : BST_UNCHECKED);
+                   selectedSize_->location == kLocationAcross ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(w, IDC_OFFICE_UPRIGHT,
-                   selectedSize_->location == 1 ? BST_UNCHECKED : BST_CHECKED);
+                   selectedSize_->location == kLocationAcross ? BST_UNCHECKED : BST_CHECKED);
     InvalidateRect(GetDlgItem(w, IDC_OFFICE_UPRIGHT_ICON), nullptr, FALSE);
     InvalidateRect(GetDlgItem(w, IDC_OFFICE_ACROSS_ICON), nullptr, FALSE);
   };
@@ -444,7 +497,7 @@ void CDocumentSrcSettings::UpdateOrientation() {
       SelectComboString(w, IDC_OFFICE_SIZE, 0, ResText(IDS_OFFICE_SIZE_PREVIEW).c_str());
     } else {
       char text[64];
-      FormatSizeName(*selectedSize_, text, selectedSize_->sizeId == 65535);
+      FormatSizeName(*selectedSize_, text, selectedSize_->sizeId == kUserSizeId);
       SelectComboString(w, IDC_OFFICE_SIZE, 0, text);
     }
     radios();
@@ -459,40 +512,41 @@ void CDocumentSrcSettings::UpdateOrientation() {
   const double W = InchValue(shown->widthInch);
   const double H = InchValue(shown->heightInch);
   auto uprightOnly = [&]() {
-    selectedSize_->location = 0;
+    selectedSize_->location = kLocationUpright;
     SetOrientationEnables(true, false);
     radios();
   };
   auto acrossOnly = [&]() {
-    selectedSize_->location = 1;
+    selectedSize_->location = kLocationAcross;
     SetOrientationEnables(false, true);
     radios();
   };
   uint32_t feed = 0;
-  if (IsCardSize(shown->sizeId) && GetFeederSizeValue(&feed) && (feed == 1 || feed == 2)) {
-    return feed == 1 ? uprightOnly() : acrossOnly();
+  if (IsCardSize(shown->sizeId) && GetFeederSizeValue(&feed) &&
+      (feed == kFeedUpright || feed == kFeedTurned)) {
+    return feed == kFeedUpright ? uprightOnly() : acrossOnly();
   }
   double minInch[2] = {}, minMm[2] = {};
   if (IsFeederDocument() && owner_->Host().MinimumDocumentSize(minInch, minMm)) {
-    const uint32_t unit = shown->units == 1 ? kUnitMillimetres : kUnitInches;
+    const uint32_t unit = shown->units == kUserUnitsMillimetres ? kUnitMillimetres : kUnitInches;
     if (!owner_->Host().SizeReaches(*shown, unit, minInch, minMm, false)) return acrossOnly();
     if (!owner_->Host().SizeReaches(*shown, unit, minInch, minMm, true)) return uprightOnly();
   }
   switch (shown->location) {
-    case -1:
-      if (selectedSize_->sizeId == 65534) return uprightOnly();
-      selectedSize_->location = -1;
+    case kLocationNone:
+      if (selectedSize_->sizeId == kWholeAreaSizeId) return uprightOnly();
+      selectedSize_->location = kLocationNone;
       CheckDlgButton(w, IDC_OFFICE_UPRIGHT, BST_UNCHECKED);
       CheckDlgButton(w, IDC_OFFICE_ACROSS, BST_UNCHECKED);
       SetOrientationEnables(false, false);
       return;
-    case 0:
+    case kLocationUpright:
       if (H > m) return uprightOnly();
       SetOrientationEnables(true, true);
       break;
-    case 1:
+    case kLocationAcross:
       if (W > m) {
-        selectedSize_->location = 1;
+        selectedSize_->location = kLocationAcross;
         Enable(w, IDC_OFFICE_UPRIGHT, false);
         Enable(w, IDC_OFFICE_UPRIGHT_ICON, false);
         radios();
@@ -500,18 +554,18 @@ void CDocumentSrcSettings::UpdateOrientation() {
       }
       SetOrientationEnables(true, true);
       break;
-    case 2: {
+    case kLocationEither: {
       const bool upright = W <= m;
       const bool across = H <= m;
       SetOrientationEnables(upright, across);
-      if (upright && !across) selectedSize_->location = 0;
-      if (across && !upright) selectedSize_->location = 1;
+      if (upright && !across) selectedSize_->location = kLocationUpright;
+      if (across && !upright) selectedSize_->location = kLocationAcross;
       break;
     }
     default:
       SetOrientationEnables(true, true);
   }
-  if (selectedSize_->location != 1) selectedSize_->location = 0;
+  if (selectedSize_->location != kLocationAcross) selectedSize_->location = kLocationUpright;
   radios();
 }
 
@@ -527,7 +581,7 @@ int CDocumentSrcSettings::FindMatchingSize(const SourceSizeEntry& size) {
 
 void CDocumentSrcSettings::SelectSizeItem(const SourceSizeEntry& size) {
   char text[64];
-  FormatSizeName(size, text, size.sizeId == 65535);
+  FormatSizeName(size, text, size.sizeId == kUserSizeId);
   int at = FindComboString(Window(), IDC_OFFICE_SIZE, 0, text);
   if (at < 0) at = FindMatchingSize(size);
   SendDlgItemMessageA(Window(), IDC_OFFICE_SIZE, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
@@ -546,7 +600,7 @@ bool CDocumentSrcSettings::OnSizeCombo(uint32_t code) {
   SendDlgItemMessageA(w, IDC_OFFICE_SIZE, CB_GETLBTEXT, selection, reinterpret_cast<LPARAM>(text));
   const bool last = selection == count - 1;
   char current[64];
-  FormatSizeName(*selectedSize_, current, selectedSize_->sizeId == 65535);
+  FormatSizeName(*selectedSize_, current, selectedSize_->sizeId == kUserSizeId);
   if (code != CBN_SELENDOK) {
     if ((last || std::strcmp(text, current) != 0) && !IsComboListOpen(w, IDC_OFFICE_SIZE))
       SelectSizeItem(*selectedSize_);
@@ -568,11 +622,11 @@ bool CDocumentSrcSettings::OnSizeCombo(uint32_t code) {
       // Only a stored marker turns the warning off: none is stored before the first tick.
       const bool turnedOff = g_Settings->GetAdfPlasticCard(&set) && set != 0;
       if (IsCardSize(size->sizeId) && !turnedOff && GetFeederSizeValue(&feed) &&
-          (feed == 1 || feed == 2)) {
+          (feed == kFeedUpright || feed == kFeedTurned)) {
         // The alert only informs; its tick box keeps it from coming back.
-        auto* alert = new (std::nothrow)
-            CAlertDlg(w, feed == 1 ? IDS_ALERT_PLASTIC_CARD : IDS_ALERT_PLASTIC_CARD_FEEDER,
-                      IDS_ALERT_DONT_SHOW_AGAIN, MB_ICONEXCLAMATION);
+        auto* alert = new (std::nothrow) CAlertDlg(
+            w, feed == kFeedUpright ? IDS_ALERT_PLASTIC_CARD : IDS_ALERT_PLASTIC_CARD_FEEDER,
+            IDS_ALERT_DONT_SHOW_AGAIN, MB_ICONEXCLAMATION);
         if (alert) {
           alert->DoModal();
           alert->DeleteThis(1);
@@ -783,7 +837,9 @@ void CDocumentSrcSettings::RefreshRotation(int32_t degrees) {
 // Orientation.
 
 void CDocumentSrcSettings::OnLocation() {
-  const int32_t location = IsDlgButtonChecked(Window(), IDC_OFFICE_UPRIGHT) == BST_CHECKED ? 0 : 1;
+  const int32_t location = IsDlgButtonChecked(Window(), IDC_OFFICE_UPRIGHT) == BST_CHECKED
+                               ? kLocationUpright
+                               : kLocationAcross;
   if (location == selectedSize_->location) return;
   selectedSize_->location = location;
   FallBack();

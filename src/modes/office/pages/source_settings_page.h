@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "modes/office/document_page.h"
 #include "records/mode_settings.h"
@@ -82,6 +83,44 @@ class CDocumentSrcSettings final : public CDocumentPage {
   int FindMatchingSize(const SourceSizeEntry& size);
   void ApplySourcePosition(int position);
   void SetOrientationEnables(bool upright, bool across);
+
+  // The steps of FillSizeCombo.
+  /// What decides which sizes the source and the document can take.
+  struct SizeLimits {
+    double maxWidth = 0;
+    double maxHeight = 0;
+    uint32_t source = 0;
+    bool automatic = false;  // the source offers automatic size detection
+    std::string automaticName;
+    double minInch[2] = {};
+    double minMm[2] = {};
+    bool card = false;  // a card cannot be fed: the sizes flagged as cards are left out
+    double maxLength = 0;
+    bool longPaper = false;     // user sizes may be longer than the area, up to maxLength
+    bool manualFeed = false;    // one of the two office feeder sources
+    bool feederFlagOn = false;  // the feeder option is set on a duplex source
+  };
+  /// Where the filled list puts the selection: the selected size's own item when it was found
+  /// usable, else the default or the automatic-detection item.
+  struct SizePositions {
+    int match = -1;
+    int defaultPosition = 0;
+    int automaticPosition = 0;
+  };
+  SizeLimits ReadSizeLimits();
+  bool ReachesMinimum(const SourceSizeEntry& size, uint32_t unit, const SizeLimits& limits);
+  /// A card size that the feeder cannot take as it lies, or longer than the area is wide.
+  bool CardTooLong(const SourceSizeEntry& size, const SizeLimits& limits);
+  /// Sets limits.card when a card size cannot be fed.
+  bool ScannerSizeUsable(const SourceSizeEntry& size, SizeLimits& limits);
+  bool UserSizeUsable(const SourceSizeEntry& size, const SizeLimits& limits);
+  void AddSizeItem(const SourceSizeEntry& size, bool userSize, LPARAM data);
+  SizePositions ListScannerSizes(SizeLimits& limits);
+  /// The position of the selected size among the user sizes, -1 when not there or not usable.
+  int ListUserSizes(const SizeLimits& limits);
+  int ChooseSizePosition(const SizePositions& positions, bool automatic);
+  /// The selected size takes the identifier, name, lengths and flags of the item shown.
+  void TakeShownSize();
   void Command(int id, uint32_t code, HWND control);
   void FallBack();
 

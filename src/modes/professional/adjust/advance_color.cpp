@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "modes/common/image_option_radio.h"
 #include "modes/professional/adjust/adjust_pane.h"
 #include "modes/professional/adjust/host_if.h"
 #include "modes/professional/adjust/settings_ids.h"
@@ -151,8 +152,8 @@ CAdvanceColor::IceFlags CAdvanceColor::AskIceFlags() const {
 }
 
 bool CAdvanceColor::ImageOptionFilterOn() const {
-  return settings_->imageOptionStatus == 1 &&
-         (settings_->imageOptionRadio == 2 || settings_->imageOptionRadio == 3);
+  return settings_->imageOptionStatus == 1 && (settings_->imageOptionRadio == kRadioDropOut ||
+                                               settings_->imageOptionRadio == kRadioColorEnhance);
 }
 
 uint32_t* CAdvanceColor::GroupWord(int group) const {

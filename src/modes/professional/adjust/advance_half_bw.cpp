@@ -65,15 +65,7 @@ void OnEditCommand(Pane* pane, HWND window, int editId, int sliderId, int notifi
 // Halftone.
 
 CAdvanceHalf::CAdvanceHalf(HWND parent, AdjustPane* pane, ModeScanSettings* settings)
-    : CAdvanceBase(parent, nullptr, settings), calls_(pane) {
-  std::copy(std::begin(kHalfRows), std::end(kHalfRows), rows_);
-}
-
-bool CAdvanceHalf::Create() {
-  if (!CreateModeless("UI_ADVANCE_ADJ_HALF", DlgProc)) return false;
-  ClearEndCode();
-  return true;
-}
+    : COneBitPane(parent, pane, settings, kHalfRows, "UI_ADVANCE_ADJ_HALF", DlgProc) {}
 
 BOOL CAdvanceHalf::OnInitDialog() {
   if (NeedsCapture(rows_)) CaptureLayout(window_, rows_);
@@ -193,15 +185,7 @@ INT_PTR CALLBACK CAdvanceHalf::DlgProc(HWND window, UINT message, WPARAM wParam,
 // Black and white.
 
 CAdvanceBW::CAdvanceBW(HWND parent, AdjustPane* pane, ModeScanSettings* settings)
-    : CAdvanceBase(parent, nullptr, settings), calls_(pane) {
-  std::copy(std::begin(kBwRows), std::end(kBwRows), rows_);
-}
-
-bool CAdvanceBW::Create() {
-  if (!CreateModeless("UI_ADVANCE_ADJ_BW", DlgProc)) return false;
-  ClearEndCode();
-  return true;
-}
+    : COneBitPane(parent, pane, settings, kBwRows, "UI_ADVANCE_ADJ_BW", DlgProc) {}
 
 BOOL CAdvanceBW::OnInitDialog() {
   if (NeedsCapture(rows_)) CaptureLayout(window_, rows_);

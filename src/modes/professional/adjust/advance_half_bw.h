@@ -6,7 +6,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "dialogs/slider_ex.h"
 #include "modes/professional/advance_base.h"
@@ -17,13 +20,44 @@ class AdjustPane;
 class CMarqCtl;
 struct MarqueeRecord;
 
-class CAdvanceHalf final : public CAdvanceBase {
+/// What the two panes share: the adjustment pane they report to, their rows and their dialog.
+template <size_t RowCount>
+class COneBitPane : public CAdvanceBase {
+ public:
+  bool Create() {
+    if (!CreateModeless(templateName_, procedure_)) return false;
+    ClearEndCode();
+    return true;
+  }
+  int32_t GetHeight() const { return GetSectionHeight(rows_); }
+
+ protected:
+  COneBitPane(HWND parent, AdjustPane* pane, ModeScanSettings* settings,
+              const SectionRow (&rows)[RowCount], const char* templateName, DLGPROC procedure)
+      : CAdvanceBase(parent, nullptr, settings),
+        calls_(pane),
+        templateName_(templateName),
+        procedure_(procedure) {
+    std::copy(std::begin(rows), std::end(rows), rows_);
+  }
+  ~COneBitPane() override = default;
+
+  AdjustPane* calls_;
+  SectionRow rows_[RowCount] = {};
+
+ private:
+  const char* templateName_;
+  DLGPROC procedure_;
+};
+
+inline constexpr size_t kHalfRowCount = 7;
+inline constexpr size_t kBwRowCount = 4;
+
+class CAdvanceHalf final : public COneBitPane<kHalfRowCount> {
  public:
   CAdvanceHalf(HWND parent, AdjustPane* pane, ModeScanSettings* settings);
   BOOL OnInitDialog() override;
 
-  bool Create();
-  int32_t GetHeight() const { return GetSectionHeight(rows_); }
   void EnableSection(BOOL enable);
   void Show(BOOL show);
   void ShowSettings(CMarqCtl* frame);
@@ -37,19 +71,15 @@ class CAdvanceHalf final : public CAdvanceBase {
   int32_t* Field(MarqueeRecord* marquee, bool contrast) const;
   void PutValues();
 
-  AdjustPane* calls_;
   CSliderEx brightness_;
   CSliderEx contrast_;
-  SectionRow rows_[7] = {};
 };
 
-class CAdvanceBW final : public CAdvanceBase {
+class CAdvanceBW final : public COneBitPane<kBwRowCount> {
  public:
   CAdvanceBW(HWND parent, AdjustPane* pane, ModeScanSettings* settings);
   BOOL OnInitDialog() override;
 
-  bool Create();
-  int32_t GetHeight() const { return GetSectionHeight(rows_); }
   void EnableSection(BOOL enable);
   void Show(BOOL show);
   void ShowSettings(CMarqCtl* frame);
@@ -62,7 +92,5 @@ class CAdvanceBW final : public CAdvanceBase {
   void EnableThreshold(bool enable);
   void PutThreshold(uint32_t value);
 
-  AdjustPane* calls_;
   CSliderEx threshold_;
-  SectionRow rows_[4] = {};
 };

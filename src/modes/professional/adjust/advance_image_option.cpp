@@ -8,6 +8,7 @@
 #include <string>
 
 #include "modes/common/colour_filters/color_filter_dlg.h"
+#include "modes/common/image_option_radio.h"
 #include "modes/professional/adjust/adjust_pane.h"
 #include "modes/professional/adjust/settings_ids.h"
 #include "platform/bounded_text.h"
@@ -20,8 +21,6 @@ namespace {
 
 /// The selection value that stands for the filter being edited.
 constexpr uint32_t kEditedFilterOffset = 12;
-constexpr uint32_t kRadioDropOut = 2;
-constexpr uint32_t kRadioEnhance = 3;
 constexpr LPARAM kSeparatorData = 0;
 constexpr LPARAM kEntryData = 1;
 constexpr uint32_t kEditorDropOut = 1;
@@ -150,7 +149,7 @@ BOOL CAdvanceImageOption::OnInitDialog() {
     if (settings_->imageOptionRadio == kRadioDropOut) {
       CheckDlgButton(window_, IDC_IMAGE_OPTION, BST_UNCHECKED);
       settings_->imageOptionStatus = 0;
-      settings_->imageOptionRadio = kRadioEnhance;
+      settings_->imageOptionRadio = kRadioColorEnhance;
     }
     // Hidden rows give their lines to the rows below them.
     SetRowVisible(rows_, IDC_DROP_OUT_RADIO, false);
@@ -160,7 +159,7 @@ BOOL CAdvanceImageOption::OnInitDialog() {
     Fill(enhance);
     SelectValue(enhance, *enhance.position);
   } else {
-    if (settings_->imageOptionRadio == kRadioEnhance) {
+    if (settings_->imageOptionRadio == kRadioColorEnhance) {
       CheckDlgButton(window_, IDC_IMAGE_OPTION, BST_UNCHECKED);
       settings_->imageOptionStatus = 0;
       settings_->imageOptionRadio = kRadioDropOut;
@@ -172,7 +171,7 @@ BOOL CAdvanceImageOption::OnInitDialog() {
   if (settings_->imageOptionStatus == 1) {
     CheckDlgButton(window_, IDC_IMAGE_OPTION, BST_CHECKED);
     if (settings_->imageOptionRadio == kRadioDropOut ||
-        settings_->imageOptionRadio == kRadioEnhance) {
+        settings_->imageOptionRadio == kRadioColorEnhance) {
       CheckRadioButton(
           window_, IDC_DROP_OUT_RADIO, IDC_ENHANCE_RADIO,
           settings_->imageOptionRadio == kRadioDropOut ? IDC_DROP_OUT_RADIO : IDC_ENHANCE_RADIO);
@@ -249,7 +248,7 @@ bool CAdvanceImageOption::UpdateControls() {
   } else {
     enable(IDC_IMAGE_OPTION, false);
     settings_->imageOptionStatus = 0;
-    settings_->imageOptionRadio = HasChoices(List(true)) ? kRadioDropOut : kRadioEnhance;
+    settings_->imageOptionRadio = HasChoices(List(true)) ? kRadioDropOut : kRadioColorEnhance;
     HideEditors();
   }
   const bool on = settings_->imageOptionStatus == 1;
@@ -493,7 +492,7 @@ void CAdvanceImageOption::OnImageOption() {
 }
 
 void CAdvanceImageOption::OnRadio(int id) {
-  const uint32_t wanted = id == IDC_DROP_OUT_RADIO ? kRadioDropOut : kRadioEnhance;
+  const uint32_t wanted = id == IDC_DROP_OUT_RADIO ? kRadioDropOut : kRadioColorEnhance;
   if (settings_->imageOptionRadio == wanted) return;
   settings_->imageOptionRadio = wanted;
   ShowEditor(wanted != kRadioDropOut, false);
