@@ -491,8 +491,12 @@ bool VirtualScanner::OverScanMode(uint32_t message, uint32_t* mode) {
   return Handle(152, message, mode);
 }
 
+// The set takes one byte, on or off, while the slot keeps a list; the byte is widened so that
+// no more than it is read.
 bool VirtualScanner::CompressionTransfer(uint32_t message, void* value) {
-  return Handle(153, message, value);
+  if (message != kIifSet || !value) return Handle(153, message, value);
+  uint32_t on = *static_cast<const uint8_t*>(value);
+  return Handle(153, message, &on);
 }
 
 bool VirtualScanner::AutoRotation(uint32_t message, uint8_t* on) {
