@@ -64,6 +64,22 @@ bool HasId(const OptionList<Item>& list, uint32_t id) {
   return false;
 }
 
+// Gives a list room for as many named rows as its count string says, at most rowCount. A list
+// without rows is refused like one that could not be had. Answers the count, 0 with the error
+// stored.
+template <typename Item>
+int32_t AllocateRows(CScanBase* base, OptionList<Item>* list, uint32_t countString,
+                     size_t rowCount) {
+  Release(list);
+  int32_t count = std::min(ScanCount(countString), static_cast<int32_t>(rowCount));
+  if (count >= 1) list->items = Allocate<Item>(count);
+  if (!list->items) {
+    base->SetLastError(kIifErrorOutOfMemory);
+    return 0;
+  }
+  return count;
+}
+
 bool CaseEqual(std::string_view a, std::string_view b) {
   return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
                         b.data(), static_cast<int>(b.size())) == CSTR_EQUAL;
@@ -117,11 +133,8 @@ bool CScanInf::BuildModeList() {
   }
   if (!BuildPlainList(IDS_MODE_COUNT, kLongName, &modeList)) return false;
   std::vector<std::string> fields = ScanFields(IDS_MODE_FLAG_FIELDS, 4);
-  fields.resize(4);
   // Field n (counted from 1) goes with flag bit n - 1.
-  auto fieldSet = [&](size_t number) {
-    return static_cast<int>(std::strtol(fields[number - 1].c_str(), nullptr, 10)) != 0;
-  };
+  auto fieldSet = [&](size_t number) { return FieldNumber(fields[number - 1]) != 0; };
   ForgetModeListAnswer();
   ModeListAnswer answer{};
   if (!scanner->ModeList(kIifList, &answer)) {
@@ -436,7 +449,7 @@ bool CScanInf::BuildResolutionList(uint32_t mode) {
   }
   for (int32_t i = 0; i < count; ++i) {
     std::string text = ScanString(countString + 1 + i);
-    int32_t value = static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+    int32_t value = FieldNumber(text);
     if (value > maxResolution * 2) continue;
     OptionItem& item = resolutionList.items[resolutionList.count++];
     item.enabled = 1;
@@ -486,11 +499,9 @@ bool CScanInf::BuildUnitsList() {
   }
   for (int32_t i = 0; i < count; ++i) {
     std::vector<std::string> fields = ScanFields(IDS_UNITS_FIRST + i, 2);
-    fields.resize(2);
     ValueItem& item = unitsList.items[i];
     item.enabled = 1;
-    item.firstValue =
-        static_cast<uint32_t>(static_cast<int>(std::strtol(fields[1].c_str(), nullptr, 10)));
+    item.firstValue = static_cast<uint32_t>(FieldNumber(fields[1]));
     item.secondValue = static_cast<uint32_t>(i);
     CopyName(item.name, sizeof item.name, fields[0]);
   }
@@ -713,20 +724,10 @@ bool CScanInf::BuildTextEnhanceList() {
 bool CScanInf::ReadList1858() { return BuildPlainList(IDS_EDGE_FILL_COUNT, kLongName, &list1858); }
 
 bool CScanInf::LoadOfficeLists() {
-  Release(&list1907);
   static constexpr uint32_t kNames[] = {IDS_BINDING_EDGE_LEFT, IDS_BINDING_EDGE_TOP,
                                         IDS_BINDING_EDGE_RIGHT};
-  int32_t count =
-      std::min(ScanCount(IDS_BINDING_EDGE_COUNT), static_cast<int32_t>(std::size(kNames)));
-  if (count < 1) {
-    SetLastError(kIifErrorOutOfMemory);
-    return false;
-  }
-  list1907.items = Allocate<OptionItem>(count);
-  if (!list1907.items) {
-    SetLastError(kIifErrorOutOfMemory);
-    return false;
-  }
+  int32_t count = AllocateRows(this, &list1907, IDS_BINDING_EDGE_COUNT, std::size(kNames));
+  if (count == 0) return false;
   for (int32_t i = 0; i < count; ++i) {
     list1907.items[i].enabled = 1;
     list1907.items[i].id = static_cast<uint32_t>(i);
@@ -737,26 +738,15 @@ bool CScanInf::LoadOfficeLists() {
 }
 
 bool CScanInf::ReadList5402() {
-  Release(&list5402);
   static constexpr uint32_t kRows[] = {IDS_QUIET_MODE_NORMAL, IDS_QUIET_MODE_QUIET};
-  int32_t count = std::min(ScanCount(IDS_QUIET_MODE_COUNT), static_cast<int32_t>(std::size(kRows)));
-  if (count < 1) {
-    SetLastError(kIifErrorOutOfMemory);
-    return false;
-  }
-  list5402.items = Allocate<ValueItem>(count);
-  if (!list5402.items) {
-    SetLastError(kIifErrorOutOfMemory);
-    return false;
-  }
+  int32_t count = AllocateRows(this, &list5402, IDS_QUIET_MODE_COUNT, std::size(kRows));
+  if (count == 0) return false;
   for (int32_t i = 0; i < count; ++i) {
     std::vector<std::string> fields = ScanFields(kRows[i], 2);
-    fields.resize(2);
     ValueItem& item = list5402.items[i];
     item.enabled = 1;
     item.firstValue = i == 0 ? 1 : 0;
-    item.secondValue =
-        static_cast<uint32_t>(static_cast<int>(std::strtol(fields[1].c_str(), nullptr, 10)));
+    item.secondValue = static_cast<uint32_t>(FieldNumber(fields[1]));
     CopyName(item.name, sizeof item.name, fields[0]);
   }
   list5402.count = count;

@@ -385,13 +385,11 @@ bool CScanInf::BuildTargetSizeList(uint32_t mode) {
   }
   auto fill = [&](TargetSizeEntry& entry, uint32_t string) {
     std::vector<std::string> fields = ScanFields(string, 4);
-    fields.resize(4);
     entry.enabled = 1;
     CopyName(entry.name, sizeof entry.name, fields[0]);
     entry.width = std::strtod(fields[1].c_str(), nullptr);
     entry.height = std::strtod(fields[2].c_str(), nullptr);
-    entry.unit =
-        static_cast<uint32_t>(static_cast<int>(std::strtol(fields[3].c_str(), nullptr, 10)));
+    entry.unit = static_cast<uint32_t>(FieldNumber(fields[3]));
     entry.unitIndex = 0;
     for (int32_t u = 0; u < unitsList.count; ++u) {
       if (unitsList.items[u].secondValue == entry.unit) {
@@ -440,21 +438,17 @@ bool CScanInf::BuildSourceSizeList() {
   }
   for (int32_t i = 0; i < count; ++i) {
     std::vector<std::string> fields = ScanFields(IDS_SOURCE_SIZE_FIRST + i, 9);
-    fields.resize(9);
     SourceSizeEntry& entry = sourceSizes.items[i];
-    entry.sizeId =
-        static_cast<uint16_t>(static_cast<int>(std::strtol(fields[0].c_str(), nullptr, 10)));
+    entry.sizeId = static_cast<uint16_t>(FieldNumber(fields[0]));
     entry.enabled = 1;
     CopyName(entry.name, sizeof entry.name, fields[1]);
     CopyName(entry.widthMm, sizeof entry.widthMm, fields[2]);
     CopyName(entry.widthInch, sizeof entry.widthInch, fields[3]);
     CopyName(entry.heightMm, sizeof entry.heightMm, fields[4]);
     CopyName(entry.heightInch, sizeof entry.heightInch, fields[5]);
-    entry.location = static_cast<int>(std::strtol(fields[6].c_str(), nullptr, 10));
-    entry.kind =
-        static_cast<uint32_t>(static_cast<int>(std::strtol(fields[7].c_str(), nullptr, 10)));
-    entry.displayFlags =
-        static_cast<uint32_t>(static_cast<int>(std::strtol(fields[8].c_str(), nullptr, 10)));
+    entry.location = FieldNumber(fields[6]);
+    entry.kind = static_cast<uint32_t>(FieldNumber(fields[7]));
+    entry.displayFlags = static_cast<uint32_t>(FieldNumber(fields[8]));
   }
   sourceSizes.count = count;
   AddSourceSizeEntry(IDS_SOURCE_SIZE_MAXIMUM);

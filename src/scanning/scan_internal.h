@@ -13,8 +13,11 @@
 std::string ScanString(uint32_t id);
 /// The decimal number that a count string holds (0 when missing).
 int32_t ScanCount(uint32_t id);
-/// A resource string cut at its commas into at most maxFields fields; "$" stands for a comma.
+/// A resource string cut at its commas into maxFields fields, the missing ones empty; "$" stands
+/// for a comma, and the last field keeps any further commas.
 std::vector<std::string> ScanFields(uint32_t id, size_t maxFields);
+/// The decimal number at the start of a field (0 when there is none).
+int32_t FieldNumber(const std::string& field);
 
 /// A list answer of the scanner, copied out of its global block.
 struct ListAnswer {
