@@ -81,14 +81,20 @@ void CopyField(char* field, size_t size, const std::string& text) {
 uint32_t GetWindowsVersionCode() { return WindowsVersionCode(false); }
 uint32_t GetWindowsVersionClass() { return WindowsVersionCode(true); }
 
-// The still-image source.
-
-CStiEvent::~CStiEvent() { Term(); }
-
-CGeneralEvent* CStiEvent::DeleteThis(uint32_t flags) {
+CGeneralEvent* CGeneralEvent::DeleteThis(uint32_t flags) {
   if (flags & 1) delete this;
   return this;
 }
+
+bool CGeneralEvent::GetSourceName(char* buffer, uint16_t size) {
+  if (!buffer || size < sizeof dataSourceName_) return false;
+  CopyField(buffer, size, std::string(FieldText(dataSourceName_)));
+  return true;
+}
+
+// The still-image source.
+
+CStiEvent::~CStiEvent() { Term(); }
 
 bool CStiEvent::Init(LaunchBlock* block) {
   if (!block) return false;
@@ -148,20 +154,9 @@ bool CStiEvent::Read() {
   return true;
 }
 
-bool CStiEvent::GetSourceName(char* buffer, uint16_t size) {
-  if (!buffer || size < 34) return false;
-  CopyField(buffer, size, std::string(FieldText(dataSourceName_)));
-  return true;
-}
-
 // The scanner-monitor source.
 
 CMonitorEvent::~CMonitorEvent() { Term(); }
-
-CGeneralEvent* CMonitorEvent::DeleteThis(uint32_t flags) {
-  if (flags & 1) delete this;
-  return this;
-}
 
 bool CMonitorEvent::Init(LaunchBlock* block) {
   if (!block || !block->commandLine || !block->commandLine[0]) return false;
@@ -210,12 +205,6 @@ bool CMonitorEvent::Read() {
     at = next;
   }
   return std::strstr(monitorName_, "ORVEX Scanner Monitor") != nullptr;
-}
-
-bool CMonitorEvent::GetSourceName(char* buffer, uint16_t size) {
-  if (!buffer || size < 34) return false;
-  CopyField(buffer, size, std::string(FieldText(dataSourceName_)));
-  return true;
 }
 
 // The owner of one source.

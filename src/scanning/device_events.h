@@ -35,26 +35,26 @@ class CGeneralEvent {
   CGeneralEvent() = default;
   CGeneralEvent(const CGeneralEvent&) = delete;
   CGeneralEvent& operator=(const CGeneralEvent&) = delete;
-  virtual CGeneralEvent* DeleteThis(uint32_t flags) = 0;
+  virtual CGeneralEvent* DeleteThis(uint32_t flags);
   virtual bool Init(LaunchBlock* block) = 0;
   virtual void Term() = 0;
   virtual bool Read() = 0;
-  virtual bool GetSourceName(char* buffer, uint16_t size) = 0;
+  /// The data source that the event names; false when the buffer cannot hold a name.
+  virtual bool GetSourceName(char* buffer, uint16_t size);
   virtual uint32_t GetCode() { return code_; }  // a ButtonCode
 
  protected:
   virtual ~CGeneralEvent() = default;
   uint32_t code_ = kButtonNone;
+  char dataSourceName_[34] = {};
 };
 
 class CStiEvent final : public CGeneralEvent {
  public:
   CStiEvent() = default;
-  CGeneralEvent* DeleteThis(uint32_t flags) override;
   bool Init(LaunchBlock* block) override;
   void Term() override;
   bool Read() override;
-  bool GetSourceName(char* buffer, uint16_t size) override;
 
  private:
   ~CStiEvent() override;
@@ -62,23 +62,19 @@ class CStiEvent final : public CGeneralEvent {
   CreateInstance createInstance_ = nullptr;
   UniqueModule sti_;
   ComPtr<IStillImageW> stillImage_;
-  char dataSourceName_[34] = {};
 };
 
 class CMonitorEvent final : public CGeneralEvent {
  public:
   CMonitorEvent() = default;
-  CGeneralEvent* DeleteThis(uint32_t flags) override;
   bool Init(LaunchBlock* block) override;
   void Term() override;
   bool Read() override;
-  bool GetSourceName(char* buffer, uint16_t size) override;
 
  private:
   ~CMonitorEvent() override;
   char monitorName_[64] = {};
   char modelName_[34] = {};
-  char dataSourceName_[34] = {};
   std::unique_ptr<char[]> commandLine_;
 };
 
