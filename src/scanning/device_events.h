@@ -24,10 +24,21 @@ struct LaunchBlock {
   HINSTANCE instance;
 };
 
-/// Windows version classes: 0 unknown, 1 NT 3.51, 2 NT 4, 4 Windows 95, 5 98/ME, 6 2000, 7 XP,
-/// 8 Vista and later.
+/// Windows version classes.
+enum WindowsVersion : uint32_t {
+  kWindowsUnknown = 0,
+  kWindowsNt351 = 1,
+  kWindowsNt4 = 2,
+  kWindows95 = 4,
+  kWindows98 = 5,  // and ME
+  kWindows2000 = 6,
+  kWindowsXp = 7,
+  kWindowsVista = 8,  // and later
+};
+
+/// The WindowsVersion of the running system.
 uint32_t GetWindowsVersionCode();
-/// Like GetWindowsVersionCode, but 6 for every NT version from 5.0 on.
+/// Like GetWindowsVersionCode, but kWindows2000 for every NT version from 5.0 on.
 uint32_t GetWindowsVersionClass();
 
 class CGeneralEvent {

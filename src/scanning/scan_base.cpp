@@ -175,8 +175,8 @@ const double* CScanBase::GetMaxScanArea(uint32_t documentTypeId, uint32_t docume
   (void)filmTypeId;  // the area is that of the film unit, whatever the film type
   uint32_t code = 0;
   bool filmArea = false;
-  if (documentTypeId != 0) {
-    code = documentTypeId == 3 ? 0x30003 : 0x20003;
+  if (documentTypeId != kDocumentReflective) {
+    code = (documentTypeId == kDocumentFilmHolder ? kSourceFilmHolder : kSourceFilm) | 3;
     filmArea = GetCapabilityFlag97() != 0;
   } else if (documentSourceId == kSourceIdFlatbed) {
     code = 0;
@@ -194,7 +194,7 @@ const double* CScanBase::GetMaxScanArea(uint32_t documentTypeId, uint32_t docume
   };
   if (!scanner->DocumentSource(kIifSet, code)) return fail();
   if (IsFilm(documentTypeId)) {
-    uint32_t mode = documentTypeId == 2 ? 1 : 0;
+    uint32_t mode = documentTypeId == kDocumentSlides ? 1 : 0;
     if (!scanner->FilmMode(kIifSet, &mode)) return fail();
   }
   if (!scanner->ScanArea(kIifReset, nullptr, 0)) return fail();
@@ -462,7 +462,7 @@ bool CScanBase::IsFeederSource(const ModeScanSettings& settings) const {
   if (settings.feederFlag == 0) return false;
   if (settings.documentSource >= static_cast<uint32_t>(documentSourceList.count)) return false;
   uint32_t id = documentSourceList.items[settings.documentSource].id;
-  return id == 3 || id == 7;
+  return id == kSourceIdFeederDuplex || id == kSourceIdFeederOfficeDuplex;
 }
 
 bool CScanBase::CanSetDigitalIceLevel(uint32_t documentTypeId) {
@@ -482,7 +482,8 @@ bool CScanBase::CanSetDigitalIceLevel(uint32_t documentTypeId) {
     }
     g_digitalIceLevel = std::make_pair(reflective, film);
   }
-  return documentTypeId != 0 ? g_digitalIceLevel->second : g_digitalIceLevel->first;
+  return documentTypeId != kDocumentReflective ? g_digitalIceLevel->second
+                                               : g_digitalIceLevel->first;
 }
 
 bool CScanBase::GetScreenGammaCode(uint32_t film, void* reply) {

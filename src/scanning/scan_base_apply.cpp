@@ -9,6 +9,7 @@
 #include "scanning/host_calls.h"
 #include "scanning/scan_base.h"
 #include "scanning/scan_inf.h"
+#include "scanning/scan_internal.h"
 #include "scanning/scanner_if.h"
 
 namespace {
@@ -149,8 +150,8 @@ bool CScanBase::SelectSource(const ScanBlock& block, bool preview, bool* feeder)
     return scanner->DocumentSource(kIifSet, kSourceFlatbed);
   }
   bool set = scanner->DocumentSource(kIifSet, code);
-  if (block.documentTypeId >= 1 && block.documentTypeId <= 3) {
-    uint32_t mode = block.documentTypeId == 2 ? 1 : 0;
+  if (IsFilm(block.documentTypeId)) {
+    uint32_t mode = block.documentTypeId == kDocumentSlides ? 1 : 0;
     bool film = scanner->FilmMode(kIifSet, &mode);
     set = set && film;
   }
@@ -168,8 +169,8 @@ bool CScanBase::SendDoubleFeed(const ScanBlock& block) {
         (source == kSourceIdFeeder || source == kSourceIdFeederFront ||
          source == kSourceIdFeederDuplex) &&
         block.doubleFeedDetection == 1) {
-      if (block.doubleFeedDetectionLevel == 0) level = 2;
-      if (block.doubleFeedDetectionLevel == 1) level = 1;
+      if (block.doubleFeedDetectionLevel == kDoubleFeedItemHigh) level = kDoubleFeedHigh;
+      if (block.doubleFeedDetectionLevel == kDoubleFeedItemStandard) level = kDoubleFeedStandard;
     }
     if (!scanner->DoubleFeedDetection(kIifSet, &level)) return ScanStepFail();
     return true;

@@ -19,6 +19,9 @@ namespace {
 constexpr size_t kShortName = 34;
 constexpr size_t kLongName = 64;
 constexpr int32_t kRotationChoices = 5;
+constexpr int32_t kAutomaticRotationItem = 4;  // the last choice turns by what the page shows
+// The answer of slot 30 for a scanner whose document types are the film kinds.
+constexpr uint32_t kSourceKindFilmKinds = 3;
 
 template <typename Item>
 void Release(OptionList<Item>* list) {
@@ -156,20 +159,20 @@ bool CScanInf::BuildModeList() {
                   modes.values.size() * sizeof(uint32_t));
     }
   }
-  if (!modes.Holds(2) && !((flags & 1) && fieldSet(1))) RemoveId(&modeList, 0);
-  if (!modes.Holds(3)) RemoveId(&modeList, 1);
+  if (!modes.Holds(2) && !((flags & 1) && fieldSet(1))) RemoveId(&modeList, kModeItemFullAuto);
+  if (!modes.Holds(3)) RemoveId(&modeList, kModeItemHome);
   if (!(g_ScanHost && g_ScanHost->IsPdfLaunch())) {
     if (HasSource40000() || (!modes.Holds(5) && !((flags & 4) && fieldSet(3))))
-      RemoveId(&modeList, 2);
+      RemoveId(&modeList, kModeItemOffice);
   }
-  if (!modes.Holds(1)) RemoveId(&modeList, 3);
+  if (!modes.Holds(1)) RemoveId(&modeList, kModeItemProfessional);
   return true;
 }
 
 bool CScanInf::BuildDocumentTypeList() {
   CScannerIF* scanner = g_ScannerIF;
   Release(&documentTypeList);
-  if (sourceKind == 3) {
+  if (sourceKind == kSourceKindFilmKinds) {
     if (!BuildPlainList(IDS_DOCUMENT_TYPE_FILM_KINDS_COUNT, kLongName, &documentTypeList))
       return false;
   } else if (GetCapabilityFlag97()) {
@@ -303,7 +306,8 @@ bool CScanInf::BuildImageTypeList() {
   if (!BuildPlainList(IDS_IMAGE_TYPE_COUNT, kLongName, &imageTypeList)) return false;
   for (int32_t i = 0; i < imageTypeList.count; ++i) {
     uint32_t id = imageTypeList.items[i].id;
-    imageTypeList.items[i].biLevel = id == 5 || id == 6 || id > 7;
+    imageTypeList.items[i].biLevel =
+        id == kImageTypeHalftone || id == kImageTypeBlackWhite || id > kImageTypeColorOther;
   }
   ListAnswer codes;
   if (!scanner || !AskList(
@@ -620,7 +624,7 @@ bool CScanInf::BuildRotationList() {
     RotationItem& item = rotationList.items[i];
     item.id = static_cast<uint32_t>(i);
     item.degrees = kDegrees[i];
-    item.automatic = i == 4;
+    item.automatic = i == kAutomaticRotationItem;
     SetName(item.name, sizeof item.name, IDS_ROTATION_FIRST + i, kShortName);
   }
   rotationList.count = count;
@@ -699,11 +703,12 @@ bool CScanInf::ReadDoubleFeedLevels() {
   }
   int32_t count = 0;
   for (uint32_t value : answer.values) {
-    if (value != 1 && value != 2) continue;
+    if (value != kDoubleFeedStandard && value != kDoubleFeedHigh) continue;
+    bool standard = value == kDoubleFeedStandard;
     OptionItem& item = items[count++];
     item.enabled = 1;
-    item.id = value == 1 ? 1 : 0;
-    SetName(item.name, kLongName, value == 1 ? IDS_DOUBLE_FEED_STANDARD : IDS_DOUBLE_FEED_HIGH,
+    item.id = standard ? kDoubleFeedItemStandard : kDoubleFeedItemHigh;
+    SetName(item.name, kLongName, standard ? IDS_DOUBLE_FEED_STANDARD : IDS_DOUBLE_FEED_HIGH,
             kShortName);
   }
   if (count < 1) {

@@ -161,7 +161,7 @@ void CScanInf::GetSourceKinds(uint8_t* hasFeeder, uint8_t* filmAvailable) {
     *hasFeeder = 0;
     for (int32_t i = 0; i < documentSourceList.count; ++i) {
       uint32_t id = documentSourceList.items[i].id;
-      if (id == 1 || id == 2 || id == 3 || id == 6 || id == 7) *hasFeeder = 1;
+      if (IsFeederSourceId(id)) *hasFeeder = 1;
     }
   }
   if (filmAvailable) {
@@ -331,7 +331,9 @@ bool CScanInf::GetOptionTexts(uint32_t docTypeId, uint8_t* applies, uint8_t* ava
   scanner->Capability104(0);
   if (scanner->Capability63(kIifList, &value) && value > 0.0 && flatbedAvailable)
     *flatbedAvailable = 1;
-  if (docTypeId == 2 || imageTypeId == 2 || (extra >= 4 && extra <= 7)) return true;
+  if (docTypeId == kDocumentSlides || imageTypeId == kImageTypeColorDocument ||
+      (extra >= 4 && extra <= 7))
+    return true;
   *applies = 1;
   scanner->Capability104(source);
   value = 0;

@@ -19,6 +19,18 @@ std::vector<std::string> ScanFields(uint32_t id, size_t maxFields);
 /// The decimal number at the start of a field (0 when there is none).
 int32_t FieldNumber(const std::string& field);
 
+/// The double-feed detection levels of slot 148; 0 is off.
+enum DoubleFeedLevel : uint32_t {
+  kDoubleFeedStandard = 1,
+  kDoubleFeedHigh = 2,
+};
+
+/// The item ids of the double-feed list, which settings store.
+enum DoubleFeedItemId : uint32_t {
+  kDoubleFeedItemHigh = 0,
+  kDoubleFeedItemStandard = 1,
+};
+
 /// A list answer of the scanner, copied out of its global block.
 struct ListAnswer {
   std::vector<uint32_t> values;
