@@ -123,6 +123,17 @@ bool AskList(CScanBase* base, Call call, ListAnswer* answer) {
   }
   return true;
 }
+
+// The document-source codes that the scanner offers; false without a scanner too.
+bool AskSourceList(CScanBase* base, CScannerIF* scanner, ListAnswer* answer) {
+  if (!scanner) return false;
+  return AskList(
+      base,
+      [&](HGLOBAL* block) {
+        return scanner->DocumentSource(kIifList, reinterpret_cast<IifValue>(block));
+      },
+      answer);
+}
 }  // namespace
 
 bool CScanInf::BuildModeList() {
@@ -198,12 +209,7 @@ bool CScanInf::BuildDocumentTypeList() {
     filmTypeList.items[i].id = static_cast<uint32_t>(i + 2);
   if (!BuildPlainList(IDS_AUTO_EXPOSURE_COUNT, kLongName, &autoExposureList)) return false;
   ListAnswer sources;
-  if (!scanner || !AskList(
-                      this,
-                      [&](HGLOBAL* block) {
-                        return scanner->DocumentSource(kIifList, reinterpret_cast<IifValue>(block));
-                      },
-                      &sources)) {
+  if (!AskSourceList(this, scanner, &sources)) {
     Release(&documentTypeList);
     return false;
   }
@@ -244,12 +250,7 @@ bool CScanInf::BuildSourceList(uint32_t mode) {
     SetName(work.items[i].name, kLongName, kNames[i], kLongName);
   }
   ListAnswer sources;
-  if (!scanner || !AskList(
-                      this,
-                      [&](HGLOBAL* block) {
-                        return scanner->DocumentSource(kIifList, reinterpret_cast<IifValue>(block));
-                      },
-                      &sources)) {
+  if (!AskSourceList(this, scanner, &sources)) {
     Release(&work);
     return false;
   }
