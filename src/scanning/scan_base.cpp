@@ -197,14 +197,14 @@ const double* CScanBase::GetMaxScanArea(uint32_t documentTypeId, uint32_t docume
     uint32_t mode = documentTypeId == kDocumentSlides ? 1 : 0;
     if (!scanner->FilmMode(kIifSet, &mode)) return fail();
   }
-  if (!scanner->ScanArea(kIifReset, nullptr, 0)) return fail();
+  if (!scanner->ScanArea(kIifReset, nullptr, kAreaUnitInches)) return fail();
   AreaRecord area{};
   bool read;
   if (filmArea)
     read = (code & kSourceKindMask) != kSourceFilm ? scanner->Capability98(kIifList, &area)
                                                    : scanner->Capability100(kIifList, &area);
   else
-    read = scanner->ScanArea(kIifGet, &area, 0);
+    read = scanner->ScanArea(kIifGet, &area, kAreaUnitInches);
   if (!read) return fail();
   areaSize[0] = area.right - area.left;
   areaSize[1] = area.bottom - area.top;

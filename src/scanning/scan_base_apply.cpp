@@ -25,8 +25,6 @@ constexpr uint8_t kProxyStandAlone = 1;  // the proxy's mode byte under the fron
 constexpr uint32_t kDuplexUnanswered = 106;
 constexpr IifValue kCorrectionNone = 1;
 constexpr IifValue kCorrectionByMatrix = 2;
-constexpr uint32_t kAreaUnitInches = 0;
-constexpr uint32_t kAreaUnitOutputPixels = 5;
 constexpr uint32_t kRotationAuto = 0x10;
 // The pass kind of slot 16 that a pre-scan sends; a final scan sends the scanner's own.
 constexpr IifValue kPassKindPreScan = 2;

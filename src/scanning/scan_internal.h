@@ -19,6 +19,12 @@ std::vector<std::string> ScanFields(uint32_t id, size_t maxFields);
 /// The decimal number at the start of a field (0 when there is none).
 int32_t FieldNumber(const std::string& field);
 
+/// The units in which slot 76 takes and answers an area.
+enum AreaUnit : uint32_t {
+  kAreaUnitInches = 0,
+  kAreaUnitOutputPixels = 5,  // the second area, in pixels of the output
+};
+
 /// The double-feed detection levels of slot 148; 0 is off.
 enum DoubleFeedLevel : uint32_t {
   kDoubleFeedStandard = 1,
