@@ -21,13 +21,6 @@ namespace {
 std::optional<bool> g_hasSource40000;
 std::optional<std::pair<bool, bool>> g_digitalIceLevel;  // reflective, film
 
-template <typename Item>
-void FreeList(OptionList<Item>* list) {
-  delete[] list->items;
-  list->items = nullptr;
-  list->count = 0;
-}
-
 void FreeUserFilters(UserFilterTable* table) {
   if (!table->records) return;
   for (int i = 0; i < kUserFilterRoom; ++i) delete[] table->records[i].params;
@@ -44,37 +37,37 @@ void Identity(double out[9]) {
 CScanBase::CScanBase() = default;
 
 CScanBase::~CScanBase() {
-  FreeList(&modeList);
-  FreeList(&documentTypeList);
-  FreeList(&documentSourceList);
-  FreeList(&filmTypeList);
-  FreeList(&autoExposureList);
-  FreeList(&imageTypeList);
+  ReleaseList(&modeList);
+  ReleaseList(&documentTypeList);
+  ReleaseList(&documentSourceList);
+  ReleaseList(&filmTypeList);
+  ReleaseList(&autoExposureList);
+  ReleaseList(&imageTypeList);
   delete[] dropOutChoices.items;
   delete[] colorEnhanceChoices.items;
-  FreeList(&imageOptionList);
-  FreeList(&halftoneList);
-  FreeList(&resolutionList);
-  FreeList(&targetSizes);
-  FreeList(&userTargetSizes);
-  FreeList(&sourceSizes);
-  FreeList(&unitsList);
-  FreeList(&preferenceList);
-  FreeList(&rotationList);
-  FreeList(&officeOptionList);
-  FreeList(&blankPageSkipList);
-  FreeList(&textEnhanceList);
-  FreeList(&doubleFeedList);
-  FreeList(&list1858);
-  FreeList(&list1907);
-  FreeList(&userSourceSizes);
-  FreeList(&descreeningLevels);
-  FreeList(&unsharpMaskLevels);
-  FreeList(&dustRemovalLevels);
-  FreeList(&backlightLevels);
-  FreeList(&digitalIceLevels);
-  FreeList(&grainReductionLevels);
-  FreeList(&list5402);
+  ReleaseList(&imageOptionList);
+  ReleaseList(&halftoneList);
+  ReleaseList(&resolutionList);
+  ReleaseList(&targetSizes);
+  ReleaseList(&userTargetSizes);
+  ReleaseList(&sourceSizes);
+  ReleaseList(&unitsList);
+  ReleaseList(&preferenceList);
+  ReleaseList(&rotationList);
+  ReleaseList(&officeOptionList);
+  ReleaseList(&blankPageSkipList);
+  ReleaseList(&textEnhanceList);
+  ReleaseList(&doubleFeedList);
+  ReleaseList(&list1858);
+  ReleaseList(&list1907);
+  ReleaseList(&userSourceSizes);
+  ReleaseList(&descreeningLevels);
+  ReleaseList(&unsharpMaskLevels);
+  ReleaseList(&dustRemovalLevels);
+  ReleaseList(&backlightLevels);
+  ReleaseList(&digitalIceLevels);
+  ReleaseList(&grainReductionLevels);
+  ReleaseList(&list5402);
   ForgetModeListAnswer();
   FreeUserFilters(&userDropOuts);
   FreeUserFilters(&userColorEnhances);

@@ -23,18 +23,6 @@ constexpr int32_t kAutomaticRotationItem = 4;  // the last choice turns by what 
 // The answer of slot 30 for a scanner whose document types are the film kinds.
 constexpr uint32_t kSourceKindFilmKinds = 3;
 
-template <typename Item>
-void Release(OptionList<Item>* list) {
-  delete[] list->items;
-  list->items = nullptr;
-  list->count = 0;
-}
-
-template <typename Item>
-Item* Allocate(int32_t count) {
-  return new (std::nothrow) Item[static_cast<size_t>(std::max(count, 1))]();
-}
-
 // Names are read through a buffer of the given size, as the resource strings allow.
 void SetName(char* field, size_t fieldSize, uint32_t id, size_t limit) {
   std::string text = ScanString(id);
@@ -73,9 +61,9 @@ bool HasId(const OptionList<Item>& list, uint32_t id) {
 template <typename Item>
 int32_t AllocateRows(CScanBase* base, OptionList<Item>* list, uint32_t countString,
                      size_t rowCount) {
-  Release(list);
+  ReleaseList(list);
   int32_t count = std::min(ScanCount(countString), static_cast<int32_t>(rowCount));
-  if (count >= 1) list->items = Allocate<Item>(count);
+  if (count >= 1) list->items = AllocateItems<Item>(count);
   if (!list->items) {
     base->SetLastError(kIifErrorOutOfMemory);
     return 0;
@@ -91,9 +79,9 @@ bool CaseEqual(std::string_view a, std::string_view b) {
 
 template <typename Item>
 bool CScanInf::BuildPlainList(uint32_t countString, size_t nameLimit, OptionList<Item>* list) {
-  Release(list);
+  ReleaseList(list);
   int32_t count = std::max(ScanCount(countString), 0);
-  Item* items = Allocate<Item>(count);
+  Item* items = AllocateItems<Item>(count);
   if (!items) {
     SetLastError(kIifErrorOutOfMemory);
     return false;
@@ -140,7 +128,7 @@ bool CScanInf::BuildModeList() {
   CScannerIF* scanner = g_ScannerIF;
   uint32_t flags = 0;
   // A list that could not be built is left empty, so that nothing unfiltered is offered.
-  Release(&modeList);
+  ReleaseList(&modeList);
   if (!scanner || !scanner->Capability131(kIifList, &flags)) {
     SetLastError(0);
     return false;
@@ -152,7 +140,7 @@ bool CScanInf::BuildModeList() {
   ForgetModeListAnswer();
   ModeListAnswer answer{};
   if (!scanner->ModeList(kIifList, &answer)) {
-    Release(&modeList);
+    ReleaseList(&modeList);
     SetLastError(0);
     return false;
   }
@@ -182,12 +170,12 @@ bool CScanInf::BuildModeList() {
 
 bool CScanInf::BuildDocumentTypeList() {
   CScannerIF* scanner = g_ScannerIF;
-  Release(&documentTypeList);
+  ReleaseList(&documentTypeList);
   if (sourceKind == kSourceKindFilmKinds) {
     if (!BuildPlainList(IDS_DOCUMENT_TYPE_FILM_KINDS_COUNT, kLongName, &documentTypeList))
       return false;
   } else if (GetCapabilityFlag97()) {
-    documentTypeList.items = Allocate<OptionItem>(3);
+    documentTypeList.items = AllocateItems<OptionItem>(3);
     if (!documentTypeList.items) {
       SetLastError(kIifErrorOutOfMemory);
       return false;
@@ -210,7 +198,7 @@ bool CScanInf::BuildDocumentTypeList() {
   if (!BuildPlainList(IDS_AUTO_EXPOSURE_COUNT, kLongName, &autoExposureList)) return false;
   ListAnswer sources;
   if (!AskSourceList(this, scanner, &sources)) {
-    Release(&documentTypeList);
+    ReleaseList(&documentTypeList);
     return false;
   }
   bool film = std::any_of(sources.values.begin(), sources.values.end(),
@@ -229,7 +217,7 @@ bool CScanInf::BuildDocumentTypeList() {
 
 bool CScanInf::BuildSourceList(uint32_t mode) {
   CScannerIF* scanner = g_ScannerIF;
-  Release(&documentSourceList);
+  ReleaseList(&documentSourceList);
   // The count string is bounded by the table of names.
   static constexpr uint32_t kNames[] = {IDS_SOURCE_FLATBED,       IDS_SOURCE_FEEDER,
                                         IDS_SOURCE_FEEDER_FRONT,  IDS_SOURCE_FEEDER_DUPLEX,
@@ -238,7 +226,7 @@ bool CScanInf::BuildSourceList(uint32_t mode) {
   int32_t count =
       std::clamp(ScanCount(IDS_SOURCE_COUNT), 0, static_cast<int32_t>(std::size(kNames)));
   OptionList<OptionItem> work;
-  work.items = Allocate<OptionItem>(count);
+  work.items = AllocateItems<OptionItem>(count);
   if (!work.items) {
     SetLastError(kIifErrorOutOfMemory);
     return false;
@@ -251,7 +239,7 @@ bool CScanInf::BuildSourceList(uint32_t mode) {
   }
   ListAnswer sources;
   if (!AskSourceList(this, scanner, &sources)) {
-    Release(&work);
+    ReleaseList(&work);
     return false;
   }
   const bool officeFeeder = mode == kModeOffice && officeFeederFlag;
@@ -289,16 +277,16 @@ bool CScanInf::BuildSourceList(uint32_t mode) {
     for (uint32_t id : {1u, 2u, 3u, 4u, 6u, 7u}) RemoveId(&work, id);
   if (!(mode == kModeOffice && feederSeen && flatbedFlag)) RemoveId(&work, 5);
   if (work.count > 0) {
-    documentSourceList.items = Allocate<OptionItem>(work.count);
+    documentSourceList.items = AllocateItems<OptionItem>(work.count);
     if (!documentSourceList.items) {
-      Release(&work);
+      ReleaseList(&work);
       SetLastError(kIifErrorOutOfMemory);
       return false;
     }
     std::copy_n(work.items, work.count, documentSourceList.items);
     documentSourceList.count = work.count;
   }
-  Release(&work);
+  ReleaseList(&work);
   return true;
 }
 
@@ -317,7 +305,7 @@ bool CScanInf::BuildImageTypeList() {
                         return scanner->ImageType(kIifList, reinterpret_cast<IifValue>(block));
                       },
                       &codes)) {
-    Release(&imageTypeList);
+    ReleaseList(&imageTypeList);
     return false;
   }
   auto firstCode = [&](uint32_t kind, uint32_t moreThan) -> uint32_t {
@@ -351,7 +339,7 @@ bool CScanInf::BuildOfficeImageTypeList() {
   static constexpr uint32_t kCopies[3][2] = {
       {1, IDS_OFFICE_IMAGE_COLOR}, {4, IDS_OFFICE_IMAGE_GREY}, {6, IDS_OFFICE_IMAGE_BLACK_WHITE}};
   int32_t count = std::clamp(ScanCount(IDS_OFFICE_IMAGE_TYPE_COUNT), 1, 4);
-  ImageTypeItem* items = Allocate<ImageTypeItem>(4);
+  ImageTypeItem* items = AllocateItems<ImageTypeItem>(4);
   if (!items) {
     SetLastError(kIifErrorOutOfMemory);
     return false;
@@ -366,7 +354,7 @@ bool CScanInf::BuildOfficeImageTypeList() {
       SetName(items[i + 1].name, kLongName, kCopies[i][1], kLongName);
     }
   }
-  Release(&imageTypeList);
+  ReleaseList(&imageTypeList);
   imageTypeList.items = items;
   imageTypeList.count = count;
   return true;
@@ -378,12 +366,12 @@ bool CScanInf::BuildImageOptionLists() {
   if (ScanCount(IDS_HALFTONE_COUNT) > 0) {
     if (!BuildPlainList(IDS_HALFTONE_COUNT, kLongName, &halftoneList)) return false;
   } else {
-    Release(&halftoneList);
+    ReleaseList(&halftoneList);
   }
   HGLOBAL namesBlock = nullptr;
   if (!scanner || !scanner->HalftonePattern(kIifList, &namesBlock)) {
-    Release(&imageOptionList);
-    Release(&halftoneList);
+    ReleaseList(&imageOptionList);
+    ReleaseList(&halftoneList);
     SetLastError(0);
     return false;
   }
@@ -392,8 +380,8 @@ bool CScanInf::BuildImageOptionLists() {
     GlobalBlock block(namesBlock);
     LockedGlobal<uint8_t> data(block.Get());
     if (!data) {
-      Release(&imageOptionList);
-      Release(&halftoneList);
+      ReleaseList(&imageOptionList);
+      ReleaseList(&halftoneList);
       SetLastError(kIifErrorOutOfMemory);
       return false;
     }
@@ -413,8 +401,8 @@ bool CScanInf::BuildImageOptionLists() {
             return scanner->DropOutChannel(kIifList, reinterpret_cast<IifValue>(block));
           },
           &channels)) {
-    Release(&imageOptionList);
-    Release(&halftoneList);
+    ReleaseList(&imageOptionList);
+    ReleaseList(&halftoneList);
     return false;
   }
   auto named = [&](const char* name) {
@@ -441,13 +429,13 @@ bool CScanInf::BuildImageOptionLists() {
 }
 
 bool CScanInf::BuildResolutionList(uint32_t mode) {
-  Release(&resolutionList);
+  ReleaseList(&resolutionList);
   uint32_t countString = mode == kModeProfessional ? IDS_PRO_RESOLUTION_COUNT
                          : mode == kModeHome       ? IDS_HOME_RESOLUTION_COUNT
                          : mode == kModeOffice     ? IDS_OFFICE_RESOLUTION_COUNT
                                                    : IDS_RESOLUTION_COUNT;
   int32_t count = std::max(ScanCount(countString), 0);
-  resolutionList.items = Allocate<OptionItem>(count + 4);
+  resolutionList.items = AllocateItems<OptionItem>(count + 4);
   if (!resolutionList.items) {
     SetLastError(kIifErrorOutOfMemory);
     return false;
@@ -495,9 +483,9 @@ void CScanInf::InsertResolution(uint32_t value) {
 }
 
 bool CScanInf::BuildUnitsList() {
-  Release(&unitsList);
+  ReleaseList(&unitsList);
   int32_t count = std::max(ScanCount(IDS_UNITS_COUNT), 0);
-  unitsList.items = Allocate<ValueItem>(count);
+  unitsList.items = AllocateItems<ValueItem>(count);
   if (!unitsList.items) {
     SetLastError(kIifErrorOutOfMemory);
     return false;
@@ -533,7 +521,7 @@ bool CScanInf::BuildAdjustmentLevelLists() {
     if (!BuildPlainList(countString, kLongName, list)) return false;
     ListAnswer answer;
     if (!AskList(this, call, &answer)) {
-      Release(list);
+      ReleaseList(list);
       return false;
     }
     filter(list, answer, pairs, used);
@@ -551,19 +539,19 @@ bool CScanInf::BuildAdjustmentLevelLists() {
           [&](HGLOBAL* b) { return scanner->UnsharpMaskLevel(kIifList, b); }, kOneTwoThree, 3))
     return false;
   uint8_t dust = 0;
-  Release(&dustRemovalLevels);
+  ReleaseList(&dustRemovalLevels);
   if (scanner->DustRemoval(kIifList, &dust) &&
       !build(
           IDS_DUST_LEVEL_COUNT, &dustRemovalLevels,
           [&](HGLOBAL* b) { return scanner->DustRemovalLevel(kIifList, b); }, kZeroOneTwo, 3))
     return false;
   uint8_t ice = 0;
-  Release(&digitalIceLevels);
+  ReleaseList(&digitalIceLevels);
   digitalIceSources = 0;
   if (scanner->DigitalIce(kIifList, &ice)) {
     if (!BuildPlainList(IDS_INFRARED_LEVEL_COUNT, kLongName, &digitalIceLevels)) return false;
     if (!scanner->DocumentSource(kIifSet, kSourceFlatbed)) {
-      Release(&digitalIceLevels);
+      ReleaseList(&digitalIceLevels);
       SetLastError(0);
       return false;
     }
@@ -578,7 +566,7 @@ bool CScanInf::BuildAdjustmentLevelLists() {
     if (listed && block) {
       ListAnswer answer;
       if (!TakeListBlock(block, &answer)) {
-        Release(&digitalIceLevels);
+        ReleaseList(&digitalIceLevels);
         SetLastError(kIifErrorOutOfMemory);
         return false;
       }
@@ -602,7 +590,7 @@ bool CScanInf::BuildAdjustmentLevelLists() {
 }
 
 bool CScanInf::BuildRotationList() {
-  Release(&rotationList);
+  ReleaseList(&rotationList);
   int32_t count = ScanCount(IDS_ROTATION_COUNT);
   if (count < 1) {
     SetLastError(kIifErrorBadValue);
@@ -615,7 +603,7 @@ bool CScanInf::BuildRotationList() {
     SetLastError(kIifErrorBadValue);
     return false;
   }
-  rotationList.items = Allocate<RotationItem>(count);
+  rotationList.items = AllocateItems<RotationItem>(count);
   if (!rotationList.items) {
     SetLastError(kIifErrorOutOfMemory);
     return false;
@@ -633,12 +621,12 @@ bool CScanInf::BuildRotationList() {
 }
 
 bool CScanInf::BuildOfficeOptionList() {
-  Release(&officeOptionList);
+  ReleaseList(&officeOptionList);
   if (ScanCount(IDS_OFFICE_OPTION_COUNT) < 1) {
     SetLastError(kIifErrorBadValue);
     return false;
   }
-  officeOptionList.items = Allocate<OptionItem>(4);
+  officeOptionList.items = AllocateItems<OptionItem>(4);
   if (!officeOptionList.items) {
     SetLastError(kIifErrorOutOfMemory);
     return false;
@@ -659,7 +647,7 @@ bool CScanInf::BuildOfficeOptionList() {
 }
 
 bool CScanInf::BuildBlankPageSkipList() {
-  Release(&blankPageSkipList);
+  ReleaseList(&blankPageSkipList);
   static constexpr uint32_t kRows[5][2] = {{IDS_BLANK_SKIP_OFF, 0},
                                            {IDS_BLANK_SKIP_VERY_LOW, 4},
                                            {IDS_BLANK_SKIP_LOW, 1},
@@ -668,7 +656,7 @@ bool CScanInf::BuildBlankPageSkipList() {
   int32_t count = ScanCount(IDS_BLANK_SKIP_COUNT);
   if (count >= 6) return false;
   count = std::max(count, 0);
-  blankPageSkipList.items = Allocate<OptionItem>(count);
+  blankPageSkipList.items = AllocateItems<OptionItem>(count);
   if (!blankPageSkipList.items) {
     SetLastError(kIifErrorOutOfMemory);
     return false;
@@ -695,9 +683,9 @@ bool CScanInf::ReadDoubleFeedLevels() {
     SetLastError(kIifErrorOutOfMemory);
     return false;
   }
-  Release(&doubleFeedList);
+  ReleaseList(&doubleFeedList);
   // One item for each level the scanner offers; "off" is the value 0 and adds none.
-  OptionItem* items = Allocate<OptionItem>(static_cast<int32_t>(answer.values.size()));
+  OptionItem* items = AllocateItems<OptionItem>(static_cast<int32_t>(answer.values.size()));
   if (!items) {
     SetLastError(kIifErrorOutOfMemory);
     return false;

@@ -25,13 +25,6 @@ namespace {
 uint8_t g_reportedScanState = 0;
 uint16_t g_capability93 = 0;
 
-template <typename Item>
-void Release(OptionList<Item>* list) {
-  delete[] list->items;
-  list->items = nullptr;
-  list->count = 0;
-}
-
 void SetName(char* field, size_t size, uint32_t id) { CopyName(field, size, ScanString(id)); }
 
 // The number of entries the store really holds, at most the stored count. read(n) fills the
@@ -369,7 +362,7 @@ bool CScanInf::CheckSourceCapability(uint32_t sourceId) {
 // Output sizes and document sizes.
 
 bool CScanInf::BuildTargetSizeList(uint32_t mode) {
-  Release(&targetSizes);
+  ReleaseList(&targetSizes);
   uint32_t countString;
   if (mode == kModeProfessional) {
     countString = IDS_PRO_TARGET_SIZE_COUNT;
@@ -407,7 +400,7 @@ bool CScanInf::BuildTargetSizeList(uint32_t mode) {
   if (!userTargetSizes.items) {
     userTargetSizes.items = new (std::nothrow) TargetSizeEntry[kUserSizeRoom]();
     if (!userTargetSizes.items) {
-      Release(&targetSizes);
+      ReleaseList(&targetSizes);
       SetLastError(kIifErrorOutOfMemory);
       return false;
     }
@@ -431,7 +424,7 @@ bool CScanInf::BuildTargetSizeList(uint32_t mode) {
 }
 
 bool CScanInf::BuildSourceSizeList() {
-  Release(&sourceSizes);
+  ReleaseList(&sourceSizes);
   int32_t count = std::max(ScanCount(IDS_SOURCE_SIZE_COUNT), 0);
   sourceSizes.items = new (std::nothrow) SourceSizeEntry[count + 2]();
   if (!sourceSizes.items) {
@@ -458,7 +451,7 @@ bool CScanInf::BuildSourceSizeList() {
   if (!userSourceSizes.items) {
     userSourceSizes.items = new (std::nothrow) SourceSizeEntry[kUserSizeRoom]();
     if (!userSourceSizes.items) {
-      Release(&sourceSizes);
+      ReleaseList(&sourceSizes);
       SetLastError(kIifErrorOutOfMemory);
       return false;
     }
@@ -500,12 +493,10 @@ bool CScanInf::ReadChoices(uint32_t countString, const uint32_t* names, int32_t 
                            ColorChoiceList* list, bool dropOut) {
   CScannerIF* scanner = g_ScannerIF;
   if (!scanner) return false;
-  delete[] list->items;
-  list->items = nullptr;
-  list->count = 0;
+  ReleaseList(list);
   // The count string is bounded by the table of names.
   int32_t count = std::clamp(ScanCount(countString), 0, nameCount);
-  ColorChoiceItem* items = new (std::nothrow) ColorChoiceItem[std::max(count, 1)]();
+  ColorChoiceItem* items = AllocateItems<ColorChoiceItem>(count);
   if (!items) {
     SetLastError(kIifErrorOutOfMemory);
     return false;

@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,20 @@ enum DoubleFeedItemId : uint32_t {
   kDoubleFeedItemHigh = 0,
   kDoubleFeedItemStandard = 1,
 };
+
+/// Frees a list's items and empties it.
+template <typename List>
+void ReleaseList(List* list) {
+  delete[] list->items;
+  list->items = nullptr;
+  list->count = 0;
+}
+
+/// Room for count items, at least one, value-initialised; null when it cannot be had.
+template <typename Item>
+Item* AllocateItems(int32_t count) {
+  return new (std::nothrow) Item[static_cast<size_t>(std::max(count, 1))]();
+}
 
 /// A list answer of the scanner, copied out of its global block.
 struct ListAnswer {
