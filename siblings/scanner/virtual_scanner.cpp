@@ -294,6 +294,12 @@ void VirtualScanner::Log(uint32_t slot, uint32_t message, const std::string& val
   std::fflush(log_);
 }
 
+bool VirtualScanner::BeginListAnswer(uint32_t slot, uint32_t message, const void* value) {
+  Log(slot, message, "-");
+  if (!Check(slot)) return false;
+  return value ? true : Refuse(kIifErrorBadValue);
+}
+
 std::string VirtualScanner::Describe(const SlotState& state, uint32_t message,
                                      const void* value) const {
   if (message != kIifSet || !value) return "-";

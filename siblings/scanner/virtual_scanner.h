@@ -69,6 +69,8 @@ class VirtualScanner final : public IIFObject {
   bool Refuse(uint32_t error, uint32_t deviceError = 0);
   bool Check(uint32_t slot);  // false (with the error set) when absent or refused
   void Log(uint32_t slot, uint32_t message, const std::string& value);
+  // A list that a slot answers by hand is logged, checked and refused as the table's are.
+  bool BeginListAnswer(uint32_t slot, uint32_t message, const void* value);
   std::string Describe(const SlotState& state, uint32_t message, const void* value) const;
   void LoadConfiguration();
   void ApplyNotation(SlotState& state, const std::string& notation);

@@ -419,9 +419,7 @@ bool VirtualScanner::Capability135(uint32_t message, uint8_t* value) {
 bool VirtualScanner::LampSelection(uint32_t message, uint8_t* on) {
   if (message != kIifList) return Handle(136, message, on);
   // The list answers the lamps as a block: the normal one (0) and the alternate one (1).
-  Log(136, message, "-");
-  if (!Check(136)) return false;
-  if (!on) return Refuse(kIifErrorBadValue);
+  if (!BeginListAnswer(136, message, on)) return false;
   HGLOBAL block = MakeCodeBlock({0, 1}, 0);
   if (!block) return Refuse(kIifErrorOutOfMemory);
   std::memcpy(on, &block, sizeof block);
@@ -479,9 +477,7 @@ bool VirtualScanner::PunchHoleRemoval(uint32_t message, uint8_t* on) {
 bool VirtualScanner::OverScanMargin(uint32_t message, double* margin) {
   if (message != kIifList) return Handle(151, message, margin);
   // The list answers the range in inches: the smallest and the largest margin.
-  Log(151, message, "-");
-  if (!Check(151)) return false;
-  if (!margin) return Refuse(kIifErrorBadValue);
+  if (!BeginListAnswer(151, message, margin)) return false;
   margin[0] = 0.0;
   margin[1] = 0.1;
   return true;
@@ -491,8 +487,12 @@ bool VirtualScanner::OverScanMode(uint32_t message, uint32_t* mode) {
   return Handle(152, message, mode);
 }
 
+// The set takes one byte, on or off, while the slot keeps a list; the byte is widened so that
+// no more than it is read.
 bool VirtualScanner::CompressionTransfer(uint32_t message, void* value) {
-  return Handle(153, message, value);
+  if (message != kIifSet || !value) return Handle(153, message, value);
+  uint32_t on = *static_cast<const uint8_t*>(value);
+  return Handle(153, message, &on);
 }
 
 bool VirtualScanner::AutoRotation(uint32_t message, uint8_t* on) {

@@ -138,10 +138,30 @@ int32_t PixelsPerMetre(double dpi) {
   return static_cast<int32_t>(std::floor(dpi * 10000 / 254 + 0.5));
 }
 
-// ---- BMP: the header is known at the start, so each row goes straight to its place.
-class BmpEncoder : public PageEncoder {
+// A format that holds one page: the file is whole once that page has been committed.
+class SinglePageEncoder : public PageEncoder {
  public:
-  explicit BmpEncoder(const std::string& path) : file_(path) {}
+  explicit SinglePageEncoder(const std::string& path) : file_(path) {}
+  bool Finish() override { return pages_ > 0; }
+  void Abort() override { file_.Discard(); }
+  uint32_t PagesWritten() const override { return pages_; }
+
+ protected:
+  bool CommitPage() {
+    pages_ = 1;
+    return file_.Commit();
+  }
+
+  PendingFile file_;
+
+ private:
+  uint32_t pages_ = 0;
+};
+
+// ---- BMP: the header is known at the start, so each row goes straight to its place.
+class BmpEncoder : public SinglePageEncoder {
+ public:
+  explicit BmpEncoder(const std::string& path) : SinglePageEncoder(path) {}
   bool BeginPage(const PageFormat& format) override {
     format_ = format;
     bits_ = format.bitsPerPixel == 48 ? 24 : format.bitsPerPixel == 16 ? 8 : format.bitsPerPixel;
@@ -211,23 +231,19 @@ class BmpEncoder : public PageEncoder {
                            blank.size()))
           return false;
     }
-    pages_ = 1;
-    return file_.Commit();
+    return CommitPage();
   }
-  bool Finish() override { return pages_ > 0; }
-  void Abort() override { file_.Discard(); }
-  uint32_t PagesWritten() const override { return pages_; }
 
  private:
-  PendingFile file_;
   PageFormat format_;
-  uint32_t bits_ = 0, stride_ = 0, colors_ = 0, offset_ = 0, row_ = 0, pages_ = 0;
+  uint32_t bits_ = 0, stride_ = 0, colors_ = 0, offset_ = 0, row_ = 0;
 };
 
 // ---- JPEG: the codec takes the whole page at once, so a page is held until its end.
-class JpegEncoder : public PageEncoder {
+class JpegEncoder : public SinglePageEncoder {
  public:
-  JpegEncoder(const std::string& path, JpegSettings settings) : file_(path), settings_(settings) {}
+  JpegEncoder(const std::string& path, JpegSettings settings)
+      : SinglePageEncoder(path), settings_(settings) {}
   bool BeginPage(const PageFormat& format) override {
     format_ = format;
     comps_ = (format.samples == 3) ? 3 : 1;
@@ -291,20 +307,14 @@ class JpegEncoder : public PageEncoder {
       jpeg[17] = static_cast<uint8_t>(y);
     }
     if (!file_.Write(jpeg.data(), jpeg.size())) return false;
-    pages_ = 1;
-    return file_.Commit();
+    return CommitPage();
   }
-  bool Finish() override { return pages_ > 0; }
-  void Abort() override { file_.Discard(); }
-  uint32_t PagesWritten() const override { return pages_; }
 
  private:
-  PendingFile file_;
   JpegSettings settings_;
   PageFormat format_;
   int comps_ = 3;
   std::vector<uint8_t> pixels_;
-  uint32_t pages_ = 0;
 };
 
 // ---- TIFF's LZW: codes of 9 to 12 bits, most significant bit first. Readers widen the code one

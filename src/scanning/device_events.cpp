@@ -58,19 +58,20 @@ bool GetVersionInfo(OSVERSIONINFOA* info) {
 
 uint32_t WindowsVersionCode(bool collapseNt) {
   OSVERSIONINFOA info{};
-  if (!GetVersionInfo(&info)) return 0;
-  if (info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS) return info.dwMinorVersion < 10 ? 4 : 5;
-  if (info.dwPlatformId != VER_PLATFORM_WIN32_NT) return 0;
-  if (info.dwMajorVersion == 3 && info.dwMinorVersion == 51) return 1;
-  if (info.dwMajorVersion == 4) return 2;
-  if (info.dwMajorVersion >= 5 && collapseNt) return 6;
+  if (!GetVersionInfo(&info)) return kWindowsUnknown;
+  if (info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS)
+    return info.dwMinorVersion < 10 ? kWindows95 : kWindows98;
+  if (info.dwPlatformId != VER_PLATFORM_WIN32_NT) return kWindowsUnknown;
+  if (info.dwMajorVersion == 3 && info.dwMinorVersion == 51) return kWindowsNt351;
+  if (info.dwMajorVersion == 4) return kWindowsNt4;
+  if (info.dwMajorVersion >= 5 && collapseNt) return kWindows2000;
   if (info.dwMajorVersion == 5) {
-    if (info.dwMinorVersion == 0) return 6;
-    if (info.dwMinorVersion == 1 || info.dwMinorVersion == 2) return 7;
-    return 0;
+    if (info.dwMinorVersion == 0) return kWindows2000;
+    if (info.dwMinorVersion == 1 || info.dwMinorVersion == 2) return kWindowsXp;
+    return kWindowsUnknown;
   }
-  if (info.dwMajorVersion >= 6) return 8;
-  return 0;
+  if (info.dwMajorVersion >= 6) return kWindowsVista;
+  return kWindowsUnknown;
 }
 
 void CopyField(char* field, size_t size, const std::string& text) {
@@ -81,14 +82,20 @@ void CopyField(char* field, size_t size, const std::string& text) {
 uint32_t GetWindowsVersionCode() { return WindowsVersionCode(false); }
 uint32_t GetWindowsVersionClass() { return WindowsVersionCode(true); }
 
-// The still-image source.
-
-CStiEvent::~CStiEvent() { Term(); }
-
-CGeneralEvent* CStiEvent::DeleteThis(uint32_t flags) {
+CGeneralEvent* CGeneralEvent::DeleteThis(uint32_t flags) {
   if (flags & 1) delete this;
   return this;
 }
+
+bool CGeneralEvent::GetSourceName(char* buffer, uint16_t size) {
+  if (!buffer || size < sizeof dataSourceName_) return false;
+  CopyField(buffer, size, std::string(FieldText(dataSourceName_)));
+  return true;
+}
+
+// The still-image source.
+
+CStiEvent::~CStiEvent() { Term(); }
 
 bool CStiEvent::Init(LaunchBlock* block) {
   if (!block) return false;
@@ -137,8 +144,9 @@ bool CStiEvent::Read() {
   std::string event = Narrow(eventName);
   code_ = kButtonNone;
   uint32_t version = GetWindowsVersionCode();
-  if (version == 0) return false;
-  const EventEntry* table = version == 7 || version == 8 ? kWiaEvents : kStiEvents;
+  if (version == kWindowsUnknown) return false;
+  const EventEntry* table =
+      version == kWindowsXp || version == kWindowsVista ? kWiaEvents : kStiEvents;
   for (int i = 0; i < 4; ++i) {
     if (lstrcmpiA(table[i].guid, event.c_str()) == 0) {
       code_ = table[i].code;
@@ -148,20 +156,9 @@ bool CStiEvent::Read() {
   return true;
 }
 
-bool CStiEvent::GetSourceName(char* buffer, uint16_t size) {
-  if (!buffer || size < 34) return false;
-  CopyField(buffer, size, std::string(FieldText(dataSourceName_)));
-  return true;
-}
-
 // The scanner-monitor source.
 
 CMonitorEvent::~CMonitorEvent() { Term(); }
-
-CGeneralEvent* CMonitorEvent::DeleteThis(uint32_t flags) {
-  if (flags & 1) delete this;
-  return this;
-}
 
 bool CMonitorEvent::Init(LaunchBlock* block) {
   if (!block || !block->commandLine || !block->commandLine[0]) return false;
@@ -212,12 +209,6 @@ bool CMonitorEvent::Read() {
   return std::strstr(monitorName_, "ORVEX Scanner Monitor") != nullptr;
 }
 
-bool CMonitorEvent::GetSourceName(char* buffer, uint16_t size) {
-  if (!buffer || size < 34) return false;
-  CopyField(buffer, size, std::string(FieldText(dataSourceName_)));
-  return true;
-}
-
 // The owner of one source.
 
 CPushEvent* CPushEvent::DeleteThis(uint32_t flags) {
@@ -227,8 +218,9 @@ CPushEvent* CPushEvent::DeleteThis(uint32_t flags) {
 
 bool CPushEvent::Create(LaunchBlock* block) {
   uint32_t version = GetWindowsVersionClass();
-  if (version == 0) return false;
-  if (version >= 5 && !source_)
+  if (version == kWindowsUnknown) return false;
+  // The still-image service came with Windows 98.
+  if (version >= kWindows98 && !source_)
     source_.reset(new (std::nothrow) CStiEvent);
   else
     source_.reset(new (std::nothrow) CMonitorEvent);

@@ -24,10 +24,21 @@ struct LaunchBlock {
   HINSTANCE instance;
 };
 
-/// Windows version classes: 0 unknown, 1 NT 3.51, 2 NT 4, 4 Windows 95, 5 98/ME, 6 2000, 7 XP,
-/// 8 Vista and later.
+/// Windows version classes.
+enum WindowsVersion : uint32_t {
+  kWindowsUnknown = 0,
+  kWindowsNt351 = 1,
+  kWindowsNt4 = 2,
+  kWindows95 = 4,
+  kWindows98 = 5,  // and ME
+  kWindows2000 = 6,
+  kWindowsXp = 7,
+  kWindowsVista = 8,  // and later
+};
+
+/// The WindowsVersion of the running system.
 uint32_t GetWindowsVersionCode();
-/// Like GetWindowsVersionCode, but 6 for every NT version from 5.0 on.
+/// Like GetWindowsVersionCode, but kWindows2000 for every NT version from 5.0 on.
 uint32_t GetWindowsVersionClass();
 
 class CGeneralEvent {
@@ -35,26 +46,26 @@ class CGeneralEvent {
   CGeneralEvent() = default;
   CGeneralEvent(const CGeneralEvent&) = delete;
   CGeneralEvent& operator=(const CGeneralEvent&) = delete;
-  virtual CGeneralEvent* DeleteThis(uint32_t flags) = 0;
+  virtual CGeneralEvent* DeleteThis(uint32_t flags);
   virtual bool Init(LaunchBlock* block) = 0;
   virtual void Term() = 0;
   virtual bool Read() = 0;
-  virtual bool GetSourceName(char* buffer, uint16_t size) = 0;
+  /// The data source that the event names; false when the buffer cannot hold a name.
+  virtual bool GetSourceName(char* buffer, uint16_t size);
   virtual uint32_t GetCode() { return code_; }  // a ButtonCode
 
  protected:
   virtual ~CGeneralEvent() = default;
   uint32_t code_ = kButtonNone;
+  char dataSourceName_[34] = {};
 };
 
 class CStiEvent final : public CGeneralEvent {
  public:
   CStiEvent() = default;
-  CGeneralEvent* DeleteThis(uint32_t flags) override;
   bool Init(LaunchBlock* block) override;
   void Term() override;
   bool Read() override;
-  bool GetSourceName(char* buffer, uint16_t size) override;
 
  private:
   ~CStiEvent() override;
@@ -62,23 +73,19 @@ class CStiEvent final : public CGeneralEvent {
   CreateInstance createInstance_ = nullptr;
   UniqueModule sti_;
   ComPtr<IStillImageW> stillImage_;
-  char dataSourceName_[34] = {};
 };
 
 class CMonitorEvent final : public CGeneralEvent {
  public:
   CMonitorEvent() = default;
-  CGeneralEvent* DeleteThis(uint32_t flags) override;
   bool Init(LaunchBlock* block) override;
   void Term() override;
   bool Read() override;
-  bool GetSourceName(char* buffer, uint16_t size) override;
 
  private:
   ~CMonitorEvent() override;
   char monitorName_[64] = {};
   char modelName_[34] = {};
-  char dataSourceName_[34] = {};
   std::unique_ptr<char[]> commandLine_;
 };
 

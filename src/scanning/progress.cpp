@@ -50,9 +50,9 @@ uint8_t WINAPI CProgress::Callback(uint32_t kind, uint32_t value) {
   if (!current) return 0;
   if (current->cancelled_ == 1) return 1;
   if (current->window_) {
-    if (kind == 0) SendMessageA(current->window_, kProgressValueMessage, value, 0);
-    if (kind == 1) SendMessageA(current->window_, kProgressStatusA, 0, 0);
-    if (kind == 2) SendMessageA(current->window_, kProgressStatusB, 0, 0);
+    if (kind == kProgressKindValue) SendMessageA(current->window_, kProgressValueMessage, value, 0);
+    if (kind == kProgressKindStatusA) SendMessageA(current->window_, kProgressStatusA, 0, 0);
+    if (kind == kProgressKindStatusB) SendMessageA(current->window_, kProgressStatusB, 0, 0);
   }
   return 0;
 }

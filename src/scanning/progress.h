@@ -11,6 +11,13 @@ inline constexpr UINT kProgressValueMessage = 0x5400;  // wParam: the progress v
 inline constexpr UINT kProgressStatusA = 0x5401;
 inline constexpr UINT kProgressStatusB = 0x5402;
 
+/// What one call of the progress callback reports, each sent on as its own message above.
+enum ProgressKind : uint32_t {
+  kProgressKindValue = 0,
+  kProgressKindStatusA = 1,
+  kProgressKindStatusB = 2,
+};
+
 class CProgress {
  public:
   /// Makes the new object the current one.

@@ -21,13 +21,6 @@ namespace {
 std::optional<bool> g_hasSource40000;
 std::optional<std::pair<bool, bool>> g_digitalIceLevel;  // reflective, film
 
-template <typename Item>
-void FreeList(OptionList<Item>* list) {
-  delete[] list->items;
-  list->items = nullptr;
-  list->count = 0;
-}
-
 void FreeUserFilters(UserFilterTable* table) {
   if (!table->records) return;
   for (int i = 0; i < kUserFilterRoom; ++i) delete[] table->records[i].params;
@@ -44,37 +37,37 @@ void Identity(double out[9]) {
 CScanBase::CScanBase() = default;
 
 CScanBase::~CScanBase() {
-  FreeList(&modeList);
-  FreeList(&documentTypeList);
-  FreeList(&documentSourceList);
-  FreeList(&filmTypeList);
-  FreeList(&autoExposureList);
-  FreeList(&imageTypeList);
+  ReleaseList(&modeList);
+  ReleaseList(&documentTypeList);
+  ReleaseList(&documentSourceList);
+  ReleaseList(&filmTypeList);
+  ReleaseList(&autoExposureList);
+  ReleaseList(&imageTypeList);
   delete[] dropOutChoices.items;
   delete[] colorEnhanceChoices.items;
-  FreeList(&imageOptionList);
-  FreeList(&halftoneList);
-  FreeList(&resolutionList);
-  FreeList(&targetSizes);
-  FreeList(&userTargetSizes);
-  FreeList(&sourceSizes);
-  FreeList(&unitsList);
-  FreeList(&preferenceList);
-  FreeList(&rotationList);
-  FreeList(&officeOptionList);
-  FreeList(&blankPageSkipList);
-  FreeList(&textEnhanceList);
-  FreeList(&doubleFeedList);
-  FreeList(&list1858);
-  FreeList(&list1907);
-  FreeList(&userSourceSizes);
-  FreeList(&descreeningLevels);
-  FreeList(&unsharpMaskLevels);
-  FreeList(&dustRemovalLevels);
-  FreeList(&backlightLevels);
-  FreeList(&digitalIceLevels);
-  FreeList(&grainReductionLevels);
-  FreeList(&list5402);
+  ReleaseList(&imageOptionList);
+  ReleaseList(&halftoneList);
+  ReleaseList(&resolutionList);
+  ReleaseList(&targetSizes);
+  ReleaseList(&userTargetSizes);
+  ReleaseList(&sourceSizes);
+  ReleaseList(&unitsList);
+  ReleaseList(&preferenceList);
+  ReleaseList(&rotationList);
+  ReleaseList(&officeOptionList);
+  ReleaseList(&blankPageSkipList);
+  ReleaseList(&textEnhanceList);
+  ReleaseList(&doubleFeedList);
+  ReleaseList(&list1858);
+  ReleaseList(&list1907);
+  ReleaseList(&userSourceSizes);
+  ReleaseList(&descreeningLevels);
+  ReleaseList(&unsharpMaskLevels);
+  ReleaseList(&dustRemovalLevels);
+  ReleaseList(&backlightLevels);
+  ReleaseList(&digitalIceLevels);
+  ReleaseList(&grainReductionLevels);
+  ReleaseList(&list5402);
   ForgetModeListAnswer();
   FreeUserFilters(&userDropOuts);
   FreeUserFilters(&userColorEnhances);
@@ -175,8 +168,8 @@ const double* CScanBase::GetMaxScanArea(uint32_t documentTypeId, uint32_t docume
   (void)filmTypeId;  // the area is that of the film unit, whatever the film type
   uint32_t code = 0;
   bool filmArea = false;
-  if (documentTypeId != 0) {
-    code = documentTypeId == 3 ? 0x30003 : 0x20003;
+  if (documentTypeId != kDocumentReflective) {
+    code = (documentTypeId == kDocumentFilmHolder ? kSourceFilmHolder : kSourceFilm) | 3;
     filmArea = GetCapabilityFlag97() != 0;
   } else if (documentSourceId == kSourceIdFlatbed) {
     code = 0;
@@ -194,17 +187,17 @@ const double* CScanBase::GetMaxScanArea(uint32_t documentTypeId, uint32_t docume
   };
   if (!scanner->DocumentSource(kIifSet, code)) return fail();
   if (IsFilm(documentTypeId)) {
-    uint32_t mode = documentTypeId == 2 ? 1 : 0;
+    uint32_t mode = documentTypeId == kDocumentSlides ? 1 : 0;
     if (!scanner->FilmMode(kIifSet, &mode)) return fail();
   }
-  if (!scanner->ScanArea(kIifReset, nullptr, 0)) return fail();
+  if (!scanner->ScanArea(kIifReset, nullptr, kAreaUnitInches)) return fail();
   AreaRecord area{};
   bool read;
   if (filmArea)
     read = (code & kSourceKindMask) != kSourceFilm ? scanner->Capability98(kIifList, &area)
                                                    : scanner->Capability100(kIifList, &area);
   else
-    read = scanner->ScanArea(kIifGet, &area, 0);
+    read = scanner->ScanArea(kIifGet, &area, kAreaUnitInches);
   if (!read) return fail();
   areaSize[0] = area.right - area.left;
   areaSize[1] = area.bottom - area.top;
@@ -462,7 +455,7 @@ bool CScanBase::IsFeederSource(const ModeScanSettings& settings) const {
   if (settings.feederFlag == 0) return false;
   if (settings.documentSource >= static_cast<uint32_t>(documentSourceList.count)) return false;
   uint32_t id = documentSourceList.items[settings.documentSource].id;
-  return id == 3 || id == 7;
+  return id == kSourceIdFeederDuplex || id == kSourceIdFeederOfficeDuplex;
 }
 
 bool CScanBase::CanSetDigitalIceLevel(uint32_t documentTypeId) {
@@ -482,7 +475,8 @@ bool CScanBase::CanSetDigitalIceLevel(uint32_t documentTypeId) {
     }
     g_digitalIceLevel = std::make_pair(reflective, film);
   }
-  return documentTypeId != 0 ? g_digitalIceLevel->second : g_digitalIceLevel->first;
+  return documentTypeId != kDocumentReflective ? g_digitalIceLevel->second
+                                               : g_digitalIceLevel->first;
 }
 
 bool CScanBase::GetScreenGammaCode(uint32_t film, void* reply) {

@@ -50,6 +50,7 @@ struct UserFilterTable {
 using Matrix3 = double[9];
 
 class ScanSettingsSender;
+class PreviewSettingsSender;
 
 class CScanBase {
  public:
@@ -205,7 +206,8 @@ class CScanBase {
   static constexpr int kUserSizeRoom = 50;
 
  protected:
-  friend class ScanSettingsSender;  // the steps of ApplyScanSettings
+  friend class ScanSettingsSender;     // the steps of ApplyScanSettings
+  friend class PreviewSettingsSender;  // the steps of ApplyPreviewSettings
   virtual ~CScanBase();
   /// Frees the kept mode block and empties the answer.
   void ForgetModeListAnswer();

@@ -9,6 +9,7 @@
 #include "scanning/host_calls.h"
 #include "scanning/scan_base.h"
 #include "scanning/scan_inf.h"
+#include "scanning/scan_internal.h"
 #include "scanning/scanner_if.h"
 
 namespace {
@@ -24,9 +25,9 @@ constexpr uint8_t kProxyStandAlone = 1;  // the proxy's mode byte under the fron
 constexpr uint32_t kDuplexUnanswered = 106;
 constexpr IifValue kCorrectionNone = 1;
 constexpr IifValue kCorrectionByMatrix = 2;
-constexpr uint32_t kAreaUnitInches = 0;
-constexpr uint32_t kAreaUnitOutputPixels = 5;
 constexpr uint32_t kRotationAuto = 0x10;
+// The pass kind of slot 16 that a pre-scan sends; a final scan sends the scanner's own.
+constexpr IifValue kPassKindPreScan = 2;
 
 RangeRecord Value(double value) {
   RangeRecord range{};
@@ -147,8 +148,8 @@ bool CScanBase::SelectSource(const ScanBlock& block, bool preview, bool* feeder)
     return scanner->DocumentSource(kIifSet, kSourceFlatbed);
   }
   bool set = scanner->DocumentSource(kIifSet, code);
-  if (block.documentTypeId >= 1 && block.documentTypeId <= 3) {
-    uint32_t mode = block.documentTypeId == 2 ? 1 : 0;
+  if (IsFilm(block.documentTypeId)) {
+    uint32_t mode = block.documentTypeId == kDocumentSlides ? 1 : 0;
     bool film = scanner->FilmMode(kIifSet, &mode);
     set = set && film;
   }
@@ -166,8 +167,8 @@ bool CScanBase::SendDoubleFeed(const ScanBlock& block) {
         (source == kSourceIdFeeder || source == kSourceIdFeederFront ||
          source == kSourceIdFeederDuplex) &&
         block.doubleFeedDetection == 1) {
-      if (block.doubleFeedDetectionLevel == 0) level = 2;
-      if (block.doubleFeedDetectionLevel == 1) level = 1;
+      if (block.doubleFeedDetectionLevel == kDoubleFeedItemHigh) level = kDoubleFeedHigh;
+      if (block.doubleFeedDetectionLevel == kDoubleFeedItemStandard) level = kDoubleFeedStandard;
     }
     if (!scanner->DoubleFeedDetection(kIifSet, &level)) return ScanStepFail();
     return true;
@@ -220,6 +221,61 @@ uint32_t RotationCode(const ScanBlock& block) {
   if (block.rotationFlag != 0) rotation |= kRotationAuto;
   return rotation;
 }
+
+// The office feeder's one- or two-sided value.
+bool SendOfficeFeeder(CScannerIF& scanner, const ScanBlock& block) {
+  uint32_t office = OfficeFeederValue(block.documentSourceId);
+  return scanner.Capability165(kIifSet, &office);
+}
+
+// Every drop-out and enhance filter off and the user's filter entries reset.
+bool ClearFilters(CScannerIF& scanner) {
+  uint32_t none = kNoFilter;
+  return scanner.DropOutChannel(kIifSet, kNoFilter) && scanner.EnhanceChannel(kIifSet, &none) &&
+         scanner.DropOut(kIifSet, &none) && scanner.ColorEnhance(kIifSet, &none) &&
+         scanner.ColorFilterEntries(kIifReset, nullptr);
+}
+
+// Fast feeding, sent only to a scanner that offers it.
+bool SendFastFeeding(const CScanBase& base, CScannerIF& scanner, const ScanBlock& block) {
+  if (base.feederState == 0) return true;
+  uint32_t fast = block.capability46Choice != 0 ? 1 : 0;
+  return scanner.Capability46(kIifSet, &fast);
+}
+
+// A feeder's alignment, or the centring of a reflective document on the flatbed.
+bool SendAlignmentOrCentring(CScannerIF& scanner, const ScanBlock& block, bool feeder) {
+  if (feeder) {
+    uint32_t alignment = block.capability73Value;
+    return scanner.Capability73(kIifSet, &alignment);
+  }
+  if (block.documentTypeId == kDocumentReflective) {
+    uint32_t centring = block.capability129Value;
+    return scanner.Capability129(kIifSet, &centring);
+  }
+  return true;
+}
+
+// The lamp choice holds for reflective documents outside full auto; the answer does not matter.
+void SendLamp(const CScanBase& base, CScannerIF& scanner, const ScanBlock& block) {
+  uint8_t lamp = base.modeCode != kModeFullAuto && block.documentTypeId == kDocumentReflective &&
+                 base.configuration.lampSelection;
+  scanner.LampSelection(kIifSet, &lamp);
+}
+
+// Automatic document size, sent only to a scanner that lists it.
+bool SendAutoDocumentSize(CScannerIF& scanner, const ScanBlock& block) {
+  uint8_t listed = 0;
+  if (!scanner.AutoDocumentSize(kIifList, &listed)) return true;
+  uint8_t send = block.autoDocumentSize;
+  return scanner.AutoDocumentSize(kIifSet, &send);
+}
+
+// The quiet mode is a wish; the answer does not matter.
+void SendQuietMode(CScannerIF& scanner, const ConfigurationRecord& config) {
+  uint32_t quiet = static_cast<uint32_t>(static_cast<int32_t>(config.quietMode));
+  scanner.QuietMode(kIifSet, &quiet);
+}
 }  // namespace
 
 /// Sends the parameters of one final scan in the scanner's fixed order. Every step answers whether
@@ -268,10 +324,7 @@ class ScanSettingsSender {
   // feeder values have gone.
   bool SendSource() {
     bool sourceSet = base_.SelectSource(block_, false, &feeder_);
-    if (base_.officeFeederFlag) {
-      uint32_t office = OfficeFeederValue(block_.documentSourceId);
-      if (!scanner_.Capability165(kIifSet, &office)) return Fail();
-    }
+    if (base_.officeFeederFlag && !SendOfficeFeeder(scanner_, block_)) return Fail();
     if (IsTwoSidedFeeder(block_.documentSourceId)) {
       uint8_t duplex = 0;
       if (!scanner_.Capability127(kIifList, &duplex)) {
@@ -306,12 +359,7 @@ class ScanSettingsSender {
       return Fail();
     uint32_t capability24 = base_.capability24Value;
     if (!scanner_.Capability24(kIifSet, &capability24)) return Fail();
-    if (!scanner_.DropOutChannel(kIifSet, kNoFilter)) return Fail();
-    uint32_t none = kNoFilter;
-    if (!scanner_.EnhanceChannel(kIifSet, &none)) return Fail();
-    if (!scanner_.DropOut(kIifSet, &none)) return Fail();
-    if (!scanner_.ColorEnhance(kIifSet, &none)) return Fail();
-    if (!scanner_.ColorFilterEntries(kIifReset, nullptr)) return Fail();
+    if (!ClearFilters(scanner_)) return Fail();
     uint32_t areaImage = imageType_ == kImageTypeColorDocument ? 1 : 0;
     if (!scanner_.Capability86(kIifSet, &areaImage)) return Fail();
     if (imageType_ == kImageTypeColorDocument) {
@@ -511,10 +559,7 @@ class ScanSettingsSender {
 
   // Fast feeding, frame, rotation, skew detection and gamma.
   bool SendOrientation() {
-    if (base_.feederState != 0) {
-      uint32_t fast = block_.capability46Choice != 0 ? 1 : 0;
-      if (!scanner_.Capability46(kIifSet, &fast)) return Fail();
-    }
+    if (!SendFastFeeding(base_, scanner_, block_)) return Fail();
     uint8_t frame = block_.capability13Flag;
     if (!scanner_.Capability13(kIifSet, &frame)) return Fail();
     if (!scanner_.Rotation(kIifSet, RotationCode(block_))) return Fail();
@@ -546,13 +591,7 @@ class ScanSettingsSender {
     } else if (!scanner_.ScanArea(kIifSet, &area, kAreaUnitInches)) {
       return Fail();
     }
-    if (feeder_) {
-      uint32_t alignment = block_.capability73Value;
-      if (!scanner_.Capability73(kIifSet, &alignment)) return Fail();
-    } else if (block_.documentTypeId == kDocumentReflective) {
-      uint32_t centring = block_.capability129Value;
-      if (!scanner_.Capability129(kIifSet, &centring)) return Fail();
-    }
+    if (!SendAlignmentOrCentring(scanner_, block_, feeder_)) return Fail();
     if (scanner_.Focus(kIifReset, nullptr) == 1 && block_.focus >= 0) {
       RangeRecord focus = Value(block_.focus);
       if (!scanner_.Focus(kIifSet, &focus)) return Fail();
@@ -579,11 +618,7 @@ class ScanSettingsSender {
     if (!scanner_.DocumentSkew(kIifSet, &skew)) return Fail();
     uint32_t skewKind = block_.capability163Value != 0 ? block_.capability163Value : 1;
     if (!scanner_.Capability163(kIifSet, &skewKind)) return Fail();
-    uint8_t autoSize = 0;
-    if (scanner_.AutoDocumentSize(kIifList, &autoSize)) {
-      uint8_t send = block_.autoDocumentSize;
-      if (!scanner_.AutoDocumentSize(kIifSet, &send)) return Fail();
-    }
+    if (!SendAutoDocumentSize(scanner_, block_)) return Fail();
     return true;
   }
 
@@ -622,9 +657,7 @@ class ScanSettingsSender {
       uint8_t feederSource = IsFeederId(block_.documentSourceId) ? 1 : 0;
       if (!AcceptUnsupported(&base_, scanner_.Capability135(kIifSet, &feederSource))) return false;
     }
-    uint8_t lamp = base_.modeCode != kModeFullAuto &&
-                   block_.documentTypeId == kDocumentReflective && config_.lampSelection;
-    scanner_.LampSelection(kIifSet, &lamp);
+    SendLamp(base_, scanner_, block_);
     if (imageType_ == kImageTypeColorOther) {
       RangeRecord threshold = Value(static_cast<double>(block_.threshold));
       if (!scanner_.Threshold(kIifSet, &threshold)) return Fail();
@@ -722,8 +755,7 @@ class ScanSettingsSender {
   }
 
   bool SendQuietAndColorSlip() {
-    uint32_t quiet = static_cast<uint32_t>(static_cast<int32_t>(config_.quietMode));
-    scanner_.QuietMode(kIifSet, &quiet);
+    SendQuietMode(scanner_, config_);
     uint8_t slip = config_.colorSlipReduction;
     return AcceptUnsupported(&base_, scanner_.ColorSlipReduction(kIifSet, &slip));
   }
@@ -748,107 +780,151 @@ bool CScanBase::ApplyScanSettings(const ScanBlock* block) {
   return ScanSettingsSender(*this, *g_ScannerIF, *block).Send();
 }
 
-bool CScanBase::ApplyPreviewSettings(const ScanBlock* blockPointer) {
-  CScannerIF* scanner = g_ScannerIF;
-  if (!scanner || !blockPointer) return false;
-  const ScanBlock& block = *blockPointer;
-  auto fail = [this]() {
-    SetLastError(0);
-    return false;
-  };
-  uint8_t zero = 0;
-  uint32_t zero32 = 0;
+/// Sends the parameters of one pre-scan in the scanner's fixed order: a plain 24-bit colour pass
+/// with every correction off. Every step answers whether the sequence goes on; a step that stops
+/// it has stored the error already.
+class PreviewSettingsSender {
+ public:
+  PreviewSettingsSender(CScanBase& base, CScannerIF& scanner, const ScanBlock& block)
+      : base_(base), scanner_(scanner), block_(block) {}
 
-  if (!scanner->SetFrameCounterText(kIifReset, nullptr)) return fail();
-  if (!scanner->Capability89(kIifReset, nullptr)) return fail();
-  uint8_t high = block.passMarker;
-  if (!scanner->HighSpeedScanning(kIifSet, &high)) return fail();
-  if (!scanner->Capability16(kIifSet, 2)) return fail();
-  bool feeder = false;
-  if (!SelectSource(block, true, &feeder)) return fail();
-  if (officeFeederFlag) {
-    uint32_t office = OfficeFeederValue(block.documentSourceId);
-    if (!scanner->Capability165(kIifSet, &office)) return fail();
+  bool Send() {
+    return SendPassStart() && SendSource() && SendImageType() && SendResolutionAndScale() &&
+           SendCorrectionsOff() && SendArea() && SendEnhancementsOff() && SendFeederOptions() &&
+           SendTransfer() && SendQuietAndColorSlip();
   }
-  if (!scanner->PreScan(kIifSet, 1)) return fail();
-  if (!scanner->ImageType(kIifSet, kImageColor24)) return fail();
-  if (!scanner->Capability24(kIifSet, &zero32)) return fail();
-  if (!scanner->DropOutChannel(kIifSet, kNoFilter)) return fail();
-  uint32_t none = kNoFilter;
-  if (!scanner->EnhanceChannel(kIifSet, &none) || !scanner->DropOut(kIifSet, &none) ||
-      !scanner->ColorEnhance(kIifSet, &none) || !scanner->ColorFilterEntries(kIifReset, nullptr))
-    return fail();
+
+ private:
+  bool Fail() {
+    base_.SetLastError(0);
+    return false;
+  }
+
+  bool SendPassStart() {
+    if (!scanner_.SetFrameCounterText(kIifReset, nullptr)) return Fail();
+    if (!scanner_.Capability89(kIifReset, nullptr)) return Fail();
+    uint8_t high = block_.passMarker;
+    if (!scanner_.HighSpeedScanning(kIifSet, &high)) return Fail();
+    if (!scanner_.Capability16(kIifSet, kPassKindPreScan)) return Fail();
+    return true;
+  }
+
+  bool SendSource() {
+    if (!base_.SelectSource(block_, true, &feeder_)) return Fail();
+    if (base_.officeFeederFlag && !SendOfficeFeeder(scanner_, block_)) return Fail();
+    return true;
+  }
+
+  // The pre-scan flag, then 24-bit colour with every filter cleared.
+  bool SendImageType() {
+    if (!scanner_.PreScan(kIifSet, 1)) return Fail();
+    if (!scanner_.ImageType(kIifSet, kImageColor24)) return Fail();
+    if (!scanner_.Capability24(kIifSet, &zero32_)) return Fail();
+    if (!ClearFilters(scanner_)) return Fail();
+    return true;
+  }
 
   // Below the scanner's least resolution the pre-scan is made at that resolution and scaled
   // down; a least scale of 0 would divide by zero and counts as 1 %.
-  int32_t minimumScale = minScale > 0 ? minScale : 1;
-  double scale = 1.0;
-  double resolution = block.resolution;
-  if (minResolution > static_cast<int32_t>(block.resolution)) {
-    scale = minimumScale / 100.0;
-    resolution = block.resolution * 100.0 / minimumScale;
+  bool SendResolutionAndScale() {
+    int32_t minimumScale = base_.minScale > 0 ? base_.minScale : 1;
+    double scale = 1.0;
+    double resolution = block_.resolution;
+    if (base_.minResolution > static_cast<int32_t>(block_.resolution)) {
+      scale = minimumScale / 100.0;
+      resolution = block_.resolution * 100.0 / minimumScale;
+    }
+    RangeRecord scaling = Value(scale);
+    RangeRecord dpi = Value(resolution);
+    if (!scanner_.XScaling(kIifSet, &scaling) || !scanner_.YScaling(kIifSet, &scaling) ||
+        !scanner_.XResolution(kIifSet, &dpi) || !scanner_.YResolution(kIifSet, &dpi))
+      return Fail();
+    if (!SendFastFeeding(base_, scanner_, block_)) return Fail();
+    return true;
   }
-  RangeRecord scaling = Value(scale);
-  RangeRecord dpi = Value(resolution);
-  if (!scanner->XScaling(kIifSet, &scaling) || !scanner->YScaling(kIifSet, &scaling) ||
-      !scanner->XResolution(kIifSet, &dpi) || !scanner->YResolution(kIifSet, &dpi))
-    return fail();
-  if (feederState != 0) {
-    uint32_t fast = block.capability46Choice != 0 ? 1 : 0;
-    if (!scanner->Capability46(kIifSet, &fast)) return fail();
+
+  // Colour management, the corrections, the area image, skew detection, frame and rotation.
+  bool SendCorrectionsOff() {
+    if (!scanner_.ColorManagement(kIifSet, &zero_) || !scanner_.UnsharpMask(kIifSet, &zero_) ||
+        !scanner_.Gamma(kIifReset, nullptr) || !scanner_.Descreening(kIifSet, &zero_))
+      return Fail();
+    scanner_.DustRemoval(kIifSet, &zero_);
+    scanner_.DigitalIce(kIifSet, &zero_);
+    uint8_t frame = 0;
+    if (!scanner_.GrainReduction(kIifSet, &zero_) || !scanner_.Capability86(kIifSet, &zero32_) ||
+        !scanner_.Capability84(kIifSet, &zero_) || !scanner_.Capability13(kIifSet, &frame) ||
+        !scanner_.Rotation(kIifSet, 0))
+      return Fail();
+    return true;
   }
-  if (!scanner->ColorManagement(kIifSet, &zero) || !scanner->UnsharpMask(kIifSet, &zero) ||
-      !scanner->Gamma(kIifReset, nullptr) || !scanner->Descreening(kIifSet, &zero))
-    return fail();
-  scanner->DustRemoval(kIifSet, &zero);
-  scanner->DigitalIce(kIifSet, &zero);
-  uint8_t frame = 0;
-  if (!scanner->GrainReduction(kIifSet, &zero) || !scanner->Capability86(kIifSet, &zero32) ||
-      !scanner->Capability84(kIifSet, &zero) || !scanner->Capability13(kIifSet, &frame) ||
-      !scanner->Rotation(kIifSet, 0))
-    return fail();
-  if (scanner->Focus(kIifReset, nullptr) == 1) {
-    RangeRecord focus = Value(block.focus);
-    if (!scanner->Focus(kIifSet, &focus)) return fail();
+
+  // The focus where the scanner has one, the area unless the scanner finds the document's size,
+  // and the feeder's alignment or the flatbed's centring.
+  bool SendArea() {
+    if (scanner_.Focus(kIifReset, nullptr) == 1) {
+      RangeRecord focus = Value(block_.focus);
+      if (!scanner_.Focus(kIifSet, &focus)) return Fail();
+    }
+    scanner_.Gamma(kIifReset, nullptr);
+    scanner_.Capability54(kIifReset, nullptr);
+    if (block_.autoDocumentSize != 1) {
+      AreaRecord area{block_.area[0], block_.area[1], block_.area[2], block_.area[3]};
+      if (!scanner_.ScanArea(kIifSet, &area, kAreaUnitInches)) return Fail();
+    }
+    if (!SendAlignmentOrCentring(scanner_, block_, feeder_)) return Fail();
+    return true;
   }
-  scanner->Gamma(kIifReset, nullptr);
-  scanner->Capability54(kIifReset, nullptr);
-  if (block.autoDocumentSize != 1) {
-    AreaRecord area{block.area[0], block.area[1], block.area[2], block.area[3]};
-    if (!scanner->ScanArea(kIifSet, &area, 0)) return fail();
+
+  // Text enhancement, backlight correction, banding improvement and segmentation off; the lamp.
+  bool SendEnhancementsOff() {
+    if (!scanner_.TextEnhance(kIifSet, &zero32_) ||
+        !scanner_.BacklightCorrection(kIifSet, &zero32_))
+      return Fail();
+    scanner_.VerticalBandingImprovement(kIifSet, &zero_);
+    scanner_.AasEnabled(kIifSet, &zero_);
+    SendLamp(base_, scanner_, block_);
+    return true;
   }
-  if (feeder) {
-    uint32_t alignment = block.capability73Value;
-    if (!scanner->Capability73(kIifSet, &alignment)) return fail();
-  } else if (block.documentTypeId == kDocumentReflective) {
-    uint32_t centring = block.capability129Value;
-    if (!scanner->Capability129(kIifSet, &centring)) return fail();
+
+  // Blank pages, the text threshold, skew, edge fill, double feeds, automatic document size,
+  // punch holes and over-scan.
+  bool SendFeederOptions() {
+    if (!AcceptUnsupported(&base_, scanner_.BlankPageSkipLevel(kIifSet, &zero32_))) return false;
+    if (!scanner_.Capability140(kIifSet, &zero_)) return Fail();
+    scanner_.DocumentSkew(kIifSet, &zero_);
+    if (!scanner_.EdgeFill(kIifSet, &zero_)) return Fail();
+    if (!base_.SendDoubleFeed(block_)) return false;
+    if (!SendAutoDocumentSize(scanner_, block_)) return Fail();
+    if (!scanner_.PunchHoleRemoval(kIifSet, &zero_)) return Fail();
+    base_.SendOverScan(block_);
+    return true;
   }
-  if (!scanner->TextEnhance(kIifSet, &zero32) || !scanner->BacklightCorrection(kIifSet, &zero32))
-    return fail();
-  scanner->VerticalBandingImprovement(kIifSet, &zero);
-  scanner->AasEnabled(kIifSet, &zero);
-  uint8_t lamp = modeCode != kModeFullAuto && block.documentTypeId == kDocumentReflective &&
-                 configuration.lampSelection;
-  scanner->LampSelection(kIifSet, &lamp);
-  if (!AcceptUnsupported(this, scanner->BlankPageSkipLevel(kIifSet, &zero32))) return false;
-  if (!scanner->Capability140(kIifSet, &zero)) return fail();
-  scanner->DocumentSkew(kIifSet, &zero);
-  if (!scanner->EdgeFill(kIifSet, &zero)) return fail();
-  if (!SendDoubleFeed(block)) return false;
-  uint8_t autoSize = 0;
-  if (scanner->AutoDocumentSize(kIifList, &autoSize)) {
-    uint8_t send = block.autoDocumentSize;
-    if (!scanner->AutoDocumentSize(kIifSet, &send)) return fail();
+
+  // Uncompressed transfer where the scanner offers it; no automatic rotation, no second image.
+  bool SendTransfer() {
+    uint8_t compressed = base_.HasUncompressedTransfer() ? 0 : 1;
+    if (!scanner_.CompressionTransfer(kIifSet, &compressed)) return Fail();
+    if (!scanner_.CompressionKind(kIifSet, &zero32_)) return Fail();
+    if (!AcceptUnsupported(&base_, scanner_.AutoRotation(kIifSet, &zero_))) return false;
+    if (!scanner_.SecondImage(kIifSet, &zero_)) return Fail();
+    return true;
   }
-  if (!scanner->PunchHoleRemoval(kIifSet, &zero)) return fail();
-  SendOverScan(block);
-  uint8_t compressed = HasUncompressedTransfer() ? 0 : 1;
-  if (!scanner->CompressionTransfer(kIifSet, &compressed)) return fail();
-  if (!scanner->CompressionKind(kIifSet, &zero32)) return fail();
-  if (!AcceptUnsupported(this, scanner->AutoRotation(kIifSet, &zero))) return false;
-  if (!scanner->SecondImage(kIifSet, &zero)) return fail();
-  uint32_t quiet = static_cast<uint32_t>(static_cast<int32_t>(configuration.quietMode));
-  scanner->QuietMode(kIifSet, &quiet);
-  return AcceptUnsupported(this, scanner->ColorSlipReduction(kIifSet, &zero));
+
+  bool SendQuietAndColorSlip() {
+    SendQuietMode(scanner_, base_.configuration);
+    return AcceptUnsupported(&base_, scanner_.ColorSlipReduction(kIifSet, &zero_));
+  }
+
+  CScanBase& base_;
+  CScannerIF& scanner_;
+  const ScanBlock& block_;
+  bool feeder_ = false;  // the source is a feeder, known once the source is sent
+  // The off values that several sends take by pointer.
+  uint8_t zero_ = 0;
+  uint32_t zero32_ = 0;
+};
+
+bool CScanBase::ApplyPreviewSettings(const ScanBlock* block) {
+  if (!g_ScannerIF || !block) return false;
+  return PreviewSettingsSender(*this, *g_ScannerIF, *block).Send();
 }

@@ -19,18 +19,9 @@ namespace {
 constexpr size_t kShortName = 34;
 constexpr size_t kLongName = 64;
 constexpr int32_t kRotationChoices = 5;
-
-template <typename Item>
-void Release(OptionList<Item>* list) {
-  delete[] list->items;
-  list->items = nullptr;
-  list->count = 0;
-}
-
-template <typename Item>
-Item* Allocate(int32_t count) {
-  return new (std::nothrow) Item[static_cast<size_t>(std::max(count, 1))]();
-}
+constexpr int32_t kAutomaticRotationItem = 4;  // the last choice turns by what the page shows
+// The answer of slot 30 for a scanner whose document types are the film kinds.
+constexpr uint32_t kSourceKindFilmKinds = 3;
 
 // Names are read through a buffer of the given size, as the resource strings allow.
 void SetName(char* field, size_t fieldSize, uint32_t id, size_t limit) {
@@ -64,6 +55,22 @@ bool HasId(const OptionList<Item>& list, uint32_t id) {
   return false;
 }
 
+// Gives a list room for as many named rows as its count string says, at most rowCount. A list
+// without rows is refused like one that could not be had. Answers the count, 0 with the error
+// stored.
+template <typename Item>
+int32_t AllocateRows(CScanBase* base, OptionList<Item>* list, uint32_t countString,
+                     size_t rowCount) {
+  ReleaseList(list);
+  int32_t count = std::min(ScanCount(countString), static_cast<int32_t>(rowCount));
+  if (count >= 1) list->items = AllocateItems<Item>(count);
+  if (!list->items) {
+    base->SetLastError(kIifErrorOutOfMemory);
+    return 0;
+  }
+  return count;
+}
+
 bool CaseEqual(std::string_view a, std::string_view b) {
   return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
                         b.data(), static_cast<int>(b.size())) == CSTR_EQUAL;
@@ -72,9 +79,9 @@ bool CaseEqual(std::string_view a, std::string_view b) {
 
 template <typename Item>
 bool CScanInf::BuildPlainList(uint32_t countString, size_t nameLimit, OptionList<Item>* list) {
-  Release(list);
+  ReleaseList(list);
   int32_t count = std::max(ScanCount(countString), 0);
-  Item* items = Allocate<Item>(count);
+  Item* items = AllocateItems<Item>(count);
   if (!items) {
     SetLastError(kIifErrorOutOfMemory);
     return false;
@@ -104,28 +111,36 @@ bool AskList(CScanBase* base, Call call, ListAnswer* answer) {
   }
   return true;
 }
+
+// The document-source codes that the scanner offers; false without a scanner too.
+bool AskSourceList(CScanBase* base, CScannerIF* scanner, ListAnswer* answer) {
+  if (!scanner) return false;
+  return AskList(
+      base,
+      [&](HGLOBAL* block) {
+        return scanner->DocumentSource(kIifList, reinterpret_cast<IifValue>(block));
+      },
+      answer);
+}
 }  // namespace
 
 bool CScanInf::BuildModeList() {
   CScannerIF* scanner = g_ScannerIF;
   uint32_t flags = 0;
   // A list that could not be built is left empty, so that nothing unfiltered is offered.
-  Release(&modeList);
+  ReleaseList(&modeList);
   if (!scanner || !scanner->Capability131(kIifList, &flags)) {
     SetLastError(0);
     return false;
   }
   if (!BuildPlainList(IDS_MODE_COUNT, kLongName, &modeList)) return false;
   std::vector<std::string> fields = ScanFields(IDS_MODE_FLAG_FIELDS, 4);
-  fields.resize(4);
   // Field n (counted from 1) goes with flag bit n - 1.
-  auto fieldSet = [&](size_t number) {
-    return static_cast<int>(std::strtol(fields[number - 1].c_str(), nullptr, 10)) != 0;
-  };
+  auto fieldSet = [&](size_t number) { return FieldNumber(fields[number - 1]) != 0; };
   ForgetModeListAnswer();
   ModeListAnswer answer{};
   if (!scanner->ModeList(kIifList, &answer)) {
-    Release(&modeList);
+    ReleaseList(&modeList);
     SetLastError(0);
     return false;
   }
@@ -143,24 +158,24 @@ bool CScanInf::BuildModeList() {
                   modes.values.size() * sizeof(uint32_t));
     }
   }
-  if (!modes.Holds(2) && !((flags & 1) && fieldSet(1))) RemoveId(&modeList, 0);
-  if (!modes.Holds(3)) RemoveId(&modeList, 1);
+  if (!modes.Holds(2) && !((flags & 1) && fieldSet(1))) RemoveId(&modeList, kModeItemFullAuto);
+  if (!modes.Holds(3)) RemoveId(&modeList, kModeItemHome);
   if (!(g_ScanHost && g_ScanHost->IsPdfLaunch())) {
     if (HasSource40000() || (!modes.Holds(5) && !((flags & 4) && fieldSet(3))))
-      RemoveId(&modeList, 2);
+      RemoveId(&modeList, kModeItemOffice);
   }
-  if (!modes.Holds(1)) RemoveId(&modeList, 3);
+  if (!modes.Holds(1)) RemoveId(&modeList, kModeItemProfessional);
   return true;
 }
 
 bool CScanInf::BuildDocumentTypeList() {
   CScannerIF* scanner = g_ScannerIF;
-  Release(&documentTypeList);
-  if (sourceKind == 3) {
+  ReleaseList(&documentTypeList);
+  if (sourceKind == kSourceKindFilmKinds) {
     if (!BuildPlainList(IDS_DOCUMENT_TYPE_FILM_KINDS_COUNT, kLongName, &documentTypeList))
       return false;
   } else if (GetCapabilityFlag97()) {
-    documentTypeList.items = Allocate<OptionItem>(3);
+    documentTypeList.items = AllocateItems<OptionItem>(3);
     if (!documentTypeList.items) {
       SetLastError(kIifErrorOutOfMemory);
       return false;
@@ -182,13 +197,8 @@ bool CScanInf::BuildDocumentTypeList() {
     filmTypeList.items[i].id = static_cast<uint32_t>(i + 2);
   if (!BuildPlainList(IDS_AUTO_EXPOSURE_COUNT, kLongName, &autoExposureList)) return false;
   ListAnswer sources;
-  if (!scanner || !AskList(
-                      this,
-                      [&](HGLOBAL* block) {
-                        return scanner->DocumentSource(kIifList, reinterpret_cast<IifValue>(block));
-                      },
-                      &sources)) {
-    Release(&documentTypeList);
+  if (!AskSourceList(this, scanner, &sources)) {
+    ReleaseList(&documentTypeList);
     return false;
   }
   bool film = std::any_of(sources.values.begin(), sources.values.end(),
@@ -207,7 +217,7 @@ bool CScanInf::BuildDocumentTypeList() {
 
 bool CScanInf::BuildSourceList(uint32_t mode) {
   CScannerIF* scanner = g_ScannerIF;
-  Release(&documentSourceList);
+  ReleaseList(&documentSourceList);
   // The count string is bounded by the table of names.
   static constexpr uint32_t kNames[] = {IDS_SOURCE_FLATBED,       IDS_SOURCE_FEEDER,
                                         IDS_SOURCE_FEEDER_FRONT,  IDS_SOURCE_FEEDER_DUPLEX,
@@ -216,7 +226,7 @@ bool CScanInf::BuildSourceList(uint32_t mode) {
   int32_t count =
       std::clamp(ScanCount(IDS_SOURCE_COUNT), 0, static_cast<int32_t>(std::size(kNames)));
   OptionList<OptionItem> work;
-  work.items = Allocate<OptionItem>(count);
+  work.items = AllocateItems<OptionItem>(count);
   if (!work.items) {
     SetLastError(kIifErrorOutOfMemory);
     return false;
@@ -228,13 +238,8 @@ bool CScanInf::BuildSourceList(uint32_t mode) {
     SetName(work.items[i].name, kLongName, kNames[i], kLongName);
   }
   ListAnswer sources;
-  if (!scanner || !AskList(
-                      this,
-                      [&](HGLOBAL* block) {
-                        return scanner->DocumentSource(kIifList, reinterpret_cast<IifValue>(block));
-                      },
-                      &sources)) {
-    Release(&work);
+  if (!AskSourceList(this, scanner, &sources)) {
+    ReleaseList(&work);
     return false;
   }
   const bool officeFeeder = mode == kModeOffice && officeFeederFlag;
@@ -272,16 +277,16 @@ bool CScanInf::BuildSourceList(uint32_t mode) {
     for (uint32_t id : {1u, 2u, 3u, 4u, 6u, 7u}) RemoveId(&work, id);
   if (!(mode == kModeOffice && feederSeen && flatbedFlag)) RemoveId(&work, 5);
   if (work.count > 0) {
-    documentSourceList.items = Allocate<OptionItem>(work.count);
+    documentSourceList.items = AllocateItems<OptionItem>(work.count);
     if (!documentSourceList.items) {
-      Release(&work);
+      ReleaseList(&work);
       SetLastError(kIifErrorOutOfMemory);
       return false;
     }
     std::copy_n(work.items, work.count, documentSourceList.items);
     documentSourceList.count = work.count;
   }
-  Release(&work);
+  ReleaseList(&work);
   return true;
 }
 
@@ -290,7 +295,8 @@ bool CScanInf::BuildImageTypeList() {
   if (!BuildPlainList(IDS_IMAGE_TYPE_COUNT, kLongName, &imageTypeList)) return false;
   for (int32_t i = 0; i < imageTypeList.count; ++i) {
     uint32_t id = imageTypeList.items[i].id;
-    imageTypeList.items[i].biLevel = id == 5 || id == 6 || id > 7;
+    imageTypeList.items[i].biLevel =
+        id == kImageTypeHalftone || id == kImageTypeBlackWhite || id > kImageTypeColorOther;
   }
   ListAnswer codes;
   if (!scanner || !AskList(
@@ -299,7 +305,7 @@ bool CScanInf::BuildImageTypeList() {
                         return scanner->ImageType(kIifList, reinterpret_cast<IifValue>(block));
                       },
                       &codes)) {
-    Release(&imageTypeList);
+    ReleaseList(&imageTypeList);
     return false;
   }
   auto firstCode = [&](uint32_t kind, uint32_t moreThan) -> uint32_t {
@@ -333,7 +339,7 @@ bool CScanInf::BuildOfficeImageTypeList() {
   static constexpr uint32_t kCopies[3][2] = {
       {1, IDS_OFFICE_IMAGE_COLOR}, {4, IDS_OFFICE_IMAGE_GREY}, {6, IDS_OFFICE_IMAGE_BLACK_WHITE}};
   int32_t count = std::clamp(ScanCount(IDS_OFFICE_IMAGE_TYPE_COUNT), 1, 4);
-  ImageTypeItem* items = Allocate<ImageTypeItem>(4);
+  ImageTypeItem* items = AllocateItems<ImageTypeItem>(4);
   if (!items) {
     SetLastError(kIifErrorOutOfMemory);
     return false;
@@ -348,7 +354,7 @@ bool CScanInf::BuildOfficeImageTypeList() {
       SetName(items[i + 1].name, kLongName, kCopies[i][1], kLongName);
     }
   }
-  Release(&imageTypeList);
+  ReleaseList(&imageTypeList);
   imageTypeList.items = items;
   imageTypeList.count = count;
   return true;
@@ -360,12 +366,12 @@ bool CScanInf::BuildImageOptionLists() {
   if (ScanCount(IDS_HALFTONE_COUNT) > 0) {
     if (!BuildPlainList(IDS_HALFTONE_COUNT, kLongName, &halftoneList)) return false;
   } else {
-    Release(&halftoneList);
+    ReleaseList(&halftoneList);
   }
   HGLOBAL namesBlock = nullptr;
   if (!scanner || !scanner->HalftonePattern(kIifList, &namesBlock)) {
-    Release(&imageOptionList);
-    Release(&halftoneList);
+    ReleaseList(&imageOptionList);
+    ReleaseList(&halftoneList);
     SetLastError(0);
     return false;
   }
@@ -374,8 +380,8 @@ bool CScanInf::BuildImageOptionLists() {
     GlobalBlock block(namesBlock);
     LockedGlobal<uint8_t> data(block.Get());
     if (!data) {
-      Release(&imageOptionList);
-      Release(&halftoneList);
+      ReleaseList(&imageOptionList);
+      ReleaseList(&halftoneList);
       SetLastError(kIifErrorOutOfMemory);
       return false;
     }
@@ -395,8 +401,8 @@ bool CScanInf::BuildImageOptionLists() {
             return scanner->DropOutChannel(kIifList, reinterpret_cast<IifValue>(block));
           },
           &channels)) {
-    Release(&imageOptionList);
-    Release(&halftoneList);
+    ReleaseList(&imageOptionList);
+    ReleaseList(&halftoneList);
     return false;
   }
   auto named = [&](const char* name) {
@@ -423,20 +429,20 @@ bool CScanInf::BuildImageOptionLists() {
 }
 
 bool CScanInf::BuildResolutionList(uint32_t mode) {
-  Release(&resolutionList);
+  ReleaseList(&resolutionList);
   uint32_t countString = mode == kModeProfessional ? IDS_PRO_RESOLUTION_COUNT
                          : mode == kModeHome       ? IDS_HOME_RESOLUTION_COUNT
                          : mode == kModeOffice     ? IDS_OFFICE_RESOLUTION_COUNT
                                                    : IDS_RESOLUTION_COUNT;
   int32_t count = std::max(ScanCount(countString), 0);
-  resolutionList.items = Allocate<OptionItem>(count + 4);
+  resolutionList.items = AllocateItems<OptionItem>(count + 4);
   if (!resolutionList.items) {
     SetLastError(kIifErrorOutOfMemory);
     return false;
   }
   for (int32_t i = 0; i < count; ++i) {
     std::string text = ScanString(countString + 1 + i);
-    int32_t value = static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+    int32_t value = FieldNumber(text);
     if (value > maxResolution * 2) continue;
     OptionItem& item = resolutionList.items[resolutionList.count++];
     item.enabled = 1;
@@ -477,20 +483,18 @@ void CScanInf::InsertResolution(uint32_t value) {
 }
 
 bool CScanInf::BuildUnitsList() {
-  Release(&unitsList);
+  ReleaseList(&unitsList);
   int32_t count = std::max(ScanCount(IDS_UNITS_COUNT), 0);
-  unitsList.items = Allocate<ValueItem>(count);
+  unitsList.items = AllocateItems<ValueItem>(count);
   if (!unitsList.items) {
     SetLastError(kIifErrorOutOfMemory);
     return false;
   }
   for (int32_t i = 0; i < count; ++i) {
     std::vector<std::string> fields = ScanFields(IDS_UNITS_FIRST + i, 2);
-    fields.resize(2);
     ValueItem& item = unitsList.items[i];
     item.enabled = 1;
-    item.firstValue =
-        static_cast<uint32_t>(static_cast<int>(std::strtol(fields[1].c_str(), nullptr, 10)));
+    item.firstValue = static_cast<uint32_t>(FieldNumber(fields[1]));
     item.secondValue = static_cast<uint32_t>(i);
     CopyName(item.name, sizeof item.name, fields[0]);
   }
@@ -517,7 +521,7 @@ bool CScanInf::BuildAdjustmentLevelLists() {
     if (!BuildPlainList(countString, kLongName, list)) return false;
     ListAnswer answer;
     if (!AskList(this, call, &answer)) {
-      Release(list);
+      ReleaseList(list);
       return false;
     }
     filter(list, answer, pairs, used);
@@ -535,19 +539,19 @@ bool CScanInf::BuildAdjustmentLevelLists() {
           [&](HGLOBAL* b) { return scanner->UnsharpMaskLevel(kIifList, b); }, kOneTwoThree, 3))
     return false;
   uint8_t dust = 0;
-  Release(&dustRemovalLevels);
+  ReleaseList(&dustRemovalLevels);
   if (scanner->DustRemoval(kIifList, &dust) &&
       !build(
           IDS_DUST_LEVEL_COUNT, &dustRemovalLevels,
           [&](HGLOBAL* b) { return scanner->DustRemovalLevel(kIifList, b); }, kZeroOneTwo, 3))
     return false;
   uint8_t ice = 0;
-  Release(&digitalIceLevels);
+  ReleaseList(&digitalIceLevels);
   digitalIceSources = 0;
   if (scanner->DigitalIce(kIifList, &ice)) {
     if (!BuildPlainList(IDS_INFRARED_LEVEL_COUNT, kLongName, &digitalIceLevels)) return false;
     if (!scanner->DocumentSource(kIifSet, kSourceFlatbed)) {
-      Release(&digitalIceLevels);
+      ReleaseList(&digitalIceLevels);
       SetLastError(0);
       return false;
     }
@@ -562,7 +566,7 @@ bool CScanInf::BuildAdjustmentLevelLists() {
     if (listed && block) {
       ListAnswer answer;
       if (!TakeListBlock(block, &answer)) {
-        Release(&digitalIceLevels);
+        ReleaseList(&digitalIceLevels);
         SetLastError(kIifErrorOutOfMemory);
         return false;
       }
@@ -586,7 +590,7 @@ bool CScanInf::BuildAdjustmentLevelLists() {
 }
 
 bool CScanInf::BuildRotationList() {
-  Release(&rotationList);
+  ReleaseList(&rotationList);
   int32_t count = ScanCount(IDS_ROTATION_COUNT);
   if (count < 1) {
     SetLastError(kIifErrorBadValue);
@@ -599,7 +603,7 @@ bool CScanInf::BuildRotationList() {
     SetLastError(kIifErrorBadValue);
     return false;
   }
-  rotationList.items = Allocate<RotationItem>(count);
+  rotationList.items = AllocateItems<RotationItem>(count);
   if (!rotationList.items) {
     SetLastError(kIifErrorOutOfMemory);
     return false;
@@ -609,7 +613,7 @@ bool CScanInf::BuildRotationList() {
     RotationItem& item = rotationList.items[i];
     item.id = static_cast<uint32_t>(i);
     item.degrees = kDegrees[i];
-    item.automatic = i == 4;
+    item.automatic = i == kAutomaticRotationItem;
     SetName(item.name, sizeof item.name, IDS_ROTATION_FIRST + i, kShortName);
   }
   rotationList.count = count;
@@ -617,12 +621,12 @@ bool CScanInf::BuildRotationList() {
 }
 
 bool CScanInf::BuildOfficeOptionList() {
-  Release(&officeOptionList);
+  ReleaseList(&officeOptionList);
   if (ScanCount(IDS_OFFICE_OPTION_COUNT) < 1) {
     SetLastError(kIifErrorBadValue);
     return false;
   }
-  officeOptionList.items = Allocate<OptionItem>(4);
+  officeOptionList.items = AllocateItems<OptionItem>(4);
   if (!officeOptionList.items) {
     SetLastError(kIifErrorOutOfMemory);
     return false;
@@ -643,7 +647,7 @@ bool CScanInf::BuildOfficeOptionList() {
 }
 
 bool CScanInf::BuildBlankPageSkipList() {
-  Release(&blankPageSkipList);
+  ReleaseList(&blankPageSkipList);
   static constexpr uint32_t kRows[5][2] = {{IDS_BLANK_SKIP_OFF, 0},
                                            {IDS_BLANK_SKIP_VERY_LOW, 4},
                                            {IDS_BLANK_SKIP_LOW, 1},
@@ -652,7 +656,7 @@ bool CScanInf::BuildBlankPageSkipList() {
   int32_t count = ScanCount(IDS_BLANK_SKIP_COUNT);
   if (count >= 6) return false;
   count = std::max(count, 0);
-  blankPageSkipList.items = Allocate<OptionItem>(count);
+  blankPageSkipList.items = AllocateItems<OptionItem>(count);
   if (!blankPageSkipList.items) {
     SetLastError(kIifErrorOutOfMemory);
     return false;
@@ -679,20 +683,21 @@ bool CScanInf::ReadDoubleFeedLevels() {
     SetLastError(kIifErrorOutOfMemory);
     return false;
   }
-  Release(&doubleFeedList);
+  ReleaseList(&doubleFeedList);
   // One item for each level the scanner offers; "off" is the value 0 and adds none.
-  OptionItem* items = Allocate<OptionItem>(static_cast<int32_t>(answer.values.size()));
+  OptionItem* items = AllocateItems<OptionItem>(static_cast<int32_t>(answer.values.size()));
   if (!items) {
     SetLastError(kIifErrorOutOfMemory);
     return false;
   }
   int32_t count = 0;
   for (uint32_t value : answer.values) {
-    if (value != 1 && value != 2) continue;
+    if (value != kDoubleFeedStandard && value != kDoubleFeedHigh) continue;
+    bool standard = value == kDoubleFeedStandard;
     OptionItem& item = items[count++];
     item.enabled = 1;
-    item.id = value == 1 ? 1 : 0;
-    SetName(item.name, kLongName, value == 1 ? IDS_DOUBLE_FEED_STANDARD : IDS_DOUBLE_FEED_HIGH,
+    item.id = standard ? kDoubleFeedItemStandard : kDoubleFeedItemHigh;
+    SetName(item.name, kLongName, standard ? IDS_DOUBLE_FEED_STANDARD : IDS_DOUBLE_FEED_HIGH,
             kShortName);
   }
   if (count < 1) {
@@ -713,20 +718,10 @@ bool CScanInf::BuildTextEnhanceList() {
 bool CScanInf::ReadList1858() { return BuildPlainList(IDS_EDGE_FILL_COUNT, kLongName, &list1858); }
 
 bool CScanInf::LoadOfficeLists() {
-  Release(&list1907);
   static constexpr uint32_t kNames[] = {IDS_BINDING_EDGE_LEFT, IDS_BINDING_EDGE_TOP,
                                         IDS_BINDING_EDGE_RIGHT};
-  int32_t count =
-      std::min(ScanCount(IDS_BINDING_EDGE_COUNT), static_cast<int32_t>(std::size(kNames)));
-  if (count < 1) {
-    SetLastError(kIifErrorOutOfMemory);
-    return false;
-  }
-  list1907.items = Allocate<OptionItem>(count);
-  if (!list1907.items) {
-    SetLastError(kIifErrorOutOfMemory);
-    return false;
-  }
+  int32_t count = AllocateRows(this, &list1907, IDS_BINDING_EDGE_COUNT, std::size(kNames));
+  if (count == 0) return false;
   for (int32_t i = 0; i < count; ++i) {
     list1907.items[i].enabled = 1;
     list1907.items[i].id = static_cast<uint32_t>(i);
@@ -737,26 +732,15 @@ bool CScanInf::LoadOfficeLists() {
 }
 
 bool CScanInf::ReadList5402() {
-  Release(&list5402);
   static constexpr uint32_t kRows[] = {IDS_QUIET_MODE_NORMAL, IDS_QUIET_MODE_QUIET};
-  int32_t count = std::min(ScanCount(IDS_QUIET_MODE_COUNT), static_cast<int32_t>(std::size(kRows)));
-  if (count < 1) {
-    SetLastError(kIifErrorOutOfMemory);
-    return false;
-  }
-  list5402.items = Allocate<ValueItem>(count);
-  if (!list5402.items) {
-    SetLastError(kIifErrorOutOfMemory);
-    return false;
-  }
+  int32_t count = AllocateRows(this, &list5402, IDS_QUIET_MODE_COUNT, std::size(kRows));
+  if (count == 0) return false;
   for (int32_t i = 0; i < count; ++i) {
     std::vector<std::string> fields = ScanFields(kRows[i], 2);
-    fields.resize(2);
     ValueItem& item = list5402.items[i];
     item.enabled = 1;
     item.firstValue = i == 0 ? 1 : 0;
-    item.secondValue =
-        static_cast<uint32_t>(static_cast<int>(std::strtol(fields[1].c_str(), nullptr, 10)));
+    item.secondValue = static_cast<uint32_t>(FieldNumber(fields[1]));
     CopyName(item.name, sizeof item.name, fields[0]);
   }
   list5402.count = count;

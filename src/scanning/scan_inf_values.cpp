@@ -25,13 +25,6 @@ namespace {
 uint8_t g_reportedScanState = 0;
 uint16_t g_capability93 = 0;
 
-template <typename Item>
-void Release(OptionList<Item>* list) {
-  delete[] list->items;
-  list->items = nullptr;
-  list->count = 0;
-}
-
 void SetName(char* field, size_t size, uint32_t id) { CopyName(field, size, ScanString(id)); }
 
 // The number of entries the store really holds, at most the stored count. read(n) fills the
@@ -161,7 +154,7 @@ void CScanInf::GetSourceKinds(uint8_t* hasFeeder, uint8_t* filmAvailable) {
     *hasFeeder = 0;
     for (int32_t i = 0; i < documentSourceList.count; ++i) {
       uint32_t id = documentSourceList.items[i].id;
-      if (id == 1 || id == 2 || id == 3 || id == 6 || id == 7) *hasFeeder = 1;
+      if (IsFeederSourceId(id)) *hasFeeder = 1;
     }
   }
   if (filmAvailable) {
@@ -331,7 +324,9 @@ bool CScanInf::GetOptionTexts(uint32_t docTypeId, uint8_t* applies, uint8_t* ava
   scanner->Capability104(0);
   if (scanner->Capability63(kIifList, &value) && value > 0.0 && flatbedAvailable)
     *flatbedAvailable = 1;
-  if (docTypeId == 2 || imageTypeId == 2 || (extra >= 4 && extra <= 7)) return true;
+  if (docTypeId == kDocumentSlides || imageTypeId == kImageTypeColorDocument ||
+      (extra >= 4 && extra <= 7))
+    return true;
   *applies = 1;
   scanner->Capability104(source);
   value = 0;
@@ -367,7 +362,7 @@ bool CScanInf::CheckSourceCapability(uint32_t sourceId) {
 // Output sizes and document sizes.
 
 bool CScanInf::BuildTargetSizeList(uint32_t mode) {
-  Release(&targetSizes);
+  ReleaseList(&targetSizes);
   uint32_t countString;
   if (mode == kModeProfessional) {
     countString = IDS_PRO_TARGET_SIZE_COUNT;
@@ -385,13 +380,11 @@ bool CScanInf::BuildTargetSizeList(uint32_t mode) {
   }
   auto fill = [&](TargetSizeEntry& entry, uint32_t string) {
     std::vector<std::string> fields = ScanFields(string, 4);
-    fields.resize(4);
     entry.enabled = 1;
     CopyName(entry.name, sizeof entry.name, fields[0]);
     entry.width = std::strtod(fields[1].c_str(), nullptr);
     entry.height = std::strtod(fields[2].c_str(), nullptr);
-    entry.unit =
-        static_cast<uint32_t>(static_cast<int>(std::strtol(fields[3].c_str(), nullptr, 10)));
+    entry.unit = static_cast<uint32_t>(FieldNumber(fields[3]));
     entry.unitIndex = 0;
     for (int32_t u = 0; u < unitsList.count; ++u) {
       if (unitsList.items[u].secondValue == entry.unit) {
@@ -407,7 +400,7 @@ bool CScanInf::BuildTargetSizeList(uint32_t mode) {
   if (!userTargetSizes.items) {
     userTargetSizes.items = new (std::nothrow) TargetSizeEntry[kUserSizeRoom]();
     if (!userTargetSizes.items) {
-      Release(&targetSizes);
+      ReleaseList(&targetSizes);
       SetLastError(kIifErrorOutOfMemory);
       return false;
     }
@@ -431,7 +424,7 @@ bool CScanInf::BuildTargetSizeList(uint32_t mode) {
 }
 
 bool CScanInf::BuildSourceSizeList() {
-  Release(&sourceSizes);
+  ReleaseList(&sourceSizes);
   int32_t count = std::max(ScanCount(IDS_SOURCE_SIZE_COUNT), 0);
   sourceSizes.items = new (std::nothrow) SourceSizeEntry[count + 2]();
   if (!sourceSizes.items) {
@@ -440,21 +433,17 @@ bool CScanInf::BuildSourceSizeList() {
   }
   for (int32_t i = 0; i < count; ++i) {
     std::vector<std::string> fields = ScanFields(IDS_SOURCE_SIZE_FIRST + i, 9);
-    fields.resize(9);
     SourceSizeEntry& entry = sourceSizes.items[i];
-    entry.sizeId =
-        static_cast<uint16_t>(static_cast<int>(std::strtol(fields[0].c_str(), nullptr, 10)));
+    entry.sizeId = static_cast<uint16_t>(FieldNumber(fields[0]));
     entry.enabled = 1;
     CopyName(entry.name, sizeof entry.name, fields[1]);
     CopyName(entry.widthMm, sizeof entry.widthMm, fields[2]);
     CopyName(entry.widthInch, sizeof entry.widthInch, fields[3]);
     CopyName(entry.heightMm, sizeof entry.heightMm, fields[4]);
     CopyName(entry.heightInch, sizeof entry.heightInch, fields[5]);
-    entry.location = static_cast<int>(std::strtol(fields[6].c_str(), nullptr, 10));
-    entry.kind =
-        static_cast<uint32_t>(static_cast<int>(std::strtol(fields[7].c_str(), nullptr, 10)));
-    entry.displayFlags =
-        static_cast<uint32_t>(static_cast<int>(std::strtol(fields[8].c_str(), nullptr, 10)));
+    entry.location = FieldNumber(fields[6]);
+    entry.kind = static_cast<uint32_t>(FieldNumber(fields[7]));
+    entry.displayFlags = static_cast<uint32_t>(FieldNumber(fields[8]));
   }
   sourceSizes.count = count;
   AddSourceSizeEntry(IDS_SOURCE_SIZE_MAXIMUM);
@@ -462,7 +451,7 @@ bool CScanInf::BuildSourceSizeList() {
   if (!userSourceSizes.items) {
     userSourceSizes.items = new (std::nothrow) SourceSizeEntry[kUserSizeRoom]();
     if (!userSourceSizes.items) {
-      Release(&sourceSizes);
+      ReleaseList(&sourceSizes);
       SetLastError(kIifErrorOutOfMemory);
       return false;
     }
@@ -504,12 +493,10 @@ bool CScanInf::ReadChoices(uint32_t countString, const uint32_t* names, int32_t 
                            ColorChoiceList* list, bool dropOut) {
   CScannerIF* scanner = g_ScannerIF;
   if (!scanner) return false;
-  delete[] list->items;
-  list->items = nullptr;
-  list->count = 0;
+  ReleaseList(list);
   // The count string is bounded by the table of names.
   int32_t count = std::clamp(ScanCount(countString), 0, nameCount);
-  ColorChoiceItem* items = new (std::nothrow) ColorChoiceItem[std::max(count, 1)]();
+  ColorChoiceItem* items = AllocateItems<ColorChoiceItem>(count);
   if (!items) {
     SetLastError(kIifErrorOutOfMemory);
     return false;

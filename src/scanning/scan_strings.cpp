@@ -19,9 +19,11 @@ std::string ScanString(uint32_t id) {
   return length > 0 ? std::string(text, static_cast<size_t>(length)) : std::string();
 }
 
-int32_t ScanCount(uint32_t id) {
-  return static_cast<int>(std::strtol(ScanString(id).c_str(), nullptr, 10));
+int32_t FieldNumber(const std::string& field) {
+  return static_cast<int>(std::strtol(field.c_str(), nullptr, 10));
 }
+
+int32_t ScanCount(uint32_t id) { return FieldNumber(ScanString(id)); }
 
 std::vector<std::string> ScanFields(uint32_t id, size_t maxFields) {
   std::vector<std::string> fields;
@@ -36,6 +38,7 @@ std::vector<std::string> ScanFields(uint32_t id, size_t maxFields) {
     }
   }
   fields.push_back(field);
+  fields.resize(maxFields);
   return fields;
 }
 

@@ -356,6 +356,17 @@ TEST_F(VirtualScannerTest, SlotsTheTableLacksTakeTheirFormFromTheSettings) {
   EXPECT_EQ(g_ScannerIF->GetLastError(), kIifErrorNotSupported);
 }
 
+TEST_F(VirtualScannerTest, CompressedTransferReadsOnlyItsByte) {
+  ASSERT_TRUE(Connect("flatbed"));
+  // The byte after the switch belongs to someone else.
+  uint8_t bytes[4] = {1, 0xAA, 0xAA, 0xAA};
+  ClearLog();
+  ASSERT_TRUE(g_ScannerIF->CompressionTransfer(kIifSet, bytes));
+  bytes[0] = 0;
+  ASSERT_TRUE(g_ScannerIF->CompressionTransfer(kIifSet, bytes));
+  EXPECT_EQ(LinesOf(Log(), 153), (std::vector<std::string>{"153 3 1", "153 3 0"}));
+}
+
 TEST_F(VirtualScannerTest, UnreadablePaperIsAScannerError) {
   TempFolder::WriteFile(folder_ / "glass.png", "not a picture");
   EXPECT_FALSE(Connect("flatbed"));
