@@ -11,11 +11,9 @@
 
 namespace {
 
-constexpr uint32_t kImageOptionAas = 10;
 constexpr uint32_t kRadioAas = 1;
 constexpr uint32_t kRadioDropOut = 2;
 constexpr uint32_t kRadioColorEnhance = 3;
-constexpr uint32_t kHalftoneImageType = 6;
 
 template <typename Item>
 const Item* ItemIn(std::span<const Item> list, uint32_t position) {
@@ -83,7 +81,8 @@ double ConfigLengthToInches(double value, uint32_t previewUnits) {
 const char* HalftoneNameFor(std::span<const OptionItem> halftones, uint32_t position,
                             uint32_t imageTypeId, uint32_t imageOptionId) {
   if (halftones.empty()) return "";
-  if (imageTypeId == kHalftoneImageType && (imageOptionId == 8 || imageOptionId == 10)) {
+  if (imageTypeId == kImageTypeBlackWhite &&
+      (imageOptionId == kOptionAas || imageOptionId == kOptionAasBySwitch)) {
     for (const OptionItem& item : halftones) {
       if (item.id == 0) return item.name;
     }
@@ -139,7 +138,7 @@ void BuildScanParameters(const ScanParameterInputs& in, ScanBlock* block) {
   block->imageTypeCode = imageType ? imageType->scannerCode : 0;
   block->imageOptionId = IdAt(lists.imageOptions, s.imageOption);
   if (s.imageOptionStatus && s.imageOptionRadio == kRadioAas)
-    block->imageOptionId = kImageOptionAas;
+    block->imageOptionId = kOptionAasBySwitch;
   block->capability46Choice = s.fastScan;
   block->resolution = s.resolution;
   if (in.prescan && in.previewWindowOpen) block->documentSourceId = s.previewDocumentSource;

@@ -224,7 +224,7 @@ BOOL CSimpleDlg::OnInitDialog() {
   SetFocus(GetDlgItem(window, IDC_HEADER_MODE));
   UpdateState();
   if (!CreateToolTip()) return FALSE;
-  AddToolTip(IDC_SIMPLE_FILE_SAVE, IDS_HOME_FILE_SAVE_TIP);
+  AddToolTip(IDC_SIMPLE_FILE_SAVE, IDS_FILE_SAVE_TIP);
 
   if (!IsBookSpineCorrectionAvailable()) {
     ShowControl(IDC_BOOK_SPINE_CORRECTION, false);

@@ -17,6 +17,7 @@
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/mode_calls.h"
+#include "vkres/modes_common_ids.h"
 #include "vkres/shell_pictures.h"
 #include "vkres/simple_main_ids.h"
 
@@ -333,7 +334,8 @@ void CSimpleDlg::OnModeSelected(int notification) {
     return;
   }
   if (HasPreviewWindow()) {
-    int answer = MessageBoxNoScan(IDS_HOME_MODE_CHANGE, 0, MB_OKCANCEL | MB_ICONEXCLAMATION);
+    int answer =
+        MessageBoxNoScan(IDS_MODE_CHANGE_CLOSES_PREVIEW, 0, MB_OKCANCEL | MB_ICONEXCLAMATION);
     if (answer != IDOK) {
       selectHome();
       return;

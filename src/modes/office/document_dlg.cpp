@@ -266,7 +266,7 @@ BOOL CDocumentDlg::OnInitDialog() {
   CScanInf* inf = ScanInf();
   if (!inf) return FALSE;
   InitSystemMenu(window_);
-  LoadResString(IDS_OFFICE_CURRENT_SETTING, currentSettingName_, sizeof currentSettingName_);
+  LoadResString(IDS_CURRENT_SETTINGS, currentSettingName_, sizeof currentSettingName_);
 
   int selection = 0;
   for (int32_t i = 0; i < inf->modeList.count; ++i) {

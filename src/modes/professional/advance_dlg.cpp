@@ -165,7 +165,7 @@ BOOL CAdvanceDlg::OnInitDialog() {
   SetFocus(GetDlgItem(window, IDC_PRO_MODE));
   UpdateState();
   if (!CreateToolTip()) return FALSE;
-  AddToolTip(IDC_PRO_FILE_SAVE, IDS_PRO_FILE_SAVE_TIP);
+  AddToolTip(IDC_PRO_FILE_SAVE, IDS_FILE_SAVE_TIP);
   if (modes.size() == 1) HideModeSelection();
   return TRUE;
 }
@@ -591,7 +591,7 @@ void CAdvanceDlg::OnModeChange(int notification) {
     if (code != 0) {
       bool go = true;
       if (pane_ && pane_->HasPreviewWindow()) {
-        go = pane_->ShowMessage(IDS_PRO_MODE_CHANGE, 0, kModeChangeStyle) == IDOK;
+        go = pane_->ShowMessage(IDS_MODE_CHANGE_CLOSES_PREVIEW, 0, kModeChangeStyle) == IDOK;
         if (go) pane_->ClosePreviewAndRefresh();
       }
       if (go) {

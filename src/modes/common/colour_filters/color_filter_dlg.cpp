@@ -15,6 +15,7 @@
 #include "util/help.h"
 #include "util/text.h"
 #include "vkres/color_filter_ids.h"
+#include "vkres/modes_common_ids.h"
 #include "vkres/user_size_ids.h"
 
 namespace {
@@ -349,7 +350,7 @@ void CColorFilterDlg::DeleteFilter() {
     current_ = index;
     SelectFilter();
   }
-  if (Ask(IDS_USER_ENTRY_DELETE, name) != IDYES) return;
+  if (Ask(IDS_CONFIRM_DELETE_ENTRY, name) != IDYES) return;
   RemoveRecord(index);
   int32_t count = static_cast<int32_t>(table->count);
   if (count > 0) {

@@ -6,6 +6,7 @@
 #include "settings/named/ssf_reg_wrapper.h"
 #include "util/text.h"
 #include "util/units.h"
+#include "vkres/modes_common_ids.h"
 #include "vkres/user_size_ids.h"
 
 namespace {
@@ -81,7 +82,7 @@ BOOL CTargetDlg::OnInitDialog() {
 
 void CTargetDlg::StartNewSize() {
   char name[64] = {};
-  LoadResString(IDS_USER_SIZE_NEW_NAME, name, sizeof name);
+  LoadResString(IDS_CUSTOM_SIZE, name, sizeof name);
   CopyBounded(work_.name, name);
   work_.width = kUnset;
   work_.height = kUnset;
