@@ -79,8 +79,8 @@ void ApplyMarqueeMatrix(CPreviewImage& imaging, MarqueeRecord* marquee, uint32_t
   if (!MarqueeMatrix(marquee, documentType, documentSource, filmType, matrix)) return;
   int32_t saturation = marquee->Adjustments.saturation;
   double negative[9];
-  if (documentType != 0 && filmType == 3 && g_ScanInf->GetIcmMode() == 1 &&
-      NegativeMatrix(marquee, negative)) {
+  if (documentType != kDocumentReflective && filmType == kFilmColorNegative &&
+      g_ScanInf->GetIcmMode() == 1 && NegativeMatrix(marquee, negative)) {
     imaging.ApplyColorMatrixEx(negative, matrix, saturation, image);
     return;
   }
@@ -117,7 +117,7 @@ void CPreviewDlg::MakeMarqueeLut(CMarqCtl*, MarqueeRecord* marquee, uint32_t res
   if (!ScanSettings || !marquee || !g_FIT) return;
   uint32_t documentType = Owner ? Owner->DocumentTypeId() : 0;
   uint32_t filmType = g_ScanInf ? IdAt(g_ScanInf->filmTypeList, ScanSettings->filmType) : 0;
-  bool negative = IsFilmType(documentType) && (filmType == 3 || filmType == 4);
+  bool negative = IsFilmType(documentType) && IsNegativeFilm(filmType);
   if (reset == 1) {
     g_FIT->ResetAdjustment(marquee);
     marquee->ResetFlag = 0;
@@ -163,7 +163,7 @@ void CPreviewDlg::MakeMarqueeLut(CMarqCtl*, MarqueeRecord* marquee, uint32_t res
 uint32_t CPreviewDlg::TransformForDisplay(ImageInfo54* image, uint32_t secondStage) {
   if (!g_ScanInf || g_ScanInf->GetIcmMode() != 1 || !image || !image->Pixels) return 1;
   uint32_t filmType = ScanSettings ? IdAt(g_ScanInf->filmTypeList, ScanSettings->filmType) : 0;
-  if (Owner && IsFilmType(Owner->DocumentTypeId()) && filmType == 4) return 1;
+  if (Owner && IsFilmType(Owner->DocumentTypeId()) && filmType == kFilmMonochromeNegative) return 1;
   if (!g_ICM || !g_ICM->IsLoaded()) {
     // Without the colour-management library the system's colour management draws the image
     // into the screen's profile; where that is not offered the pixels stay as they are.
@@ -275,9 +275,6 @@ bool IsGreyWeighted(uint32_t type) {
   return type >= kImageTypeGray16 && type <= kImageTypeBlackWhite;
 }
 
-/// The film types that the preview treats apart.
-constexpr uint32_t kFilmColourNegative = 3;
-constexpr uint32_t kFilmMonochrome = 4;
 /// The fixed level that the AAS option draws at, as does radio 1 of the image options without an
 /// option chosen.
 constexpr uint32_t kAasThreshold = 160;
@@ -286,11 +283,6 @@ constexpr uint32_t kFixedLevelRadio = 1;
 constexpr uint32_t kLastDiffusionHalftone = 2;
 constexpr uint32_t kLastDitherHalftone = 6;
 constexpr uint32_t kHalftoneMidLevel = 128;
-
-/// A negative (colour or monochrome) film.
-bool IsNegativeFilm(uint32_t filmType) {
-  return filmType == kFilmColourNegative || filmType == kFilmMonochrome;
-}
 
 /// The unprocessed copy and the shown image describe the same 24-bit picture.
 bool ShownMatchesSource(const CMarqCtl& frame) {
@@ -364,7 +356,7 @@ RenderPlan PlanRendering(CPreviewDlg& preview, CMarqCtl& frame, const MarqueeRec
   uint32_t icmMode = g_ScanInf ? g_ScanInf->GetIcmMode() : 0;
   bool film = IsFilmType(plan.documentType);
   plan.adjust = icmMode != kIcmNone || (film && IsNegativeFilm(plan.filmType));
-  plan.grey = film && plan.filmType == kFilmMonochrome;
+  plan.grey = film && plan.filmType == kFilmMonochromeNegative;
   SetGreyDisplay(plan.grey ? 1 : 0);
   plan.resolution = static_cast<uint32_t>(frame.ImageResolution);
   plan.slip = config.colorSlipReduction != 0;
@@ -764,7 +756,8 @@ void CPreviewDlg::FillMarqueeScanBlock(CMarqCtl* frame, MarqueeRecord* marquee, 
     bool colour = type <= 2 || type == 7;
     double negative[9];
     // A film scanned through colour management takes the print-matching matrix before its own.
-    if (block->filmTypeId != 0 && (block->documentTypeId == 1 || block->documentTypeId == 3) &&
+    if (block->filmTypeId != kFilmPositive &&
+        (block->documentTypeId == kDocumentFilm || block->documentTypeId == kDocumentFilmHolder) &&
         icm == 1 && colour && NegativeMatrix(marquee, negative)) {
       MakeSaturationMatrixConverted(a.saturation, negative, matrix, out);
     } else {
@@ -1132,9 +1125,9 @@ bool CPreviewDlg::MakeFocusLevels(uint32_t level, uint32_t documentType, uint32_
   if (!tables || !out || !g_ScannerIF) return false;
   uint32_t first = 2, second = 2;  // the channel kinds of reflective documents
   if (IsFilmType(documentType)) {
-    if (filmType == 0) first = 1, second = 0;
-    if (filmType == 3) first = 0, second = 1;
-    if (filmType == 4) first = 3, second = 3;
+    if (filmType == kFilmPositive) first = 1, second = 0;
+    if (filmType == kFilmColorNegative) first = 0, second = 1;
+    if (filmType == kFilmMonochromeNegative) first = 3, second = 3;
   }
   IifValue source = documentType == 3 ? 0x30000 : IsFilmType(documentType) ? 0x20000 : 0;
   g_ScannerIF->Capability104(source);
@@ -1327,8 +1320,8 @@ uint32_t CPreviewDlg::AttachAreaImage(CMarqCtl* frame, MarqueeRecord* marquee, u
     Imaging.CopyImage(&full, &area);
   }
   uint32_t documentType = block->documentTypeId, filmType = block->filmTypeId;
-  bool negative = IsFilmType(documentType) && (filmType == 3 || filmType == 4);
-  bool grey = IsFilmType(documentType) && filmType == 4;
+  bool negative = IsFilmType(documentType) && IsNegativeFilm(filmType);
+  bool grey = IsFilmType(documentType) && filmType == kFilmMonochromeNegative;
   SetGreyDisplay(grey ? 1 : 0);
   if (negative || g_ScanInf->GetIcmMode() == 0) {
     Imaging.ApplyLut(&marquee->Luts, image);

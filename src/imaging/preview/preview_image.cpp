@@ -263,7 +263,7 @@ void CPreviewImage::ApplyLut(const LutSet* tables, const ImageInfo54* image) {
 void CPreviewImage::ApplyToneTables(const LutSet* tables, const ImageInfo54* image,
                                     uint32_t documentType, uint32_t filmType, uint32_t imageType) {
   if (!tables) return;
-  bool negative = IsFilm(documentType) && filmType >= 3 && filmType <= 4;
+  bool negative = IsFilm(documentType) && IsNegativeFilm(filmType);
   if (imageType >= 3 && imageType <= 6 && !negative) {
     LutSet grey{};
     std::memcpy(grey.red, tables->green, sizeof grey.red);

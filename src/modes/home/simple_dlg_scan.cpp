@@ -129,8 +129,9 @@ uint32_t CSimpleDlg::StartPreviewScan() {
   if (!g_ScannerIF || !g_ScannerIF->Capability92(kIifList, &capability92)) capability92 = 0;
   bool filmBlock =
       block_.documentTypeId == kDocumentFilm || block_.documentTypeId == kDocumentFilmHolder;
-  if ((block_.filmTypeId == 4 || capability92 == 0) && filmBlock && kind->previewMode == 0) {
-    block_.filmTypeId = 0;
+  if ((block_.filmTypeId == kFilmMonochromeNegative || capability92 == 0) && filmBlock &&
+      kind->previewMode == 0) {
+    block_.filmTypeId = kFilmPositive;
   }
   uint16_t cached = 0;
   if (CScanInf* engine = Engine()) engine->GetCachedCapability93(&cached, 1);

@@ -580,7 +580,7 @@ void CAdvanceDest::UpdateForDocumentType() {
   auto options = ItemsOf(g_ScanInf->imageOptionList);
   bool film = FilmDocument();
   uint32_t filmId = IdAt(ItemsOf(g_ScanInf->filmTypeList), settings_->filmType);
-  bool patternKinds = !(film && (filmId == 3 || filmId == 4));
+  bool patternKinds = !(film && IsNegativeFilm(filmId));
   if (film && (kind == kImageTypeColor24 || kind == kImageTypeBlackWhite ||
                (kind == kImageTypeGray8 && options.size() >= 2))) {
     for (size_t i = 0; i < options.size(); ++i) {
