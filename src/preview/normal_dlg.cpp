@@ -19,6 +19,7 @@
 #include "util/files.h"
 #include "util/globals.h"
 #include "util/text.h"
+#include "vkres/cursor_ids.h"
 #include "vkres/preview_ids.h"
 
 namespace {
@@ -54,11 +55,11 @@ HCURSOR CursorFor(uint32_t code) {
   auto system = [](LPCSTR id) { return LoadCursorA(nullptr, id); };
   switch (code) {
     case 0:
-      return LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_PREVIEW_CURSOR_DRAW));
+      return LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_CURSOR_DRAW));
     case kDragNone:
       return system(IDC_ARROW);
     case kDragMove: {
-      HCURSOR c = LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_PREVIEW_CURSOR_MOVE));
+      HCURSOR c = LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_CURSOR_MOVE));
       return c ? c : system(IDC_SIZEALL);
     }
     case kDragTop:

@@ -58,9 +58,6 @@
 #define IDS_PREVIEW_PIXEL_INFO 3530  // three %s: red, green, blue
 #define IDS_PREVIEW_PIXEL_GREY 3531  // one %s: grey
 
-#define IDC_PREVIEW_CURSOR_DRAW 500
-#define IDC_PREVIEW_CURSOR_MOVE 501
-
 // The pictures of the preview's tool buttons, in the command-set library.
 #define IDI_PREVIEW_DENSITOMETER 350
 #define IDI_PREVIEW_ZOOM 351

@@ -68,11 +68,6 @@
 #define IDC_DEST_SCALE_UNIT 1595
 
 // Pictures of the command-set library.
-#define IDI_PRO_SCAN 321
-#define IDI_PRO_PREVIEW 322
-#define IDI_PRO_FILE_SAVE 378
-#define IDI_SIZE_PORTRAIT 313
-#define IDI_SIZE_LANDSCAPE 314
 #define IDI_SIZE_LOCKED 315
 #define IDI_SIZE_UNLOCKED 316
 

@@ -46,7 +46,4 @@
 #define IDS_HOME_KIND_TEXT 3557
 #define HELP_HOME 8960
 
-#define IDI_HOME_SCAN 321
-#define IDI_HOME_PREVIEW 322
-#define IDI_HOME_FILE_SAVE 378
 #define IDI_HOME_KIND_FIRST 330  // one icon a kind, 330 to 337 in kind order

@@ -27,6 +27,7 @@
 #include "util/help.h"
 #include "util/text.h"
 #include "vkres/office_main_ids.h"
+#include "vkres/shell_pictures.h"
 
 DocumentPageFactories g_DocumentPageFactories = {
     .source = CreateDocumentSourcePage,
@@ -464,13 +465,13 @@ BOOL CDocumentDlg::OnDrawItem(int id, const DRAWITEMSTRUCT* draw) {
   constexpr int kIconSize = 32;
   switch (id) {
     case IDC_OFFICE_PREVIEW:
-      DrawIconTextButton(window_, draw, kLayoutPictureLeft, IDI_OFFICE_PREVIEW, kIconSize, FALSE);
+      DrawIconTextButton(window_, draw, kLayoutPictureLeft, IDI_PREVIEW, kIconSize, FALSE);
       return TRUE;
     case IDC_OFFICE_SCAN:
-      DrawIconTextButton(window_, draw, kLayoutPictureLeft, IDI_OFFICE_SCAN, kIconSize, FALSE);
+      DrawIconTextButton(window_, draw, kLayoutPictureLeft, IDI_SCAN, kIconSize, FALSE);
       return TRUE;
     case IDC_OFFICE_FILE_SAVE:
-      DrawIconTextButton(window_, draw, kLayoutPictureLeft, IDI_OFFICE_FILE_SAVE, kIconSize, FALSE);
+      DrawIconTextButton(window_, draw, kLayoutPictureLeft, IDI_FILE_SAVE, kIconSize, FALSE);
       return TRUE;
     case IDC_HEADER_BANNER:
       if (!IsPdfLaunch()) DrawHeader(window_, draw);

@@ -20,6 +20,7 @@
 #include "vkres/professional_ids.h"
 #include "vkres/scanning_strings.h"
 #include "vkres/settings_strings.h"
+#include "vkres/shell_pictures.h"
 
 namespace {
 
@@ -1160,7 +1161,8 @@ BOOL CAdvanceDest::OnDrawItem(HWND window, DRAWITEMSTRUCT* draw) {
     case IDC_DEST_ORIENTATION:
       DrawIconButton(
           draw,
-          marquee && marquee->Target.orientation == 1 ? IDI_SIZE_LANDSCAPE : IDI_SIZE_PORTRAIT, 16);
+          marquee && marquee->Target.orientation == 1 ? IDI_TARGET_LANDSCAPE : IDI_TARGET_PORTRAIT,
+          16);
       return TRUE;
     case IDC_DEST_TYPE:
       DrawListedComboItem(draw, g_ScanInf->imageTypeList);

@@ -24,6 +24,7 @@
 #include "util/text.h"
 #include "vkres/modes_common_ids.h"
 #include "vkres/professional_ids.h"
+#include "vkres/shell_pictures.h"
 
 namespace {
 
@@ -810,16 +811,16 @@ INT_PTR CALLBACK CAdvanceDlg::DlgProc(HWND window, UINT message, WPARAM wParam, 
       auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
       switch (draw->CtlID) {
         case IDC_PRO_PREVIEW:
-          self->DrawIconTextButton(window, draw, kLayoutPictureLeft, IDI_PRO_PREVIEW,
-                                   kButtonIconSize, FALSE);
+          self->DrawIconTextButton(window, draw, kLayoutPictureLeft, IDI_PREVIEW, kButtonIconSize,
+                                   FALSE);
           return TRUE;
         case IDC_PRO_SCAN:
-          self->DrawIconTextButton(window, draw, kLayoutPictureLeft, IDI_PRO_SCAN, kButtonIconSize,
+          self->DrawIconTextButton(window, draw, kLayoutPictureLeft, IDI_SCAN, kButtonIconSize,
                                    FALSE);
           return TRUE;
         case IDC_PRO_FILE_SAVE:
-          self->DrawIconTextButton(window, draw, kLayoutPictureLeft, IDI_PRO_FILE_SAVE,
-                                   kButtonIconSize, FALSE);
+          self->DrawIconTextButton(window, draw, kLayoutPictureLeft, IDI_FILE_SAVE, kButtonIconSize,
+                                   FALSE);
           return TRUE;
         case IDC_MODE_LOGO:
           self->DrawHeader(window, draw);

@@ -15,6 +15,7 @@
 #include "preview/thumbnail/thumbnail_view.h"
 #include "records/mode_settings.h"
 #include "util/globals.h"
+#include "vkres/cursor_ids.h"
 #include "vkres/preview_ids.h"
 
 namespace {
@@ -23,11 +24,11 @@ HCURSOR CursorForHit(uint32_t code) {
   auto system = [](LPCSTR id) { return LoadCursorA(nullptr, id); };
   switch (code) {
     case 0:
-      return LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_PREVIEW_CURSOR_DRAW));
+      return LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_CURSOR_DRAW));
     case kDragNone:
       return system(IDC_ARROW);
     case kDragMove:
-      return LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_PREVIEW_CURSOR_MOVE));
+      return LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_CURSOR_MOVE));
     case kDragTop:
     case kDragBottom:
       return system(IDC_SIZENS);

@@ -11,6 +11,7 @@
 #include "util/units.h"
 #include "vkres/modes_common_ids.h"
 #include "vkres/settings_strings.h"
+#include "vkres/shell_pictures.h"
 #include "vkres/user_size_ids.h"
 
 namespace {
@@ -42,7 +43,7 @@ char* CSourceDlg::TextOf(SourceSizeEntry& entry, bool width, uint32_t unit) {
 }
 
 BOOL CSourceDlg::OnInitDialog() {
-  SetIcons(IDI_USER_SIZE, IDI_USER_SIZE);
+  SetIcons(IDI_PROGRAM, IDI_PROGRAM);
   char name[64] = {};
   LoadResString(IDS_CUSTOM_SIZE, name, sizeof name);
   CopyBounded(work_.name, name);

@@ -7,6 +7,7 @@
 #include "util/text.h"
 #include "util/units.h"
 #include "vkres/modes_common_ids.h"
+#include "vkres/shell_pictures.h"
 #include "vkres/user_size_ids.h"
 
 namespace {
@@ -44,7 +45,7 @@ void CTargetDlg::ShowValue(int id, double value, uint32_t unit) {
 }
 
 BOOL CTargetDlg::OnInitDialog() {
-  SetIcons(IDI_USER_SIZE, IDI_USER_SIZE);
+  SetIcons(IDI_PROGRAM, IDI_PROGRAM);
   OptionList<TargetSizeEntry>* list = UserList();
   if (list) {
     for (int32_t i = 0; i < list->count; ++i) {
