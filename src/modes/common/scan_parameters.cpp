@@ -14,6 +14,10 @@ namespace {
 constexpr uint32_t kRadioAas = 1;
 constexpr uint32_t kRadioDropOut = 2;
 constexpr uint32_t kRadioColorEnhance = 3;
+// The TWAIN pixel types that the image records carry.
+constexpr uint32_t kTwainPixelBlackWhite = 0;
+constexpr uint32_t kTwainPixelGray = 1;
+constexpr uint32_t kTwainPixelRgb = 2;
 
 template <typename Item>
 const Item* ItemIn(std::span<const Item> list, uint32_t position) {
@@ -270,7 +274,8 @@ void SetImageFormatFields(uint32_t imageTypeId, uint32_t pixelFormat, ScanImageR
   record->samplesPerPixel = samples;
   record->bitsPerPixel = bits;
   for (uint32_t i = 0; i < samples && i < 8; ++i) record->bitsPerSample[i] = bits / samples;
-  uint32_t twainType = samples >= 3 ? 2 : (bits == 1 ? 0 : 1);
+  uint32_t twainType =
+      samples >= 3 ? kTwainPixelRgb : (bits == 1 ? kTwainPixelBlackWhite : kTwainPixelGray);
   record->pixelType = ScanPixelTypeCode(twainType);
 }
 
