@@ -3,8 +3,6 @@
 // Professional mode: its window, the scrolling settings pane and the sections stacked in it.
 
 // The window.
-#define IDC_PRO_MODE_LABEL 1624
-#define IDC_PRO_MODE 1121
 #define IDC_PRO_PANE_FRAME 1567  // the named-settings section and the pane fill it
 #define IDC_PRO_SEPARATOR 1650
 #define IDC_PRO_PREVIEW 1025

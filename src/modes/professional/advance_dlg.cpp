@@ -151,11 +151,11 @@ BOOL CAdvanceDlg::OnInitDialog() {
   int bannerHeight = 45;
   if (banner && GetObjectA(banner.Get(), sizeof bitmap, &bitmap)) bannerHeight = bitmap.bmHeight;
   banner.Reset();
-  SetWindowPos(GetDlgItem(window, IDC_MODE_LOGO), nullptr, 0, 0, client.right, bannerHeight,
+  SetWindowPos(GetDlgItem(window, IDC_HEADER_BANNER), nullptr, 0, 0, client.right, bannerHeight,
                SWP_NOZORDER | SWP_NOACTIVATE);
 
   auto modes = ItemsOf(g_ScanInf->modeList);
-  CBaseDlg::FillComboBox(window, IDC_PRO_MODE, static_cast<int>(modes.size()), modes.data(),
+  CBaseDlg::FillComboBox(window, IDC_HEADER_MODE, static_cast<int>(modes.size()), modes.data(),
                          std::max(0, ModeItemPosition(kModeItemProfessional)));
   ShowWindow(GetDlgItem(window, IDC_PRO_FILE_SAVE), standAlone_ ? SW_SHOW : SW_HIDE);
   if (!standAlone_) SpreadScanButtons();
@@ -163,7 +163,7 @@ BOOL CAdvanceDlg::OnInitDialog() {
 
   GetWindowRect(window, &layoutRect_);
   SetForegroundWindow(window);
-  SetFocus(GetDlgItem(window, IDC_PRO_MODE));
+  SetFocus(GetDlgItem(window, IDC_HEADER_MODE));
   UpdateState();
   if (!CreateToolTip()) return FALSE;
   AddToolTip(IDC_PRO_FILE_SAVE, IDS_FILE_SAVE_TIP);
@@ -194,10 +194,10 @@ void CAdvanceDlg::SpreadScanButtons() {
 
 void CAdvanceDlg::HideModeSelection() {
   HWND window = Window();
-  ShowWindow(GetDlgItem(window, IDC_MODE_LOGO), SW_HIDE);
-  ShowWindow(GetDlgItem(window, IDC_PRO_MODE_LABEL), SW_HIDE);
-  EnableWindow(GetDlgItem(window, IDC_PRO_MODE_LABEL), FALSE);
-  ShowWindow(GetDlgItem(window, IDC_PRO_MODE), SW_HIDE);
+  ShowWindow(GetDlgItem(window, IDC_HEADER_BANNER), SW_HIDE);
+  ShowWindow(GetDlgItem(window, IDC_HEADER_HELP), SW_HIDE);
+  EnableWindow(GetDlgItem(window, IDC_HEADER_HELP), FALSE);
+  ShowWindow(GetDlgItem(window, IDC_HEADER_MODE), SW_HIDE);
   HWND frame = GetDlgItem(window, IDC_PRO_PANE_FRAME);
   RECT rect{};
   GetWindowRect(frame, &rect);
@@ -572,7 +572,7 @@ void CAdvanceDlg::OnPreviewStateChanged() {
 // Buttons.
 
 void CAdvanceDlg::OnModeChange(int notification) {
-  HWND combo = GetDlgItem(Window(), IDC_PRO_MODE);
+  HWND combo = GetDlgItem(Window(), IDC_HEADER_MODE);
   int professional = std::max(0, ModeItemPosition(kModeItemProfessional));
   if (notification != CBN_SELENDOK) {
     uint32_t kept = PendingCode();
@@ -728,7 +728,7 @@ void CAdvanceDlg::OnCommand(int id, int notification) {
     case IDC_PRO_CLOSE:
       SetPendingCode(kRequestClose);
       break;
-    case IDC_PRO_MODE:
+    case IDC_HEADER_MODE:
       if (notification == CBN_SELCHANGE || notification == CBN_CLOSEUP ||
           notification == CBN_SELENDOK)
         OnModeChange(notification);
@@ -822,7 +822,7 @@ INT_PTR CALLBACK CAdvanceDlg::DlgProc(HWND window, UINT message, WPARAM wParam, 
           self->DrawIconTextButton(window, draw, kLayoutPictureLeft, IDI_FILE_SAVE, kButtonIconSize,
                                    FALSE);
           return TRUE;
-        case IDC_MODE_LOGO:
+        case IDC_HEADER_BANNER:
           self->DrawHeader(window, draw);
           return TRUE;
         default:
@@ -830,7 +830,7 @@ INT_PTR CALLBACK CAdvanceDlg::DlgProc(HWND window, UINT message, WPARAM wParam, 
       }
     }
     case WM_CTLCOLORSTATIC:
-      if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_PRO_MODE_LABEL)
+      if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_HEADER_HELP)
         return reinterpret_cast<INT_PTR>(
             BannerBrush(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
       return FALSE;
