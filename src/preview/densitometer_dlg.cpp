@@ -267,8 +267,8 @@ CDensitometerDlg::InputRules CDensitometerDlg::RulesFor(int kind, const double* 
   uint32_t documentType = owner ? owner->DocumentTypeId() : 0;
   if (IsFilm(documentType)) {
     uint32_t filmType = CPreviewDlg::FilmTypeId(settings_);
-    rules.negative = filmType == 3;
-    rules.monochromeFilm = filmType == 4;
+    rules.negative = filmType == kFilmColorNegative;
+    rules.monochromeFilm = filmType == kFilmMonochromeNegative;
   }
   if (const ConfigurationRecord* config = owner ? owner->Configuration() : nullptr) {
     rules.gammaCode = config->gamma;

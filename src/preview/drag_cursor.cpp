@@ -2,17 +2,17 @@
 
 #include "preview/marquee/marq_ctl.h"
 #include "util/globals.h"
-#include "vkres/preview_ids.h"
+#include "vkres/cursor_ids.h"
 
 HCURSOR DragCursor(uint32_t code) {
   auto system = [](LPCSTR id) { return LoadCursorA(nullptr, id); };
   switch (code) {
     case kDragDraw:
-      return LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_PREVIEW_CURSOR_DRAW));
+      return LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_CURSOR_DRAW));
     case kDragNone:
       return system(IDC_ARROW);
     case kDragMove: {
-      HCURSOR c = LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_PREVIEW_CURSOR_MOVE));
+      HCURSOR c = LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_CURSOR_MOVE));
       return c ? c : system(IDC_SIZEALL);
     }
     case kDragTop:

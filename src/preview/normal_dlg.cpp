@@ -20,6 +20,7 @@
 #include "util/files.h"
 #include "util/globals.h"
 #include "util/text.h"
+#include "vkres/cursor_ids.h"
 #include "vkres/preview_ids.h"
 
 namespace {

@@ -57,8 +57,6 @@ constexpr UINT_PTR kAnimationTimer = 10100;
 constexpr WPARAM kPixelInfoPart = 2;
 /// The tab of the thumbnail view on the tab control.
 constexpr LRESULT kThumbnailTab = 1;
-/// The film type of monochrome film, measured through its green.
-constexpr uint32_t kFilmMonochrome = 4;
 
 /// Fills a resource text that may hold up to three %s with the given texts; any other conversion
 /// in the text is written as it stands, so a translated string can never read past its arguments.
@@ -957,7 +955,7 @@ void CPreviewDlg::ShowPixelInfo(const POINT* screen) {
   } else if (kind <= 6) {
     uint16_t weights[4] = {};
     char grey[8] = {};
-    if (ok && IsFilmDocument() && FilmTypeId(ScanSettings) == kFilmMonochrome) {
+    if (ok && IsFilmDocument() && FilmTypeId(ScanSettings) == kFilmMonochromeNegative) {
       // Monochrome film is shown through its green.
       std::snprintf(grey, sizeof(grey), "%u", rgb[1]);
     } else if (ok && Owner && Owner->GreyWeights(weights)) {

@@ -161,7 +161,8 @@ void CPreviewDlg::FillMarqueeScanBlock(CMarqCtl* frame, MarqueeRecord* marquee, 
     bool colour = type <= 2 || type == 7;
     double negative[9];
     // A film scanned through colour management takes the print-matching matrix before its own.
-    if (block->filmTypeId != 0 && (block->documentTypeId == 1 || block->documentTypeId == 3) &&
+    if (block->filmTypeId != kFilmPositive &&
+        (block->documentTypeId == kDocumentFilm || block->documentTypeId == kDocumentFilmHolder) &&
         icm == 1 && colour && NegativeMatrix(marquee, negative)) {
       MakeSaturationMatrixConverted(a.saturation, negative, matrix, out);
     } else {
@@ -529,9 +530,9 @@ bool CPreviewDlg::MakeFocusLevels(uint32_t level, uint32_t documentType, uint32_
   if (!tables || !out || !g_ScannerIF) return false;
   uint32_t first = 2, second = 2;  // the channel kinds of reflective documents
   if (IsFilm(documentType)) {
-    if (filmType == 0) first = 1, second = 0;
-    if (filmType == 3) first = 0, second = 1;
-    if (filmType == 4) first = 3, second = 3;
+    if (filmType == kFilmPositive) first = 1, second = 0;
+    if (filmType == kFilmColorNegative) first = 0, second = 1;
+    if (filmType == kFilmMonochromeNegative) first = 3, second = 3;
   }
   IifValue source = documentType == 3 ? 0x30000 : IsFilm(documentType) ? 0x20000 : 0;
   g_ScannerIF->Capability104(source);
@@ -606,8 +607,8 @@ uint32_t CPreviewDlg::AttachAreaImage(CMarqCtl* frame, MarqueeRecord* marquee, u
     Imaging.CopyImage(&full, &area);
   }
   uint32_t documentType = block->documentTypeId, filmType = block->filmTypeId;
-  bool negative = IsFilm(documentType) && (filmType == 3 || filmType == 4);
-  bool grey = IsFilm(documentType) && filmType == 4;
+  bool negative = IsFilm(documentType) && IsNegativeFilm(filmType);
+  bool grey = IsFilm(documentType) && filmType == kFilmMonochromeNegative;
   SetGreyDisplay(grey ? 1 : 0);
   if (negative || g_ScanInf->GetIcmMode() == 0) {
     Imaging.ApplyLut(&marquee->Luts, image);

@@ -367,7 +367,10 @@ uint32_t CPreviewDlg::AutoFocus() {
   IifValue source = 0;
   if (IsFilmTypeId(documentType)) {
     uint32_t filmType = FilmTypeId(ScanSettings);
-    source = filmType == 0 ? 0x20003 : filmType == 3 ? 0x20004 : filmType == 4 ? 0x20005 : 0x20000;
+    source = filmType == kFilmPositive             ? 0x20003
+             : filmType == kFilmColorNegative      ? 0x20004
+             : filmType == kFilmMonochromeNegative ? 0x20005
+                                                   : 0x20000;
   }
   g_ScannerIF->DocumentSource(kIifSet, source);
   // The focus is measured on the current marquee; without one the scanner keeps its own area.

@@ -63,8 +63,8 @@ void ApplyMarqueeMatrix(CPreviewImage& imaging, MarqueeRecord* marquee, uint32_t
   if (!MarqueeMatrix(marquee, documentType, documentSource, filmType, matrix)) return;
   int32_t saturation = marquee->Adjustments.saturation;
   double negative[9];
-  if (documentType != 0 && filmType == 3 && g_ScanInf->GetIcmMode() == 1 &&
-      NegativeMatrix(marquee, negative)) {
+  if (documentType != kDocumentReflective && filmType == kFilmColorNegative &&
+      g_ScanInf->GetIcmMode() == 1 && NegativeMatrix(marquee, negative)) {
     imaging.ApplyColorMatrixEx(negative, matrix, saturation, image);
     return;
   }
@@ -115,7 +115,7 @@ void CPreviewDlg::MakeMarqueeLut(CMarqCtl*, MarqueeRecord* marquee, uint32_t res
   if (!ScanSettings || !marquee || !g_FIT) return;
   uint32_t documentType = Owner ? Owner->DocumentTypeId() : 0;
   uint32_t filmType = g_ScanInf ? IdAt(g_ScanInf->filmTypeList, ScanSettings->filmType) : 0;
-  bool negative = IsFilmType(documentType) && (filmType == 3 || filmType == 4);
+  bool negative = IsFilmType(documentType) && IsNegativeFilm(filmType);
   if (reset == 1) {
     g_FIT->ResetAdjustment(marquee);
     marquee->ResetFlag = 0;
@@ -161,7 +161,7 @@ void CPreviewDlg::MakeMarqueeLut(CMarqCtl*, MarqueeRecord* marquee, uint32_t res
 uint32_t CPreviewDlg::TransformForDisplay(ImageInfo54* image, uint32_t secondStage) {
   if (!g_ScanInf || g_ScanInf->GetIcmMode() != 1 || !image || !image->Pixels) return 1;
   uint32_t filmType = ScanSettings ? IdAt(g_ScanInf->filmTypeList, ScanSettings->filmType) : 0;
-  if (Owner && IsFilmType(Owner->DocumentTypeId()) && filmType == 4) return 1;
+  if (Owner && IsFilmType(Owner->DocumentTypeId()) && filmType == kFilmMonochromeNegative) return 1;
   if (!g_ICM || !g_ICM->IsLoaded()) {
     // Without the colour-management library the system's colour management draws the image
     // into the screen's profile; where that is not offered the pixels stay as they are.
@@ -269,9 +269,6 @@ bool IsGreyWeighted(uint32_t type) {
   return type >= kImageTypeGray16 && type <= kImageTypeBlackWhite;
 }
 
-/// The film types that the preview treats apart.
-constexpr uint32_t kFilmColourNegative = 3;
-constexpr uint32_t kFilmMonochrome = 4;
 /// The fixed level that the AAS option draws at, as does radio 1 of the image options without an
 /// option chosen.
 constexpr uint32_t kAasThreshold = 160;
@@ -280,11 +277,6 @@ constexpr uint32_t kFixedLevelRadio = 1;
 constexpr uint32_t kLastDiffusionHalftone = 2;
 constexpr uint32_t kLastDitherHalftone = 6;
 constexpr uint32_t kHalftoneMidLevel = 128;
-
-/// A negative (colour or monochrome) film.
-bool IsNegativeFilm(uint32_t filmType) {
-  return filmType == kFilmColourNegative || filmType == kFilmMonochrome;
-}
 
 /// The unprocessed copy and the shown image describe the same 24-bit picture.
 bool ShownMatchesSource(const CMarqCtl& frame) {
@@ -358,7 +350,7 @@ RenderPlan PlanRendering(CPreviewDlg& preview, CMarqCtl& frame, const MarqueeRec
   uint32_t icmMode = g_ScanInf ? g_ScanInf->GetIcmMode() : 0;
   bool film = IsFilmType(plan.documentType);
   plan.adjust = icmMode != kIcmNone || (film && IsNegativeFilm(plan.filmType));
-  plan.grey = film && plan.filmType == kFilmMonochrome;
+  plan.grey = film && plan.filmType == kFilmMonochromeNegative;
   SetGreyDisplay(plan.grey ? 1 : 0);
   plan.resolution = static_cast<uint32_t>(frame.ImageResolution);
   plan.slip = config.colorSlipReduction != 0;

@@ -18,6 +18,18 @@ constexpr bool IsFilm(uint32_t documentTypeId) {
   return documentTypeId >= kDocumentFilm && documentTypeId <= kDocumentFilmHolder;
 }
 
+/// Film-type item ids: the first item of the list is 0, the later ones take their position plus 2.
+enum FilmTypeId : uint32_t {
+  kFilmPositive = 0,
+  kFilmColorNegative = 3,
+  kFilmMonochromeNegative = 4,  // black-and-white negative: one grey channel
+};
+
+/// A negative film inverts the output range and takes the negative tone defaults.
+constexpr bool IsNegativeFilm(uint32_t filmTypeId) {
+  return filmTypeId == kFilmColorNegative || filmTypeId == kFilmMonochromeNegative;
+}
+
 /// Document-source item ids.
 enum SourceId : uint32_t {
   kSourceIdFlatbed = 0,

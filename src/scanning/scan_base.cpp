@@ -257,8 +257,8 @@ bool CScanBase::GetColorMatrix(uint32_t documentTypeId, uint32_t documentSourceI
   (void)documentSourceId;
   if (!g_ScanHost) return false;
   bool film = IsFilm(documentTypeId);
-  bool film3 = film && filmTypeId == 3;
-  bool film4 = film && filmTypeId == 4;
+  bool film3 = film && filmTypeId == kFilmColorNegative;
+  bool film4 = film && filmTypeId == kFilmMonochromeNegative;
   bool useScanner = false;
   switch (configuration.icm) {
     case kIcmGamma:
@@ -277,11 +277,11 @@ bool CScanBase::GetColorMatrix(uint32_t documentTypeId, uint32_t documentSourceI
   if (!useScanner) return true;
   const Matrix3* set = setAChoice == 1 && printMatching ? matricesA : matricesB;
   const double* source = nullptr;
-  if (documentTypeId == 0)
+  if (documentTypeId == kDocumentReflective)
     source = set[0];
-  else if (film && filmTypeId == 0)
+  else if (film && filmTypeId == kFilmPositive)
     source = set[1];
-  else if (film && (filmTypeId == 3 || filmTypeId == 4))
+  else if (film && IsNegativeFilm(filmTypeId))
     source = set[2];
   if (source) std::copy_n(source, 9, out);
   return true;
@@ -290,11 +290,11 @@ bool CScanBase::GetColorMatrix(uint32_t documentTypeId, uint32_t documentSourceI
 bool CScanBase::GetBaseColorMatrix(uint32_t documentTypeId, uint32_t filmTypeId,
                                    double out[9]) const {
   Identity(out);
-  if (documentTypeId == 0)
+  if (documentTypeId == kDocumentReflective)
     std::copy_n(matricesC[0], 9, out);
-  else if (filmTypeId == 0)
+  else if (filmTypeId == kFilmPositive)
     std::copy_n(matricesC[1], 9, out);
-  else if (filmTypeId == 3 || filmTypeId == 4)
+  else if (IsNegativeFilm(filmTypeId))
     std::copy_n(matricesC[2], 9, out);
   return true;
 }

@@ -105,9 +105,9 @@ uint32_t CScanBase::SourceCode(uint32_t documentTypeId, uint32_t documentSourceI
   *feeder = false;
   if (documentTypeId != kDocumentReflective) {
     uint32_t code = documentTypeId == kDocumentFilmHolder ? kSourceFilmHolder : kSourceFilm;
-    if (filmTypeId == 0) code |= 3;
-    if (filmTypeId == 3) code |= 4;
-    if (filmTypeId == 4) code |= 5;
+    if (filmTypeId == kFilmPositive) code |= 3;
+    if (filmTypeId == kFilmColorNegative) code |= 4;
+    if (filmTypeId == kFilmMonochromeNegative) code |= 5;
     return code;
   }
   switch (documentSourceId) {

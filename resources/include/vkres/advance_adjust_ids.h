@@ -68,7 +68,6 @@
 #define IDS_TIP_AUTO_EXPOSURE 4504
 #define IDS_TIP_RESET 4505
 #define IDS_TIP_PALETTE 4506
-#define IDS_EDIT_FILTER 5107
 
 // Icons of VkcmRes.dll.
 #define IDI_AUTO_EXPOSURE_ON 317

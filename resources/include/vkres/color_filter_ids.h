@@ -29,11 +29,7 @@
 #define IDC_FILTER_FROM_LABEL 1672
 #define IDC_FILTER_TO_LABEL 1673
 #define HELP_COLOR_FILTER 9248
-#define IDI_COLOR_FILTER 25200
 #define IDB_HUE_BAR 144
-#define IDC_CURSOR_EYEDROPPER 500
-#define IDC_CURSOR_MOVE_RANGE 501
-#define IDS_FILTER_OPEN 5107  // the entry of the owners' lists that opens the window
 #define IDS_FILTER_DROP_OUT_TITLE 5108
 #define IDS_FILTER_ENHANCE_TITLE 5109
 #define IDS_FILTER_PLACEHOLDER 5110   // the name of an edit not named yet; never stored

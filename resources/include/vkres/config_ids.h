@@ -2,7 +2,6 @@
 // Pages of the configuration sheet: "UI_CONFIG_PREVIEW", "UI_CONFIG_COLOR", "UI_CONFIG_ADF",
 // "UI_CONFIG_FILMSIZE" and "UI_CONFIG_OTHER", with their texts.
 
-#define IDI_CONFIG 301
 #define HELP_CONFIG 1536
 #define IDC_CONFIG_HELP_BUTTON 9  // the sheet's own Help button
 

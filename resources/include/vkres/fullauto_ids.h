@@ -60,7 +60,6 @@
 #define HELP_AUTO_OPTION 8784
 
 // Pictures of VkcmRes.dll.
-#define IDI_AUTO_START 321
 #define IDB_AUTO_BAND 140      // stretched across the top of each step
 #define IDB_AUTO_WAIT 141      // centred below the band while waiting
 #define IDB_AUTO_SCANNER 142   // centred below the band while analysing and scanning

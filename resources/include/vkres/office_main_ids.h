@@ -17,7 +17,6 @@
 #define IDC_OFFICE_CLOSE 1004
 #define IDC_OFFICE_PDF_NOTE 1658  // shown only when the window edits the settings of PDF pages
 
-#define IDS_OFFICE_CURRENT_SETTING 3003
 #define IDS_OFFICE_NEW_SETTING_NAME 3076  // followed by a number
 #define IDS_OFFICE_TAB_SOURCE 1852
 #define IDS_OFFICE_TAB_ADJUST 1853
@@ -30,9 +29,5 @@
 #define IDS_OFFICE_FEEDER_JAM 4077
 #define IDS_OFFICE_PDF_FILE_SAVE 23018
 #define IDS_OFFICE_PDF_TITLE 23019
-
-#define IDI_OFFICE_SCAN 321
-#define IDI_OFFICE_PREVIEW 322
-#define IDI_OFFICE_FILE_SAVE 378
 
 #define HELP_OFFICE 9216

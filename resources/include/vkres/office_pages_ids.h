@@ -55,11 +55,6 @@
 #define IDC_OFFICE_SECOND_HELP 1010
 
 // Strings.
-#define IDS_OFFICE_SIZE_USER 3080     // the last entry of the size combo: opens the user sizes
-#define IDS_OFFICE_SIZE_PREVIEW 3082  // the size combo while the preview holds marquees
-#define IDS_OFFICE_SOURCE_CLOSES_PREVIEW 4059
-#define IDS_OFFICE_SOURCE_LOAD_FEEDER 4060
-#define IDS_OFFICE_CUSTOM_FILTER 5107  // the filter combos' entry that opens the filter window
 
 // Pictures of the command-set library: the orientation buttons, for A4 and for A3 scanners.
 #define IDI_OFFICE_UPRIGHT 344

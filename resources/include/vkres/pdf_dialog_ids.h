@@ -4,4 +4,3 @@
 #define IDC_PDF_SETTINGS 1082
 #define IDC_PDF_DONE 1083
 #define IDI_PDF_SCAN 379
-#define IDI_PDF_DONE 380

@@ -57,12 +57,6 @@
 #define IDS_PREVIEW_TIP_ROTATE_LEFT 4533
 #define IDS_PREVIEW_PIXEL_INFO 3530  // three %s: red, green, blue
 #define IDS_PREVIEW_PIXEL_GREY 3531  // one %s: grey
-#define IDS_PREVIEW_UNIT_COUNT 3250
-#define IDS_PREVIEW_UNIT_MM 3251
-#define IDS_PREVIEW_UNIT_INCH 3252
-
-#define IDC_PREVIEW_CURSOR_DRAW 500
-#define IDC_PREVIEW_CURSOR_MOVE 501
 
 // The pictures of the preview's tool buttons, in the command-set library.
 #define IDI_PREVIEW_DENSITOMETER 350

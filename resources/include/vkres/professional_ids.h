@@ -3,8 +3,6 @@
 // Professional mode: its window, the scrolling settings pane and the sections stacked in it.
 
 // The window.
-#define IDC_PRO_MODE_LABEL 1624
-#define IDC_PRO_MODE 1121
 #define IDC_PRO_PANE_FRAME 1567  // the named-settings section and the pane fill it
 #define IDC_PRO_SEPARATOR 1650
 #define IDC_PRO_PREVIEW 1025
@@ -68,28 +66,13 @@
 #define IDC_DEST_SCALE_UNIT 1595
 
 // Pictures of the command-set library.
-#define IDI_PRO_SCAN 321
-#define IDI_PRO_PREVIEW 322
-#define IDI_PRO_FILE_SAVE 378
-#define IDI_SIZE_PORTRAIT 313
-#define IDI_SIZE_LANDSCAPE 314
 #define IDI_SIZE_LOCKED 315
 #define IDI_SIZE_UNLOCKED 316
 
 // Strings.
-#define IDS_SET_CUSTOM 3003
-#define IDS_TARGET_USER_SIZES 3080  // the last target-size entry: opens the user sizes
-#define IDS_SET_OVERWRITE 4050      // "%s": the setting's name
-#define IDS_SET_DELETE 4051         // "%s"
-#define IDS_PRO_MODE_CHANGE 4052
 #define IDS_SET_VIEW_DIFFERS 4057
-#define IDS_ORG_TYPE_DISCARD 4058
-#define IDS_ORG_SOURCE_DISCARD 4059
-#define IDS_ORG_LEAVE_FLATBED 4060
 #define IDS_ORG_FILM_DISCARD 4061
 #define IDS_SET_OTHER_ORIGINAL 4062
 #define IDS_SET_OTHER_ORIGINAL_MARQUEES 4063
-#define IDS_DEST_SIZE_REFUSED 4065
 #define IDS_DEST_LOCK_TIP 4500
-#define IDS_PRO_FILE_SAVE_TIP 4523
 #define IDS_SET_OLD_FILM_REMOVED 6129

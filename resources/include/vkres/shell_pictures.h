@@ -18,3 +18,8 @@
 #define IDC_HEADER_BANNER 1046
 #define IDC_HEADER_HELP 1624
 #define IDC_HEADER_MODE 1121
+// Icons that the windows of several modes show, one name for each.
+#define IDI_SCAN 321
+#define IDI_PREVIEW 322
+#define IDI_FILE_SAVE 378
+#define IDI_ADJUSTMENT 25200  // the windows that adjust the image: adjustments, colour filters

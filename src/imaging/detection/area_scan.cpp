@@ -33,11 +33,6 @@ constexpr uint32_t kFilmStripSelector = 3;
 /// The reflective source id on a scanner that offers the fourth source.
 constexpr uint32_t kFourthSourceId = 4;
 
-/// The document keys whose area image is made grey or black and white (rows of g_DocumentTypes).
-constexpr uint32_t kKeyMonoPhoto = 1;
-constexpr uint32_t kKeyText = 3;
-constexpr uint32_t kKeyMonoDocument = 5;
-
 uint32_t AreaRowBytes(uint32_t width) { return ((width * 24 + 31) / 8) & ~3u; }
 
 LutSet IdentityTables() {
@@ -95,7 +90,7 @@ bool CDTR::PrepareScanBlock() {
   } else {
     block_.capability46Choice = 0;
     block_.documentTypeId = FilmAreaKind();
-    block_.filmTypeId = 0;
+    block_.filmTypeId = kFilmPositive;
   }
   block_.resolution = UpdatePreviewResolution();
   double maximum[4] = {};
@@ -167,7 +162,7 @@ HGLOBAL CDTR::MakeAreaImage(const ImageInfo54* preview, uint32_t index) {
       if (g_FIT)
         g_FIT->MakeAreaLut(static_cast<uint32_t>(source_), area, copyBytes.Data(), &tables, 0,
                            &saturation, static_cast<int32_t>(previewResolution_));
-      if (filmKind_ == 1) {
+      if (filmKind_ == kDetectedMonochromeNegative) {
         const uint16_t filmWeights[4] = {1, 3, 1, 5};
         std::memcpy(greyWeights_, filmWeights, sizeof(greyWeights_));
         GreyDibThroughTables(copy.Get(), &tables);
@@ -263,7 +258,7 @@ void CDTR::SetAreaSource() {
   switch (source_) {
     case kDetectionSourceFilm:
       block_.documentTypeId = FilmAreaKind();
-      block_.filmTypeId = 0;
+      block_.filmTypeId = kFilmPositive;
       block_.focus = kFilmFocus;
       break;
     case kDetectionSourceFilmStrip:

@@ -11,6 +11,27 @@
 #include "vkui/detection.h"
 #include "vkui/layout.h"
 
+/// The document source of a detection.
+enum DetectionSource : int32_t {
+  kDetectionSourceUnknown = -1,
+  kDetectionSourceReflective = 0,
+  kDetectionSourceFilm = 1,       // mounted slides
+  kDetectionSourceFilmStrip = 2,  // strips of negatives
+};
+
+/// The document kinds that a detected area is scanned as: the rows of the detection's table.
+enum DocumentKey : uint32_t {
+  kKeyColorPhoto = 0,
+  kKeyMonoPhoto = 1,
+  kKeyMagazine = 2,
+  kKeyText = 3,
+  kKeyColorDocument = 4,
+  kKeyMonoDocument = 5,
+  kKeyNegative = 6,
+  kKeyMonoNegative = 7,
+  kKeySlide = 8,
+};
+
 #pragma pack(push, 2)
 /// One detected area: its document type, the scanner's geometry and its size and margins.
 struct DetectedArea {

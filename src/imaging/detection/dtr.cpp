@@ -6,13 +6,22 @@
 #include <cstring>
 
 #include "imaging/imaging_host.h"
+#include "imaging/tables/fit.h"
 #include "platform/bounded_text.h"
 #include "platform/guard.h"
+#include "records/option_ids.h"
 #include "vkres/imaging_strings.h"
 
 namespace {
 
 constexpr uint32_t kFilmResolution = 300;
+
+// The scanner's classes of a detected area and of its placement, as far as the document key
+// depends on them.
+constexpr uint16_t kAreaClassMono = 0;
+constexpr uint16_t kAreaClassColor = 1;
+constexpr int32_t kPlacementPhoto = 1;
+constexpr int32_t kPlacementText = 2;
 constexpr uint32_t kFullAutoResolution = 50;
 constexpr uint32_t kFastPreviewResolution = 75;
 constexpr uint32_t kPreviewResolution = 150;
@@ -41,15 +50,15 @@ PreviewImageRef MakeReference(const ImageInfo54* preview, uint16_t flag, uint32_
 }  // namespace
 
 DocumentTypeEntry g_DocumentTypes[kDocumentTypeCount] = {
-    {IDS_DOCUMENT_KIND_COLOR_PHOTO, 133, 0, 1, 1, 0, -1, 300, 0, 1},
-    {IDS_DOCUMENT_KIND_GRAY_PHOTO, 133, 1, 1, 4, 0, -1, 300, 0, 1},
-    {IDS_DOCUMENT_KIND_MAGAZINE, 130, 2, 0, 2, 0, -1, 300, 0, 0},
-    {IDS_DOCUMENT_KIND_TEXT, 134, 3, 0, 6, 1, 0, 300, 0, 0},
-    {IDS_DOCUMENT_KIND_COLOR_DOCUMENT, 132, 4, 0, 1, 0, -1, 300, 0, 1},
-    {IDS_DOCUMENT_KIND_GRAY_DOCUMENT, 132, 5, 0, 4, 0, -1, 300, 0, 1},
-    {IDS_DOCUMENT_KIND_NEGATIVE, 131, 6, 1, 1, 0, -1, 300, 0, 1},
-    {IDS_DOCUMENT_KIND_GRAY_NEGATIVE, 131, 7, 1, 4, 0, -1, 300, 0, 1},
-    {IDS_DOCUMENT_KIND_SLIDE, 131, 8, 1, 1, 0, -1, 300, 0, 1},
+    {IDS_DOCUMENT_KIND_COLOR_PHOTO, 133, kKeyColorPhoto, 1, 1, 0, -1, 300, 0, 1},
+    {IDS_DOCUMENT_KIND_GRAY_PHOTO, 133, kKeyMonoPhoto, 1, 4, 0, -1, 300, 0, 1},
+    {IDS_DOCUMENT_KIND_MAGAZINE, 130, kKeyMagazine, 0, 2, 0, -1, 300, 0, 0},
+    {IDS_DOCUMENT_KIND_TEXT, 134, kKeyText, 0, 6, 1, 0, 300, 0, 0},
+    {IDS_DOCUMENT_KIND_COLOR_DOCUMENT, 132, kKeyColorDocument, 0, 1, 0, -1, 300, 0, 1},
+    {IDS_DOCUMENT_KIND_GRAY_DOCUMENT, 132, kKeyMonoDocument, 0, 4, 0, -1, 300, 0, 1},
+    {IDS_DOCUMENT_KIND_NEGATIVE, 131, kKeyNegative, 1, 1, 0, -1, 300, 0, 1},
+    {IDS_DOCUMENT_KIND_GRAY_NEGATIVE, 131, kKeyMonoNegative, 1, 4, 0, -1, 300, 0, 1},
+    {IDS_DOCUMENT_KIND_SLIDE, 131, kKeySlide, 1, 1, 0, -1, 300, 0, 1},
 };
 
 int32_t AreaLengthToPixels(double length, int32_t resolution, uint8_t round) {
@@ -180,7 +189,7 @@ ErrorCode CDTR::DetectSource(const ImageInfo54* preview, uint8_t*) {
     source_ = kDetectionSourceReflective;
   } else {
     source_ = kDetectionSourceFilm;
-    if (g_ImagingHost->CapabilityFlag97()) block_.filmTypeId = 0;
+    if (g_ImagingHost->CapabilityFlag97()) block_.filmTypeId = kFilmPositive;
   }
   UpdatePreviewResolution();
   return kErrorNone;
@@ -200,17 +209,17 @@ void CDTR::FillDetectionRecord(const ImageInfo54* preview, DetectionRecord* reco
   record->six = 6;
   filmKind_ = filmKind;
   switch (filmKindRequest) {
-    case -1:
-      if (filmKind_ == 1) filmKind_ = 0;
+    case kFilmKindRequestNone:
+      if (filmKind_ == kDetectedMonochromeNegative) filmKind_ = kDetectedColorNegative;
       break;
-    case 0:
-      if (filmKind_ != 2) filmKind_ = 2;
+    case kTonePlain:
+      filmKind_ = kDetectedPositive;
       break;
-    case 2:
-      filmKind_ = 1;
+    case kToneNegativeType4:
+      filmKind_ = kDetectedMonochromeNegative;
       break;
-    case 3:
-      filmKind_ = 0;
+    case kToneNegativeType3:
+      filmKind_ = kDetectedColorNegative;
       break;
     default:
       break;
@@ -238,9 +247,9 @@ ErrorCode CDTR::Detect(const ImageInfo54* preview, int32_t filmKindRequest, uint
 }
 
 void CDTR::SourceFromFilmKind() {
-  if (filmKind_ == 0 || filmKind_ == 1)
+  if (filmKind_ == kDetectedColorNegative || filmKind_ == kDetectedMonochromeNegative)
     source_ = kDetectionSourceFilmStrip;
-  else if (filmKind_ == 2)
+  else if (filmKind_ == kDetectedPositive)
     source_ = kDetectionSourceFilm;
   else
     source_ = kDetectionSourceReflective;
@@ -294,16 +303,14 @@ ErrorCode CDTR::Analyze(DetectionRecord* record) {
 }
 
 uint32_t CDTR::MapDocumentKey(uint16_t areaClass, int32_t placementClass) const {
-  if (source_ == kDetectionSourceFilm) return 8;
-  if (source_ == kDetectionSourceFilmStrip) return 6;
-  switch (areaClass) {
-    case 0:
-      return placementClass == 1 ? 1 : placementClass == 2 ? 3 : 5;
-    case 1:
-      return placementClass == 1 ? 0 : placementClass == 2 ? 3 : 4;
-    default:
-      return static_cast<uint32_t>(placementClass);
-  }
+  if (source_ == kDetectionSourceFilm) return kKeySlide;
+  if (source_ == kDetectionSourceFilmStrip) return kKeyNegative;
+  if (areaClass != kAreaClassMono && areaClass != kAreaClassColor)
+    return static_cast<uint32_t>(placementClass);
+  const bool colour = areaClass == kAreaClassColor;
+  if (placementClass == kPlacementPhoto) return colour ? kKeyColorPhoto : kKeyMonoPhoto;
+  if (placementClass == kPlacementText) return kKeyText;
+  return colour ? kKeyColorDocument : kKeyMonoDocument;
 }
 
 ErrorCode CDTR::ConvertAreas(uint32_t width, uint32_t height, uint32_t margins) {

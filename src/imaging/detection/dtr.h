@@ -23,13 +23,16 @@ extern DocumentTypeEntry g_DocumentTypes[kDocumentTypeCount];
 inline constexpr ErrorCode kErrorAreaRefused = 27;
 inline constexpr ErrorCode kErrorNoRecord = 29;
 
-/// The document source of a detection.
-enum DetectionSource : int32_t {
-  kDetectionSourceUnknown = -1,
-  kDetectionSourceReflective = 0,
-  kDetectionSourceFilm = 1,
-  kDetectionSourceFilmStrip = 2,
+/// The film kind of a detection on the film path, as the scanner-access library takes and reports
+/// it.
+enum DetectionFilmKind : uint16_t {
+  kDetectedColorNegative = 0,
+  kDetectedMonochromeNegative = 1,  // its area images are analysed in grey
+  kDetectedPositive = 2,            // mounted slides
 };
+
+/// The film-kind request of a detection that is not on film; a film's request is its `ToneKind`.
+inline constexpr int32_t kFilmKindRequestNone = -1;
 
 class CDTR {
  public:

@@ -307,20 +307,15 @@ int32_t ImgAlphaIndex(int32_t colorFormat) {
 }
 
 int32_t ImgRouteChannels(int32_t colorFormat) {
+  // The routes take neither YCbCr nor the auxiliary greys.
   switch (colorFormat) {
-    case ImgRGB:
-    case ImgBGR:
-    case ImgYIQ:
-      return 3;
-    case ImgGray:
-      return 1;
-    case ImgRGBA:
-    case ImgARGB:
-    case ImgBGRA:
-    case ImgABGR:
-      return 4;
-    default:
+    case ImgYCbCr:
+    case ImgAuxGray1:
+    case ImgAuxGray2:
+    case ImgAuxGray3:
       return 0;
+    default:
+      return ImgFormatChannels(colorFormat);
   }
 }
 

@@ -508,7 +508,7 @@ int32_t FaceScoresOverRotations(const OrientationImage* image, int32_t* votes) {
   OrientationImage* copy = nullptr;
   if (ImgCreate(&copy) != 0) return -1;
   int32_t result = 0;
-  if (ImgResize(const_cast<OrientationImage*>(image), w, h, 1, copy) != 0 ||
+  if (ImgResize(const_cast<OrientationImage*>(image), w, h, kResizeBilinear, copy) != 0 ||
       ImgConvert(copy, ImgBGR, nullptr) != 0) {
     result = -1;
   }

@@ -24,37 +24,45 @@ struct Scoped {
 constexpr float kTan67 = 2.4142137f;
 constexpr float kTan22 = 0.41421357f;
 
+// The line along which a gradient's two suppression neighbours lie.
+enum SuppressionAxis : int32_t {
+  kAxisVertical = 1,    // the rows before and after
+  kAxisHorizontal = 2,  // the columns before and after
+  kAxisRising = 3,      // the next row's column before, the previous row's column after
+  kAxisFalling = 4,     // the previous row's column before, the next row's column after
+};
+
 // Axis of the suppression neighbours and direction sector of one 2 × 2 gradient.
 void AxisAndSector(int32_t gx, int32_t gy, int32_t& axis, int32_t& sector) {
   if (gx == 0) {
-    axis = 1;
+    axis = kAxisVertical;
     sector = gy > 0 ? 11 : (gy < 0 ? 3 : 7);
     return;
   }
   const float r = static_cast<float>(gy) / static_cast<float>(gx);
   if (gx > 0) {
     if (r < -kTan67) {
-      axis = 1, sector = 4;
+      axis = kAxisVertical, sector = 4;
     } else if (r < -kTan22) {
-      axis = 4, sector = r <= -1 ? 5 : 6;
+      axis = kAxisFalling, sector = r <= -1 ? 5 : 6;
     } else if (r < kTan22) {
-      axis = 2, sector = r <= 0 ? 7 : 8;
+      axis = kAxisHorizontal, sector = r <= 0 ? 7 : 8;
     } else if (r < kTan67) {
-      axis = 3, sector = r <= 1 ? 9 : 10;
+      axis = kAxisRising, sector = r <= 1 ? 9 : 10;
     } else {
-      axis = 1, sector = 11;
+      axis = kAxisVertical, sector = 11;
     }
   } else {
     if (r < -kTan67) {
-      axis = 1, sector = 12;
+      axis = kAxisVertical, sector = 12;
     } else if (r < -kTan22) {
-      axis = 4, sector = r <= -1 ? 13 : 14;
+      axis = kAxisFalling, sector = r <= -1 ? 13 : 14;
     } else if (r <= kTan22) {
-      axis = 2, sector = r <= 0 ? 15 : 0;
+      axis = kAxisHorizontal, sector = r <= 0 ? 15 : 0;
     } else if (r <= kTan67) {
-      axis = 3, sector = r <= 1 ? 1 : 2;
+      axis = kAxisRising, sector = r <= 1 ? 1 : 2;
     } else {
-      axis = 1, sector = 3;
+      axis = kAxisVertical, sector = 3;
     }
   }
 }
@@ -74,7 +82,7 @@ int32_t EdgeClassMap(const OrientationImage* image, OrientationImage* map, int32
   if (w < 3 || h < 3) return 0;
 
   std::vector<uint8_t> magnitude(static_cast<size_t>(w) * h, 0);
-  std::vector<uint8_t> axes(static_cast<size_t>(w) * h, 1);
+  std::vector<uint8_t> axes(static_cast<size_t>(w) * h, kAxisVertical);
   std::vector<uint8_t> sectors(static_cast<size_t>(w) * h, 7);
   const uint8_t* p = grey.image->data;
   const int32_t stride = grey.image->strideBytes;
@@ -100,13 +108,13 @@ int32_t EdgeClassMap(const OrientationImage* image, OrientationImage* map, int32
       if (m == 0) continue;
       size_t n1 = 0, n2 = 0;
       switch (axes[at]) {
-        case 1:
+        case kAxisVertical:
           n1 = at - w, n2 = at + w;
           break;
-        case 2:
+        case kAxisHorizontal:
           n1 = at - 1, n2 = at + 1;
           break;
-        case 3:
+        case kAxisRising:
           n1 = at + w - 1, n2 = at - w + 1;
           break;
         default:

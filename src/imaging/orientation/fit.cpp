@@ -58,7 +58,7 @@ int32_t FitForAnalysis(const uint8_t* pixels, int32_t width, int32_t height, int
                     const_cast<uint8_t*>(pixels)) != 0)
     return kAnalysisFailed;
   if (ImgCreate(&result.image) != 0) return kAnalysisFailed;
-  if (ImgResize(wrapped.image, fw, fh, 1, result.image) != 0) return kAnalysisFailed;
+  if (ImgResize(wrapped.image, fw, fh, kResizeBilinear, result.image) != 0) return kAnalysisFailed;
   *fitted = result.image;
   result.image = nullptr;
   return 0;

@@ -106,7 +106,14 @@ int32_t ImgRotate(OrientationImage* image, float angle, OrientationImage* destin
 int32_t ImgCrop(const OrientationImage* source, const int32_t* rect, int32_t destinationX,
                 int32_t destinationY, OrientationImage* destination);
 
-// Resampling modes: 0 nearest, 1 bilinear, 3 spline approximation, 4 spline interpolation.
+/// Resampling modes of ImgResize.
+enum ResizeMode : int32_t {
+  kResizeNearest = 0,
+  kResizeBilinear = 1,
+  kResizeSplineApproximation = 3,
+  kResizeSplineInterpolation = 4,
+};
+
 int32_t ImgResize(OrientationImage* source, int32_t width, int32_t height, int32_t mode,
                   OrientationImage* destination);
 

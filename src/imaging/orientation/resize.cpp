@@ -215,7 +215,7 @@ int32_t ImgResizeSpline(const OrientationImage* src, OrientationImage* dst, int3
   if (coefficients == nullptr) return ImgErrNoMemory;
   const ptrdiff_t rowLength = static_cast<ptrdiff_t>(w) * ch;
   SplineCopySamples(src, coefficients);
-  if (mode == 4) SplinePrefilter(coefficients, w, h, ch);
+  if (mode == kResizeSplineInterpolation) SplinePrefilter(coefficients, w, h, ch);
   const float sx = static_cast<float>(dst->width) / w;
   const float sy = static_cast<float>(dst->height) / h;
   for (int32_t j = 0; j < dst->height; ++j) {
@@ -262,15 +262,17 @@ int32_t ImgResizeBilinear(const OrientationImage* src, OrientationImage* dst) {
 }
 
 int32_t RunMode(const OrientationImage* src, OrientationImage* dst, int32_t mode) {
-  if (mode != 0 && mode != 1 && mode != 3 && mode != 4) return ImgErrUnknownMode;
-  if (mode <= 1 && src->sampleType == ImgComplex) return ImgErrBadSampleType;
-  if (mode >= 3 && src->sampleType != ImgU8) return ImgErrBadSampleType;
+  if (mode != kResizeNearest && mode != kResizeBilinear && mode != kResizeSplineApproximation &&
+      mode != kResizeSplineInterpolation)
+    return ImgErrUnknownMode;
+  if (mode <= kResizeBilinear && src->sampleType == ImgComplex) return ImgErrBadSampleType;
+  if (mode >= kResizeSplineApproximation && src->sampleType != ImgU8) return ImgErrBadSampleType;
   if (dst->width == 0 || dst->height == 0) return 0;
   if (src->width < 1 || src->height < 1) return -1;
   switch (mode) {
-    case 0:
+    case kResizeNearest:
       return ImgResizeNearest(src, dst);
-    case 1:
+    case kResizeBilinear:
       return ImgResizeBilinear(src, dst);
     default:
       return ImgResizeSpline(src, dst, mode);

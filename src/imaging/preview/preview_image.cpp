@@ -263,7 +263,7 @@ void CPreviewImage::ApplyLut(const LutSet* tables, const ImageInfo54* image) {
 void CPreviewImage::ApplyToneTables(const LutSet* tables, const ImageInfo54* image,
                                     uint32_t documentType, uint32_t filmType, uint32_t imageType) {
   if (!tables) return;
-  bool negative = IsFilm(documentType) && filmType >= 3 && filmType <= 4;
+  bool negative = IsFilm(documentType) && IsNegativeFilm(filmType);
   if (imageType >= 3 && imageType <= 6 && !negative) {
     LutSet grey{};
     std::memcpy(grey.red, tables->green, sizeof grey.red);
@@ -332,24 +332,35 @@ void CPreviewImage::ThresholdGrey(uint32_t level, const ImageInfo54* image) {
   })
 }
 
+template <typename Pixel, typename RowDone>
+void CPreviewImage::HalftoneRows(uint32_t level, const HalftoneMode& mode, const ImageInfo54* image,
+                                 Pixel pixel, RowDone rowDone) {
+  const uint32_t ri = channels_.red, gi = channels_.green, bi = channels_.blue;
+  const uint32_t size = mode.size;
+  const uint32_t step = channels_.bytes;
+  const GreyTable greyOf(128 - static_cast<int32_t>(level), weightsRG_, weightsBD_);
+  for (int32_t y = 0; y < image->Height; ++y) {
+    uint8_t* p = image->Pixels + static_cast<size_t>(y) * image->Stride;
+    const uint8_t* row = mode.matrix + (static_cast<uint32_t>(y) % size) * size;
+    for (int32_t x = 0; x < image->Width; ++x, p += step) {
+      const uint8_t grey = greyOf(p[bi], p[gi], p[ri]);
+      p[ri] = p[gi] = p[bi] = pixel(x, grey, row[static_cast<uint32_t>(x) % size]);
+    }
+    rowDone();
+  }
+}
+
 uint32_t CPreviewImage::HalftoneDither(uint32_t level, uint32_t modeId, const ImageInfo54* image) {
   const HalftoneMode* mode = FindHalftone(modeId);
   if (!mode) return 0;
   if (!HasPixels(image)) return 1;
   SetChannelOrder(image);
-  int32_t offset = 128 - static_cast<int32_t>(level);
-  uint32_t ri = channels_.red, gi = channels_.green, bi = channels_.blue;
-  uint32_t size = mode->size;
-  const uint32_t step = channels_.bytes;
-  const GreyTable greyOf(offset, weightsRG_, weightsBD_);
-  for (int32_t y = 0; y < image->Height; ++y) {
-    uint8_t* p = image->Pixels + static_cast<size_t>(y) * image->Stride;
-    const uint8_t* row = mode->matrix + (static_cast<uint32_t>(y) % size) * size;
-    for (int32_t x = 0; x < image->Width; ++x, p += step) {
-      uint8_t grey = greyOf(p[bi], p[gi], p[ri]);
-      p[ri] = p[gi] = p[bi] = grey < row[static_cast<uint32_t>(x) % size] ? 0 : 255;
-    }
-  }
+  HalftoneRows(
+      level, *mode, image,
+      [](int32_t, int32_t grey, uint8_t threshold) -> uint8_t {
+        return grey < threshold ? 0 : 255;
+      },
+      [] {});
   return 1;
 }
 
@@ -367,35 +378,26 @@ uint32_t CPreviewImage::HalftoneErrorDiffusion(uint32_t level, uint32_t modeId,
   int32_t* e2 = rows;
   int32_t* e1 = rows + length;
   int32_t* e0 = rows + 2 * length;
-  int32_t offset = 128 - static_cast<int32_t>(level);
-  uint32_t ri = channels_.red, gi = channels_.green, bi = channels_.blue;
-  uint32_t size = mode->size;
-  const uint32_t step = channels_.bytes;
-  const GreyTable greyOf(offset, weightsRG_, weightsBD_);
-  for (int32_t y = 0; y < image->Height; ++y) {
-    uint8_t* p = image->Pixels + static_cast<size_t>(y) * image->Stride;
-    const uint8_t* row = mode->matrix + (static_cast<uint32_t>(y) % size) * size;
-    for (int32_t x = 0; x < image->Width; ++x, p += step) {
-      size_t i = static_cast<size_t>(x) + 2;
-      int32_t grey = greyOf(p[bi], p[gi], p[ri]);
-      int32_t t =
-          grey + ((e0[i - 2] + e1[i - 1] + e1[i + 1] + e2[i]) >> 3) + ((e0[i - 1] + e1[i]) >> 2);
-      uint8_t out;
-      if (t >= row[static_cast<uint32_t>(x) % size]) {
-        out = 255;
-        e0[i] = t - 255;
-      } else {
-        out = 0;
+  HalftoneRows(
+      level, *mode, image,
+      [&](int32_t x, int32_t grey, uint8_t threshold) -> uint8_t {
+        size_t i = static_cast<size_t>(x) + 2;
+        int32_t t =
+            grey + ((e0[i - 2] + e1[i - 1] + e1[i + 1] + e2[i]) >> 3) + ((e0[i - 1] + e1[i]) >> 2);
+        if (t >= threshold) {
+          e0[i] = t - 255;
+          return 255;
+        }
         e0[i] = t;
-      }
-      p[ri] = p[gi] = p[bi] = out;
-    }
-    int32_t* oldest = e2;
-    e2 = e1;
-    e1 = e0;
-    e0 = oldest;
-    std::memset(e0, 0, length * sizeof(int32_t));
-  }
+        return 0;
+      },
+      [&] {
+        int32_t* oldest = e2;
+        e2 = e1;
+        e1 = e0;
+        e0 = oldest;
+        std::memset(e0, 0, length * sizeof(int32_t));
+      });
   return 1;
 }
 

@@ -139,6 +139,11 @@ class CPreviewImage {
   CExtDDEManager* Dde();
   /// Pre-built lookups of GreyWithOffset for one offset, so pixel loops index instead of dividing.
   struct GreyTable;
+  /// Halftones the image row by row: `pixel` (column, grey moved by the level, the pattern's
+  /// threshold there) gives each pixel's black or white; `rowDone` runs after each row.
+  template <typename Pixel, typename RowDone>
+  void HalftoneRows(uint32_t level, const HalftoneMode& mode, const ImageInfo54* image, Pixel pixel,
+                    RowDone rowDone);
 
   uint32_t weightsRG_ = 0;
   uint32_t weightsBD_ = 0;

@@ -20,6 +20,15 @@ namespace {
 constexpr uint32_t kUserFilterId = 65535;
 constexpr size_t kAberrationBufferBytes = 65536;
 
+// The drop-out colour that a filter asks for. The library's codes name positions in the pixel, so
+// red and blue swap places for an image whose pixels are stored blue first.
+enum DropOutChoice : uint8_t {
+  kDropOutChoiceRed = 1,
+  kDropOutChoiceGreen = 2,
+  kDropOutChoiceBlue = 3,
+};
+constexpr uint16_t kPixelOrderBlueFirst = 1;
+
 bool HasImage(const ImageInfo54* image) {
   return image && image->Pixels && image->Width > 0 && image->Height > 0;
 }
@@ -48,13 +57,13 @@ void MakeFilterFormat(FilterFormat* format, const ImageInfo54* image) {
 }
 
 uint8_t DropoutColorCode(uint8_t choice, uint16_t kind) {
-  bool blueFirst = kind == 1;
+  bool blueFirst = kind == kPixelOrderBlueFirst;
   switch (choice) {
-    case 1:
+    case kDropOutChoiceRed:
       return blueFirst ? kDropOutCodeBlue : kDropOutCodeRed;
-    case 2:
+    case kDropOutChoiceGreen:
       return kDropOutCodeGreen;
-    case 3:
+    case kDropOutChoiceBlue:
       return blueFirst ? kDropOutCodeRed : kDropOutCodeBlue;
     default:
       return kDropOutCodeRed;

@@ -15,6 +15,17 @@ CFIT* g_FIT = nullptr;
 
 namespace {
 
+// The original a parameter block's colour matrix is chosen for ("sourceKind" of the block).
+enum FitSourceKind : uint16_t {
+  kFitSourceColorNegative = 0,
+  kFitSourcePositiveFilm = 1,
+  kFitSourceReflective = 2,
+  kFitSourceMonochromeFilm = 3,  // and every kind above: no colour matrix
+};
+
+// Printed documents (magazine, text, colour and grey documents) take the automatic exposure.
+constexpr bool IsPrintedKey(uint32_t key) { return key >= kKeyMagazine && key <= kKeyMonoDocument; }
+
 constexpr uint32_t kLevelScale = 257;  // 8-bit level to 16-bit
 
 /// Image types whose tables come from the colour adjustments.
@@ -135,8 +146,8 @@ ToneKind CFIT::GetImageKind() {
   if (!ReadCurrent(settings_, &current)) return kTonePlain;
   const CurrentOptionIds& ids = current.ids;
   if (IsFilm(ids.documentType)) {
-    if (ids.filmType == 3) return kToneNegativeType3;
-    if (ids.filmType == 4) return kToneNegativeType4;
+    if (ids.filmType == kFilmColorNegative) return kToneNegativeType3;
+    if (ids.filmType == kFilmMonochromeNegative) return kToneNegativeType4;
     return kTonePlain;
   }
   if (ids.autoExposure == 0) return kTonePlain;
@@ -158,14 +169,14 @@ void CFIT::GetColorMatrix(int16_t sourceKind, double out[9]) {
   SetIdentity(out);
   if (!g_ImagingHost) return;
   switch (sourceKind) {
-    case 0:
-      g_ImagingHost->GetBaseColorMatrix(1, 3, out);
+    case kFitSourceColorNegative:
+      g_ImagingHost->GetBaseColorMatrix(kDocumentFilm, kFilmColorNegative, out);
       break;
-    case 1:
-      g_ImagingHost->GetBaseColorMatrix(1, 0, out);
+    case kFitSourcePositiveFilm:
+      g_ImagingHost->GetBaseColorMatrix(kDocumentFilm, kFilmPositive, out);
       break;
-    case 2:
-      g_ImagingHost->GetBaseColorMatrix(0, 0, out);
+    case kFitSourceReflective:
+      g_ImagingHost->GetBaseColorMatrix(kDocumentReflective, kFilmPositive, out);
       break;
     default:
       break;
@@ -225,10 +236,13 @@ void CFIT::MakeFitParam(const MarqueeRecord* marquee, FitParam* out) {
   uint32_t icm = config ? config->icm : 0;
   const MarqueeAdjustments& adjust = marquee->Adjustments;
 
-  if (ids.documentType == 0)
-    out->sourceKind = 2;
+  if (ids.documentType == kDocumentReflective)
+    out->sourceKind = kFitSourceReflective;
+  else if (ids.filmType == kFilmPositive)
+    out->sourceKind = kFitSourcePositiveFilm;
   else
-    out->sourceKind = ids.filmType == 0 ? 1 : ids.filmType == 3 ? 0 : 3;
+    out->sourceKind =
+        ids.filmType == kFilmColorNegative ? kFitSourceColorNegative : kFitSourceMonochromeFilm;
 
   out->exposureMode = 0;
   if (!IsFilm(ids.documentType) && ids.autoExposure != 0 && icm != kIcmNone) out->exposureMode = 1;
@@ -293,7 +307,7 @@ bool CFIT::MakeFit3Lut(FitParam* param, LutSet* out, uint32_t) {
   if (!param) return false;
   double matrix[9];
   GetColorMatrix(static_cast<int16_t>(param->sourceKind), matrix);
-  return MakeFIT3LUTEx(param, param->sourceKind <= 2 ? matrix : nullptr, out);
+  return MakeFIT3LUTEx(param, param->sourceKind <= kFitSourceReflective ? matrix : nullptr, out);
 }
 
 void CFIT::SetDefaultLevels(MarqueeRecord* marquee) {
@@ -516,15 +530,20 @@ void CFIT::MakeAreaParam(uint32_t source, const DetectedArea* area, FitParam* ou
   if (!out || !area || !g_ImagingHost || !g_ImagingHost->HasScanEngine()) return;
   const ConfigurationRecord* config = g_ImagingHost->Configuration();
   uint32_t key = area->key;
-  out->sourceKind = source == 0 ? 2 : source == 1 ? 1 : source == 2 ? 0 : out->sourceKind;
-  if (key >= 2 && key <= 5)
+  if (source == kDetectionSourceReflective)
+    out->sourceKind = kFitSourceReflective;
+  else if (source == kDetectionSourceFilm)
+    out->sourceKind = kFitSourcePositiveFilm;
+  else if (source == kDetectionSourceFilmStrip)
+    out->sourceKind = kFitSourceColorNegative;
+  if (IsPrintedKey(key))
     out->exposureMode = 1;
   else
     out->exposureMode = restoration > 0 ? 2 : 0;
   out->scannerFixed = g_ImagingHost->ScannerFixedValue() ? 1 : 0;
   out->matchingMode = 2;
   bool icmOn = config && config->icm != kIcmGamma;
-  out->screenGamma = (icmOn || key == 3) ? 18 : (config ? config->gamma : 22);
+  out->screenGamma = (icmOn || key == kKeyText) ? 18 : (config ? config->gamma : 22);
 
   out->brightness = 0;
   out->contrast = 0;
@@ -533,8 +552,8 @@ void CFIT::MakeAreaParam(uint32_t source, const DetectedArea* area, FitParam* ou
   PointAtDefaults(out);
 
   ToneKind kind = kTonePlain;
-  if (key == 6 || key == 7) kind = kToneNegativeType3;
-  if (key >= 2 && key <= 5) kind = kToneAutomatic;
+  if (key == kKeyNegative || key == kKeyMonoNegative) kind = kToneNegativeType3;
+  if (IsPrintedKey(key)) kind = kToneAutomatic;
   if (!FillDefaultSet(kind, 0, out, true)) return;
   uint32_t exposure = 0;
   if (g_ImagingHost->GetExposureLevel(&exposure)) out->exposureLevel = exposure;

@@ -24,6 +24,7 @@
 #include "util/text.h"
 #include "vkres/modes_common_ids.h"
 #include "vkres/scanning_strings.h"
+#include "vkres/shell_pictures.h"
 #include "vkres/shell_strings.h"
 #include "vkui/bookspine.h"
 
@@ -768,7 +769,7 @@ uint32_t CMainDlg::ApplyTargetNameToMarquees() {
 namespace {
 constexpr int kProgramIconId = 301;
 constexpr int kLogoBitmapId = 100;
-constexpr int kLogoControlId = IDC_MODE_LOGO;
+constexpr int kLogoControlId = IDC_HEADER_BANNER;
 constexpr UINT kAboutCommand = IDM_ABOUT;
 constexpr uint32_t kAboutItemTextId = IDS_ABOUT_ITEM;
 }  // namespace

@@ -11,11 +11,13 @@
 
 namespace {
 
-constexpr uint32_t kImageOptionAas = 10;
 constexpr uint32_t kRadioAas = 1;
 constexpr uint32_t kRadioDropOut = 2;
 constexpr uint32_t kRadioColorEnhance = 3;
-constexpr uint32_t kHalftoneImageType = 6;
+// The TWAIN pixel types that the image records carry.
+constexpr uint32_t kTwainPixelBlackWhite = 0;
+constexpr uint32_t kTwainPixelGray = 1;
+constexpr uint32_t kTwainPixelRgb = 2;
 
 template <typename Item>
 const Item* ItemIn(std::span<const Item> list, uint32_t position) {
@@ -83,7 +85,8 @@ double ConfigLengthToInches(double value, uint32_t previewUnits) {
 const char* HalftoneNameFor(std::span<const OptionItem> halftones, uint32_t position,
                             uint32_t imageTypeId, uint32_t imageOptionId) {
   if (halftones.empty()) return "";
-  if (imageTypeId == kHalftoneImageType && (imageOptionId == 8 || imageOptionId == 10)) {
+  if (imageTypeId == kImageTypeBlackWhite &&
+      (imageOptionId == kOptionAas || imageOptionId == kOptionAasBySwitch)) {
     for (const OptionItem& item : halftones) {
       if (item.id == 0) return item.name;
     }
@@ -139,7 +142,7 @@ void BuildScanParameters(const ScanParameterInputs& in, ScanBlock* block) {
   block->imageTypeCode = imageType ? imageType->scannerCode : 0;
   block->imageOptionId = IdAt(lists.imageOptions, s.imageOption);
   if (s.imageOptionStatus && s.imageOptionRadio == kRadioAas)
-    block->imageOptionId = kImageOptionAas;
+    block->imageOptionId = kOptionAasBySwitch;
   block->capability46Choice = s.fastScan;
   block->resolution = s.resolution;
   if (in.prescan && in.previewWindowOpen) block->documentSourceId = s.previewDocumentSource;
@@ -271,7 +274,8 @@ void SetImageFormatFields(uint32_t imageTypeId, uint32_t pixelFormat, ScanImageR
   record->samplesPerPixel = samples;
   record->bitsPerPixel = bits;
   for (uint32_t i = 0; i < samples && i < 8; ++i) record->bitsPerSample[i] = bits / samples;
-  uint32_t twainType = samples >= 3 ? 2 : (bits == 1 ? 0 : 1);
+  uint32_t twainType =
+      samples >= 3 ? kTwainPixelRgb : (bits == 1 ? kTwainPixelBlackWhite : kTwainPixelGray);
   record->pixelType = ScanPixelTypeCode(twainType);
 }
 

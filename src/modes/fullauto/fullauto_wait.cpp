@@ -101,7 +101,7 @@ INT_PTR CALLBACK CFullAutoWait::DlgProc(HWND window, UINT message, WPARAM wParam
     case WM_DRAWITEM: {
       auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (draw->CtlID != IDC_AUTO_START) return FALSE;
-      self->DrawIconTextButton(window, draw, kLayoutPictureLeft, IDI_AUTO_START, 32, FALSE);
+      self->DrawIconTextButton(window, draw, kLayoutPictureLeft, IDI_SCAN, 32, FALSE);
       return TRUE;
     }
     case WM_CTLCOLORDLG:

@@ -10,6 +10,7 @@
 #include "records/option_ids.h"
 #include "scanning/scan_base.h"
 #include "settings/named/ssf_reg_wrapper.h"
+#include "vkres/shell_pictures.h"
 #include "vkres/simple_img_ids.h"
 #include "vkres/simple_main_ids.h"
 

@@ -224,7 +224,7 @@ BOOL CSimpleDlg::OnInitDialog() {
   SetFocus(GetDlgItem(window, IDC_HEADER_MODE));
   UpdateState();
   if (!CreateToolTip()) return FALSE;
-  AddToolTip(IDC_SIMPLE_FILE_SAVE, IDS_HOME_FILE_SAVE_TIP);
+  AddToolTip(IDC_SIMPLE_FILE_SAVE, IDS_FILE_SAVE_TIP);
 
   if (!IsBookSpineCorrectionAvailable()) {
     ShowControl(IDC_BOOK_SPINE_CORRECTION, false);
@@ -402,15 +402,15 @@ INT_PTR CALLBACK CSimpleDlg::DialogProc(HWND window, UINT message, WPARAM wParam
       auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
       switch (draw->CtlID) {
         case IDC_SIMPLE_PREVIEW:
-          self->DrawIconTextButton(window, draw, kLayoutPictureAbove, IDI_HOME_PREVIEW,
-                                   kButtonIconSize, FALSE);
+          self->DrawIconTextButton(window, draw, kLayoutPictureAbove, IDI_PREVIEW, kButtonIconSize,
+                                   FALSE);
           break;
         case IDC_SIMPLE_SCAN:
-          self->DrawIconTextButton(window, draw, kLayoutPictureAbove, IDI_HOME_SCAN,
-                                   kButtonIconSize, FALSE);
+          self->DrawIconTextButton(window, draw, kLayoutPictureAbove, IDI_SCAN, kButtonIconSize,
+                                   FALSE);
           break;
         case IDC_SIMPLE_FILE_SAVE:
-          self->DrawIconTextButton(window, draw, kLayoutPictureAbove, IDI_HOME_FILE_SAVE,
+          self->DrawIconTextButton(window, draw, kLayoutPictureAbove, IDI_FILE_SAVE,
                                    kButtonIconSize, FALSE);
           break;
         case IDC_HEADER_BANNER:

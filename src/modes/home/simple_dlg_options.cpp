@@ -104,7 +104,8 @@ void CSimpleDlg::OnKindSelected(int notification) {
   }
   HomePhotoSettings& next = kinds_[position];
   if (next.previewGroup != kinds_[currentKind_].previewGroup && HasPreviewWindow()) {
-    if (MessageBoxNoScan(IDS_HOME_KIND_CHANGE, 0, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) {
+    if (MessageBoxNoScan(IDS_TYPE_CHANGE_CLOSES_PREVIEW, 0, MB_OKCANCEL | MB_ICONEXCLAMATION) !=
+        IDOK) {
       SendDlgItemMessageA(window, IDC_SIMPLE_KIND, CB_SETCURSEL, currentKind_, 0);
       return;
     }
@@ -386,7 +387,7 @@ void CSimpleDlg::FillTargetSizes() {
     SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.name));
   }
   char text[128] = {};
-  LoadResString(IDS_HOME_TARGET_EDIT, text, sizeof text);
+  LoadResString(IDS_USER_SIZE_ENTRY, text, sizeof text);
   SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
   SendMessageA(combo, CB_SETCURSEL, 0, 0);
   filling_ = false;
@@ -482,7 +483,7 @@ void CSimpleDlg::OnTargetSizeSelected(int notification) {
       SendDlgItemMessageA(window, IDC_SIMPLE_TARGET_SIZE, CB_SETCURSEL, 0, 0);
       filling_ = false;
       dropDownOpen_ = 0;
-      MessageBoxNoScan(IDS_HOME_TARGET_REFUSED, 0, MB_OK | MB_ICONEXCLAMATION);
+      MessageBoxNoScan(IDS_TARGET_SIZE_REFUSED, 0, MB_OK | MB_ICONEXCLAMATION);
     } else {
       record->TargetLock = 1;
     }

@@ -17,6 +17,7 @@
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/mode_calls.h"
+#include "vkres/modes_common_ids.h"
 #include "vkres/shell_pictures.h"
 #include "vkres/simple_main_ids.h"
 
@@ -128,8 +129,9 @@ uint32_t CSimpleDlg::StartPreviewScan() {
   if (!g_ScannerIF || !g_ScannerIF->Capability92(kIifList, &capability92)) capability92 = 0;
   bool filmBlock =
       block_.documentTypeId == kDocumentFilm || block_.documentTypeId == kDocumentFilmHolder;
-  if ((block_.filmTypeId == 4 || capability92 == 0) && filmBlock && kind->previewMode == 0) {
-    block_.filmTypeId = 0;
+  if ((block_.filmTypeId == kFilmMonochromeNegative || capability92 == 0) && filmBlock &&
+      kind->previewMode == 0) {
+    block_.filmTypeId = kFilmPositive;
   }
   uint16_t cached = 0;
   if (CScanInf* engine = Engine()) engine->GetCachedCapability93(&cached, 1);
@@ -333,7 +335,8 @@ void CSimpleDlg::OnModeSelected(int notification) {
     return;
   }
   if (HasPreviewWindow()) {
-    int answer = MessageBoxNoScan(IDS_HOME_MODE_CHANGE, 0, MB_OKCANCEL | MB_ICONEXCLAMATION);
+    int answer =
+        MessageBoxNoScan(IDS_MODE_CHANGE_CLOSES_PREVIEW, 0, MB_OKCANCEL | MB_ICONEXCLAMATION);
     if (answer != IDOK) {
       selectHome();
       return;

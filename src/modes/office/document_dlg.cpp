@@ -27,6 +27,7 @@
 #include "util/help.h"
 #include "util/text.h"
 #include "vkres/office_main_ids.h"
+#include "vkres/shell_pictures.h"
 
 DocumentPageFactories g_DocumentPageFactories = {
     .source = CreateDocumentSourcePage,
@@ -266,7 +267,7 @@ BOOL CDocumentDlg::OnInitDialog() {
   CScanInf* inf = ScanInf();
   if (!inf) return FALSE;
   InitSystemMenu(window_);
-  LoadResString(IDS_OFFICE_CURRENT_SETTING, currentSettingName_, sizeof currentSettingName_);
+  LoadResString(IDS_CURRENT_SETTINGS, currentSettingName_, sizeof currentSettingName_);
 
   int selection = 0;
   for (int32_t i = 0; i < inf->modeList.count; ++i) {
@@ -464,13 +465,13 @@ BOOL CDocumentDlg::OnDrawItem(int id, const DRAWITEMSTRUCT* draw) {
   constexpr int kIconSize = 32;
   switch (id) {
     case IDC_OFFICE_PREVIEW:
-      DrawIconTextButton(window_, draw, kLayoutPictureLeft, IDI_OFFICE_PREVIEW, kIconSize, FALSE);
+      DrawIconTextButton(window_, draw, kLayoutPictureLeft, IDI_PREVIEW, kIconSize, FALSE);
       return TRUE;
     case IDC_OFFICE_SCAN:
-      DrawIconTextButton(window_, draw, kLayoutPictureLeft, IDI_OFFICE_SCAN, kIconSize, FALSE);
+      DrawIconTextButton(window_, draw, kLayoutPictureLeft, IDI_SCAN, kIconSize, FALSE);
       return TRUE;
     case IDC_OFFICE_FILE_SAVE:
-      DrawIconTextButton(window_, draw, kLayoutPictureLeft, IDI_OFFICE_FILE_SAVE, kIconSize, FALSE);
+      DrawIconTextButton(window_, draw, kLayoutPictureLeft, IDI_FILE_SAVE, kIconSize, FALSE);
       return TRUE;
     case IDC_HEADER_BANNER:
       if (!IsPdfLaunch()) DrawHeader(window_, draw);

@@ -14,6 +14,7 @@
 #include "preview/preview_dlg.h"
 #include "scanning/scan_inf.h"
 #include "util/text.h"
+#include "vkres/modes_common_ids.h"
 #include "vkres/office_main_ids.h"
 #include "vkres/office_pages_ids.h"
 
@@ -357,7 +358,7 @@ void COfficeControls::FillFilterCombo(FilterKind kind) {
     const uint32_t users = UserCount(kind);
     if (!Editing()) {
       char custom[64] = {};
-      LoadResString(IDS_OFFICE_CUSTOM_FILTER, custom, sizeof custom);
+      LoadResString(IDS_FILTER_OPEN, custom, sizeof custom);
       add(custom, 1);
     }
     if (users > 0) add("-", 0);

@@ -93,8 +93,7 @@ INT_PTR CALLBACK CPDFDialog::DlgProc(HWND window, UINT message, WPARAM wParam, L
         self->DrawIconTextButton(window, draw, kLayoutPictureLeft, IDI_PDF_SCAN, kScanIconSize,
                                  FALSE);
       else if (wParam == IDC_PDF_DONE)
-        self->DrawIconTextButton(window, draw, kLayoutPictureLeft, IDI_PDF_DONE, kDoneIconSize,
-                                 FALSE);
+        self->DrawIconTextButton(window, draw, kLayoutPictureLeft, IDI_BACK, kDoneIconSize, FALSE);
       return TRUE;
     }
     default:

@@ -15,9 +15,12 @@
 #include "settings/named/ssf_reg_wrapper.h"
 #include "util/text.h"
 #include "util/units.h"
+#include "vkres/modes_common_ids.h"
 #include "vkres/preview_ids.h"
 #include "vkres/professional_ids.h"
 #include "vkres/scanning_strings.h"
+#include "vkres/settings_strings.h"
+#include "vkres/shell_pictures.h"
 
 namespace {
 
@@ -172,14 +175,13 @@ BOOL CAdvanceDest::OnInitDialog() {
     SendDlgItemMessageA(dialog, id, EM_LIMITTEXT, kSizeChars, 0);
 
   char countText[16] = {};
-  LoadResString(IDS_PREVIEW_UNIT_COUNT, countText, sizeof countText);
+  LoadResString(IDS_UNIT_COUNT, countText, sizeof countText);
   int count = static_cast<int>(std::strtol(countText, nullptr, 10));
   sourceUnits_.clear();
   for (int i = 0; i < count; ++i) {
     char buffer[128] = {};
     char* fields[4] = {};
-    LoadResStringFields(IDS_PREVIEW_UNIT_MM + static_cast<uint32_t>(i), 4, buffer, sizeof buffer,
-                        fields);
+    LoadResStringFields(IDS_UNIT_MM + static_cast<uint32_t>(i), 4, buffer, sizeof buffer, fields);
     if (!fields[0]) continue;
     for (const ValueItem& unit : units) {
       if (std::strcmp(unit.name, fields[0]) != 0) continue;
@@ -228,7 +230,7 @@ void CAdvanceDest::FillTargetSizes() {
     SendDlgItemMessageA(dialog, IDC_DEST_TARGET, CB_ADDSTRING, 0,
                         reinterpret_cast<LPARAM>(entry.name));
   char text[128] = {};
-  LoadResString(IDS_TARGET_USER_SIZES, text, sizeof text);
+  LoadResString(IDS_USER_SIZE_ENTRY, text, sizeof text);
   SendDlgItemMessageA(dialog, IDC_DEST_TARGET, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
   SelectTarget();
 }
@@ -579,7 +581,7 @@ void CAdvanceDest::UpdateForDocumentType() {
   auto options = ItemsOf(g_ScanInf->imageOptionList);
   bool film = FilmDocument();
   uint32_t filmId = IdAt(ItemsOf(g_ScanInf->filmTypeList), settings_->filmType);
-  bool patternKinds = !(film && (filmId == 3 || filmId == 4));
+  bool patternKinds = !(film && IsNegativeFilm(filmId));
   if (film && (kind == kImageTypeColor24 || kind == kImageTypeBlackWhite ||
                (kind == kImageTypeGray8 && options.size() >= 2))) {
     for (size_t i = 0; i < options.size(); ++i) {
@@ -809,7 +811,7 @@ void CAdvanceDest::OnTargetSizeChanged(int code) {
       if (withMarquees)
         pane_->SetMarqueeParam(nullptr, &marquee->Target, 100.0, kParamScale, &marquee);
       SendDlgItemMessageA(dialog, IDC_DEST_TARGET, CB_SETCURSEL, 0, 0);
-      pane_->ShowMessage(IDS_DEST_SIZE_REFUSED, 0, kRefusedStyle);
+      pane_->ShowMessage(IDS_TARGET_SIZE_REFUSED, 0, kRefusedStyle);
     }
   }
   RefreshTables(withMarquees);
@@ -1159,7 +1161,8 @@ BOOL CAdvanceDest::OnDrawItem(HWND window, DRAWITEMSTRUCT* draw) {
     case IDC_DEST_ORIENTATION:
       DrawIconButton(
           draw,
-          marquee && marquee->Target.orientation == 1 ? IDI_SIZE_LANDSCAPE : IDI_SIZE_PORTRAIT, 16);
+          marquee && marquee->Target.orientation == 1 ? IDI_TARGET_LANDSCAPE : IDI_TARGET_PORTRAIT,
+          16);
       return TRUE;
     case IDC_DEST_TYPE:
       DrawListedComboItem(draw, g_ScanInf->imageTypeList);

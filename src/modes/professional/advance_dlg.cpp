@@ -24,6 +24,7 @@
 #include "util/text.h"
 #include "vkres/modes_common_ids.h"
 #include "vkres/professional_ids.h"
+#include "vkres/shell_pictures.h"
 
 namespace {
 
@@ -150,11 +151,11 @@ BOOL CAdvanceDlg::OnInitDialog() {
   int bannerHeight = 45;
   if (banner && GetObjectA(banner.Get(), sizeof bitmap, &bitmap)) bannerHeight = bitmap.bmHeight;
   banner.Reset();
-  SetWindowPos(GetDlgItem(window, IDC_MODE_LOGO), nullptr, 0, 0, client.right, bannerHeight,
+  SetWindowPos(GetDlgItem(window, IDC_HEADER_BANNER), nullptr, 0, 0, client.right, bannerHeight,
                SWP_NOZORDER | SWP_NOACTIVATE);
 
   auto modes = ItemsOf(g_ScanInf->modeList);
-  CBaseDlg::FillComboBox(window, IDC_PRO_MODE, static_cast<int>(modes.size()), modes.data(),
+  CBaseDlg::FillComboBox(window, IDC_HEADER_MODE, static_cast<int>(modes.size()), modes.data(),
                          std::max(0, ModeItemPosition(kModeItemProfessional)));
   ShowWindow(GetDlgItem(window, IDC_PRO_FILE_SAVE), standAlone_ ? SW_SHOW : SW_HIDE);
   if (!standAlone_) SpreadScanButtons();
@@ -162,10 +163,10 @@ BOOL CAdvanceDlg::OnInitDialog() {
 
   GetWindowRect(window, &layoutRect_);
   SetForegroundWindow(window);
-  SetFocus(GetDlgItem(window, IDC_PRO_MODE));
+  SetFocus(GetDlgItem(window, IDC_HEADER_MODE));
   UpdateState();
   if (!CreateToolTip()) return FALSE;
-  AddToolTip(IDC_PRO_FILE_SAVE, IDS_PRO_FILE_SAVE_TIP);
+  AddToolTip(IDC_PRO_FILE_SAVE, IDS_FILE_SAVE_TIP);
   if (modes.size() == 1) HideModeSelection();
   return TRUE;
 }
@@ -193,10 +194,10 @@ void CAdvanceDlg::SpreadScanButtons() {
 
 void CAdvanceDlg::HideModeSelection() {
   HWND window = Window();
-  ShowWindow(GetDlgItem(window, IDC_MODE_LOGO), SW_HIDE);
-  ShowWindow(GetDlgItem(window, IDC_PRO_MODE_LABEL), SW_HIDE);
-  EnableWindow(GetDlgItem(window, IDC_PRO_MODE_LABEL), FALSE);
-  ShowWindow(GetDlgItem(window, IDC_PRO_MODE), SW_HIDE);
+  ShowWindow(GetDlgItem(window, IDC_HEADER_BANNER), SW_HIDE);
+  ShowWindow(GetDlgItem(window, IDC_HEADER_HELP), SW_HIDE);
+  EnableWindow(GetDlgItem(window, IDC_HEADER_HELP), FALSE);
+  ShowWindow(GetDlgItem(window, IDC_HEADER_MODE), SW_HIDE);
   HWND frame = GetDlgItem(window, IDC_PRO_PANE_FRAME);
   RECT rect{};
   GetWindowRect(frame, &rect);
@@ -572,7 +573,7 @@ void CAdvanceDlg::OnPreviewStateChanged() {
 // Buttons.
 
 void CAdvanceDlg::OnModeChange(int notification) {
-  HWND combo = GetDlgItem(Window(), IDC_PRO_MODE);
+  HWND combo = GetDlgItem(Window(), IDC_HEADER_MODE);
   int professional = std::max(0, ModeItemPosition(kModeItemProfessional));
   if (notification != CBN_SELENDOK) {
     uint32_t kept = PendingCode();
@@ -592,7 +593,7 @@ void CAdvanceDlg::OnModeChange(int notification) {
     if (code != 0) {
       bool go = true;
       if (pane_ && pane_->HasPreviewWindow()) {
-        go = pane_->ShowMessage(IDS_PRO_MODE_CHANGE, 0, kModeChangeStyle) == IDOK;
+        go = pane_->ShowMessage(IDS_MODE_CHANGE_CLOSES_PREVIEW, 0, kModeChangeStyle) == IDOK;
         if (go) pane_->ClosePreviewAndRefresh();
       }
       if (go) {
@@ -728,7 +729,7 @@ void CAdvanceDlg::OnCommand(int id, int notification) {
     case IDC_PRO_CLOSE:
       SetPendingCode(kRequestClose);
       break;
-    case IDC_PRO_MODE:
+    case IDC_HEADER_MODE:
       if (notification == CBN_SELCHANGE || notification == CBN_CLOSEUP ||
           notification == CBN_SELENDOK)
         OnModeChange(notification);
@@ -811,18 +812,18 @@ INT_PTR CALLBACK CAdvanceDlg::DlgProc(HWND window, UINT message, WPARAM wParam, 
       auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
       switch (draw->CtlID) {
         case IDC_PRO_PREVIEW:
-          self->DrawIconTextButton(window, draw, kLayoutPictureLeft, IDI_PRO_PREVIEW,
-                                   kButtonIconSize, FALSE);
+          self->DrawIconTextButton(window, draw, kLayoutPictureLeft, IDI_PREVIEW, kButtonIconSize,
+                                   FALSE);
           return TRUE;
         case IDC_PRO_SCAN:
-          self->DrawIconTextButton(window, draw, kLayoutPictureLeft, IDI_PRO_SCAN, kButtonIconSize,
+          self->DrawIconTextButton(window, draw, kLayoutPictureLeft, IDI_SCAN, kButtonIconSize,
                                    FALSE);
           return TRUE;
         case IDC_PRO_FILE_SAVE:
-          self->DrawIconTextButton(window, draw, kLayoutPictureLeft, IDI_PRO_FILE_SAVE,
-                                   kButtonIconSize, FALSE);
+          self->DrawIconTextButton(window, draw, kLayoutPictureLeft, IDI_FILE_SAVE, kButtonIconSize,
+                                   FALSE);
           return TRUE;
-        case IDC_MODE_LOGO:
+        case IDC_HEADER_BANNER:
           self->DrawHeader(window, draw);
           return TRUE;
         default:
@@ -830,7 +831,7 @@ INT_PTR CALLBACK CAdvanceDlg::DlgProc(HWND window, UINT message, WPARAM wParam, 
       }
     }
     case WM_CTLCOLORSTATIC:
-      if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_PRO_MODE_LABEL)
+      if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_HEADER_HELP)
         return reinterpret_cast<INT_PTR>(
             BannerBrush(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
       return FALSE;

@@ -11,6 +11,7 @@
 #include "output/format_mgr.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
+#include "records/option_ids.h"
 #include "scanning/scan_inf.h"
 #include "scanning/scanner_if.h"
 #include "settings/named/ssf_reg_wrapper.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr double kSmallestMarquee = 0.1;  // inches
-constexpr uint32_t kFilmTypeIdNone = 4;
 
 void SetCursorWait(bool wait) { SetCursor(LoadCursorA(nullptr, wait ? IDC_WAIT : IDC_ARROW)); }
 
@@ -40,11 +40,11 @@ uint32_t CAdvanceMenu::PreparePreviewBlock() {
   // The slot's answer is a byte; the room around it takes a wider one without harm.
   alignas(8) uint8_t reply[16] = {};
   uint8_t film = g_ScannerIF && g_ScannerIF->Capability92(kIifList, reply) ? reply[0] : 0;
-  if (block_.filmTypeId == kFilmTypeIdNone) film = 0;
+  if (block_.filmTypeId == kFilmMonochromeNegative) film = 0;
   uint32_t typeId = block_.documentTypeId;
   if (film == 0 && (typeId == kDocumentFilm || typeId == kDocumentFilmHolder) &&
       record_.tpuPreviewMode == 0)
-    block_.filmTypeId = 0;
+    block_.filmTypeId = kFilmPositive;
   uint16_t capability93 = 0;
   static_cast<CScanInf*>(g_ScanInf)->GetCachedCapability93(&capability93, 1);
 

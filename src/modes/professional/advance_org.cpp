@@ -7,6 +7,7 @@
 #include "scanning/scan_base.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "util/units.h"
+#include "vkres/modes_common_ids.h"
 #include "vkres/professional_ids.h"
 
 namespace {
@@ -136,7 +137,7 @@ int CAdvanceOrg::OnDocumentType(int code) {
     return 1;
   }
   bool differs = item->id != lastDocumentTypeId_;
-  if (differs && !ConfirmPreviewDiscard(IDS_ORG_TYPE_DISCARD)) {
+  if (differs && !ConfirmPreviewDiscard(IDS_TYPE_CHANGE_CLOSES_PREVIEW)) {
     Select(IDC_ORG_TYPE, settings_->documentType);
     return 0;
   }
@@ -169,13 +170,14 @@ void CAdvanceOrg::OnDocumentSource(int code) {
     Select(IDC_ORG_SOURCE, settings_->documentSource);
     return;
   }
-  if (item->id != lastDocumentSourceId_ && !ConfirmPreviewDiscard(IDS_ORG_SOURCE_DISCARD)) {
+  if (item->id != lastDocumentSourceId_ &&
+      !ConfirmPreviewDiscard(IDS_SOURCE_CHANGE_CLOSES_PREVIEW)) {
     Select(IDC_ORG_SOURCE, settings_->documentSource);
     return;
   }
   if (static_cast<uint32_t>(s) == settings_->documentSource) return;
   if (IdAt(sources, settings_->documentSource) == 0)
-    pane_->ShowMessage(IDS_ORG_LEAVE_FLATBED, 0, kNoticeStyle);
+    pane_->ShowMessage(IDS_SOURCE_CHANGE_LOAD_ORIGINALS, 0, kNoticeStyle);
   settings_->documentSource = static_cast<uint32_t>(s);
   settings_->previewDocumentSource = item->id;
   pane_->UpdateLuts(0, 2);

@@ -14,6 +14,7 @@
 #include "scanning/scan_inf.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "util/text.h"
+#include "vkres/modes_common_ids.h"
 #include "vkres/professional_ids.h"
 
 namespace {
@@ -86,7 +87,7 @@ int32_t CAdvanceSetting::GetHeight() const {
 
 std::string CAdvanceSetting::CustomText() const {
   char text[128] = {};
-  LoadResString(IDS_SET_CUSTOM, text, sizeof text);
+  LoadResString(IDS_CURRENT_SETTINGS, text, sizeof text);
   return text;
 }
 
@@ -654,7 +655,7 @@ void CAdvanceSetting::OnSave() {
                                [&](const UserSettingEntry& entry) { return name == entry.name; });
   bool overwrite = existing != users_.end();
   if (overwrite) {
-    if (MessageBoxById(pane_->Owner()->Window(), IDS_SET_OVERWRITE,
+    if (MessageBoxById(pane_->Owner()->Window(), IDS_CONFIRM_OVERWRITE_ENTRY,
                        reinterpret_cast<uintptr_t>(name.c_str()), kAskStyle) != IDOK)
       return;
   } else if (users_.size() >= kUserRoom) {
@@ -724,7 +725,7 @@ void CAdvanceSetting::OnDelete() {
     return entry.leading == 1 && name == entry.name;
   });
   if (found == users_.end()) return;
-  if (MessageBoxById(pane_->Owner()->Window(), IDS_SET_DELETE,
+  if (MessageBoxById(pane_->Owner()->Window(), IDS_CONFIRM_DELETE_ENTRY,
                      reinterpret_cast<uintptr_t>(name.c_str()), kAskStyle) != IDOK)
     return;
   RemoveUser(static_cast<size_t>(found - users_.begin()));

@@ -16,6 +16,7 @@
 #include "preview/thumbnail/thumbnail_view.h"
 #include "records/mode_settings.h"
 #include "util/globals.h"
+#include "vkres/cursor_ids.h"
 #include "vkres/preview_ids.h"
 
 namespace {

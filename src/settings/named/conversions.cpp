@@ -20,6 +20,7 @@
 #include "settings/registry/registry_values.h"
 #include "settings/store_host.h"
 #include "vkres/preview_ids.h"
+#include "vkres/settings_strings.h"
 
 namespace {
 
@@ -161,9 +162,9 @@ bool CSSFRegWrapper::GetPreviewUnits(int32_t* unit) {
     return true;
   }
   SettingsHost& host = GetSettingsHost();
-  long count = std::strtol(host.ResourceString(IDS_PREVIEW_UNIT_COUNT).c_str(), nullptr, 10);
+  long count = std::strtol(host.ResourceString(IDS_UNIT_COUNT).c_str(), nullptr, 10);
   for (long i = 0; i < count && i < 16; ++i) {
-    std::string row = host.ResourceString(static_cast<uint32_t>(IDS_PREVIEW_UNIT_MM + i));
+    std::string row = host.ResourceString(static_cast<uint32_t>(IDS_UNIT_MM + i));
     size_t comma = row.find(',');
     if (comma == std::string::npos || std::strtol(row.c_str() + comma + 1, nullptr, 10) != 1)
       continue;

@@ -13,6 +13,7 @@
 #include "settings/named/ssf_reg_wrapper.h"
 #include "settings/named/value_tables.h"
 #include "settings/store_host.h"
+#include "vkres/modes_common_ids.h"
 #include "vkres/office_main_ids.h"
 
 bool CSSFRegWrapper::PrepareUserFolder(const char* modelKey, char* path) {
@@ -29,9 +30,8 @@ bool CSSFRegWrapper::CheckCurrentSetting() {
   if (manager_->GetSettingInfo(-1, &info) != kSsfOk) {
     int32_t unit = 0;
     GetPreviewUnits(&unit);
-    manager_->SetSettingHeader(
-        host.ResourceString(IDS_OFFICE_CURRENT_SETTING).substr(0, 64).c_str(),
-        static_cast<uint16_t>(unit));
+    manager_->SetSettingHeader(host.ResourceString(IDS_CURRENT_SETTINGS).substr(0, 64).c_str(),
+                               static_cast<uint16_t>(unit));
     // A damaged file keeps no usable scan settings: without them office mode would open, and
     // store on closing, a zero record (0 dpi) that is refused again at every start. The model's
     // defaults take their place and are checked against the scanner like any stored setting.

@@ -10,6 +10,7 @@
 #include "settings/registry/registory.h"
 #include "settings/registry/registry_values.h"
 #include "settings/store_host.h"
+#include "vkres/modes_common_ids.h"
 #include "vkres/office_main_ids.h"
 #include "vkres/settings_strings.h"
 
@@ -409,7 +410,7 @@ bool CRegistory::GetProfessionalDefaults(ModeScanSettings* record, ProfessionalS
   record->edgeFill = 0;
   record->documentSkew = host.ScanSourceKind() != 0;
   ApplyDefaults(values, kProfessionalFields);
-  CopyBounded(values->settingName, host.ResourceString(IDS_OFFICE_CURRENT_SETTING));
+  CopyBounded(values->settingName, host.ResourceString(IDS_CURRENT_SETTINGS));
   return true;
 }
 

@@ -48,10 +48,10 @@ bool ReadsAsOne(const std::string& text) {
 /// The name of the unit whose resource row carries the flag 1: strings from the millimetre row on,
 /// counted by their count row.
 std::string DefaultUnitName(const SettingsHost& host) {
-  long count = std::strtol(host.ResourceString(IDS_PREVIEW_UNIT_COUNT).c_str(), nullptr, 10);
+  long count = std::strtol(host.ResourceString(IDS_UNIT_COUNT).c_str(), nullptr, 10);
   if (count < 0 || count > 16) count = 0;
   for (long i = 0; i < count; ++i) {
-    std::string row = host.ResourceString(static_cast<uint32_t>(IDS_PREVIEW_UNIT_MM + i));
+    std::string row = host.ResourceString(static_cast<uint32_t>(IDS_UNIT_MM + i));
     size_t comma = row.find(',');
     if (comma == std::string::npos) continue;
     if (std::strtol(row.c_str() + comma + 1, nullptr, 10) == 1) return row.substr(0, comma);

@@ -15,6 +15,7 @@
 #include "util/text.h"
 #include "vkres/preview_ids.h"
 #include "vkres/scanning_strings.h"
+#include "vkres/settings_strings.h"
 
 namespace {
 
@@ -34,12 +35,12 @@ constexpr OptionList<OptionItem> CScanBase::*kLevelLists[] = {
 /// The name of the default unit: the first of the preview's unit strings marked 1, or empty.
 std::string DefaultUnitName() {
   char text[kFieldTextRoom] = {};
-  LoadResString(IDS_PREVIEW_UNIT_COUNT, text, sizeof text);
+  LoadResString(IDS_UNIT_COUNT, text, sizeof text);
   int count = static_cast<int>(std::strtol(text, nullptr, 10));
   for (int i = 0; i < count; ++i) {
     char buffer[kFieldTextRoom] = {};
     char* fields[kUnitFields] = {};
-    LoadResStringFields(IDS_PREVIEW_UNIT_MM + i, kUnitFields, buffer, sizeof buffer, fields);
+    LoadResStringFields(IDS_UNIT_MM + i, kUnitFields, buffer, sizeof buffer, fields);
     if (fields[1] && std::strtol(fields[1], nullptr, 10) == 1) return fields[0] ? fields[0] : "";
   }
   return {};

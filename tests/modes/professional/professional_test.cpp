@@ -39,6 +39,7 @@
 #include "vkres/modes_common_ids.h"
 #include "vkres/preview_ids.h"
 #include "vkres/professional_ids.h"
+#include "vkres/shell_pictures.h"
 #include "vkres/user_size_ids.h"
 
 namespace {
@@ -105,8 +106,8 @@ TEST(Professional, OpensPreviewsAndShowsEverySection) {
   EXPECT_EQ(fixture.Pane()->ScrollMaximum(), 0);
   SaveScreenshot(window, "professional-window");
   // The "Mode:" label takes its key and continues the banner: no box of another colour behind it.
-  HWND label = GetDlgItem(window, IDC_PRO_MODE_LABEL);
-  HWND banner = GetDlgItem(window, IDC_MODE_LOGO);
+  HWND label = GetDlgItem(window, IDC_HEADER_HELP);
+  HWND banner = GetDlgItem(window, IDC_HEADER_BANNER);
   EXPECT_TRUE(IsWindowEnabled(label));
   RECT box{};
   GetWindowRect(label, &box);

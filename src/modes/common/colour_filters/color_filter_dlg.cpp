@@ -15,6 +15,9 @@
 #include "util/help.h"
 #include "util/text.h"
 #include "vkres/color_filter_ids.h"
+#include "vkres/cursor_ids.h"
+#include "vkres/modes_common_ids.h"
+#include "vkres/shell_pictures.h"
 #include "vkres/user_size_ids.h"
 
 namespace {
@@ -61,7 +64,7 @@ bool CColorFilterDlg::Create() {
 }
 
 BOOL CColorFilterDlg::OnInitDialog() {
-  SetIcons(IDI_COLOR_FILTER, IDI_COLOR_FILTER);
+  SetIcons(IDI_ADJUSTMENT, IDI_ADJUSTMENT);
   int32_t x = 10, y = 10;
   bool placed = false;
   if (g_Settings)
@@ -349,7 +352,7 @@ void CColorFilterDlg::DeleteFilter() {
     current_ = index;
     SelectFilter();
   }
-  if (Ask(IDS_USER_ENTRY_DELETE, name) != IDYES) return;
+  if (Ask(IDS_CONFIRM_DELETE_ENTRY, name) != IDYES) return;
   RemoveRecord(index);
   int32_t count = static_cast<int32_t>(table->count);
   if (count > 0) {
@@ -474,7 +477,7 @@ bool CColorFilterDlg::SetDragCursor() {
     PaintLoupe(dc.Get());
   }
   if (dragKind_ == kDragMove) {
-    SetCursor(LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_CURSOR_MOVE_RANGE)));
+    SetCursor(LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_CURSOR_MOVE)));
   } else if (dragKind_ != kDragNone) {
     SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
   } else {

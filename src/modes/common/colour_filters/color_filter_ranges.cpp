@@ -17,6 +17,7 @@
 #include "preview/preview_dlg.h"
 #include "util/globals.h"
 #include "vkres/color_filter_ids.h"
+#include "vkres/cursor_ids.h"
 
 namespace {
 
@@ -528,7 +529,7 @@ void CColorFilterDlg::PickColor() {
   }
   TakePreviewFrame();
   if (!frameValid_) return;
-  HCURSOR previous = SetCursor(LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_CURSOR_EYEDROPPER)));
+  HCURSOR previous = SetCursor(LoadCursorA(g_ResInstance, MAKEINTRESOURCEA(IDC_CURSOR_DRAW)));
   HWND focus = GetFocus();
   RECT previousClip{};
   GetClipCursor(&previousClip);

@@ -13,6 +13,7 @@
 #include "util/text.h"
 #include "util/units.h"
 #include "vkres/config_ids.h"
+#include "vkres/settings_strings.h"
 #include "vkres/user_size_ids.h"
 
 namespace {
@@ -163,8 +164,7 @@ void CADFTab::ShowUnitLabels() {
   if (unit == 1 || unit == 2) {
     char buffer[80] = {};
     char* fields[2] = {};
-    LoadResStringFields(unit == 1 ? IDS_SOURCE_UNIT_FIRST : IDS_SOURCE_UNIT_FIRST + 1, 2, buffer,
-                        sizeof buffer, fields);
+    LoadResStringFields(unit == 1 ? IDS_UNIT_MM : IDS_UNIT_INCH, 2, buffer, sizeof buffer, fields);
     suffix = std::string(" (") + fields[0] + ")";
   }
   SetDlgItemTextA(window, IDC_CFG_OVERSCAN_UNIT, suffix.c_str());

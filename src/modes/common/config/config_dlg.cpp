@@ -19,6 +19,7 @@
 #include "util/help.h"
 #include "util/text.h"
 #include "vkres/config_ids.h"
+#include "vkres/shell_pictures.h"
 
 namespace {
 
@@ -312,9 +313,9 @@ int CALLBACK CConfigDlg::PropSheetCallback(HWND window, UINT message, LPARAM lPa
   } else if (message == PSCB_INITIALIZED && window) {
     if (g_CmdResInstance) {
       HICON big = static_cast<HICON>(
-          LoadImageA(g_CmdResInstance, MAKEINTRESOURCEA(IDI_CONFIG), IMAGE_ICON, 32, 32, 0));
+          LoadImageA(g_CmdResInstance, MAKEINTRESOURCEA(IDI_PROGRAM), IMAGE_ICON, 32, 32, 0));
       HICON small = static_cast<HICON>(
-          LoadImageA(g_CmdResInstance, MAKEINTRESOURCEA(IDI_CONFIG), IMAGE_ICON, 16, 16, 0));
+          LoadImageA(g_CmdResInstance, MAKEINTRESOURCEA(IDI_PROGRAM), IMAGE_ICON, 16, 16, 0));
       SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
       SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     }

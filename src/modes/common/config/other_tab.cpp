@@ -21,6 +21,7 @@
 #include "util/text.h"
 #include "util/units.h"
 #include "vkres/config_ids.h"
+#include "vkres/settings_strings.h"
 #include "vkres/user_size_ids.h"
 
 namespace {
@@ -63,14 +64,13 @@ bool COtherTab::LampChoiceOffered(const uint32_t* values, uint32_t count) {
 
 bool COtherTab::BuildUnitList() {
   char text[16] = {};
-  LoadResString(IDS_SOURCE_UNIT_COUNT, text, sizeof text);
+  LoadResString(IDS_UNIT_COUNT, text, sizeof text);
   int count = std::max(static_cast<int>(std::strtol(text, nullptr, 10)), 0);
   units_.clear();
   for (int i = 0; i < count; ++i) {
     char buffer[128] = {};
     char* fields[2] = {};
-    LoadResStringFields(IDS_SOURCE_UNIT_FIRST + static_cast<uint32_t>(i), 2, buffer, sizeof buffer,
-                        fields);
+    LoadResStringFields(IDS_UNIT_MM + static_cast<uint32_t>(i), 2, buffer, sizeof buffer, fields);
     // A name the unit list lacks keeps the unit of its position: millimetres, then inches.
     OptionItem item{1, static_cast<uint32_t>(i + 1), {}};
     CopyBounded(item.name, fields[0]);

@@ -9,6 +9,9 @@
 #include "settings/named/ssf_reg_wrapper.h"
 #include "util/text.h"
 #include "util/units.h"
+#include "vkres/modes_common_ids.h"
+#include "vkres/settings_strings.h"
+#include "vkres/shell_pictures.h"
 #include "vkres/user_size_ids.h"
 
 namespace {
@@ -40,21 +43,20 @@ char* CSourceDlg::TextOf(SourceSizeEntry& entry, bool width, uint32_t unit) {
 }
 
 BOOL CSourceDlg::OnInitDialog() {
-  SetIcons(IDI_USER_SIZE, IDI_USER_SIZE);
+  SetIcons(IDI_PROGRAM, IDI_PROGRAM);
   char name[64] = {};
-  LoadResString(IDS_USER_SIZE_NEW_NAME, name, sizeof name);
+  LoadResString(IDS_CUSTOM_SIZE, name, sizeof name);
   CopyBounded(work_.name, name);
   editing_ = true;
 
   char countText[16] = {};
-  LoadResString(IDS_SOURCE_UNIT_COUNT, countText, sizeof countText);
+  LoadResString(IDS_UNIT_COUNT, countText, sizeof countText);
   int count = std::max(static_cast<int>(std::strtol(countText, nullptr, 10)), 0);
   size_t initial = 0;
   for (int i = 0; i < count; ++i) {
     char buffer[128] = {};
     char* fields[2] = {};
-    LoadResStringFields(IDS_SOURCE_UNIT_FIRST + static_cast<uint32_t>(i), 2, buffer, sizeof buffer,
-                        fields);
+    LoadResStringFields(IDS_UNIT_MM + static_cast<uint32_t>(i), 2, buffer, sizeof buffer, fields);
     UnitChoice choice{0, std::string(fields[0]).substr(0, 63)};
     if (static_cast<int>(std::strtol(fields[1], nullptr, 10)) == 1)
       initial = static_cast<size_t>(i);
@@ -224,7 +226,7 @@ void CSourceDlg::OnDelete() {
   const bool empty = list->count == 0;
   if (empty) {
     char name[64] = {};
-    LoadResString(IDS_USER_SIZE_NEW_NAME, name, sizeof name);
+    LoadResString(IDS_CUSTOM_SIZE, name, sizeof name);
     CopyBounded(work_.name, name);
     work_.widthMm[0] = work_.widthInch[0] = work_.heightMm[0] = work_.heightInch[0] = 0;
   }

@@ -6,6 +6,8 @@
 #include "settings/named/ssf_reg_wrapper.h"
 #include "util/text.h"
 #include "util/units.h"
+#include "vkres/modes_common_ids.h"
+#include "vkres/shell_pictures.h"
 #include "vkres/user_size_ids.h"
 
 namespace {
@@ -43,7 +45,7 @@ void CTargetDlg::ShowValue(int id, double value, uint32_t unit) {
 }
 
 BOOL CTargetDlg::OnInitDialog() {
-  SetIcons(IDI_USER_SIZE, IDI_USER_SIZE);
+  SetIcons(IDI_PROGRAM, IDI_PROGRAM);
   OptionList<TargetSizeEntry>* list = UserList();
   if (list) {
     for (int32_t i = 0; i < list->count; ++i) {
@@ -81,7 +83,7 @@ BOOL CTargetDlg::OnInitDialog() {
 
 void CTargetDlg::StartNewSize() {
   char name[64] = {};
-  LoadResString(IDS_USER_SIZE_NEW_NAME, name, sizeof name);
+  LoadResString(IDS_CUSTOM_SIZE, name, sizeof name);
   CopyBounded(work_.name, name);
   work_.width = kUnset;
   work_.height = kUnset;

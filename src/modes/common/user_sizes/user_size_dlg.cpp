@@ -7,6 +7,7 @@
 #include "scanning/scan_base.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "util/text.h"
+#include "vkres/modes_common_ids.h"
 #include "vkres/user_size_ids.h"
 
 namespace {
@@ -191,7 +192,7 @@ int32_t CUserSizeDlg::PlaceForName(OptionList<Entry>* list, const char* name, bo
   for (int32_t i = 0; i < list->count; ++i) {
     if (std::strcmp(name, list->items[i].name) == 0) at = i;
   }
-  if (at >= 0) return Confirm(IDS_USER_ENTRY_REPLACE, name) ? at : -1;
+  if (at >= 0) return Confirm(IDS_CONFIRM_OVERWRITE_ENTRY, name) ? at : -1;
   // The room is fixed; Save is disabled for a new name at the limit, but a stale press must not
   // write past it.
   if (list->count >= CScanBase::kUserSizeRoom) return -1;
@@ -209,7 +210,7 @@ template <typename Entry>
 bool CUserSizeDlg::RemoveSelected(OptionList<Entry>* list) {
   const int32_t selection = Selection();
   if (!SelectedEntry(list)) return false;
-  if (!Confirm(IDS_USER_ENTRY_DELETE, list->items[selection].name)) return false;
+  if (!Confirm(IDS_CONFIRM_DELETE_ENTRY, list->items[selection].name)) return false;
   SendDlgItemMessageA(window_, IDC_USER_SIZE_LIST, LB_DELETESTRING, static_cast<WPARAM>(selection),
                       0);
   SendDlgItemMessageA(window_, IDC_USER_SIZE_LIST, LB_SETCURSEL,

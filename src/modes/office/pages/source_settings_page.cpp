@@ -26,6 +26,7 @@
 #include "util/globals.h"
 #include "util/text.h"
 #include "util/units.h"
+#include "vkres/modes_common_ids.h"
 #include "vkres/office_pages_ids.h"
 #include "vkres/scanning_strings.h"
 #include "vkres/shell_strings.h"
@@ -463,7 +464,7 @@ void CDocumentSrcSettings::FillSizeCombo() {
   SizePositions positions = ListScannerSizes(limits);
   const int userMatch = ListUserSizes(limits);
   if (userMatch >= 0) positions.match = userMatch;
-  const std::string userEntry = ResText(IDS_OFFICE_SIZE_USER);
+  const std::string userEntry = ResText(IDS_USER_SIZE_ENTRY);
   SendDlgItemMessageA(w, IDC_OFFICE_SIZE, CB_ADDSTRING, 0,
                       reinterpret_cast<LPARAM>(userEntry.c_str()));
   const int selection = ChooseSizePosition(positions, limits.automatic);
@@ -494,7 +495,7 @@ void CDocumentSrcSettings::UpdateOrientation() {
   };
   if (main.HasPreviewWindow()) {
     if (main.GetPreviewItemCount() >= 1) {
-      SelectComboString(w, IDC_OFFICE_SIZE, 0, ResText(IDS_OFFICE_SIZE_PREVIEW).c_str());
+      SelectComboString(w, IDC_OFFICE_SIZE, 0, ResText(IDS_CUSTOM_SIZE).c_str());
     } else {
       char text[64];
       FormatSizeName(*selectedSize_, text, selectedSize_->sizeId == kUserSizeId);
@@ -676,7 +677,7 @@ void CDocumentSrcSettings::DrawSizeItem(const DRAWITEMSTRUCT* draw) {
   if (!draw || draw->itemID == static_cast<UINT>(-1)) return DrawComboItem(draw, TRUE);
   char text[128] = {};
   SendMessageA(draw->hwndItem, CB_GETLBTEXT, draw->itemID, reinterpret_cast<LPARAM>(text));
-  if (ResText(IDS_OFFICE_SIZE_USER) == text) return DrawComboItem(draw, TRUE);
+  if (ResText(IDS_USER_SIZE_ENTRY) == text) return DrawComboItem(draw, TRUE);
   const SourceSizeEntry* size = FindSize(text, nullptr);
   DrawComboItem(draw, size && size->enabled ? TRUE : FALSE);
 }
@@ -710,7 +711,7 @@ bool CDocumentSrcSettings::OnSourceCombo(uint32_t code) {
   CMainDlg& main = owner_->Main();
   OfficeControlsHost& host = owner_->Host();
   if (main.HasPreviewWindow()) {
-    if (host.PageMessageBox(IDS_OFFICE_SOURCE_CLOSES_PREVIEW, 0,
+    if (host.PageMessageBox(IDS_SOURCE_CHANGE_CLOSES_PREVIEW, 0,
                             MB_OKCANCEL | MB_ICONEXCLAMATION) == IDCANCEL) {
       ApplySourcePosition(static_cast<int>(settings_->documentSource));
       return true;
@@ -722,7 +723,7 @@ bool CDocumentSrcSettings::OnSourceCombo(uint32_t code) {
   if (newId != kSourceIdFlatbed && newId != kSourceIdAutomatic &&
       (oldId == kSourceIdFlatbed ||
        (oldId == kSourceIdAutomatic && settings_->previewDocumentSource == kSourceIdFlatbed)))
-    host.PageMessageBox(IDS_OFFICE_SOURCE_LOAD_FEEDER, 0, MB_ICONINFORMATION);
+    host.PageMessageBox(IDS_SOURCE_CHANGE_LOAD_ORIGINALS, 0, MB_ICONINFORMATION);
   settings_->documentSource = static_cast<uint32_t>(selection);
   settings_->previewDocumentSource = newId;
   FillSizeCombo();
@@ -740,7 +741,7 @@ bool CDocumentSrcSettings::RefreshSizeControls(uint32_t flag) {
   if (!owner_ || !settings_ || !selectedSize_) return false;
   CMainDlg& main = owner_->Main();
   HWND w = Window();
-  const std::string previewText = ResText(IDS_OFFICE_SIZE_PREVIEW);
+  const std::string previewText = ResText(IDS_CUSTOM_SIZE);
   static constexpr int kSizeControls[] = {IDC_OFFICE_UPRIGHT,      IDC_OFFICE_ACROSS,
                                           IDC_OFFICE_UPRIGHT_ICON, IDC_OFFICE_ACROSS_ICON,
                                           IDC_OFFICE_SIZE,         IDC_OFFICE_SIZE_LABEL};

@@ -16,6 +16,7 @@
 #include "util/text.h"
 #include "vkres/advance_adjust_ids.h"
 #include "vkres/color_filter_ids.h"
+#include "vkres/modes_common_ids.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ void CAdvanceImageOption::Fill(const FilterList& list) {
   for (int32_t i = 0; i < BuiltInCount(list); ++i) add(list.builtIn->items[i].name, kEntryData);
   if (UserFiltersOffered(list)) {
     char text[64] = {};
-    LoadResString(IDS_EDIT_FILTER, text, sizeof(text));
+    LoadResString(IDS_FILTER_OPEN, text, sizeof(text));
     add(text, kEntryData);
     if (UserCount(list) > 0) {
       add("-", kSeparatorData);
