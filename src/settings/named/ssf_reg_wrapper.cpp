@@ -74,13 +74,6 @@ void CSSFRegWrapper::ResetSettingId() {
 
 namespace {
 
-// The scanner's own source values, as its source list gives them and SetSource takes them.
-constexpr uint32_t kScannerFlatbed = 0;
-constexpr uint32_t kScannerFeeder = 0x10000;
-constexpr uint32_t kScannerFeederTwoSided = 0x10001;
-constexpr uint32_t kScannerFeederTwoSidedOther = 0x10002;
-constexpr uint32_t kScannerPhotoFeeder = 0x40000;
-
 // The size presets of a first start: the paper of the language, or the detected size.
 constexpr uint16_t kEnglishUs = 0x409;
 constexpr uint16_t kPresetLetter = 13;
@@ -141,11 +134,14 @@ ModelDefaults StartModelDefaults(SettingsHost& host, uint16_t languagePreset, in
   if (DetectsDocumentSize(host)) defaults.sizePreset = kPresetAutoDetect;
   const uint32_t mask = host.ScanSourceKind();
   if (mask != 0 && sourceId >= 0 && sourceId <= 9) {
+    // Section values 4, 5 and 8 stand for no source that a record lists.
     bool flag = false;
-    if (sourceId == 0) flag = true;
-    if (sourceId == 1) flag = mask & 1;
-    if (sourceId == 2 || sourceId == 3 || sourceId == 8 || sourceId == 9) flag = mask & 2;
-    if (sourceId == 4 || sourceId == 5) flag = mask & 4;
+    if (sourceId == kSectionAutomatic) flag = true;
+    if (sourceId == kSectionFlatbed) flag = mask & kKindFlatbed;
+    if (sourceId == kSectionFeederFront || sourceId == kSectionFeederDuplex || sourceId == 8 ||
+        sourceId == kSectionFeeder)
+      flag = mask & kKindFeeder;
+    if (sourceId == 4 || sourceId == 5) flag = mask & kKindFourth;
     defaults.sourceSizeFlag = flag ? 1 : 0;
   }
   return defaults;

@@ -160,6 +160,10 @@ class CSSFRegWrapper : public CRegistory {
   bool ScanSectionToRecords(const ScanSectionImage* section, ModeScanSettings* record,
                             SourceSizeEntry* size, MarqueeRecord* marquee, uint32_t* count,
                             int32_t output);
+  // The steps of ScanSectionToRecords that answer a status for a value the scanner lacks.
+  bool TakeSourceAndImageType(const ScanSectionImage& s, ModeScanSettings& r);
+  bool TakeFilters(const ScanSectionImage& s, ModeScanSettings& r);
+  bool TakeSourceSize(const ScanSectionImage& s, int32_t unit, SourceSizeEntry& size);
   void RecordsToScanSection(const ModeScanSettings* record, const SourceSizeEntry* size,
                             const MarqueeRecord* marquee, ScanSectionImage* section, int32_t output,
                             uint32_t marqueeCount, int32_t unit);

@@ -56,26 +56,28 @@ bool CSSFRegWrapper::CheckDocumentSource(ScanSectionImage& scan) {
   if (!host.SourceList(list)) return false;
   bool flatbed = false, oneSided = false, twoSided = false, film = false;
   for (uint32_t v : list) {
-    flatbed = flatbed || v == 0;
-    oneSided = oneSided || v == 0x10000;
-    twoSided = twoSided || v == 0x10001 || v == 0x10002;
-    film = film || v == 0x40000;
+    flatbed = flatbed || v == kScannerFlatbed;
+    oneSided = oneSided || v == kScannerFeeder;
+    twoSided = twoSided || v == kScannerFeederTwoSided || v == kScannerFeederTwoSidedOther;
+    film = film || v == kScannerPhotoFeeder;
   }
   const bool feeder = oneSided || twoSided;
   const bool feederOption = host.HasFeederOption();
-  bool usable[8] = {};
-  usable[0] = flatbed && host.CanSetFlatbedOption();
-  // Code 1 is the feeder's own source, which a two-sided feeder offers as well.
-  usable[1] = feeder;
-  usable[2] = usable[3] = twoSided;
-  usable[4] = film;
-  usable[6] = feeder && feederOption;
-  usable[7] = twoSided && feederOption;
-  usable[5] = usable[0] && feeder && !film;
+  bool usable[kSourceIdFeederOfficeDuplex + 1] = {};
+  usable[kSourceIdFlatbed] = flatbed && host.CanSetFlatbedOption();
+  // The feeder's own source, which a two-sided feeder offers as well.
+  usable[kSourceIdFeeder] = feeder;
+  usable[kSourceIdFeederFront] = usable[kSourceIdFeederDuplex] = twoSided;
+  usable[kSourceIdPhotoFeeder] = film;
+  usable[kSourceIdFeederOffice] = feeder && feederOption;
+  usable[kSourceIdFeederOfficeDuplex] = twoSided && feederOption;
+  usable[kSourceIdAutomatic] = usable[kSourceIdFlatbed] && feeder && !film;
   int32_t code = -1;
-  if (!LookupValueById(SourceIdTable, scan.documentSource, code) || code < 0 || code > 7 ||
-      !usable[code]) {
-    scan.documentSource = usable[0] ? 1 : (twoSided ? 3 : 9);
+  if (!LookupValueById(SourceIdTable, scan.documentSource, code) || code < 0 ||
+      code > static_cast<int32_t>(kSourceIdFeederOfficeDuplex) || !usable[code]) {
+    scan.documentSource = static_cast<int16_t>(
+        usable[kSourceIdFlatbed] ? kSectionFlatbed
+                                 : (twoSided ? kSectionFeederDuplex : kSectionFeeder));
     manager_->RewriteScanSection(&scan, 0);
     sourceReplaced_ = 1;
   }

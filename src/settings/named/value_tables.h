@@ -9,13 +9,45 @@
 #include <cstdint>
 #include <span>
 
+#include "records/option_ids.h"
+
 struct ValuePair {
   int32_t record;
   int32_t section;
 };
 
-inline constexpr ValuePair SourceIdTable[] = {{0, 1}, {2, 2}, {3, 3}, {5, 0},
-                                              {6, 6}, {7, 7}, {1, 9}};
+/// The document-source values of a setting file's scan section.
+enum SectionSource : int32_t {
+  kSectionAutomatic = 0,
+  kSectionFlatbed = 1,
+  kSectionFeederFront = 2,
+  kSectionFeederDuplex = 3,
+  kSectionOfficeFeeder = 6,
+  kSectionOfficeFeederDuplex = 7,
+  kSectionFeeder = 9,
+};
+
+/// The scanner's own source values, as its source list gives them and SetSource takes them.
+inline constexpr uint32_t kScannerFlatbed = 0;
+inline constexpr uint32_t kScannerFeeder = 0x10000;
+inline constexpr uint32_t kScannerFeederTwoSided = 0x10001;
+inline constexpr uint32_t kScannerFeederTwoSidedOther = 0x10002;
+inline constexpr uint32_t kScannerPhotoFeeder = 0x40000;
+
+/// The bits of the scanner's source-kind mask.
+inline constexpr uint32_t kKindFlatbed = 1;
+inline constexpr uint32_t kKindFeeder = 2;
+inline constexpr uint32_t kKindFourth = 4;
+
+/// Record document-source ids and their section values.
+inline constexpr ValuePair SourceIdTable[] = {
+    {kSourceIdFlatbed, kSectionFlatbed},
+    {kSourceIdFeederFront, kSectionFeederFront},
+    {kSourceIdFeederDuplex, kSectionFeederDuplex},
+    {kSourceIdAutomatic, kSectionAutomatic},
+    {kSourceIdFeederOffice, kSectionOfficeFeeder},
+    {kSourceIdFeederOfficeDuplex, kSectionOfficeFeederDuplex},
+    {kSourceIdFeeder, kSectionFeeder}};
 inline constexpr ValuePair kImageTypeTable[] = {{7, 0}, {1, 1}, {4, 2}, {6, 3}};
 inline constexpr ValuePair kImageOptionSettingTable[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
 inline constexpr ValuePair kDropOutTable[] = {{0, 0},  {1, 1},      {2, 2},     {3, 3},
