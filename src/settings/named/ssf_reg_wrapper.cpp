@@ -3,7 +3,6 @@
 #include "settings/named/ssf_reg_wrapper.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -28,12 +27,6 @@ constexpr char kProductPath[] = "Software\\ORVEX\\ORVEX Scan\\";
 
 bool FileExists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::string ModelKeyOf(uint16_t modelId) {
-  char key[8];
-  std::snprintf(key, sizeof key, "VK%04X", static_cast<unsigned>(modelId));
-  return key;
 }
 
 }  // namespace
@@ -202,7 +195,7 @@ bool CSSFRegWrapper::Initialize(uint32_t startArgument) {
 
 bool CSSFRegWrapper::CopyModelDefaultFile(const std::string& modelKey,
                                           const std::string& moduleFolder, char* userFile) {
-  const std::string modelDefaultFile = moduleFolder + "0000.ssf";
+  const std::string modelDefaultFile = moduleFolder + kModelDefaultFile;
   if (!PrepareUserFolder(modelKey.c_str(), userFile)) return false;
   return !FileExists(userFile) && CopyFileA(modelDefaultFile.c_str(), userFile, TRUE);
 }

@@ -19,7 +19,7 @@ bool CSSFRegWrapper::PrepareUserFolder(const char* modelKey, char* path) {
   if (!modelKey || !path) return false;
   std::string folder = CSSFManager::ModelFolder(modelKey);
   if (folder.empty()) return false;
-  return CopyBounded(std::span<char>(path, 260), folder + "0000.ssf");
+  return CopyBounded(std::span<char>(path, MAX_PATH), folder + kModelDefaultFile);
 }
 
 bool CSSFRegWrapper::CheckCurrentSetting() {
@@ -90,12 +90,11 @@ bool CSSFRegWrapper::ReadDefaultSetting(DefaultSettingBlock* block) {
   if (!defaultBlock_) {
     uint16_t modelId = 0;
     if (!host.ModelId(modelId)) return false;
-    char key[8];
-    std::snprintf(key, sizeof key, "VK%04X", static_cast<unsigned>(modelId));
+    const std::string key = ModelKeyOf(modelId);
     auto read = std::make_unique<DefaultSettingBlock>();
     // The store's own model defaults: the reader refuses to work without them.
-    if (!ReadDefaultSettingFile((host.ModuleFolder() + "0000.ssf").c_str(), read.get(), key,
-                                host.LanguageId(), &modelDefaults_))
+    if (!ReadDefaultSettingFile((host.ModuleFolder() + kModelDefaultFile).c_str(), read.get(),
+                                key.c_str(), host.LanguageId(), &modelDefaults_))
       return false;
     defaultBlock_ = std::move(read);
   }
@@ -107,10 +106,8 @@ void CSSFRegWrapper::CopyModelDefaultScanSections() {
   SettingsHost& host = GetSettingsHost();
   uint16_t modelId = 0;
   if (!manager_ || !host.ModelId(modelId)) return;
-  char key[8];
-  std::snprintf(key, sizeof key, "VK%04X", static_cast<unsigned>(modelId));
-  CSSFManager defaults(key, host.LanguageId(), &modelDefaults_);
-  if (defaults.OpenFile(0, (host.ModuleFolder() + "0000.ssf").c_str()) != kSsfOk) return;
+  CSSFManager defaults(ModelKeyOf(modelId).c_str(), host.LanguageId(), &modelDefaults_);
+  if (defaults.OpenFile(0, (host.ModuleFolder() + kModelDefaultFile).c_str()) != kSsfOk) return;
   for (int32_t side = 0; side < 2; ++side) {
     ScanSectionImage scan{};
     if (defaults.ReadScanSection(&scan, side) == kSsfOk) manager_->WriteScanSection(&scan, side);

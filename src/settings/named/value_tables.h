@@ -1,13 +1,15 @@
 #pragma once
 
-// The pair tables between record values and setting-file values: {record, section}, and the
-// hundredths in which setting files keep lengths.
+// The pair tables between record values and setting-file values: {record, section}, the
+// hundredths in which setting files keep lengths, and the names that follow from the model.
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <span>
+#include <string>
 
 #include "records/option_ids.h"
 
@@ -103,4 +105,14 @@ inline int32_t Hundredths(double value) {
   double magnitude = std::min(std::fabs(value) * 100.0 + 1e-6, double{INT32_MAX});
   auto whole = static_cast<int32_t>(magnitude);
   return value < 0 ? -whole : whole;
+}
+
+/// The model's own default setting file, in the program's folder.
+inline constexpr char kModelDefaultFile[] = "0000.ssf";
+
+/// The key of a model below the product's key, and the model's name in setting files.
+inline std::string ModelKeyOf(uint16_t modelId) {
+  char key[8];
+  std::snprintf(key, sizeof key, "VK%04X", static_cast<unsigned>(modelId));
+  return key;
 }
