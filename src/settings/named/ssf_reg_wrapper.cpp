@@ -74,28 +74,8 @@ constexpr uint16_t kPresetA4 = 3;
 constexpr int16_t kPresetAutoDetect = 0;
 constexpr int16_t kPresetAutoDetectAlias = 100;
 
-/// The kinds of source the scanner lists.
-struct ScannerSources {
-  bool feeder = false;          // the one-sided feeder
-  bool twoSidedFeeder = false;  // either kind of two-sided feeder
-  bool photoFeeder = false;
-  bool AnyFeeder() const { return feeder || twoSidedFeeder; }
-};
-
-bool ReadScannerSources(SettingsHost& host, ScannerSources& kinds) {
-  std::vector<uint32_t> sources;
-  if (!host.SourceList(sources)) return false;
-  for (uint32_t v : sources) {
-    kinds.feeder = kinds.feeder || v == kScannerFeeder;
-    kinds.twoSidedFeeder =
-        kinds.twoSidedFeeder || v == kScannerFeederTwoSided || v == kScannerFeederTwoSidedOther;
-    kinds.photoFeeder = kinds.photoFeeder || v == kScannerPhotoFeeder;
-  }
-  return true;
-}
-
 /// The setting-file document source that a new setting starts with on this scanner.
-int32_t StartDocumentSource(const ScannerSources& kinds, bool flatbedOption) {
+int32_t StartDocumentSource(const CSSFRegWrapper::ScannerSources& kinds, bool flatbedOption) {
   int32_t code = flatbedOption ? (kinds.AnyFeeder() ? kSourceIdAutomatic : kSourceIdFlatbed)
                                : (kinds.twoSidedFeeder ? kSourceIdFeederDuplex : kSourceIdFeeder);
   if (kinds.photoFeeder) code = kSourceIdPhotoFeeder;
@@ -155,6 +135,19 @@ int32_t ForcedModeGroup(SettingsHost& host, uint32_t forced) {
 }
 
 }  // namespace
+
+bool CSSFRegWrapper::ReadScannerSources(SettingsHost& host, ScannerSources& kinds) {
+  std::vector<uint32_t> sources;
+  if (!host.SourceList(sources)) return false;
+  for (uint32_t v : sources) {
+    kinds.flatbed = kinds.flatbed || v == kScannerFlatbed;
+    kinds.feeder = kinds.feeder || v == kScannerFeeder;
+    kinds.twoSidedFeeder =
+        kinds.twoSidedFeeder || v == kScannerFeederTwoSided || v == kScannerFeederTwoSidedOther;
+    kinds.photoFeeder = kinds.photoFeeder || v == kScannerPhotoFeeder;
+  }
+  return true;
+}
 
 bool CSSFRegWrapper::Initialize(uint32_t startArgument) {
   status_ = 0;

@@ -16,6 +16,7 @@
 class CSSFManager;
 struct StoredSettingSections;
 struct UserFilterRoom;
+class SettingsHost;
 
 /// StoreSetting flags.
 enum StoreSettingFlags : uint32_t {
@@ -89,7 +90,17 @@ class CSSFRegWrapper : public CRegistory {
   int32_t SettingsGroupValue() const { return group_; }
   uint32_t SettingId() const { return settingId_; }
 
+  /// The kinds of source the scanner lists.
+  struct ScannerSources {
+    bool flatbed = false;
+    bool feeder = false;          // the one-sided feeder
+    bool twoSidedFeeder = false;  // either kind of two-sided feeder
+    bool photoFeeder = false;
+    bool AnyFeeder() const { return feeder || twoSidedFeeder; }
+  };
+
  private:
+  static bool ReadScannerSources(SettingsHost& host, ScannerSources& kinds);
   bool ReadSettingID(uint32_t* id);
   bool WriteSettingID();
   bool DeleteSettingID();

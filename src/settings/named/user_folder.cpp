@@ -52,16 +52,10 @@ bool CSSFRegWrapper::CheckCurrentSetting() {
 
 bool CSSFRegWrapper::CheckDocumentSource(ScanSectionImage& scan) {
   SettingsHost& host = GetSettingsHost();
-  std::vector<uint32_t> list;
-  if (!host.SourceList(list)) return false;
-  bool flatbed = false, oneSided = false, twoSided = false, film = false;
-  for (uint32_t v : list) {
-    flatbed = flatbed || v == kScannerFlatbed;
-    oneSided = oneSided || v == kScannerFeeder;
-    twoSided = twoSided || v == kScannerFeederTwoSided || v == kScannerFeederTwoSidedOther;
-    film = film || v == kScannerPhotoFeeder;
-  }
-  const bool feeder = oneSided || twoSided;
+  ScannerSources kinds;
+  if (!ReadScannerSources(host, kinds)) return false;
+  const bool flatbed = kinds.flatbed, twoSided = kinds.twoSidedFeeder, film = kinds.photoFeeder;
+  const bool feeder = kinds.AnyFeeder();
   const bool feederOption = host.HasFeederOption();
   bool usable[kSourceIdFeederOfficeDuplex + 1] = {};
   usable[kSourceIdFlatbed] = flatbed && host.CanSetFlatbedOption();
