@@ -14,6 +14,7 @@
 #include "platform/bounded_text.h"
 #include "platform/handles.h"
 #include "records/codes.h"
+#include "records/option_ids.h"
 #include "settings/files/ssf_manager.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "settings/named/value_tables.h"
@@ -52,19 +53,20 @@ uint32_t ItemId(SettingsList list, uint32_t position) {
 }
 
 bool SkewBitFits(uint32_t mask, int32_t value) {
+  // Section values 4, 5 and 8 stand for no source that a record lists; files may still hold them.
   switch (value) {
-    case 0:
-      return mask & 3;
-    case 1:
-      return mask & 1;
-    case 2:
-    case 3:
+    case kSectionAutomatic:
+      return mask & (kKindFlatbed | kKindFeeder);
+    case kSectionFlatbed:
+      return mask & kKindFlatbed;
+    case kSectionFeederFront:
+    case kSectionFeederDuplex:
     case 8:
-    case 9:
-      return mask & 2;
+    case kSectionFeeder:
+      return mask & kKindFeeder;
     case 4:
     case 5:
-      return mask & 4;
+      return mask & kKindFourth;
     default:
       return false;
   }
@@ -176,200 +178,262 @@ bool CSSFRegWrapper::GetPreviewUnits(int32_t* unit) {
   return true;
 }
 
+namespace {
+
+// A section's status when a value names no item that the scanner lists.
+constexpr int32_t kSectionValueUnlisted = 4;
+// The user filter id of a record and the user size id of a section.
+constexpr uint32_t kUserFilterId = 65535;
+constexpr uint16_t kUserSizeId = 0xFFFF;
+// The size presets that take the whole area, or the area of the marquees.
+constexpr uint16_t kMaxAreaSizeId = 0xFFFE;
+constexpr uint16_t kAutoSizeId = 0;
+constexpr uint16_t kAutoSizeAliasId = 100;
+// A section's rotation value for the automatic rotation.
+constexpr int16_t kSectionAutoRotation = 4;
+
+bool TakeRotationAndSkew(const ScanSectionImage& s, ModeScanSettings& r) {
+  int32_t v = 0;
+  if (s.rotation == kSectionAutoRotation) {
+    r.rotation = 0;
+    r.autoRotation = 1;
+  } else {
+    if (!LookupValueById(kRotationTable, s.rotation, v)) return false;
+    r.rotation = v;
+    r.autoRotation = 0;
+  }
+  if (s.skewCorrection != 1) {
+    r.documentSkew = 0;
+    r.skewCorrectionKind = 0;
+    return true;
+  }
+  r.documentSkew = 1;
+  if (s.skewCorrectionType == 0) {
+    uint32_t mask = GetSettingsHost().ScanSourceKind();
+    r.skewCorrectionKind = mask != 0 && SkewBitFits(mask, s.documentSource) ? 1 : 2;
+  } else {
+    if (!LookupValueById(kSkewTypeTable, s.skewCorrectionType, v)) return false;
+    r.skewCorrectionKind = static_cast<uint16_t>(v);
+  }
+  return true;
+}
+
+bool TakeTextAndBlankPages(const ScanSectionImage& s, ModeScanSettings& r) {
+  int32_t v = 0;
+  if (!LookupValueById(kTextEnhanceTable, s.textEnhancementLevel, v)) return false;
+  r.textEnhanceLevel = static_cast<uint32_t>(v);
+  if (s.blankPageSkip == 1) {
+    if (!LookupValueById(kBlankPageLevelTable, s.blankPageSkipLevel, v)) return false;
+    r.blankPageSkip = 1;
+    r.blankPageSkipLevel = static_cast<uint32_t>(v);
+  } else {
+    r.blankPageSkip = 0;
+    r.blankPageSkipLevel = 0;
+  }
+  r.bookSpineCorrection = s.bookSpine == 1;
+  return true;
+}
+
+bool TakeEdgeFillAndStitching(const ScanSectionImage& s, ModeScanSettings& r) {
+  int32_t v = 0;
+  if (s.edgeFill == 1) {
+    if (!LookupValueById(kEdgeFillColorTable, s.edgeFillColor, v)) return false;
+    r.edgeFillColor = static_cast<int16_t>(v);
+    r.edgeFill = 1;
+  } else {
+    r.edgeFillColor = 0;
+    r.edgeFill = 0;
+  }
+  r.secondImage = s.dualImage == 1;
+  if (!LookupValueById(kStitchingTable, s.stitching, v)) return false;
+  r.feederFlag = static_cast<uint32_t>(v);
+  return true;
+}
+
+void TakeAdjustments(const ScanSectionImage& s, MarqueeRecord& marquee, int32_t output) {
+  MarqueeAdjustments& a = output == 0 ? marquee.Adjustments : marquee.SecondAdjustments;
+  TakeToneValues(a, s.imageOptionSetting, s.brightness, s.contrast);
+  a.noneThreshold = static_cast<uint32_t>(s.threshold);
+  a.descreening = s.moireRemoval == 1;
+  a.unsharpnessMask = s.unsharpMask == 1;
+  a.ade = s.imageOption == 1 && s.imageOptionSetting == 0;
+}
+
+}  // namespace
+
 bool CSSFRegWrapper::ScanSectionToRecords(const ScanSectionImage* s, ModeScanSettings* r,
                                           SourceSizeEntry* size, MarqueeRecord* marquee,
                                           uint32_t* count, int32_t output) {
   status_ = 0;
   if (!s || !manager_) return false;
-  SettingsHost& host = GetSettingsHost();
   const int32_t unit = SettingUnit(-1);
-  int32_t v = 0;
   if (r) {
-    if (!LookupValueById(SourceIdTable, s->documentSource, v) || SourcePosition(v) < 0) {
-      status_ = 4;
+    if (!TakeSourceAndImageType(*s, *r) || !TakeRotationAndSkew(*s, *r) ||
+        !TakeTextAndBlankPages(*s, *r) || !TakeFilters(*s, *r) || !TakeEdgeFillAndStitching(*s, *r))
       return false;
-    }
-    r->previewDocumentSource = static_cast<uint32_t>(v);
-    r->documentSource = static_cast<uint32_t>(SourcePosition(v));
-    r->resolution = static_cast<uint32_t>(s->resolution);
-    if (!LookupValueById(kImageTypeTable, s->imageType, v) || ImageTypePosition(v) < 0) {
-      status_ = 4;
-      return false;
-    }
-    r->imageType = static_cast<uint32_t>(ImageTypePosition(v));
-    r->fastScan = r->highSpeed = s->speedPriority == 1 ? 1 : 0;
-    r->imageOptionStatus = s->imageOption == 1;
-    if (!LookupValueById(kImageOptionSettingTable, s->imageOptionSetting, v)) return false;
-    r->imageOptionRadio = static_cast<uint32_t>(v);
-    if (s->rotation == 4) {
-      r->rotation = 0;
-      r->autoRotation = 1;
-    } else {
-      if (!LookupValueById(kRotationTable, s->rotation, v)) return false;
-      r->rotation = v;
-      r->autoRotation = 0;
-    }
-    if (s->skewCorrection == 1) {
-      r->documentSkew = 1;
-      if (s->skewCorrectionType == 0) {
-        uint32_t mask = host.ScanSourceKind();
-        r->skewCorrectionKind = mask != 0 && SkewBitFits(mask, s->documentSource) ? 1 : 2;
-      } else {
-        if (!LookupValueById(kSkewTypeTable, s->skewCorrectionType, v)) return false;
-        r->skewCorrectionKind = static_cast<uint16_t>(v);
-      }
-    } else {
-      r->documentSkew = 0;
-      r->skewCorrectionKind = 0;
-    }
-    if (!LookupValueById(kTextEnhanceTable, s->textEnhancementLevel, v)) return false;
-    r->textEnhanceLevel = static_cast<uint32_t>(v);
-    if (s->blankPageSkip == 1) {
-      if (!LookupValueById(kBlankPageLevelTable, s->blankPageSkipLevel, v)) return false;
-      r->blankPageSkip = 1;
-      r->blankPageSkipLevel = static_cast<uint32_t>(v);
-    } else {
-      r->blankPageSkip = 0;
-      r->blankPageSkipLevel = 0;
-    }
-    r->bookSpineCorrection = s->bookSpine == 1;
-    struct Filter {
-      std::span<const ValuePair> table;
-      int16_t index;
-      const char* name;
-      uint32_t* id;
-      char* recordName;
-      uint32_t* position;
-      FilterKind kind;
-    } filters[] = {
-        {kDropOutTable, s->dropoutIndex, s->dropoutFilterName, &r->dropOut, r->dropOutName,
-         &r->dropOutPosition, FilterKind::DropOut},
-        {kColorEnhanceTable, s->colorEnhanceIndex, s->colorEnhanceFilterName, &r->colorEnhance,
-         r->colorEnhanceName, &r->colorEnhancePosition, FilterKind::ColorEnhance},
-    };
-    for (const Filter& f : filters) {
-      if (!LookupValueById(f.table, f.index, v)) return false;
-      *f.id = static_cast<uint32_t>(v);
-      CopyBounded(std::span<char>(f.recordName, 34), FieldText(std::span<const char>(f.name, 34)));
-      *f.position = f.kind == FilterKind::DropOut ? FindDropOutIndex(v, f.recordName)
-                                                  : FindColorEnhanceIndex(v, f.recordName);
-      if (*f.id == 65535 && *f.position == 0) {
-        // The user filter is not listed: the first built-in filter, as the registry does.
-        *f.id = 0;
-        std::span<const ColorChoiceItem> builtIn = host.BuiltInFilters(f.kind);
-        CopyBounded(std::span<char>(f.recordName, 34),
-                    builtIn.empty() ? std::string_view() : FieldText(builtIn[0].name));
-      }
-    }
-    if (s->edgeFill == 1) {
-      if (!LookupValueById(kEdgeFillColorTable, s->edgeFillColor, v)) return false;
-      r->edgeFillColor = static_cast<int16_t>(v);
-      r->edgeFill = 1;
-    } else {
-      r->edgeFillColor = 0;
-      r->edgeFill = 0;
-    }
-    r->secondImage = s->dualImage == 1;
-    if (!LookupValueById(kStitchingTable, s->stitching, v)) return false;
-    r->feederFlag = static_cast<uint32_t>(v);
   }
   if (count) *count = static_cast<uint32_t>(s->marqueeCount);
-  if (size) {
-    const uint16_t id = static_cast<uint16_t>(s->sizePreset);
-    if (id == 0xFFFF) {
-      SourceSizeEntry e{};
-      e.sizeId = id;
-      e.enabled = 1;
-      e.kind = 0;
-      CopyBounded(e.name, FieldText(s->sizeName));
-      e.location = s->pageLayout == 1 ? 1 : 0;
-      e.units = unit == 1 ? 2 : 1;
-      FillSizeTexts(e, s->pageWidth / 100.0, s->pageHeight / 100.0, unit);
-      *size = e;
-    } else {
-      const uint16_t lookup = id == 100 ? 0 : id;
-      SourceSizeEntry e{};
-      if (!host.FindSourceSizeById(lookup, e)) {
-        status_ = 4;
-        return false;
-      }
-      if (lookup == 0 && s->marqueeCount > 0) {
-        FillSizeTexts(e, s->pageWidth / 100.0, s->pageHeight / 100.0, unit);
-        e.units = unit == 1 ? 1 : 0;
-      }
-      *size = e;
-      if (id == 0xFFFE || id == 0 || id == 100)
-        size->location = -1;
-      else
-        size->location = s->pageLayout == 1 ? 1 : 0;
-    }
+  if (size && !TakeSourceSize(*s, unit, *size)) return false;
+  if (marquee) TakeAdjustments(*s, *marquee, output);
+  return true;
+}
+
+bool CSSFRegWrapper::TakeSourceAndImageType(const ScanSectionImage& s, ModeScanSettings& r) {
+  int32_t v = 0;
+  if (!LookupValueById(SourceIdTable, s.documentSource, v) || SourcePosition(v) < 0) {
+    status_ = kSectionValueUnlisted;
+    return false;
   }
-  if (marquee) {
-    MarqueeAdjustments& a = output == 0 ? marquee->Adjustments : marquee->SecondAdjustments;
-    TakeToneValues(a, s->imageOptionSetting, s->brightness, s->contrast);
-    a.noneThreshold = static_cast<uint32_t>(s->threshold);
-    a.descreening = s->moireRemoval == 1;
-    a.unsharpnessMask = s->unsharpMask == 1;
-    a.ade = s->imageOption == 1 && s->imageOptionSetting == 0;
+  r.previewDocumentSource = static_cast<uint32_t>(v);
+  r.documentSource = static_cast<uint32_t>(SourcePosition(v));
+  r.resolution = static_cast<uint32_t>(s.resolution);
+  if (!LookupValueById(kImageTypeTable, s.imageType, v) || ImageTypePosition(v) < 0) {
+    status_ = kSectionValueUnlisted;
+    return false;
+  }
+  r.imageType = static_cast<uint32_t>(ImageTypePosition(v));
+  r.fastScan = r.highSpeed = s.speedPriority == 1 ? 1 : 0;
+  r.imageOptionStatus = s.imageOption == 1;
+  if (!LookupValueById(kImageOptionSettingTable, s.imageOptionSetting, v)) return false;
+  r.imageOptionRadio = static_cast<uint32_t>(v);
+  return true;
+}
+
+bool CSSFRegWrapper::TakeFilters(const ScanSectionImage& s, ModeScanSettings& r) {
+  struct Filter {
+    std::span<const ValuePair> table;
+    int16_t index;
+    const char* name;
+    uint32_t* id;
+    char* recordName;
+    uint32_t* position;
+    FilterKind kind;
+  } filters[] = {
+      {kDropOutTable, s.dropoutIndex, s.dropoutFilterName, &r.dropOut, r.dropOutName,
+       &r.dropOutPosition, FilterKind::DropOut},
+      {kColorEnhanceTable, s.colorEnhanceIndex, s.colorEnhanceFilterName, &r.colorEnhance,
+       r.colorEnhanceName, &r.colorEnhancePosition, FilterKind::ColorEnhance},
+  };
+  for (const Filter& f : filters) {
+    int32_t v = 0;
+    if (!LookupValueById(f.table, f.index, v)) return false;
+    *f.id = static_cast<uint32_t>(v);
+    CopyBounded(std::span<char>(f.recordName, 34), FieldText(std::span<const char>(f.name, 34)));
+    *f.position = f.kind == FilterKind::DropOut ? FindDropOutIndex(v, f.recordName)
+                                                : FindColorEnhanceIndex(v, f.recordName);
+    if (*f.id == kUserFilterId && *f.position == 0) {
+      // The user filter is not listed: the first built-in filter, as the registry does.
+      *f.id = 0;
+      std::span<const ColorChoiceItem> builtIn = GetSettingsHost().BuiltInFilters(f.kind);
+      CopyBounded(std::span<char>(f.recordName, 34),
+                  builtIn.empty() ? std::string_view() : FieldText(builtIn[0].name));
+    }
   }
   return true;
 }
 
-void CSSFRegWrapper::RecordsToScanSection(const ModeScanSettings* r, const SourceSizeEntry* size,
-                                          const MarqueeRecord* marquee, ScanSectionImage* s,
-                                          int32_t output, uint32_t marqueeCount, int32_t unit) {
+bool CSSFRegWrapper::TakeSourceSize(const ScanSectionImage& s, int32_t unit,
+                                    SourceSizeEntry& size) {
+  const uint16_t id = static_cast<uint16_t>(s.sizePreset);
+  if (id == kUserSizeId) {
+    SourceSizeEntry e{};
+    e.sizeId = id;
+    e.enabled = 1;
+    e.kind = 0;
+    CopyBounded(e.name, FieldText(s.sizeName));
+    e.location = s.pageLayout == 1 ? 1 : 0;
+    e.units = unit == 1 ? 2 : 1;
+    FillSizeTexts(e, s.pageWidth / 100.0, s.pageHeight / 100.0, unit);
+    size = e;
+    return true;
+  }
+  const uint16_t lookup = id == kAutoSizeAliasId ? kAutoSizeId : id;
+  SourceSizeEntry e{};
+  if (!GetSettingsHost().FindSourceSizeById(lookup, e)) {
+    status_ = kSectionValueUnlisted;
+    return false;
+  }
+  if (lookup == kAutoSizeId && s.marqueeCount > 0) {
+    FillSizeTexts(e, s.pageWidth / 100.0, s.pageHeight / 100.0, unit);
+    e.units = unit == 1 ? 1 : 0;
+  }
+  size = e;
+  if (id == kMaxAreaSizeId || id == kAutoSizeId || id == kAutoSizeAliasId)
+    size.location = -1;
+  else
+    size.location = s.pageLayout == 1 ? 1 : 0;
+  return true;
+}
+
+namespace {
+
+/// The section's source and image type; answers the record source's item id, or -1.
+int32_t PutSourceAndImageType(const ModeScanSettings& r, ScanSectionImage& s) {
   SettingsHost& host = GetSettingsHost();
-  if (!r || !size || !s || !host.HasScanOptions()) return;
-  *s = ScanSectionImage{};
-  unit = SettingUnit(unit);
   int32_t v = 0;
   std::span<const OptionItem> sources = host.List(SettingsList::DocumentSource);
   const int32_t code =
-      r->documentSource < sources.size() ? static_cast<int32_t>(sources[r->documentSource].id) : -1;
-  if (LookupIdByValue(SourceIdTable, code, v)) s->documentSource = static_cast<int16_t>(v);
+      r.documentSource < sources.size() ? static_cast<int32_t>(sources[r.documentSource].id) : -1;
+  if (LookupIdByValue(SourceIdTable, code, v)) s.documentSource = static_cast<int16_t>(v);
   std::span<const ImageTypeItem> types = host.ImageTypes();
-  if (r->imageType < types.size() &&
-      LookupIdByValue(kImageTypeTable, static_cast<int32_t>(types[r->imageType].id), v))
-    s->imageType = static_cast<int16_t>(v);
-  s->resolution = static_cast<int16_t>(r->resolution);
-  s->speedPriority = r->fastScan ? 1 : 0;
-  s->imageOption = r->imageOptionStatus ? 1 : 0;
-  if (LookupIdByValue(kImageOptionSettingTable, static_cast<int32_t>(r->imageOptionRadio), v))
-    s->imageOptionSetting = static_cast<int16_t>(v);
-  if (r->autoRotation) {
-    s->rotation = 4;
-  } else if (LookupIdByValue(kRotationTable, r->rotation, v)) {
-    s->rotation = static_cast<int16_t>(v);
+  if (r.imageType < types.size() &&
+      LookupIdByValue(kImageTypeTable, static_cast<int32_t>(types[r.imageType].id), v))
+    s.imageType = static_cast<int16_t>(v);
+  s.resolution = static_cast<int16_t>(r.resolution);
+  s.speedPriority = r.fastScan ? 1 : 0;
+  s.imageOption = r.imageOptionStatus ? 1 : 0;
+  if (LookupIdByValue(kImageOptionSettingTable, static_cast<int32_t>(r.imageOptionRadio), v))
+    s.imageOptionSetting = static_cast<int16_t>(v);
+  return code;
+}
+
+void PutRotationAndSkew(const ModeScanSettings& r, int32_t code, ScanSectionImage& s) {
+  int32_t v = 0;
+  if (r.autoRotation) {
+    s.rotation = kSectionAutoRotation;
+  } else if (LookupIdByValue(kRotationTable, r.rotation, v)) {
+    s.rotation = static_cast<int16_t>(v);
   }
-  if (r->documentSkew) {
-    s->skewCorrection = 1;
-    if (LookupIdByValue(kSkewTypeTable, r->skewCorrectionKind, v))
-      s->skewCorrectionType = static_cast<int16_t>(v);
+  if (r.documentSkew) {
+    s.skewCorrection = 1;
+    if (LookupIdByValue(kSkewTypeTable, r.skewCorrectionKind, v))
+      s.skewCorrectionType = static_cast<int16_t>(v);
+    return;
+  }
+  s.skewCorrection = 0;
+  s.skewCorrectionType = 2;
+  const uint32_t mask = GetSettingsHost().ScanSourceKind();
+  const auto is = [code](SourceId id) { return code == static_cast<int32_t>(id); };
+  bool fits = (is(kSourceIdFlatbed) && (mask & kKindFlatbed)) ||
+              ((is(kSourceIdFeeder) || is(kSourceIdFeederFront) || is(kSourceIdFeederDuplex)) &&
+               (mask & kKindFeeder)) ||
+              (is(kSourceIdAutomatic) && (mask & (kKindFlatbed | kKindFeeder)));
+  if (fits) s.skewCorrectionType = 1;
+}
+
+void PutPageHandling(const ModeScanSettings& r, ScanSectionImage& s) {
+  int32_t v = 0;
+  if (LookupIdByValue(kTextEnhanceTable, static_cast<int32_t>(r.textEnhanceLevel), v))
+    s.textEnhancementLevel = static_cast<int16_t>(v);
+  if (r.blankPageSkip) {
+    s.blankPageSkip = 1;
+    if (LookupIdByValue(kBlankPageLevelTable, static_cast<int32_t>(r.blankPageSkipLevel), v))
+      s.blankPageSkipLevel = static_cast<int16_t>(v);
   } else {
-    s->skewCorrection = 0;
-    s->skewCorrectionType = 2;
-    const uint32_t mask = host.ScanSourceKind();
-    bool fits = (code == 0 && (mask & 1)) ||
-                ((code == 1 || code == 2 || code == 3) && (mask & 2)) || (code == 5 && (mask & 3));
-    if (fits) s->skewCorrectionType = 1;
+    s.blankPageSkipLevel = 1;
   }
-  if (LookupIdByValue(kTextEnhanceTable, static_cast<int32_t>(r->textEnhanceLevel), v))
-    s->textEnhancementLevel = static_cast<int16_t>(v);
-  if (r->blankPageSkip) {
-    s->blankPageSkip = 1;
-    if (LookupIdByValue(kBlankPageLevelTable, static_cast<int32_t>(r->blankPageSkipLevel), v))
-      s->blankPageSkipLevel = static_cast<int16_t>(v);
-  } else {
-    s->blankPageSkipLevel = 1;
+  s.bookSpine = r.bookSpineCorrection ? 1 : 0;
+  s.dualImage = r.secondImage ? 1 : 0;
+  if (LookupIdByValue(kEdgeFillColorTable, r.edgeFillColor, v)) {
+    s.edgeFill = 1;
+    s.edgeFillColor = static_cast<int16_t>(v);
   }
-  s->bookSpine = r->bookSpineCorrection ? 1 : 0;
-  s->dualImage = r->secondImage ? 1 : 0;
-  if (LookupIdByValue(kEdgeFillColorTable, r->edgeFillColor, v)) {
-    s->edgeFill = 1;
-    s->edgeFillColor = static_cast<int16_t>(v);
-  }
-  if (LookupIdByValue(kStitchingTable, static_cast<int32_t>(r->feederFlag), v))
-    s->stitching = static_cast<int16_t>(v);
+  if (LookupIdByValue(kStitchingTable, static_cast<int32_t>(r.feederFlag), v))
+    s.stitching = static_cast<int16_t>(v);
+}
+
+void PutFilters(const ModeScanSettings& r, ScanSectionImage& s) {
+  SettingsHost& host = GetSettingsHost();
   struct Filter {
     uint32_t id;
     uint32_t position;
@@ -378,15 +442,16 @@ void CSSFRegWrapper::RecordsToScanSection(const ModeScanSettings* r, const Sourc
     FilterKind kind;
     int16_t* index;
     char* sectionName;
-  } filters[] = {{r->dropOut, r->dropOutPosition, r->dropOutName, kDropOutTable,
-                  FilterKind::DropOut, &s->dropoutIndex, s->dropoutFilterName},
-                 {r->colorEnhance, r->colorEnhancePosition, r->colorEnhanceName, kColorEnhanceTable,
-                  FilterKind::ColorEnhance, &s->colorEnhanceIndex, s->colorEnhanceFilterName}};
+  } filters[] = {{r.dropOut, r.dropOutPosition, r.dropOutName, kDropOutTable, FilterKind::DropOut,
+                  &s.dropoutIndex, s.dropoutFilterName},
+                 {r.colorEnhance, r.colorEnhancePosition, r.colorEnhanceName, kColorEnhanceTable,
+                  FilterKind::ColorEnhance, &s.colorEnhanceIndex, s.colorEnhanceFilterName}};
   for (const Filter& f : filters) {
+    int32_t v = 0;
     // Names are written with at most 32 characters, the most a reader takes.
     CopyBounded(std::span<char>(f.sectionName, 34),
                 FieldText(std::span<const char>(f.name, 34)).substr(0, 32));
-    if (f.id == 65535) {
+    if (f.id == kUserFilterId) {
       const size_t builtIn = host.BuiltInFilters(f.kind).size();
       std::span<const UserColorFilter> user = host.UserFilters(f.kind);
       if (f.position >= builtIn && f.position - builtIn < user.size())
@@ -397,42 +462,65 @@ void CSSFRegWrapper::RecordsToScanSection(const ModeScanSettings* r, const Sourc
       *f.index = static_cast<int16_t>(v);
     }
   }
-  s->sizePreset = static_cast<int16_t>(size->sizeId);
-  CopyBounded(s->sizeName, FieldText(size->name).substr(0, 32));
+}
+
+void PutPageSize(const ModeScanSettings& r, const SourceSizeEntry& size,
+                 const MarqueeRecord* marquee, uint32_t marqueeCount, int32_t code, int32_t unit,
+                 ScanSectionImage& s) {
+  s.sizePreset = static_cast<int16_t>(size.sizeId);
+  CopyBounded(s.sizeName, FieldText(size.name).substr(0, 32));
   double w = 0, h = 0;
-  if (size->sizeId == 0xFFFE) {
-    if (s->documentSource == 6 || s->documentSource == 7) {
-      s->pageWidth = unit == 1 ? 827 : 21000;
-      s->pageHeight = unit == 1 ? 1220 : 31000;
-    } else if (host.MaxScanArea(ItemId(SettingsList::DocumentType, r->documentType),
-                                code < 0 ? 0 : static_cast<uint32_t>(code),
-                                ItemId(SettingsList::FilmType, r->filmType), w, h)) {
-      s->pageWidth = Hundredths(unit == 1 ? w : w * 25.4);
-      s->pageHeight = Hundredths(unit == 1 ? h : h * 25.4);
+  if (size.sizeId == kMaxAreaSizeId) {
+    if (s.documentSource == kSectionOfficeFeeder ||
+        s.documentSource == kSectionOfficeFeederDuplex) {
+      s.pageWidth = unit == 1 ? 827 : 21000;
+      s.pageHeight = unit == 1 ? 1220 : 31000;
+    } else if (GetSettingsHost().MaxScanArea(ItemId(SettingsList::DocumentType, r.documentType),
+                                             code < 0 ? 0 : static_cast<uint32_t>(code),
+                                             ItemId(SettingsList::FilmType, r.filmType), w, h)) {
+      s.pageWidth = Hundredths(unit == 1 ? w : w * 25.4);
+      s.pageHeight = Hundredths(unit == 1 ? h : h * 25.4);
     }
-  } else if (size->sizeId == 0 || size->sizeId == 100) {
+  } else if (size.sizeId == kAutoSizeId || size.sizeId == kAutoSizeAliasId) {
     if (marquee && marqueeCount > 0) {
       w = unit == 1 ? marquee->SizeX : marquee->SizeMmX;
       h = unit == 1 ? marquee->SizeY : marquee->SizeMmY;
-      if (s->rotation == 1 || s->rotation == 3) std::swap(w, h);
-      s->pageWidth = Hundredths(w);
-      s->pageHeight = Hundredths(h);
+      if (s.rotation == 1 || s.rotation == 3) std::swap(w, h);
+      s.pageWidth = Hundredths(w);
+      s.pageHeight = Hundredths(h);
     }
   } else {
-    if (ParseReal(unit == 1 ? size->widthInch : size->widthMm, &w)) s->pageWidth = Hundredths(w);
-    if (ParseReal(unit == 1 ? size->heightInch : size->heightMm, &h)) s->pageHeight = Hundredths(h);
-    s->pageLayout = size->location == 1 ? 1 : 0;
+    if (ParseReal(unit == 1 ? size.widthInch : size.widthMm, &w)) s.pageWidth = Hundredths(w);
+    if (ParseReal(unit == 1 ? size.heightInch : size.heightMm, &h)) s.pageHeight = Hundredths(h);
+    s.pageLayout = size.location == 1 ? 1 : 0;
   }
-  if (marquee) {
-    const MarqueeAdjustments& a = output == 0 ? marquee->Adjustments : marquee->SecondAdjustments;
-    s->brightness =
-        static_cast<int16_t>(s->imageOptionSetting == 1 ? a.aasBrightness : a.colorBrightness);
-    s->contrast =
-        static_cast<int16_t>(s->imageOptionSetting == 1 ? a.aasContrast : a.colorContrast);
-    s->threshold = static_cast<int16_t>(a.noneThreshold);
-    s->moireRemoval = a.descreening ? 1 : 0;
-    s->unsharpMask = a.unsharpnessMask ? 1 : 0;
-  }
+}
+
+void PutAdjustments(const MarqueeRecord& marquee, int32_t output, ScanSectionImage& s) {
+  const MarqueeAdjustments& a = output == 0 ? marquee.Adjustments : marquee.SecondAdjustments;
+  s.brightness =
+      static_cast<int16_t>(s.imageOptionSetting == 1 ? a.aasBrightness : a.colorBrightness);
+  s.contrast = static_cast<int16_t>(s.imageOptionSetting == 1 ? a.aasContrast : a.colorContrast);
+  s.threshold = static_cast<int16_t>(a.noneThreshold);
+  s.moireRemoval = a.descreening ? 1 : 0;
+  s.unsharpMask = a.unsharpnessMask ? 1 : 0;
+}
+
+}  // namespace
+
+void CSSFRegWrapper::RecordsToScanSection(const ModeScanSettings* r, const SourceSizeEntry* size,
+                                          const MarqueeRecord* marquee, ScanSectionImage* s,
+                                          int32_t output, uint32_t marqueeCount, int32_t unit) {
+  SettingsHost& host = GetSettingsHost();
+  if (!r || !size || !s || !host.HasScanOptions()) return;
+  *s = ScanSectionImage{};
+  unit = SettingUnit(unit);
+  const int32_t code = PutSourceAndImageType(*r, *s);
+  PutRotationAndSkew(*r, code, *s);
+  PutPageHandling(*r, *s);
+  PutFilters(*r, *s);
+  PutPageSize(*r, *size, marquee, marqueeCount, code, unit, *s);
+  if (marquee) PutAdjustments(*marquee, output, *s);
 }
 
 bool CSSFRegWrapper::MarqueeSectionToRecord(const MarqueeSectionImage* m, MarqueeRecord* r,

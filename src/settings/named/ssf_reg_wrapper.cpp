@@ -3,7 +3,6 @@
 #include "settings/named/ssf_reg_wrapper.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -13,6 +12,7 @@
 #include "platform/guard.h"
 #include "platform/handles.h"
 #include "records/codes.h"
+#include "records/option_ids.h"
 #include "settings/files/ssf_manager.h"
 #include "settings/named/value_tables.h"
 #include "settings/registry/registry_values.h"
@@ -27,12 +27,6 @@ constexpr char kProductPath[] = "Software\\ORVEX\\ORVEX Scan\\";
 
 bool FileExists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::string ModelKeyOf(uint16_t modelId) {
-  char key[8];
-  std::snprintf(key, sizeof key, "VK%04X", static_cast<unsigned>(modelId));
-  return key;
 }
 
 }  // namespace
@@ -71,6 +65,90 @@ void CSSFRegWrapper::ResetSettingId() {
   if (group_ != 2) DeleteSettingID();
 }
 
+namespace {
+
+// The size presets of a first start: the paper of the language, or the detected size.
+constexpr uint16_t kEnglishUs = 0x409;
+constexpr uint16_t kPresetLetter = 13;
+constexpr uint16_t kPresetA4 = 3;
+constexpr int16_t kPresetAutoDetect = 0;
+constexpr int16_t kPresetAutoDetectAlias = 100;
+
+/// The setting-file document source that a new setting starts with on this scanner.
+int32_t StartDocumentSource(const CSSFRegWrapper::ScannerSources& kinds, bool flatbedOption) {
+  int32_t code = flatbedOption ? (kinds.AnyFeeder() ? kSourceIdAutomatic : kSourceIdFlatbed)
+                               : (kinds.twoSidedFeeder ? kSourceIdFeederDuplex : kSourceIdFeeder);
+  if (kinds.photoFeeder) code = kSourceIdPhotoFeeder;
+  int32_t sourceId = 1;
+  if (!LookupIdByValue(SourceIdTable, code, sourceId)) sourceId = 1;
+  return sourceId;
+}
+
+/// Whether the scanner detects the document size: the feeder is asked first, then the flatbed
+/// when the feeder answers 1.
+bool DetectsDocumentSize(SettingsHost& host) {
+  uint8_t answer = 0;
+  host.SetSource(kScannerFeeder);
+  bool read = host.ReadAutoSizeAnswer(answer);
+  if (read && answer == 1) {
+    host.SetSource(kScannerFlatbed);
+    answer = 0;
+    read = host.ReadAutoSizeAnswer(answer);
+  }
+  return read && answer != 0;
+}
+
+/// The model defaults that a setting file reads where its sections leave a value out.
+ModelDefaults StartModelDefaults(SettingsHost& host, uint16_t languagePreset, int32_t sourceId) {
+  ModelDefaults defaults{};
+  defaults.sizePreset = languagePreset;
+  defaults.documentSource = static_cast<uint16_t>(sourceId);
+  defaults.compressedTransfer = host.HasCompressionTransfer() ? 1 : 0;
+  if (DetectsDocumentSize(host)) defaults.sizePreset = kPresetAutoDetect;
+  const uint32_t mask = host.ScanSourceKind();
+  if (mask != 0 && sourceId >= 0 && sourceId <= 9) {
+    // Section values 4, 5 and 8 stand for no source that a record lists.
+    bool flag = false;
+    if (sourceId == kSectionAutomatic) flag = true;
+    if (sourceId == kSectionFlatbed) flag = mask & kKindFlatbed;
+    if (sourceId == kSectionFeederFront || sourceId == kSectionFeederDuplex || sourceId == 8 ||
+        sourceId == kSectionFeeder)
+      flag = mask & kKindFeeder;
+    if (sourceId == 4 || sourceId == 5) flag = mask & kKindFourth;
+    defaults.sourceSizeFlag = flag ? 1 : 0;
+  }
+  return defaults;
+}
+
+/// The settings group of the mode that the registry forces.
+int32_t ForcedModeGroup(SettingsHost& host, uint32_t forced) {
+  switch (forced) {
+    case kModeProfessional:
+      return kGroupProfessional;
+    case kModeHome:
+      return kGroupHome;
+    case kModeOffice:
+      return host.IsPdfLaunch() ? kGroupOfficePdf : kGroupOffice;
+    default:
+      return kGroupOther;
+  }
+}
+
+}  // namespace
+
+bool CSSFRegWrapper::ReadScannerSources(SettingsHost& host, ScannerSources& kinds) {
+  std::vector<uint32_t> sources;
+  if (!host.SourceList(sources)) return false;
+  for (uint32_t v : sources) {
+    kinds.flatbed = kinds.flatbed || v == kScannerFlatbed;
+    kinds.feeder = kinds.feeder || v == kScannerFeeder;
+    kinds.twoSidedFeeder =
+        kinds.twoSidedFeeder || v == kScannerFeederTwoSided || v == kScannerFeederTwoSidedOther;
+    kinds.photoFeeder = kinds.photoFeeder || v == kScannerPhotoFeeder;
+  }
+  return true;
+}
+
 bool CSSFRegWrapper::Initialize(uint32_t startArgument) {
   status_ = 0;
   if (manager_) return true;
@@ -82,136 +160,116 @@ bool CSSFRegWrapper::Initialize(uint32_t startArgument) {
       [&] {
         startArgument_ = startArgument;
         const uint16_t language = host.LanguageId();
-        const uint16_t languagePreset = language == 0x409 ? 13 : 3;
+        const uint16_t languagePreset = language == kEnglishUs ? kPresetLetter : kPresetA4;
         uint16_t modelId = 0;
         if (!host.ModelId(modelId)) return false;
         const std::string modelKey = ModelKeyOf(modelId);
-        std::vector<uint32_t> sources;
-        if (!host.SourceList(sources)) return false;
-        bool markA = false, markB = false, markC = false;
-        for (uint32_t v : sources) {
-          markA = markA || v == 0x10000;
-          markB = markB || v == 0x10001 || v == 0x10002;
-          markC = markC || v == 0x40000;
-        }
+        ScannerSources kinds;
+        if (!ReadScannerSources(host, kinds)) return false;
         const bool flatbedOption = host.CanSetFlatbedOption();
-        int32_t code = flatbedOption ? ((markA || markB) ? 5 : 0) : (markB ? 3 : 1);
-        if (markC) code = 4;
-        int32_t sourceId = 1;
-        if (!LookupIdByValue(SourceIdTable, code, sourceId)) sourceId = 1;
-        ModelDefaults defaults{};
-        defaults.sizePreset = languagePreset;
-        defaults.documentSource = static_cast<uint16_t>(sourceId);
-        defaults.compressedTransfer = host.HasCompressionTransfer() ? 1 : 0;
-        uint8_t answer = 0;
-        host.SetSource(0x10000);
-        bool read = host.ReadAutoSizeAnswer(answer);
-        if (read && answer == 1) {
-          host.SetSource(0);
-          answer = 0;
-          read = host.ReadAutoSizeAnswer(answer);
-        }
-        if (read && answer != 0) defaults.sizePreset = 0;
-        const uint32_t mask = host.ScanSourceKind();
-        if (mask != 0 && sourceId >= 0 && sourceId <= 9) {
-          bool flag = false;
-          if (sourceId == 0) flag = true;
-          if (sourceId == 1) flag = mask & 1;
-          if (sourceId == 2 || sourceId == 3 || sourceId == 8 || sourceId == 9) flag = mask & 2;
-          if (sourceId == 4 || sourceId == 5) flag = mask & 4;
-          defaults.sourceSizeFlag = flag ? 1 : 0;
-        }
+        const int32_t sourceId = StartDocumentSource(kinds, flatbedOption);
+        const ModelDefaults defaults = StartModelDefaults(host, languagePreset, sourceId);
         const std::string moduleFolder = host.ModuleFolder();
-        const std::string modelDefaultFile = moduleFolder + "0000.ssf";
-        char userFile[260] = {};
-        bool firstRun = false;
-        if (PrepareUserFolder(modelKey.c_str(), userFile)) {
-          if (!FileExists(userFile) && CopyFileA(modelDefaultFile.c_str(), userFile, TRUE))
-            firstRun = true;
-        }
+        char userFile[MAX_PATH] = {};
+        const bool firstRun = CopyModelDefaultFile(modelKey, moduleFolder, userFile);
         modelDefaults_ = defaults;
         manager_ = std::make_unique<CSSFManager>(modelKey.c_str(), language, &modelDefaults_);
-        const SettingFileOption option = host.CommandLineSettingFile();
-        if (option.useFile && option.createIfNew) {
-          if (FileExists(option.path))
-            host.NoteSettingFileExisted();
-          else
-            CopyFileA(userFile, option.path.c_str(), TRUE);
-          status_ = manager_->OpenFile(0, option.path.c_str());
-        } else if (option.useFile) {
-          status_ = manager_->OpenFile(0, option.path.c_str());
-        } else {
-          status_ = manager_->OpenFile(1, (moduleFolder + "ssf\\").c_str());
-        }
-        if (status_ != 0) {
-          manager_.reset();
-          return false;
-        }
-        settingId_ = 0;
-        if (!CheckCurrentSetting()) {
-          manager_.reset();
-          return false;
-        }
-        ScanSectionImage scan{};
-        if (firstRun && manager_->ReadScanSection(&scan, 0) == kSsfOk &&
-            (scan.sizePreset == 0 || scan.sizePreset == 100)) {
-          uint8_t last = 0;
-          bool done = false;
-          if (markA || markB) {
-            host.SetSource(0x10000);
-            if (!host.ReadAutoSizeAnswer(last)) last = 0;
-            if (last == 1 && !flatbedOption) {
-              scan.sizePreset = 0;
-              manager_->RewriteScanSection(&scan, 0);
-              done = true;
-            } else if (last == 1) {
-              host.SetSource(0);
-              if (!host.ReadAutoSizeAnswer(last)) last = 0;
-            }
-          } else {
-            host.SetSource(0);
-            if (!host.ReadAutoSizeAnswer(last)) last = 0;
-          }
-          if (!done && last == 0) {
-            scan.sizePreset = static_cast<int16_t>(languagePreset);
-            manager_->RewriteScanSection(&scan, 0);
-          }
-        }
-        if (manager_->ReadScanSection(&scan, 0) == kSsfOk && scan.dualImage == 1 &&
-            scan.imageType == 0) {
-          scan.imageType = 1;
-          manager_->RewriteScanSection(&scan, 0);
-        }
-        RegistryKeyPath machine{}, user{};
-        CopyBounded(machine.path, std::string(kProductPath) + modelKey);
-        machine.root = HKEY_LOCAL_MACHINE;
-        CopyBounded(user.path, std::string(kProductPath) + modelKey);
-        user.root = HKEY_CURRENT_USER;
-        RegistryKeyPath* pair[2] = {&machine, &user};
-        SetKeys(pair);
-        ReadJpegOptions(&jpeg_);
-        ReadTiffOptions(&tiff_);
-        ReadPrintMatchJpegOptions(&printMatchJpeg_);
-        ReadPdfOptions(&pdf_);
-        ReadMultiTiffOptions(&multiTiff_);
+        if (!OpenStartSettingFile(userFile, moduleFolder)) return false;
+        if (firstRun) FitFirstSizePreset(kinds.AnyFeeder(), flatbedOption, languagePreset);
+        FitDualImageType();
+        OpenModelKeys(modelKey);
         uint32_t forced = 0;
         GetForcedMode(&forced);
-        switch (forced) {
-          case kModeProfessional:
-            group_ = kGroupProfessional;
-            break;
-          case kModeHome:
-            group_ = kGroupHome;
-            break;
-          case kModeOffice:
-            group_ = host.IsPdfLaunch() ? kGroupOfficePdf : kGroupOffice;
-            break;
-          default:
-            group_ = kGroupOther;
-        }
+        group_ = ForcedModeGroup(host, forced);
         return true;
       },
       [this] { manager_.reset(); });
+}
+
+bool CSSFRegWrapper::CopyModelDefaultFile(const std::string& modelKey,
+                                          const std::string& moduleFolder, char* userFile) {
+  const std::string modelDefaultFile = moduleFolder + kModelDefaultFile;
+  if (!PrepareUserFolder(modelKey.c_str(), userFile)) return false;
+  return !FileExists(userFile) && CopyFileA(modelDefaultFile.c_str(), userFile, TRUE);
+}
+
+bool CSSFRegWrapper::OpenStartSettingFile(const char* userFile, const std::string& moduleFolder) {
+  SettingsHost& host = GetSettingsHost();
+  const SettingFileOption option = host.CommandLineSettingFile();
+  if (option.useFile && option.createIfNew) {
+    if (FileExists(option.path))
+      host.NoteSettingFileExisted();
+    else
+      CopyFileA(userFile, option.path.c_str(), TRUE);
+    status_ = manager_->OpenFile(0, option.path.c_str());
+  } else if (option.useFile) {
+    status_ = manager_->OpenFile(0, option.path.c_str());
+  } else {
+    status_ = manager_->OpenFile(1, (moduleFolder + "ssf\\").c_str());
+  }
+  if (status_ != 0) {
+    manager_.reset();
+    return false;
+  }
+  settingId_ = 0;
+  if (!CheckCurrentSetting()) {
+    manager_.reset();
+    return false;
+  }
+  return true;
+}
+
+void CSSFRegWrapper::FitFirstSizePreset(bool feeder, bool flatbedOption, uint16_t languagePreset) {
+  SettingsHost& host = GetSettingsHost();
+  ScanSectionImage scan{};
+  if (manager_->ReadScanSection(&scan, 0) != kSsfOk ||
+      (scan.sizePreset != kPresetAutoDetect && scan.sizePreset != kPresetAutoDetectAlias))
+    return;
+  uint8_t last = 0;
+  if (feeder) {
+    host.SetSource(kScannerFeeder);
+    if (!host.ReadAutoSizeAnswer(last)) last = 0;
+    if (last == 1 && !flatbedOption) {
+      // The feeder detects the size and no flatbed can take over.
+      scan.sizePreset = kPresetAutoDetect;
+      manager_->RewriteScanSection(&scan, 0);
+      return;
+    }
+    if (last == 1) {
+      host.SetSource(kScannerFlatbed);
+      if (!host.ReadAutoSizeAnswer(last)) last = 0;
+    }
+  } else {
+    host.SetSource(kScannerFlatbed);
+    if (!host.ReadAutoSizeAnswer(last)) last = 0;
+  }
+  if (last == 0) {
+    scan.sizePreset = static_cast<int16_t>(languagePreset);
+    manager_->RewriteScanSection(&scan, 0);
+  }
+}
+
+void CSSFRegWrapper::FitDualImageType() {
+  ScanSectionImage scan{};
+  if (manager_->ReadScanSection(&scan, 0) == kSsfOk && scan.dualImage == 1 && scan.imageType == 0) {
+    scan.imageType = 1;
+    manager_->RewriteScanSection(&scan, 0);
+  }
+}
+
+void CSSFRegWrapper::OpenModelKeys(const std::string& modelKey) {
+  RegistryKeyPath machine{}, user{};
+  CopyBounded(machine.path, std::string(kProductPath) + modelKey);
+  machine.root = HKEY_LOCAL_MACHINE;
+  CopyBounded(user.path, std::string(kProductPath) + modelKey);
+  user.root = HKEY_CURRENT_USER;
+  RegistryKeyPath* pair[2] = {&machine, &user};
+  SetKeys(pair);
+  ReadJpegOptions(&jpeg_);
+  ReadTiffOptions(&tiff_);
+  ReadPrintMatchJpegOptions(&printMatchJpeg_);
+  ReadPdfOptions(&pdf_);
+  ReadMultiTiffOptions(&multiTiff_);
 }
 
 bool CSSFRegWrapper::SaveAll(uint32_t save) {
@@ -306,150 +364,209 @@ bool SizeMatches(const SourceSizeEntry& entry, const ScanSectionImage& scan, int
 
 }  // namespace
 
+/// A user filter list with room for each filter's own colour entries.
+struct UserFilterRoom {
+  static constexpr int kRoom = 11;
+  std::vector<UserColorFilter> list = std::vector<UserColorFilter>(kRoom);
+  std::vector<ColorFilterParam> params = std::vector<ColorFilterParam>(kRoom * kColorFilterParams);
+  uint32_t count = 0;
+  UserFilterRoom() {
+    for (int i = 0; i < kRoom; ++i) list[i].params = &params[i * kColorFilterParams];
+  }
+  UserFilterRoom(const UserFilterRoom&) = delete;
+  UserFilterRoom& operator=(const UserFilterRoom&) = delete;
+};
+
+namespace {
+
+// The filter choices of a scan section that name a user filter, by its subject-colour choice.
+constexpr int16_t kUserFilterChoice = -1;
+constexpr int16_t kUserFilterSubjectChoice = -2;
+constexpr size_t kFilterNameRoom = 34;
+
+FilterKind KindOf(bool dropOut) { return dropOut ? FilterKind::DropOut : FilterKind::ColorEnhance; }
+
+/// Whether a listed filter of the section's name holds the section's colour entries. The first
+/// filter of the name decides: one with another subject-colour choice does not match.
+bool ListHoldsFilter(const UserFilterRoom& room, std::span<const char> sectionName,
+                     uint32_t subject, const std::vector<FilterSectionImage>& entries) {
+  for (uint32_t i = 0; i < room.count; ++i) {
+    const UserColorFilter& listed = room.list[i];
+    if (FieldText(listed.name) != FieldText(sectionName)) continue;
+    if (listed.subjectColorSelect != subject) return false;
+    bool same = entries.empty() || listed.paramCount == entries.size();
+    for (size_t j = 0; same && j < entries.size(); ++j) {
+      const ColorFilterParam& p = listed.params[j];
+      const FilterSectionImage& f = entries[j];
+      same = p.id == f.sectionNumber && p.rangeMin == f.rangeMin && p.rangeMax == f.rangeMax &&
+             p.sensitivity == f.sensitivity && p.intensity == f.intensity;
+    }
+    if (same) return true;
+  }
+  return false;
+}
+
+/// The position of the temporary name in the list, or -1.
+int32_t TemporaryFilterIndex(const UserFilterRoom& room, const std::string& tempName) {
+  for (uint32_t i = 0; i < room.count; ++i)
+    if (FieldText(room.list[i].name) == tempName) return static_cast<int32_t>(i);
+  return -1;
+}
+
+void PutTemporaryFilter(UserColorFilter& target, const std::string& tempName, uint32_t subject,
+                        const std::vector<FilterSectionImage>& entries) {
+  CopyBounded(target.name, tempName);
+  target.paramCount = static_cast<uint32_t>(entries.size());
+  target.subjectColorSelect = subject;
+  for (size_t j = 0; j < entries.size(); ++j) {
+    target.params[j] =
+        ColorFilterParam{entries[j].sectionNumber, entries[j].rangeMin, entries[j].rangeMax,
+                         entries[j].sensitivity, entries[j].intensity};
+  }
+}
+
+}  // namespace
+
 bool CSSFRegWrapper::ApplySetting(uint16_t id, uint32_t toRegistry) {
   status_ = 0;
   if (!manager_) return false;
   return CatchFaults(
       false, false,
       [&] {
-        SettingsHost& host = GetSettingsHost();
-        status_ = manager_->SelectSettingById(id, 0);
-        if (status_ != 0) return false;
-        settingId_ = id;
-        SettingInfo info{};
-        status_ = manager_->GetSettingInfo(-1, &info);
-        if (status_ != 0) return false;
         ScanSectionImage main{};
-        status_ = manager_->ReadScanSection(&main, 0);
-        if (status_ != 0) return false;
-        const int32_t unit = info.unit == 1 ? 1 : 0;
-        if (main.sizePreset == -1) {
-          uint32_t count = 0;
-          std::vector<SourceSizeEntry> sizes;
-          bool matched = false;
-          if (GetSourceSizeCount(64, &count)) {
-            if (count > kMaxSettings) count = kMaxSettings;
-            sizes.resize(count);
-            if (GetSourceSize(64, static_cast<int32_t>(count), sizes.data())) {
-              for (const SourceSizeEntry& e : sizes)
-                matched = matched || SizeMatches(e, main, unit);
-            } else {
-              sizes.clear();
-            }
-          }
-          if (!matched) {
-            // A full list takes no more sizes.
-            if (count >= kMaxSettings) {
-              status_ = kSsfListFull;
-              return false;
-            }
-            SourceSizeEntry entry{};
-            ScanSectionToRecords(&main, nullptr, &entry, nullptr, nullptr, 0);
-            host.AddUserSourceSize(entry);
-            sizes.resize(count);
-            sizes.push_back(entry);
-            SetSourceSize(64, static_cast<int32_t>(sizes.size()), sizes.data());
-            SetSourceSizeCount(64, static_cast<uint32_t>(sizes.size()));
-          }
-        }
-        const std::string tempName = host.ResourceString(IDS_FILTER_DEFAULT_NAME).substr(0, 32);
+        int32_t unit = 0;
+        if (!SelectAppliedSetting(id, main, unit)) return false;
+        if (main.sizePreset == -1 && !ListAppliedSourceSize(main, unit)) return false;
+        const std::string tempName =
+            GetSettingsHost().ResourceString(IDS_FILTER_DEFAULT_NAME).substr(0, 32);
         for (int32_t side = 0; side < 2; ++side) {
-          ScanSectionImage scan{};
-          status_ = manager_->ReadScanSection(&scan, side);
-          for (int kind = 0; kind < 2; ++kind) {
-            const bool dropOut = kind == 0;
-            const int16_t choice = dropOut ? scan.dropoutIndex : scan.colorEnhanceIndex;
-            if (choice != -1 && choice != -2) continue;
-            char* sectionName = dropOut ? scan.dropoutFilterName : scan.colorEnhanceFilterName;
-            const int16_t sections = dropOut ? scan.userDropoutCount : scan.userColorEnhanceCount;
-            std::vector<FilterSectionImage> entries;
-            for (int16_t n = 0; n < sections && n < kSsfFilterSections; ++n) {
-              FilterSectionImage f{};
-              int32_t c = dropOut ? manager_->ReadUserDropoutSections(&f, side, n)
-                                  : manager_->ReadUserColorEnhanceSections(&f, side, n);
-              if (c == kSsfOk) entries.push_back(f);
-            }
-            const uint32_t subject = choice == -2 ? 1 : 0;
-            // The list, each filter with its own colour entries.
-            constexpr int kRoom = 11;
-            std::vector<UserColorFilter> list(kRoom);
-            std::vector<ColorFilterParam> params(kRoom * kColorFilterParams);
-            for (int i = 0; i < kRoom; ++i) list[i].params = &params[i * kColorFilterParams];
-            uint32_t count = 0;
-            const FilterKind filterKind = dropOut ? FilterKind::DropOut : FilterKind::ColorEnhance;
-            if (toRegistry) {
-              if (!(dropOut ? GetUserDropOutCount(&count) : GetUserColorEnhanceCount(&count)))
-                count = 0;
-              if (count > kRoom) count = kRoom;
-              if (!(dropOut ? GetUserDropOut(static_cast<int32_t>(count), list.data())
-                            : GetUserColorEnhance(static_cast<int32_t>(count), list.data())))
-                count = 0;
-            } else {
-              std::span<const UserColorFilter> live = host.UserFilters(filterKind);
-              count = static_cast<uint32_t>(std::min<size_t>(live.size(), kRoom));
-              for (uint32_t i = 0; i < count; ++i) {
-                ColorFilterParam* own = list[i].params;
-                list[i] = live[i];
-                list[i].params = own;
-                if (live[i].params)
-                  std::memcpy(own, live[i].params, sizeof(ColorFilterParam) * kColorFilterParams);
-              }
-            }
-            // The earlier entry of the temporary name is reused wherever it stands, so that a
-            // search ended by a filter of the other kind never adds a second one.
-            int32_t tempIndex = -1;
-            for (uint32_t i = 0; i < count && tempIndex < 0; ++i)
-              if (FieldText(list[i].name) == tempName) tempIndex = static_cast<int32_t>(i);
-            bool match = false;
-            for (uint32_t i = 0; i < count && !match; ++i) {
-              if (FieldText(list[i].name) != FieldText(std::span<const char>(sectionName, 34)))
-                continue;
-              if (list[i].subjectColorSelect != subject) break;
-              bool same = entries.empty() || list[i].paramCount == entries.size();
-              for (size_t j = 0; same && j < entries.size(); ++j) {
-                const ColorFilterParam& p = list[i].params[j];
-                const FilterSectionImage& f = entries[j];
-                same = p.id == f.sectionNumber && p.rangeMin == f.rangeMin &&
-                       p.rangeMax == f.rangeMax && p.sensitivity == f.sensitivity &&
-                       p.intensity == f.intensity;
-              }
-              match = same;
-            }
-            if (match) continue;
-            if (tempIndex < 0) {
-              if (count >= static_cast<uint32_t>(kRoom)) {
-                status_ = kSsfListFull;
-                return false;
-              }
-              tempIndex = static_cast<int32_t>(count++);
-            }
-            UserColorFilter& target = list[static_cast<size_t>(tempIndex)];
-            CopyBounded(target.name, tempName);
-            target.paramCount = static_cast<uint32_t>(entries.size());
-            target.subjectColorSelect = subject;
-            for (size_t j = 0; j < entries.size(); ++j) {
-              target.params[j] = ColorFilterParam{entries[j].sectionNumber, entries[j].rangeMin,
-                                                  entries[j].rangeMax, entries[j].sensitivity,
-                                                  entries[j].intensity};
-            }
-            if (toRegistry) {
-              if (dropOut) {
-                SetUserDropOutCount(count);
-                SetUserDropOut(static_cast<int32_t>(count), list.data());
-              } else {
-                SetUserColorEnhanceCount(count);
-                SetUserColorEnhance(static_cast<int32_t>(count), list.data());
-              }
-            } else {
-              host.SetUserFilters(filterKind, std::span<const UserColorFilter>(list.data(), count));
-            }
-            CopyBounded(std::span<char>(sectionName, 34), tempName);
-            status_ = manager_->RewriteScanSection(&scan, side);
-            if (status_ != 0) return false;
-          }
+          if (!ListAppliedUserFilters(side, tempName, toRegistry)) return false;
         }
         status_ = 0;
         return true;
       },
       [this] { status_ = -1; });
+}
+
+bool CSSFRegWrapper::SelectAppliedSetting(uint16_t id, ScanSectionImage& main, int32_t& unit) {
+  status_ = manager_->SelectSettingById(id, 0);
+  if (status_ != 0) return false;
+  settingId_ = id;
+  SettingInfo info{};
+  status_ = manager_->GetSettingInfo(-1, &info);
+  if (status_ != 0) return false;
+  status_ = manager_->ReadScanSection(&main, 0);
+  if (status_ != 0) return false;
+  unit = info.unit == 1 ? 1 : 0;
+  return true;
+}
+
+bool CSSFRegWrapper::ListAppliedSourceSize(const ScanSectionImage& main, int32_t unit) {
+  uint32_t count = 0;
+  std::vector<SourceSizeEntry> sizes;
+  bool matched = false;
+  if (GetSourceSizeCount(kModeOffice, &count)) {
+    if (count > kMaxSettings) count = kMaxSettings;
+    sizes.resize(count);
+    if (GetSourceSize(kModeOffice, static_cast<int32_t>(count), sizes.data())) {
+      for (const SourceSizeEntry& e : sizes) matched = matched || SizeMatches(e, main, unit);
+    } else {
+      sizes.clear();
+    }
+  }
+  if (matched) return true;
+  // A full list takes no more sizes.
+  if (count >= kMaxSettings) {
+    status_ = kSsfListFull;
+    return false;
+  }
+  SourceSizeEntry entry{};
+  ScanSectionToRecords(&main, nullptr, &entry, nullptr, nullptr, 0);
+  GetSettingsHost().AddUserSourceSize(entry);
+  sizes.resize(count);
+  sizes.push_back(entry);
+  SetSourceSize(kModeOffice, static_cast<int32_t>(sizes.size()), sizes.data());
+  SetSourceSizeCount(kModeOffice, static_cast<uint32_t>(sizes.size()));
+  return true;
+}
+
+bool CSSFRegWrapper::ListAppliedUserFilters(int32_t side, const std::string& tempName,
+                                            uint32_t toRegistry) {
+  ScanSectionImage scan{};
+  status_ = manager_->ReadScanSection(&scan, side);
+  for (const bool dropOut : {true, false}) {
+    const int16_t choice = dropOut ? scan.dropoutIndex : scan.colorEnhanceIndex;
+    if (choice != kUserFilterChoice && choice != kUserFilterSubjectChoice) continue;
+    const std::span<char> sectionName(
+        dropOut ? scan.dropoutFilterName : scan.colorEnhanceFilterName, kFilterNameRoom);
+    const std::vector<FilterSectionImage> entries = ReadUserFilterSections(
+        side, dropOut, dropOut ? scan.userDropoutCount : scan.userColorEnhanceCount);
+    const uint32_t subject = choice == kUserFilterSubjectChoice ? 1 : 0;
+    UserFilterRoom room;
+    ReadUserFilterList(dropOut, toRegistry, room);
+    if (ListHoldsFilter(room, sectionName, subject, entries)) continue;
+    // The earlier entry of the temporary name is reused wherever it stands, so that a search
+    // ended by a filter of the other kind never adds a second one.
+    int32_t tempIndex = TemporaryFilterIndex(room, tempName);
+    if (tempIndex < 0) {
+      if (room.count >= static_cast<uint32_t>(UserFilterRoom::kRoom)) {
+        status_ = kSsfListFull;
+        return false;
+      }
+      tempIndex = static_cast<int32_t>(room.count++);
+    }
+    PutTemporaryFilter(room.list[static_cast<size_t>(tempIndex)], tempName, subject, entries);
+    WriteUserFilterList(dropOut, toRegistry, room);
+    CopyBounded(sectionName, tempName);
+    status_ = manager_->RewriteScanSection(&scan, side);
+    if (status_ != 0) return false;
+  }
+  return true;
+}
+
+std::vector<FilterSectionImage> CSSFRegWrapper::ReadUserFilterSections(int32_t side, bool dropOut,
+                                                                       int16_t sections) {
+  std::vector<FilterSectionImage> entries;
+  for (int16_t n = 0; n < sections && n < kSsfFilterSections; ++n) {
+    FilterSectionImage f{};
+    const int32_t c = dropOut ? manager_->ReadUserDropoutSections(&f, side, n)
+                              : manager_->ReadUserColorEnhanceSections(&f, side, n);
+    if (c == kSsfOk) entries.push_back(f);
+  }
+  return entries;
+}
+
+void CSSFRegWrapper::ReadUserFilterList(bool dropOut, uint32_t toRegistry, UserFilterRoom& room) {
+  uint32_t& count = room.count;
+  if (toRegistry) {
+    if (!(dropOut ? GetUserDropOutCount(&count) : GetUserColorEnhanceCount(&count))) count = 0;
+    if (count > UserFilterRoom::kRoom) count = UserFilterRoom::kRoom;
+    if (!(dropOut ? GetUserDropOut(static_cast<int32_t>(count), room.list.data())
+                  : GetUserColorEnhance(static_cast<int32_t>(count), room.list.data())))
+      count = 0;
+    return;
+  }
+  std::span<const UserColorFilter> live = GetSettingsHost().UserFilters(KindOf(dropOut));
+  count = static_cast<uint32_t>(std::min<size_t>(live.size(), UserFilterRoom::kRoom));
+  for (uint32_t i = 0; i < count; ++i) {
+    ColorFilterParam* own = room.list[i].params;
+    room.list[i] = live[i];
+    room.list[i].params = own;
+    if (live[i].params)
+      std::memcpy(own, live[i].params, sizeof(ColorFilterParam) * kColorFilterParams);
+  }
+}
+
+void CSSFRegWrapper::WriteUserFilterList(bool dropOut, uint32_t toRegistry,
+                                         const UserFilterRoom& room) {
+  if (!toRegistry) {
+    GetSettingsHost().SetUserFilters(
+        KindOf(dropOut), std::span<const UserColorFilter>(room.list.data(), room.count));
+  } else if (dropOut) {
+    SetUserDropOutCount(room.count);
+    SetUserDropOut(static_cast<int32_t>(room.count), room.list.data());
+  } else {
+    SetUserColorEnhanceCount(room.count);
+    SetUserColorEnhance(static_cast<int32_t>(room.count), room.list.data());
+  }
 }

@@ -7,12 +7,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "settings/files/section_images.h"
 #include "settings/registry/registory.h"
 
 class CSSFManager;
 struct StoredSettingSections;
+struct UserFilterRoom;
+class SettingsHost;
 
 /// StoreSetting flags.
 enum StoreSettingFlags : uint32_t {
@@ -86,11 +90,48 @@ class CSSFRegWrapper : public CRegistory {
   int32_t SettingsGroupValue() const { return group_; }
   uint32_t SettingId() const { return settingId_; }
 
+  /// The kinds of source the scanner lists.
+  struct ScannerSources {
+    bool flatbed = false;
+    bool feeder = false;          // the one-sided feeder
+    bool twoSidedFeeder = false;  // either kind of two-sided feeder
+    bool photoFeeder = false;
+    bool AnyFeeder() const { return feeder || twoSidedFeeder; }
+  };
+
  private:
+  static bool ReadScannerSources(SettingsHost& host, ScannerSources& kinds);
   bool ReadSettingID(uint32_t* id);
   bool WriteSettingID();
   bool DeleteSettingID();
   void ResetSettingId();
+  // The steps of Initialize after the model defaults are known.
+  /// Copies the model's default setting file into the user's folder; true on the first start.
+  bool CopyModelDefaultFile(const std::string& modelKey, const std::string& moduleFolder,
+                            char* userFile);
+  /// Opens the setting file of the command line or the program's own; false drops the manager.
+  bool OpenStartSettingFile(const char* userFile, const std::string& moduleFolder);
+  /// On the first start, a detected size that the scanner cannot detect becomes the paper of
+  /// the language.
+  void FitFirstSizePreset(bool feeder, bool flatbedOption, uint16_t languagePreset);
+  /// With a second image, the section's image type 0 becomes 1.
+  void FitDualImageType();
+  /// Points the registry at the model's keys and reads the live format options.
+  void OpenModelKeys(const std::string& modelKey);
+
+  // The steps of ApplySetting; each failing step leaves its code in status_.
+  bool SelectAppliedSetting(uint16_t id, ScanSectionImage& main, int32_t& unit);
+  /// A size given by name and dimensions joins the office list of sizes unless listed already.
+  bool ListAppliedSourceSize(const ScanSectionImage& main, int32_t unit);
+  /// A user filter of a side that the list does not hold is stored under the temporary name.
+  bool ListAppliedUserFilters(int32_t side, const std::string& tempName, uint32_t toRegistry);
+  // The filter steps take the drop-out filters, or else the colour-enhance filters.
+  std::vector<FilterSectionImage> ReadUserFilterSections(int32_t side, bool dropOut,
+                                                         int16_t sections);
+  /// The user filters from the registry, or from the live lists.
+  void ReadUserFilterList(bool dropOut, uint32_t toRegistry, UserFilterRoom& room);
+  void WriteUserFilterList(bool dropOut, uint32_t toRegistry, const UserFilterRoom& room);
+
   // Copies both scan sections of the model's default setting file into "Current Setting".
   void CopyModelDefaultScanSections();
   // Replaces a document source of "Current Setting" that the scanner does not offer.
@@ -130,6 +171,10 @@ class CSSFRegWrapper : public CRegistory {
   bool ScanSectionToRecords(const ScanSectionImage* section, ModeScanSettings* record,
                             SourceSizeEntry* size, MarqueeRecord* marquee, uint32_t* count,
                             int32_t output);
+  // The steps of ScanSectionToRecords that answer a status for a value the scanner lacks.
+  bool TakeSourceAndImageType(const ScanSectionImage& s, ModeScanSettings& r);
+  bool TakeFilters(const ScanSectionImage& s, ModeScanSettings& r);
+  bool TakeSourceSize(const ScanSectionImage& s, int32_t unit, SourceSizeEntry& size);
   void RecordsToScanSection(const ModeScanSettings* record, const SourceSizeEntry* size,
                             const MarqueeRecord* marquee, ScanSectionImage* section, int32_t output,
                             uint32_t marqueeCount, int32_t unit);

@@ -20,7 +20,7 @@ bool CSSFRegWrapper::PrepareUserFolder(const char* modelKey, char* path) {
   if (!modelKey || !path) return false;
   std::string folder = CSSFManager::ModelFolder(modelKey);
   if (folder.empty()) return false;
-  return CopyBounded(std::span<char>(path, 260), folder + "0000.ssf");
+  return CopyBounded(std::span<char>(path, MAX_PATH), folder + kModelDefaultFile);
 }
 
 bool CSSFRegWrapper::CheckCurrentSetting() {
@@ -52,30 +52,26 @@ bool CSSFRegWrapper::CheckCurrentSetting() {
 
 bool CSSFRegWrapper::CheckDocumentSource(ScanSectionImage& scan) {
   SettingsHost& host = GetSettingsHost();
-  std::vector<uint32_t> list;
-  if (!host.SourceList(list)) return false;
-  bool flatbed = false, oneSided = false, twoSided = false, film = false;
-  for (uint32_t v : list) {
-    flatbed = flatbed || v == 0;
-    oneSided = oneSided || v == 0x10000;
-    twoSided = twoSided || v == 0x10001 || v == 0x10002;
-    film = film || v == 0x40000;
-  }
-  const bool feeder = oneSided || twoSided;
+  ScannerSources kinds;
+  if (!ReadScannerSources(host, kinds)) return false;
+  const bool flatbed = kinds.flatbed, twoSided = kinds.twoSidedFeeder, film = kinds.photoFeeder;
+  const bool feeder = kinds.AnyFeeder();
   const bool feederOption = host.HasFeederOption();
-  bool usable[8] = {};
-  usable[0] = flatbed && host.CanSetFlatbedOption();
-  // Code 1 is the feeder's own source, which a two-sided feeder offers as well.
-  usable[1] = feeder;
-  usable[2] = usable[3] = twoSided;
-  usable[4] = film;
-  usable[6] = feeder && feederOption;
-  usable[7] = twoSided && feederOption;
-  usable[5] = usable[0] && feeder && !film;
+  bool usable[kSourceIdFeederOfficeDuplex + 1] = {};
+  usable[kSourceIdFlatbed] = flatbed && host.CanSetFlatbedOption();
+  // The feeder's own source, which a two-sided feeder offers as well.
+  usable[kSourceIdFeeder] = feeder;
+  usable[kSourceIdFeederFront] = usable[kSourceIdFeederDuplex] = twoSided;
+  usable[kSourceIdPhotoFeeder] = film;
+  usable[kSourceIdFeederOffice] = feeder && feederOption;
+  usable[kSourceIdFeederOfficeDuplex] = twoSided && feederOption;
+  usable[kSourceIdAutomatic] = usable[kSourceIdFlatbed] && feeder && !film;
   int32_t code = -1;
-  if (!LookupValueById(SourceIdTable, scan.documentSource, code) || code < 0 || code > 7 ||
-      !usable[code]) {
-    scan.documentSource = usable[0] ? 1 : (twoSided ? 3 : 9);
+  if (!LookupValueById(SourceIdTable, scan.documentSource, code) || code < 0 ||
+      code > static_cast<int32_t>(kSourceIdFeederOfficeDuplex) || !usable[code]) {
+    scan.documentSource = static_cast<int16_t>(
+        usable[kSourceIdFlatbed] ? kSectionFlatbed
+                                 : (twoSided ? kSectionFeederDuplex : kSectionFeeder));
     manager_->RewriteScanSection(&scan, 0);
     sourceReplaced_ = 1;
   }
@@ -88,12 +84,11 @@ bool CSSFRegWrapper::ReadDefaultSetting(DefaultSettingBlock* block) {
   if (!defaultBlock_) {
     uint16_t modelId = 0;
     if (!host.ModelId(modelId)) return false;
-    char key[8];
-    std::snprintf(key, sizeof key, "VK%04X", static_cast<unsigned>(modelId));
+    const std::string key = ModelKeyOf(modelId);
     auto read = std::make_unique<DefaultSettingBlock>();
     // The store's own model defaults: the reader refuses to work without them.
-    if (!ReadDefaultSettingFile((host.ModuleFolder() + "0000.ssf").c_str(), read.get(), key,
-                                host.LanguageId(), &modelDefaults_))
+    if (!ReadDefaultSettingFile((host.ModuleFolder() + kModelDefaultFile).c_str(), read.get(),
+                                key.c_str(), host.LanguageId(), &modelDefaults_))
       return false;
     defaultBlock_ = std::move(read);
   }
@@ -105,10 +100,8 @@ void CSSFRegWrapper::CopyModelDefaultScanSections() {
   SettingsHost& host = GetSettingsHost();
   uint16_t modelId = 0;
   if (!manager_ || !host.ModelId(modelId)) return;
-  char key[8];
-  std::snprintf(key, sizeof key, "VK%04X", static_cast<unsigned>(modelId));
-  CSSFManager defaults(key, host.LanguageId(), &modelDefaults_);
-  if (defaults.OpenFile(0, (host.ModuleFolder() + "0000.ssf").c_str()) != kSsfOk) return;
+  CSSFManager defaults(ModelKeyOf(modelId).c_str(), host.LanguageId(), &modelDefaults_);
+  if (defaults.OpenFile(0, (host.ModuleFolder() + kModelDefaultFile).c_str()) != kSsfOk) return;
   for (int32_t side = 0; side < 2; ++side) {
     ScanSectionImage scan{};
     if (defaults.ReadScanSection(&scan, side) == kSsfOk) manager_->WriteScanSection(&scan, side);

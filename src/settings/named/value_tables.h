@@ -1,21 +1,55 @@
 #pragma once
 
-// The pair tables between record values and setting-file values: {record, section}, and the
-// hundredths in which setting files keep lengths.
+// The pair tables between record values and setting-file values: {record, section}, the
+// hundredths in which setting files keep lengths, and the names that follow from the model.
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <span>
+#include <string>
+
+#include "records/option_ids.h"
 
 struct ValuePair {
   int32_t record;
   int32_t section;
 };
 
-inline constexpr ValuePair SourceIdTable[] = {{0, 1}, {2, 2}, {3, 3}, {5, 0},
-                                              {6, 6}, {7, 7}, {1, 9}};
+/// The document-source values of a setting file's scan section.
+enum SectionSource : int32_t {
+  kSectionAutomatic = 0,
+  kSectionFlatbed = 1,
+  kSectionFeederFront = 2,
+  kSectionFeederDuplex = 3,
+  kSectionOfficeFeeder = 6,
+  kSectionOfficeFeederDuplex = 7,
+  kSectionFeeder = 9,
+};
+
+/// The scanner's own source values, as its source list gives them and SetSource takes them.
+inline constexpr uint32_t kScannerFlatbed = 0;
+inline constexpr uint32_t kScannerFeeder = 0x10000;
+inline constexpr uint32_t kScannerFeederTwoSided = 0x10001;
+inline constexpr uint32_t kScannerFeederTwoSidedOther = 0x10002;
+inline constexpr uint32_t kScannerPhotoFeeder = 0x40000;
+
+/// The bits of the scanner's source-kind mask.
+inline constexpr uint32_t kKindFlatbed = 1;
+inline constexpr uint32_t kKindFeeder = 2;
+inline constexpr uint32_t kKindFourth = 4;
+
+/// Record document-source ids and their section values.
+inline constexpr ValuePair SourceIdTable[] = {
+    {kSourceIdFlatbed, kSectionFlatbed},
+    {kSourceIdFeederFront, kSectionFeederFront},
+    {kSourceIdFeederDuplex, kSectionFeederDuplex},
+    {kSourceIdAutomatic, kSectionAutomatic},
+    {kSourceIdFeederOffice, kSectionOfficeFeeder},
+    {kSourceIdFeederOfficeDuplex, kSectionOfficeFeederDuplex},
+    {kSourceIdFeeder, kSectionFeeder}};
 inline constexpr ValuePair kImageTypeTable[] = {{7, 0}, {1, 1}, {4, 2}, {6, 3}};
 inline constexpr ValuePair kImageOptionSettingTable[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
 inline constexpr ValuePair kDropOutTable[] = {{0, 0},  {1, 1},      {2, 2},     {3, 3},
@@ -71,4 +105,14 @@ inline int32_t Hundredths(double value) {
   double magnitude = std::min(std::fabs(value) * 100.0 + 1e-6, double{INT32_MAX});
   auto whole = static_cast<int32_t>(magnitude);
   return value < 0 ? -whole : whole;
+}
+
+/// The model's own default setting file, in the program's folder.
+inline constexpr char kModelDefaultFile[] = "0000.ssf";
+
+/// The key of a model below the product's key, and the model's name in setting files.
+inline std::string ModelKeyOf(uint16_t modelId) {
+  char key[8];
+  std::snprintf(key, sizeof key, "VK%04X", static_cast<unsigned>(modelId));
+  return key;
 }

@@ -13,6 +13,14 @@ namespace {
 
 constexpr uint32_t kMaxUserSettings = 50;
 
+// The user size lists of a mode's group key, and the prefix of their entries' keys.
+constexpr char kTargetSizeList[] = "User Target Size";
+constexpr char kTargetSizeEntry[] = "Target Size ";
+constexpr char kSourceSizeList[] = "User Source Size";
+constexpr char kSourceSizeEntry[] = "Source Size ";
+// The size id of a size the user made.
+constexpr uint16_t kUserSourceSizeId = 65535;
+
 const RegField kTargetSizeFields[] = {
     VK_TEXT(TargetSizeEntry, name, "Name", nullptr),
     VK_FIELD(TargetSizeEntry, width, RegKind::Real, "Width", 0),
@@ -64,22 +72,52 @@ VK_COUNT(GetSourceSizeCount, SetSourceSizeCount, ModeGroupName, "User Source Siz
          "Source Size Num")
 #undef VK_COUNT
 
-bool CRegistory::GetTargetSize(uint32_t mode, int32_t count, TargetSizeEntry* entries) {
+template <typename Entry, typename Finish>
+bool CRegistory::ReadUserSizes(uint32_t mode, const char* list, const char* entry, int32_t count,
+                               Entry* entries, std::span<const RegField> fields, Finish finish) {
   const char* group = ModeGroupName(mode);
   if (!group) return false;
   if (count < 1) return true;
   if (!entries) return false;
-  SettingsHost& host = GetSettingsHost();
   for (int32_t i = 0; i < count; ++i) {
     UniqueHKey key;
-    std::string path = std::string(group) + "\\User Target Size\\Target Size " + std::to_string(i);
+    std::string path = std::string(group) + "\\" + list + "\\" + entry + std::to_string(i);
     if (!OpenKey(mainKey_, path.c_str(), key.Receive())) return false;
-    TargetSizeEntry& e = entries[i];
-    e.enabled = 1;
-    char name[260] = {};
+    Entry& e = entries[i];
+    char name[MAX_PATH] = {};
+    finish.before(e);
     if (ReadText(key.Get(), "Name", name, sizeof name)) CopyBounded(e.name, name);
-    ReadFields(key.Get(), &e, std::span<const RegField>(kTargetSizeFields).subspan(1));
-    std::span<const ValueItem> units = host.Units();
+    // The name comes first in the fields and is read above.
+    ReadFields(key.Get(), &e, fields.subspan(1));
+    finish.after(e);
+  }
+  return true;
+}
+
+template <typename Entry>
+bool CRegistory::WriteUserSizes(uint32_t mode, const char* list, const char* entry, int32_t count,
+                                const Entry* entries, std::span<const RegField> fields) {
+  const char* group = ModeGroupName(mode);
+  if (!group) return false;
+  if (count < 1) return true;
+  if (!entries) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    UniqueHKey key;
+    if (!OpenOrCreateKey3(mainKey_, group, list, (entry + std::to_string(i)).c_str(),
+                          key.Receive()))
+      return false;
+    WriteFields(key.Get(), &entries[i], fields);
+  }
+  return true;
+}
+
+namespace {
+
+/// A target size is enabled, and its orientation and unit position follow from what is read.
+struct FinishTargetSize {
+  std::span<const ValueItem> units;
+  void before(TargetSizeEntry& e) const { e.enabled = 1; }
+  void after(TargetSizeEntry& e) const {
     for (size_t u = 0; u < units.size(); ++u) {
       if (units[u].secondValue == e.unit) {
         e.unitIndex = static_cast<uint32_t>(u);
@@ -88,56 +126,35 @@ bool CRegistory::GetTargetSize(uint32_t mode, int32_t count, TargetSizeEntry* en
     }
     e.orientation = e.height < e.width ? 1 : 0;
   }
-  return true;
+};
+
+/// A stored source size is a user size, and enabled.
+struct FinishSourceSize {
+  void before(SourceSizeEntry& e) const {
+    e.sizeId = kUserSourceSizeId;
+    e.enabled = 1;
+  }
+  void after(SourceSizeEntry&) const {}
+};
+
+}  // namespace
+
+bool CRegistory::GetTargetSize(uint32_t mode, int32_t count, TargetSizeEntry* entries) {
+  return ReadUserSizes(mode, kTargetSizeList, kTargetSizeEntry, count, entries, kTargetSizeFields,
+                       FinishTargetSize{GetSettingsHost().Units()});
 }
 
 bool CRegistory::SetTargetSize(uint32_t mode, int32_t count, const TargetSizeEntry* entries) {
-  const char* group = ModeGroupName(mode);
-  if (!group) return false;
-  if (count < 1) return true;
-  if (!entries) return false;
-  for (int32_t i = 0; i < count; ++i) {
-    UniqueHKey key;
-    if (!OpenOrCreateKey3(mainKey_, group, "User Target Size",
-                          ("Target Size " + std::to_string(i)).c_str(), key.Receive()))
-      return false;
-    WriteFields(key.Get(), &entries[i], kTargetSizeFields);
-  }
-  return true;
+  return WriteUserSizes(mode, kTargetSizeList, kTargetSizeEntry, count, entries, kTargetSizeFields);
 }
 
 bool CRegistory::GetSourceSize(uint32_t mode, int32_t count, SourceSizeEntry* entries) {
-  const char* group = ModeGroupName(mode);
-  if (!group) return false;
-  if (count < 1) return true;
-  if (!entries) return false;
-  for (int32_t i = 0; i < count; ++i) {
-    UniqueHKey key;
-    std::string path = std::string(group) + "\\User Source Size\\Source Size " + std::to_string(i);
-    if (!OpenKey(mainKey_, path.c_str(), key.Receive())) return false;
-    SourceSizeEntry& e = entries[i];
-    e.sizeId = 65535;
-    e.enabled = 1;
-    char name[260] = {};
-    if (ReadText(key.Get(), "Name", name, sizeof name)) CopyBounded(e.name, name);
-    ReadFields(key.Get(), &e, std::span<const RegField>(kSourceSizeFields).subspan(1));
-  }
-  return true;
+  return ReadUserSizes(mode, kSourceSizeList, kSourceSizeEntry, count, entries, kSourceSizeFields,
+                       FinishSourceSize{});
 }
 
 bool CRegistory::SetSourceSize(uint32_t mode, int32_t count, const SourceSizeEntry* entries) {
-  const char* group = ModeGroupName(mode);
-  if (!group) return false;
-  if (count < 1) return true;
-  if (!entries) return false;
-  for (int32_t i = 0; i < count; ++i) {
-    UniqueHKey key;
-    if (!OpenOrCreateKey3(mainKey_, group, "User Source Size",
-                          ("Source Size " + std::to_string(i)).c_str(), key.Receive()))
-      return false;
-    WriteFields(key.Get(), &entries[i], kSourceSizeFields);
-  }
-  return true;
+  return WriteUserSizes(mode, kSourceSizeList, kSourceSizeEntry, count, entries, kSourceSizeFields);
 }
 
 // User settings and presets.

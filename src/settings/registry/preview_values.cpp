@@ -164,82 +164,105 @@ bool CRegistory::WriteMarqueeAdjustments(HKEY key, const MarqueeAdjustments* a) 
   return true;
 }
 
-bool CRegistory::ReadMarquee(HKEY key, MarqueeRecord* r) {
-  if (!r) return false;
-  SettingsHost& host = GetSettingsHost();
-  ReadMarqueeAdjustments(key, &r->Adjustments);
-  const size_t head = offsetof(MarqueeAdjustments, halftoneBrightness);
-  std::memcpy(&r->SecondAdjustments, &r->Adjustments, head);
-  ReadFields(key, &r->Adjustments, kHalftone);
+namespace {
+
+/// Focus, preference, scale and the flags of a stored marquee.
+void ReadMarqueeFlags(HKEY key, MarqueeRecord& r) {
   DWORD v = 0;
-  if (ReadDword(key, "Focus", &v)) r->Focus = static_cast<int32_t>(v);
-  r->Preference = 0;
-  if (ReadDword(key, "Preferance", &v)) r->Preference = PreferencePosition(v);
+  if (ReadDword(key, "Focus", &v)) r.Focus = static_cast<int32_t>(v);
+  r.Preference = 0;
+  if (ReadDword(key, "Preferance", &v)) r.Preference = PreferencePosition(v);
   double scale = 0;
   if (ReadDword(key, "Scale", &v))
-    r->Scale = static_cast<double>(v);
+    r.Scale = static_cast<double>(v);
   else if (ReadReal(key, "Scale", &scale, 32))
-    r->Scale = scale;
+    r.Scale = scale;
   if (ReadDword(key, "Scale Show", &v))
-    r->ScaleShow = v;
+    r.ScaleShow = v;
   else
-    r->ScaleShow = static_cast<uint32_t>(std::floor(r->Scale + 0.5));
-  if (ReadDword(key, "Zoom Flag", &v)) r->ZoomFlag = v;
+    r.ScaleShow = static_cast<uint32_t>(std::floor(r.Scale + 0.5));
+  if (ReadDword(key, "Zoom Flag", &v)) r.ZoomFlag = v;
   if (ReadDword(key, "Auto Exposure Flag", &v)) {
-    r->AutoExposureFlag = v;
+    r.AutoExposureFlag = v;
   }
   // The adjustments' auto-exposure mark follows the flag, in the second image's copy too: that
   // copy was taken before the flag was read and must not keep the mark of an earlier record.
-  r->Adjustments.autoExposureMark = r->AutoExposureFlag != 0 ? 1 : 0;
-  r->SecondAdjustments.autoExposureMark = r->Adjustments.autoExposureMark;
-  if (ReadDword(key, "Reset Flag", &v)) r->ResetFlag = v;
-  if (ReadDword(key, "Target Lock", &v)) r->TargetLock = v;
+  r.Adjustments.autoExposureMark = r.AutoExposureFlag != 0 ? 1 : 0;
+  r.SecondAdjustments.autoExposureMark = r.Adjustments.autoExposureMark;
+  if (ReadDword(key, "Reset Flag", &v)) r.ResetFlag = v;
+  if (ReadDword(key, "Target Lock", &v)) r.TargetLock = v;
+}
+
+/// The target size of a stored marquee; a name the list lacks becomes the original size's.
+void ReadMarqueeTarget(HKEY key, MarqueeRecord& r) {
+  SettingsHost& host = GetSettingsHost();
   char name[128] = {};
-  if (ReadText(key, "Target Name", name, sizeof name)) CopyBounded(r->Target.name, name);
-  if (host.FindTargetSizeByName(r->Target.name) == 0) {
+  if (ReadText(key, "Target Name", name, sizeof name)) CopyBounded(r.Target.name, name);
+  if (host.FindTargetSizeByName(r.Target.name) == 0) {
     std::string first = host.ResourceString(IDS_TARGET_SIZE_ORIGINAL);
     size_t comma = first.find(',');
     if (comma != std::string::npos) first.resize(comma);
     for (char& c : first) {
       if (c == '$') c = ',';
     }
-    if (!first.empty() && first != FieldText(r->Target.name)) CopyBounded(r->Target.name, first);
+    if (!first.empty() && first != FieldText(r.Target.name)) CopyBounded(r.Target.name, first);
   }
   double real = 0;
-  if (ReadReal(key, "Target Width", &real)) r->Target.width = real;
-  if (ReadReal(key, "Target Height", &real)) r->Target.height = real;
+  if (ReadReal(key, "Target Width", &real)) r.Target.width = real;
+  if (ReadReal(key, "Target Height", &real)) r.Target.height = real;
+  DWORD v = 0;
   if (ReadDword(key, "Target Units", &v)) {
     for (const ValueItem& item : host.Units()) {
       if (item.secondValue == v) {
-        r->Target.unit = v;
+        r.Target.unit = v;
         break;
       }
     }
   }
-  if (ReadDword(key, "Target Current Units", &v)) r->Target.unitIndex = v;
-  if (ReadDword(key, "Target Location", &v)) r->Target.orientation = v;
-  if (ReadReal(key, "Offset X", &real)) r->OffsetX = real;
-  if (ReadReal(key, "Offset Y", &real)) r->OffsetY = real;
-  if (ReadReal(key, "Size X", &real)) r->SizeX = real;
-  if (ReadReal(key, "Size Y", &real)) r->SizeY = real;
-  r->SizeMmX = ReadReal(key, "Size MMX", &real) ? real : r->SizeX * 25.4;
-  r->SizeMmY = ReadReal(key, "Size MMY", &real) ? real : r->SizeY * 25.4;
+  if (ReadDword(key, "Target Current Units", &v)) r.Target.unitIndex = v;
+  if (ReadDword(key, "Target Location", &v)) r.Target.orientation = v;
+}
+
+/// The offset and sizes of a stored marquee, in inches with the millimetres beside them.
+void ReadMarqueeArea(HKEY key, MarqueeRecord& r) {
+  double real = 0;
+  if (ReadReal(key, "Offset X", &real)) r.OffsetX = real;
+  if (ReadReal(key, "Offset Y", &real)) r.OffsetY = real;
+  if (ReadReal(key, "Size X", &real)) r.SizeX = real;
+  if (ReadReal(key, "Size Y", &real)) r.SizeY = real;
+  r.SizeMmX = ReadReal(key, "Size MMX", &real) ? real : r.SizeX * 25.4;
+  r.SizeMmY = ReadReal(key, "Size MMY", &real) ? real : r.SizeY * 25.4;
+  DWORD v = 0;
   if (ReadDword(key, "Size Units", &v)) {
-    r->SizeUnits = v;
+    r.SizeUnits = v;
   } else {
-    std::span<const ValueItem> units = host.Units();
+    std::span<const ValueItem> units = GetSettingsHost().Units();
     for (size_t i = 0; i < units.size(); ++i) {
       if (units[i].firstValue == 1) {
-        r->SizeUnits = static_cast<uint32_t>(i);
+        r.SizeUnits = static_cast<uint32_t>(i);
         break;
       }
     }
   }
-  if (ReadReal(key, "Original Size X", &real)) r->OriginalSizeX = real;
-  if (ReadReal(key, "Original Size Y", &real)) r->OriginalSizeY = real;
-  r->OriginalSizeUnits = 0;
-  r->OriginalSizeMmX = r->OriginalSizeX * 25.4;
-  r->OriginalSizeMmY = r->OriginalSizeY * 25.4;
+  if (ReadReal(key, "Original Size X", &real)) r.OriginalSizeX = real;
+  if (ReadReal(key, "Original Size Y", &real)) r.OriginalSizeY = real;
+  r.OriginalSizeUnits = 0;
+  r.OriginalSizeMmX = r.OriginalSizeX * 25.4;
+  r.OriginalSizeMmY = r.OriginalSizeY * 25.4;
+}
+
+}  // namespace
+
+bool CRegistory::ReadMarquee(HKEY key, MarqueeRecord* r) {
+  if (!r) return false;
+  ReadMarqueeAdjustments(key, &r->Adjustments);
+  const size_t head = offsetof(MarqueeAdjustments, halftoneBrightness);
+  std::memcpy(&r->SecondAdjustments, &r->Adjustments, head);
+  ReadFields(key, &r->Adjustments, kHalftone);
+  ReadMarqueeFlags(key, *r);
+  ReadMarqueeTarget(key, *r);
+  ReadMarqueeArea(key, *r);
+  DWORD v = 0;
   if (ReadDword(key, "Index", &v)) r->Index = v;
   if (ReadDword(key, "Active Flag", &v)) r->ActiveFlag = v;
   r->Target.enabled = 1;  // the loaded mark

@@ -504,19 +504,28 @@ bool CRegistory::SetProductName(const char* name) {
 
 namespace {
 
+/// The mode that the scanner demands, as its mode block gives it; 0 demands none.
+enum DemandedMode : uint32_t {
+  kDemandProfessional = 1,
+  kDemandFullAuto = 2,
+  kDemandHome = 3,
+  kDemandFullAutoOther = 4,  // a second value for full auto
+  kDemandOffice = 5,
+};
+
 uint32_t DemandedModeCode(uint32_t value) {
   switch (value) {
-    case 1:
+    case kDemandProfessional:
       return kModeProfessional;
-    case 2:
-    case 4:
+    case kDemandFullAuto:
+    case kDemandFullAutoOther:
       return kModeFullAuto;
-    case 3:
+    case kDemandHome:
       return kModeHome;
-    case 5:
+    case kDemandOffice:
       return kModeOffice;
     default:
-      return 0;
+      return kModeNone;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "records/color_filter.h"
@@ -23,6 +24,8 @@
 
 class CMarqCtl;
 struct ScanSectionImage;
+
+struct RegField;
 
 class CRegistory {
  public:
@@ -337,6 +340,15 @@ class CRegistory {
 
   /// The group key of a mode's size lists and default marquee; null for other codes.
   const char* ModeGroupName(uint32_t mode) const;
+  /// Reads a mode's user size list, one key "<entry><n>" below "<group>\\<list>" for each entry:
+  /// its name apart, the rest of its fields, then `finish` for each entry.
+  template <typename Entry, typename Finish>
+  bool ReadUserSizes(uint32_t mode, const char* list, const char* entry, int32_t count,
+                     Entry* entries, std::span<const RegField> fields, Finish finish);
+  /// Writes a mode's user size list, all fields of each entry.
+  template <typename Entry>
+  bool WriteUserSizes(uint32_t mode, const char* list, const char* entry, int32_t count,
+                      const Entry* entries, std::span<const RegField> fields);
   bool IsForcedRun() const;
 
   RegistryKeyPath mainKey_{};    // the current user's model key

@@ -460,3 +460,55 @@ TEST_F(RegistryStore, OneValueGettersAnswerByTheirOwnRule) {
     EXPECT_EQ(value, row.read);
   }
 }
+
+TEST_F(RegistryStore, UserSizeListsReadBackWithWhatTheReaderWorksOut) {
+  auto store = Store();
+  TargetSizeEntry targets[2] = {};
+  CopyBounded(targets[0].name, "Wide");
+  targets[0].width = 6;
+  targets[0].height = 4;
+  targets[0].unit = 2;
+  CopyBounded(targets[1].name, "Tall");
+  targets[1].width = 100;
+  targets[1].height = 150;
+  targets[1].unit = 1;
+  ASSERT_TRUE(store->SetTargetSize(kModeProfessional, 2, targets));
+  TargetSizeEntry read[2] = {};
+  ASSERT_TRUE(store->GetTargetSize(kModeProfessional, 2, read));
+  struct Expected {
+    const char* name;
+    double width;
+    uint32_t unitIndex;
+    uint32_t orientation;
+  } const rows[] = {{"Wide", 6, 1, 1}, {"Tall", 100, 0, 0}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(rows[i].name);
+    // The records are packed: their fields are copied out before they are compared.
+    const TargetSizeEntry e = read[i];
+    const double width = e.width;
+    const uint32_t enabled = e.enabled, unitIndex = e.unitIndex, orientation = e.orientation;
+    EXPECT_STREQ(e.name, rows[i].name);
+    EXPECT_EQ(enabled, 1u);
+    EXPECT_DOUBLE_EQ(width, rows[i].width);
+    EXPECT_EQ(unitIndex, rows[i].unitIndex);
+    EXPECT_EQ(orientation, rows[i].orientation);
+  }
+  TargetSizeEntry beyond[3] = {};
+  EXPECT_FALSE(store->GetTargetSize(kModeProfessional, 3, beyond));  // one more than stored
+
+  SourceSizeEntry size{};
+  CopyBounded(size.name, "Card");
+  CopyBounded(size.widthMm, "85.6");
+  size.location = 1;
+  ASSERT_TRUE(store->SetSourceSize(kModeOffice, 1, &size));
+  SourceSizeEntry back{};
+  ASSERT_TRUE(store->GetSourceSize(kModeOffice, 1, &back));
+  const uint16_t sizeId = back.sizeId;
+  const uint32_t enabled = back.enabled;
+  const int32_t location = back.location;
+  EXPECT_EQ(sizeId, 65535);  // every stored size is a user size
+  EXPECT_EQ(enabled, 1u);
+  EXPECT_STREQ(back.name, "Card");
+  EXPECT_STREQ(back.widthMm, "85.6");
+  EXPECT_EQ(location, 1);
+}
