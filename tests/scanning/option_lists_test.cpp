@@ -133,6 +133,10 @@ TEST_F(OptionListsTest, LevelListsAndFilmTypes) {
   EXPECT_EQ(Ids(scan_->dustRemovalLevels), (IdList{0, 1, 2}));
   EXPECT_EQ(Ids(scan_->digitalIceLevels), (IdList{0, 1}));
   EXPECT_EQ(Ids(scan_->filmTypeList), (IdList{0, 3, 4}));
+  // Each name is that of the film the id is processed as.
+  EXPECT_STREQ(scan_->filmTypeList.items[0].name, "Colour positive film");
+  EXPECT_STREQ(scan_->filmTypeList.items[1].name, "Colour negative film");
+  EXPECT_STREQ(scan_->filmTypeList.items[2].name, "Black and white negative film");
   EXPECT_EQ(scan_->documentTypeList.items[1].enabled, 1u);
   ASSERT_TRUE(Start("flatbed"));
   EXPECT_EQ(scan_->dustRemovalLevels.count, 0);
