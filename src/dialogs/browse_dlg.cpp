@@ -361,7 +361,7 @@ int CALLBACK CBrowseDlg::Callback(HWND window, UINT message, LPARAM lParam, LPAR
 
 int CBrowseDlg::Browse(char* path) {
   if (!path) return 0;
-  items_ = new (std::nothrow) CItemIDList;
+  items_.reset(new (std::nothrow) CItemIDList);
   if (!items_) {
     ShowError(parent_, kErrorGeneral);
     return 2;
@@ -381,9 +381,7 @@ int CBrowseDlg::Browse(char* path) {
     if (SHGetPathFromIDListA(chosen, path_) && SafeStrCopy(path_, path, MAX_PATH)) result = 1;
     CoTaskMemFree(chosen);
   }
-  items_->Release();
-  items_->DeleteThis();
-  items_ = nullptr;
+  items_.reset();
   return result;
 }
 
@@ -437,7 +435,7 @@ int CBrowseExDlg::Browse(char* path) {
   }
   newStyle_ = shellMajorVersion() >= 5 ? 1 : 0;
 
-  items_ = new (std::nothrow) CItemIDList;
+  items_.reset(new (std::nothrow) CItemIDList);
   if (!items_) {
     ShowError(parent_, kErrorGeneral);
     return 2;
@@ -461,10 +459,9 @@ int CBrowseExDlg::Browse(char* path) {
       CoTaskMemFree(chosen);
     }
   }
-  items_->Release();
+  // The item lists hold shell interfaces, so they go before COM does.
+  items_.reset();
   if (SUCCEEDED(com)) CoUninitialize();
-  items_->DeleteThis();
-  items_ = nullptr;
   return result;
 }
 

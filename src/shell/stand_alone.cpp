@@ -11,6 +11,7 @@
 #include "dialogs/error_box.h"
 #include "platform/bounded_text.h"
 #include "platform/guard.h"
+#include "platform/handles.h"
 #include "platform/module.h"
 #include "shell/command_line.h"
 #include "shell/shared_objects.h"
@@ -114,10 +115,9 @@ bool CStandAlone::CreateMainWindow() {
   size_t shown =
       caption.size() > kTrimmedCaptionCharacters ? caption.size() - kTrimmedCaptionCharacters : 0;
   SIZE extent{};
-  if (HDC screen = GetDC(nullptr)) {
-    GetTextExtentPoint32A(screen, caption.c_str(), static_cast<int>(shown), &extent);
-    ReleaseDC(nullptr, screen);
-  }
+  WindowDc screen(nullptr);
+  if (screen.Get())
+    GetTextExtentPoint32A(screen.Get(), caption.c_str(), static_cast<int>(shown), &extent);
   int width = extent.cx + GetSystemMetrics(SM_CXMIN);
   int height = GetSystemMetrics(SM_CYMIN);
   int top = GetSystemMetrics(SM_CYSCREEN) - height;
