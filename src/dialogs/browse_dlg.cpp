@@ -44,24 +44,6 @@ DWORD ShellMajorVersion() {
   return info.dwMajorVersion;
 }
 
-std::wstring Wide(const char* text) {
-  int length = MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, text, -1, nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, text, -1, wide.data(), length);
-  wide.resize(static_cast<size_t>(length - 1));
-  return wide;
-}
-
-std::string Narrow(const wchar_t* text) {
-  int length = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return {};
-  std::string narrow(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text, -1, narrow.data(), length, nullptr, nullptr);
-  narrow.resize(static_cast<size_t>(length - 1));
-  return narrow;
-}
-
 bool FolderExists(const char* path) {
   DWORD attributes = GetFileAttributesA(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -237,7 +219,7 @@ void CItemIDList::StripLastSeparator(char* path) {
 
 int CItemIDList::ParseDisplayName(const char* path, LPITEMIDLIST* list) {
   if (!desktop_ || !path || !list) return 0;
-  std::wstring wide = Wide(path);
+  std::wstring wide = WideText(path);
   *list = nullptr;
   desktop_->ParseDisplayName(nullptr, nullptr, wide.data(), nullptr, list, nullptr);
   return 0;
@@ -275,7 +257,7 @@ LPITEMIDLIST CItemIDList::AddToFreeList(LPITEMIDLIST list) {
 int CItemIDList::FindChildItem(const char* parentPath, const char* name, LPITEMIDLIST* list) {
   if (list) *list = nullptr;
   if (!desktop_ || !malloc_ || !parentPath || !name || !list) return kErrorFolderCreate;
-  std::wstring wide = Wide(parentPath);
+  std::wstring wide = WideText(parentPath);
   LPITEMIDLIST parent = nullptr;
   if (FAILED(
           desktop_->ParseDisplayName(nullptr, nullptr, wide.data(), nullptr, &parent, nullptr)) ||
@@ -299,7 +281,7 @@ int CItemIDList::FindChildItem(const char* parentPath, const char* name, LPITEMI
       if (SUCCEEDED(folder->GetDisplayNameOf(child, SHGDN_NORMAL, &display))) {
         switch (display.uType) {
           case STRRET_WSTR:
-            childName = Narrow(display.pOleStr);
+            childName = AnsiText(display.pOleStr);
             malloc_->Free(display.pOleStr);
             break;
           case STRRET_OFFSET:
@@ -616,7 +598,7 @@ int CBrowseExDlg::OnEndLabelEdit(HWND window, const NMHDR* header) {
   if (header->code == TVN_ENDLABELEDITW) {
     auto* info = reinterpret_cast<const NMTVDISPINFOW*>(header);
     hasText = info->item.pszText != nullptr && info->item.pszText != LPSTR_TEXTCALLBACKW;
-    if (hasText) text = Narrow(info->item.pszText);
+    if (hasText) text = AnsiText(info->item.pszText);
     item = info->item.hItem;
   } else {
     auto* info = reinterpret_cast<const NMTVDISPINFOA*>(header);

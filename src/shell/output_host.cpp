@@ -201,21 +201,21 @@ class ShellOutputHost final : public OutputHost {
   static bool ForwardCapability(uint32_t slot, uint32_t message, void* data, uint32_t size) {
     if (!g_ScannerIF || !data) return false;
     switch (slot) {
-      case 12:  // rotation: the orientation of the image-size limits
+      case kSlotOrientation:  // the orientation of the image-size limits
         return size >= sizeof(uint32_t) &&
                g_ScannerIF->Rotation(message, reinterpret_cast<IifValue>(data));
-      case 28:  // the target profile's name, handed to the writers
+      case kSlotScannerText:
         return size >= kScannerTextBytes &&
                g_ScannerIF->TargetProfileName(message, static_cast<char*>(data));
-      case 55:  // gamma
+      case kSlotGammaRange:
         return size >= sizeof(RangeRecord) &&
                g_ScannerIF->Gamma(message, static_cast<RangeRecord*>(data));
-      case 56:  // print matching
+      case kSlotPrintMatching:
         return g_ScannerIF->PrintMatching(message, static_cast<uint8_t*>(data));
-      case 105:  // whether the scanner limits the image size
+      case kSlotSizeLimits:
         return size >= sizeof(uint32_t) &&
                g_ScannerIF->Capability105(message, reinterpret_cast<IifValue>(data));
-      case 125:  // a byte the scanner keeps for the writers
+      case kSlotWriterValue:
         return g_ScannerIF->Capability125(message, data);
       default:
         return false;

@@ -301,7 +301,7 @@ LRESULT CALLBACK CStandAlone::WndProc(HWND window, UINT message, WPARAM wParam, 
       switch (wParam & 0xFFF0) {
         case SC_MAXIMIZE:
         case SC_RESTORE:
-        case 0xF160:
+        case SC_DEFAULT:
           return 0;
         default:
           break;
