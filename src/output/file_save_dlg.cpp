@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "output/file_dialogs.h"
 #include "output/format_mgr.h"
@@ -206,13 +207,19 @@ bool BrowseOther(HWND window, FileSaveRecord* record) {
   return true;
 }
 
-void SetWindowIcons(HWND window) {
+// The window does not own the icons it is given, so the caller's owners keep them; the ones they
+// held before go only once the window shows the new ones.
+void SetWindowIcons(HWND window, UniqueIcon* bigOwner, UniqueIcon* smallOwner) {
   HINSTANCE icons = g_OutputHost->CommandResourceInstance();
   if (!icons) return;
-  auto big = static_cast<HICON>(LoadImageA(icons, MAKEINTRESOURCEA(301), IMAGE_ICON, 32, 32, 0));
-  auto small = static_cast<HICON>(LoadImageA(icons, MAKEINTRESOURCEA(301), IMAGE_ICON, 16, 16, 0));
-  if (big) SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  if (small) SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  UniqueIcon big(
+      static_cast<HICON>(LoadImageA(icons, MAKEINTRESOURCEA(301), IMAGE_ICON, 32, 32, 0)));
+  UniqueIcon small(
+      static_cast<HICON>(LoadImageA(icons, MAKEINTRESOURCEA(301), IMAGE_ICON, 16, 16, 0)));
+  if (big) SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.Get()));
+  if (small) SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.Get()));
+  if (big) *bigOwner = std::move(big);
+  if (small) *smallOwner = std::move(small);
 }
 
 }  // namespace
@@ -547,7 +554,7 @@ void FileSaveDlg::ShowOptionsState() {
 }
 
 void FileSaveDlg::OnInitDialog() {
-  SetWindowIcons(GetParent(window_));
+  SetWindowIcons(GetParent(window_), &sheet_->bigIcon_, &sheet_->smallIcon_);
   if (!ApplyCommandLineOutput(&record_)) return;
   PrepareOutputFolders(&record_, &documents_, &pictures_);
   SetDlgItemTextA(window_, IDC_SAVE_OTHER_LEAF,
