@@ -70,6 +70,15 @@ void PrepareBrowser(HWND window, const char* path) {
   SendMessageA(window, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path));
 }
 
+// Runs the shell's browser; 1 when a folder was chosen, its path then in both buffers.
+int ShowBrowser(BROWSEINFOA* info, char* chosenPath, char* path) {
+  LPITEMIDLIST chosen = SHBrowseForFolderA(info);
+  if (!chosen) return 0;
+  bool copied = SHGetPathFromIDListA(chosen, chosenPath) && SafeStrCopy(chosenPath, path, MAX_PATH);
+  CoTaskMemFree(chosen);
+  return copied ? 1 : 0;
+}
+
 constexpr UINT kShowRenamedFolder = WM_APP + 0x56;
 
 std::string ItemText(HWND tree, HTREEITEM item) {
@@ -357,12 +366,7 @@ int CBrowseDlg::Browse(char* path) {
   info.ulFlags = BIF_RETURNONLYFSDIRS;
   info.lpfn = &GuardedCallback<&Callback>::Call;
   info.lParam = reinterpret_cast<LPARAM>(this);
-  int result = 0;
-  LPITEMIDLIST chosen = SHBrowseForFolderA(&info);
-  if (chosen) {
-    if (SHGetPathFromIDListA(chosen, path_) && SafeStrCopy(path_, path, MAX_PATH)) result = 1;
-    CoTaskMemFree(chosen);
-  }
+  int result = ShowBrowser(&info, path_, path);
   items_.reset();
   return result;
 }
@@ -433,14 +437,7 @@ int CBrowseExDlg::Browse(char* path) {
   labelEditing_ = 0;
   HRESULT com = CoInitialize(nullptr);
 
-  int result = 0;
-  if (items_->Init() == 0) {
-    LPITEMIDLIST chosen = SHBrowseForFolderA(&info);
-    if (chosen) {
-      if (SHGetPathFromIDListA(chosen, path_) && SafeStrCopy(path_, path, MAX_PATH)) result = 1;
-      CoTaskMemFree(chosen);
-    }
-  }
+  int result = items_->Init() == 0 ? ShowBrowser(&info, path_, path) : 0;
   // The item lists hold shell interfaces, so they go before COM does.
   items_.reset();
   if (SUCCEEDED(com)) CoUninitialize();
