@@ -372,14 +372,8 @@ BOOL CUI::CloseUnguarded() {
     scanner_->Close();
     if (!scanner_->Unload()) return FALSE;
   }
-  DeleteOwned(scanner_);
-  DeleteOwned(settings_);
+  DeleteSharedObjects();
   settingsReady_ = false;
-  if (tables_) tables_->Unload();
-  DeleteOwned(tables_);
-  if (color_) color_->Unload();
-  DeleteOwned(color_);
-  DeleteOwned(basicScan_);
   ConnectScanHost(false);
   ConnectOutputHost(false);
   ConnectMarqueeServices(false);
