@@ -13,6 +13,7 @@
 #include "dialogs/message_dlg.h"
 #include "modes/common/config/config_dlg.h"
 #include "platform/bounded_text.h"
+#include "platform/delete_this.h"
 #include "platform/guard.h"
 #include "platform/module.h"
 #include "scanning/scan_inf.h"
@@ -108,23 +109,20 @@ class ShellOutputHost final : public OutputHost {
     ShowAlertFileFormatDialog(owner, static_cast<int16_t>(status));
   }
   int ShowWarning(HWND owner, uint32_t messageId) override {
-    CMsgWarningDlg* warning = new (std::nothrow) CMsgWarningDlg(owner);
+    DeleteThisPtr<CMsgWarningDlg> warning(new (std::nothrow) CMsgWarningDlg(owner));
     if (!warning) return IDCANCEL;
-    INT_PTR answer = warning->DoModal(messageId);
-    warning->DeleteThis();
-    return static_cast<int>(answer);
+    return static_cast<int>(warning->DoModal(messageId));
   }
   void ShowHelp(HWND, uint32_t context) override { ::ShowHelp(context); }
   PFNPROPSHEETCALLBACK SheetCallback() override {
     return &GuardedCallback<&CConfigDlg::PropSheetCallback>::Call;
   }
   bool BrowseFolder(HWND owner, std::string* folder) override {
-    CBrowseExDlg* browser = new (std::nothrow) CBrowseExDlg(owner);
+    DeleteThisPtr<CBrowseExDlg> browser(new (std::nothrow) CBrowseExDlg(owner));
     if (!browser) return false;
     char path[MAX_PATH] = {};
     CopyBounded(path, *folder);
     bool chosen = browser->Browse(path) == 1;
-    browser->DeleteThis();
     if (chosen) *folder = path;
     return chosen;
   }
