@@ -44,24 +44,6 @@ DWORD ShellMajorVersion() {
   return info.dwMajorVersion;
 }
 
-std::wstring Wide(const char* text) {
-  int length = MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, text, -1, nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, text, -1, wide.data(), length);
-  wide.resize(static_cast<size_t>(length - 1));
-  return wide;
-}
-
-std::string Narrow(const wchar_t* text) {
-  int length = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return {};
-  std::string narrow(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text, -1, narrow.data(), length, nullptr, nullptr);
-  narrow.resize(static_cast<size_t>(length - 1));
-  return narrow;
-}
-
 bool FolderExists(const char* path) {
   DWORD attributes = GetFileAttributesA(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -86,6 +68,15 @@ void PrepareBrowser(HWND window, const char* path) {
   LONG_PTR style = GetWindowLongPtrA(window, GWL_EXSTYLE);
   SetWindowLongPtrA(window, GWL_EXSTYLE, style ^ WS_EX_CONTEXTHELP);
   SendMessageA(window, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path));
+}
+
+// Runs the shell's browser; 1 when a folder was chosen, its path then in both buffers.
+int ShowBrowser(BROWSEINFOA* info, char* chosenPath, char* path) {
+  LPITEMIDLIST chosen = SHBrowseForFolderA(info);
+  if (!chosen) return 0;
+  bool copied = SHGetPathFromIDListA(chosen, chosenPath) && SafeStrCopy(chosenPath, path, MAX_PATH);
+  CoTaskMemFree(chosen);
+  return copied ? 1 : 0;
 }
 
 constexpr UINT kShowRenamedFolder = WM_APP + 0x56;
@@ -237,7 +228,7 @@ void CItemIDList::StripLastSeparator(char* path) {
 
 int CItemIDList::ParseDisplayName(const char* path, LPITEMIDLIST* list) {
   if (!desktop_ || !path || !list) return 0;
-  std::wstring wide = Wide(path);
+  std::wstring wide = WideText(path);
   *list = nullptr;
   desktop_->ParseDisplayName(nullptr, nullptr, wide.data(), nullptr, list, nullptr);
   return 0;
@@ -275,7 +266,7 @@ LPITEMIDLIST CItemIDList::AddToFreeList(LPITEMIDLIST list) {
 int CItemIDList::FindChildItem(const char* parentPath, const char* name, LPITEMIDLIST* list) {
   if (list) *list = nullptr;
   if (!desktop_ || !malloc_ || !parentPath || !name || !list) return kErrorFolderCreate;
-  std::wstring wide = Wide(parentPath);
+  std::wstring wide = WideText(parentPath);
   LPITEMIDLIST parent = nullptr;
   if (FAILED(
           desktop_->ParseDisplayName(nullptr, nullptr, wide.data(), nullptr, &parent, nullptr)) ||
@@ -299,7 +290,7 @@ int CItemIDList::FindChildItem(const char* parentPath, const char* name, LPITEMI
       if (SUCCEEDED(folder->GetDisplayNameOf(child, SHGDN_NORMAL, &display))) {
         switch (display.uType) {
           case STRRET_WSTR:
-            childName = Narrow(display.pOleStr);
+            childName = AnsiText(display.pOleStr);
             malloc_->Free(display.pOleStr);
             break;
           case STRRET_OFFSET:
@@ -361,7 +352,7 @@ int CALLBACK CBrowseDlg::Callback(HWND window, UINT message, LPARAM lParam, LPAR
 
 int CBrowseDlg::Browse(char* path) {
   if (!path) return 0;
-  items_ = new (std::nothrow) CItemIDList;
+  items_.reset(new (std::nothrow) CItemIDList);
   if (!items_) {
     ShowError(parent_, kErrorGeneral);
     return 2;
@@ -375,15 +366,8 @@ int CBrowseDlg::Browse(char* path) {
   info.ulFlags = BIF_RETURNONLYFSDIRS;
   info.lpfn = &GuardedCallback<&Callback>::Call;
   info.lParam = reinterpret_cast<LPARAM>(this);
-  int result = 0;
-  LPITEMIDLIST chosen = SHBrowseForFolderA(&info);
-  if (chosen) {
-    if (SHGetPathFromIDListA(chosen, path_) && SafeStrCopy(path_, path, MAX_PATH)) result = 1;
-    CoTaskMemFree(chosen);
-  }
-  items_->Release();
-  items_->DeleteThis();
-  items_ = nullptr;
+  int result = ShowBrowser(&info, path_, path);
+  items_.reset();
   return result;
 }
 
@@ -437,7 +421,7 @@ int CBrowseExDlg::Browse(char* path) {
   }
   newStyle_ = shellMajorVersion() >= 5 ? 1 : 0;
 
-  items_ = new (std::nothrow) CItemIDList;
+  items_.reset(new (std::nothrow) CItemIDList);
   if (!items_) {
     ShowError(parent_, kErrorGeneral);
     return 2;
@@ -453,18 +437,10 @@ int CBrowseExDlg::Browse(char* path) {
   labelEditing_ = 0;
   HRESULT com = CoInitialize(nullptr);
 
-  int result = 0;
-  if (items_->Init() == 0) {
-    LPITEMIDLIST chosen = SHBrowseForFolderA(&info);
-    if (chosen) {
-      if (SHGetPathFromIDListA(chosen, path_) && SafeStrCopy(path_, path, MAX_PATH)) result = 1;
-      CoTaskMemFree(chosen);
-    }
-  }
-  items_->Release();
+  int result = items_->Init() == 0 ? ShowBrowser(&info, path_, path) : 0;
+  // The item lists hold shell interfaces, so they go before COM does.
+  items_.reset();
   if (SUCCEEDED(com)) CoUninitialize();
-  items_->DeleteThis();
-  items_ = nullptr;
   return result;
 }
 
@@ -619,7 +595,7 @@ int CBrowseExDlg::OnEndLabelEdit(HWND window, const NMHDR* header) {
   if (header->code == TVN_ENDLABELEDITW) {
     auto* info = reinterpret_cast<const NMTVDISPINFOW*>(header);
     hasText = info->item.pszText != nullptr && info->item.pszText != LPSTR_TEXTCALLBACKW;
-    if (hasText) text = Narrow(info->item.pszText);
+    if (hasText) text = AnsiText(info->item.pszText);
     item = info->item.hItem;
   } else {
     auto* info = reinterpret_cast<const NMTVDISPINFOA*>(header);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/com_ptr.h"
+#include "platform/delete_this.h"
 
 /// The shell's item lists, and the ones this object handed out.
 class CItemIDList final {
@@ -76,7 +77,7 @@ class CBrowseDlg final {
   static int CALLBACK Callback(HWND window, UINT message, LPARAM lParam, LPARAM data);
   void OnSelChanged(HWND window, LPCITEMIDLIST list);
 
-  CItemIDList* items_ = nullptr;
+  DeleteThisPtr<CItemIDList> items_;
   HWND parent_;
   char path_[260] = {};
 };
@@ -113,7 +114,7 @@ class CBrowseExDlg final {
   void EditSelectedLabel(HWND window);
   void ShowRenamedFolder(HWND window);
 
-  CItemIDList* items_ = nullptr;
+  DeleteThisPtr<CItemIDList> items_;
   HWND parent_;
   char path_[260] = {};
   uint32_t newStyle_ = 0;

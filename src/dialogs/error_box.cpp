@@ -7,6 +7,7 @@
 
 #include "dialogs/activation_context.h"
 #include "dialogs/alert_dlg.h"
+#include "platform/delete_this.h"
 #include "util/globals.h"
 #include "util/text.h"
 #include "util/vkui_strings.h"
@@ -97,24 +98,22 @@ int ShowError(HWND owner, ErrorCode code) {
 }
 
 void ShowAlertDtrDialog(HWND owner, ErrorCode code) {
-  auto* dialog = new (std::nothrow) CAlertDtrDlg(owner, static_cast<uint32_t>(code));
+  DeleteThisPtr<CAlertDtrDlg> dialog(new (std::nothrow)
+                                         CAlertDtrDlg(owner, static_cast<uint32_t>(code)));
   if (!dialog) {
     ShowError(owner, kErrorGeneral);
     return;
   }
   dialog->DoModal();
-  dialog->DeleteThis();
 }
 
 INT_PTR ShowAlertFileFormatDialog(HWND owner, int16_t status) {
-  auto* dialog = new (std::nothrow) CAlertFFmtDlg(owner, status);
+  DeleteThisPtr<CAlertFFmtDlg> dialog(new (std::nothrow) CAlertFFmtDlg(owner, status));
   if (!dialog) {
     ShowError(owner, kErrorGeneral);
     return 0;
   }
-  INT_PTR result = dialog->DoModal();
-  dialog->DeleteThis();
-  return result;
+  return dialog->DoModal();
 }
 
 ErrorCode WriterStatusToCode(int16_t status) {

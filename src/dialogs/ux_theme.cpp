@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "platform/handles.h"
 #include "platform/module.h"
 
 namespace {
 // One handle for every instance: loaded by the first call that needs it, freed by any instance's
 // destruction, so theme data never outlives one drawing operation.
-HMODULE library = nullptr;
+UniqueModule library;
 std::string testPath;
 
 std::string LibraryPath() {
@@ -19,10 +20,7 @@ std::string LibraryPath() {
 }
 }  // namespace
 
-CUxTheme::~CUxTheme() {
-  if (library) FreeLibrary(library);
-  library = nullptr;
-}
+CUxTheme::~CUxTheme() { library.Reset(); }
 
 void CUxTheme::DeleteThis(uint32_t flags) {
   this->~CUxTheme();
@@ -30,16 +28,15 @@ void CUxTheme::DeleteThis(uint32_t flags) {
 }
 
 void CUxTheme::SetLibraryForTesting(const char* path) {
-  if (library) FreeLibrary(library);
-  library = nullptr;
+  library.Reset();
   testPath = path ? path : "";
 }
 
-bool CUxTheme::IsLibraryLoaded() { return library != nullptr; }
+bool CUxTheme::IsLibraryLoaded() { return static_cast<bool>(library); }
 
 FARPROC CUxTheme::Find(const char* name) {
-  if (!library) library = LoadLibraryByPath(LibraryPath());
-  return library ? GetProcAddress(library, name) : nullptr;
+  if (!library) library.Reset(LoadLibraryByPath(LibraryPath()));
+  return library ? GetProcAddress(library.Get(), name) : nullptr;
 }
 
 namespace {

@@ -32,6 +32,11 @@ uint32_t StrideOf(uint32_t bitsPerPixel, uint32_t width) {
   return static_cast<uint32_t>((uint64_t{bitsPerPixel} * width + 31) / 32 * 4);
 }
 
+// The code the user is shown for a status of the page list or the file layer.
+int32_t CodeOfStatus(uint16_t status) {
+  return g_OutputHost ? g_OutputHost->ErrorToCode(status) : kErrorReported;
+}
+
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes, int32_t* code) {
   CFileCntl file;
   uint16_t status = file.Open(path, GENERIC_READ);
@@ -40,7 +45,7 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes, int32_t* code)
     if (!bytes->empty()) status = file.Read(static_cast<DWORD>(bytes->size()), bytes->data());
   }
   if (status == 0) status = file.Close();
-  if (status != 0) *code = g_OutputHost ? g_OutputHost->ErrorToCode(status) : 30;
+  if (status != 0) *code = CodeOfStatus(status);
   return status == 0;
 }
 
@@ -218,7 +223,7 @@ int32_t CBSCWin::PageToBmpUnguarded(char* path, size_t size, uint32_t n) {
   if (!g_FormatMgr || !path) return 5;
   MltPgPageRecord* page = nullptr;
   uint16_t status = g_FormatMgr->GetPage(n, &page);
-  if (status != 0) return g_OutputHost ? g_OutputHost->ErrorToCode(status) : 30;
+  if (status != 0) return CodeOfStatus(status);
   std::vector<uint8_t> bytes;
   int32_t code = 0;
   if (!ReadWholeFile(page->path, &bytes, &code)) return code;
@@ -260,21 +265,26 @@ int32_t CBSCWin::RunUnguarded(HINSTANCE resources, HINSTANCE commandResources,
   return static_cast<int32_t>(answer);
 }
 
+// Every result is read before the page's own file goes, so that a bad result loses nothing.
+static int32_t ReadResultsDroppingPage(const BookSpineResultPaths& results, uint32_t count,
+                                       const MltPgPageRecord& page, BmpImage* images) {
+  for (uint32_t i = 0; i < count; ++i)
+    if (!ReadPageBmpFile(results[i], static_cast<uint16_t>(page.info.bitsPerPixel), &images[i]))
+      return kErrorGeneral;
+  uint16_t status = CFileCntl::Delete(page.path);
+  return status == 0 ? 0 : CodeOfStatus(status);
+}
+
 int32_t CBSCWin::ReadBackPageUnguarded(BookSpineResultPaths* results, uint32_t n, uint32_t count,
                                        HWND owner) {
   if (!g_FormatMgr || !results) return 5;
   MltPgPageRecord* page = nullptr;
   uint16_t status = g_FormatMgr->GetPage(n, &page);
-  if (status != 0) return g_OutputHost ? g_OutputHost->ErrorToCode(status) : 30;
+  if (status != 0) return CodeOfStatus(status);
   if (count == 0) count = 1;
   if (count > 2) count = 2;
-  // Every result is read before the page's own file goes, so that a bad result loses nothing.
   BmpImage images[2];
-  for (uint32_t i = 0; i < count; ++i)
-    if (!ReadPageBmpFile((*results)[i], static_cast<uint16_t>(page->info.bitsPerPixel), &images[i]))
-      return 5;
-  status = CFileCntl::Delete(page->path);
-  if (status != 0) return g_OutputHost ? g_OutputHost->ErrorToCode(status) : 30;
+  if (int32_t code = ReadResultsDroppingPage(*results, count, *page, images)) return code;
   int32_t result = 0;
   for (uint32_t i = 0; i < count; ++i) {
     BmpImage& image = images[i];
@@ -309,7 +319,7 @@ int32_t CBSCWin::ReadBackPageUnguarded(BookSpineResultPaths* results, uint32_t n
     }
     status = CFileCntl::Delete((*results)[i]);
     if (!ok) return kErrorReported;
-    if (status != 0 && result == 0) result = g_OutputHost ? g_OutputHost->ErrorToCode(status) : 30;
+    if (status != 0 && result == 0) result = CodeOfStatus(status);
   }
   return result;
 }
@@ -318,24 +328,20 @@ int32_t CBSCWin::ReadBackPagesUnguarded(BookSpineResultPaths* results, uint32_t 
   if (!g_FormatMgr || !results) return 5;
   MltPgPageRecord* page = nullptr;
   uint16_t status = g_FormatMgr->GetPage(n, &page);
-  if (status != 0) return g_OutputHost ? g_OutputHost->ErrorToCode(status) : 30;
+  if (status != 0) return CodeOfStatus(status);
   if (count == 0) {
     status = CFileCntl::Delete((*results)[0]);
-    return status == 0 ? 0 : (g_OutputHost ? g_OutputHost->ErrorToCode(status) : 30);
+    return status == 0 ? 0 : CodeOfStatus(status);
   }
   if (count > 2) count = 2;
   BmpImage images[2];
-  for (uint32_t i = 0; i < count; ++i)
-    if (!ReadPageBmpFile((*results)[i], static_cast<uint16_t>(page->info.bitsPerPixel), &images[i]))
-      return 5;
-  status = CFileCntl::Delete(page->path);
-  if (status != 0) return g_OutputHost ? g_OutputHost->ErrorToCode(status) : 30;
+  if (int32_t code = ReadResultsDroppingPage(*results, count, *page, images)) return code;
   if (count == 2) {
     MltPgPageRecord copy = *page;
     std::string split = std::string(FieldText(page->path)) + "-1";
     if (!CopyBounded(copy.path, split)) return kErrorReported;
     status = g_FormatMgr->InsertPage(&copy, n);
-    if (status != 0) return g_OutputHost ? g_OutputHost->ErrorToCode(status) : 30;
+    if (status != 0) return CodeOfStatus(status);
   }
   int32_t first = 0;
   for (uint32_t i = 0; i < count; ++i) {
@@ -358,7 +364,7 @@ int32_t CBSCWin::ReadBackPagesUnguarded(BookSpineResultPaths* results, uint32_t 
     uint16_t removed = CFileCntl::Delete((*results)[i]);
     if (status == 0) status = removed;
     // The first failure is the answer; a later success does not hide it.
-    if (status != 0 && first == 0) first = g_OutputHost ? g_OutputHost->ErrorToCode(status) : 30;
+    if (status != 0 && first == 0) first = CodeOfStatus(status);
   }
   return first;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dialogs/base_dlg.h"
+#include "platform/handles.h"
 #include "records/file_save.h"
 
 /// Checks a typed prefix: 0, 13 when empty, 12 when it holds a character that a file name
@@ -117,6 +118,9 @@ class CFileSaveSheet {
   bool positioned_ = false;
   FileSaveRecord primaryRecord_ = {};
   FileSaveRecord secondaryRecord_ = {};
+  // The sheet window's icons, kept while the window shows them.
+  UniqueIcon bigIcon_;
+  UniqueIcon smallIcon_;
 };
 
 /// The texts the multi-page prompt can show, by the message ids its callers pass.

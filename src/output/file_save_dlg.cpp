@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "output/file_dialogs.h"
 #include "output/format_mgr.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr uint32_t kSlotPrintMatching = 56;
 // What follows the prefix in the name of the file that probes a folder for writing.
 constexpr char kProbeSuffix[] = "001.~tm";
 
@@ -116,9 +116,9 @@ void SetFolderChoices(HWND window, const FileSaveRecord& record, const std::stri
   SetDlgItemTextA(window, IDC_SAVE_PICTURES, picturesName.c_str());
   ShowWindow(GetDlgItem(window, IDC_SAVE_DOCUMENTS), documentsName.empty() ? SW_HIDE : SW_SHOW);
   ShowWindow(GetDlgItem(window, IDC_SAVE_PICTURES), picturesName.empty() ? SW_HIDE : SW_SHOW);
-  int chosen = record.selectedFolder == 1   ? IDC_SAVE_DOCUMENTS
-               : record.selectedFolder == 2 ? IDC_SAVE_PICTURES
-                                            : IDC_SAVE_OTHER;
+  int chosen = record.selectedFolder == kSaveToDocuments  ? IDC_SAVE_DOCUMENTS
+               : record.selectedFolder == kSaveToPictures ? IDC_SAVE_PICTURES
+                                                          : IDC_SAVE_OTHER;
   CheckDlgButton(window, chosen, BST_CHECKED);
   if (chosen == IDC_SAVE_OTHER) EnableOther(window, true);
   SetFocus(GetDlgItem(window, chosen));
@@ -134,6 +134,48 @@ void SetSwitches(HWND window, const FileSaveRecord& record) {
 }
 
 uint32_t Checked(HWND window, int id) { return IsDlgButtonChecked(window, id) == BST_CHECKED; }
+
+// The folder button the user left checked decides the location; the documents and pictures
+// choices take the special folder again only when they are newly chosen.
+void TakeChosenFolder(HWND window, FileSaveRecord* record, const std::string& documents,
+                      const std::string& pictures) {
+  std::string folder;
+  if (Checked(window, IDC_SAVE_DOCUMENTS) && record->selectedFolder != kSaveToDocuments) {
+    record->selectedFolder = kSaveToDocuments;
+    folder = documents;
+  } else if (Checked(window, IDC_SAVE_PICTURES) && record->selectedFolder != kSaveToPictures) {
+    record->selectedFolder = kSaveToPictures;
+    folder = pictures;
+  } else if (Checked(window, IDC_SAVE_OTHER)) {
+    record->selectedFolder = kSaveToOtherFolder;
+    folder = std::string(FieldText(record->otherLocation));
+  }
+  if (!folder.empty()) CopyBounded(record->location, folder);
+}
+
+void TakeWriter(FileSaveRecord* record, const WriterEntry& row) {
+  CopyBounded(record->fileFormat, FileNameOf(row.libraryPath));
+  CopyBounded(record->fileExtension, FieldText(row.options.extension));
+}
+
+// A writer forced by the launch is this run's only: the stored choice of writer stays as it was.
+void KeepStoredWriterWhenForced(FileSaveRecord* record) {
+  std::string extension, library;
+  if (!g_FormatMgr->GetForcedFormatWriter(&extension, &library)) return;
+  FileSaveRecord stored{};
+  if (g_OutputHost->GetFileSaveSettings(&stored)) {
+    std::memcpy(record->fileFormat, stored.fileFormat, sizeof stored.fileFormat);
+    std::memcpy(record->fileExtension, stored.fileExtension, sizeof stored.fileExtension);
+  }
+}
+
+void EditNaming(HWND window, FileSaveRecord* record) {
+  WriterEntry* row = SelectedEntry(window);
+  std::string extension = row ? std::string(FieldText(row->options.extension)) : "";
+  CFileNamingDlg naming(window);
+  naming.DoModal(&record->naming, extension.c_str());
+  ShowSelectedSample(window, *record);
+}
 
 void MoveToStoredPosition(HWND window) {
   POINT position;
@@ -154,7 +196,7 @@ void ApplyPrintMatching(const WriterEntry* row) {
     if (off) config.icm = 0;
     g_OutputHost->SetConfiguration(config);
   }
-  g_OutputHost->ScannerCapability(kSlotPrintMatching, 3, &off, 1);
+  g_OutputHost->ScannerCapability(OutputHost::kSlotPrintMatching, 3, &off, 1);
 }
 
 bool BrowseOther(HWND window, FileSaveRecord* record) {
@@ -165,13 +207,19 @@ bool BrowseOther(HWND window, FileSaveRecord* record) {
   return true;
 }
 
-void SetWindowIcons(HWND window) {
+// The window does not own the icons it is given, so the caller's owners keep them; the ones they
+// held before go only once the window shows the new ones.
+void SetWindowIcons(HWND window, UniqueIcon* bigOwner, UniqueIcon* smallOwner) {
   HINSTANCE icons = g_OutputHost->CommandResourceInstance();
   if (!icons) return;
-  auto big = static_cast<HICON>(LoadImageA(icons, MAKEINTRESOURCEA(301), IMAGE_ICON, 32, 32, 0));
-  auto small = static_cast<HICON>(LoadImageA(icons, MAKEINTRESOURCEA(301), IMAGE_ICON, 16, 16, 0));
-  if (big) SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  if (small) SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  UniqueIcon big(
+      static_cast<HICON>(LoadImageA(icons, MAKEINTRESOURCEA(301), IMAGE_ICON, 32, 32, 0)));
+  UniqueIcon small(
+      static_cast<HICON>(LoadImageA(icons, MAKEINTRESOURCEA(301), IMAGE_ICON, 16, 16, 0)));
+  if (big) SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.Get()));
+  if (small) SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.Get()));
+  if (big) *bigOwner = std::move(big);
+  if (small) *smallOwner = std::move(small);
 }
 
 }  // namespace
@@ -208,7 +256,7 @@ int32_t ApplyCommandLineOutput(FileSaveRecord* record) {
     record->naming.startNumber = static_cast<uint32_t>(output.startNumber);
   }
   if (!output.folder.empty()) {
-    record->selectedFolder = 4;
+    record->selectedFolder = kSaveToCommandLineFolder;
     CopyBounded(record->location, output.folder);
   }
   std::string extension, library;
@@ -221,53 +269,49 @@ int32_t ApplyCommandLineOutput(FileSaveRecord* record) {
   return 1;
 }
 
+// The special folder wanted when the system has it, else the other special folder, else the
+// other-folder choice; the location follows the choice.
+uint32_t TakeSpecialFolder(FileSaveRecord* record, const std::string& wanted, uint32_t wantedChoice,
+                           const std::string& fallback, uint32_t fallbackChoice) {
+  if (!wanted.empty()) {
+    CopyBounded(record->location, wanted);
+    return wantedChoice;
+  }
+  if (!fallback.empty()) {
+    CopyBounded(record->location, fallback);
+    return fallbackChoice;
+  }
+  return kSaveToOtherFolder;
+}
+
 void ReconcileSelectedFolder(FileSaveRecord* record, const std::string& documents,
                              const std::string& pictures) {
   std::string location(FieldText(record->location));
   uint32_t& choice = record->selectedFolder;
-  if (choice < 1 || choice > 3) {
+  if (choice < kSaveToDocuments || choice > kSaveToOtherFolder) {
     if (!documents.empty() && lstrcmpiA(location.c_str(), documents.c_str()) == 0)
-      choice = 1;
+      choice = kSaveToDocuments;
     else if (!pictures.empty() && lstrcmpiA(location.c_str(), pictures.c_str()) == 0)
-      choice = 2;  // NOLINT(bugprone-branch-clone): the pictures folder wins over the other one
+      choice = kSaveToPictures;  // NOLINT(bugprone-branch-clone): the pictures folder wins
     else if (lstrcmpiA(location.c_str(), FieldText(record->otherLocation).data()) == 0)
-      choice = 3;
-    else if (choice == 4) {
+      choice = kSaveToOtherFolder;
+    else if (choice == kSaveToCommandLineFolder) {
       CopyBounded(record->otherLocation, location);
-      choice = 3;
+      choice = kSaveToOtherFolder;
     } else {
-      choice = 2;
+      choice = kSaveToPictures;
     }
   }
-  if (choice == 3) {
+  if (choice == kSaveToOtherFolder) {
     if (record->otherLocation[0] == 0)
-      choice = 2;
+      choice = kSaveToPictures;
     else
       std::memcpy(record->location, record->otherLocation, sizeof record->location);
   }
-  if (choice == 1) {
-    if (documents.empty()) {
-      if (!pictures.empty()) {
-        CopyBounded(record->location, pictures);
-        choice = 2;
-      } else {
-        choice = 3;
-      }
-    } else {
-      CopyBounded(record->location, documents);
-    }
-  } else if (choice == 2) {
-    if (pictures.empty()) {
-      if (!documents.empty()) {
-        CopyBounded(record->location, documents);
-        choice = 1;
-      } else {
-        choice = 3;
-      }
-    } else {
-      CopyBounded(record->location, pictures);
-    }
-  }
+  if (choice == kSaveToDocuments)
+    choice = TakeSpecialFolder(record, documents, kSaveToDocuments, pictures, kSaveToPictures);
+  else if (choice == kSaveToPictures)
+    choice = TakeSpecialFolder(record, pictures, kSaveToPictures, documents, kSaveToDocuments);
 }
 
 // Fetches the two special folders, reconciles the record's folder choice with them and makes
@@ -422,13 +466,7 @@ void CFileSaveDlg::OnOptions() {
     g_FormatMgr->LoadWriters();
 }
 
-void CFileSaveDlg::OnFileName() {
-  WriterEntry* row = SelectedEntry(window_);
-  std::string extension = row ? std::string(FieldText(row->options.extension)) : "";
-  CFileNamingDlg naming(window_);
-  naming.DoModal(&record_.naming, extension.c_str());
-  ShowSelectedSample(window_, record_);
-}
+void CFileSaveDlg::OnFileName() { EditNaming(window_, &record_); }
 
 void CFileSaveDlg::OnBrowse() {
   BrowseOther(window_, &record_);
@@ -437,18 +475,7 @@ void CFileSaveDlg::OnBrowse() {
 
 bool CFileSaveDlg::OnOK() {
   uint32_t startNumber = record_.naming.startNumber;
-  std::string folder;
-  if (Checked(window_, IDC_SAVE_DOCUMENTS) && record_.selectedFolder != 1) {
-    record_.selectedFolder = 1;
-    folder = documents_;
-  } else if (Checked(window_, IDC_SAVE_PICTURES) && record_.selectedFolder != 2) {
-    record_.selectedFolder = 2;
-    folder = pictures_;
-  } else if (Checked(window_, IDC_SAVE_OTHER)) {
-    record_.selectedFolder = 3;
-    folder = std::string(FieldText(record_.otherLocation));
-  }
-  if (!folder.empty()) CopyBounded(record_.location, folder);
+  TakeChosenFolder(window_, &record_, documents_, pictures_);
   char sample[256] = {};
   GetDlgItemTextA(window_, IDC_SAVE_SAMPLE, sample, sizeof sample);
   int32_t error = CheckFolder(record_.location, sample);
@@ -458,8 +485,7 @@ bool CFileSaveDlg::OnOK() {
   }
   WriterEntry* row = SelectedEntry(window_);
   if (!row) return false;
-  CopyBounded(record_.fileFormat, FileNameOf(row->libraryPath));
-  CopyBounded(record_.fileExtension, FieldText(row->options.extension));
+  TakeWriter(&record_, *row);
   record_.overWrite = Checked(window_, IDC_SAVE_OVERWRITE);
   record_.nextShow = Checked(window_, IDC_SAVE_NEXT_SHOW);
   record_.folderOpen = Checked(window_, IDC_SAVE_FOLDER_OPEN);
@@ -470,14 +496,7 @@ bool CFileSaveDlg::OnOK() {
     return false;
   }
   ApplyPrintMatching(row);
-  std::string extension, library;
-  if (g_FormatMgr->GetForcedFormatWriter(&extension, &library)) {
-    FileSaveRecord stored{};
-    if (g_OutputHost->GetFileSaveSettings(&stored)) {
-      std::memcpy(record_.fileFormat, stored.fileFormat, sizeof stored.fileFormat);
-      std::memcpy(record_.fileExtension, stored.fileExtension, sizeof stored.fileExtension);
-    }
-  }
+  KeepStoredWriterWhenForced(&record_);
   if (g_FormatMgr->Primary() && (record_.naming.startFix != 0 || g_OutputHost->HasOfficeSetting()))
     record_.naming.startNumber = startNumber;
   g_OutputHost->SetFileSaveSettings(record_);
@@ -535,7 +554,7 @@ void FileSaveDlg::ShowOptionsState() {
 }
 
 void FileSaveDlg::OnInitDialog() {
-  SetWindowIcons(GetParent(window_));
+  SetWindowIcons(GetParent(window_), &sheet_->bigIcon_, &sheet_->smallIcon_);
   if (!ApplyCommandLineOutput(&record_)) return;
   PrepareOutputFolders(&record_, &documents_, &pictures_);
   SetDlgItemTextA(window_, IDC_SAVE_OTHER_LEAF,
@@ -575,18 +594,7 @@ void FileSaveDlg::OnFormatChanged() {
 }
 
 bool FileSaveDlg::Apply() {
-  std::string folder;
-  if (Checked(window_, IDC_SAVE_DOCUMENTS) && record_.selectedFolder != 1) {
-    record_.selectedFolder = 1;
-    folder = documents_;
-  } else if (Checked(window_, IDC_SAVE_PICTURES) && record_.selectedFolder != 2) {
-    record_.selectedFolder = 2;
-    folder = pictures_;
-  } else if (Checked(window_, IDC_SAVE_OTHER)) {
-    record_.selectedFolder = 3;
-    folder = std::string(FieldText(record_.otherLocation));
-  }
-  if (!folder.empty()) CopyBounded(record_.location, folder);
+  TakeChosenFolder(window_, &record_, documents_, pictures_);
   int32_t error = ProbeFolder(record_.location);
   if (error != 0) {
     g_OutputHost->ShowError(window_, error);
@@ -594,8 +602,7 @@ bool FileSaveDlg::Apply() {
   }
   WriterEntry* row = SelectedEntry(window_);
   if (!row) return false;
-  CopyBounded(record_.fileFormat, FileNameOf(row->libraryPath));
-  CopyBounded(record_.fileExtension, FieldText(row->options.extension));
+  TakeWriter(&record_, *row);
   uint32_t startNumber = record_.naming.startNumber;
   uint16_t status = 0;
   if (!g_FormatMgr->CheckNextFileNameFor(static_cast<int>(kind_), row, &record_, &status)) {
@@ -604,14 +611,7 @@ bool FileSaveDlg::Apply() {
   }
   record_.naming.startNumber = startNumber;
   ApplyPrintMatching(row);
-  std::string extension, library;
-  if (g_FormatMgr->GetForcedFormatWriter(&extension, &library)) {
-    FileSaveRecord stored{};
-    if (g_OutputHost->GetFileSaveSettings(&stored)) {
-      std::memcpy(record_.fileFormat, stored.fileFormat, sizeof stored.fileFormat);
-      std::memcpy(record_.fileExtension, stored.fileExtension, sizeof stored.fileExtension);
-    }
-  }
+  KeepStoredWriterWhenForced(&record_);
   Store();
   return true;
 }
@@ -656,14 +656,9 @@ INT_PTR CALLBACK FileSaveDlg::PageProc(HWND window, UINT message, WPARAM wParam,
           g_FormatMgr->ShowWriterOptions(window, SelectedEntry(window));
           self->ShowOptionsState();
           return TRUE;
-        case IDC_SAVE_NAMING: {
-          WriterEntry* row = SelectedEntry(window);
-          std::string extension = row ? std::string(FieldText(row->options.extension)) : "";
-          CFileNamingDlg naming(window);
-          naming.DoModal(&self->record_.naming, extension.c_str());
-          ShowSelectedSample(window, self->record_);
+        case IDC_SAVE_NAMING:
+          EditNaming(window, &self->record_);
           return TRUE;
-        }
         case IDC_SAVE_BROWSE: {
           // A folder takes the record's place only once the probe passed it: a browse given up
           // after a refusal leaves the folder that was there.

@@ -15,10 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kSlotSizeLimits = 105;  // 1 means the scanner imposes no image-size limits
-constexpr uint32_t kSlotOrientation = 12;  // first value 1 or 3: the long side runs across
-constexpr uint32_t kSlotGammaRange = 55;   // a range record of the output gamma
-constexpr uint32_t kSlotScannerText = 28;  // up to 130 bytes handed to the writer
 constexpr uint32_t kMessageStartWarning = IDS_WARNING_OUTPUT;
 constexpr int kWarningAccept = 1081;
 
@@ -41,7 +37,8 @@ bool ReadOrientationFlag(uint32_t* flag) {
   if (!g_OutputHost) return false;
   if (g_OutputHost->IsThumbnailPreview()) return true;
   uint32_t first = 0;
-  if (!g_OutputHost->ScannerCapability(kSlotOrientation, 0, &first, sizeof first)) return false;
+  if (!g_OutputHost->ScannerCapability(OutputHost::kSlotOrientation, 0, &first, sizeof first))
+    return false;
   *flag = (first == 1 || first == 3) ? 1 : 0;
   return true;
 }
@@ -91,7 +88,8 @@ void CFormat::DeletePlaceholder() {
 bool CFormat::CheckImageSizeLimits(const WriterImageInfo& info, uint32_t orientation) {
   if (!g_OutputHost) return true;
   uint32_t limits = 0;
-  if (!g_OutputHost->ScannerCapability(kSlotSizeLimits, 1, &limits, sizeof limits) || limits == 1)
+  if (!g_OutputHost->ScannerCapability(OutputHost::kSlotSizeLimits, 1, &limits, sizeof limits) ||
+      limits == 1)
     return true;
   if (g_OutputHost->IsFullAutoMode()) return true;
   uint32_t flag = 0;
@@ -375,21 +373,23 @@ void CFormat::ReadScannerText() {
   options.hasScannerText = 0;
   options.scannerText = nullptr;
   double range[5] = {};  // minimum, maximum, step, default, current
-  bool haveRange = g_OutputHost->ScannerCapability(kSlotGammaRange, 0, range, sizeof range);
+  bool haveRange =
+      g_OutputHost->ScannerCapability(OutputHost::kSlotGammaRange, 0, range, sizeof range);
   if (haveRange) {
     ConfigurationRecord config = {};
     g_OutputHost->GetConfiguration(&config);
     double set[5] = {};
     set[3] = config.gamma / 10.0;
-    if (!g_OutputHost->ScannerCapability(kSlotGammaRange, 3, set, sizeof set)) return;
+    if (!g_OutputHost->ScannerCapability(OutputHost::kSlotGammaRange, 3, set, sizeof set)) return;
   }
   char text[130] = {};
-  bool haveText = g_OutputHost->ScannerCapability(kSlotScannerText, 0, text, sizeof text);
+  bool haveText =
+      g_OutputHost->ScannerCapability(OutputHost::kSlotScannerText, 0, text, sizeof text);
   if (haveRange) {
     // A set takes the default position, so the scan's own gamma goes back there.
     double back[5] = {};
     back[3] = range[4];
-    g_OutputHost->ScannerCapability(kSlotGammaRange, 3, back, sizeof back);
+    g_OutputHost->ScannerCapability(OutputHost::kSlotGammaRange, 3, back, sizeof back);
   }
   if (!haveText) return;
   text[sizeof text - 1] = 0;

@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kSlotWriterValue = 125;   // a byte the scanner keeps for the writers
-constexpr uint32_t kSlotPrintMatching = 56;  // tells the scanner colour management is off
 constexpr uint32_t kCaptionString = IDS_PRODUCT_CAPTION;
 
 std::string LibraryFolder() { return g_OutputHost ? g_OutputHost->LibraryFolder() : ""; }
@@ -363,7 +361,7 @@ void CFormat::ApplyIcmLock() {
     config.icm = 0;
     g_OutputHost->SetConfiguration(config);
   }
-  g_OutputHost->ScannerCapability(kSlotPrintMatching, 3, &off, 1);
+  g_OutputHost->ScannerCapability(OutputHost::kSlotPrintMatching, 3, &off, 1);
 }
 
 uint16_t CFormat::Initialize(HWND owner) {
@@ -383,7 +381,8 @@ uint16_t CFormat::Initialize(HWND owner) {
   writerTable_.reset(new (std::nothrow) WriterEntry[count]);
   if (!writerTable_) return 5;
   writerCapacity_ = count;
-  if (g_OutputHost) g_OutputHost->ScannerCapability(kSlotWriterValue, 0, &scannerValue_, 1);
+  if (g_OutputHost)
+    g_OutputHost->ScannerCapability(OutputHost::kSlotWriterValue, 0, &scannerValue_, 1);
   if (!LoadWriters()) {
     FreeWriters();
     return 2;
@@ -541,7 +540,7 @@ bool CFormat::ChooseOutputFolder() {
   if (!g_OutputHost->BrowseFolder(ownerWindow_, &folder)) return false;
   CopyBounded(record.location, folder);
   CopyBounded(record.otherLocation, folder);
-  record.selectedFolder = 3;
+  record.selectedFolder = kSaveToOtherFolder;
   g_FormatMgr->SaveOutputSettings(record, saveWindow_.get());
   return true;
 }

@@ -452,8 +452,8 @@ uint32_t CMltPgSaveWin::ShowPrompt(HWND owner, int32_t kind) {
   switch (kind) {
     case kPromptAddPage:
     case kPromptAfterError:
-    case 4:
-    case 6:
+    case kPromptPageAddedAlt1:
+    case kPromptPageAddedAlt2:
     case kPromptAfterFeederEnd:
     case kPromptLimitReached: {
       uint32_t message = kind == kPromptAfterFeederEnd ? kPromptMessagePagesWaiting

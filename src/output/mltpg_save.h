@@ -18,6 +18,9 @@ enum MultiPagePromptKind : int32_t {
   kPromptAfterError = 1,
   kPromptAfterFeederEnd = 2,
   kPromptLimitReached = 3,
+  // Kinds a caller may send that are shown as the page-added prompt; this system sends neither.
+  kPromptPageAddedAlt1 = 4,
+  kPromptPageAddedAlt2 = 6,
   kPromptLimitBox = 5,
   kPromptContinueScanning = 101,
 };

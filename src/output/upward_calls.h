@@ -94,6 +94,15 @@ class OutputHost {
   virtual void MarkCommandLineApplied() = 0;
 
   // The scanner.
+  /// The capabilities the output side reaches, by their slot in the scanner-access interface.
+  enum CapabilitySlot : uint32_t {
+    kSlotOrientation = 12,    // first value 1 or 3: the long side runs across
+    kSlotScannerText = 28,    // the target profile's name, up to 130 bytes handed to the writer
+    kSlotGammaRange = 55,     // a range record of the output gamma
+    kSlotPrintMatching = 56,  // set off when the writers do the colour management
+    kSlotSizeLimits = 105,    // 1 means the scanner imposes no image-size limits
+    kSlotWriterValue = 125,   // a byte the scanner keeps for the writers
+  };
   /// A capability of the scanner-access interface by its slot: message 0 list, 2 get, 3 set. For
   /// a list of values, data receives the first value; a range record arrives whole.
   virtual bool ScannerCapability(uint32_t slot, uint32_t message, void* data, uint32_t size) = 0;

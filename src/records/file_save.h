@@ -7,11 +7,19 @@
 #include "vkui/layout.h"
 #include "vkui/naming.h"
 
+/// The folder choices of an output channel, as stored in its settings.
+enum SaveFolderChoice : uint32_t {
+  kSaveToDocuments = 1,
+  kSaveToPictures = 2,
+  kSaveToOtherFolder = 3,
+  kSaveToCommandLineFolder = 4,  // the folder given on the command line, for this run
+};
+
 /// Where and how one output channel saves its files.
 struct FileSaveRecord {
   char location[260];       // destination folder
   char otherLocation[260];  // the folder of the third choice
-  uint32_t selectedFolder;  // 1 documents, 2 pictures, 3 other folder, 4 from the command line
+  uint32_t selectedFolder;  // a SaveFolderChoice
   char fileExtension[260];  // without the point
   char fileFormat[260];     // the writer library's file name in "FFmt"
   uint32_t overWrite;

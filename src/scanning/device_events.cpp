@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/bounded_text.h"
+#include "util/text.h"
 
 namespace {
 struct EventEntry {
@@ -31,22 +32,6 @@ constexpr EventEntry kWiaEvents[] = {
     {kButtonEmail, "{154E27BE-B617-4653-ACC5-0FD7BD4C65CE}"},
     {kButtonPdf, "{A65B704A-7F3C-4447-A75D-8A26DFCA1FDF}"},
 };
-
-std::wstring Wide(const char* text) {
-  int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length > 0 ? length : 1), L'\0');
-  if (length > 0) MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), length);
-  return wide;
-}
-
-std::string Narrow(const wchar_t* text) {
-  int length = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return {};
-  std::string narrow(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text, -1, narrow.data(), length, nullptr, nullptr);
-  narrow.resize(static_cast<size_t>(length - 1));
-  return narrow;
-}
 
 bool GetVersionInfo(OSVERSIONINFOA* info) {
   info->dwOSVersionInfoSize = sizeof *info;
@@ -114,8 +99,8 @@ bool CStiEvent::Init(LaunchBlock* block) {
       !stillImage_)
     return false;
   if (!block->commandLine || std::strcmp(block->commandLine, "-x") != 0) return true;
-  std::wstring name = Wide(block->appName);
-  std::wstring path = Wide(block->appPath);
+  std::wstring name = WideText(block->appName);
+  std::wstring path = WideText(block->appPath);
   return SUCCEEDED(stillImage_->RegisterLaunchApplication(name.data(), path.data()));
 }
 
@@ -141,7 +126,7 @@ bool CStiEvent::Read() {
   // The device's value may fill its buffer without a terminator.
   value[sizeof value - 1] = 0;
   CopyField(dataSourceName_, sizeof dataSourceName_, reinterpret_cast<const char*>(value));
-  std::string event = Narrow(eventName);
+  std::string event = AnsiText(eventName);
   code_ = kButtonNone;
   uint32_t version = GetWindowsVersionCode();
   if (version == kWindowsUnknown) return false;

@@ -18,7 +18,6 @@ StandAloneOptions* g_StandAloneOptions = nullptr;
 namespace {
 constexpr size_t kNameLimit = 32;
 constexpr size_t kValueLimit = 259;  // a value must fit a field of 260 with its terminator
-constexpr uint32_t kSelectedFromCommandLine = 4;
 constexpr int16_t kCommandLineCounterDigits = 3;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -230,7 +229,7 @@ bool ReadCommandLineOptions(std::string_view commandLine, StandAloneOptions* opt
         CopyBounded(options->folder, value);
         if (record) {
           CopyBounded(record->location, value);
-          record->selectedFolder = kSelectedFromCommandLine;
+          record->selectedFolder = kSaveToCommandLineFolder;
         }
       } else {
         valid = false;

@@ -13,6 +13,7 @@
 #include "dialogs/message_dlg.h"
 #include "modes/common/config/config_dlg.h"
 #include "platform/bounded_text.h"
+#include "platform/delete_this.h"
 #include "platform/guard.h"
 #include "platform/module.h"
 #include "scanning/scan_inf.h"
@@ -108,23 +109,20 @@ class ShellOutputHost final : public OutputHost {
     ShowAlertFileFormatDialog(owner, static_cast<int16_t>(status));
   }
   int ShowWarning(HWND owner, uint32_t messageId) override {
-    CMsgWarningDlg* warning = new (std::nothrow) CMsgWarningDlg(owner);
+    DeleteThisPtr<CMsgWarningDlg> warning(new (std::nothrow) CMsgWarningDlg(owner));
     if (!warning) return IDCANCEL;
-    INT_PTR answer = warning->DoModal(messageId);
-    warning->DeleteThis();
-    return static_cast<int>(answer);
+    return static_cast<int>(warning->DoModal(messageId));
   }
   void ShowHelp(HWND, uint32_t context) override { ::ShowHelp(context); }
   PFNPROPSHEETCALLBACK SheetCallback() override {
     return &GuardedCallback<&CConfigDlg::PropSheetCallback>::Call;
   }
   bool BrowseFolder(HWND owner, std::string* folder) override {
-    CBrowseExDlg* browser = new (std::nothrow) CBrowseExDlg(owner);
+    DeleteThisPtr<CBrowseExDlg> browser(new (std::nothrow) CBrowseExDlg(owner));
     if (!browser) return false;
     char path[MAX_PATH] = {};
     CopyBounded(path, *folder);
     bool chosen = browser->Browse(path) == 1;
-    browser->DeleteThis();
     if (chosen) *folder = path;
     return chosen;
   }
@@ -201,21 +199,21 @@ class ShellOutputHost final : public OutputHost {
   static bool ForwardCapability(uint32_t slot, uint32_t message, void* data, uint32_t size) {
     if (!g_ScannerIF || !data) return false;
     switch (slot) {
-      case 12:  // rotation: the orientation of the image-size limits
+      case kSlotOrientation:  // the orientation of the image-size limits
         return size >= sizeof(uint32_t) &&
                g_ScannerIF->Rotation(message, reinterpret_cast<IifValue>(data));
-      case 28:  // the target profile's name, handed to the writers
+      case kSlotScannerText:
         return size >= kScannerTextBytes &&
                g_ScannerIF->TargetProfileName(message, static_cast<char*>(data));
-      case 55:  // gamma
+      case kSlotGammaRange:
         return size >= sizeof(RangeRecord) &&
                g_ScannerIF->Gamma(message, static_cast<RangeRecord*>(data));
-      case 56:  // print matching
+      case kSlotPrintMatching:
         return g_ScannerIF->PrintMatching(message, static_cast<uint8_t*>(data));
-      case 105:  // whether the scanner limits the image size
+      case kSlotSizeLimits:
         return size >= sizeof(uint32_t) &&
                g_ScannerIF->Capability105(message, reinterpret_cast<IifValue>(data));
-      case 125:  // a byte the scanner keeps for the writers
+      case kSlotWriterValue:
         return g_ScannerIF->Capability125(message, data);
       default:
         return false;

@@ -10,7 +10,9 @@
 
 #include "dialogs/error_box.h"
 #include "platform/bounded_text.h"
+#include "platform/delete_this.h"
 #include "platform/guard.h"
+#include "platform/handles.h"
 #include "platform/module.h"
 #include "shell/command_line.h"
 #include "shell/shared_objects.h"
@@ -114,10 +116,9 @@ bool CStandAlone::CreateMainWindow() {
   size_t shown =
       caption.size() > kTrimmedCaptionCharacters ? caption.size() - kTrimmedCaptionCharacters : 0;
   SIZE extent{};
-  if (HDC screen = GetDC(nullptr)) {
-    GetTextExtentPoint32A(screen, caption.c_str(), static_cast<int>(shown), &extent);
-    ReleaseDC(nullptr, screen);
-  }
+  WindowDc screen(nullptr);
+  if (screen.Get())
+    GetTextExtentPoint32A(screen.Get(), caption.c_str(), static_cast<int>(shown), &extent);
   int width = extent.cx + GetSystemMetrics(SM_CXMIN);
   int height = GetSystemMetrics(SM_CYMIN);
   int top = GetSystemMetrics(SM_CYSCREEN) - height;
@@ -155,9 +156,10 @@ ErrorCode CStandAlone::Initialize(HINSTANCE caller, const char* commandLine) {
     return kErrorReported;
   }
 
-  CSelectDSDlg* select = new (std::nothrow) CSelectDSDlg(mainWindow_, &appIdentity_, &dsIdentity_);
+  DeleteThisPtr<CSelectDSDlg> select(new (std::nothrow)
+                                         CSelectDSDlg(mainWindow_, &appIdentity_, &dsIdentity_));
   ErrorCode result = select ? select->DoModal(caller, commandLine) : kErrorGeneral;
-  if (select) select->DeleteThis();
+  select.reset();
   if (result != kErrorNone) DestroyMainWindow();
   return result;
 }
@@ -165,8 +167,8 @@ ErrorCode CStandAlone::Initialize(HINSTANCE caller, const char* commandLine) {
 void CStandAlone::CheckPushEvent(const char* commandLine) {
   uint32_t candidate = kLaunchPlain;
   bool fromButton = false;
-  if (ShellPushEvent* event =
-          g_ShellFactory.createPushEvent ? g_ShellFactory.createPushEvent() : nullptr) {
+  if (DeleteThisPtr<ShellPushEvent> event{
+          g_ShellFactory.createPushEvent ? g_ShellFactory.createPushEvent() : nullptr}) {
     LaunchBlock block = MakeLaunchBlock(caller_, commandLine);
     if (event->Create(&block) && event->Read()) {
       fromButton = true;
@@ -174,7 +176,6 @@ void CStandAlone::CheckPushEvent(const char* commandLine) {
       if (code == kButtonScanNavigation) candidate = kLaunchFormatOrButton;
       if (code == kButtonPdf) candidate = kLaunchScanToPdf;
     }
-    event->DeleteThis();
   }
   std::string_view line = commandLine ? commandLine : "";
   if (!fromButton && line.find_first_not_of(" \t") != std::string_view::npos) {
@@ -301,7 +302,7 @@ LRESULT CALLBACK CStandAlone::WndProc(HWND window, UINT message, WPARAM wParam, 
       switch (wParam & 0xFFF0) {
         case SC_MAXIMIZE:
         case SC_RESTORE:
-        case 0xF160:
+        case SC_DEFAULT:
           return 0;
         default:
           break;
@@ -334,20 +335,15 @@ CSelectDSDlg::CSelectDSDlg(HWND parent, TW_IDENTITY* appIdentity, TW_IDENTITY* d
 void CSelectDSDlg::DeleteThis() { delete this; }
 
 bool CSelectDSDlg::SelectFromPushEvent(HINSTANCE caller, const char* commandLine) {
-  ShellPushEvent* event =
-      g_ShellFactory.createPushEvent ? g_ShellFactory.createPushEvent() : nullptr;
+  DeleteThisPtr<ShellPushEvent> event(
+      g_ShellFactory.createPushEvent ? g_ShellFactory.createPushEvent() : nullptr);
   if (!event) return false;
   LaunchBlock block = MakeLaunchBlock(caller, commandLine);
-  bool found = false;
-  if (event->Create(&block) && event->Read()) {
-    char name[34] = {};
-    if (event->GetSourceName(name, sizeof name)) {
-      CopyBounded(dsIdentity_->ProductName, FieldText(name));
-      found = true;
-    }
-  }
-  event->DeleteThis();
-  return found;
+  if (!event->Create(&block) || !event->Read()) return false;
+  char name[34] = {};
+  if (!event->GetSourceName(name, sizeof name)) return false;
+  CopyBounded(dsIdentity_->ProductName, FieldText(name));
+  return true;
 }
 
 void CSelectDSDlg::LoadLastScanner() {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 /// LoadStringA on the user-interface resource library; the number of characters copied.
 int LoadResString(uint32_t id, char* buffer, int size);
@@ -61,3 +62,8 @@ void SafeStrCpy(char* destination, const char* source);
 /// 1 when condition is not 0; otherwise throws code as an int32_t. No road of the program uses it:
 /// its failures travel as results (docs/architecture.md).
 int CheckOrThrow(uint32_t condition, int32_t code);
+
+/// The text of the ANSI code page in UTF-16, for the interfaces that take only wide texts.
+std::wstring WideText(const char* text);
+/// The UTF-16 text in the ANSI code page.
+std::string AnsiText(const wchar_t* text);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "platform/bounded_text.h"
@@ -41,6 +42,17 @@ bool EnsureFolder(const std::string& path) {
   if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   return CreateDirectoryA(path.c_str(), nullptr) != 0;
 }
+
+// The formats whose writer options have a section of their own in a setting file.
+struct FormatSection {
+  int32_t format;
+  int32_t section;
+};
+constexpr FormatSection kFormatSections[] = {{kFormatJpeg, kSsfJpeg},
+                                             {kFormatMultiTiff, kSsfMultiTiff},
+                                             {kFormatPdf, kSsfPdf},
+                                             {kFormatPrintMatchJpeg, kSsfPrintMatchJpeg},
+                                             {kFormatTiff, kSsfTiff}};
 
 }  // namespace
 
@@ -356,39 +368,18 @@ int32_t CSSFManager::ClearSettingSections(int32_t all) {
 
 int32_t CSSFManager::ClearFormatSection(int32_t format) {
   if (!entry_) return kSsfOther;
-  switch (format) {
-    case kFormatJpeg:
-      entry_->ClearSection(kSsfJpeg);
-      break;
-    case kFormatMultiTiff:
-      entry_->ClearSection(kSsfMultiTiff);
-      break;
-    case kFormatPdf:
-      entry_->ClearSection(kSsfPdf);
-      break;
-    case kFormatPrintMatchJpeg:
-      entry_->ClearSection(kSsfPrintMatchJpeg);
-      break;
-    case kFormatTiff:
-      entry_->ClearSection(kSsfTiff);
-      break;
-    default:
-      for (int32_t s : {kSsfJpeg, kSsfMultiTiff, kSsfPdf, kSsfPrintMatchJpeg, kSsfTiff})
-        entry_->ClearSection(s);
-  }
+  // A format without a section of its own clears them all.
+  bool known = std::any_of(std::begin(kFormatSections), std::end(kFormatSections),
+                           [&](const FormatSection& f) { return f.format == format; });
+  for (const FormatSection& f : kFormatSections)
+    if (!known || f.format == format) entry_->ClearSection(f.section);
   return kSsfOk;
 }
 
 int32_t CSSFManager::ClearOtherFormatSections(int32_t format) {
   if (!entry_) return kSsfOther;
-  const struct {
-    int32_t format;
-    int32_t section;
-  } formats[] = {
-      {2, kSsfJpeg}, {3, kSsfMultiTiff}, {4, kSsfPdf}, {6, kSsfPrintMatchJpeg}, {8, kSsfTiff}};
-  for (const auto& f : formats) {
+  for (const FormatSection& f : kFormatSections)
     if (f.format != format) entry_->ClearSection(f.section);
-  }
   return kSsfOk;
 }
 
