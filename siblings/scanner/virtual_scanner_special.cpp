@@ -12,6 +12,7 @@
 
 namespace {
 VirtualScanner* g_buttonScanner = nullptr;
+constexpr char kScannerTitle[] = "Scanner";
 
 HWND Target(HWND owner, HWND parent) { return owner ? owner : parent; }
 
@@ -38,9 +39,14 @@ bool VirtualScanner::Open(HWND parent, TW_IDENTITY*, TW_IDENTITY*, DataSourceEnt
   if (!Check(0)) return false;
   std::string error;
   if (!LoadPaper(&error)) {
-    // Error 30 is the one for which the user interface tells the user the scanner cannot open.
+    // Only the scanner knows which of its pictures is at fault, so it says so itself and answers
+    // the error that tells the user interface the user has been told.
     Log(0, 0, "paper: " + error);
-    return Refuse(30);
+    std::string text = "The scanner cannot read the picture " + error +
+                       ".\n\nReplace it with a picture file that opens, or remove it from the "
+                       "scanner's folder, and start again.";
+    MessageBoxA(parent, text.c_str(), kScannerTitle, MB_ICONERROR | MB_OK);
+    return Refuse(kIifError107);
   }
   parent_ = parent;
   nextPage_ = 0;

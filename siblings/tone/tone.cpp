@@ -23,7 +23,9 @@ constexpr double kClipFraction = 0.005;  // of the pixels at each end of the his
 constexpr int kDullRange = 96;           // levels between the ends of a dull picture
 constexpr int kFlatRange = 16;           // fewer levels than this leave nothing to expose
 constexpr double kEndFraction = 0.01;    // of the pixels whose colour is the white or black point
-constexpr int kEndQuarter = 4;           // the white and black points lie in this part of the range
+constexpr int kEndQuarter = 4;
+constexpr int kEndMargin = 8;  // levels next to the black or white point that count as that end //
+                               // the white and black points lie in this part of the range
 // The spread of a white or black point's channels, as a share of its largest, up to which its
 // tint is all cast, and from which it is all colour.
 constexpr double kCastSpreadFull = 0.2;
@@ -137,10 +139,17 @@ struct Analysis {
     colourAt[level][1] += green;
     colourAt[level][2] += blue;
   }
-  double MeanBrightness() const {
-    double sum = 0;
-    for (int i = 0; i < 256; ++i) sum += static_cast<double>(i) * brightness[i];
-    return total ? sum / static_cast<double>(total) : 0.0;
+  /// The mean brightness of the pixels between the black and the white point, or -1 when there
+  /// are none. The pixels at the ends become black or white whatever the gamma, and a large
+  /// background there (the lid around a small print, a white page) would otherwise pull the
+  /// mean to its end and the gamma would crush the tones of the picture itself.
+  double MeanBrightnessBetween(int low, int high) const {
+    double sum = 0, count = 0;
+    for (int i = low + kEndMargin; i <= high - kEndMargin; ++i) {
+      sum += static_cast<double>(i) * brightness[i];
+      count += brightness[i];
+    }
+    return count > 0 ? sum / count : -1.0;
   }
   /// The mean colour of the brightest or darkest near-grey pixels, as many as the given share of
   /// the picture, from the quarter of the brightness range at that end; false when it has none.
@@ -208,7 +217,8 @@ int ExposeTogether(const Analysis& a, FitParam& param) {
   double blackWeight = a.EndColour(false, black) ? CastWeight(black[0], black[1], black[2]) : 0.0;
   double whiteNeutral = (white[0] + white[1] + white[2]) / 3.0;
   double blackNeutral = (black[0] + black[1] + black[2]) / 3.0;
-  double gamma = GammaForMean((a.MeanBrightness() - low) / (high - low));
+  double mean = a.MeanBrightnessBetween(low, high);
+  double gamma = mean < 0 ? 1.0 : GammaForMean((mean - low) / (high - low));
   for (int c = 0; c < 3; ++c) {
     double channelHigh = high;
     if (whiteNeutral > low + kFlatRange && white[c] > low) {

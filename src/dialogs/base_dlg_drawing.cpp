@@ -349,6 +349,15 @@ void CBaseDlg::DrawExpandButton(const DRAWITEMSTRUCT* draw, int expanded) {
 }
 
 namespace {
+/// Whether a bottom-up one-bit picture whose first palette entry is black has a black pixel.
+bool HasBlackPixel(const uint8_t* bits, int cx, int cy) {
+  const int stride = (cx + 31) / 32 * 4;
+  for (int y = 0; y < cy; ++y)
+    for (int x = 0; x < cx; ++x)
+      if (!(bits[y * stride + x / 8] & (0x80 >> (x % 8)))) return true;
+  return false;
+}
+
 // The embossed picture of a disabled icon: its shape in the shadow colour with a highlight edge
 // one pixel below and to the right. The three copies read the picture mirrored when asked.
 int DrawEmbossed(HDC dc, int x, int y, int cx, int cy, HICON icon, int sourceX, int sourceY,
@@ -386,7 +395,11 @@ int DrawEmbossed(HDC dc, int x, int y, int cx, int cy, HICON icon, int sourceX, 
     // replaces the mask, whose monochrome copies take the target's text and background colours.
     BitBlt(colorDc.Get(), 0, 0, cx, cy, maskDc.Get(), sourceX, sourceY, SRCINVERT);
     BitBlt(monoDc.Get(), 0, 0, cx, cy, colorDc.Get(), 0, 0, SRCCOPY);
-    BitBlt(maskDc.Get(), 0, 0, cx, cy, monoDc.Get(), 0, 0, SRCCOPY);
+    // A picture light all over (a yellow sun) has no dark strokes and would vanish: its outline,
+    // the mask as it is, stands for it instead.
+    GdiFlush();
+    if (HasBlackPixel(static_cast<const uint8_t*>(bits), cx, cy))
+      BitBlt(maskDc.Get(), 0, 0, cx, cy, monoDc.Get(), 0, 0, SRCCOPY);
   }
   SelectedObject selectedMask(maskDc.Get(), mask.Get());
   SavedColors saved(dc);

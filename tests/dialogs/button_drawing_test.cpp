@@ -238,8 +238,9 @@ TEST_F(ButtonDrawing, AComboEntryLongerThanAnOptionNameIsCutNotLeftBlank) {
 
 TEST_F(ButtonDrawing, ADisabledPictureShowsItsStrokesNotItsFilledTile) {
   // Preview tools whose pictures fill a light tile behind dark strokes: the tile zoom, the zoom,
-  // duplicate and help.
-  for (int icon : {387, 351, 354, 389}) {
+  // duplicate and help; and the two automatic-exposure suns, light all over, which have no
+  // strokes and show their outline instead.
+  for (int icon : {387, 351, 354, 389, 317, 371}) {
     auto pixels = Render(kSize, kSize, [&](HDC dc) {
       DRAWITEMSTRUCT draw = Item(dc, ODS_DISABLED, kSize, kSize);
       painter_.DrawIconButton(&draw, icon, 32);

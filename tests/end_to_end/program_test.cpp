@@ -236,6 +236,26 @@ TEST(Program, WithoutItsResourcesTheProgramSaysWhyAndEnds) {
   EXPECT_EQ(code, 1u);
 }
 
+TEST(Program, AGlassPictureThatCannotBeReadIsNamedOnceAndTheRunEnds) {
+  // The scanner names the picture; the program adds no box of its own (it once asked for the
+  // software to be installed again).
+  TempFolder scanner;
+  TempFolder::WriteFile(scanner / "scanner.ini", "[scanner]\nmodel=flatbed\n");
+  TempFolder::WriteFile(scanner / "glass.png", "not a picture");
+  ClearProductKeys();
+  Program program(DistFolder(), scanner.Path());
+  ASSERT_TRUE(program.Start(""));
+  HWND box = program.WaitForWindowWith(0xFFFF);  // the static text of a message box
+  ASSERT_NE(box, nullptr) << program.Describe();
+  std::string said = program.Describe();
+  EXPECT_NE(said.find("cannot read the picture"), std::string::npos) << said;
+  EXPECT_NE(said.find("glass.png"), std::string::npos) << said;
+  SaveScreenshot(GetAncestor(box, GA_ROOT), "program-unreadable-glass");
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(program.WaitForExit(std::chrono::seconds(30))) << program.Describe();
+  ClearProductKeys();
+}
+
 BOOL CALLBACK MatchControlId(HWND child, LPARAM data) {
   auto* wanted = reinterpret_cast<std::pair<int, HWND>*>(data);
   if (GetDlgCtrlID(child) != wanted->first) return TRUE;

@@ -3,10 +3,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "end_to_end/dist.h"
 #include "scanning/scanner_fixture.h"
+#include "support/windows_under_test.h"
 #include "vkui/scan_parameters.h"
 
 namespace {
@@ -367,10 +369,16 @@ TEST_F(VirtualScannerTest, CompressedTransferReadsOnlyItsByte) {
   EXPECT_EQ(LinesOf(Log(), 153), (std::vector<std::string>{"153 3 1", "153 3 0"}));
 }
 
-TEST_F(VirtualScannerTest, UnreadablePaperIsAScannerError) {
+TEST_F(VirtualScannerTest, UnreadablePaperIsReportedByTheScannerItself) {
+  // The scanner names the picture it cannot read, and answers the error by which the user
+  // interface knows that the user has been told (and shows no box of its own).
   TempFolder::WriteFile(folder_ / "glass.png", "not a picture");
+  std::string said;
+  BoxAnswerer answerer;
+  answerer.Expect("glass.png", IDOK, [&](HWND box) { said = BoxText(box); });
   EXPECT_FALSE(Connect("flatbed"));
-  EXPECT_EQ(g_ScannerIF->GetLastError(), 30u);
+  EXPECT_EQ(g_ScannerIF->GetLastError(), kIifError107);
+  EXPECT_NE(said.find("cannot read"), std::string::npos) << said;
 }
 
 TEST_F(VirtualScannerTest, ButtonPressArrivesAsTheScannerEvent) {

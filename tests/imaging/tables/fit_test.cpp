@@ -397,3 +397,34 @@ TEST_F(FitTest, AutomaticExposureOfTheSamplePrintsKeepsTheirWhiteBordersWhite) {
   }
   CoUninitialize();
 }
+
+TEST_F(FitTest, AutomaticExposureOfAChartOnTheLidKeepsItsMiddleTones) {
+  // The whole glass as the area: a small chart of greys and a colour at the top left, the rest
+  // the white lid. The lid outweighs the chart in the mean, which must not pull the chart's
+  // middle tones down towards black.
+  host.ids.imageType = 1;
+  constexpr int kWidth = 85, kHeight = 117;  // the glass at 10 dpi
+  constexpr std::array<uint8_t, 3> kLid = {248, 250, 250};
+  struct Patch {
+    std::array<uint8_t, 3> bgr;
+    int lowest, highest;  // the green output a user would accept
+  } patches[] = {
+      {{64, 64, 64}, 5, 110},  // the darkest patch, next to the black point
+      {{128, 128, 128}, 95, 175},
+      {{192, 192, 192}, 160, 235},
+      {{60, 120, 200}, 85, 165},
+  };
+  constexpr int kPatch = 8;
+  std::vector<uint8_t> dib = PaintedDib(kWidth, kHeight, [&](int x, int y) {
+    int row = kHeight - 1 - y;  // the chart lies at the top of the bottom-up bitmap
+    if (row < kPatch && x < kPatch * std::ssize(patches)) return patches[x / kPatch].bgr;
+    return kLid;
+  });
+  LutSet tables = AutomaticTables(fit, dib, kWidth, kHeight);
+  for (const Patch& patch : patches) {
+    int green = tables.green[patch.bgr[1]];
+    EXPECT_GE(green, patch.lowest) << "grey " << int(patch.bgr[1]);
+    EXPECT_LE(green, patch.highest) << "grey " << int(patch.bgr[1]);
+  }
+  EXPECT_GE(tables.green[kLid[1]], 225);
+}
