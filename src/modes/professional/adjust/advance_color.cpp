@@ -836,10 +836,9 @@ void CAdvanceColor::OnDrawItem(const DRAWITEMSTRUCT* draw) {
     return;
   }
   if (id == IDC_AUTO_EXPOSURE) {
-    // Before the first preview there is no marquee: the button is disabled then, and shows
-    // itself unchecked.
-    const MarqueeRecord* marquee = calls_->CurrentMarquee();
-    const bool on = marquee && marquee->AutoExposureFlag == 1;
+    MarqueeRecord* marquee = calls_->CurrentMarquee();
+    if (!marquee) return;
+    const bool on = marquee->AutoExposureFlag == 1;
     DrawIconTextButton(window_, draw, kLayoutPictureOnly,
                        on ? IDI_AUTO_EXPOSURE_ON : IDI_AUTO_EXPOSURE_OFF, kAutoIconSize, FALSE);
     return;

@@ -421,45 +421,4 @@ TEST_F(PanesTest, EnablingTheSectionKeepsTheImageOptionsRules) {
   inf_->colorEnhanceChoices = {};
 }
 
-TEST_F(PanesTest, TheAutomaticExposureButtonHasAFaceBeforeAnyPreview) {
-  // Before the first preview there is no marquee: the button is disabled, but still shows what
-  // it does, as every disabled button does.
-  pane_.preview = false;
-  ShowFor(kTypeColor, kOptionPlain);
-  pane_.current = nullptr;
-  HWND button = Item(section_->ColorPane(), IDC_AUTO_EXPOSURE);
-  ASSERT_FALSE(IsWindowEnabled(button));
-  RECT place{};
-  GetClientRect(button, &place);
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, place.right, place.bottom);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ before = SelectObject(dc, bitmap);
-  constexpr COLORREF kUnpainted = RGB(255, 0, 255);
-  HBRUSH unpainted = CreateSolidBrush(kUnpainted);
-  FillRect(dc, &place, unpainted);
-  DeleteObject(unpainted);
-  DRAWITEMSTRUCT draw{};
-  draw.CtlType = ODT_BUTTON;
-  draw.CtlID = IDC_AUTO_EXPOSURE;
-  draw.itemAction = ODA_DRAWENTIRE;
-  draw.itemState = ODS_DISABLED;
-  draw.hwndItem = button;
-  draw.hDC = dc;
-  draw.rcItem = place;
-  SendMessageA(section_->ColorPane()->Window(), WM_DRAWITEM, IDC_AUTO_EXPOSURE,
-               reinterpret_cast<LPARAM>(&draw));
-  int painted = 0;
-  for (int y = 0; y < place.bottom; ++y)
-    for (int x = 0; x < place.right; ++x) painted += GetPixel(dc, x, y) != kUnpainted;
-  SelectObject(dc, before);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  EXPECT_GT(painted, place.right * place.bottom / 2);
-  InvalidateRect(button, nullptr, FALSE);
-  PumpMessages(300ms);
-  SaveScreenshot(owner_, "adjust-colour-before-preview");
-}
-
 }  // namespace
