@@ -166,6 +166,26 @@ TEST_F(DialogsTest, TheSheetShowsBothOutputsAndStoresTheSharedSwitchesInBoth) {
   EXPECT_EQ(host_.secondary.overWrite, 1u);
 }
 
+// The sheet's window icons are loaded for it each time it opens: they go with the sheet.
+TEST_F(DialogsTest, TheSheetsIconsGoWithTheSheet) {
+  StartManager("zqjpg.dll", "jpg");
+  HICON icons[2] = {};
+  BoxAnswerer boxes;
+  boxes.Expect("File Save Settings", IDOK, [&](HWND sheet) {
+    icons[0] = reinterpret_cast<HICON>(SendMessageA(sheet, WM_GETICON, ICON_BIG, 0));
+    icons[1] = reinterpret_cast<HICON>(SendMessageA(sheet, WM_GETICON, ICON_SMALL, 0));
+  });
+  {
+    CFileSaveSheet sheet(nullptr, false);
+    EXPECT_EQ(sheet.DoModal(0, 1, host_.primary, host_.secondary), 1);
+  }
+  for (HICON icon : icons) {
+    ASSERT_NE(icon, nullptr);
+    ICONINFO info{};
+    EXPECT_FALSE(GetIconInfo(icon, &info)) << "an icon of the closed sheet is still alive";
+  }
+}
+
 // A browsed folder passes only when the file names shown would fit in it; otherwise the browser
 // comes back after the error, and a browse given up then leaves the folder that was there.
 TEST_F(DialogsTest, TheSheetBrowsesAgainUntilTheShownNameFitsTheFolder) {
