@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <utility>
 
 #include "dialogs/error_box.h"
 #include "platform/bounded_text.h"
@@ -27,6 +26,11 @@ bool IsOldPreviewVersion(uint32_t version) {
   return version < 380 || (version >= 10001 && version <= 38999);
 }
 
+template <typename T>
+void DeleteOwned(T*& object) {
+  if (object) object->DeleteThis();
+  object = nullptr;
+}
 }  // namespace
 
 // The settings store is asked about the run from the moment the object exists: the front end
@@ -71,14 +75,14 @@ IUI* CUI::DeleteThisUnguarded(uint32_t flags) {
 }
 
 void CUI::DeleteSharedObjects() {
-  scanner_.reset();
-  scanOptions_.reset();
-  settings_.reset();
+  DeleteOwned(scanner_);
+  DeleteOwned(scanOptions_);
+  DeleteOwned(settings_);
   if (tables_) tables_->Unload();
-  tables_.reset();
+  DeleteOwned(tables_);
   if (color_) color_->Unload();
-  color_.reset();
-  basicScan_.reset();
+  DeleteOwned(color_);
+  DeleteOwned(basicScan_);
 }
 
 void CUI::DetectPhotoshopHost() {
@@ -88,26 +92,29 @@ void CUI::DetectPhotoshopHost() {
 
 bool CUI::OpenScanner(HWND parent, TW_IDENTITY* dataSource, TW_IDENTITY* application,
                       DataSourceEntry entry) {
-  DeleteThisPtr<ShellScanner> scanner(
-      g_ShellFactory.createScanner ? g_ShellFactory.createScanner(standAlone_ ? 1 : 0) : nullptr);
+  ShellScanner* scanner =
+      g_ShellFactory.createScanner ? g_ShellFactory.createScanner(standAlone_ ? 1 : 0) : nullptr;
   if (!scanner) {
     ShowError(parent, kErrorGeneral);
     return false;
   }
   if (!scanner->LoadAndConnect()) {
     ShowError(parent, kErrorScannerLibrary);
+    scanner->DeleteThis();
     return false;
   }
   if (!scanner->Open(parent, dataSource, application, entry)) {
     if (scanner->GetLastError() == 30) ShowError(parent, kErrorResourceLibrary);
     scanner->Close();
+    scanner->DeleteThis();
     return false;
   }
   if (!scanner->SetUserInterfaceUp(1)) {
     scanner->Close();
+    scanner->DeleteThis();
     return false;
   }
-  scanner_ = std::move(scanner);
+  scanner_ = scanner;
   return true;
 }
 
@@ -119,9 +126,9 @@ bool CUI::InitObjects(HWND parent, const RegistryKeyPair* keys, TW_IDENTITY* dat
   ConnectScanHost(true);
   ConnectOutputHost(true);
   // The tone tables and colour management: made, then their library loaded.
-  auto makeTables = [this](DeleteThisPtr<ShellTables>& object, ShellTables* (*create)()) {
+  auto makeTables = [this](ShellTables*& object, ShellTables* (*create)()) {
     if (object) return true;
-    object.reset(create ? create() : nullptr);
+    object = create ? create() : nullptr;
     if (!object) {
       ShowError(parent_, kErrorGeneral);
       return false;
@@ -134,8 +141,7 @@ bool CUI::InitObjects(HWND parent, const RegistryKeyPair* keys, TW_IDENTITY* dat
   if (!makeTables(color_, g_ShellFactory.createColor)) return false;
   if (!scanner_ && !OpenScanner(parent_, dataSource, application, entry)) return false;
   if (!scanOptions_) {
-    scanOptions_.reset(g_ShellFactory.createScanOptions ? g_ShellFactory.createScanOptions()
-                                                        : nullptr);
+    scanOptions_ = g_ShellFactory.createScanOptions ? g_ShellFactory.createScanOptions() : nullptr;
     if (!scanOptions_) {
       ShowError(parent_, kErrorGeneral);
       return false;
@@ -147,8 +153,7 @@ bool CUI::InitObjects(HWND parent, const RegistryKeyPair* keys, TW_IDENTITY* dat
   }
   if (!settings_) {
     const char* name = hostInfo ? hostInfo->ApplicationName : "";
-    settings_.reset(g_ShellFactory.createSettings ? g_ShellFactory.createSettings(keys, name)
-                                                  : nullptr);
+    settings_ = g_ShellFactory.createSettings ? g_ShellFactory.createSettings(keys, name) : nullptr;
     if (!settings_) {
       ShowError(parent_, kErrorGeneral);
       return false;
@@ -158,7 +163,7 @@ bool CUI::InitObjects(HWND parent, const RegistryKeyPair* keys, TW_IDENTITY* dat
   uint32_t version = 0;
   programVersion_ = ReadProgramVersionNumber(&version) ? version : 0;
   if (!basicScan_) {
-    basicScan_.reset(g_ShellFactory.createBasicScan ? g_ShellFactory.createBasicScan() : nullptr);
+    basicScan_ = g_ShellFactory.createBasicScan ? g_ShellFactory.createBasicScan() : nullptr;
     if (!basicScan_) {
       ShowError(parent_, kErrorGeneral);
       return false;
@@ -173,7 +178,7 @@ bool CUI::InitializeSettings() {
     return true;
   }
   ShowError(parent_, kErrorGeneral);
-  settings_.reset();
+  DeleteOwned(settings_);
   return false;
 }
 
@@ -362,7 +367,7 @@ BOOL CUI::CloseUnguarded() {
     if (!workFolder.empty()) DeleteFolderFiles(workFolder.c_str());
   }
   pdfLaunchByte_ = 0;
-  scanOptions_.reset();
+  DeleteOwned(scanOptions_);
   if (scanner_) {
     scanner_->Close();
     if (!scanner_->Unload()) return FALSE;

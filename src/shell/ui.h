@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-#include "platform/delete_this.h"
 #include "records/codes.h"
 #include "shell/mode_dialog.h"
 #include "shell/upward_calls.h"
@@ -114,13 +113,13 @@ class CUI final : public IUI {
   static ErrorCode ErrorToCode(int16_t status);
 
   // The shared objects, for the parts of the shell that reach them.
-  ShellScanner* Scanner() const { return scanner_.get(); }
-  ShellScanOptions* ScanOptions() const { return scanOptions_.get(); }
-  ShellSettings* Settings() const { return settings_.get(); }
+  ShellScanner* Scanner() const { return scanner_; }
+  ShellScanOptions* ScanOptions() const { return scanOptions_; }
+  ShellSettings* Settings() const { return settings_; }
   ModeDialog* Dialog() const { return dialog_; }
   // The stand-alone front end creates the settings store before Open; CUI then keeps it.
   void AdoptSettings(ShellSettings* settings) {
-    settings_.reset(settings);
+    settings_ = settings;
     settingsReady_ = false;
   }
 
@@ -171,12 +170,12 @@ class CUI final : public IUI {
   uint32_t oldPreviewWarned_ = 0;
   uint8_t pdfLaunchByte_ = 0;
 
-  DeleteThisPtr<ShellTables> tables_;
-  DeleteThisPtr<ShellTables> color_;
-  DeleteThisPtr<ShellScanner> scanner_;
-  DeleteThisPtr<ShellScanOptions> scanOptions_;
-  DeleteThisPtr<ShellSettings> settings_;
-  DeleteThisPtr<ShellBasicScan> basicScan_;
+  ShellTables* tables_ = nullptr;
+  ShellTables* color_ = nullptr;
+  ShellScanner* scanner_ = nullptr;
+  ShellScanOptions* scanOptions_ = nullptr;
+  ShellSettings* settings_ = nullptr;
+  ShellBasicScan* basicScan_ = nullptr;
   bool pagesKeptAfterFailure_ = false;  // the last multi-page save failed and kept the pages
   bool settingsReady_ = false;          // the store's Initialize has run
 };
