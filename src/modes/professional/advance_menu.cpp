@@ -100,7 +100,7 @@ void CAdvanceMenu::ReadScannerCapabilities() {
 }
 
 bool CAdvanceMenu::ReadStoredSettings(ModeScanSettings* stored) {
-  bool groupStored = g_Settings && g_Settings->GetGroupScanSettings(3, stored);
+  bool groupStored = g_Settings && g_Settings->GetGroupScanSettings(kProfessionalGroup, stored);
   if (g_Settings) g_Settings->GetProfessionalSettings(&current_, &record_);
   return groupStored;
 }

@@ -20,6 +20,9 @@ class CAdvanceOrg;
 class CAdvanceDest;
 class CScanInf;
 
+/// The settings group whose stored scan settings professional mode compares its own with.
+inline constexpr uint32_t kProfessionalGroup = 3;
+
 /// The two state words that the adjustment plug-in keeps for its tool windows, word A for the
 /// histogram and word B for the colour palette.
 struct ToolState {
