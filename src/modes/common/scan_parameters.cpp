@@ -157,7 +157,7 @@ void FillChoices(const ScanParameterInputs& in, ScanBlock* block) {
 // scanner has one and paper is loaded in it, else the flatbed.
 uint32_t ResolveAutomaticSource(const ScanParameterInputs& in, const ScanBlock& block) {
   const std::span<const OptionItem> sources = in.lists.documentSources;
-  if (block.documentTypeId != 0 || block.documentSourceId != kAutomaticSourceId)
+  if (block.documentTypeId != kDocumentReflective || block.documentSourceId != kAutomaticSourceId)
     return block.documentSourceId;
   uint32_t chosen = ListHoldsId(sources, kSourceIdFeederFront) ? kSourceIdFeederFront
                     : ListHoldsId(sources, kSourceIdFeeder)    ? kSourceIdFeeder
@@ -218,7 +218,7 @@ void FillDocumentOptions(const ScanParameterInputs& in, ScanBlock* block) {
 // Professional mode removes punch holes only from reflective documents of these image types.
 bool TakesPunchHoleRemoval(int32_t modeCode, const ScanBlock& block) {
   if (modeCode == kModeOffice) return true;
-  if (modeCode != kModeProfessional || block.documentTypeId != 0) return false;
+  if (modeCode != kModeProfessional || block.documentTypeId != kDocumentReflective) return false;
   return block.imageTypeId == kImageTypeColor24 || block.imageTypeId == kImageTypeGray8 ||
          block.imageTypeId == kImageTypeBlackWhite;
 }

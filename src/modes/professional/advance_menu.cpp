@@ -128,7 +128,7 @@ void CAdvanceMenu::KeepPreviewIfSameDocument(const CScanInf& inf, const ModeScan
   if (same && IsFilm(typeId)) {
     same = CurrentId(inf.filmTypeList, stored.filmType) ==
            CurrentId(inf.filmTypeList, current_.filmType);
-  } else if (same && typeId == 0) {
+  } else if (same && typeId == kDocumentReflective) {
     same = CurrentId(inf.documentSourceList, stored.documentSource) ==
            CurrentId(inf.documentSourceList, current_.documentSource);
   }
