@@ -81,141 +81,111 @@ struct Pair {
   float re, im;
 };
 
-template <typename From, typename To, typename F>
-int32_t Each(const void* source, void* destination, int32_t count, F convert) {
-  const From* s = static_cast<const From*>(source);
-  To* d = static_cast<To*>(destination);
-  for (int32_t i = 0; i < count; ++i) d[i] = convert(s[i]);
-  return count;
-}
-
 constexpr float kInv255 = 1.0f / 255.0f;
 constexpr float kInv65535 = 1.0f / 65535.0f;
 constexpr float kInv32767 = 1.0f / 32767.0f;
 
 inline float Magnitude(Pair p) { return std::sqrt(p.re * p.re + p.im * p.im); }
 
+// From 8-bit. 16-bit unsigned keeps the 8-bit level in its high byte, as 32-bit integers do.
+uint16_t U8ToU16(uint8_t v) { return static_cast<uint16_t>(v * 256); }
+int32_t U8ToS32(uint8_t v) { return int32_t{v} * 256; }
+float U8ToF32(uint8_t v) { return v * kInv255; }
+Pair U8ToComplex(uint8_t v) { return Pair{v * kInv255, 0.0f}; }
+int16_t U8ToS16(uint8_t v) { return static_cast<int16_t>(v * 128); }
+
+// From 16-bit unsigned.
+uint8_t U16ToU8(uint16_t v) { return static_cast<uint8_t>(v >> 8); }
+int32_t U16ToS32(uint16_t v) { return int32_t{v}; }
+float U16ToF32(uint16_t v) { return v * kInv65535; }
+Pair U16ToComplex(uint16_t v) { return Pair{v * kInv65535, 0.0f}; }
+int16_t U16ToS16(uint16_t v) { return static_cast<int16_t>(v); }
+
+// From 32-bit integer.
+uint8_t S32ToU8(int32_t v) { return Clamp<uint8_t>(v >> 8, 0, 255); }
+uint16_t S32ToU16(int32_t v) { return Clamp<uint16_t>(v, 0, 65535); }
+float S32ToF32(int32_t v) { return static_cast<float>(v) * kInv65535; }
+Pair S32ToComplex(int32_t v) { return Pair{static_cast<float>(v) * kInv65535, 0.0f}; }
+int16_t S32ToS16(int32_t v) { return Clamp<int16_t>(v >> 1, -32768, 32767); }
+
+// From float.
+uint8_t F32ToU8(float v) { return Clamp<uint8_t>(std::rint(double{v} * 255), 0, 255); }
+uint16_t F32ToU16(float v) { return Clamp<uint16_t>(std::rint(double{v} * 65535), 0, 65535); }
+int32_t F32ToS32(float v) { return Clamp<int32_t>(std::rint(double{v} * 65535), 0, 65535); }
+Pair F32ToComplex(float v) { return Pair{v, 0.0f}; }
+int16_t F32ToS16(float v) { return Clamp<int16_t>(std::rint(double{v} * 32767), -32768, 32767); }
+
+// From complex, by magnitude.
+uint8_t ComplexToU8(Pair p) {
+  return static_cast<uint8_t>(std::trunc(Clamp<float>(Magnitude(p) * 255.0f, 0, 255)));
+}
+uint16_t ComplexToU16(Pair p) {
+  return static_cast<uint16_t>(std::trunc(Clamp<float>(Magnitude(p) * 65535.0f, 0, 65535)));
+}
+int32_t ComplexToS32(Pair p) {
+  return Clamp<int32_t>(std::trunc(double{Magnitude(p)} * 65535.0), -2147483648.0, 2147483647.0);
+}
+float ComplexToF32(Pair p) { return Magnitude(p); }
+
+// From 16-bit signed; the sign is kept on the 16-bit scale of 32-bit integers.
+uint8_t S16ToU8(int16_t v) { return Clamp<uint8_t>((int32_t{v} + 63) >> 7, 0, 255); }
+uint16_t S16ToU16(int16_t v) { return static_cast<uint16_t>(v); }
+int32_t S16ToS32(int16_t v) { return int32_t{v} * 2; }
+float S16ToF32(int16_t v) { return static_cast<float>(v) * kInv32767; }
+Pair S16ToComplex(int16_t v) { return Pair{static_cast<float>(v) * kInv32767, 0.0f}; }
+
+using RowConverter = int32_t (*)(const void* source, void* destination, int32_t count);
+
+// The conversion is a template argument, so each row's loop is compiled with it inline.
+template <typename From, typename To, To (*Convert)(From)>
+int32_t ConvertRow(const void* source, void* destination, int32_t count) {
+  const From* s = static_cast<const From*>(source);
+  To* d = static_cast<To*>(destination);
+  for (int32_t i = 0; i < count; ++i) d[i] = Convert(s[i]);
+  return count;
+}
+
+constexpr int32_t kSampleTypeCount = ImgS16 + 1;
+constexpr int32_t kNoConversion = -1;
+
+// By source type, then destination type, in the order of ImgSampleType. Equal types are copied
+// before the table is read; complex samples have no 16-bit signed form.
+constexpr RowConverter kRowConverters[kSampleTypeCount][kSampleTypeCount] = {
+    {nullptr, ConvertRow<uint8_t, uint16_t, U8ToU16>, ConvertRow<uint8_t, int32_t, U8ToS32>,
+     ConvertRow<uint8_t, float, U8ToF32>, ConvertRow<uint8_t, Pair, U8ToComplex>,
+     ConvertRow<uint8_t, int16_t, U8ToS16>},
+    {ConvertRow<uint16_t, uint8_t, U16ToU8>, nullptr, ConvertRow<uint16_t, int32_t, U16ToS32>,
+     ConvertRow<uint16_t, float, U16ToF32>, ConvertRow<uint16_t, Pair, U16ToComplex>,
+     ConvertRow<uint16_t, int16_t, U16ToS16>},
+    {ConvertRow<int32_t, uint8_t, S32ToU8>, ConvertRow<int32_t, uint16_t, S32ToU16>, nullptr,
+     ConvertRow<int32_t, float, S32ToF32>, ConvertRow<int32_t, Pair, S32ToComplex>,
+     ConvertRow<int32_t, int16_t, S32ToS16>},
+    {ConvertRow<float, uint8_t, F32ToU8>, ConvertRow<float, uint16_t, F32ToU16>,
+     ConvertRow<float, int32_t, F32ToS32>, nullptr, ConvertRow<float, Pair, F32ToComplex>,
+     ConvertRow<float, int16_t, F32ToS16>},
+    {ConvertRow<Pair, uint8_t, ComplexToU8>, ConvertRow<Pair, uint16_t, ComplexToU16>,
+     ConvertRow<Pair, int32_t, ComplexToS32>, ConvertRow<Pair, float, ComplexToF32>, nullptr,
+     nullptr},
+    {ConvertRow<int16_t, uint8_t, S16ToU8>, ConvertRow<int16_t, uint16_t, S16ToU16>,
+     ConvertRow<int16_t, int32_t, S16ToS32>, ConvertRow<int16_t, float, S16ToF32>,
+     ConvertRow<int16_t, Pair, S16ToComplex>, nullptr},
+};
+
 }  // namespace
 
 int32_t ImgConvertSamplesRow(const void* source, int32_t sourceType, void* destination,
                              int32_t destinationType, int32_t count) {
-  if (static_cast<uint32_t>(sourceType) > 5 || static_cast<uint32_t>(destinationType) > 5)
-    return -1;
-  if (sourceType == ImgComplex && destinationType == ImgS16) return -1;
+  if (static_cast<uint32_t>(sourceType) >= kSampleTypeCount ||
+      static_cast<uint32_t>(destinationType) >= kSampleTypeCount)
+    return kNoConversion;
+  const RowConverter convert = kRowConverters[sourceType][destinationType];
+  if (sourceType != destinationType && convert == nullptr) return kNoConversion;
   if (count < 1) return count;
   if (sourceType == destinationType) {
     std::memcpy(destination, source, static_cast<size_t>(count) * ImgSampleBytes(sourceType));
     return count;
   }
-  switch (sourceType * 6 + destinationType) {
-    // From 8-bit. 16-bit unsigned keeps the 8-bit level in its high byte, as 32-bit integers do.
-    case ImgU8 * 6 + ImgU16:
-      return Each<uint8_t, uint16_t>(source, destination, count,
-                                     [](uint8_t v) { return static_cast<uint16_t>(v * 256); });
-    case ImgU8 * 6 + ImgS32:
-      return Each<uint8_t, int32_t>(source, destination, count,
-                                    [](uint8_t v) { return int32_t{v} * 256; });
-    case ImgU8 * 6 + ImgF32:
-      return Each<uint8_t, float>(source, destination, count,
-                                  [](uint8_t v) { return v * kInv255; });
-    case ImgU8 * 6 + ImgComplex:
-      return Each<uint8_t, Pair>(source, destination, count, [](uint8_t v) {
-        return Pair{v * kInv255, 0.0f};
-      });
-    case ImgU8 * 6 + ImgS16:
-      return Each<uint8_t, int16_t>(source, destination, count,
-                                    [](uint8_t v) { return static_cast<int16_t>(v * 128); });
-    // From 16-bit unsigned.
-    case ImgU16 * 6 + ImgU8:
-      return Each<uint16_t, uint8_t>(source, destination, count,
-                                     [](uint16_t v) { return static_cast<uint8_t>(v >> 8); });
-    case ImgU16 * 6 + ImgS32:
-      return Each<uint16_t, int32_t>(source, destination, count,
-                                     [](uint16_t v) { return int32_t{v}; });
-    case ImgU16 * 6 + ImgF32:
-      return Each<uint16_t, float>(source, destination, count,
-                                   [](uint16_t v) { return v * kInv65535; });
-    case ImgU16 * 6 + ImgComplex:
-      return Each<uint16_t, Pair>(source, destination, count, [](uint16_t v) {
-        return Pair{v * kInv65535, 0.0f};
-      });
-    case ImgU16 * 6 + ImgS16:
-      return Each<uint16_t, int16_t>(source, destination, count,
-                                     [](uint16_t v) { return static_cast<int16_t>(v); });
-    // From 32-bit integer.
-    case ImgS32 * 6 + ImgU8:
-      return Each<int32_t, uint8_t>(source, destination, count,
-                                    [](int32_t v) { return Clamp<uint8_t>(v >> 8, 0, 255); });
-    case ImgS32 * 6 + ImgU16:
-      return Each<int32_t, uint16_t>(source, destination, count,
-                                     [](int32_t v) { return Clamp<uint16_t>(v, 0, 65535); });
-    case ImgS32 * 6 + ImgF32:
-      return Each<int32_t, float>(source, destination, count,
-                                  [](int32_t v) { return static_cast<float>(v) * kInv65535; });
-    case ImgS32 * 6 + ImgComplex:
-      return Each<int32_t, Pair>(source, destination, count, [](int32_t v) {
-        return Pair{static_cast<float>(v) * kInv65535, 0.0f};
-      });
-    case ImgS32 * 6 + ImgS16:
-      return Each<int32_t, int16_t>(source, destination, count, [](int32_t v) {
-        return Clamp<int16_t>(v >> 1, -32768, 32767);
-      });
-    // From float.
-    case ImgF32 * 6 + ImgU8:
-      return Each<float, uint8_t>(source, destination, count, [](float v) {
-        return Clamp<uint8_t>(std::rint(double{v} * 255), 0, 255);
-      });
-    case ImgF32 * 6 + ImgU16:
-      return Each<float, uint16_t>(source, destination, count, [](float v) {
-        return Clamp<uint16_t>(std::rint(double{v} * 65535), 0, 65535);
-      });
-    case ImgF32 * 6 + ImgS32:
-      return Each<float, int32_t>(source, destination, count, [](float v) {
-        return Clamp<int32_t>(std::rint(double{v} * 65535), 0, 65535);
-      });
-    case ImgF32 * 6 + ImgComplex:
-      return Each<float, Pair>(source, destination, count, [](float v) { return Pair{v, 0.0f}; });
-    case ImgF32 * 6 + ImgS16:
-      return Each<float, int16_t>(source, destination, count, [](float v) {
-        return Clamp<int16_t>(std::rint(double{v} * 32767), -32768, 32767);
-      });
-    // From complex, by magnitude.
-    case ImgComplex * 6 + ImgU8:
-      return Each<Pair, uint8_t>(source, destination, count, [](Pair p) {
-        return static_cast<uint8_t>(std::trunc(Clamp<float>(Magnitude(p) * 255.0f, 0, 255)));
-      });
-    case ImgComplex * 6 + ImgU16:
-      return Each<Pair, uint16_t>(source, destination, count, [](Pair p) {
-        return static_cast<uint16_t>(std::trunc(Clamp<float>(Magnitude(p) * 65535.0f, 0, 65535)));
-      });
-    case ImgComplex * 6 + ImgS32:
-      return Each<Pair, int32_t>(source, destination, count, [](Pair p) {
-        return Clamp<int32_t>(std::trunc(double{Magnitude(p)} * 65535.0), -2147483648.0,
-                              2147483647.0);
-      });
-    case ImgComplex * 6 + ImgF32:
-      return Each<Pair, float>(source, destination, count, [](Pair p) { return Magnitude(p); });
-    // From 16-bit signed; the sign is kept on the 16-bit scale of 32-bit integers.
-    case ImgS16 * 6 + ImgU8:
-      return Each<int16_t, uint8_t>(source, destination, count, [](int16_t v) {
-        return Clamp<uint8_t>((int32_t{v} + 63) >> 7, 0, 255);
-      });
-    case ImgS16 * 6 + ImgU16:
-      return Each<int16_t, uint16_t>(source, destination, count,
-                                     [](int16_t v) { return static_cast<uint16_t>(v); });
-    case ImgS16 * 6 + ImgS32:
-      return Each<int16_t, int32_t>(source, destination, count,
-                                    [](int16_t v) { return int32_t{v} * 2; });
-    case ImgS16 * 6 + ImgF32:
-      return Each<int16_t, float>(source, destination, count,
-                                  [](int16_t v) { return static_cast<float>(v) * kInv32767; });
-    case ImgS16 * 6 + ImgComplex:
-      return Each<int16_t, Pair>(source, destination, count, [](int16_t v) {
-        return Pair{static_cast<float>(v) * kInv32767, 0.0f};
-      });
-    default:
-      return -1;
-  }
+  return convert(source, destination, count);
 }
 
 }  // namespace orientation

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "modes/common/image_option_radio.h"
 #include "platform/bounded_text.h"
 #include "preview/marquee/marq_ctl.h"
 #include "records/option_ids.h"
@@ -11,9 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kRadioAas = 1;
-constexpr uint32_t kRadioDropOut = 2;
-constexpr uint32_t kRadioColorEnhance = 3;
 // The TWAIN pixel types that the image records carry.
 constexpr uint32_t kTwainPixelBlackWhite = 0;
 constexpr uint32_t kTwainPixelGray = 1;
@@ -129,11 +127,13 @@ uint32_t CopyUserFilterEntries(const UserColorFilter& filter, ColorFilterEntry o
   return count;
 }
 
-void BuildScanParameters(const ScanParameterInputs& in, ScanBlock* block) {
-  std::memset(block, 0, sizeof *block);
-  ModeScanSettings& s = *in.settings;
-  const ScanOptionLists& lists = in.lists;
+namespace {
 
+// The steps of BuildScanParameters, in their order.
+
+void FillChoices(const ScanParameterInputs& in, ScanBlock* block) {
+  const ModeScanSettings& s = *in.settings;
+  const ScanOptionLists& lists = in.lists;
   block->documentTypeId = IdAt(lists.documentTypes, s.documentType);
   block->documentSourceId = IdAt(lists.documentSources, s.documentSource);
   block->filmTypeId = IdAt(lists.filmTypes, s.filmType);
@@ -151,38 +151,52 @@ void BuildScanParameters(const ScanParameterInputs& in, ScanBlock* block) {
            HalftoneNameFor(lists.halftones, s.halftone, block->imageTypeId, block->imageOptionId));
   const OptionItem* option = ItemAt(lists.imageOptions, s.imageOption);
   CopyName(block->imageOptionName, option ? option->name : "");
+}
 
-  if (block->documentTypeId == 0 && block->documentSourceId == kAutomaticSourceId) {
-    uint32_t chosen = ListHoldsId(lists.documentSources, kSourceIdFeederFront)
-                          ? kSourceIdFeederFront
-                      : ListHoldsId(lists.documentSources, kSourceIdFeeder) ? kSourceIdFeeder
-                                                                            : kAutomaticSourceId;
-    if (chosen != kAutomaticSourceId) {
-      bool loaded = false;
-      const AutomaticSourceProbe& probe = in.automaticSource;
-      bool asked = probe.selectFlatbedSource && probe.selectFlatbedSource() &&
-                   probe.documentLoaded && probe.documentLoaded(&loaded);
-      block->documentSourceId = asked && loaded ? chosen : kSourceIdFlatbed;
-    }
-  }
+// The source an automatic choice of a reflective document scans from: the feeder when the
+// scanner has one and paper is loaded in it, else the flatbed.
+uint32_t ResolveAutomaticSource(const ScanParameterInputs& in, const ScanBlock& block) {
+  const std::span<const OptionItem> sources = in.lists.documentSources;
+  if (block.documentTypeId != kDocumentReflective || block.documentSourceId != kAutomaticSourceId)
+    return block.documentSourceId;
+  uint32_t chosen = ListHoldsId(sources, kSourceIdFeederFront) ? kSourceIdFeederFront
+                    : ListHoldsId(sources, kSourceIdFeeder)    ? kSourceIdFeeder
+                                                               : kAutomaticSourceId;
+  if (chosen == kAutomaticSourceId) return kAutomaticSourceId;
+  bool loaded = false;
+  const AutomaticSourceProbe& probe = in.automaticSource;
+  bool asked = probe.selectFlatbedSource && probe.selectFlatbedSource() && probe.documentLoaded &&
+               probe.documentLoaded(&loaded);
+  return asked && loaded ? chosen : kSourceIdFlatbed;
+}
 
+// A preview remembers its source for the scans of its marquees; a final scan takes the skew.
+void KeepSourceOrSkew(const ScanParameterInputs& in, ScanBlock* block) {
+  ModeScanSettings& s = *in.settings;
   if (in.prescan) {
     s.previewDocumentSource = block->documentSourceId;
   } else {
     block->documentSkew = s.documentSkew;
   }
   block->capability163Value = s.skewCorrectionKind;
+}
 
+// False when the scanner offers no area for the chosen source: the block ends there.
+bool FillArea(const ScanParameterInputs& in, ScanBlock* block) {
   std::optional<std::pair<double, double>> area;
   if (in.maxScanArea) area = in.maxScanArea(*block);
-  if (!area) return;
+  if (!area) return false;
   block->area[2] = area->first;
   block->area[3] = area->second;
+  return true;
+}
 
+void FillFilters(const ScanParameterInputs& in, ScanBlock* block) {
+  const ModeScanSettings& s = *in.settings;
   block->blankPageSkip = in.prescan ? 0 : s.blankPageSkip;
   block->blankPageSkipLevel = s.blankPageSkipLevel;
 
-  FilterResult filters = ChooseFilters(s, in.dropOut, in.colorEnhance, lists);
+  FilterResult filters = ChooseFilters(s, in.dropOut, in.colorEnhance, in.lists);
   block->dropOutId = filters.dropOutId;
   block->colorEnhanceId = filters.colorEnhanceId;
   if (filters.user) {
@@ -190,63 +204,89 @@ void BuildScanParameters(const ScanParameterInputs& in, ScanBlock* block) {
     block->userFilter.entries = block->userFilterEntries;
     block->userFilterKind = filters.user->subjectColorSelect;
   }
+}
 
-  bool office = in.modeCode == kModeOffice;
-  bool home = in.modeCode == kModeHome;
-  if ((office || home) && s.imageOptionStatus && s.imageOptionRadio == kRadioAas) block->aas = 1;
+void FillDocumentOptions(const ScanParameterInputs& in, ScanBlock* block) {
+  const ModeScanSettings& s = *in.settings;
+  bool officeOrHome = in.modeCode == kModeOffice || in.modeCode == kModeHome;
+  if (officeOrHome && s.imageOptionStatus && s.imageOptionRadio == kRadioAas) block->aas = 1;
   block->textEnhanceLevel = s.textEnhanceLevel;
   block->autoRotation = s.autoRotation;
   block->sizeOption = in.sizeOption ? 1 : 0;
-  if (const ConfigurationRecord* config = in.configuration) {
-    block->doubleFeedDetection = config->doubleFeedDetection;
-    block->doubleFeedDetectionLevel = config->doubleFeedDetectionLevel;
-    block->useCompressionTransfer = config->useCompressionTransfer;
-    uint32_t units = config->previewUnits;
-    block->edgeMargins.edgeFillLeft = ConfigLengthToInches(config->edgeFillLeft, units);
-    block->edgeMargins.edgeFillTop = ConfigLengthToInches(config->edgeFillTop, units);
-    block->edgeMargins.edgeFillRight = ConfigLengthToInches(config->edgeFillRight, units);
-    block->edgeMargins.edgeFillBottom = ConfigLengthToInches(config->edgeFillBottom, units);
-    block->overScanMargin = ConfigLengthToInches(config->overScanMargin, units);
-    bool reflectiveTypes =
-        block->documentTypeId == 0 &&
-        (block->imageTypeId == kImageTypeColor24 || block->imageTypeId == kImageTypeGray8 ||
-         block->imageTypeId == kImageTypeBlackWhite);
-    if (office || (in.modeCode == kModeProfessional && reflectiveTypes)) {
-      block->punchHoleRemoval = config->punchHoleRemoval;
-    }
-  }
-  FillEdgeFill(s, in.bookSpineCorrection, &block->edgeFill, &block->edgeMargins.edgeFillValue);
+}
 
+// Professional mode removes punch holes only from reflective documents of these image types.
+bool TakesPunchHoleRemoval(int32_t modeCode, const ScanBlock& block) {
+  if (modeCode == kModeOffice) return true;
+  if (modeCode != kModeProfessional || block.documentTypeId != kDocumentReflective) return false;
+  return block.imageTypeId == kImageTypeColor24 || block.imageTypeId == kImageTypeGray8 ||
+         block.imageTypeId == kImageTypeBlackWhite;
+}
+
+void FillConfiguration(const ScanParameterInputs& in, ScanBlock* block) {
+  const ConfigurationRecord* config = in.configuration;
+  if (!config) return;
+  block->doubleFeedDetection = config->doubleFeedDetection;
+  block->doubleFeedDetectionLevel = config->doubleFeedDetectionLevel;
+  block->useCompressionTransfer = config->useCompressionTransfer;
+  uint32_t units = config->previewUnits;
+  block->edgeMargins.edgeFillLeft = ConfigLengthToInches(config->edgeFillLeft, units);
+  block->edgeMargins.edgeFillTop = ConfigLengthToInches(config->edgeFillTop, units);
+  block->edgeMargins.edgeFillRight = ConfigLengthToInches(config->edgeFillRight, units);
+  block->edgeMargins.edgeFillBottom = ConfigLengthToInches(config->edgeFillBottom, units);
+  block->overScanMargin = ConfigLengthToInches(config->overScanMargin, units);
+  if (TakesPunchHoleRemoval(in.modeCode, *block))
+    block->punchHoleRemoval = config->punchHoleRemoval;
+}
+
+void FillCompression(const ScanParameterInputs& in, ScanBlock* block) {
   block->compressionQuality = kDefaultCompressionQuality;
   if (in.compression && !in.bookSpineCorrection) {
     ApplyCompressionRule(*in.compression, block->imageTypeId, block);
   }
+}
 
-  block->secondImage = s.secondImage;
-  if (const ModeScanSettings* second = in.secondSettings) {
-    SecondImageRecord& r = block->secondImageBlock;
-    const ImageTypeItem* secondType = ItemAt(lists.imageTypes, second->imageType);
-    r.imageTypeId = secondType ? secondType->id : 0;
-    r.resolution = second->resolution;
-    r.textEnhanceLevel = second->textEnhanceLevel;
-    block->secondImageOptionId = IdAt(lists.imageOptions, second->imageOption);
-    if (second->imageOptionStatus) {
-      if (second->imageOptionRadio == kRadioAas && office) r.aas = 1;
-      if (second->imageOptionRadio == kRadioDropOut) r.dropOutId = second->dropOut;
-      if (second->imageOptionRadio == kRadioColorEnhance) r.colorEnhanceId = second->colorEnhance;
-    }
-    FilterResult secondFilters =
-        ChooseFilters(*second, in.secondDropOut, in.secondColorEnhance, lists);
-    if (secondFilters.user) {
-      r.userFilter.count =
-          CopyUserFilterEntries(*secondFilters.user, block->secondUserFilterEntries);
-      r.userFilter.entries = block->secondUserFilterEntries;
-      block->secondUserFilterKind = secondFilters.user->subjectColorSelect;
-    }
-    r.edgeMargins = block->edgeMargins;
-    FillEdgeFill(*second, in.bookSpineCorrection, &r.edgeFill, &r.edgeMargins.edgeFillValue);
+void FillSecondImage(const ScanParameterInputs& in, const ModeScanSettings& second,
+                     ScanBlock* block) {
+  const ScanOptionLists& lists = in.lists;
+  SecondImageRecord& r = block->secondImageBlock;
+  const ImageTypeItem* secondType = ItemAt(lists.imageTypes, second.imageType);
+  r.imageTypeId = secondType ? secondType->id : 0;
+  r.resolution = second.resolution;
+  r.textEnhanceLevel = second.textEnhanceLevel;
+  block->secondImageOptionId = IdAt(lists.imageOptions, second.imageOption);
+  if (second.imageOptionStatus) {
+    if (second.imageOptionRadio == kRadioAas && in.modeCode == kModeOffice) r.aas = 1;
+    if (second.imageOptionRadio == kRadioDropOut) r.dropOutId = second.dropOut;
+    if (second.imageOptionRadio == kRadioColorEnhance) r.colorEnhanceId = second.colorEnhance;
   }
+  FilterResult filters = ChooseFilters(second, in.secondDropOut, in.secondColorEnhance, lists);
+  if (filters.user) {
+    r.userFilter.count = CopyUserFilterEntries(*filters.user, block->secondUserFilterEntries);
+    r.userFilter.entries = block->secondUserFilterEntries;
+    block->secondUserFilterKind = filters.user->subjectColorSelect;
+  }
+  r.edgeMargins = block->edgeMargins;
+  FillEdgeFill(second, in.bookSpineCorrection, &r.edgeFill, &r.edgeMargins.edgeFillValue);
+}
 
+}  // namespace
+
+void BuildScanParameters(const ScanParameterInputs& in, ScanBlock* block) {
+  std::memset(block, 0, sizeof *block);
+  const ModeScanSettings& s = *in.settings;
+  FillChoices(in, block);
+  block->documentSourceId = ResolveAutomaticSource(in, *block);
+  KeepSourceOrSkew(in, block);
+  if (!FillArea(in, block)) return;
+
+  FillFilters(in, block);
+  FillDocumentOptions(in, block);
+  FillConfiguration(in, block);
+  FillEdgeFill(s, in.bookSpineCorrection, &block->edgeFill, &block->edgeMargins.edgeFillValue);
+  FillCompression(in, block);
+  block->secondImage = s.secondImage;
+  if (in.secondSettings) FillSecondImage(in, *in.secondSettings, block);
   block->capability167Value = in.feederSource ? static_cast<uint16_t>(s.feederFlag & 0xFFFF) : 0;
 }
 

@@ -50,67 +50,103 @@ CAdvanceMenu::~CAdvanceMenu() {
 
 bool CAdvanceMenu::Create() {
   if (!g_ScanInf) return false;
+  auto& inf = *static_cast<CScanInf*>(g_ScanInf);
+  if (!PrepareOptionLists(inf)) return false;
+  ReadScannerCapabilities();
+
+  ModeScanSettings stored{};
+  bool groupStored = ReadStoredSettings(&stored);
+  // The pane opens with the stored setting's name, whatever the steps below write into it.
+  char keptName[sizeof record_.settingName];
+  std::memcpy(keptName, record_.settingName, sizeof keptName);
+
+  if (!inf.CheckDdeLibrary()) FallBackFromDdeFilters(inf);
+  if (groupStored) {
+    KeepPreviewIfSameDocument(inf, stored);
+  } else {
+    SelectEnabledSource(inf);
+  }
+  LoadHostBlock();
+
+  if (!CreatePreviewWindow(inf)) return false;
+  ResetToolState();
+
+  if (!CreateModeless("UI_ADVANCE_MENU", &CAdvanceMenu::DlgProc)) return false;
+  ClearEndCode();
+  if (!CreateSections()) return false;
+  LayoutPaneBelowSetting();
+  std::memcpy(record_.settingName, keptName, sizeof keptName);
+  return true;
+}
+
+bool CAdvanceMenu::PrepareOptionLists(CScanInf& inf) {
   if (g_FIT) g_FIT->SetModeSettings(&current_);
-  auto* inf = static_cast<CScanInf*>(g_ScanInf);
-  if (!inf->BuildSourceList(kModeProfessional) || !inf->BuildResolutionList(kModeProfessional) ||
-      !inf->BuildTargetSizeList(kModeProfessional) || !inf->RefreshForMode(kModeProfessional) ||
-      !inf->BuildDropOutList() || !inf->BuildColorEnhanceList()) {
-    ::ShowError(Parent(), inf->GetLastErrorCode());
+  if (!inf.BuildSourceList(kModeProfessional) || !inf.BuildResolutionList(kModeProfessional) ||
+      !inf.BuildTargetSizeList(kModeProfessional) || !inf.RefreshForMode(kModeProfessional) ||
+      !inf.BuildDropOutList() || !inf.BuildColorEnhanceList()) {
+    ::ShowError(Parent(), inf.GetLastErrorCode());
     return false;
   }
+  return true;
+}
+
+void CAdvanceMenu::ReadScannerCapabilities() {
   uint8_t thumbnail = 0;
   if (!g_ScannerIF || !g_ScannerIF->Capability72(kIifList, &thumbnail)) thumbnail = 0;
   thumbnailCapability_ = thumbnail;
   uint32_t alignment = 0;
   if (!g_ScannerIF || !g_ScannerIF->Capability73(kIifGet, &alignment)) alignment = 0;
   alignmentMode_ = alignment;
+}
 
-  ModeScanSettings stored{};
-  bool groupStored = g_Settings && g_Settings->GetGroupScanSettings(3, &stored);
+bool CAdvanceMenu::ReadStoredSettings(ModeScanSettings* stored) {
+  bool groupStored = g_Settings && g_Settings->GetGroupScanSettings(kProfessionalGroup, stored);
   if (g_Settings) g_Settings->GetProfessionalSettings(&current_, &record_);
-  char keptName[sizeof record_.settingName];
-  std::memcpy(keptName, record_.settingName, sizeof keptName);
+  return groupStored;
+}
 
-  if (!inf->CheckDdeLibrary()) {
-    auto fallBack = [](uint32_t* id, uint32_t* position, char* name, size_t size,
-                       const ColorChoiceList& list) {
-      if (*id <= 3 || !list.items || list.count <= 0) return;
-      *position = 0;
-      *id = list.items[0].id;
-      SafeStrCopy(list.items[0].name, name, size);
-    };
-    fallBack(&current_.dropOut, &current_.dropOutPosition, current_.dropOutName,
-             sizeof current_.dropOutName, inf->dropOutChoices);
-    fallBack(&current_.colorEnhance, &current_.colorEnhancePosition, current_.colorEnhanceName,
-             sizeof current_.colorEnhanceName, inf->colorEnhanceChoices);
+void CAdvanceMenu::FallBackFromDdeFilters(const CScanInf& inf) {
+  // Without the colour-filter library only the built-in filters remain; a stored choice of
+  // another one falls back to the first of the list.
+  auto fallBack = [](uint32_t* id, uint32_t* position, char* name, size_t size,
+                     const ColorChoiceList& list) {
+    if (*id <= 3 || !list.items || list.count <= 0) return;
+    *position = 0;
+    *id = list.items[0].id;
+    SafeStrCopy(list.items[0].name, name, size);
+  };
+  fallBack(&current_.dropOut, &current_.dropOutPosition, current_.dropOutName,
+           sizeof current_.dropOutName, inf.dropOutChoices);
+  fallBack(&current_.colorEnhance, &current_.colorEnhancePosition, current_.colorEnhanceName,
+           sizeof current_.colorEnhanceName, inf.colorEnhanceChoices);
+}
+
+void CAdvanceMenu::KeepPreviewIfSameDocument(const CScanInf& inf, const ModeScanSettings& stored) {
+  if (restorePreview_ != 1) return;
+  uint32_t typeId = CurrentId(inf.documentTypeList, current_.documentType);
+  bool same = stored.documentType == current_.documentType;
+  if (same && IsFilm(typeId)) {
+    same = CurrentId(inf.filmTypeList, stored.filmType) ==
+           CurrentId(inf.filmTypeList, current_.filmType);
+  } else if (same && typeId == kDocumentReflective) {
+    same = CurrentId(inf.documentSourceList, stored.documentSource) ==
+           CurrentId(inf.documentSourceList, current_.documentSource);
   }
+  if (!same) restorePreview_ = 0;
+}
 
-  if (groupStored) {
-    if (restorePreview_ == 1) {
-      uint32_t typeId = CurrentId(inf->documentTypeList, current_.documentType);
-      bool same = stored.documentType == current_.documentType;
-      if (same && IsFilm(typeId)) {
-        same = CurrentId(inf->filmTypeList, stored.filmType) ==
-               CurrentId(inf->filmTypeList, current_.filmType);
-      } else if (same && typeId == 0) {
-        same = CurrentId(inf->documentSourceList, stored.documentSource) ==
-               CurrentId(inf->documentSourceList, current_.documentSource);
-      }
-      if (!same) restorePreview_ = 0;
-    }
-  } else {
-    auto sources = ItemsOf(inf->documentSourceList);
-    const OptionItem* item = ItemAt(sources, current_.documentSource);
-    if (item && !item->enabled) {
-      for (size_t i = 0; i < sources.size(); ++i) {
-        if (!sources[i].enabled) continue;
-        current_.documentSource = static_cast<uint32_t>(i);
-        break;
-      }
-    }
+void CAdvanceMenu::SelectEnabledSource(const CScanInf& inf) {
+  auto sources = ItemsOf(inf.documentSourceList);
+  const OptionItem* item = ItemAt(sources, current_.documentSource);
+  if (!item || item->enabled) return;
+  for (size_t i = 0; i < sources.size(); ++i) {
+    if (!sources[i].enabled) continue;
+    current_.documentSource = static_cast<uint32_t>(i);
+    break;
   }
-  LoadHostBlock();
+}
 
+bool CAdvanceMenu::CreatePreviewWindow(CScanInf& inf) {
   HWND previewParent = owner_->IsPhotoshopHost() ? owner_->Window() : GetParent(owner_->Window());
   preview_ = new (std::nothrow) CPreviewDlg(previewParent, this, &current_);
   if (!preview_) {
@@ -121,26 +157,29 @@ bool CAdvanceMenu::Create() {
   if (!preview_->InitDefaultMarqCtl()) return false;
 
   if (!IsThumbnailAvailable() && owner_->GetPreviewType() != kPreviewNormal) restorePreview_ = 0;
-  if (restorePreview_ == 1 && !inf->HasSource40000()) {
+  if (restorePreview_ == 1 && !inf.HasSource40000()) {
     preview_->RestorePreview();
   } else {
     InitDefaultFrame();
     preview_->LoadDefaultMarquee();
     ApplyDefaultLevels();
   }
+  return true;
+}
+
+void CAdvanceMenu::ResetToolState() {
   uint32_t type = GetPreviewType();
   ToolState& state = toolStates_[type == 1 ? 1 : 0];
   state = ToolState{};
-  if (g_Settings) {
-    uint32_t value = 1;
-    if (g_Settings->GetDefaultHistogram(&value)) state.wordA = value;
-    value = 1;
-    if (g_Settings->GetDefaultColorPalette(&value)) state.wordB = value;
-  }
+  if (!g_Settings) return;
+  uint32_t value = 1;
+  if (g_Settings->GetDefaultHistogram(&value)) state.wordA = value;
+  value = 1;
+  if (g_Settings->GetDefaultColorPalette(&value)) state.wordB = value;
+}
 
-  if (!CreateModeless("UI_ADVANCE_MENU", &CAdvanceMenu::DlgProc)) return false;
-  ClearEndCode();
-
+bool CAdvanceMenu::CreateSections() {
+  // The sections' order of creation is the pane's tab order.
   HWND pane = Window();
   setting_ = new (std::nothrow) CAdvanceSetting(owner_->Window(), this, &current_);
   if (!setting_ || !setting_->Create()) return false;
@@ -156,26 +195,28 @@ bool CAdvanceMenu::Create() {
     adjustment_ = g_ProfessionalSlots.adjustment(pane, this, &current_, host_);
     if (!adjustment_ || !adjustment_->Create()) return false;
   }
+  return true;
+}
 
+void CAdvanceMenu::LayoutPaneBelowSetting() {
   scrollPosition_ = 0;
   HWND main = owner_->Window();
+  HWND paneFrame = GetDlgItem(main, IDC_PRO_PANE_FRAME);
   RECT frame{};
-  GetWindowRect(GetDlgItem(main, IDC_PRO_PANE_FRAME), &frame);
+  GetWindowRect(paneFrame, &frame);
   MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&frame), 2);
   int32_t h = setting_->GetHeight();
   int32_t width = frame.right - frame.left;
   int32_t height = std::max<int32_t>(0, frame.bottom - frame.top - h - 5);
-  SetWindowPos(GetDlgItem(main, IDC_PRO_PANE_FRAME), nullptr, frame.left, frame.top + h, width,
-               height, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(paneFrame, nullptr, frame.left, frame.top + h, width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowPos(setting_->Window(), nullptr, frame.left, frame.top, width, h,
                SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  SetWindowPos(pane, nullptr, frame.left, frame.top + h, width, height,
+  SetWindowPos(Window(), nullptr, frame.left, frame.top + h, width, height,
                SWP_NOZORDER | SWP_NOACTIVATE);
   paneRect_ = {0, 0, width, height};
   owner_->SetMinHeight(original_->GetHeight());
   UpdateScrollBar(paneRect_);
-  std::memcpy(record_.settingName, keptName, sizeof keptName);
-  return true;
 }
 
 BOOL CAdvanceMenu::OnInitDialog() {

@@ -18,6 +18,10 @@ class CAdvanceDlg;
 class CAdvanceSetting;
 class CAdvanceOrg;
 class CAdvanceDest;
+class CScanInf;
+
+/// The settings group whose stored scan settings professional mode compares its own with.
+inline constexpr uint32_t kProfessionalGroup = 3;
 
 /// The two state words that the adjustment plug-in keeps for its tool windows, word A for the
 /// histogram and word B for the colour palette.
@@ -128,6 +132,20 @@ class CAdvanceMenu final : public CMainDlg {
   static INT_PTR CALLBACK DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
+  // The steps of Create, in their order.
+  bool PrepareOptionLists(CScanInf& inf);
+  void ReadScannerCapabilities();
+  /// Reads professional mode's settings; true when the group's stored settings were read too.
+  bool ReadStoredSettings(ModeScanSettings* stored);
+  void FallBackFromDdeFilters(const CScanInf& inf);
+  /// The remembered preview is restored only for the document it was taken of.
+  void KeepPreviewIfSameDocument(const CScanInf& inf, const ModeScanSettings& stored);
+  void SelectEnabledSource(const CScanInf& inf);
+  bool CreatePreviewWindow(CScanInf& inf);
+  void ResetToolState();
+  bool CreateSections();
+  void LayoutPaneBelowSetting();
+
   int32_t LayoutSections();
   bool UpdateScrollBar(const RECT& pane);
   void OnSize();

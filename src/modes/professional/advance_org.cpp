@@ -14,7 +14,6 @@ namespace {
 
 constexpr UINT kConfirmStyle = MB_OKCANCEL | MB_ICONEXCLAMATION;
 constexpr UINT kNoticeStyle = MB_OK | MB_ICONINFORMATION;
-constexpr uint32_t kProfessionalGroup = 3;
 
 SectionRow g_OriginalRows[] = {
     {kNoGroup, IDC_ORG_TYPE_LABEL, 0, 0, 0, 0, 1},
