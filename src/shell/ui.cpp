@@ -26,6 +26,9 @@ bool IsOldPreviewVersion(uint32_t version) {
   return version < 380 || (version >= 10001 && version <= 38999);
 }
 
+// The shared objects are freed by hand, not by a DeleteThisPtr: their DeleteThis reaches into the
+// libraries behind them and can run out of memory, and a unique_ptr's reset is noexcept, so that
+// failure would end the host instead of reaching the guard of Close or DeleteThis.
 template <typename T>
 void DeleteOwned(T*& object) {
   if (object) object->DeleteThis();
