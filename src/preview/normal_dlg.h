@@ -106,6 +106,30 @@ class CNormalDlg : public CBasePreview {
   /// The stored marquees, their turn and the mirror flag into a control that holds the kept
   /// pictures; selected gets the Index to select (-1 none). False for a damaged store.
   bool ReadStoredMarquees(CMarqCtl* ctl, bool fromSettingFile, int32_t* selected);
+  // The steps of loading a kept preview into a control of its own.
+  /// The detection object with what it kept of the last preview; false (after the error box)
+  /// without memory.
+  bool StartDetection();
+  /// The kept full picture and its stored record into the control; false when either is missing
+  /// or unfit.
+  bool LoadFullImage(const char* folder, uint32_t multiMarquee, CMarqCtl* ctl,
+                     MarqueeRecord* fullRecord);
+  /// The kept zoom picture, when there is a fit one; viewMode becomes the view to show. False
+  /// only when the zoom view was asked for and cannot be had, or the picture cannot be taken.
+  bool LoadZoomImage(const char* folder, uint32_t wantZoom, CMarqCtl* ctl, uint32_t* viewMode);
+  bool ShowStoredView(CMarqCtl* ctl, uint32_t viewMode);
+  /// The resolutions of the full and zoom pictures; false when one that is there has none.
+  static bool StoredResolutions(const CMarqCtl& ctl, uint32_t viewMode,
+                                const MarqueeRecord& fullRecord, double* full, double* zoom);
+  /// The stored settings of new marquees, else those of the control the view had.
+  static void TakeStoredDefaults(CMarqCtl* ctl, const CMarqCtl* source);
+  /// ReadStoredMarquees, which keeps the zoom geometry as it was when the store is damaged.
+  bool ReadStoredMarqueesKeepingZoom(CMarqCtl* ctl, bool fromSettingFile, int32_t* selected);
+  /// The loaded control, which the view takes ownership of, replaces the view's own.
+  void AdoptLoadedControl(CMarqCtl* ctl, uint32_t viewMode, double fullResolution,
+                          double zoomResolution, const MarqueeRecord& fullRecord);
+  /// The restored preview is selected, turned and shown with its tables and tool buttons.
+  void ShowLoadedPreview(int32_t selected);
   /// Some marquee was zoomed and has not moved since: the zoom picture is worth keeping.
   bool HasUnchangedZoomMarquee() const;
   /// The zoom geometry follows a turn of the image by angle.

@@ -159,77 +159,73 @@ void CNormalDlg::KeepZoomGeometry(const MarqueeRecord& m) {
   ZoomSizeMmX = m.SizeMmX, ZoomSizeMmY = m.SizeMmY;
 }
 
-int CNormalDlg::LoadPreview(const char* folder, uint32_t wantZoom, uint32_t multiMarquee) {
-  FullResolution = ZoomResolution = 0.0;
-  const bool fromSettingFile = UiSettingFileGiven();
-  if (!Owner || !Settings || !g_Settings) return 0;
-  // Without a folder the names below would be those of the drive's root.
-  if (!folder || !*folder) return 0;
+bool CNormalDlg::StartDetection() {
   if (!MakeDetection()) {
     Owner->ShowError(kErrorGeneral);
-    return 0;
+    return false;
   }
   Detection->Initialize();
   DetectionInfoPresent = Detection->LoadPreviewInfo() ? 1 : 0;
+  return true;
+}
 
-  // The preview is built in a control of its own, so that a store that cannot be read leaves
-  // the view as it was.
-  std::unique_ptr<CMarqCtl> ctl(new (std::nothrow) CMarqCtl);
-  if (!ctl) {
-    Owner->ShowError(kErrorGeneral);
-    return 0;
-  }
-  const CMarqCtl* source = Owner->GetCurrentFrame();
-  if (source) CopyControlSettings(*source, ctl.get());
-
+bool CNormalDlg::LoadFullImage(const char* folder, uint32_t multiMarquee, CMarqCtl* ctl,
+                               MarqueeRecord* fullRecord) {
   GlobalBlock full(ReadBmpFile(InFolder(folder, kFullFile).c_str()));
-  if (!full || !FitsDisplayBuffer(full.Get())) return 0;
-  MarqueeRecord fullRecord{};
-  if (!g_Settings->GetViewMarquee(kStoredView, "Full", &fullRecord) || !HasArea(fullRecord))
-    return 0;
-  if (!ctl->Init(full.Get(), multiMarquee, fullRecord.SizeX, fullRecord.SizeY, fullRecord.SizeX,
-                 fullRecord.SizeY, 0, 0, 0, 0, 0)) {
+  if (!full || !FitsDisplayBuffer(full.Get())) return false;
+  if (!g_Settings->GetViewMarquee(kStoredView, "Full", fullRecord) || !HasArea(*fullRecord))
+    return false;
+  if (!ctl->Init(full.Get(), multiMarquee, fullRecord->SizeX, fullRecord->SizeY, fullRecord->SizeX,
+                 fullRecord->SizeY, 0, 0, 0, 0, 0)) {
     Owner->ShowError(kErrorGeneral);
-    return 0;
+    return false;
   }
-  TakeStoredSettings(fullRecord, &ctl->ImageRecord);
+  TakeStoredSettings(*fullRecord, &ctl->ImageRecord);
   MakeRecordTables(&ctl->ImageRecord);
-  full.Reset();
+  return true;
+}
 
-  uint32_t viewMode = 0;
+bool CNormalDlg::LoadZoomImage(const char* folder, uint32_t wantZoom, CMarqCtl* ctl,
+                               uint32_t* viewMode) {
+  *viewMode = 0;
   MarqueeRecord zoomRecord{};
-  bool zoomStored = g_Settings->GetViewMarquee(kStoredView, "Zoom", &zoomRecord);
+  const bool zoomStored = g_Settings->GetViewMarquee(kStoredView, "Zoom", &zoomRecord);
   GlobalBlock zoom(ReadBmpFile(InFolder(folder, kZoomFile).c_str()));
-  if (zoom && zoomStored && HasArea(zoomRecord) && FitsDisplayBuffer(zoom.Get())) {
-    if (!ctl->SetPreviewImage(zoom.Get(), zoomRecord.OffsetX, zoomRecord.OffsetY,
-                              GetSizeBlock(zoomRecord))) {
-      Owner->ShowError(kErrorGeneral);
-      return 0;
-    }
-    TakeStoredSettings(zoomRecord, &ctl->ZoomRecord);
-    MakeRecordTables(&ctl->ZoomRecord);
-    viewMode = wantZoom;
-  } else if (wantZoom == 1) {
-    return 0;
+  if (!zoom || !zoomStored || !HasArea(zoomRecord) || !FitsDisplayBuffer(zoom.Get())) {
+    // The zoom picture is optional, unless the zoom view is the one asked for.
+    return wantZoom != 1;
   }
-  zoom.Reset();
-
-  ctl->ZoomShown = viewMode;
-  if (!ctl->SetZoomImage(viewMode, 0.0, 1)) {
+  if (!ctl->SetPreviewImage(zoom.Get(), zoomRecord.OffsetX, zoomRecord.OffsetY,
+                            GetSizeBlock(zoomRecord))) {
     Owner->ShowError(kErrorGeneral);
-    return 0;
+    return false;
   }
+  TakeStoredSettings(zoomRecord, &ctl->ZoomRecord);
+  MakeRecordTables(&ctl->ZoomRecord);
+  *viewMode = wantZoom;
+  return true;
+}
+
+bool CNormalDlg::ShowStoredView(CMarqCtl* ctl, uint32_t viewMode) {
+  ctl->ZoomShown = viewMode;
+  if (ctl->SetZoomImage(viewMode, 0.0, 1)) return true;
+  Owner->ShowError(kErrorGeneral);
+  return false;
+}
+
+bool CNormalDlg::StoredResolutions(const CMarqCtl& ctl, uint32_t viewMode,
+                                   const MarqueeRecord& fullRecord, double* full, double* zoom) {
   // Both resolutions are had from the pictures: the zoom marquee's moved test needs the zoom's
   // also while the full view is shown.
-  const double fullResolution = viewMode == 0
-                                    ? ctl->ImageResolution
-                                    : WholeResolution(ctl->ImageRecord.ImageArea, fullRecord);
-  const double zoomResolution = viewMode == 1 ? ctl->ImageResolution
-                                : ctl->ZoomImage.Data()
-                                    ? WholeResolution(ctl->ZoomRecord.ImageArea, ctl->ZoomRecord)
-                                    : 0.0;
-  if (fullResolution <= 0 || (ctl->ZoomImage.Data() && zoomResolution <= 0)) return 0;
+  *full =
+      viewMode == 0 ? ctl.ImageResolution : WholeResolution(ctl.ImageRecord.ImageArea, fullRecord);
+  *zoom = viewMode == 1          ? ctl.ImageResolution
+          : ctl.ZoomImage.Data() ? WholeResolution(ctl.ZoomRecord.ImageArea, ctl.ZoomRecord)
+                                 : 0.0;
+  return *full > 0 && !(ctl.ZoomImage.Data() && *zoom <= 0);
+}
 
+void CNormalDlg::TakeStoredDefaults(CMarqCtl* ctl, const CMarqCtl* source) {
   MarqueeRecord zero{};
   if (g_Settings->GetViewMarquee(kStoredView, "0", &zero)) {
     char automatic[33] = {};
@@ -245,25 +241,27 @@ int CNormalDlg::LoadPreview(const char* folder, uint32_t wantZoom, uint32_t mult
     ctl->DefaultRecord.Target = source->DefaultRecord.Target;
     ctl->DefaultRecord.Adjustments = source->DefaultRecord.Adjustments;
   }
+}
 
-  const double keptZoom[7] = {ZoomOffsetX,
-                              ZoomOffsetY,
-                              ZoomSizeX,
-                              ZoomSizeY,
-                              ZoomSizeMmX,
-                              ZoomSizeMmY,
-                              static_cast<double>(ZoomSizeUnits)};
-  int32_t selected = 0;
-  if (!ReadStoredMarquees(ctl.get(), fromSettingFile, &selected)) {
-    ZoomOffsetX = keptZoom[0], ZoomOffsetY = keptZoom[1];
-    ZoomSizeX = keptZoom[2], ZoomSizeY = keptZoom[3];
-    ZoomSizeMmX = keptZoom[4], ZoomSizeMmY = keptZoom[5];
-    ZoomSizeUnits = static_cast<uint32_t>(keptZoom[6]);
-    return 0;
-  }
+bool CNormalDlg::ReadStoredMarqueesKeepingZoom(CMarqCtl* ctl, bool fromSettingFile,
+                                               int32_t* selected) {
+  // Reading takes the zoom geometry of a zoomed marquee; a damaged store leaves the geometry
+  // the view had.
+  const double offsetX = ZoomOffsetX, offsetY = ZoomOffsetY, sizeX = ZoomSizeX, sizeY = ZoomSizeY;
+  const double mmX = ZoomSizeMmX, mmY = ZoomSizeMmY;
+  const uint32_t units = ZoomSizeUnits;
+  if (ReadStoredMarquees(ctl, fromSettingFile, selected)) return true;
+  ZoomOffsetX = offsetX, ZoomOffsetY = offsetY;
+  ZoomSizeX = sizeX, ZoomSizeY = sizeY;
+  ZoomSizeMmX = mmX, ZoomSizeMmY = mmY;
+  ZoomSizeUnits = units;
+  return false;
+}
 
+void CNormalDlg::AdoptLoadedControl(CMarqCtl* ctl, uint32_t viewMode, double fullResolution,
+                                    double zoomResolution, const MarqueeRecord& fullRecord) {
   delete MarqCtl;
-  MarqCtl = ctl.release();
+  MarqCtl = ctl;
   ViewMode = viewMode;
   FullResolution = fullResolution;
   ZoomResolution = zoomResolution;
@@ -272,7 +270,9 @@ int CNormalDlg::LoadPreview(const char* folder, uint32_t wantZoom, uint32_t mult
   FullArea[2] = fullRecord.SizeX;
   FullArea[3] = fullRecord.SizeY;
   if (viewMode == 0) std::memcpy(ViewArea, FullArea, sizeof(ViewArea));
+}
 
+void CNormalDlg::ShowLoadedPreview(int32_t selected) {
   MarqCtl->SelectMarquee(static_cast<uint32_t>(selected), 1, 0, 0);
   RotatePreview(kRotateToStored, 0, 0);
   UpdateLuts(0, 0);
@@ -283,6 +283,41 @@ int CNormalDlg::LoadPreview(const char* folder, uint32_t wantZoom, uint32_t mult
   UpdateImagePixelWidth();
   SetScale();
   if (EdgeFillShown()) Owner->ComputeEdgeMargins();
+}
+
+int CNormalDlg::LoadPreview(const char* folder, uint32_t wantZoom, uint32_t multiMarquee) {
+  FullResolution = ZoomResolution = 0.0;
+  const bool fromSettingFile = UiSettingFileGiven();
+  if (!Owner || !Settings || !g_Settings) return 0;
+  // Without a folder the names below would be those of the drive's root.
+  if (!folder || !*folder) return 0;
+  if (!StartDetection()) return 0;
+
+  // The preview is built in a control of its own, so that a store that cannot be read leaves
+  // the view as it was.
+  std::unique_ptr<CMarqCtl> ctl(new (std::nothrow) CMarqCtl);
+  if (!ctl) {
+    Owner->ShowError(kErrorGeneral);
+    return 0;
+  }
+  const CMarqCtl* source = Owner->GetCurrentFrame();
+  if (source) CopyControlSettings(*source, ctl.get());
+
+  MarqueeRecord fullRecord{};
+  uint32_t viewMode = 0;
+  double fullResolution = 0, zoomResolution = 0;
+  if (!LoadFullImage(folder, multiMarquee, ctl.get(), &fullRecord) ||
+      !LoadZoomImage(folder, wantZoom, ctl.get(), &viewMode) ||
+      !ShowStoredView(ctl.get(), viewMode) ||
+      !StoredResolutions(*ctl, viewMode, fullRecord, &fullResolution, &zoomResolution)) {
+    return 0;
+  }
+  TakeStoredDefaults(ctl.get(), source);
+  int32_t selected = 0;
+  if (!ReadStoredMarqueesKeepingZoom(ctl.get(), fromSettingFile, &selected)) return 0;
+
+  AdoptLoadedControl(ctl.release(), viewMode, fullResolution, zoomResolution, fullRecord);
+  ShowLoadedPreview(selected);
   return 1;
 }
 

@@ -12,6 +12,8 @@
 #include "records/marquee_record.h"
 #include "records/size_entries.h"
 
+struct ScaleLimits;
+
 /// Left, top, right, bottom in inches.
 struct InchRect {
   double left;
@@ -243,6 +245,27 @@ class CMarqCtl {
   void ConstrainDelta(int w, int h, int* dx, int* dy, RECT* working);
   void ClampDelta(int* dx, int* dy, int w, int h, RECT* working) const;
   void ApplyTargetShape(MarqueeRecord* record, RECT* rect, int dx, int dy, double resolution);
+  // The steps of one tracked mouse move.
+  /// The point a group move goes to: the group stays inside the image.
+  POINT GroupMoveTarget(POINT p) const;
+  /// A marquee's view rectangle once the drag reached `to`, from its rectangle at the start.
+  RECT DraggedRect(MarqueeRecord* record, const RECT& start, POINT to, double resolution);
+  /// An edge or corner drag: `moved` is the dragged corner, moved by the delta (dx, dy).
+  RECT ResizedRect(MarqueeRecord* record, const RECT& start, const RECT& moved, int dx, int dy,
+                   double resolution);
+  /// A resize that keeps its shape does not shrink below the least marquee size.
+  RECT KeptAboveLeastSize(RECT rect, const RECT& start, bool cornerRight, bool cornerBottom) const;
+  /// A dragged area cut to the largest area the scanner takes.
+  InchRect LimitedToMaxArea(InchRect area, POINT to) const;
+  void PlaceMoved(MarqueeRecord* record, const InchRect& area);
+  void PlaceResized(MarqueeRecord* record, const InchRect& area, const InchRect& drawn,
+                    const ScaleLimits& limits, double resolution);
+  void KeepLeastTargetScale(MarqueeRecord* record, const ScaleLimits& limits, double resolution);
+  // The steps of the end of a drag, by drag kind; each gives what EndTrack changed.
+  TrackResult EndClick(POINT start);
+  TrackResult EndNewMarquee();
+  TrackResult EndMove(POINT end, POINT start);
+  TrackResult EndResize();
   int CropToTarget(MarqueeRecord* record, const TargetSizeEntry& edited, double tw, double th,
                    double resolution);
   int FitToTarget(MarqueeRecord* record, const TargetSizeEntry& edited, double tw, double th,

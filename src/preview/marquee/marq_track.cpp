@@ -442,130 +442,158 @@ void CMarqCtl::ClampDelta(int* dx, int* dy, int w, int h, RECT* W) const {
   *dy = my;
 }
 
+POINT CMarqCtl::GroupMoveTarget(POINT p) const {
+  // A group moves as one: the union of its rectangles stays inside the image.
+  if (DragMode != kDragMove || GetSelectedCount() < 2) return p;
+  RECT u = DragRects[0];
+  for (uint32_t k = 1; k < GetSelectedCount(); ++k) UnionRect(&u, &u, &DragRects[k]);
+  int dx = p.x - DragStartX, dy = p.y - DragStartY;
+  dx = std::min<int>(dx, ImageRectInView.right - u.right);
+  dx = std::max<int>(dx, ImageRectInView.left - u.left);
+  dy = std::min<int>(dy, ImageRectInView.bottom - u.bottom);
+  dy = std::max<int>(dy, ImageRectInView.top - u.top);
+  return POINT{DragStartX + dx, DragStartY + dy};
+}
+
+RECT CMarqCtl::DraggedRect(MarqueeRecord* m, const RECT& s, POINT to, double dpi) {
+  if (DragMode == kDragNew) return Normalised(RECT{DragStartX, DragStartY, to.x, to.y});
+  int dx = to.x - DragStartX, dy = to.y - DragStartY;
+  const int w = s.right - s.left + 1, h = s.bottom - s.top + 1;
+  RECT W = s;
+  ConstrainDelta(w, h, &dx, &dy, &W);
+  ClampDelta(&dx, &dy, w, h, &W);
+  if (DragMode == kDragMove) {
+    return RECT{W.left, W.top, W.left + (s.right - s.left), W.top + (s.bottom - s.top)};
+  }
+  return ResizedRect(m, s, W, dx, dy, dpi);
+}
+
+RECT CMarqCtl::ResizedRect(MarqueeRecord* m, const RECT& s, const RECT& W, int dx, int dy,
+                           double dpi) {
+  RECT r = s;
+  const uint32_t c = DragMode;
+  // W is one corner of the start rectangle, moved by the delta.
+  const bool cornerRight = c == kDragTop || c == kDragBottom || c == kDragRight ||
+                           c == kDragTopRight || c == kDragBottomRight;
+  const bool cornerBottom = c == kDragLeft || c == kDragBottom || c == kDragRight ||
+                            c == kDragBottomLeft || c == kDragBottomRight;
+  (cornerRight ? r.right : r.left) = W.left;
+  (cornerBottom ? r.bottom : r.top) = W.top;
+  if (KeepAspect || TargetLocked) r = KeptAboveLeastSize(r, s, cornerRight, cornerBottom);
+  r = Normalised(r);
+  if (TargetLocked) ApplyTargetShape(m, &r, dx, dy, dpi);
+  return r;
+}
+
+RECT CMarqCtl::KeptAboveLeastSize(RECT r, const RECT& s, bool cornerRight,
+                                  bool cornerBottom) const {
+  const int w = s.right - s.left + 1, h = s.bottom - s.top + 1;
+  SIZE least;
+  MinSizePixels(&least);
+  int mx = least.cx, my = least.cy;
+  if (w >= h) {
+    mx = RoundHalfAway(static_cast<double>(w) * my / h);
+  } else {
+    my = RoundHalfAway(static_cast<double>(h) * mx / w);
+  }
+  // The fixed corner is the one opposite W.
+  const int fx = cornerRight ? s.left : s.right, fy = cornerBottom ? s.top : s.bottom;
+  const int sx = cornerRight ? 1 : -1, sy = cornerBottom ? 1 : -1;
+  LONG& mxEdge = cornerRight ? r.right : r.left;
+  LONG& myEdge = cornerBottom ? r.bottom : r.top;
+  if ((mxEdge - fx) * sx < mx || (myEdge - fy) * sy < my) {
+    mxEdge = fx + sx * mx;
+    myEdge = fy + sy * my;
+  }
+  return r;
+}
+
+InchRect CMarqCtl::LimitedToMaxArea(InchRect in, POINT to) const {
+  double lw = MaxAreaWidth, lh = MaxAreaHeight;
+  if (marq::QuarterTurn(Rotation)) std::swap(lw, lh);
+  const uint32_t c = DragMode;
+  // The edge being dragged gives way; a new marquee gives way in the direction it is drawn.
+  if (in.bottom - in.top > 0.99 * lh) {
+    const bool down = c == kDragBottom || c == kDragBottomLeft || c == kDragBottomRight ||
+                      (c == kDragNew && to.y > DragStartY);
+    const bool up = c == kDragTop || c == kDragTopLeft || c == kDragTopRight || c == kDragNew;
+    if (down) {
+      in.bottom = in.top + lh;
+    } else if (up) {
+      in.top = in.bottom - lh;
+    }
+  }
+  if (in.right - in.left > 0.99 * lw) {
+    const bool right = c == kDragRight || c == kDragTopRight || c == kDragBottomRight ||
+                       (c == kDragNew && to.x > DragStartX);
+    const bool left = c == kDragLeft || c == kDragTopLeft || c == kDragBottomLeft || c == kDragNew;
+    if (right) {
+      in.right = in.left + lw;
+    } else if (left) {
+      in.left = in.right - lw;
+    }
+  }
+  return in;
+}
+
+void CMarqCtl::PlaceMoved(MarqueeRecord* m, const InchRect& in) {
+  m->OffsetX = in.left;
+  m->OffsetY = in.top;
+  if (m->OffsetX + m->SizeX > AreaInches.right) m->OffsetX = AreaInches.right - m->SizeX;
+  if (m->OffsetY + m->SizeY > AreaInches.bottom) m->OffsetY = AreaInches.bottom - m->SizeY;
+  UpdatePixelRect(m);
+}
+
+void CMarqCtl::PlaceResized(MarqueeRecord* m, const InchRect& in, const InchRect& drawn,
+                            const ScaleLimits& limits, double dpi) {
+  SetRect(m, in.left, in.top, in.right, in.bottom);
+  if (DragMode != kDragNew) KeepLeastTargetScale(m, limits, dpi);
+  // The scale that shaped the drawn rectangle stays, unless the largest area cut that
+  // rectangle: a fixed target then takes the scale of the marquee as it was cut.
+  const bool cut = drawn.left != in.left || drawn.top != in.top || drawn.right != in.right ||
+                   drawn.bottom != in.bottom;
+  const double kept = m->Scale;
+  AfterResize(m, dpi);
+  if (!(cut && m->TargetLock == 1)) m->Scale = kept;
+  m->ScaleShow = marq::Thousandths(m->Scale) >= marq::Thousandths(limits.maximumPercent)
+                     ? static_cast<uint32_t>(limits.maximumPercent)
+                     : static_cast<uint32_t>(Trunc(m->Scale + 0.5));
+}
+
+void CMarqCtl::KeepLeastTargetScale(MarqueeRecord* m, const ScaleLimits& limits, double dpi) {
+  // A fixed target cannot be scaled below the least scale: the marquee shrinks to it instead.
+  if (m->TargetLock != 1 || m->SizeX <= 0 || m->SizeY <= 0) return;
+  const double tw = ConvertLength(m->Target.unit, kUnitInches, m->Target.width, dpi);
+  const double th = ConvertLength(m->Target.unit, kUnitInches, m->Target.height, dpi);
+  const double least = limits.minimum * 100;
+  if (tw / m->SizeX * 100 >= least && th / m->SizeY * 100 >= least) return;
+  m->Scale = least;
+  m->SizeX = tw * 100 / least;
+  m->SizeY = th * 100 / least;
+  marq::UpdateMm(m);
+  UpdatePixelRect(m);
+}
+
 int CMarqCtl::Track(const POINT* offset, POINT p, HDC dc, const uint32_t* resolution) {
   if (Tracking != 1 || DragMode == kDragNone || !DragRects) return 0;
-  double dpi = resolution ? *resolution : 0;
+  const double dpi = resolution ? *resolution : 0;
+  const POINT to = GroupMoveTarget(p);
+  const ScaleLimits limits = Services().GetScaleLimits(dpi);
+  // A new marquee is the last of the list; a move or resize reshapes each selected marquee from
+  // the rectangle it had when the drag began.
   int i = 0;
-  int px = p.x, py = p.y;
-  if (DragMode == kDragMove && GetSelectedCount() >= 2) {
-    RECT u = DragRects[0];
-    for (uint32_t k = 1; k < GetSelectedCount(); ++k) UnionRect(&u, &u, &DragRects[k]);
-    int dx = px - DragStartX, dy = py - DragStartY;
-    dx = std::min<int>(dx, ImageRectInView.right - u.right);
-    dx = std::max<int>(dx, ImageRectInView.left - u.left);
-    dy = std::min<int>(dy, ImageRectInView.bottom - u.bottom);
-    dy = std::max<int>(dy, ImageRectInView.top - u.top);
-    px = DragStartX + dx, py = DragStartY + dy;
-  }
-  ScaleLimits limits = Services().GetScaleLimits(dpi);
   for (MarqueeRecord* m = DragMode == kDragNew ? GetLastMarquee() : GetFirstSelected(); m;
        m = DragMode == kDragNew ? nullptr : GetNextSelected(m), ++i) {
-    const RECT s = DragRects[i];
     RECT before;
     GetPixelRect(m, &before, 0);
     if (dc) DrawXorRect(dc, offset, before, R2_NOTXORPEN);
-    RECT r;
-    int dx = px - DragStartX, dy = py - DragStartY;
-    if (DragMode == kDragNew) {
-      r = Normalised(RECT{DragStartX, DragStartY, px, py});
-    } else {
-      int w = s.right - s.left + 1, h = s.bottom - s.top + 1;
-      RECT W = s;
-      ConstrainDelta(w, h, &dx, &dy, &W);
-      ClampDelta(&dx, &dy, w, h, &W);
-      if (DragMode == kDragMove) {
-        r = RECT{W.left, W.top, W.left + (s.right - s.left), W.top + (s.bottom - s.top)};
-      } else {
-        r = s;
-        uint32_t c = DragMode;
-        // W is one corner of the start rectangle, moved by the delta.
-        bool cornerRight = c == kDragTop || c == kDragBottom || c == kDragRight ||
-                           c == kDragTopRight || c == kDragBottomRight;
-        bool cornerBottom = c == kDragLeft || c == kDragBottom || c == kDragRight ||
-                            c == kDragBottomLeft || c == kDragBottomRight;
-        (cornerRight ? r.right : r.left) = W.left;
-        (cornerBottom ? r.bottom : r.top) = W.top;
-        if (KeepAspect || TargetLocked) {
-          SIZE least;
-          MinSizePixels(&least);
-          int mx = least.cx, my = least.cy;
-          if (w >= h) {
-            mx = RoundHalfAway(static_cast<double>(w) * my / h);
-          } else {
-            my = RoundHalfAway(static_cast<double>(h) * mx / w);
-          }
-          // The fixed corner is the one opposite W.
-          int fx = cornerRight ? s.left : s.right, fy = cornerBottom ? s.top : s.bottom;
-          int sx = cornerRight ? 1 : -1, sy = cornerBottom ? 1 : -1;
-          LONG& mxEdge = cornerRight ? r.right : r.left;
-          LONG& myEdge = cornerBottom ? r.bottom : r.top;
-          if ((mxEdge - fx) * sx < mx || (myEdge - fy) * sy < my) {
-            mxEdge = fx + sx * mx;
-            myEdge = fy + sy * my;
-          }
-        }
-        r = Normalised(r);
-        if (TargetLocked) ApplyTargetShape(m, &r, dx, dy, dpi);
-      }
-    }
-    InchRect in{};
-    PixelRectToInches(r, &in);
-    const InchRect drawn = in;
-    if (LimitToMaxArea) {
-      double lw = MaxAreaWidth, lh = MaxAreaHeight;
-      if (marq::QuarterTurn(Rotation)) std::swap(lw, lh);
-      uint32_t c = DragMode;
-      if (in.bottom - in.top > 0.99 * lh) {
-        bool down = c == kDragBottom || c == kDragBottomLeft || c == kDragBottomRight ||
-                    (c == kDragNew && py > DragStartY);
-        bool up = c == kDragTop || c == kDragTopLeft || c == kDragTopRight || c == kDragNew;
-        if (down) {
-          in.bottom = in.top + lh;
-        } else if (up) {
-          in.top = in.bottom - lh;
-        }
-      }
-      if (in.right - in.left > 0.99 * lw) {
-        bool right = c == kDragRight || c == kDragTopRight || c == kDragBottomRight ||
-                     (c == kDragNew && px > DragStartX);
-        bool left = c == kDragLeft || c == kDragTopLeft || c == kDragBottomLeft || c == kDragNew;
-        if (right) {
-          in.right = in.left + lw;
-        } else if (left) {
-          in.left = in.right - lw;
-        }
-      }
-    }
+    InchRect drawn{};
+    PixelRectToInches(DraggedRect(m, DragRects[i], to, dpi), &drawn);
+    const InchRect in = LimitToMaxArea ? LimitedToMaxArea(drawn, to) : drawn;
     if (DragMode == kDragMove) {
-      m->OffsetX = in.left;
-      m->OffsetY = in.top;
-      if (m->OffsetX + m->SizeX > AreaInches.right) m->OffsetX = AreaInches.right - m->SizeX;
-      if (m->OffsetY + m->SizeY > AreaInches.bottom) m->OffsetY = AreaInches.bottom - m->SizeY;
-      UpdatePixelRect(m);
+      PlaceMoved(m, in);
     } else {
-      SetRect(m, in.left, in.top, in.right, in.bottom);
-      if (DragMode != kDragNew && m->TargetLock == 1 && m->SizeX > 0 && m->SizeY > 0) {
-        double tw = ConvertLength(m->Target.unit, kUnitInches, m->Target.width, dpi);
-        double th = ConvertLength(m->Target.unit, kUnitInches, m->Target.height, dpi);
-        double least = limits.minimum * 100;
-        if (tw / m->SizeX * 100 < least || th / m->SizeY * 100 < least) {
-          m->Scale = least;
-          m->SizeX = tw * 100 / least;
-          m->SizeY = th * 100 / least;
-          marq::UpdateMm(m);
-          UpdatePixelRect(m);
-        }
-      }
-      // The scale that shaped the drawn rectangle stays, unless the largest area cut that
-      // rectangle: a fixed target then takes the scale of the marquee as it was cut.
-      bool cut = drawn.left != in.left || drawn.top != in.top || drawn.right != in.right ||
-                 drawn.bottom != in.bottom;
-      double kept = m->Scale;
-      AfterResize(m, dpi);
-      if (!(cut && m->TargetLock == 1)) m->Scale = kept;
-      m->ScaleShow = marq::Thousandths(m->Scale) >= marq::Thousandths(limits.maximumPercent)
-                         ? static_cast<uint32_t>(limits.maximumPercent)
-                         : static_cast<uint32_t>(Trunc(m->Scale + 0.5));
+      PlaceResized(m, in, drawn, limits, dpi);
     }
     RECT after;
     GetPixelRect(m, &after, 0);
@@ -620,79 +648,84 @@ void CMarqCtl::ApplyTargetShape(MarqueeRecord* m, RECT* r, int dx, int dy, doubl
   m->Scale = s;
 }
 
+TrackResult CMarqCtl::EndClick(POINT start) {
+  // A press that could not drag selects what it was on.
+  MarqueeRecord* m = HitTest(start, 1);
+  if (m) {
+    SetCurrent(m->Index);
+    SelectMarquee(m->Index, 1, ControlDown ? 0 : 1, 0);
+    return kTrackSelection;
+  }
+  if (Count >= kMaxMarquees) {
+    SelectMarquee(Current->Index, 1, 1, 0);
+    return kTrackSelection;
+  }
+  return kTrackNothing;
+}
+
+TrackResult CMarqCtl::EndNewMarquee() {
+  MarqueeRecord* m = GetLastMarquee();
+  if (!m) return kTrackNothing;
+  RECT r;
+  GetPixelRect(m, &r, 0);
+  if (IsBigEnough(r, m->Scale)) {
+    // With one marquee allowed, the new one takes the place of the old.
+    if (MultiMarquee == 0 && Count > 1) {
+      if (MarqueeRecord* old = FindByIndex(0); old && old != m) DeleteMarquee(0);
+    }
+    SelectMarquee(m->Index, 1, 1, 1);
+    return kTrackNewMarquee;
+  }
+  // Too small a marquee is dropped and the selection before the drag comes back.
+  DeleteMarquee(m->Index);
+  if (PrevCurrent) SelectMarquee(PrevCurrent->Index, 1, 1, 0);
+  PrevCurrent = nullptr;
+  if (PrevSelectedCount > 1) {
+    PrevSelectedCount = 0;
+    return kTrackSelection;
+  }
+  return kTrackNothing;
+}
+
+TrackResult CMarqCtl::EndMove(POINT end, POINT start) {
+  if (end.x != start.x || end.y != start.y) return kTrackMoved;
+  // A move that did not move is a click on a marquee: it selects it, or with Ctrl toggles it.
+  MarqueeRecord* m = HitTest(start, 1);
+  if (!m) {
+    RECT cr;
+    GetPixelRect(Current, &cr, 0);
+    if (!InsideRectStrict(cr, start) || GetSelectedCount() < 2) return kTrackNothing;
+    m = Current;
+  }
+  if (ControlDown && Count > 1) {
+    SelectMarquee(m->Index, 0, 0, 0);
+  } else {
+    SetCurrent(m->Index);
+    SelectMarquee(m->Index, 1, 1, 0);
+  }
+  return kTrackSelection;
+}
+
+TrackResult CMarqCtl::EndResize() {
+  RECT r;
+  GetPixelRect(Current, &r, 0);
+  if (IsBigEnough(r, Current->Scale)) return kTrackResized;
+  DeleteMarquee(Current->Index);
+  return kTrackSelection;
+}
+
 int CMarqCtl::EndTrack(HDC, const POINT* p) {
-  int result = kTrackNothing;
+  TrackResult result = kTrackNothing;
   if (p && Tracking) {
-    POINT start{DragStartX, DragStartY};
-    switch (DragMode) {
-      case kDragNone: {
-        MarqueeRecord* m = HitTest(start, 1);
-        if (!m) {
-          if (Count >= kMaxMarquees) {
-            SelectMarquee(Current->Index, 1, 1, 0);
-            result = kTrackSelection;
-          }
-        } else {
-          SetCurrent(m->Index);
-          SelectMarquee(m->Index, 1, ControlDown ? 0 : 1, 0);
-          result = kTrackSelection;
-        }
-        break;
-      }
-      case kDragNew: {
-        MarqueeRecord* m = GetLastMarquee();
-        if (!m) break;
-        RECT r;
-        GetPixelRect(m, &r, 0);
-        if (!IsBigEnough(r, m->Scale)) {
-          DeleteMarquee(m->Index);
-          if (PrevCurrent) SelectMarquee(PrevCurrent->Index, 1, 1, 0);
-          PrevCurrent = nullptr;
-          if (PrevSelectedCount > 1) {
-            PrevSelectedCount = 0;
-            result = kTrackSelection;
-          }
-        } else {
-          if (MultiMarquee == 0 && Count > 1) {
-            if (MarqueeRecord* old = FindByIndex(0); old && old != m) DeleteMarquee(0);
-          }
-          SelectMarquee(m->Index, 1, 1, 1);
-          result = kTrackNewMarquee;
-        }
-        break;
-      }
-      case kDragMove:
-        if (p->x == start.x && p->y == start.y) {
-          MarqueeRecord* m = HitTest(start, 1);
-          if (!m) {
-            RECT cr;
-            GetPixelRect(Current, &cr, 0);
-            if (!InsideRectStrict(cr, start) || GetSelectedCount() < 2) break;
-            m = Current;
-          }
-          if (ControlDown && Count > 1) {
-            SelectMarquee(m->Index, 0, 0, 0);
-          } else {
-            SetCurrent(m->Index);
-            SelectMarquee(m->Index, 1, 1, 0);
-          }
-          result = kTrackSelection;
-        } else {
-          result = kTrackMoved;
-        }
-        break;
-      default:
-        if (DragMode >= kDragTop && DragMode <= kDragBottomRight) {
-          RECT r;
-          GetPixelRect(Current, &r, 0);
-          if (!IsBigEnough(r, Current->Scale)) {
-            DeleteMarquee(Current->Index);
-            result = kTrackSelection;
-          } else {
-            result = kTrackResized;
-          }
-        }
-        break;
+    const POINT start{DragStartX, DragStartY};
+    if (DragMode == kDragNone) {
+      result = EndClick(start);
+    } else if (DragMode == kDragNew) {
+      result = EndNewMarquee();
+    } else if (DragMode == kDragMove) {
+      result = EndMove(*p, start);
+    } else if (DragMode >= kDragTop && DragMode <= kDragBottomRight) {
+      result = EndResize();
     }
   }
   Tracking = KeepAspect = ControlDown = AxisLock = 0;
