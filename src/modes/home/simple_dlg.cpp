@@ -31,6 +31,8 @@ constexpr int kCompactShift = 45;  // pixels: the height of the banner and the m
 constexpr uint32_t kHomeModeItem = 1;
 constexpr int kResolutionTextLimit = 6;
 constexpr int kButtonIconSize = 32;
+constexpr int kOrientationIconSize = 16;
+constexpr WPARAM kSystemCommandMask = 0xFFF0;  // the low four bits are the system's own
 constexpr int kNoIcon = 0;  // MeasureIconComboItem then measures the text and the icon room
 
 // Stored versions from before the film document type moved, and the numbering of the test builds.
@@ -119,21 +121,39 @@ bool CSimpleDlg::Create() {
 }
 
 BOOL CSimpleDlg::OnInitDialog() {
-  HWND window = Window();
-  InitSystemMenu(window);
+  InitSystemMenu(Window());
   auto* engine = static_cast<CScanInf*>(g_ScanInf);
   if (!engine || !g_ScannerIF) return FALSE;
+  FillModeList(*engine);
+  ReadSourceCapabilities(*engine);
+  auto types = ItemsOf(engine->documentTypeList);
+  ReadFilmSupport(types);
+  if (!LoadKindRecords()) return FALSE;
+  MigrateOldStoredKind(*engine, types);
+  ShowKindList();
+  FillResolutionAndTargets(*engine);
+  ShowDustRemovalChoice();
+  if (!ShowButtonsAndTips()) return FALSE;
+  if (!ShowBookSpineChoice()) return FALSE;
+  if (engine->modeList.count == 1) CompactLayout();
+  ShowImageTypeAndDestination();
+  return TRUE;
+}
 
-  FillComboBox(window, IDC_HEADER_MODE, engine->modeList.count, engine->modeList.items, -1);
-  for (int i = 0; i < engine->modeList.count; ++i) {
-    if (engine->modeList.items[i].id == kHomeModeItem) {
+void CSimpleDlg::FillModeList(const CScanInf& engine) {
+  HWND window = Window();
+  FillComboBox(window, IDC_HEADER_MODE, engine.modeList.count, engine.modeList.items, -1);
+  for (int i = 0; i < engine.modeList.count; ++i) {
+    if (engine.modeList.items[i].id == kHomeModeItem) {
       SendDlgItemMessageA(window, IDC_HEADER_MODE, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
     }
   }
+}
 
+void CSimpleDlg::ReadSourceCapabilities(const CScanInf& engine) {
   bool filmSource = false;
   bool photoFeeder = false;
-  for (const OptionItem& source : ItemsOf(engine->documentSourceList)) {
+  for (const OptionItem& source : ItemsOf(engine.documentSourceList)) {
     if (source.id >= 1 && source.id <= 3) filmSource = true;
     if (source.id == kSourceIdPhotoFeeder) photoFeeder = true;
   }
@@ -142,13 +162,16 @@ BOOL CSimpleDlg::OnInitDialog() {
     restorePreview_ = 0;
   }
   photoThumbnails_ = photoFeeder ? 0 : (filmSource ? (thumbnailCapability_ == 1 ? 1 : 0) : 1);
+}
 
-  auto types = ItemsOf(engine->documentTypeList);
+void CSimpleDlg::ReadFilmSupport(std::span<const OptionItem> types) {
   auto film = std::find_if(types.begin(), types.end(),
                            [](const OptionItem& i) { return i.id == kDocumentFilm; });
   filmSupported_ = film != types.end() && film->enabled;
   if (!filmSupported_ && IsFilmKind(documentSettings_.document)) documentSettings_.document = 0;
+}
 
+bool CSimpleDlg::LoadKindRecords() {
   uint8_t capability97 = 0;
   if (!g_ScannerIF->Capability97(kIifList, &capability97)) capability97 = 0;
   KindScanner scanner;
@@ -156,47 +179,55 @@ BOOL CSimpleDlg::OnInitDialog() {
   scanner.capability97 = capability97 == 1;
   scanner.previewDocSource = documentSettings_.previewDocSource;
   kinds_ = MakeKindRecords(scanner);
-  SendDlgItemMessageA(window, IDC_SIMPLE_KIND, CB_RESETCONTENT, 0, 0);
+  SendDlgItemMessageA(Window(), IDC_SIMPLE_KIND, CB_RESETCONTENT, 0, 0);
   currentKind_ = 0;
   for (size_t i = 0; i < kinds_.size(); ++i) {
-    HomePhotoSettings& record = kinds_[i];
-    if (g_Settings) g_Settings->GetHomePhotoSettings(&record);
-    NormaliseKindRecord(&record);
-    // The registry is outside input: a stored resolution above the scanner's largest gives the
-    // kind's own, or the preview would ask for more memory than there is.
-    if (g_ScanInf && g_ScanInf->resolutionList.count > 0 &&
-        record.resolution > ItemsOf(g_ScanInf->resolutionList).back().id)
-      record.resolution = DefaultKindRecord(record.kind).resolution;
-    if (record.kind == kKindPhoto && photoThumbnails_ == 0) {
-      record.thumbnailAvailable = 0;
-      record.previewMode = 1;
-    }
-    char name[128] = {};
-    LoadResString(record.nameStringId, name, sizeof name);
-    SendDlgItemMessageA(window, IDC_SIMPLE_KIND, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-    record.targetWidth = NumberOfString(record.targetWidthStringId, record.targetWidth);
-    record.targetHeight = NumberOfString(record.targetHeightStringId, record.targetHeight);
-    if (record.kind == documentSettings_.document) currentKind_ = i;
+    LoadKindRecord(&kinds_[i]);
+    if (kinds_[i].kind == documentSettings_.document) currentKind_ = i;
   }
-  if (kinds_.empty()) return FALSE;
+  return !kinds_.empty();
+}
 
-  uint32_t version = 0;
-  if (g_Settings && g_Settings->GetVersionNumber(&version) && IsOldStoredVersion(version)) {
-    uint32_t program = 0;
-    if (ReadProgramVersionNumber(&program)) g_Settings->SetVersionNumber(program);
-    // The record keeps a document-type identifier (3 for the film holder), not a position.
-    uint32_t stored = kinds_[currentKind_].documentType;
-    bool filmType = stored != 0 && PositionOfId(types, stored) >= 0;
-    if (engine->GetCapabilityFlag97() == 1 && filmType) {
-      currentKind_ = 0;
-      documentSettings_.document = 0;
-      documentSettings_.previewDocSource = 0;
-      if (engine->configuration.saveSettings == 1) {
-        g_Settings->SetHomeDocumentSettings(&documentSettings_);
-        g_Settings->SetHomePhotoSettings(&kinds_[0]);
-      }
-    }
+void CSimpleDlg::LoadKindRecord(HomePhotoSettings* record) {
+  if (g_Settings) g_Settings->GetHomePhotoSettings(record);
+  NormaliseKindRecord(record);
+  // The registry is outside input: a stored resolution above the scanner's largest gives the
+  // kind's own, or the preview would ask for more memory than there is.
+  if (g_ScanInf && g_ScanInf->resolutionList.count > 0 &&
+      record->resolution > ItemsOf(g_ScanInf->resolutionList).back().id)
+    record->resolution = DefaultKindRecord(record->kind).resolution;
+  if (record->kind == kKindPhoto && photoThumbnails_ == 0) {
+    record->thumbnailAvailable = 0;
+    record->previewMode = 1;
   }
+  char name[128] = {};
+  LoadResString(record->nameStringId, name, sizeof name);
+  SendDlgItemMessageA(Window(), IDC_SIMPLE_KIND, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+  record->targetWidth = NumberOfString(record->targetWidthStringId, record->targetWidth);
+  record->targetHeight = NumberOfString(record->targetHeightStringId, record->targetHeight);
+}
+
+void CSimpleDlg::MigrateOldStoredKind(CScanInf& engine, std::span<const OptionItem> types) {
+  uint32_t version = 0;
+  if (!g_Settings || !g_Settings->GetVersionNumber(&version) || !IsOldStoredVersion(version))
+    return;
+  uint32_t program = 0;
+  if (ReadProgramVersionNumber(&program)) g_Settings->SetVersionNumber(program);
+  // The record keeps a document-type identifier (3 for the film holder), not a position.
+  uint32_t stored = kinds_[currentKind_].documentType;
+  bool filmType = stored != 0 && PositionOfId(types, stored) >= 0;
+  if (engine.GetCapabilityFlag97() != 1 || !filmType) return;
+  currentKind_ = 0;
+  documentSettings_.document = 0;
+  documentSettings_.previewDocSource = 0;
+  if (engine.configuration.saveSettings == 1) {
+    g_Settings->SetHomeDocumentSettings(&documentSettings_);
+    g_Settings->SetHomePhotoSettings(&kinds_[0]);
+  }
+}
+
+void CSimpleDlg::ShowKindList() {
+  HWND window = Window();
   // The field's height is set here and not only measured: the selection field is measured at the
   // control's creation, and the dialog font that follows resets it to the text's height on some
   // systems, which leaves only the top of the kind's icon in view.
@@ -207,34 +238,42 @@ BOOL CSimpleDlg::OnInitDialog() {
   SendDlgItemMessageA(window, IDC_SIMPLE_KIND, CB_SETCURSEL, currentKind_, 0);
   ApplyKindRecord();
   Enable(IDC_SIMPLE_BLACK_WHITE, !IsNegativeKind(kinds_[currentKind_].kind));
+}
 
+void CSimpleDlg::FillResolutionAndTargets(const CScanInf& engine) {
+  HWND window = Window();
   SendDlgItemMessageA(window, IDC_SIMPLE_RESOLUTION, CB_LIMITTEXT, kResolutionTextLimit, 0);
-  FillComboBox(window, IDC_SIMPLE_RESOLUTION, engine->resolutionList.count,
-               engine->resolutionList.items, -1);
+  FillComboBox(window, IDC_SIMPLE_RESOLUTION, engine.resolutionList.count,
+               engine.resolutionList.items, -1);
   ShowResolution(kinds_[currentKind_].resolution);
   FillTargetSizes();
+}
 
+void CSimpleDlg::ShowDustRemovalChoice() {
   bool altShown = false;
   bool ice = IceOffered(&altShown);
   ShowControl(ice ? IDC_SIMPLE_DUST_REMOVAL : IDC_SIMPLE_DIGITAL_ICE, false);
   SetDigitalIceLevelAll(0);
+}
 
+bool CSimpleDlg::ShowButtonsAndTips() {
+  HWND window = Window();
   ShowControl(IDC_SIMPLE_FILE_SAVE, fileSaving_ != 0);
   SetForegroundWindow(window);
   SetFocus(GetDlgItem(window, IDC_HEADER_MODE));
   UpdateState();
-  if (!CreateToolTip()) return FALSE;
+  if (!CreateToolTip()) return false;
   AddToolTip(IDC_SIMPLE_FILE_SAVE, IDS_FILE_SAVE_TIP);
+  return true;
+}
 
+bool CSimpleDlg::ShowBookSpineChoice() {
   if (!IsBookSpineCorrectionAvailable()) {
     ShowControl(IDC_BOOK_SPINE_CORRECTION, false);
     kinds_[currentKind_].bookSpineCorrection = 0;
-  } else if (!UpdateBookSpineCheckState()) {
-    return FALSE;
+    return true;
   }
-  if (engine->modeList.count == 1) CompactLayout();
-  ShowImageTypeAndDestination();
-  return TRUE;
+  return UpdateBookSpineCheckState();
 }
 
 void CSimpleDlg::ApplyKindRecord() {
@@ -339,34 +378,18 @@ void CSimpleDlg::Destroy() {
 
 INT_PTR CALLBACK CSimpleDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = FromWindow<CSimpleDlg>(window);
-  if (message == WM_MEASUREITEM) {
-    auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-    if (measure->CtlID == IDC_SIMPLE_KIND) {
-      // A list item is as high as its kind's icon; the selection field, which belongs to no kind,
-      // is measured without one.
-      int icon = kNoIcon;
-      if (self && measure->itemID < self->kinds_.size())
-        icon = self->kinds_[measure->itemID].iconId;
-      MeasureIconComboItem(window, icon, measure);
-      return TRUE;
-    }
-    if (measure->CtlID == IDC_SIMPLE_RESOLUTION) {
-      MeasureComboItem(window, measure);
-      return TRUE;
-    }
-  }
+  // The lists are measured at their creation, before the dialog knows its object.
+  if (message == WM_MEASUREITEM &&
+      MeasureItem(window, self, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)))
+    return TRUE;
   if (auto handled = HandleCommon(window, message, wParam, lParam)) return *handled;
   if (!self) return FALSE;
   switch (message) {
     case WM_WINDOWPOSCHANGING:
-      if (IsWindowVisible(window) && !IsIconic(window) && g_Settings) {
-        g_Settings->SetMainWindowPosition(window);
-      }
+      self->OnWindowPosChanging();
       return FALSE;
     case WM_ACTIVATE:
-      if (self->photoshopHost_ == 1 && LOWORD(wParam) == WA_ACTIVE && !HIWORD(wParam)) {
-        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-      }
+      self->OnActivate(wParam);
       return FALSE;
     case WM_ENABLE:
       self->EnablePreview(wParam ? TRUE : FALSE);
@@ -375,84 +398,131 @@ INT_PTR CALLBACK CSimpleDlg::DialogProc(HWND window, UINT message, WPARAM wParam
       self->SetPendingCode(kRequestClose);
       return TRUE;
     case WM_ENDSESSION:
-      SendToMonitorWindow(message, wParam, lParam);
-      // A shutdown that was called off (wParam 0) leaves the host running.
-      if (!self->fileSaving_ && wParam) ExitThread(0);
+      self->OnEndSession(wParam, lParam);
       return TRUE;
     case WM_SYSCOMMAND:
-      if (wParam == IDM_ABOUT) {
-        self->ShowAbout();
-        return TRUE;
-      }
-      if ((wParam & 0xFFF0) == SC_RESTORE && self->photoshopHost_ == 1 && !self->fileSaving_) {
-        RECT rect{};
-        GetWindowRect(window, &rect);
-        SetWindowPos(window, nullptr, rect.left, rect.top, rect.right - rect.left,
-                     rect.bottom - rect.top, SWP_NOZORDER);
-      }
-      return FALSE;
+      return self->OnSysCommand(wParam);
     case WM_CTLCOLORSTATIC:
-      // The banner is white behind the label, so the label's white box joins it.
-      if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_HEADER_HELP) {
-        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-        return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
-      }
-      return FALSE;
-    case WM_DRAWITEM: {
-      auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
-      switch (draw->CtlID) {
-        case IDC_SIMPLE_PREVIEW:
-          self->DrawIconTextButton(window, draw, kLayoutPictureAbove, IDI_PREVIEW, kButtonIconSize,
-                                   FALSE);
-          break;
-        case IDC_SIMPLE_SCAN:
-          self->DrawIconTextButton(window, draw, kLayoutPictureAbove, IDI_SCAN, kButtonIconSize,
-                                   FALSE);
-          break;
-        case IDC_SIMPLE_FILE_SAVE:
-          self->DrawIconTextButton(window, draw, kLayoutPictureAbove, IDI_FILE_SAVE,
-                                   kButtonIconSize, FALSE);
-          break;
-        case IDC_HEADER_BANNER:
-          self->DrawHeader(window, draw);
-          break;
-        case IDC_SIMPLE_ORIENTATION: {
-          // The small icon size: the button is as high as the target-size list beside it, and a
-          // 24-pixel icon would cover its edge.
-          MarqueeRecord* marquee = self->GetCurrentMarquee();
-          bool landscape = marquee && marquee->Target.orientation == 1;
-          self->DrawIconTextButton(window, draw, kLayoutPictureOnly,
-                                   landscape ? IDI_TARGET_LANDSCAPE : IDI_TARGET_PORTRAIT, 16,
-                                   FALSE);
-          break;
-        }
-        case IDC_SIMPLE_KIND: {
-          int icon = 0;
-          if (draw->itemID < self->kinds_.size()) icon = self->kinds_[draw->itemID].iconId;
-          DrawIconComboItem(draw, icon, TRUE);
-          break;
-        }
-        case IDC_SIMPLE_RESOLUTION: {
-          BOOL enabled = TRUE;
-          auto* engine = g_ScanInf;
-          if (engine &&
-              draw->itemID < static_cast<UINT>(std::max(engine->resolutionList.count, 0))) {
-            enabled = engine->resolutionList.items[draw->itemID].enabled != 0;
-          }
-          DrawComboItem(draw, enabled);
-          break;
-        }
-        default:
-          return FALSE;
-      }
-      return TRUE;
-    }
+      return OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_DRAWITEM:
+      return self->OnDrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
     case WM_COMMAND:
       self->OnCommand(LOWORD(wParam), HIWORD(wParam), lParam);
       return TRUE;
     default:
       return FALSE;
   }
+}
+
+bool CSimpleDlg::MeasureItem(HWND window, const CSimpleDlg* self, MEASUREITEMSTRUCT* measure) {
+  if (measure->CtlID == IDC_SIMPLE_KIND) {
+    // A list item is as high as its kind's icon; the selection field, which belongs to no kind,
+    // is measured without one.
+    int icon = kNoIcon;
+    if (self && measure->itemID < self->kinds_.size()) icon = self->kinds_[measure->itemID].iconId;
+    MeasureIconComboItem(window, icon, measure);
+    return true;
+  }
+  if (measure->CtlID == IDC_SIMPLE_RESOLUTION) {
+    MeasureComboItem(window, measure);
+    return true;
+  }
+  return false;
+}
+
+void CSimpleDlg::OnWindowPosChanging() {
+  HWND window = Window();
+  if (IsWindowVisible(window) && !IsIconic(window) && g_Settings) {
+    g_Settings->SetMainWindowPosition(window);
+  }
+}
+
+void CSimpleDlg::OnActivate(WPARAM state) {
+  if (photoshopHost_ == 1 && LOWORD(state) == WA_ACTIVE && !HIWORD(state)) {
+    SetWindowPos(Window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  }
+}
+
+void CSimpleDlg::OnEndSession(WPARAM ending, LPARAM flags) {
+  SendToMonitorWindow(WM_ENDSESSION, ending, flags);
+  // A shutdown that was called off (wParam 0) leaves the host running.
+  if (!fileSaving_ && ending) ExitThread(0);
+}
+
+INT_PTR CSimpleDlg::OnSysCommand(WPARAM command) {
+  if (command == IDM_ABOUT) {
+    ShowAbout();
+    return TRUE;
+  }
+  if ((command & kSystemCommandMask) == SC_RESTORE && photoshopHost_ == 1 && !fileSaving_) {
+    HWND window = Window();
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    SetWindowPos(window, nullptr, rect.left, rect.top, rect.right - rect.left,
+                 rect.bottom - rect.top, SWP_NOZORDER);
+  }
+  return FALSE;
+}
+
+INT_PTR CSimpleDlg::OnCtlColorStatic(HDC dc, HWND control) {
+  // The banner is white behind the label, so the label's white box joins it.
+  if (GetDlgCtrlID(control) != IDC_HEADER_HELP) return FALSE;
+  SetBkMode(dc, TRANSPARENT);
+  return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
+}
+
+INT_PTR CSimpleDlg::OnDrawItem(DRAWITEMSTRUCT* draw) {
+  HWND window = Window();
+  switch (draw->CtlID) {
+    case IDC_SIMPLE_PREVIEW:
+      DrawIconTextButton(window, draw, kLayoutPictureAbove, IDI_PREVIEW, kButtonIconSize, FALSE);
+      return TRUE;
+    case IDC_SIMPLE_SCAN:
+      DrawIconTextButton(window, draw, kLayoutPictureAbove, IDI_SCAN, kButtonIconSize, FALSE);
+      return TRUE;
+    case IDC_SIMPLE_FILE_SAVE:
+      DrawIconTextButton(window, draw, kLayoutPictureAbove, IDI_FILE_SAVE, kButtonIconSize, FALSE);
+      return TRUE;
+    case IDC_HEADER_BANNER:
+      DrawHeader(window, draw);
+      return TRUE;
+    case IDC_SIMPLE_ORIENTATION:
+      DrawOrientationButton(draw);
+      return TRUE;
+    case IDC_SIMPLE_KIND:
+      DrawKindItem(draw);
+      return TRUE;
+    case IDC_SIMPLE_RESOLUTION:
+      DrawResolutionItem(draw);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void CSimpleDlg::DrawOrientationButton(DRAWITEMSTRUCT* draw) {
+  // The small icon size: the button is as high as the target-size list beside it, and a
+  // 24-pixel icon would cover its edge.
+  MarqueeRecord* marquee = GetCurrentMarquee();
+  bool landscape = marquee && marquee->Target.orientation == 1;
+  DrawIconTextButton(Window(), draw, kLayoutPictureOnly,
+                     landscape ? IDI_TARGET_LANDSCAPE : IDI_TARGET_PORTRAIT, kOrientationIconSize,
+                     FALSE);
+}
+
+void CSimpleDlg::DrawKindItem(DRAWITEMSTRUCT* draw) {
+  int icon = kNoIcon;
+  if (draw->itemID < kinds_.size()) icon = kinds_[draw->itemID].iconId;
+  DrawIconComboItem(draw, icon, TRUE);
+}
+
+void CSimpleDlg::DrawResolutionItem(DRAWITEMSTRUCT* draw) {
+  BOOL enabled = TRUE;
+  auto* engine = g_ScanInf;
+  if (engine && draw->itemID < static_cast<UINT>(std::max(engine->resolutionList.count, 0))) {
+    enabled = engine->resolutionList.items[draw->itemID].enabled != 0;
+  }
+  DrawComboItem(draw, enabled);
 }
 
 void CSimpleDlg::OnCommand(int id, int notification, LPARAM control) {

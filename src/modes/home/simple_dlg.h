@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "modes/common/main_dlg.h"
@@ -14,6 +15,7 @@
 #include "records/mode_settings.h"
 
 class CAdjustmentDlg;
+class CScanInf;
 
 class CSimpleDlg : public CMainDlg {
  public:
@@ -91,6 +93,31 @@ class CSimpleDlg : public CMainDlg {
   /// The file-saving closing step after a final scan ended early.
   void CloseAfterFailedScan();
   void CompactLayout();
+
+  // Steps of OnInitDialog, in their order.
+  void FillModeList(const CScanInf& engine);
+  void ReadSourceCapabilities(const CScanInf& engine);
+  void ReadFilmSupport(std::span<const OptionItem> types);
+  bool LoadKindRecords();
+  void LoadKindRecord(HomePhotoSettings* record);
+  void MigrateOldStoredKind(CScanInf& engine, std::span<const OptionItem> types);
+  void ShowKindList();
+  void FillResolutionAndTargets(const CScanInf& engine);
+  void ShowDustRemovalChoice();
+  bool ShowButtonsAndTips();
+  bool ShowBookSpineChoice();
+
+  // Messages of the window.
+  static bool MeasureItem(HWND window, const CSimpleDlg* self, MEASUREITEMSTRUCT* measure);
+  void OnWindowPosChanging();
+  void OnActivate(WPARAM state);
+  void OnEndSession(WPARAM ending, LPARAM flags);
+  INT_PTR OnSysCommand(WPARAM command);
+  static INT_PTR OnCtlColorStatic(HDC dc, HWND control);
+  INT_PTR OnDrawItem(DRAWITEMSTRUCT* draw);
+  void DrawOrientationButton(DRAWITEMSTRUCT* draw);
+  void DrawKindItem(DRAWITEMSTRUCT* draw);
+  void DrawResolutionItem(DRAWITEMSTRUCT* draw);
 
   // Option controls.
   void OnCommand(int id, int notification, LPARAM control);

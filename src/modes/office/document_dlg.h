@@ -219,7 +219,19 @@ class CDocumentDlg final : public CMainDlg, public OfficeControlsHost {
   void RefreshSourcePageForSetting(const KeptSetting& kept, bool keptPreview);
   void OnWriterSetupRefused() override;
 
-  // Parts of OnScanButton.
+  // Parts of OnScanButton. A step answers go on, fail (the button's common ending follows), or
+  // stopped (the step gave everything back itself and the press ends at once).
+  enum class ScanStep { kGoOn, kFailed, kStopped };
+  void GiveScanButtonBack();
+  bool AskFileSaveSettings(bool* asked);
+  ScanStep RunFinalScan(bool first, bool asked, bool* multiPage);
+  ScanStep PrepareScanBlock(MarqueeRecord** marquee);
+  ScanStep AbandonScanStart();
+  bool ListScanMarquees(MarqueeRecord* marquee);
+  bool OpenPageCollection(bool asked, bool* multiPage);
+  bool StartScanning(bool first);
+  void MarkOfficeScanIfAsked();
+  uint32_t EndScanButton(bool ok, bool wasBusy, bool buttonSwitchedOff, bool multiPage);
   void SetFixedPageSize();
   bool CheckSecondImage();
   bool CheckMinimumSize(bool previewMissing);

@@ -242,109 +242,139 @@ uint32_t CDocumentDlg::OnScanButton(bool first) {
   // The source page only refines the scan (its size and radios); without it the record decides.
   bool wasBusy = busy_ == 1;
   bool ok = inf && !wasBusy;
-  bool asked = false;
-  bool multiPage = false;
   transferState_ = 0;
   if (first) imageIndex_ = 0;
-  auto buttonOn = [&] {
-    if (inf) inf->SetScanEnabled(1, 1);
-  };
 
   if (ok && inf->SetScanEnabled(0, 1) == kHostCloseRequest) ok = false;
   // From here on every way out that starts no scan gives the scanner's button back.
   const bool buttonSwitchedOff = ok;
-  if (ok && fileSaving_ && imageIndex_ == 0 && g_FormatMgr) {
-    g_FormatMgr->SetSecondaryEnabled(current_.secondImage != 0);
-    if (!g_FormatMgr->IsMultiPageActive() && !IsPdfLaunch()) {
-      asked = ShowFileSaveSettings(1) != 0;
-      if (!asked) {
-        buttonOn();
-        ok = false;
-      }
-    }
-  }
+  bool asked = false;
+  if (ok) ok = AskFileSaveSettings(&asked);
+  bool multiPage = false;
   if (ok) {
     if (!CheckScannerReady()) {
-      buttonOn();
+      GiveScanButtonBack();
       return 0;
     }
-    WaitCursor cursor;
-    std::memset(&block_, 0, sizeof block_);
-    // The assembly starts from an empty block, so the page size and its turn come after it.
-    BuildScanParameters(0);
-    SetFixedPageSize();
-    block_.aas = current_.imageOptionStatus == 1 && current_.imageOptionRadio == 1 ? 1 : 0;
-    auto abandon = [&] {
-      buttonOn();
-      busy_ = 0;
-      return 0u;
-    };
-    if (!CheckSecondImage()) return abandon();
-    if (HasPreviewWindow()) {
-      block_.documentSourceId = current_.previewDocumentSource;
-    } else {
-      current_.previewDocumentSource = block_.documentSourceId;
-    }
-    MarqueeRecord* marquee = GetCurrentMarquee();
-    block_.autoDocumentSize = IsAutomaticSize() ? 1 : 0;
-
-    SetAlignment();
-    if (CanScanArea(nullptr, nullptr)) block_.capability54Value = 1;
-    if (!HasPreviewWindow()) ok = ComputeDocumentArea();
-    if (!CheckMinimumSize(!HasPreviewWindow())) return abandon();
-
-    settingTracking_ = 0;
-    // Each step below runs only when the one before it succeeded, so that a refusal leaves
-    // no output file and no open page collection behind.
-    if (ok && !CheckFeederLever()) ok = false;
-    if (ok) {
-      uint32_t count = 0;
-      if (!ScanMarquees(imageIndex_, &count, marquee)) {
-        buttonOn();
-        RedrawPreview(2);
-        ok = false;
-      } else {
-        imageCount_ = static_cast<int32_t>(count);
-      }
-    }
-    if (ok && g_FormatMgr) {
-      g_FormatMgr->ResetSizeCounters();
-      if (fileSaving_ && asked && g_FormatMgr->IsMultiPageFormat()) {
-        multiPage = true;
-        char folder[MAX_PATH] = {};
-        // Both answer a status: 0 is success.
-        ok = g_FormatMgr->CreateWorkFolder(folder, sizeof folder) == 0 &&
-             g_FormatMgr->BeginMultiPageSession(folder) == 0;
-        UpdateState();
-      }
-    }
-    if (ok && !SetupWriters(documentSize_.location == kLocationAcross ? 1 : 0)) {
-      // The refusal already ran the save step and ended the collection.
-      buttonOn();
-      busy_ = 0;
-      settingTracking_ = 1;
-      return 0;
-    }
-    if (ok) {
-      EnableUI(FALSE);
-      if (!Scan(0, first ? 1 : 0)) {
-        EnableUI(TRUE);
-        ok = false;
-        buttonOn();
-        if (g_FormatMgr) g_FormatMgr->CloseOutputFiles();
-      }
-    }
-    if (ok) {
-      uint8_t office = 0;
-      // A scanner that cannot answer counts as one that asks nothing.
-      if (!g_ScannerIF || !g_ScannerIF->Capability132(kIifList, &office)) office = 0;
-      bool radio = sourcePage_ && sourcePage_->Window() &&
-                   IsDlgButtonChecked(sourcePage_->Window(), kFeederMarkRadioId) == BST_CHECKED;
-      if (radio || office == 1) MarkOfficeScan();
-    }
+    ScanStep step = RunFinalScan(first, asked, &multiPage);
+    if (step == ScanStep::kStopped) return 0;
+    ok = step == ScanStep::kGoOn;
   }
+  return EndScanButton(ok, wasBusy, buttonSwitchedOff, multiPage);
+}
+
+void CDocumentDlg::GiveScanButtonBack() {
+  if (CScanInf* inf = ScanInf()) inf->SetScanEnabled(1, 1);
+}
+
+bool CDocumentDlg::AskFileSaveSettings(bool* asked) {
+  if (!fileSaving_ || imageIndex_ != 0 || !g_FormatMgr) return true;
+  g_FormatMgr->SetSecondaryEnabled(current_.secondImage != 0);
+  if (g_FormatMgr->IsMultiPageActive() || IsPdfLaunch()) return true;
+  *asked = ShowFileSaveSettings(1) != 0;
+  if (!*asked) GiveScanButtonBack();
+  return *asked;
+}
+
+CDocumentDlg::ScanStep CDocumentDlg::RunFinalScan(bool first, bool asked, bool* multiPage) {
+  WaitCursor cursor;
+  MarqueeRecord* marquee = nullptr;
+  ScanStep step = PrepareScanBlock(&marquee);
+  if (step == ScanStep::kStopped) return step;
+  bool ok = step == ScanStep::kGoOn;
+
+  settingTracking_ = 0;
+  // Each step below runs only when the one before it succeeded, so that a refusal leaves
+  // no output file and no open page collection behind.
+  ok =
+      ok && CheckFeederLever() && ListScanMarquees(marquee) && OpenPageCollection(asked, multiPage);
+  if (ok && !SetupWriters(documentSize_.location == kLocationAcross ? 1 : 0)) {
+    // The refusal already ran the save step and ended the collection.
+    GiveScanButtonBack();
+    busy_ = 0;
+    settingTracking_ = 1;
+    return ScanStep::kStopped;
+  }
+  ok = ok && StartScanning(first);
+  if (ok) MarkOfficeScanIfAsked();
+  return ok ? ScanStep::kGoOn : ScanStep::kFailed;
+}
+
+CDocumentDlg::ScanStep CDocumentDlg::PrepareScanBlock(MarqueeRecord** marquee) {
+  std::memset(&block_, 0, sizeof block_);
+  // The assembly starts from an empty block, so the page size and its turn come after it.
+  BuildScanParameters(0);
+  SetFixedPageSize();
+  block_.aas = current_.imageOptionStatus == 1 && current_.imageOptionRadio == 1 ? 1 : 0;
+  if (!CheckSecondImage()) return AbandonScanStart();
+  if (HasPreviewWindow()) {
+    block_.documentSourceId = current_.previewDocumentSource;
+  } else {
+    current_.previewDocumentSource = block_.documentSourceId;
+  }
+  *marquee = GetCurrentMarquee();
+  block_.autoDocumentSize = IsAutomaticSize() ? 1 : 0;
+
+  SetAlignment();
+  if (CanScanArea(nullptr, nullptr)) block_.capability54Value = 1;
+  bool ok = true;
+  if (!HasPreviewWindow()) ok = ComputeDocumentArea();
+  if (!CheckMinimumSize(!HasPreviewWindow())) return AbandonScanStart();
+  return ok ? ScanStep::kGoOn : ScanStep::kFailed;
+}
+
+CDocumentDlg::ScanStep CDocumentDlg::AbandonScanStart() {
+  GiveScanButtonBack();
+  busy_ = 0;
+  return ScanStep::kStopped;
+}
+
+bool CDocumentDlg::ListScanMarquees(MarqueeRecord* marquee) {
+  uint32_t count = 0;
+  if (!ScanMarquees(imageIndex_, &count, marquee)) {
+    GiveScanButtonBack();
+    RedrawPreview(2);
+    return false;
+  }
+  imageCount_ = static_cast<int32_t>(count);
+  return true;
+}
+
+bool CDocumentDlg::OpenPageCollection(bool asked, bool* multiPage) {
+  if (!g_FormatMgr) return true;
+  g_FormatMgr->ResetSizeCounters();
+  if (!fileSaving_ || !asked || !g_FormatMgr->IsMultiPageFormat()) return true;
+  *multiPage = true;
+  char folder[MAX_PATH] = {};
+  // Both answer a status: 0 is success.
+  bool ok = g_FormatMgr->CreateWorkFolder(folder, sizeof folder) == 0 &&
+            g_FormatMgr->BeginMultiPageSession(folder) == 0;
+  UpdateState();
+  return ok;
+}
+
+bool CDocumentDlg::StartScanning(bool first) {
+  EnableUI(FALSE);
+  if (Scan(0, first ? 1 : 0)) return true;
+  EnableUI(TRUE);
+  GiveScanButtonBack();
+  if (g_FormatMgr) g_FormatMgr->CloseOutputFiles();
+  return false;
+}
+
+void CDocumentDlg::MarkOfficeScanIfAsked() {
+  uint8_t office = 0;
+  // A scanner that cannot answer counts as one that asks nothing.
+  if (!g_ScannerIF || !g_ScannerIF->Capability132(kIifList, &office)) office = 0;
+  bool radio = sourcePage_ && sourcePage_->Window() &&
+               IsDlgButtonChecked(sourcePage_->Window(), kFeederMarkRadioId) == BST_CHECKED;
+  if (radio || office == 1) MarkOfficeScan();
+}
+
+uint32_t CDocumentDlg::EndScanButton(bool ok, bool wasBusy, bool buttonSwitchedOff,
+                                     bool multiPage) {
   if (g_FormatMgr && ok) return 1;
-  if (!ok && buttonSwitchedOff) buttonOn();
+  if (!ok && buttonSwitchedOff) GiveScanButtonBack();
   if (g_FormatMgr && !ok && fileSaving_ && (multiPage || g_FormatMgr->IsMultiPageActive())) {
     bool jobGoesOn = office_shell::FinishCollectedPages(window_);
     if (HasJobFile() && jobGoesOn) office_shell::RequestOfficeClose();
