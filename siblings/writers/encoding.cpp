@@ -605,6 +605,13 @@ class PdfEncoder : public PageEncoder {
     pageStart_ = offsets_.size();
     uint32_t samples = format.samples == 3 ? 3 : 1;
     uint32_t bpc = format.bitsPerPixel / samples;
+    // Images of 16 bits a sample came with version 1.5: the header is raised once such a page
+    // arrives, so that the file claims no older version than the one it needs.
+    if (bpc == 16 && !deepSamples_) {
+      const char version[] = "1.5";
+      if (!file_.WriteAt(kVersionAt, version, sizeof version - 1)) return false;
+      deepSamples_ = true;
+    }
     std::string colorSpace = samples == 3 ? "/DeviceRGB" : "/DeviceGray";
     if (format.palette && format.bitsPerPixel == 8 && !format.colors.empty()) {
       std::string table;
@@ -744,9 +751,12 @@ class PdfEncoder : public PageEncoder {
     return true;
   }
 
+  static constexpr uint64_t kVersionAt = 5;  // after "%PDF-"
+
   PendingFile file_;
   bool open_ = false;
   bool streaming_ = false;
+  bool deepSamples_ = false;
   PageFormat format_;
   z_stream zip_ = {};
   std::vector<uint64_t> offsets_;

@@ -225,7 +225,8 @@ TEST_F(FilesTest, DocumentsHoldEveryPageOfTheRun) {
   files = Scan("zqpdf.dll", "pdf", pdfPages, "doc");
   ASSERT_EQ(files.size(), 1u);
   std::string pdf = TempFolder::ReadFile(output_ + files[0]);
-  EXPECT_EQ(pdf.rfind("%PDF-1.4", 0), 0u);
+  // The second page's 16-bit samples need version 1.5, which the header then names.
+  EXPECT_EQ(pdf.rfind("%PDF-1.5", 0), 0u);
   EXPECT_NE(pdf.find("/Count 4"), std::string::npos);
   // A 37 x 23 pixel page at 72 dpi is 37 x 23 points.
   EXPECT_NE(pdf.find("/MediaBox [0 0 37.00 23.00]"), std::string::npos);
@@ -244,6 +245,7 @@ TEST_F(FilesTest, APdfWriterAskedForTwoPagesPerFileStartsANewFileEveryTwoPages) 
   std::vector<std::string> files = Scan("zqpdf.dll", "pdf", pages, "split");
   ASSERT_EQ(files,
             (std::vector<std::string>{"split_0001.pdf", "split_0002.pdf", "split_0003.pdf"}));
+  EXPECT_EQ(TempFolder::ReadFile(output_ + files[0]).rfind("%PDF-1.4", 0), 0u);
   EXPECT_NE(TempFolder::ReadFile(output_ + files[0]).find("/Count 2"), std::string::npos);
   EXPECT_NE(TempFolder::ReadFile(output_ + files[1]).find("/Count 2"), std::string::npos);
   EXPECT_NE(TempFolder::ReadFile(output_ + files[2]).find("/Count 1"), std::string::npos);
