@@ -395,6 +395,8 @@ class TiffEncoder : public PageEncoder {
     format_ = format;
     offsets_.clear();
     counts_.clear();
+    strip_.clear();
+    stripRows_ = 0;
     rowsPerStrip_ = 0;
     rows_ = 0;
     return true;
@@ -403,30 +405,27 @@ class TiffEncoder : public PageEncoder {
     uint32_t packed = format_.PackedRow();
     count = std::min(count, format_.height - rows_);
     if (count == 0) return true;
-    std::vector<uint8_t> strip(uint64_t{packed} * count);
-    for (uint32_t r = 0; r < count; ++r)
-      std::memcpy(strip.data() + uint64_t{r} * packed, rows + uint64_t{r} * bytesPerRow,
-                  std::min(packed, bytesPerRow));
-    // Strips of one page hold the same number of rows but the last; longer bands are split.
+    // Readers take every strip but the last to hold RowsPerStrip rows, whatever the bands were:
+    // the first band sets the strip height, and rows gather until a strip is full.
     if (rowsPerStrip_ == 0) rowsPerStrip_ = count;
-    for (uint32_t first = 0; first < count; first += rowsPerStrip_) {
-      uint32_t n = std::min(rowsPerStrip_, count - first);
-      if (!WriteStrip(strip.data() + uint64_t{first} * packed, uint64_t{n} * packed)) return false;
+    for (uint32_t r = 0; r < count; ++r) {
+      const uint8_t* row = rows + uint64_t{r} * bytesPerRow;
+      size_t at = strip_.size();
+      strip_.resize(at + packed, 0);
+      std::memcpy(strip_.data() + at, row, std::min(packed, bytesPerRow));
+      if (++stripRows_ == rowsPerStrip_ && !FlushStrip()) return false;
     }
     rows_ += count;
     return true;
   }
   bool EndPage() override {
     if (rows_ < format_.height) {
-      std::vector<uint8_t> blank(uint64_t{format_.PackedRow()} * (format_.height - rows_), 0xFF);
-      uint32_t n = format_.height - rows_;
-      if (rowsPerStrip_ == 0) rowsPerStrip_ = n;
-      for (uint32_t first = 0; first < n; first += rowsPerStrip_) {
-        uint32_t c = std::min(rowsPerStrip_, n - first);
-        if (!WriteStrip(blank.data(), uint64_t{c} * format_.PackedRow())) return false;
-      }
-      rows_ = format_.height;
+      std::vector<uint8_t> blank(format_.PackedRow(), 0xFF);
+      if (rowsPerStrip_ == 0) rowsPerStrip_ = format_.height - rows_;
+      while (rows_ < format_.height)
+        if (!WriteRows(blank.data(), 1, static_cast<uint32_t>(blank.size()))) return false;
     }
+    if (stripRows_ > 0 && !FlushStrip()) return false;
     if (!WriteDirectory()) return false;
     ++pages_;
     if (!multiPage_) return Finish();
@@ -455,6 +454,12 @@ class TiffEncoder : public PageEncoder {
 
  private:
   bool Compressed() const { return settings_.lzw && format_.bitsPerPixel > 1; }
+  bool FlushStrip() {
+    bool ok = WriteStrip(strip_.data(), strip_.size());
+    strip_.clear();
+    stripRows_ = 0;
+    return ok;
+  }
   bool WriteStrip(const uint8_t* data, uint64_t size) {
     // The scanner's black-and-white pixels are 1 for white; TIFF's black-is-zero reads them as is.
     std::vector<uint8_t> bytes =
@@ -580,6 +585,8 @@ class TiffEncoder : public PageEncoder {
   bool open_ = false;
   PageFormat format_;
   std::vector<uint32_t> offsets_, counts_;
+  std::vector<uint8_t> strip_;  // the rows of the strip not yet full
+  uint32_t stripRows_ = 0;
   uint32_t rowsPerStrip_ = 0, rows_ = 0, pages_ = 0;
   uint64_t nextLink_ = 4;
 };

@@ -139,6 +139,14 @@ class FilesTest : public OutputTest {
         manager_->PrepareOutputImage(nullptr, 0, 1, 0, image.width, image.height, 1, 0, 0, 0, 1),
         0);
   }
+  // The stored TIFF options: black-and-white pages plain, the others in the given code.
+  void StoreTiffCompression(int16_t kind, uint32_t compression) {
+    TiffOptions options = {};
+    options.compression = 1;
+    options.compressionColor = compression;
+    auto* bytes = reinterpret_cast<const uint8_t*>(&options);
+    host_.formatOptions[kind].assign(bytes, bytes + sizeof options);
+  }
   static TestImage Image(uint32_t bits, uint32_t samples, uint32_t type, double dpi = 300) {
     TestImage image;
     image.width = 37;
@@ -510,6 +518,58 @@ TEST_F(FilesTest, LargeImagesAreWrittenBandByBandAndDocumentsOnePageAtATime) {
   manager_->EndMultiPageSession();
 }
 
+// A scanner library may hand bands of any height. A TIFF reader takes every strip but the last
+// to hold the same number of rows, so shorter and longer bands in the middle must not become
+// strips of their own height.
+TEST_F(FilesTest, BandsOfChangingHeightMakeATiffWhoseEveryRowReadsBack) {
+  TestImage image = Image(8, 1, 1);
+  image.width = 50;
+  image.height = 300;
+  const uint32_t bandHeights[] = {64, 30, 100, 64, 42};
+  std::vector<uint8_t> pixels = image.Pixels();
+  for (uint32_t compression : {1u, 5u}) {
+    SCOPED_TRACE(compression);
+    TearDown();
+    SetUp();
+    StoreTiffCompression(kOptionsTiff, compression);
+    CopyBounded(host_.primary.naming.prefix, "bands" + std::to_string(compression));
+    StartManager("zqtif.dll", "tif");
+    ASSERT_EQ(
+        manager_->PrepareOutputImage(nullptr, 0, 1, 0, image.width, image.height, 1, 0, 0, 0, 1),
+        0);
+    ScanImageRecord record = image.Record();
+    WriterPalette palette = {};
+    ASSERT_TRUE(CFormatMgr::OnScanEvent(kScanImageHeader, &record, &palette) & 0xFF);
+    uint32_t row = 0;
+    for (uint32_t rows : bandHeights) {
+      ScanBandRecord band = {0,   image.RowBytes(),       image.width, rows, 0,
+                             row, rows * image.RowBytes()};
+      ASSERT_TRUE(
+          CFormatMgr::OnScanEvent(kScanBand, pixels.data() + row * image.RowBytes(), &band) & 0xFF);
+      row += rows;
+    }
+    uint16_t pending = 0;
+    ASSERT_TRUE(CFormatMgr::OnScanEvent(kScanImageEnd, &pending, nullptr) & 0xFF);
+    uint8_t normal = 1;
+    ASSERT_TRUE(CFormatMgr::OnScanEvent(kScanEnd, &normal, nullptr) & 0xFF);
+    std::vector<std::string> files = FilesIn(output_, "*.tif");
+    ASSERT_EQ(files.size(), 1u);
+    KeepForJudges(files[0], files[0], Expected(image, 8, 1));
+    Decoded decoded;
+    ASSERT_TRUE(Decode(output_ + files[0], &decoded));
+    ASSERT_EQ(decoded.height, image.height);
+    int wrongRows = 0;
+    for (uint32_t y = 0; y < image.height; ++y)
+      for (uint32_t x = 0; x < image.width; ++x)
+        if (decoded.rgb[(uint64_t{y} * decoded.width + x) * 4] !=
+            pixels[y * image.RowBytes() + x]) {
+          ++wrongRows;
+          break;
+        }
+    EXPECT_EQ(wrongRows, 0);
+  }
+}
+
 TEST_F(FilesTest, TheWritersOptionsChangeTheFilesTheyWrite) {
   TestImage image = Image(24, 3, 2);
   image.width = 300;
@@ -544,12 +604,7 @@ TEST_F(FilesTest, TheWritersOptionsChangeTheFilesTheyWrite) {
                      std::to_string(page.bitsPerPixel));
         TearDown();
         SetUp();
-        TiffOptions options = {};
-        options.compression = 1;
-        options.compressionColor = compression;
-        auto* bytes = reinterpret_cast<const uint8_t*>(&options);
-        host_.formatOptions[writer[2] == 't' ? kOptionsTiff : kOptionsMultiTiff].assign(
-            bytes, bytes + sizeof options);
+        StoreTiffCompression(writer[2] == 't' ? kOptionsTiff : kOptionsMultiTiff, compression);
         std::string name = "compressed" + std::to_string(kept++);
         std::vector<std::string> files = Scan(writer, "tif", {page}, name);
         ASSERT_EQ(files.size(), 1u);
