@@ -246,7 +246,13 @@ class JpegEncoder : public SinglePageEncoder {
       : SinglePageEncoder(path), settings_(settings) {}
   bool BeginPage(const PageFormat& format) override {
     format_ = format;
-    comps_ = (format.samples == 3) ? 3 : 1;
+    // A palette of colours is written in colour; a grey one, as the grey image it is.
+    bool colourTable =
+        format.palette && format.bitsPerPixel == 8 &&
+        std::any_of(format.colors.begin(), format.colors.end(), [](const RGBQUAD& q) {
+          return q.rgbRed != q.rgbGreen || q.rgbGreen != q.rgbBlue;
+        });
+    comps_ = (format.samples == 3 || colourTable) ? 3 : 1;
     pixels_.clear();
     pixels_.reserve(uint64_t{format.width} * format.height * comps_);
     return file_.Open();
@@ -269,8 +275,11 @@ class JpegEncoder : public SinglePageEncoder {
             if (format_.palette && !format_.colors.empty()) {
               const RGBQUAD& q =
                   format_.colors[std::min<size_t>(src[x], format_.colors.size() - 1)];
-              pixels_.push_back(
-                  static_cast<uint8_t>((q.rgbRed * 30 + q.rgbGreen * 59 + q.rgbBlue * 11) / 100));
+              if (comps_ == 3) {
+                pixels_.insert(pixels_.end(), {q.rgbRed, q.rgbGreen, q.rgbBlue});
+              } else {
+                pixels_.push_back(q.rgbRed);
+              }
             } else {
               pixels_.push_back(src[x]);
             }

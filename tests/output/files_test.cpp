@@ -570,6 +570,45 @@ TEST_F(FilesTest, BandsOfChangingHeightMakeATiffWhoseEveryRowReadsBack) {
   }
 }
 
+// An 8-bit image with a table of colours keeps its colours in every format, a JPEG file too.
+TEST_F(FilesTest, AColourPaletteImageKeepsItsColoursInEachFormat) {
+  TestImage image = Image(8, 1, 3);
+  const uint8_t kIndex = 60;
+  WriterPalette palette = {};
+  palette.colorCount = 256;
+  for (int i = 0; i < 256; ++i)
+    palette.entries[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i),
+                          static_cast<uint8_t>(255 - i), 128};
+  std::vector<uint8_t> pixels(uint64_t{image.RowBytes()} * image.height, kIndex);
+  for (const char* writer : {"zqjpg.dll", "zqbmp.dll", "zqtif.dll"}) {
+    SCOPED_TRACE(writer);
+    TearDown();
+    SetUp();
+    const char* extension = writer[2] == 'j' ? "jpg" : writer[2] == 'b' ? "bmp" : "tif";
+    StartManager(writer, extension);
+    ASSERT_EQ(
+        manager_->PrepareOutputImage(nullptr, 0, 1, 0, image.width, image.height, 1, 0, 0, 0, 1),
+        0);
+    ScanImageRecord record = image.Record();
+    ASSERT_TRUE(CFormatMgr::OnScanEvent(kScanImageHeader, &record, &palette) & 0xFF);
+    ScanBandRecord band = {
+        0, image.RowBytes(), image.width, image.height, 0, 0, static_cast<uint32_t>(pixels.size())};
+    ASSERT_TRUE(CFormatMgr::OnScanEvent(kScanBand, pixels.data(), &band) & 0xFF);
+    uint16_t pending = 0;
+    ASSERT_TRUE(CFormatMgr::OnScanEvent(kScanImageEnd, &pending, nullptr) & 0xFF);
+    uint8_t normal = 1;
+    ASSERT_TRUE(CFormatMgr::OnScanEvent(kScanEnd, &normal, nullptr) & 0xFF);
+    std::vector<std::string> files = FilesIn(output_, std::string("*.") + extension);
+    ASSERT_EQ(files.size(), 1u);
+    Decoded decoded;
+    ASSERT_TRUE(Decode(output_ + files[0], &decoded));
+    const uint8_t* middle = decoded.rgb.data() + (uint64_t{decoded.width} * 11 + 18) * 4;
+    EXPECT_NEAR(middle[2], kIndex, 3);
+    EXPECT_NEAR(middle[1], 255 - kIndex, 3);
+    EXPECT_NEAR(middle[0], 128, 3);
+  }
+}
+
 TEST_F(FilesTest, TheWritersOptionsChangeTheFilesTheyWrite) {
   TestImage image = Image(24, 3, 2);
   image.width = 300;
