@@ -134,6 +134,14 @@ uint32_t Stride4(uint32_t width, uint32_t bits) {
   return static_cast<uint32_t>((uint64_t{width} * bits + 31) / 32 * 4);
 }
 
+// A black-and-white page whose colour table puts white first: its 0 bits are white, where the
+// scanner's own table puts black.
+bool ZeroIsWhite(const PageFormat& format) {
+  if (format.bitsPerPixel != 1 || format.colors.size() < 2) return false;
+  auto light = [](const RGBQUAD& q) { return q.rgbRed * 30 + q.rgbGreen * 59 + q.rgbBlue * 11; };
+  return light(format.colors[0]) > light(format.colors[1]);
+}
+
 int32_t PixelsPerMetre(double dpi) {
   return static_cast<int32_t>(std::floor(dpi * 10000 / 254 + 0.5));
 }
@@ -284,8 +292,8 @@ class JpegEncoder : public SinglePageEncoder {
               pixels_.push_back(src[x]);
             }
             break;
-          default:  // 1 bit: 1 is white
-            pixels_.push_back((src[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0);
+          default:  // 1 bit: 1 is white, unless the colour table says otherwise
+            pixels_.push_back(((src[x / 8] >> (7 - x % 8)) & 1) != ZeroIsWhite(format_) ? 255 : 0);
             break;
         }
       }
@@ -470,7 +478,8 @@ class TiffEncoder : public PageEncoder {
     return ok;
   }
   bool WriteStrip(const uint8_t* data, uint64_t size) {
-    // The scanner's black-and-white pixels are 1 for white; TIFF's black-is-zero reads them as is.
+    // The scanner's black-and-white pixels are 1 for white, and black-is-zero reads them as is; a
+    // colour table with white first is written as white-is-zero instead.
     std::vector<uint8_t> bytes =
         Compressed() ? LzwEncode(data, size) : std::vector<uint8_t>(data, data + size);
     offsets_.push_back(static_cast<uint32_t>(file_.Position()));
@@ -516,7 +525,7 @@ class TiffEncoder : public PageEncoder {
       add(258, 3, 1, bps);
     }
     add(259, 3, 1, Compressed() ? kTiffLzw : kTiffUncompressed);
-    add(262, 3, 1, samples == 3 ? 2 : palette ? 3 : 1);
+    add(262, 3, 1, samples == 3 ? 2 : palette ? 3 : ZeroIsWhite(format_) ? 0 : 1);
     {
       std::vector<uint8_t> d;
       for (uint32_t v : offsets_) put(d, v, 4);
@@ -645,8 +654,9 @@ class PdfEncoder : public PageEncoder {
     std::string head =
         std::to_string(imageObject_) + " 0 obj\n<< /Type /XObject /Subtype /Image /Width " +
         std::to_string(format.width) + " /Height " + std::to_string(format.height) +
-        " /ColorSpace " + colorSpace + " /BitsPerComponent " + std::to_string(bpc) +
-        " /Filter /FlateDecode /Length " + std::to_string(lengthObject_) + " 0 R >>\nstream\n";
+        " /ColorSpace " + colorSpace + (ZeroIsWhite(format) ? " /Decode [1 0]" : "") +
+        " /BitsPerComponent " + std::to_string(bpc) + " /Filter /FlateDecode /Length " +
+        std::to_string(lengthObject_) + " 0 R >>\nstream\n";
     if (!Put(head)) return false;
     streamStart_ = file_.Position();
     std::memset(&zip_, 0, sizeof zip_);

@@ -139,6 +139,25 @@ class FilesTest : public OutputTest {
         manager_->PrepareOutputImage(nullptr, 0, 1, 0, image.width, image.height, 1, 0, 0, 0, 1),
         0);
   }
+  // One image in one band, with the colour table given, through the writer named.
+  void ScanWithPalette(const char* writer, const char* extension, const TestImage& image,
+                       const WriterPalette& palette, const std::vector<uint8_t>& pixels) {
+    StartManager(writer, extension);
+    ASSERT_EQ(
+        manager_->PrepareOutputImage(nullptr, 0, 1, 0, image.width, image.height, 1, 0, 0, 0, 1),
+        0);
+    ScanImageRecord record = image.Record();
+    WriterPalette table = palette;
+    ASSERT_TRUE(CFormatMgr::OnScanEvent(kScanImageHeader, &record, &table) & 0xFF);
+    ScanBandRecord band = {
+        0, image.RowBytes(), image.width, image.height, 0, 0, static_cast<uint32_t>(pixels.size())};
+    ASSERT_TRUE(CFormatMgr::OnScanEvent(kScanBand, const_cast<uint8_t*>(pixels.data()), &band) &
+                0xFF);
+    uint16_t pending = 0;
+    ASSERT_TRUE(CFormatMgr::OnScanEvent(kScanImageEnd, &pending, nullptr) & 0xFF);
+    uint8_t normal = 1;
+    ASSERT_TRUE(CFormatMgr::OnScanEvent(kScanEnd, &normal, nullptr) & 0xFF);
+  }
   // The stored TIFF options: black-and-white pages plain, the others in the given code.
   void StoreTiffCompression(int16_t kind, uint32_t compression) {
     TiffOptions options = {};
@@ -585,19 +604,7 @@ TEST_F(FilesTest, AColourPaletteImageKeepsItsColoursInEachFormat) {
     TearDown();
     SetUp();
     const char* extension = writer[2] == 'j' ? "jpg" : writer[2] == 'b' ? "bmp" : "tif";
-    StartManager(writer, extension);
-    ASSERT_EQ(
-        manager_->PrepareOutputImage(nullptr, 0, 1, 0, image.width, image.height, 1, 0, 0, 0, 1),
-        0);
-    ScanImageRecord record = image.Record();
-    ASSERT_TRUE(CFormatMgr::OnScanEvent(kScanImageHeader, &record, &palette) & 0xFF);
-    ScanBandRecord band = {
-        0, image.RowBytes(), image.width, image.height, 0, 0, static_cast<uint32_t>(pixels.size())};
-    ASSERT_TRUE(CFormatMgr::OnScanEvent(kScanBand, pixels.data(), &band) & 0xFF);
-    uint16_t pending = 0;
-    ASSERT_TRUE(CFormatMgr::OnScanEvent(kScanImageEnd, &pending, nullptr) & 0xFF);
-    uint8_t normal = 1;
-    ASSERT_TRUE(CFormatMgr::OnScanEvent(kScanEnd, &normal, nullptr) & 0xFF);
+    ScanWithPalette(writer, extension, image, palette, pixels);
     std::vector<std::string> files = FilesIn(output_, std::string("*.") + extension);
     ASSERT_EQ(files.size(), 1u);
     Decoded decoded;
@@ -606,6 +613,39 @@ TEST_F(FilesTest, AColourPaletteImageKeepsItsColoursInEachFormat) {
     EXPECT_NEAR(middle[2], kIndex, 3);
     EXPECT_NEAR(middle[1], 255 - kIndex, 3);
     EXPECT_NEAR(middle[0], 128, 3);
+  }
+}
+
+// A black-and-white image whose colour table puts white first has black 1 bits, in every format.
+TEST_F(FilesTest, ABlackAndWhiteImageWithWhiteFirstInItsTableStaysBlackWhereItIsBlack) {
+  TestImage image = Image(1, 1, 0);
+  WriterPalette palette = {};
+  palette.colorCount = 2;
+  palette.entries[0] = {0, 255, 255, 255};
+  palette.entries[1] = {1, 0, 0, 0};
+  std::vector<uint8_t> pixels(uint64_t{image.RowBytes()} * image.height, 0xFF);
+  const struct {
+    const char* writer;
+    std::string extension;
+  } writers[] = {
+      {"zqbmp.dll", "bmp"}, {"zqtif.dll", "tif"}, {"zqjpg.dll", "jpg"}, {"zqpdf.dll", "pdf"}};
+  for (const auto& [writer, extension] : writers) {
+    SCOPED_TRACE(writer);
+    TearDown();
+    SetUp();
+    CopyBounded(host_.primary.naming.prefix, "whitefirst");
+    ScanWithPalette(writer, extension.c_str(), image, palette, pixels);
+    std::vector<std::string> files = FilesIn(output_, "*." + extension);
+    ASSERT_EQ(files.size(), 1u);
+    if (extension == "pdf") {
+      EXPECT_NE(TempFolder::ReadFile(output_ + files[0]).find("/Decode [1 0]"), std::string::npos);
+      KeepForJudges(files[0], files[0], ExpectedPage(image));
+      continue;
+    }
+    Decoded decoded;
+    ASSERT_TRUE(Decode(output_ + files[0], &decoded));
+    const uint8_t* middle = decoded.rgb.data() + (uint64_t{decoded.width} * 11 + 18) * 4;
+    EXPECT_LT(middle[0] + middle[1] + middle[2], 3 * 16);
   }
 }
 
