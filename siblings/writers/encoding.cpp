@@ -134,6 +134,14 @@ uint32_t Stride4(uint32_t width, uint32_t bits) {
   return static_cast<uint32_t>((uint64_t{width} * bits + 31) / 32 * 4);
 }
 
+// A black-and-white page whose colour table puts white first: its 0 bits are white, where the
+// scanner's own table puts black.
+bool ZeroIsWhite(const PageFormat& format) {
+  if (format.bitsPerPixel != 1 || format.colors.size() < 2) return false;
+  auto light = [](const RGBQUAD& q) { return q.rgbRed * 30 + q.rgbGreen * 59 + q.rgbBlue * 11; };
+  return light(format.colors[0]) > light(format.colors[1]);
+}
+
 int32_t PixelsPerMetre(double dpi) {
   return static_cast<int32_t>(std::floor(dpi * 10000 / 254 + 0.5));
 }
@@ -246,7 +254,13 @@ class JpegEncoder : public SinglePageEncoder {
       : SinglePageEncoder(path), settings_(settings) {}
   bool BeginPage(const PageFormat& format) override {
     format_ = format;
-    comps_ = (format.samples == 3) ? 3 : 1;
+    // A palette of colours is written in colour; a grey one, as the grey image it is.
+    bool colourTable =
+        format.palette && format.bitsPerPixel == 8 &&
+        std::any_of(format.colors.begin(), format.colors.end(), [](const RGBQUAD& q) {
+          return q.rgbRed != q.rgbGreen || q.rgbGreen != q.rgbBlue;
+        });
+    comps_ = (format.samples == 3 || colourTable) ? 3 : 1;
     pixels_.clear();
     pixels_.reserve(uint64_t{format.width} * format.height * comps_);
     return file_.Open();
@@ -269,14 +283,17 @@ class JpegEncoder : public SinglePageEncoder {
             if (format_.palette && !format_.colors.empty()) {
               const RGBQUAD& q =
                   format_.colors[std::min<size_t>(src[x], format_.colors.size() - 1)];
-              pixels_.push_back(
-                  static_cast<uint8_t>((q.rgbRed * 30 + q.rgbGreen * 59 + q.rgbBlue * 11) / 100));
+              if (comps_ == 3) {
+                pixels_.insert(pixels_.end(), {q.rgbRed, q.rgbGreen, q.rgbBlue});
+              } else {
+                pixels_.push_back(q.rgbRed);
+              }
             } else {
               pixels_.push_back(src[x]);
             }
             break;
-          default:  // 1 bit: 1 is white
-            pixels_.push_back((src[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0);
+          default:  // 1 bit: 1 is white, unless the colour table says otherwise
+            pixels_.push_back(((src[x / 8] >> (7 - x % 8)) & 1) != ZeroIsWhite(format_) ? 255 : 0);
             break;
         }
       }
@@ -395,6 +412,8 @@ class TiffEncoder : public PageEncoder {
     format_ = format;
     offsets_.clear();
     counts_.clear();
+    strip_.clear();
+    stripRows_ = 0;
     rowsPerStrip_ = 0;
     rows_ = 0;
     return true;
@@ -403,30 +422,27 @@ class TiffEncoder : public PageEncoder {
     uint32_t packed = format_.PackedRow();
     count = std::min(count, format_.height - rows_);
     if (count == 0) return true;
-    std::vector<uint8_t> strip(uint64_t{packed} * count);
-    for (uint32_t r = 0; r < count; ++r)
-      std::memcpy(strip.data() + uint64_t{r} * packed, rows + uint64_t{r} * bytesPerRow,
-                  std::min(packed, bytesPerRow));
-    // Strips of one page hold the same number of rows but the last; longer bands are split.
+    // Readers take every strip but the last to hold RowsPerStrip rows, whatever the bands were:
+    // the first band sets the strip height, and rows gather until a strip is full.
     if (rowsPerStrip_ == 0) rowsPerStrip_ = count;
-    for (uint32_t first = 0; first < count; first += rowsPerStrip_) {
-      uint32_t n = std::min(rowsPerStrip_, count - first);
-      if (!WriteStrip(strip.data() + uint64_t{first} * packed, uint64_t{n} * packed)) return false;
+    for (uint32_t r = 0; r < count; ++r) {
+      const uint8_t* row = rows + uint64_t{r} * bytesPerRow;
+      size_t at = strip_.size();
+      strip_.resize(at + packed, 0);
+      std::memcpy(strip_.data() + at, row, std::min(packed, bytesPerRow));
+      if (++stripRows_ == rowsPerStrip_ && !FlushStrip()) return false;
     }
     rows_ += count;
     return true;
   }
   bool EndPage() override {
     if (rows_ < format_.height) {
-      std::vector<uint8_t> blank(uint64_t{format_.PackedRow()} * (format_.height - rows_), 0xFF);
-      uint32_t n = format_.height - rows_;
-      if (rowsPerStrip_ == 0) rowsPerStrip_ = n;
-      for (uint32_t first = 0; first < n; first += rowsPerStrip_) {
-        uint32_t c = std::min(rowsPerStrip_, n - first);
-        if (!WriteStrip(blank.data(), uint64_t{c} * format_.PackedRow())) return false;
-      }
-      rows_ = format_.height;
+      std::vector<uint8_t> blank(format_.PackedRow(), 0xFF);
+      if (rowsPerStrip_ == 0) rowsPerStrip_ = format_.height - rows_;
+      while (rows_ < format_.height)
+        if (!WriteRows(blank.data(), 1, static_cast<uint32_t>(blank.size()))) return false;
     }
+    if (stripRows_ > 0 && !FlushStrip()) return false;
     if (!WriteDirectory()) return false;
     ++pages_;
     if (!multiPage_) return Finish();
@@ -455,8 +471,15 @@ class TiffEncoder : public PageEncoder {
 
  private:
   bool Compressed() const { return settings_.lzw && format_.bitsPerPixel > 1; }
+  bool FlushStrip() {
+    bool ok = WriteStrip(strip_.data(), strip_.size());
+    strip_.clear();
+    stripRows_ = 0;
+    return ok;
+  }
   bool WriteStrip(const uint8_t* data, uint64_t size) {
-    // The scanner's black-and-white pixels are 1 for white; TIFF's black-is-zero reads them as is.
+    // The scanner's black-and-white pixels are 1 for white, and black-is-zero reads them as is; a
+    // colour table with white first is written as white-is-zero instead.
     std::vector<uint8_t> bytes =
         Compressed() ? LzwEncode(data, size) : std::vector<uint8_t>(data, data + size);
     offsets_.push_back(static_cast<uint32_t>(file_.Position()));
@@ -502,7 +525,7 @@ class TiffEncoder : public PageEncoder {
       add(258, 3, 1, bps);
     }
     add(259, 3, 1, Compressed() ? kTiffLzw : kTiffUncompressed);
-    add(262, 3, 1, samples == 3 ? 2 : palette ? 3 : 1);
+    add(262, 3, 1, samples == 3 ? 2 : palette ? 3 : ZeroIsWhite(format_) ? 0 : 1);
     {
       std::vector<uint8_t> d;
       for (uint32_t v : offsets_) put(d, v, 4);
@@ -580,6 +603,8 @@ class TiffEncoder : public PageEncoder {
   bool open_ = false;
   PageFormat format_;
   std::vector<uint32_t> offsets_, counts_;
+  std::vector<uint8_t> strip_;  // the rows of the strip not yet full
+  uint32_t stripRows_ = 0;
   uint32_t rowsPerStrip_ = 0, rows_ = 0, pages_ = 0;
   uint64_t nextLink_ = 4;
 };
@@ -605,6 +630,13 @@ class PdfEncoder : public PageEncoder {
     pageStart_ = offsets_.size();
     uint32_t samples = format.samples == 3 ? 3 : 1;
     uint32_t bpc = format.bitsPerPixel / samples;
+    // Images of 16 bits a sample came with version 1.5: the header is raised once such a page
+    // arrives, so that the file claims no older version than the one it needs.
+    if (bpc == 16 && !deepSamples_) {
+      const char version[] = "1.5";
+      if (!file_.WriteAt(kVersionAt, version, sizeof version - 1)) return false;
+      deepSamples_ = true;
+    }
     std::string colorSpace = samples == 3 ? "/DeviceRGB" : "/DeviceGray";
     if (format.palette && format.bitsPerPixel == 8 && !format.colors.empty()) {
       std::string table;
@@ -622,8 +654,9 @@ class PdfEncoder : public PageEncoder {
     std::string head =
         std::to_string(imageObject_) + " 0 obj\n<< /Type /XObject /Subtype /Image /Width " +
         std::to_string(format.width) + " /Height " + std::to_string(format.height) +
-        " /ColorSpace " + colorSpace + " /BitsPerComponent " + std::to_string(bpc) +
-        " /Filter /FlateDecode /Length " + std::to_string(lengthObject_) + " 0 R >>\nstream\n";
+        " /ColorSpace " + colorSpace + (ZeroIsWhite(format) ? " /Decode [1 0]" : "") +
+        " /BitsPerComponent " + std::to_string(bpc) + " /Filter /FlateDecode /Length " +
+        std::to_string(lengthObject_) + " 0 R >>\nstream\n";
     if (!Put(head)) return false;
     streamStart_ = file_.Position();
     std::memset(&zip_, 0, sizeof zip_);
@@ -744,9 +777,12 @@ class PdfEncoder : public PageEncoder {
     return true;
   }
 
+  static constexpr uint64_t kVersionAt = 5;  // after "%PDF-"
+
   PendingFile file_;
   bool open_ = false;
   bool streaming_ = false;
+  bool deepSamples_ = false;
   PageFormat format_;
   z_stream zip_ = {};
   std::vector<uint64_t> offsets_;

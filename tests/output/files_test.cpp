@@ -139,6 +139,33 @@ class FilesTest : public OutputTest {
         manager_->PrepareOutputImage(nullptr, 0, 1, 0, image.width, image.height, 1, 0, 0, 0, 1),
         0);
   }
+  // One image in one band, with the colour table given, through the writer named.
+  void ScanWithPalette(const char* writer, const char* extension, const TestImage& image,
+                       const WriterPalette& palette, const std::vector<uint8_t>& pixels) {
+    StartManager(writer, extension);
+    ASSERT_EQ(
+        manager_->PrepareOutputImage(nullptr, 0, 1, 0, image.width, image.height, 1, 0, 0, 0, 1),
+        0);
+    ScanImageRecord record = image.Record();
+    WriterPalette table = palette;
+    ASSERT_TRUE(CFormatMgr::OnScanEvent(kScanImageHeader, &record, &table) & 0xFF);
+    ScanBandRecord band = {
+        0, image.RowBytes(), image.width, image.height, 0, 0, static_cast<uint32_t>(pixels.size())};
+    ASSERT_TRUE(CFormatMgr::OnScanEvent(kScanBand, const_cast<uint8_t*>(pixels.data()), &band) &
+                0xFF);
+    uint16_t pending = 0;
+    ASSERT_TRUE(CFormatMgr::OnScanEvent(kScanImageEnd, &pending, nullptr) & 0xFF);
+    uint8_t normal = 1;
+    ASSERT_TRUE(CFormatMgr::OnScanEvent(kScanEnd, &normal, nullptr) & 0xFF);
+  }
+  // The stored TIFF options: black-and-white pages plain, the others in the given code.
+  void StoreTiffCompression(int16_t kind, uint32_t compression) {
+    TiffOptions options = {};
+    options.compression = 1;
+    options.compressionColor = compression;
+    auto* bytes = reinterpret_cast<const uint8_t*>(&options);
+    host_.formatOptions[kind].assign(bytes, bytes + sizeof options);
+  }
   static TestImage Image(uint32_t bits, uint32_t samples, uint32_t type, double dpi = 300) {
     TestImage image;
     image.width = 37;
@@ -225,7 +252,8 @@ TEST_F(FilesTest, DocumentsHoldEveryPageOfTheRun) {
   files = Scan("zqpdf.dll", "pdf", pdfPages, "doc");
   ASSERT_EQ(files.size(), 1u);
   std::string pdf = TempFolder::ReadFile(output_ + files[0]);
-  EXPECT_EQ(pdf.rfind("%PDF-1.4", 0), 0u);
+  // The second page's 16-bit samples need version 1.5, which the header then names.
+  EXPECT_EQ(pdf.rfind("%PDF-1.5", 0), 0u);
   EXPECT_NE(pdf.find("/Count 4"), std::string::npos);
   // A 37 x 23 pixel page at 72 dpi is 37 x 23 points.
   EXPECT_NE(pdf.find("/MediaBox [0 0 37.00 23.00]"), std::string::npos);
@@ -244,6 +272,7 @@ TEST_F(FilesTest, APdfWriterAskedForTwoPagesPerFileStartsANewFileEveryTwoPages) 
   std::vector<std::string> files = Scan("zqpdf.dll", "pdf", pages, "split");
   ASSERT_EQ(files,
             (std::vector<std::string>{"split_0001.pdf", "split_0002.pdf", "split_0003.pdf"}));
+  EXPECT_EQ(TempFolder::ReadFile(output_ + files[0]).rfind("%PDF-1.4", 0), 0u);
   EXPECT_NE(TempFolder::ReadFile(output_ + files[0]).find("/Count 2"), std::string::npos);
   EXPECT_NE(TempFolder::ReadFile(output_ + files[1]).find("/Count 2"), std::string::npos);
   EXPECT_NE(TempFolder::ReadFile(output_ + files[2]).find("/Count 1"), std::string::npos);
@@ -508,6 +537,118 @@ TEST_F(FilesTest, LargeImagesAreWrittenBandByBandAndDocumentsOnePageAtATime) {
   manager_->EndMultiPageSession();
 }
 
+// A scanner library may hand bands of any height. A TIFF reader takes every strip but the last
+// to hold the same number of rows, so shorter and longer bands in the middle must not become
+// strips of their own height.
+TEST_F(FilesTest, BandsOfChangingHeightMakeATiffWhoseEveryRowReadsBack) {
+  TestImage image = Image(8, 1, 1);
+  image.width = 50;
+  image.height = 300;
+  const uint32_t bandHeights[] = {64, 30, 100, 64, 42};
+  std::vector<uint8_t> pixels = image.Pixels();
+  for (uint32_t compression : {1u, 5u}) {
+    SCOPED_TRACE(compression);
+    TearDown();
+    SetUp();
+    StoreTiffCompression(kOptionsTiff, compression);
+    CopyBounded(host_.primary.naming.prefix, "bands" + std::to_string(compression));
+    StartManager("zqtif.dll", "tif");
+    ASSERT_EQ(
+        manager_->PrepareOutputImage(nullptr, 0, 1, 0, image.width, image.height, 1, 0, 0, 0, 1),
+        0);
+    ScanImageRecord record = image.Record();
+    WriterPalette palette = {};
+    ASSERT_TRUE(CFormatMgr::OnScanEvent(kScanImageHeader, &record, &palette) & 0xFF);
+    uint32_t row = 0;
+    for (uint32_t rows : bandHeights) {
+      ScanBandRecord band = {0,   image.RowBytes(),       image.width, rows, 0,
+                             row, rows * image.RowBytes()};
+      ASSERT_TRUE(
+          CFormatMgr::OnScanEvent(kScanBand, pixels.data() + row * image.RowBytes(), &band) & 0xFF);
+      row += rows;
+    }
+    uint16_t pending = 0;
+    ASSERT_TRUE(CFormatMgr::OnScanEvent(kScanImageEnd, &pending, nullptr) & 0xFF);
+    uint8_t normal = 1;
+    ASSERT_TRUE(CFormatMgr::OnScanEvent(kScanEnd, &normal, nullptr) & 0xFF);
+    std::vector<std::string> files = FilesIn(output_, "*.tif");
+    ASSERT_EQ(files.size(), 1u);
+    KeepForJudges(files[0], files[0], Expected(image, 8, 1));
+    Decoded decoded;
+    ASSERT_TRUE(Decode(output_ + files[0], &decoded));
+    ASSERT_EQ(decoded.height, image.height);
+    int wrongRows = 0;
+    for (uint32_t y = 0; y < image.height; ++y)
+      for (uint32_t x = 0; x < image.width; ++x)
+        if (decoded.rgb[(uint64_t{y} * decoded.width + x) * 4] !=
+            pixels[y * image.RowBytes() + x]) {
+          ++wrongRows;
+          break;
+        }
+    EXPECT_EQ(wrongRows, 0);
+  }
+}
+
+// An 8-bit image with a table of colours keeps its colours in every format, a JPEG file too.
+TEST_F(FilesTest, AColourPaletteImageKeepsItsColoursInEachFormat) {
+  TestImage image = Image(8, 1, 3);
+  const uint8_t kIndex = 60;
+  WriterPalette palette = {};
+  palette.colorCount = 256;
+  for (int i = 0; i < 256; ++i)
+    palette.entries[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i),
+                          static_cast<uint8_t>(255 - i), 128};
+  std::vector<uint8_t> pixels(uint64_t{image.RowBytes()} * image.height, kIndex);
+  for (const char* writer : {"zqjpg.dll", "zqbmp.dll", "zqtif.dll"}) {
+    SCOPED_TRACE(writer);
+    TearDown();
+    SetUp();
+    const char* extension = writer[2] == 'j' ? "jpg" : writer[2] == 'b' ? "bmp" : "tif";
+    ScanWithPalette(writer, extension, image, palette, pixels);
+    std::vector<std::string> files = FilesIn(output_, std::string("*.") + extension);
+    ASSERT_EQ(files.size(), 1u);
+    Decoded decoded;
+    ASSERT_TRUE(Decode(output_ + files[0], &decoded));
+    const uint8_t* middle = decoded.rgb.data() + (uint64_t{decoded.width} * 11 + 18) * 4;
+    EXPECT_NEAR(middle[2], kIndex, 3);
+    EXPECT_NEAR(middle[1], 255 - kIndex, 3);
+    EXPECT_NEAR(middle[0], 128, 3);
+  }
+}
+
+// A black-and-white image whose colour table puts white first has black 1 bits, in every format.
+TEST_F(FilesTest, ABlackAndWhiteImageWithWhiteFirstInItsTableStaysBlackWhereItIsBlack) {
+  TestImage image = Image(1, 1, 0);
+  WriterPalette palette = {};
+  palette.colorCount = 2;
+  palette.entries[0] = {0, 255, 255, 255};
+  palette.entries[1] = {1, 0, 0, 0};
+  std::vector<uint8_t> pixels(uint64_t{image.RowBytes()} * image.height, 0xFF);
+  const struct {
+    const char* writer;
+    std::string extension;
+  } writers[] = {
+      {"zqbmp.dll", "bmp"}, {"zqtif.dll", "tif"}, {"zqjpg.dll", "jpg"}, {"zqpdf.dll", "pdf"}};
+  for (const auto& [writer, extension] : writers) {
+    SCOPED_TRACE(writer);
+    TearDown();
+    SetUp();
+    CopyBounded(host_.primary.naming.prefix, "whitefirst");
+    ScanWithPalette(writer, extension.c_str(), image, palette, pixels);
+    std::vector<std::string> files = FilesIn(output_, "*." + extension);
+    ASSERT_EQ(files.size(), 1u);
+    if (extension == "pdf") {
+      EXPECT_NE(TempFolder::ReadFile(output_ + files[0]).find("/Decode [1 0]"), std::string::npos);
+      KeepForJudges(files[0], files[0], ExpectedPage(image));
+      continue;
+    }
+    Decoded decoded;
+    ASSERT_TRUE(Decode(output_ + files[0], &decoded));
+    const uint8_t* middle = decoded.rgb.data() + (uint64_t{decoded.width} * 11 + 18) * 4;
+    EXPECT_LT(middle[0] + middle[1] + middle[2], 3 * 16);
+  }
+}
+
 TEST_F(FilesTest, TheWritersOptionsChangeTheFilesTheyWrite) {
   TestImage image = Image(24, 3, 2);
   image.width = 300;
@@ -542,12 +683,7 @@ TEST_F(FilesTest, TheWritersOptionsChangeTheFilesTheyWrite) {
                      std::to_string(page.bitsPerPixel));
         TearDown();
         SetUp();
-        TiffOptions options = {};
-        options.compression = 1;
-        options.compressionColor = compression;
-        auto* bytes = reinterpret_cast<const uint8_t*>(&options);
-        host_.formatOptions[writer[2] == 't' ? kOptionsTiff : kOptionsMultiTiff].assign(
-            bytes, bytes + sizeof options);
+        StoreTiffCompression(writer[2] == 't' ? kOptionsTiff : kOptionsMultiTiff, compression);
         std::string name = "compressed" + std::to_string(kept++);
         std::vector<std::string> files = Scan(writer, "tif", {page}, name);
         ASSERT_EQ(files.size(), 1u);
