@@ -14,6 +14,7 @@
 #include "modes/fullauto/ui_calls.h"
 #include "output/file_dialogs.h"
 #include "output/format_mgr.h"
+#include "platform/delete_this.h"
 #include "platform/handles.h"
 #include "scanning/progress.h"
 #include "scanning/scan_inf.h"
@@ -257,14 +258,14 @@ void CFullAutoDlg::ApplyCompactLayout() {
 }
 
 void CFullAutoDlg::RunAlert() {
-  CFullAutoAlert* alert = new (std::nothrow) CFullAutoAlert(Parent());
+  DeleteThisPtr<CFullAutoAlert> alert(new (std::nothrow) CFullAutoAlert(Parent()));
   if (!alert) {
     ShowError(Parent(), kErrorGeneral);
     SetPendingCode(kRequestClose);
     return;
   }
   INT_PTR answer = alert->DoModal();
-  alert->DeleteThis();
+  alert.reset();
   SetPendingCode(answer == IDOK ? static_cast<uint32_t>(kModeProfessional) : kRequestClose);
 }
 

@@ -12,6 +12,7 @@
 #include "modes/professional/advance_menu.h"
 #include "modes/professional/advance_setting.h"
 #include "output/format_mgr.h"
+#include "platform/delete_this.h"
 #include "platform/handles.h"
 #include "preview/preview_dlg.h"
 #include "scanning/scan_inf.h"
@@ -682,16 +683,16 @@ void CAdvanceDlg::OnConfiguration() {
 }
 
 uint32_t CAdvanceDlg::OnAbout() {
-  auto* box = new (std::nothrow) CAboutDlg(Window(), FALSE);
+  DeleteThisPtr<CAboutDlg> box(new (std::nothrow) CAboutDlg(Window(), FALSE));
   if (!box || !box->Create()) {
-    if (box) box->DeleteThis(1);
+    box.reset();
     if (pane_) pane_->ShowError(kErrorGeneral);
     return 0;
   }
   EnableUI(FALSE);
   box->Show(TRUE);
   box->RunLoop();
-  box->DeleteThis(1);
+  box.reset();
   EnableUI(TRUE);
   return 1;
 }
