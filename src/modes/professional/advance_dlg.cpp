@@ -61,10 +61,7 @@ CAdvanceDlg::CAdvanceDlg(HWND parent, uint32_t standAlone, uint32_t restore, uin
       restorePreview_(restore),
       photoshopHost_(photoshopHost) {}
 
-CAdvanceDlg::~CAdvanceDlg() {
-  if (pane_) pane_->DeleteThis(1);
-  pane_ = nullptr;
-}
+CAdvanceDlg::~CAdvanceDlg() = default;
 
 bool CAdvanceDlg::FeederSource() { return g_ScanInf && g_ScanInf->HasSource40000(); }
 
@@ -73,7 +70,7 @@ bool CAdvanceDlg::FeederSource() { return g_ScanInf && g_ScanInf->HasSource40000
 bool CAdvanceDlg::Create() {
   if (!CreateModeless("UI_ADVANCE_MAIN", &CAdvanceDlg::DlgProc)) return false;
   ClearEndCode();
-  pane_ = new (std::nothrow) CAdvanceMenu(Window(), this, standAlone_, restorePreview_);
+  pane_.reset(new (std::nothrow) CAdvanceMenu(Window(), this, standAlone_, restorePreview_));
   if (!pane_) {
     ::ShowError(Window(), kErrorGeneral);
     return false;
@@ -271,8 +268,7 @@ void CAdvanceDlg::Destroy() {
     g_Settings->DeleteModeSettings();
   if (pane_) {
     pane_->Teardown(resetOnClose_);
-    pane_->DeleteThis(1);
-    pane_ = nullptr;
+    pane_.reset();
   }
   CBaseDlg::Destroy();
   if (resetOnClose_ == 1 && g_Settings) g_Settings->DeleteAll();
@@ -616,7 +612,7 @@ void CAdvanceDlg::OnConfiguration() {
   const ConfigurationRecord before = g_ScanInf->configuration;
   ScanInf()->SetScanEnabled(0, 1);
   EnableUI(FALSE);
-  uint32_t result = g_ProfessionalSlots.runConfiguration(Window(), pane_);
+  uint32_t result = g_ProfessionalSlots.runConfiguration(Window(), pane_.get());
   EnableUI(TRUE);
   SetFocus(GetDlgItem(Window(), IDC_PRO_CONFIGURATION));
   pane_->UpdateMainScanButton();
