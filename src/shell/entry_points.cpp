@@ -5,6 +5,7 @@
 #include <new>
 
 #include "dialogs/error_box.h"
+#include "platform/delete_this.h"
 #include "platform/guard.h"
 #include "platform/random_provider.h"
 #include "shell/command_line.h"
@@ -38,17 +39,17 @@ BOOL RunFromExeUnguarded(HINSTANCE instance, const char* commandLine) {
     ShowError(nullptr, kErrorGeneral);
     return FALSE;
   }
-  CStandAlone* front = new (std::nothrow) CStandAlone();
+  DeleteThisPtr<CStandAlone> front(new (std::nothrow) CStandAlone());
   if (!front) {
     ShowError(nullptr, kErrorGeneral);
     return FALSE;
   }
-  g_StandAlone = front;
+  g_StandAlone = front.get();
   code = front->Initialize(instance, commandLine);
   if (code != kErrorNone) {
     ShowError(nullptr, code);
     g_StandAlone = nullptr;
-    front->DeleteThis();
+    front.reset();
     // Everything goes now rather than at unloading, so that a second run starts clean.
     g_UI->DeleteThis(1);
     g_UI = nullptr;
@@ -63,7 +64,7 @@ BOOL RunFromExeUnguarded(HINSTANCE instance, const char* commandLine) {
     SetForegroundWindow(caller);
   }
   g_StandAlone = nullptr;
-  front->DeleteThis();
+  front.reset();
   if (g_UI) g_UI->DeleteThis(1);
   g_UI = nullptr;
   FreeResourceLibraries();

@@ -1,18 +1,21 @@
 // The tone tables and colour management as the shell owns them.
 #include <new>
+#include <utility>
 
 #include "imaging/colour/icm.h"
 #include "imaging/tables/fit.h"
+#include "platform/delete_this.h"
 #include "shell/shared_objects.h"
 #include "shell/upward_calls.h"
 
 namespace {
 class ToneTables final : public ShellTables {
  public:
-  explicit ToneTables(CFIT* tables) : tables_(tables) { g_FIT = tables; }
+  explicit ToneTables(DeleteThisPtr<CFIT> tables) : tables_(std::move(tables)) {
+    g_FIT = tables_.get();
+  }
   void DeleteThis() override {
-    if (g_FIT == tables_) g_FIT = nullptr;
-    tables_->DeleteThis();
+    if (g_FIT == tables_.get()) g_FIT = nullptr;
     delete this;
   }
   ErrorCode Initialize() override { return tables_->Initialize(); }
@@ -22,15 +25,16 @@ class ToneTables final : public ShellTables {
 
  private:
   ~ToneTables() = default;
-  CFIT* tables_;
+  DeleteThisPtr<CFIT> tables_;
 };
 
 class ColorManagement final : public ShellTables {
  public:
-  explicit ColorManagement(CICM* color) : color_(color) { g_ICM = color; }
+  explicit ColorManagement(DeleteThisPtr<CICM> color) : color_(std::move(color)) {
+    g_ICM = color_.get();
+  }
   void DeleteThis() override {
-    if (g_ICM == color_) g_ICM = nullptr;
-    color_->DeleteThis();
+    if (g_ICM == color_.get()) g_ICM = nullptr;
     delete this;
   }
   ErrorCode Initialize() override { return color_->Initialize(); }
@@ -42,16 +46,14 @@ class ColorManagement final : public ShellTables {
 
  private:
   ~ColorManagement() = default;
-  CICM* color_;
+  DeleteThisPtr<CICM> color_;
 };
 
 template <typename Wrapper, typename Object>
 ShellTables* Wrap() {
-  Object* object = new (std::nothrow) Object();
+  DeleteThisPtr<Object> object(new (std::nothrow) Object());
   if (!object) return nullptr;
-  Wrapper* wrapper = new (std::nothrow) Wrapper(object);
-  if (!wrapper) object->DeleteThis();
-  return wrapper;
+  return new (std::nothrow) Wrapper(std::move(object));
 }
 }  // namespace
 

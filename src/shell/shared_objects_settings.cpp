@@ -5,6 +5,7 @@
 
 #include "output/upward_calls.h"
 #include "platform/bounded_text.h"
+#include "platform/delete_this.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/shared_objects.h"
 #include "shell/upward_calls.h"
@@ -165,12 +166,9 @@ void StoreSettingsWindowPosition(int which, HWND window) {
 }
 
 ShellSettings* CreateSettingsStore(const RegistryKeyPair* keys, const char* applicationName) {
-  SettingsStore* store = new (std::nothrow) SettingsStore(keys, applicationName);
-  if (store && !store->Made()) {
-    store->DeleteThis();
-    return nullptr;
-  }
-  return store;
+  DeleteThisPtr<SettingsStore> store(new (std::nothrow) SettingsStore(keys, applicationName));
+  if (store && !store->Made()) return nullptr;
+  return store.release();
 }
 // The writers keep their options under the user's model key that the settings store was given.
 bool SettingsUserKey(std::string* path, HKEY* root) {

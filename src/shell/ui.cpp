@@ -51,8 +51,7 @@ bool CUI::IsCommandLineJob() const {
 CUI::~CUI() {
   // The scanner proxy goes without being closed: the host is gone.
   DeleteSharedObjects();
-  if (dialog_) dialog_->DeleteThis();
-  dialog_ = nullptr;
+  dialog_.reset();
   if (g_UI == this) {
     g_UI = nullptr;
     ConnectScanHost(false);
@@ -71,8 +70,7 @@ IUI* CUI::DeleteThisUnguarded(uint32_t flags) {
   }
   // Without bit 0 the object is only emptied: its memory belongs to the caller.
   DeleteSharedObjects();
-  if (dialog_) dialog_->DeleteThis();
-  dialog_ = nullptr;
+  dialog_.reset();
   if (g_UI == this) g_UI = nullptr;
   return this;
 }

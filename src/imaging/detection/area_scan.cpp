@@ -9,6 +9,7 @@
 #include "imaging/preview/preview_image.h"
 #include "imaging/tables/fit.h"
 #include "platform/bounded_text.h"
+#include "platform/delete_this.h"
 #include "platform/scope_exit.h"
 #include "records/option_ids.h"
 #include "vkres/imaging_strings.h"
@@ -332,14 +333,14 @@ LutSet CDTR::MakeAreaTables(const DocumentTypeEntry& entry, const DetectedArea& 
 
 bool CDTR::ProcessPreviewForArea(HWND owner, HGLOBAL previewDib, const DetectionArea& geometry,
                                  const LutSet& tables, ImageInfo54* preview) {
-  CPreviewImage* processor = new (std::nothrow) CPreviewImage(nullptr);
+  DeleteThisPtr<CPreviewImage> processor(new (std::nothrow) CPreviewImage(nullptr));
   if (!processor) {
     g_ImagingHost->ShowError(owner, kErrorGeneral);
     return false;
   }
   processor->ApplyLut(&tables, preview);
   processor->ApplyColorMatrix(block_.colorMatrix, 0, 0, preview);
-  processor->DeleteThis();
+  processor.reset();
   int32_t left = static_cast<int32_t>(geometry.left);
   int32_t top = static_cast<int32_t>(geometry.top);
   int32_t right = left + static_cast<int32_t>(geometry.width) - 1;

@@ -9,6 +9,7 @@
 #include "modes/common/main_dlg.h"
 #include "output/file_dialogs.h"
 #include "output/format_mgr.h"
+#include "platform/delete_this.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
 #include "records/option_ids.h"
@@ -48,14 +49,13 @@ uint32_t CMainDlg::ScanMarquees(uint32_t index, uint32_t* count, MarqueeRecord* 
   if (!fileSaving_ && index == 0 && NeedsHifiAcknowledgement(imageTypeId)) {
     uint32_t acknowledged = 0;
     if (!g_Settings || !g_Settings->GetHifiColor(&acknowledged) || !acknowledged) {
-      auto* alert = new (std::nothrow)
-          CAlertDlg(owner_, IDS_ALERT_HIFI_COLOR, IDS_ALERT_DONT_WARN_AGAIN, kAlertWarningStyle);
+      DeleteThisPtr<CAlertDlg> alert(new (std::nothrow) CAlertDlg(
+          owner_, IDS_ALERT_HIFI_COLOR, IDS_ALERT_DONT_WARN_AGAIN, kAlertWarningStyle));
       if (!alert) {
         MessageBoxNoPreview(IDS_ERROR_NO_MEMORY, 0, MB_OK | MB_ICONWARNING);
         return 0;
       }
       INT_PTR answer = alert->DoModal();
-      alert->DeleteThis(1);
       if (answer != IDOK) return 0;
     }
   }
@@ -139,7 +139,7 @@ uint32_t CMainDlg::ShowFileSaveSettings(uint32_t flag) {
     }
     delete sheet;
   } else {
-    auto* dialog = new (std::nothrow) CFileSaveDlg(owner_);
+    DeleteThisPtr<CFileSaveDlg> dialog(new (std::nothrow) CFileSaveDlg(owner_));
     if (!dialog) {
       EnablePreview(TRUE);
       ShowError(owner_, kErrorGeneral);
@@ -150,7 +150,6 @@ uint32_t CMainDlg::ShowFileSaveSettings(uint32_t flag) {
       UpdateLuts(0, 0);
       RedrawPreview(0);
     }
-    dialog->DeleteThis(1);
   }
   EnablePreview(TRUE);
   return confirmed;

@@ -14,6 +14,7 @@
 #include "modes/fullauto/ui_calls.h"
 #include "output/file_dialogs.h"
 #include "output/format_mgr.h"
+#include "platform/delete_this.h"
 #include "platform/handles.h"
 #include "scanning/progress.h"
 #include "scanning/scan_inf.h"
@@ -134,42 +135,30 @@ CFullAutoDlg::CFullAutoDlg(HWND parent, uint32_t startFlag, const HostInfo* host
 CFullAutoDlg::~CFullAutoDlg() {
   DeleteSteps();
   DeleteRetired();
-  if (progress_) progress_->DeleteThis(1);
-  progress_ = nullptr;
+  progress_.reset();
   g_FullAutoPreview.Free();
 }
 
 void CFullAutoDlg::DeleteSteps() {
-  if (waitDlg_) waitDlg_->DeleteThis();
-  if (analyzeDlg_) analyzeDlg_->DeleteThis();
-  if (scanDlg_) scanDlg_->DeleteThis();
-  if (noWindow_) noWindow_->DeleteThis();
-  waitDlg_ = nullptr;
-  analyzeDlg_ = nullptr;
-  scanDlg_ = nullptr;
-  noWindow_ = nullptr;
-}
-
-void CFullAutoDlg::Retire(CBaseDlg* step) {
-  if (!step) return;
-  step->Destroy();
-  retired_.push_back(step);
+  waitDlg_.reset();
+  analyzeDlg_.reset();
+  scanDlg_.reset();
+  noWindow_.reset();
 }
 
 void CFullAutoDlg::DeleteRetired() {
-  std::vector<CBaseDlg*> steps;
+  std::vector<DeleteThisPtr<CBaseDlg>> steps;
   steps.swap(retired_);
-  for (CBaseDlg* step : steps) step->DeleteThis();
+  for (DeleteThisPtr<CBaseDlg>& step : steps) step.reset();
 }
 
 bool CFullAutoDlg::Create() {
   Call call(this);
   detector_.Initialize();
   if (state_ == kAutoNoWindow) {
-    noWindow_ = new (std::nothrow) CFullAutoUIRess(Parent(), &detector_);
+    noWindow_.reset(new (std::nothrow) CFullAutoUIRess(Parent(), &detector_));
     if (noWindow_ && noWindow_->Start()) return true;
-    if (noWindow_) noWindow_->DeleteThis();
-    noWindow_ = nullptr;
+    noWindow_.reset();
     detector_.FreeAreas();
     return false;
   }
@@ -228,7 +217,7 @@ BOOL CFullAutoDlg::OnInitDialog() {
   }
   if (!hasFilm_ && (settings_.documentSource == 1 || settings_.documentSource == 3))
     settings_.documentSource = 0;
-  progress_ = new (std::nothrow) CProgress();
+  progress_.reset(new (std::nothrow) CProgress());
   if (!progress_) return FALSE;
   if (state_ == kAutoAnalysing) {
     DetectionChoice choice = ChooseDetection(settings_, sheetFed_, resolutionFixed_ != 0,
@@ -257,14 +246,14 @@ void CFullAutoDlg::ApplyCompactLayout() {
 }
 
 void CFullAutoDlg::RunAlert() {
-  CFullAutoAlert* alert = new (std::nothrow) CFullAutoAlert(Parent());
+  DeleteThisPtr<CFullAutoAlert> alert(new (std::nothrow) CFullAutoAlert(Parent()));
   if (!alert) {
     ShowError(Parent(), kErrorGeneral);
     SetPendingCode(kRequestClose);
     return;
   }
   INT_PTR answer = alert->DoModal();
-  alert->DeleteThis();
+  alert.reset();
   SetPendingCode(answer == IDOK ? static_cast<uint32_t>(kModeProfessional) : kRequestClose);
 }
 
@@ -378,15 +367,12 @@ void CFullAutoDlg::EnterWait(bool keepEnabled) {
   if (state_ == kAutoWaiting && waitDlg_) return;
   Retire(analyzeDlg_);
   Retire(scanDlg_);
-  analyzeDlg_ = nullptr;
-  scanDlg_ = nullptr;
   state_ = kAutoWaiting;
-  waitDlg_ = new (std::nothrow) CFullAutoWait(Window(), this);
+  waitDlg_.reset(new (std::nothrow) CFullAutoWait(Window(), this));
   if (waitDlg_ && waitDlg_->Create()) {
     waitDlg_->Show(TRUE);
-  } else if (waitDlg_) {
-    waitDlg_->DeleteThis();
-    waitDlg_ = nullptr;
+  } else {
+    waitDlg_.reset();
   }
   if (!keepEnabled) EnableWindow(Window(), FALSE);
 }
@@ -414,14 +400,13 @@ bool CFullAutoDlg::StartAnalysis() {
   if (state_ == kAutoWaiting && waitDlg_) {
     StoreStartState();
     Retire(waitDlg_);
-    waitDlg_ = nullptr;
   } else if (state_ == kAutoScanning) {
     Retire(scanDlg_);
-    scanDlg_ = nullptr;
   }
   Retire(analyzeDlg_);
   state_ = kAutoAnalysing;
-  analyzeDlg_ = new (std::nothrow) CFullAutoAnalyz(Window(), this, &detector_, progress_);
+  analyzeDlg_.reset(new (std::nothrow)
+                        CFullAutoAnalyz(Window(), this, &detector_, progress_.get()));
   if (!analyzeDlg_) return false;
   if (!analyzeDlg_->Create()) return false;
   analyzeDlg_->Show(TRUE);
@@ -432,11 +417,9 @@ bool CFullAutoDlg::StartScan() {
   Call call(this);
   Retire(waitDlg_);
   Retire(analyzeDlg_);
-  waitDlg_ = nullptr;
-  analyzeDlg_ = nullptr;
   Retire(scanDlg_);
   state_ = kAutoScanning;
-  scanDlg_ = new (std::nothrow) CFullAutoScan(Window(), this, &detector_, progress_);
+  scanDlg_.reset(new (std::nothrow) CFullAutoScan(Window(), this, &detector_, progress_.get()));
   if (!scanDlg_ || !scanDlg_->Create()) return false;
   scanDlg_->Show(TRUE);
   return scanDlg_->ScanNextArea();
@@ -529,7 +512,6 @@ void CFullAutoDlg::GetTransferStatus(TransferStatus* status) {
   transferActive_ = 1;
   if (waitDlg_ && state_ != kAutoWaiting) {
     Retire(waitDlg_);
-    waitDlg_ = nullptr;
   }
   if (!status) return;
   switch (state_) {
@@ -586,7 +568,7 @@ void CFullAutoDlg::EndTransfer(int32_t, uint32_t failed) {
 }
 
 void CFullAutoDlg::EndPrescan() {
-  CFullAutoAnalyz* analysis = analyzeDlg_;
+  CFullAutoAnalyz* analysis = analyzeDlg_.get();
   if (!analysis || !analysis->Analyze()) {
     EndDocumentFeed();
     if (!IsModeCode(PendingCode())) EnterWait(false);
@@ -600,7 +582,7 @@ void CFullAutoDlg::EndPrescan() {
 }
 
 void CFullAutoDlg::EndAreaScan(bool failed) {
-  CFullAutoScan* scan = scanDlg_;
+  CFullAutoScan* scan = scanDlg_.get();
   bool more = scan && scan->Advance();
   bool cancelled = scan && scan->IsCancelRequested();
   bool pageDone = !scan || scan->AreasDone() || !more;
@@ -659,18 +641,13 @@ void CFullAutoDlg::Destroy() {
   if (state_ == kAutoNoWindow) {
     if (noWindow_) {
       noWindow_->ClearPendingCode();
-      noWindow_->DeleteThis();
+      noWindow_.reset();
     }
-    noWindow_ = nullptr;
   } else {
     Retire(waitDlg_);
     Retire(analyzeDlg_);
     Retire(scanDlg_);
-    waitDlg_ = nullptr;
-    analyzeDlg_ = nullptr;
-    scanDlg_ = nullptr;
-    if (progress_) progress_->DeleteThis(1);
-    progress_ = nullptr;
+    progress_.reset();
     CBaseDlg::Destroy();
     g_FullAutoPreview.Free();
   }

@@ -9,11 +9,13 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "dialogs/base_dlg.h"
 #include "imaging/detection/dtr.h"
 #include "modes/fullauto/prescan_image.h"
+#include "platform/delete_this.h"
 #include "records/mode_settings.h"
 #include "shell/mode_dialog.h"
 
@@ -124,16 +126,16 @@ class CFullAutoDlg final : public CBaseDlg, public ModeDialog {
   void SetTransferActive(uint32_t active) { transferActive_ = active; }
   bool IsSheetFed() const { return sheetFed_; }
   FullAutoState State() const { return state_; }
-  CProgress* Progress() const { return progress_; }
+  CProgress* Progress() const { return progress_.get(); }
   CDTR& Detector() { return detector_; }
   void EndDocumentFeed();
   /// Shows the controls of the header and buttons of one step.
   void ShowStepControls(FullAutoState state);
 
-  CFullAutoWait* WaitStep() const { return waitDlg_; }
-  CFullAutoAnalyz* AnalysisStep() const { return analyzeDlg_; }
-  CFullAutoScan* ScanStep() const { return scanDlg_; }
-  CFullAutoUIRess* NoWindowRun() const { return noWindow_; }
+  CFullAutoWait* WaitStep() const { return waitDlg_.get(); }
+  CFullAutoAnalyz* AnalysisStep() const { return analyzeDlg_.get(); }
+  CFullAutoScan* ScanStep() const { return scanDlg_.get(); }
+  CFullAutoUIRess* NoWindowRun() const { return noWindow_.get(); }
 
   /// Marks a call into the mode that may run the message loop. The steps that a call retires
   /// are deleted only when the outermost call returns, never under a running step.
@@ -166,7 +168,13 @@ class CFullAutoDlg final : public CBaseDlg, public ModeDialog {
   bool DocumentLoaded() const;
   void RunAlert();
   /// Destroys a step's window at once and its object when the outermost call returns.
-  void Retire(CBaseDlg* step);
+  /// Destroys a step's window and keeps the step until the outermost call returns.
+  template <typename Step>
+  void Retire(DeleteThisPtr<Step>& step) {
+    if (!step) return;
+    step->Destroy();
+    retired_.push_back(std::move(step));
+  }
   void DeleteRetired();
   void DeleteSteps();
 
@@ -184,13 +192,13 @@ class CFullAutoDlg final : public CBaseDlg, public ModeDialog {
   uint32_t hasFilm_ = 0;
   uint32_t photoshopHost_;
   bool sheetFed_ = false;
-  CFullAutoUIRess* noWindow_ = nullptr;
-  CFullAutoWait* waitDlg_ = nullptr;
-  CFullAutoAnalyz* analyzeDlg_ = nullptr;
-  CFullAutoScan* scanDlg_ = nullptr;
-  CProgress* progress_ = nullptr;
+  DeleteThisPtr<CFullAutoUIRess> noWindow_;
+  DeleteThisPtr<CFullAutoWait> waitDlg_;
+  DeleteThisPtr<CFullAutoAnalyz> analyzeDlg_;
+  DeleteThisPtr<CFullAutoScan> scanDlg_;
+  DeleteThisPtr<CProgress> progress_;
   int depth_ = 0;
-  std::vector<CBaseDlg*> retired_;
+  std::vector<DeleteThisPtr<CBaseDlg>> retired_;
 };
 
 /// The creation function that CUI calls for mode 48.

@@ -12,6 +12,7 @@
 #include "modes/fullauto/fullauto_dlg.h"
 #include "output/file_dialogs.h"
 #include "output/format_mgr.h"
+#include "platform/delete_this.h"
 #include "scanning/scan_inf.h"
 #include "util/help.h"
 #include "vkres/fullauto_ids.h"
@@ -259,13 +260,12 @@ void CFullAutoOption::OnCommand(int id, int notification) {
       }
       break;
     case IDC_AUTO_FILE_SAVE: {
-      CFileSaveDlg* dialog = new (std::nothrow) CFileSaveDlg(Window());
+      DeleteThisPtr<CFileSaveDlg> dialog(new (std::nothrow) CFileSaveDlg(Window()));
       if (!dialog) {
         ShowError(Window(), kErrorGeneral);
         break;
       }
       dialog->DoModal(0, 0);
-      dialog->DeleteThis();
       break;
     }
     case IDC_AUTO_OPTION_HELP:

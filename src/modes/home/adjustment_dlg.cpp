@@ -318,10 +318,8 @@ CAdjustmentDlg::CAdjustmentDlg(CSimpleDlg* owner)
 CAdjustmentDlg::~CAdjustmentDlg() { DeletePanes(); }
 
 void CAdjustmentDlg::DeletePanes() {
-  if (color_) color_->DeleteThis(1);
-  if (blackWhite_) blackWhite_->DeleteThis(1);
-  color_ = nullptr;
-  blackWhite_ = nullptr;
+  color_.reset();
+  blackWhite_.reset();
 }
 
 uint32_t CAdjustmentDlg::Create() {
@@ -333,13 +331,14 @@ uint32_t CAdjustmentDlg::Create() {
 BOOL CAdjustmentDlg::OnInitDialog() {
   HWND window = Window();
   SetIcons(IDI_ADJUSTMENT, IDI_ADJUSTMENT);
-  color_ = new (std::nothrow) CAdjustColorDlg(window, owner_);
-  blackWhite_ = new (std::nothrow) CAdjustBWDlg(window, owner_);
+  color_.reset(new (std::nothrow) CAdjustColorDlg(window, owner_));
+  blackWhite_.reset(new (std::nothrow) CAdjustBWDlg(window, owner_));
   if (!color_ || !blackWhite_ || !color_->Create() || !blackWhite_->Create()) {
     DeletePanes();
     return FALSE;
   }
-  for (CBaseDlg* pane : {static_cast<CBaseDlg*>(color_), static_cast<CBaseDlg*>(blackWhite_)}) {
+  for (CBaseDlg* pane :
+       {static_cast<CBaseDlg*>(color_.get()), static_cast<CBaseDlg*>(blackWhite_.get())}) {
     SetWindowPos(pane->Window(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
   }
   int32_t x = 0;

@@ -11,6 +11,7 @@
 
 #include "dialogs/base_dlg.h"
 #include "dialogs/slider_ex.h"
+#include "platform/delete_this.h"
 #include "records/marquee_record.h"
 
 class CSimpleDlg;
@@ -96,15 +97,15 @@ class CAdjustmentDlg final : public CBaseDlg {
   void UpdateEnableState();
   void PreTranslateMessage(MSG* message, uint16_t* handled, uint16_t* code);
 
-  CAdjustColorDlg* ColorPane() const { return color_; }
-  CAdjustBWDlg* BlackWhitePane() const { return blackWhite_; }
+  CAdjustColorDlg* ColorPane() const { return color_.get(); }
+  CAdjustBWDlg* BlackWhitePane() const { return blackWhite_.get(); }
 
  private:
   ~CAdjustmentDlg();
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void DeletePanes();
 
-  CAdjustColorDlg* color_ = nullptr;
-  CAdjustBWDlg* blackWhite_ = nullptr;
+  DeleteThisPtr<CAdjustColorDlg> color_;
+  DeleteThisPtr<CAdjustBWDlg> blackWhite_;
   CSimpleDlg* owner_;
 };

@@ -52,10 +52,7 @@ double NumberOfString(int32_t id, double fallback) {
 CSimpleDlg::CSimpleDlg(HWND parent, uint32_t fileSaving, uint32_t restore, uint32_t photoshopHost)
     : CMainDlg(parent, parent, fileSaving, kModeHome, restore), photoshopHost_(photoshopHost) {}
 
-CSimpleDlg::~CSimpleDlg() {
-  if (adjustment_) adjustment_->DeleteThis(1);
-  adjustment_ = nullptr;
-}
+CSimpleDlg::~CSimpleDlg() = default;
 
 bool CSimpleDlg::Create() {
   resetAll_ = 0;
@@ -112,7 +109,7 @@ bool CSimpleDlg::Create() {
   }
 
   if (!adjustment_) {
-    adjustment_ = new (std::nothrow) CAdjustmentDlg(this);
+    adjustment_.reset(new (std::nothrow) CAdjustmentDlg(this));
     if (!adjustment_) return false;
     adjustment_->Create();
   }
@@ -363,8 +360,7 @@ void CSimpleDlg::Destroy() {
   }
   if (adjustment_) {
     adjustment_->Close();
-    adjustment_->DeleteThis(1);
-    adjustment_ = nullptr;
+    adjustment_.reset();
   }
   CBaseDlg::Destroy();
   if (preview_) {

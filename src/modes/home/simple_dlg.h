@@ -12,6 +12,7 @@
 
 #include "modes/common/main_dlg.h"
 #include "modes/home/home_kinds.h"
+#include "platform/delete_this.h"
 #include "records/mode_settings.h"
 
 class CAdjustmentDlg;
@@ -73,7 +74,7 @@ class CSimpleDlg : public CMainDlg {
   void ApplyKindRecord();
   HomePhotoSettings* current() { return kinds_.empty() ? nullptr : &kinds_[currentKind_]; }
   const std::vector<HomePhotoSettings>& Kinds() const { return kinds_; }
-  CAdjustmentDlg* Adjustment() const { return adjustment_; }
+  CAdjustmentDlg* Adjustment() const { return adjustment_.get(); }
   int MessageBoxNoScan(uint32_t stringId, uint32_t a, uint32_t b);
   int ShowErrorNoScan(uint32_t code);
   /// Kinds 5 to 7, black and white, text option on with its second radio.
@@ -177,7 +178,7 @@ class CSimpleDlg : public CMainDlg {
   uint32_t resetAll_ = 0;
   HomeDocumentSettings documentSettings_{};
   uint32_t dropDownOpen_ = 0;
-  CAdjustmentDlg* adjustment_ = nullptr;
+  DeleteThisPtr<CAdjustmentDlg> adjustment_;
   uint32_t photoshopHost_;
   uint32_t photoThumbnails_ = 1;
   bool filmSupported_ = false;

@@ -940,12 +940,12 @@ void CSimpleDlg::OnMarqueeChanged(CMarqCtl* frame, uint32_t flag) {
 }
 
 uint32_t CSimpleDlg::OnAdjustmentButton(LPARAM source) {
-  if (adjustment_ && source == reinterpret_cast<LPARAM>(adjustment_)) {
+  if (adjustment_ && source == reinterpret_cast<LPARAM>(adjustment_.get())) {
     adjustment_->Show(FALSE);
     return 1;
   }
   if (!adjustment_) {
-    adjustment_ = new (std::nothrow) CAdjustmentDlg(this);
+    adjustment_.reset(new (std::nothrow) CAdjustmentDlg(this));
     if (!adjustment_) return 0;
     adjustment_->Create();
   }

@@ -9,6 +9,7 @@
 #include "modes/home/adjustment_dlg.h"
 #include "modes/home/simple_dlg.h"
 #include "output/format_mgr.h"
+#include "platform/delete_this.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
 #include "preview/ui_calls.h"
@@ -61,7 +62,7 @@ class WaitCursor {
 }  // namespace
 
 void CSimpleDlg::ProcessMessage(MSG* message, uint16_t* handled, uint16_t* request) {
-  ForwardMessage(message, handled, request, adjustment_);
+  ForwardMessage(message, handled, request, adjustment_.get());
 }
 
 uint32_t CSimpleDlg::PushScanButton() {
@@ -411,15 +412,11 @@ void CSimpleDlg::OnConfiguration() {
 }
 
 void CSimpleDlg::ShowAbout() {
-  auto* about = new (std::nothrow) CAboutDlg(Parent(), FALSE);
-  if (!about) return;
-  if (!about->Create()) {
-    about->DeleteThis(1);
-    return;
-  }
+  DeleteThisPtr<CAboutDlg> about(new (std::nothrow) CAboutDlg(Parent(), FALSE));
+  if (!about || !about->Create()) return;
   EnableUI(FALSE);
   about->Show(TRUE);
   about->RunLoop();
-  about->DeleteThis(1);
+  about.reset();
   EnableUI(TRUE);
 }

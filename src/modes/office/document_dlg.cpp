@@ -106,8 +106,8 @@ CDocumentDlg::CDocumentDlg(HWND parent, uint32_t fileSaving, uint32_t restore,
 
 CDocumentDlg::~CDocumentDlg() {
   delete pdfDialog_;
-  if (sourcePage_) sourcePage_->DeleteThis(1);
-  if (adjustPage_) adjustPage_->DeleteThis(1);
+  sourcePage_.reset();
+  adjustPage_.reset();
   delete[] edgeFillList_;
 }
 
@@ -228,7 +228,7 @@ bool CDocumentDlg::Create() {
 
   ValidateFilters();
   if (!CreatePages()) return false;
-  for (CColorFilterDlg* filter : {dropOutWindow_, colorEnhanceWindow_})
+  for (CColorFilterDlg* filter : {dropOutWindow_.get(), colorEnhanceWindow_.get()})
     if (!filter || !filter->Create()) return false;
 
   if (!IsPdfLaunch()) {
@@ -282,9 +282,10 @@ BOOL CDocumentDlg::OnInitDialog() {
   SendDlgItemMessageA(window_, IDC_OFFICE_SETTING, CB_LIMITTEXT, kSettingNameLimit, 0);
 
   if (!dropOutWindow_)
-    dropOutWindow_ = new (std::nothrow) CColorFilterDlg(window_, 1, kDropOutNotifyId);
+    dropOutWindow_.reset(new (std::nothrow) CColorFilterDlg(window_, 1, kDropOutNotifyId));
   if (!colorEnhanceWindow_)
-    colorEnhanceWindow_ = new (std::nothrow) CColorFilterDlg(window_, 2, kColorEnhanceNotifyId);
+    colorEnhanceWindow_.reset(new (std::nothrow)
+                                  CColorFilterDlg(window_, 2, kColorEnhanceNotifyId));
   if (!dropOutWindow_ || !colorEnhanceWindow_) return FALSE;
 
   SetForegroundWindow(window_);
@@ -328,7 +329,7 @@ bool CDocumentDlg::CreatePages() {
   struct {
     uint32_t textId;
     DocumentPageFactory factory;
-    CDocumentPage** page;
+    DeleteThisPtr<CDocumentPage>* page;
     SourceSizeEntry* size;
   } const tabsToMake[] = {
       {IDS_OFFICE_TAB_SOURCE, g_DocumentPageFactories.source, &sourcePage_, &documentSize_},
@@ -343,7 +344,7 @@ bool CDocumentDlg::CreatePages() {
     item.pszText = text;
     SendMessageA(tabs, TCM_INSERTITEMA, index++, reinterpret_cast<LPARAM>(&item));
     if (!made.factory) continue;
-    *made.page = made.factory({window_, this, preview_, &current_, made.size});
+    made.page->reset(made.factory({window_, this, preview_, &current_, made.size}));
     if (!*made.page || !(*made.page)->Create()) return false;
     SetWindowPos((*made.page)->Window(), HWND_TOP, page.left, page.top, page.right - page.left,
                  page.bottom - page.top, 0);
@@ -358,8 +359,8 @@ bool CDocumentDlg::CreatePages() {
 
 void CDocumentDlg::SwitchPage(int page) {
   if (page != 0 && page != 1) return;
-  CDocumentPage* shown = page == 0 ? sourcePage_ : adjustPage_;
-  CDocumentPage* hidden = page == 0 ? adjustPage_ : sourcePage_;
+  CDocumentPage* shown = page == 0 ? sourcePage_.get() : adjustPage_.get();
+  CDocumentPage* hidden = page == 0 ? adjustPage_.get() : sourcePage_.get();
   current_.controlsWindow = shown ? shown->Window() : nullptr;
   current_.sourcePageWindow = sourcePage_ ? sourcePage_->Window() : nullptr;
   if (shown) ShowWindow(shown->Window(), SW_SHOW);
@@ -753,7 +754,7 @@ void CDocumentDlg::CompactWithoutModeCombo() {
                  SWP_NOSIZE | SWP_NOZORDER);
   }
   // The pages sit on the tab control and move with it.
-  for (CDocumentPage* page : {sourcePage_, adjustPage_}) {
+  for (CDocumentPage* page : {sourcePage_.get(), adjustPage_.get()}) {
     if (!page || !page->Window()) continue;
     RECT rect{};
     GetWindowRect(page->Window(), &rect);
@@ -799,11 +800,10 @@ void CDocumentDlg::Destroy() {
   if (adjustPage_) adjustPage_->Destroy();
   ShowDropOutWindow(false);
   ShowColorEnhanceWindow(false);
-  for (CColorFilterDlg** filter : {&dropOutWindow_, &colorEnhanceWindow_}) {
+  for (DeleteThisPtr<CColorFilterDlg>* filter : {&dropOutWindow_, &colorEnhanceWindow_}) {
     if (!*filter) continue;
     (*filter)->Close();
-    (*filter)->DeleteThis(1);
-    *filter = nullptr;
+    filter->reset();
   }
   delete[] edgeFillList_;
   edgeFillList_ = nullptr;

@@ -18,6 +18,7 @@
 #include "modes/office/document_page.h"
 #include "modes/office/office_controls.h"
 #include "modes/office/office_controls_host.h"
+#include "platform/delete_this.h"
 #include "records/setting_info.h"
 
 class CPDFDialog;
@@ -168,8 +169,8 @@ class CDocumentDlg final : public CMainDlg, public OfficeControlsHost {
   CColorFilterDlg* FilterWindow(FilterKind kind);
   COfficeControls& Controls() { return controls_; }
 
-  CDocumentPage* SourcePage() const { return sourcePage_; }
-  CDocumentPage* AdjustPage() const { return adjustPage_; }
+  CDocumentPage* SourcePage() const { return sourcePage_.get(); }
+  CDocumentPage* AdjustPage() const { return adjustPage_.get(); }
   SourceSizeEntry& DocumentSize() { return documentSize_; }
   bool SettingTracking() const { return settingTracking_ != 0; }
   int32_t ImageCount() const { return imageCount_; }
@@ -246,8 +247,8 @@ class CDocumentDlg final : public CMainDlg, public OfficeControlsHost {
   uint32_t SourceId() const;
 
   EdgeFillEntry* edgeFillList_ = nullptr;
-  CColorFilterDlg* dropOutWindow_ = nullptr;
-  CColorFilterDlg* colorEnhanceWindow_ = nullptr;
+  DeleteThisPtr<CColorFilterDlg> dropOutWindow_;
+  DeleteThisPtr<CColorFilterDlg> colorEnhanceWindow_;
   uint32_t customFilterUsed_ = 0;
   uint32_t filterWindowOpen_ = 0;
   uint16_t settingCount_ = 0;
@@ -262,8 +263,8 @@ class CDocumentDlg final : public CMainDlg, public OfficeControlsHost {
   CPDFDialog* pdfDialog_ = nullptr;
   CSliderEx sliders_[3];
   uint32_t photoshopHost_;
-  CDocumentPage* sourcePage_ = nullptr;
-  CDocumentPage* adjustPage_ = nullptr;
+  DeleteThisPtr<CDocumentPage> sourcePage_;
+  DeleteThisPtr<CDocumentPage> adjustPage_;
   uint16_t activeTab_ = 0;
   int32_t lastSettingItem_ = 0;
   int32_t lastDropOutItem_ = 0;

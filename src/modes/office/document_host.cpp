@@ -27,10 +27,10 @@ void CDocumentDlg::ProcessMessage(MSG* message, uint16_t* handled, uint16_t* req
     *request = static_cast<uint16_t>(previewCode);
   }
   if (IsPdfLaunch() && pdfDialog_) pdfDialog_->PreTranslateMessage(message, handled, request);
-  for (CDocumentPage* page : {sourcePage_, adjustPage_}) {
+  for (CDocumentPage* page : {sourcePage_.get(), adjustPage_.get()}) {
     if (page) page->PreTranslateMessage(message, handled, request);
   }
-  for (CColorFilterDlg* filter : {dropOutWindow_, colorEnhanceWindow_})
+  for (CColorFilterDlg* filter : {dropOutWindow_.get(), colorEnhanceWindow_.get()})
     if (filter) filter->PreTranslateMessage(message, handled, request);
   PreTranslateMessage(message, handled, request);
 }
@@ -117,7 +117,7 @@ void CDocumentDlg::EnableUI(BOOL enable) {
   }
   if (window_) EnableWindow(window_, enable);
   EnablePreview(enable);
-  for (CColorFilterDlg* filter : {dropOutWindow_, colorEnhanceWindow_}) {
+  for (CColorFilterDlg* filter : {dropOutWindow_.get(), colorEnhanceWindow_.get()}) {
     if (HWND window = filter ? reinterpret_cast<CBaseDlg*>(filter)->Window() : nullptr)
       EnableWindow(window, enable);
   }

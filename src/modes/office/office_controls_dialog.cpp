@@ -133,7 +133,7 @@ void CDocumentDlg::SetPreviewRotation(int32_t step) {
 // The two colour-filter windows; without one the controls offer no editing of that kind.
 
 CColorFilterDlg* CDocumentDlg::FilterWindow(FilterKind kind) {
-  return kind == FilterKind::kDropOut ? dropOutWindow_ : colorEnhanceWindow_;
+  return kind == FilterKind::kDropOut ? dropOutWindow_.get() : colorEnhanceWindow_.get();
 }
 
 bool CDocumentDlg::HasFilterWindow(FilterKind kind) { return FilterWindow(kind) != nullptr; }

@@ -12,6 +12,7 @@
 #include "modes/professional/advance_menu.h"
 #include "modes/professional/advance_setting.h"
 #include "output/format_mgr.h"
+#include "platform/delete_this.h"
 #include "platform/handles.h"
 #include "preview/preview_dlg.h"
 #include "scanning/scan_inf.h"
@@ -60,10 +61,7 @@ CAdvanceDlg::CAdvanceDlg(HWND parent, uint32_t standAlone, uint32_t restore, uin
       restorePreview_(restore),
       photoshopHost_(photoshopHost) {}
 
-CAdvanceDlg::~CAdvanceDlg() {
-  if (pane_) pane_->DeleteThis(1);
-  pane_ = nullptr;
-}
+CAdvanceDlg::~CAdvanceDlg() = default;
 
 bool CAdvanceDlg::FeederSource() { return g_ScanInf && g_ScanInf->HasSource40000(); }
 
@@ -72,7 +70,7 @@ bool CAdvanceDlg::FeederSource() { return g_ScanInf && g_ScanInf->HasSource40000
 bool CAdvanceDlg::Create() {
   if (!CreateModeless("UI_ADVANCE_MAIN", &CAdvanceDlg::DlgProc)) return false;
   ClearEndCode();
-  pane_ = new (std::nothrow) CAdvanceMenu(Window(), this, standAlone_, restorePreview_);
+  pane_.reset(new (std::nothrow) CAdvanceMenu(Window(), this, standAlone_, restorePreview_));
   if (!pane_) {
     ::ShowError(Window(), kErrorGeneral);
     return false;
@@ -270,8 +268,7 @@ void CAdvanceDlg::Destroy() {
     g_Settings->DeleteModeSettings();
   if (pane_) {
     pane_->Teardown(resetOnClose_);
-    pane_->DeleteThis(1);
-    pane_ = nullptr;
+    pane_.reset();
   }
   CBaseDlg::Destroy();
   if (resetOnClose_ == 1 && g_Settings) g_Settings->DeleteAll();
@@ -615,7 +612,7 @@ void CAdvanceDlg::OnConfiguration() {
   const ConfigurationRecord before = g_ScanInf->configuration;
   ScanInf()->SetScanEnabled(0, 1);
   EnableUI(FALSE);
-  uint32_t result = g_ProfessionalSlots.runConfiguration(Window(), pane_);
+  uint32_t result = g_ProfessionalSlots.runConfiguration(Window(), pane_.get());
   EnableUI(TRUE);
   SetFocus(GetDlgItem(Window(), IDC_PRO_CONFIGURATION));
   pane_->UpdateMainScanButton();
@@ -682,16 +679,16 @@ void CAdvanceDlg::OnConfiguration() {
 }
 
 uint32_t CAdvanceDlg::OnAbout() {
-  auto* box = new (std::nothrow) CAboutDlg(Window(), FALSE);
+  DeleteThisPtr<CAboutDlg> box(new (std::nothrow) CAboutDlg(Window(), FALSE));
   if (!box || !box->Create()) {
-    if (box) box->DeleteThis(1);
+    box.reset();
     if (pane_) pane_->ShowError(kErrorGeneral);
     return 0;
   }
   EnableUI(FALSE);
   box->Show(TRUE);
   box->RunLoop();
-  box->DeleteThis(1);
+  box.reset();
   EnableUI(TRUE);
   return 1;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "dialogs/base_dlg.h"
+#include "platform/delete_this.h"
 #include "records/mode_settings.h"
 #include "shell/mode_dialog.h"
 
@@ -69,7 +70,7 @@ class CAdvanceDlg final : public CBaseDlg, public ModeDialog {
   void SetMinHeight(int32_t extra);
   void SetPrescanRunning(uint32_t running) { prescanRunning_ = running; }
   bool IsPhotoshopHost() const { return photoshopHost_ != 0; }
-  CAdvanceMenu* GetMenu() const { return pane_; }
+  CAdvanceMenu* GetMenu() const { return pane_.get(); }
   uint32_t MarqueeCount() const { return marqueeCount_; }
   uint32_t MarqueesDone() const { return marqueesDone_; }
 
@@ -87,7 +88,7 @@ class CAdvanceDlg final : public CBaseDlg, public ModeDialog {
   bool FeederSource();
   void FocusScan();
 
-  CAdvanceMenu* pane_ = nullptr;
+  DeleteThisPtr<CAdvanceMenu> pane_;
   uint32_t standAlone_;
   uint32_t restorePreview_;
   ProfessionalSettings* record_ = nullptr;

@@ -83,7 +83,7 @@ void CConfigDlg::DeleteThis(uint32_t flags) {
 
 CConfigDlg::~CConfigDlg() {
   delete preview_;
-  if (color_) color_->DeleteThis(1);
+  color_.reset();
   delete adf_;
   delete other_;
   delete autoClip_;
@@ -197,7 +197,7 @@ bool CConfigDlg::CreatePages() {
   if (!preview_ || !preview_->BuildLists()) return false;
   bool singleOffice = g_ScanInf->modeList.count == 1 && g_ScanInf->modeCode == kModeOffice;
   if (!singleOffice) {
-    color_ = new (std::nothrow) CColorTab(this, documentType_, index++);
+    color_.reset(new (std::nothrow) CColorTab(this, documentType_, index++));
     if (!color_ || !color_->BuildProfileLists()) return false;
   }
   adf_ = new (std::nothrow) CADFTab(this, index++);
@@ -240,7 +240,7 @@ uint32_t CConfigDlg::DoModal() {
     Page* page;
     const char* name;
   } entries[] = {{preview_, "UI_CONFIG_PREVIEW"},
-                 {color_, "UI_CONFIG_COLOR"},
+                 {color_.get(), "UI_CONFIG_COLOR"},
                  {adf_, "UI_CONFIG_ADF"},
                  {autoClip_, "UI_CONFIG_FILMSIZE"},
                  {other_, "UI_CONFIG_OTHER"}};

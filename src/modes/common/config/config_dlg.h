@@ -22,6 +22,7 @@
 
 #include "dialogs/base_dlg.h"
 #include "dialogs/slider_ex.h"
+#include "platform/delete_this.h"
 #include "records/configuration.h"
 #include "records/option_item.h"
 #include "vkui/icm.h"
@@ -129,7 +130,7 @@ class CConfigDlg final {
   uint32_t activePage_ = 0;
   CMainDlg* owner_;
   CPreviewTab* preview_ = nullptr;
-  CColorTab* color_ = nullptr;
+  DeleteThisPtr<CColorTab> color_;
   CADFTab* adf_ = nullptr;
   COtherTab* other_ = nullptr;
   CAutoClipTab* autoClip_ = nullptr;

@@ -15,6 +15,7 @@
 #include "modes/office/second_image_dlg.h"
 #include "output/format_mgr.h"
 #include "platform/bounded_text.h"
+#include "platform/delete_this.h"
 #include "platform/scope_exit.h"
 #include "preview/marquee/marq_ctl.h"
 #include "preview/preview_dlg.h"
@@ -625,13 +626,10 @@ bool CDocumentSrcSettings::OnSizeCombo(uint32_t code) {
       if (IsCardSize(size->sizeId) && !turnedOff && GetFeederSizeValue(&feed) &&
           (feed == kFeedUpright || feed == kFeedTurned)) {
         // The alert only informs; its tick box keeps it from coming back.
-        auto* alert = new (std::nothrow) CAlertDlg(
+        DeleteThisPtr<CAlertDlg> alert(new (std::nothrow) CAlertDlg(
             w, feed == kFeedUpright ? IDS_ALERT_PLASTIC_CARD : IDS_ALERT_PLASTIC_CARD_FEEDER,
-            IDS_ALERT_DONT_SHOW_AGAIN, MB_ICONEXCLAMATION);
-        if (alert) {
-          alert->DoModal();
-          alert->DeleteThis(1);
-        }
+            IDS_ALERT_DONT_SHOW_AGAIN, MB_ICONEXCLAMATION));
+        if (alert) alert->DoModal();
       }
     } else {
       SelectSizeItem(*selectedSize_);
@@ -1112,10 +1110,9 @@ void CDocumentSrcSettings::OnSecondImageCheck() {
 
 void CDocumentSrcSettings::ShowSecondImageDialog() {
   if (!owner_) return;
-  auto* dialog = new (std::nothrow) CDocumentSecImage(Window(), owner_, preview_);
-  if (!dialog) return;
-  dialog->DoModal();
-  dialog->DeleteThis(1);
+  DeleteThisPtr<CDocumentSecImage> dialog(new (std::nothrow)
+                                              CDocumentSecImage(Window(), owner_, preview_));
+  if (dialog) dialog->DoModal();
 }
 
 void CDocumentSrcSettings::SelectImageType() {

@@ -28,16 +28,15 @@ void PlaceWindow(HWND window, int32_t x, int32_t y, int32_t width, int32_t heigh
 }
 
 template <typename Pane>
-void Place(Pane* pane, int32_t x, int32_t y, int32_t width) {
+void Place(const DeleteThisPtr<Pane>& pane, int32_t x, int32_t y, int32_t width) {
   if (pane) PlaceWindow(pane->Window(), x, y, width, pane->GetHeight());
 }
 
 template <typename Pane>
-void DeletePane(Pane*& pane) {
+void DeletePane(DeleteThisPtr<Pane>& pane) {
   if (!pane) return;
   pane->CBaseDlg::Destroy();
-  pane->DeleteThis(1);
-  pane = nullptr;
+  pane.reset();
 }
 
 }  // namespace
@@ -55,13 +54,13 @@ CAdvanceAdj::~CAdvanceAdj() { Destroy(); }
 bool CAdvanceAdj::Create() {
   if (!CreateModeless("UI_ADVANCE_ADJUST", DlgProc)) return false;
   ClearEndCode();
-  colorPane_ = new CAdvanceColor(parent_, pane_, settings_, host_);
+  colorPane_.reset(new CAdvanceColor(parent_, pane_, settings_, host_));
   if (!colorPane_->Create()) return false;
-  halftonePane_ = new CAdvanceHalf(parent_, pane_, settings_);
+  halftonePane_.reset(new CAdvanceHalf(parent_, pane_, settings_));
   if (!halftonePane_->Create()) return false;
-  bwPane_ = new CAdvanceBW(parent_, pane_, settings_);
+  bwPane_.reset(new CAdvanceBW(parent_, pane_, settings_));
   if (!bwPane_->Create()) return false;
-  imageOptionPane_ = new CAdvanceImageOption(parent_, pane_, settings_);
+  imageOptionPane_.reset(new CAdvanceImageOption(parent_, pane_, settings_));
   return imageOptionPane_->Create();
 }
 

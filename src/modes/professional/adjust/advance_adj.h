@@ -13,6 +13,7 @@
 
 #include "dialogs/base_dlg.h"
 #include "modes/professional/section_slots.h"
+#include "platform/delete_this.h"
 #include "records/mode_settings.h"
 
 class AdjustPane;
@@ -54,10 +55,10 @@ class CAdvanceAdj final : public CBaseDlg, public ProfessionalAdjustment {
   /// Forgets the plug-in host, which the pane deletes before its sections.
   void ForgetPluginHost() override;
 
-  CAdvanceColor* ColorPane() const { return colorPane_; }
-  CAdvanceHalf* HalftonePane() const { return halftonePane_; }
-  CAdvanceBW* BlackWhitePane() const { return bwPane_; }
-  CAdvanceImageOption* ImageOptionPane() const { return imageOptionPane_; }
+  CAdvanceColor* ColorPane() const { return colorPane_.get(); }
+  CAdvanceHalf* HalftonePane() const { return halftonePane_.get(); }
+  CAdvanceBW* BlackWhitePane() const { return bwPane_.get(); }
+  CAdvanceImageOption* ImageOptionPane() const { return imageOptionPane_.get(); }
 
   static INT_PTR CALLBACK DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -82,8 +83,8 @@ class CAdvanceAdj final : public CBaseDlg, public ProfessionalAdjustment {
   AdjustPane* pane_;
   [[maybe_unused]] uint32_t unused_ = 0;
   CHostIF* host_;
-  CAdvanceColor* colorPane_ = nullptr;
-  CAdvanceHalf* halftonePane_ = nullptr;
-  CAdvanceBW* bwPane_ = nullptr;
-  CAdvanceImageOption* imageOptionPane_ = nullptr;
+  DeleteThisPtr<CAdvanceColor> colorPane_;
+  DeleteThisPtr<CAdvanceHalf> halftonePane_;
+  DeleteThisPtr<CAdvanceBW> bwPane_;
+  DeleteThisPtr<CAdvanceImageOption> imageOptionPane_;
 };

@@ -50,7 +50,7 @@ CAdvanceImageOption::~CAdvanceImageOption() { DestroyFilterDialogs(); }
 
 bool CAdvanceImageOption::Create() {
   if (!CreateModeless("UI_ADVANCE_ADJ_IMAGEOPTION", DlgProc)) return false;
-  for (CColorFilterDlg* editor : {dropOutEditor_, enhanceEditor_})
+  for (CColorFilterDlg* editor : {dropOutEditor_.get(), enhanceEditor_.get()})
     if (!editor->Create()) return false;
   ClearEndCode();
   return true;
@@ -66,7 +66,7 @@ CAdvanceImageOption::FilterList CAdvanceImageOption::List(bool dropOut) const {
             &settings_->dropOut,
             settings_->dropOutName,
             &self->dropOutPosition_,
-            dropOutEditor_};
+            dropOutEditor_.get()};
   }
   return {IDC_ENHANCE,
           g_ScanInf ? &g_ScanInf->colorEnhanceChoices : nullptr,
@@ -75,7 +75,7 @@ CAdvanceImageOption::FilterList CAdvanceImageOption::List(bool dropOut) const {
           &settings_->colorEnhance,
           settings_->colorEnhanceName,
           &self->enhancePosition_,
-          enhanceEditor_};
+          enhanceEditor_.get()};
 }
 
 int32_t CAdvanceImageOption::BuiltInCount(const FilterList& list) {
@@ -134,9 +134,9 @@ void CAdvanceImageOption::SelectValue(const FilterList& list, uint32_t value) {
 BOOL CAdvanceImageOption::OnInitDialog() {
   if (!g_ScanInf) return FALSE;
   if (!dropOutEditor_)
-    dropOutEditor_ = new (std::nothrow) CColorFilterDlg(window_, kEditorDropOut, IDC_DROP_OUT);
+    dropOutEditor_.reset(new (std::nothrow) CColorFilterDlg(window_, kEditorDropOut, IDC_DROP_OUT));
   if (!enhanceEditor_)
-    enhanceEditor_ = new (std::nothrow) CColorFilterDlg(window_, kEditorEnhance, IDC_ENHANCE);
+    enhanceEditor_.reset(new (std::nothrow) CColorFilterDlg(window_, kEditorEnhance, IDC_ENHANCE));
   if (!dropOutEditor_ || !enhanceEditor_) return FALSE;
   if (NeedsCapture(rows_)) CaptureLayout(window_, rows_);
   const FilterList dropOut = List(true);
@@ -278,7 +278,7 @@ void CAdvanceImageOption::ShowSettings(CMarqCtl* frame) {
   if (!calls_->HasPreview()) HideEditors();
   const uint8_t status = settings_->imageOptionStatus;
   if (UpdateControls()) {
-    for (CColorFilterDlg* editor : {dropOutEditor_, enhanceEditor_})
+    for (CColorFilterDlg* editor : {dropOutEditor_.get(), enhanceEditor_.get()})
       if (editor) editor->RefreshSample();
   }
   if (status != settings_->imageOptionStatus) {
@@ -305,23 +305,22 @@ void CAdvanceImageOption::EnableSection(BOOL enable) {
 }
 
 void CAdvanceImageOption::EnableFilterDialogs(BOOL enable) {
-  for (CColorFilterDlg* editor : {dropOutEditor_, enhanceEditor_})
+  for (CColorFilterDlg* editor : {dropOutEditor_.get(), enhanceEditor_.get()})
     if (editor && editor->Window()) EnableWindow(editor->Window(), enable);
 }
 
 void CAdvanceImageOption::PreTranslateFilterDialogs(MSG* message, uint16_t* handled,
                                                     uint16_t* extra) {
-  for (CColorFilterDlg* editor : {dropOutEditor_, enhanceEditor_})
+  for (CColorFilterDlg* editor : {dropOutEditor_.get(), enhanceEditor_.get()})
     if (editor) editor->PreTranslateMessage(message, handled, extra);
 }
 
 void CAdvanceImageOption::DestroyFilterDialogs() {
   // Closing stores the user filters and the window's place.
-  for (CColorFilterDlg** editor : {&dropOutEditor_, &enhanceEditor_}) {
+  for (DeleteThisPtr<CColorFilterDlg>* editor : {&dropOutEditor_, &enhanceEditor_}) {
     if (!*editor) continue;
     (*editor)->Close();
-    (*editor)->DeleteThis(1);
-    *editor = nullptr;
+    editor->reset();
   }
   dialogOpen_ = 0;
   edgeFillItems_.clear();

@@ -11,6 +11,7 @@
 
 #include "modes/professional/advance_base.h"
 #include "modes/professional/section_layout.h"
+#include "platform/delete_this.h"
 #include "records/mode_settings.h"
 #include "records/option_item.h"
 
@@ -80,8 +81,8 @@ class CAdvanceImageOption final : public CAdvanceBase {
   void OnUserFiltersChanged(uint32_t notifyId, int32_t index);
 
   AdjustPane* calls_;
-  CColorFilterDlg* dropOutEditor_ = nullptr;
-  CColorFilterDlg* enhanceEditor_ = nullptr;
+  DeleteThisPtr<CColorFilterDlg> dropOutEditor_;
+  DeleteThisPtr<CColorFilterDlg> enhanceEditor_;
   uint32_t customFilter_ = 0;
   uint32_t dialogOpen_ = 0;
   std::vector<OptionItem> edgeFillItems_;
