@@ -5,7 +5,6 @@
 #include <new>
 
 #include "dialogs/error_box.h"
-#include "platform/delete_this.h"
 #include "platform/guard.h"
 #include "platform/random_provider.h"
 #include "shell/command_line.h"
@@ -39,17 +38,17 @@ BOOL RunFromExeUnguarded(HINSTANCE instance, const char* commandLine) {
     ShowError(nullptr, kErrorGeneral);
     return FALSE;
   }
-  DeleteThisPtr<CStandAlone> front(new (std::nothrow) CStandAlone());
+  CStandAlone* front = new (std::nothrow) CStandAlone();
   if (!front) {
     ShowError(nullptr, kErrorGeneral);
     return FALSE;
   }
-  g_StandAlone = front.get();
+  g_StandAlone = front;
   code = front->Initialize(instance, commandLine);
   if (code != kErrorNone) {
     ShowError(nullptr, code);
     g_StandAlone = nullptr;
-    front.reset();
+    front->DeleteThis();
     // Everything goes now rather than at unloading, so that a second run starts clean.
     g_UI->DeleteThis(1);
     g_UI = nullptr;
@@ -64,7 +63,7 @@ BOOL RunFromExeUnguarded(HINSTANCE instance, const char* commandLine) {
     SetForegroundWindow(caller);
   }
   g_StandAlone = nullptr;
-  front.reset();
+  front->DeleteThis();
   if (g_UI) g_UI->DeleteThis(1);
   g_UI = nullptr;
   FreeResourceLibraries();

@@ -2,9 +2,7 @@
 // creates its object, keeps the folder's global pointer set while the object lives, and
 // forwards the few operations the shell calls.
 #include <new>
-#include <utility>
 
-#include "platform/delete_this.h"
 #include "scanning/device_events.h"
 #include "scanning/host_calls.h"
 #include "scanning/scan_inf.h"
@@ -18,7 +16,8 @@ class ScannerProxy final : public ShellScanner {
  public:
   explicit ScannerProxy(CScannerIF* proxy) : proxy_(proxy) { g_ScannerIF = proxy; }
   void DeleteThis() override {
-    if (g_ScannerIF == proxy_.get()) g_ScannerIF = nullptr;
+    if (g_ScannerIF == proxy_) g_ScannerIF = nullptr;
+    proxy_->DeleteThis(1);
     delete this;
   }
   bool LoadAndConnect() override { return proxy_->LoadAndConnect(); }
@@ -54,16 +53,15 @@ class ScannerProxy final : public ShellScanner {
 
  private:
   ~ScannerProxy() = default;
-  DeleteThisPtr<CScannerIF> proxy_;
+  CScannerIF* proxy_;
 };
 
 class ScanOptions final : public ShellScanOptions {
  public:
-  explicit ScanOptions(DeleteThisPtr<CScanInf> options) : options_(std::move(options)) {
-    g_ScanInf = options_.get();
-  }
+  explicit ScanOptions(CScanInf* options) : options_(options) { g_ScanInf = options; }
   void DeleteThis() override {
-    if (g_ScanInf == options_.get()) g_ScanInf = nullptr;
+    if (g_ScanInf == options_) g_ScanInf = nullptr;
+    options_->DeleteThis(1);
     delete this;
   }
   bool Init() override { return options_->Init(); }
@@ -87,14 +85,15 @@ class ScanOptions final : public ShellScanOptions {
 
  private:
   ~ScanOptions() = default;
-  DeleteThisPtr<CScanInf> options_;
+  CScanInf* options_;
 };
 
 class PushEvent final : public ShellPushEvent {
  public:
-  explicit PushEvent(DeleteThisPtr<CPushEvent> event) : event_(std::move(event)) {}
+  explicit PushEvent(CPushEvent* event) : event_(event) {}
   void DeleteThis() override {
     event_->Destroy();
+    event_->DeleteThis(1);
     delete this;
   }
   bool Create(LaunchBlock* block) override { return event_->Create(block); }
@@ -106,7 +105,7 @@ class PushEvent final : public ShellPushEvent {
 
  private:
   ~PushEvent() = default;
-  DeleteThisPtr<CPushEvent> event_;
+  CPushEvent* event_;
 };
 
 // The scan engine's view of the user-interface object.
@@ -120,35 +119,31 @@ class ShellScanHost final : public ScanHost {
   HMODULE ResourceLibrary() override { return g_ResInstance; }
 };
 ShellScanHost g_ShellScanHost;
-
-// Hands a made object to its wrapper; an object whose wrapper could not be made is freed here.
-template <typename Wrapper, typename Object>
-Wrapper* Wrap(DeleteThisPtr<Object> object) {
-  if (!object) return nullptr;
-  return new (std::nothrow) Wrapper(std::move(object));
-}
 }  // namespace
 
 ShellFactory g_ShellFactory = {
     &CreateToneTables,
     &CreateColorManagement,
     [](uint8_t standAlone) {
-      // The scanner's DeleteThis unloads its library first, which can run out of memory; an
-      // owner's free could not hand that failure on, so a scanner left without its wrapper is
-      // freed here by hand.
       CScannerIF* proxy = new (std::nothrow) CScannerIF(standAlone);
       ShellScanner* wrapper = proxy ? new (std::nothrow) ScannerProxy(proxy) : nullptr;
       if (proxy && !wrapper) proxy->DeleteThis(1);
       return wrapper;
     },
-    []() -> ShellScanOptions* {
-      return Wrap<ScanOptions>(DeleteThisPtr<CScanInf>(new (std::nothrow) CScanInf()));
+    [] {
+      CScanInf* options = new (std::nothrow) CScanInf();
+      ShellScanOptions* wrapper = options ? new (std::nothrow) ScanOptions(options) : nullptr;
+      if (options && !wrapper) options->DeleteThis(1);
+      return wrapper;
     },
     &CreateSettingsStore,
     &CreateBasicScan,
     &CreateFormatManager,
-    []() -> ShellPushEvent* {
-      return Wrap<PushEvent>(DeleteThisPtr<CPushEvent>(new (std::nothrow) CPushEvent()));
+    [] {
+      CPushEvent* event = new (std::nothrow) CPushEvent();
+      ShellPushEvent* wrapper = event ? new (std::nothrow) PushEvent(event) : nullptr;
+      if (event && !wrapper) event->DeleteThis(1);
+      return wrapper;
     },
 };
 

@@ -1,21 +1,18 @@
 // The tone tables and colour management as the shell owns them.
 #include <new>
-#include <utility>
 
 #include "imaging/colour/icm.h"
 #include "imaging/tables/fit.h"
-#include "platform/delete_this.h"
 #include "shell/shared_objects.h"
 #include "shell/upward_calls.h"
 
 namespace {
 class ToneTables final : public ShellTables {
  public:
-  explicit ToneTables(DeleteThisPtr<CFIT> tables) : tables_(std::move(tables)) {
-    g_FIT = tables_.get();
-  }
+  explicit ToneTables(CFIT* tables) : tables_(tables) { g_FIT = tables; }
   void DeleteThis() override {
-    if (g_FIT == tables_.get()) g_FIT = nullptr;
+    if (g_FIT == tables_) g_FIT = nullptr;
+    tables_->DeleteThis();
     delete this;
   }
   ErrorCode Initialize() override { return tables_->Initialize(); }
@@ -25,16 +22,15 @@ class ToneTables final : public ShellTables {
 
  private:
   ~ToneTables() = default;
-  DeleteThisPtr<CFIT> tables_;
+  CFIT* tables_;
 };
 
 class ColorManagement final : public ShellTables {
  public:
-  explicit ColorManagement(DeleteThisPtr<CICM> color) : color_(std::move(color)) {
-    g_ICM = color_.get();
-  }
+  explicit ColorManagement(CICM* color) : color_(color) { g_ICM = color; }
   void DeleteThis() override {
-    if (g_ICM == color_.get()) g_ICM = nullptr;
+    if (g_ICM == color_) g_ICM = nullptr;
+    color_->DeleteThis();
     delete this;
   }
   ErrorCode Initialize() override { return color_->Initialize(); }
@@ -46,14 +42,16 @@ class ColorManagement final : public ShellTables {
 
  private:
   ~ColorManagement() = default;
-  DeleteThisPtr<CICM> color_;
+  CICM* color_;
 };
 
 template <typename Wrapper, typename Object>
 ShellTables* Wrap() {
-  DeleteThisPtr<Object> object(new (std::nothrow) Object());
+  Object* object = new (std::nothrow) Object();
   if (!object) return nullptr;
-  return new (std::nothrow) Wrapper(std::move(object));
+  Wrapper* wrapper = new (std::nothrow) Wrapper(object);
+  if (!wrapper) object->DeleteThis();
+  return wrapper;
 }
 }  // namespace
 

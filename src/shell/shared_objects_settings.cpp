@@ -5,7 +5,6 @@
 
 #include "output/upward_calls.h"
 #include "platform/bounded_text.h"
-#include "platform/delete_this.h"
 #include "settings/named/ssf_reg_wrapper.h"
 #include "shell/shared_objects.h"
 #include "shell/upward_calls.h"
@@ -166,9 +165,12 @@ void StoreSettingsWindowPosition(int which, HWND window) {
 }
 
 ShellSettings* CreateSettingsStore(const RegistryKeyPair* keys, const char* applicationName) {
-  DeleteThisPtr<SettingsStore> store(new (std::nothrow) SettingsStore(keys, applicationName));
-  if (store && !store->Made()) return nullptr;
-  return store.release();
+  SettingsStore* store = new (std::nothrow) SettingsStore(keys, applicationName);
+  if (store && !store->Made()) {
+    store->DeleteThis();
+    return nullptr;
+  }
+  return store;
 }
 // The writers keep their options under the user's model key that the settings store was given.
 bool SettingsUserKey(std::string* path, HKEY* root) {

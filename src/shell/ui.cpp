@@ -51,7 +51,8 @@ bool CUI::IsCommandLineJob() const {
 CUI::~CUI() {
   // The scanner proxy goes without being closed: the host is gone.
   DeleteSharedObjects();
-  dialog_.reset();
+  if (dialog_) dialog_->DeleteThis();
+  dialog_ = nullptr;
   if (g_UI == this) {
     g_UI = nullptr;
     ConnectScanHost(false);
@@ -70,7 +71,8 @@ IUI* CUI::DeleteThisUnguarded(uint32_t flags) {
   }
   // Without bit 0 the object is only emptied: its memory belongs to the caller.
   DeleteSharedObjects();
-  dialog_.reset();
+  if (dialog_) dialog_->DeleteThis();
+  dialog_ = nullptr;
   if (g_UI == this) g_UI = nullptr;
   return this;
 }

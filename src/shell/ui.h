@@ -116,7 +116,7 @@ class CUI final : public IUI {
   ShellScanner* Scanner() const { return scanner_; }
   ShellScanOptions* ScanOptions() const { return scanOptions_; }
   ShellSettings* Settings() const { return settings_; }
-  ModeDialog* Dialog() const { return dialog_.get(); }
+  ModeDialog* Dialog() const { return dialog_; }
   // The stand-alone front end creates the settings store before Open; CUI then keeps it.
   void AdoptSettings(ShellSettings* settings) {
     settings_ = settings;
@@ -159,7 +159,7 @@ class CUI final : public IUI {
   uint32_t programVersion_ = 0;
   uint32_t launchKind_ = kLaunchPlain;
   uint32_t scanButtonState_ = 2;
-  DeleteThisPtr<ModeDialog> dialog_;  // the dialog of mode_, or null
+  ModeDialog* dialog_ = nullptr;  // the dialog of mode_, or null
   uint32_t standAlone_;
   int32_t mode_ = kModeNone;
   HostInfo hostInfo_{};

@@ -37,7 +37,7 @@ ErrorCode CUI::CreateModeDialog(int32_t mode, uint32_t restore) {
   ModeDialogFactory factory = FactoryOf(mode);
   ModeDialogArgs args{parent_,        standAlone_, restore,
                       photoshopHost_, &hostInfo_,  scanOptions_ && scanOptions_->HasSource40000()};
-  dialog_.reset(factory ? factory(args) : nullptr);
+  dialog_ = factory ? factory(args) : nullptr;
   if (!dialog_) return kErrorGeneral;
   if (!dialog_->Create()) return kErrorGeneral;
   if (mode == kModeOffice) return dialog_->AutoScanOnStart() ? kErrorNone : kErrorFileOperation;
@@ -48,7 +48,8 @@ ErrorCode CUI::CreateModeDialog(int32_t mode, uint32_t restore) {
 void CUI::DestroyModeDialog(int32_t mode) {
   if (!dialog_ || mode != mode_) return;
   dialog_->Destroy();
-  dialog_.reset();
+  dialog_->DeleteThis();
+  dialog_ = nullptr;
 }
 
 BOOL CUI::GetTransferStatusUnguarded(TransferStatus* status) {
@@ -95,7 +96,8 @@ uint16_t CUI::ProcessMessageUnguarded(MSG* message) {
       // window was made (office mode whose first scan failed) takes its window with it.
       ShowError(parent_, kErrorGeneral);
       DestroyModeDialog(mode_);
-      dialog_.reset();
+      if (dialog_) dialog_->DeleteThis();
+      dialog_ = nullptr;
       mode_ = previous;
     }
   } else if (request == kHandOutStepDone) {
