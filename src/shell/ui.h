@@ -93,10 +93,12 @@ class CUI final : public IUI {
   // Post-scan save decisions of the stand-alone program.
   ErrorCode FileSaveAction(uint16_t action, uint8_t* openFolder, uint8_t addPage,
                            uint8_t* continueScan);
-  ErrorCode SaveAfterTransfer(uint8_t* openFolder);
-  ErrorCode SaveAfterLastImage(uint8_t* openFolder, uint8_t addPage, uint8_t* continueScan);
-  ErrorCode SaveAtEnd(uint8_t* openFolder);
-  ErrorCode SaveWithoutAsking(uint8_t* openFolder);
+  // The four actions: 100 after a transfer, 101 after the last image (with the continue prompt),
+  // 102 when the program ends, 103 without asking (full auto).
+  ErrorCode SaveAction100(uint8_t* openFolder);
+  ErrorCode SaveAction101(uint8_t* openFolder, uint8_t addPage, uint8_t* continueScan);
+  ErrorCode SaveAction102(uint8_t* openFolder);
+  ErrorCode SaveAction103(uint8_t* openFolder);
   ErrorCode RunPostScanSave(HWND window, uint8_t flag, uint8_t* openFolder);
   // The multi-page writer calls it before it writes; also called with no target.
   static int __cdecl FlushPendingPages(OutputTarget* target);

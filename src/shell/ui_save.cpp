@@ -86,13 +86,13 @@ ErrorCode CUI::FileSaveAction(uint16_t action, uint8_t* openFolder, uint8_t addP
   }
   switch (action) {
     case kActionAfterTransfer:
-      return SaveAfterTransfer(openFolder);
+      return SaveAction100(openFolder);
     case kActionAfterLastImage:
-      return SaveAfterLastImage(openFolder, addPage, continueScan);
+      return SaveAction101(openFolder, addPage, continueScan);
     case kActionAtEnd:
-      return SaveAtEnd(openFolder);
+      return SaveAction102(openFolder);
     case kActionWithoutAsking:
-      return SaveWithoutAsking(openFolder);
+      return SaveAction103(openFolder);
     default:
       *openFolder = 0;
       return kErrorReported;
@@ -121,7 +121,7 @@ ErrorCode CUI::SaveOnAnswer(uint16_t answer, uint8_t* openFolder, bool discardEn
   }
 }
 
-ErrorCode CUI::SaveAfterTransfer(uint8_t* openFolder) {
+ErrorCode CUI::SaveAction100(uint8_t* openFolder) {
   ShellFormatManager* formats = g_ShellFormatMgr;
   HWND window = GetDialogWindow();
   if (!formats || !window) {
@@ -146,7 +146,7 @@ ErrorCode CUI::SaveAfterTransfer(uint8_t* openFolder) {
   return SaveOnAnswer(formats->ShowMultiPagePrompt(window, kAskAfterPage), openFolder, true);
 }
 
-ErrorCode CUI::SaveAfterLastImage(uint8_t* openFolder, uint8_t addPage, uint8_t* continueScan) {
+ErrorCode CUI::SaveAction101(uint8_t* openFolder, uint8_t addPage, uint8_t* continueScan) {
   ShellFormatManager* formats = g_ShellFormatMgr;
   HWND window = GetDialogWindow();
   if (!formats || !window) {
@@ -181,7 +181,7 @@ ErrorCode CUI::SaveAfterLastImage(uint8_t* openFolder, uint8_t addPage, uint8_t*
   }
 }
 
-ErrorCode CUI::SaveAtEnd(uint8_t* openFolder) {
+ErrorCode CUI::SaveAction102(uint8_t* openFolder) {
   ShellFormatManager* formats = g_ShellFormatMgr;
   HWND window = GetDialogWindow();
   if (!formats || !window) {
@@ -192,7 +192,7 @@ ErrorCode CUI::SaveAtEnd(uint8_t* openFolder) {
   return SaveOnAnswer(formats->ShowMultiPagePrompt(window, kAskAtEnd), openFolder, false);
 }
 
-ErrorCode CUI::SaveWithoutAsking(uint8_t* openFolder) {
+ErrorCode CUI::SaveAction103(uint8_t* openFolder) {
   HWND window = GetDialogWindow();
   if (!g_ShellFormatMgr) {
     *openFolder = 0;
